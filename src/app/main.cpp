@@ -1,0 +1,23 @@
+// Lumora: back office and counter of a photo shop with a framing workshop.
+#include "shell/Aplicacao.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    // The program ends from the login window, not when a window closes between
+    // the login and the main window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Aplicacao lumora(QApplication::arguments().mid(1));
+    // For the start-up benchmark: end as soon as the login window is up.
+    if (qEnvironmentVariableIsSet("LUMORA_EXIT_WHEN_SHOWN"))
+        QObject::connect(&lumora, &Aplicacao::loginMostrado, &app,
+                         [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
+    if (!lumora.mostraLogin())
+        return 1;
+    return app.exec();
+}

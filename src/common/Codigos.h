@@ -1,0 +1,53 @@
+#pragma once
+// Codes, dates, document numbers, the command-line split and the users'
+// password scramble.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// `texto` trimmed and filled on the left with the first character of
+// `caracter` ("0" when empty) to `comprimento`; a longer text is never cut.
+QString PreencheZeros(const QString& texto, int comprimento, const QString& caracter = {});
+
+// Reads a date typed day-month-year ("05-06-2005", "5/6/2005") or stored
+// ("2005-06-05"). Invalid QDate when it is not a date.
+QDate LeData(const QString& data);
+// "dd-mm-yyyy" and "yyyy-mm-dd"; empty text when `data` is not a date.
+QString FormataData(const QString& data);
+QString FormataDataBD(const QString& data);
+QString FormataData(const QDate& data);
+QString FormataDataBD(const QDate& data);
+
+// The next document number of movement type `tipo` in `tabela` (the highest
+// stored number + 1, or 1), without fill. Throws Erro.
+QString ProximoNumero(const QString& tipo, const QString& tabela);
+
+// Splits at every single blank: words in positions 1..n, position 0 empty.
+// A text without blanks gives n = 0.
+QStringList SeparaPalavras(const QString& texto, int* n);
+
+// First row of `tabela` whose column `coluna` equals `valor`, or -1.
+int ProcuraArray(const QString& valor, const QList<QStringList>& tabela, int coluna);
+
+// `omissao` when `valor` is the database's missing value.
+QVariant SeNulo(const QVariant& valor, const QVariant& omissao);
+
+// The reversible scramble of stored passwords (its own inverse).
+QString BinarioTexto(int numero);
+QString InverteBits(const QString& bits);
+int TextoBinario(const QString& bits);
+QString CifraPassword(const QString& texto);
+QString DecifraPassword(const QString& texto);
+
+// Records the time separator in SepHora. The program keeps its own number
+// separators and never changes the system's settings.
+void AcertaSeparadores();
+// Regional item of the system's locale: 14 decimal, 15 thousands, 30 time separator.
+QString LeLocale(int item);
+
+// A date spelled out in Portuguese words ("Domingo , 5 de Junho de 2005").
+class NorData {
+public:
+    static QString DataNow(const QDate& data);
+};

@@ -1,0 +1,35 @@
+#include "common/Historico.h"
+
+#include "platform/Db.h"
+#include "platform/Sessao.h"
+
+#include <QDateTime>
+
+QString palavraAccao(const QString& accao)
+{
+    const QString u = accao.toUpper();
+    if (u == QLatin1String("C"))
+        return QStringLiteral("Criação");
+    if (u == QLatin1String("E"))
+        return QStringLiteral("Eliminação");
+    if (u == QLatin1String("A"))
+        return QStringLiteral("Alteração");
+    if (u == QLatin1String("R"))
+        return QStringLiteral("Repar.B.D.");
+    if (u == QLatin1String("V"))
+        return QStringLiteral("Ver Hist.");
+    return accao;
+}
+
+void RegistaHistorico(const QString& texto, const QString& accao)
+{
+    try {
+        db().exec(QStringLiteral(
+                      "insert into History (utilizador, Nome, datahora, observa, Accao) values (?, ?, ?, ?, ?)"),
+                  {sessao().CodUtilizador.left(2), sessao().UtilizadorMov.left(20),
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                   texto.left(30), palavraAccao(accao).left(20)});
+    } catch (...) {
+        // the action goes on whether or not it was recorded
+    }
+}

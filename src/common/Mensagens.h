@@ -1,0 +1,16 @@
+#pragma once
+// Plain notices with an OK button. Windows and routines call MsgBox; tests
+// replace the display with a recorder so that nothing waits for a click.
+#include <QString>
+#include <functional>
+
+enum class Icone { Nenhum, Erro, Aviso, Informacao, Pergunta };
+
+// The application's title, the caption of notices that give none of their own.
+QString AppTitulo();
+
+void MsgBox(const QString& texto, const QString& titulo = {}, Icone icone = Icone::Nenhum);
+
+using MsgSink = std::function<void(const QString& texto, const QString& titulo, Icone icone)>;
+// Replaces the display of notices (an empty sink restores the message box).
+void setMsgSink(MsgSink sink);

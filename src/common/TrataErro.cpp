@@ -1,0 +1,112 @@
+#include "common/TrataErro.h"
+
+#include "common/Mensagens.h"
+#include "platform/Db.h"
+#include "platform/Schema.h"
+#include "platform/Sessao.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+struct Linha {
+    std::initializer_list<int> numeros;
+    const char* texto;
+};
+
+const Linha tabela[] = {
+    {{7, 3584, 31001},
+     " Falta de Memoria para completar a Operação !! \nTente fechar alguns Programas ou entao adicionar mais memoria !"},
+    {{53}, "Ficheiro não Encontrado !"},
+    {{55}, "Ficheiro já Aberto !"},
+    {{61, 3026, 3559, 3575}, "Disco Cheio \nTente Limpar alguns ficheiros !"},
+    {{68}, "Dispositivo não Encontrado !"},
+    {{70}, "Permissão não concedida. "},
+    {{94}, "Campo com valor Nulo"},
+    {{482}, "Erro de Impressora"},
+    {{3005}, "Base de Dados Inválida ! \nTente reparar a Base de Dados."},
+    {{3006}, "Base de Dados aberta em modo exclusivo por outro utilizador"},
+    {{3008, 3009}, "Tabela aberta em modo exclusivo por outro utilizador"},
+    {{3010}, "a Tabela já existe"},
+    {{3014}, "Não posso abrir mais tabelas"},
+    {{3015}, "Indexado invalido para a Tabela"},
+    {{3022}, "Chave duplicada no indexado."},
+    {{3024}, "Não encontro o Ficheiro"},
+    {{3036}, "A Base de Dados Atingiu o limite máximo"},
+    {{3040}, "Erro de I/O no Disco"},
+    {{3041}, "Base de Dados desactualizada"},
+    {{3043}, "Erro de Rede ou de Disco"},
+    {{3046, 3051, 3186, 3187, 3188, 3189, 3202, 3211, 3212, 3218, 3260, 3261, 3262},
+     "Ficheiro bloqueado por outro utilizador"},
+    {{3056}, "Impossivel Reparar a Base de Dados"},
+    {{3183}, "Falta de Espaco no disco temporario"},
+    {{3376}, "A Tabela não existe !"},
+    {{3428}, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados."},
+    {{3566}, "Erro de NetWork"},
+};
+
+// Appends the row through a connection of its own, opened and closed for this
+// one report, so that a posting being rolled back never takes the row with it.
+bool gravaLog(int numero, const QString& descricao, QString* falha)
+{
+    const QString dir = Db::hasMain() ? Db::main().dir() : QDir::currentPath();
+    const QString nome = QStringLiteral("lumora_errorlog");
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(QDir(dir).filePath(DbFiles::fileName(DbFile::Erros)));
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (c.open()) {
+            QSqlQuery q(c);
+            const Schema::Tabela* t = Schema::tabela(QStringLiteral("ErrorLog"));
+            if (!q.exec(QStringLiteral("select 1 from sqlite_master where type='table' and name='ErrorLog'")))
+                *falha = q.lastError().text();
+            else if (!q.next() && t && !q.exec(Schema::createSql(*t, QStringLiteral("main"))))
+                *falha = q.lastError().text();
+            else {
+                q.finish();
+                q.prepare(QStringLiteral(
+                    "insert into ErrorLog (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)"));
+                q.addBindValue(numero);
+                q.addBindValue(descricao.trimmed());
+                q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                q.addBindValue(sessao().UtilizadorMov.isNull() ? QString(QLatin1String("")) : sessao().UtilizadorMov);
+                ok = q.exec();
+                if (!ok)
+                    *falha = q.lastError().text();
+            }
+        } else {
+            *falha = c.lastError().text();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return ok;
+}
+}
+
+QString textoErro(int numero, const QString& descricao)
+{
+    for (const Linha& l : tabela)
+        for (int n : l.numeros)
+            if (n == numero)
+                return QString::fromUtf8(l.texto);
+    return descricao;
+}
+
+void TrataErro(int numero, const QString& descricao)
+{
+    const QString texto = textoErro(numero, descricao);
+    if (numero <= 0)
+        return;
+    QString falha;
+    if (!gravaLog(numero, descricao, &falha))
+        std::fprintf(stderr, "lumora: erro %d (%s) não registado no ErrorLog: %s\n", numero,
+                     descricao.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
+    MsgBox(texto);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The one report of a trapped failure: the Portuguese text of the error table,
+// a row in ErrorLog of DBErros.db, then the notice.
+#include "platform/Erro.h"
+
+#include <QString>
+
+// The text shown for an error number; `descricao` for numbers outside the table.
+QString textoErro(int numero, const QString& descricao);
+
+void TrataErro(int numero, const QString& descricao);
+inline void TrataErro(const Erro& e) { TrataErro(e.numero(), e.descricao()); }

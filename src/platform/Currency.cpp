@@ -1,0 +1,121 @@
+#include "platform/Currency.h"
+
+#include <cmath>
+
+namespace {
+int64_t pow10(int n)
+{
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+}
+
+Currency Currency::fromDouble(double v)
+{
+    return fromRaw(static_cast<int64_t>(std::nearbyint(v * Scale)));
+}
+
+bool Currency::parse(const QString& text, Currency* out)
+{
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    if (t.isEmpty())
+        return false;
+    bool neg = false;
+    int i = 0;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
+        neg = t[0] == QLatin1Char('-');
+        i = 1;
+    }
+    int64_t whole = 0, frac = 0;
+    int fracDigits = 0;
+    bool seenPoint = false, anyDigit = false;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch.isDigit()) {
+            anyDigit = true;
+            const int d = ch.digitValue();
+            if (!seenPoint) {
+                if (whole > (INT64_MAX / Scale - 9) / 10)
+                    return false;
+                whole = whole * 10 + d;
+            } else if (fracDigits < 4) {
+                frac = frac * 10 + d;
+                ++fracDigits;
+            }
+        } else if ((ch == QLatin1Char('.') || ch == QLatin1Char(',')) && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return false;
+        }
+    }
+    if (!anyDigit)
+        return false;
+    while (fracDigits < 4) {
+        frac *= 10;
+        ++fracDigits;
+    }
+    const int64_t raw = whole * Scale + frac;
+    *out = fromRaw(neg ? -raw : raw);
+    return true;
+}
+
+Currency Currency::fromDb(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return {};
+    return fromRaw(static_cast<int64_t>(std::llround(d * Scale)));
+}
+
+QString Currency::toString(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 4)
+        decimals = 4;
+    const Currency r = roundedHalfAway(decimals);
+    const int64_t a = r.m_raw < 0 ? -r.m_raw : r.m_raw;
+    QString s = QString::number(a / Scale);
+    if (decimals > 0) {
+        const int64_t f = (a % Scale) / pow10(4 - decimals);
+        s += QLatin1Char('.') + QString::number(f).rightJustified(decimals, QLatin1Char('0'));
+    }
+    if (r.m_raw < 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+Currency Currency::roundedHalfAway(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    if (decimals < 0)
+        decimals = 0;
+    const int64_t unit = pow10(4 - decimals);
+    const int64_t a = m_raw < 0 ? -m_raw : m_raw;
+    int64_t q = a / unit;
+    if ((a % unit) * 2 >= unit)
+        ++q;
+    return fromRaw(m_raw < 0 ? -q * unit : q * unit);
+}
+
+Currency Currency::truncated(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    if (decimals < 0)
+        decimals = 0;
+    const int64_t unit = pow10(4 - decimals);
+    return fromRaw((m_raw / unit) * unit);
+}
+
+Currency Currency::operator*(double f) const
+{
+    return fromDouble(toDouble() * f);
+}

@@ -1,0 +1,207 @@
+#include "platform/Db.h"
+
+#include "platform/Currency.h"
+#include "platform/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <memory>
+
+namespace {
+std::unique_ptr<Db> g_main;
+int g_serial = 0;
+
+QVariant bindable(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDb();
+    if (v.metaType() == QMetaType::fromType<QString>() && v.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    return v;
+}
+}
+
+Erro erroFromSql(const QSqlError& e)
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString low = text.toLower();
+    const int code = e.nativeErrorCode().toInt();
+    auto has = [&](const char* s) { return low.contains(QLatin1String(s)); };
+
+    if (has("unique constraint") || has("is not unique"))
+        return Erro(ErrNo::ChaveDuplicada, text);
+    if (has("check constraint"))
+        return Erro(ErrNo::CampoPequeno, descricaoErro(ErrNo::CampoPequeno));
+    if (has("not null constraint"))
+        return Erro(ErrNo::ValorObrigatorio, descricaoErro(ErrNo::ValorObrigatorio));
+    if (code == 5 || code == 6 || has("database is locked") || has("database table is locked"))
+        return Erro(ErrNo::RegistoBloqueado, text);
+    if (code == 26 || code == 11 || has("not a database") || has("malformed"))
+        return Erro(ErrNo::ProblemaBaseDados, text);
+    if (code == 13 || has("database or disk is full"))
+        return Erro(ErrNo::DiscoCheio, text);
+    if (code == 14 || has("unable to open"))
+        return Erro(ErrNo::FicheiroNaoEncontrado, text);
+    if (code == 10 || has("disk i/o error"))
+        return Erro(ErrNo::ErroIO, text);
+    if (code == 8 || has("readonly"))
+        return Erro(ErrNo::PermissaoNegada, text);
+    if (code == 7 || has("out of memory"))
+        return Erro(ErrNo::SemMemoria, text);
+    if (has("no such table"))
+        return Erro(ErrNo::TabelaNaoExiste, text);
+    // Anything else: a general database failure with the engine's own text.
+    return Erro(3000, text.isEmpty() ? QStringLiteral("Erro na base de dados") : text);
+}
+
+Db::Db(const QString& dir, const QString& connectionName)
+    : m_dir(QDir(dir).absolutePath()), m_name(connectionName)
+{
+    if (!QFileInfo(m_dir).isDir())
+        throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        c.setDatabaseName(path(DbFile::Principal));
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!c.open()) {
+            const Erro e = erroFromSql(c.lastError());
+            c = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw e;
+        }
+    }
+    try {
+        // Reading the catalogue fails at once on a file that is not a database.
+        exec(QStringLiteral("select count(*) from sqlite_master"));
+        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        for (DbFile f : DbFiles::Anexos) {
+            exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(DbFiles::schemaName(f)), {path(f)});
+            exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(DbFiles::schemaName(f)));
+        }
+        Schema::ensure(*this);
+    } catch (...) {
+        handle().close();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
+}
+
+Db::~Db()
+{
+    {
+        QSqlDatabase c = QSqlDatabase::database(m_name, false);
+        if (c.isOpen())
+            c.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+Db& Db::main()
+{
+    if (!g_main)
+        throw Erro(ErrNo::FicheiroNaoEncontrado, QStringLiteral("A base de dados não está aberta"));
+    return *g_main;
+}
+
+bool Db::hasMain() { return bool(g_main); }
+
+void Db::openMain(const QString& dir)
+{
+    closeMain();
+    g_main = std::make_unique<Db>(dir, QStringLiteral("lumora_%1").arg(++g_serial));
+}
+
+void Db::closeMain() { g_main.reset(); }
+
+QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
+
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
+{
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw erroFromSql(q.lastError());
+    for (const QVariant& v : binds)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw erroFromSql(q.lastError());
+    return q;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+int Db::execCount(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    return q.numRowsAffected();
+}
+
+void Db::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Db::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (m_depth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Db::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    // A rollback must not be refused by the test hook: run it directly.
+    QSqlQuery q(handle());
+    if (m_depth == 0) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        q.exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
+}
+
+Transaction::Transaction(Db& d) : m_db(d) { m_db.begin(); }
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_db.commit();
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_db.rollback();
+    m_open = false;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The program's one database connection: the main file with the side files
+// attached. Every statement goes through exec() with bound values; a failure
+// arrives as an Erro carrying the number of the program's error table.
+#include "platform/DbFiles.h"
+#include "platform/Erro.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+
+class Db {
+public:
+    // Opens wkora7.db in `dir` (created with its tables when missing), attaches the
+    // side files and makes sure every declared table exists. Throws Erro.
+    Db(const QString& dir, const QString& connectionName);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // The process's connection, opened by openMain().
+    static Db& main();
+    static bool hasMain();
+    static void openMain(const QString& dir);
+    static void closeMain();
+
+    const QString& dir() const { return m_dir; }
+    QString path(DbFile f) const;
+    QSqlDatabase handle() const;
+
+    // Runs one statement with bound values (positional "?"). A SELECT's rows are
+    // read forward with next(). Throws Erro on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // Rows changed by a write statement.
+    int execCount(const QString& sql, const QVariantList& binds = {});
+
+    int transactionDepth() const { return m_depth; }
+
+    // For tests: a hook asked before each statement; returning true makes the
+    // statement fail as a locked record would.
+    void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+
+    QString m_dir;
+    QString m_name;
+    int m_depth = 0;
+    std::function<bool(const QString&)> m_failHook;
+};
+
+// Shorthand for the process's connection.
+inline Db& db() { return Db::main(); }
+
+// Maps a failure of the database driver onto the program's error table.
+Erro erroFromSql(const QSqlError& e);
+
+// A posting's transaction. The outermost guard takes the write lock at once
+// (BEGIN IMMEDIATE); a guard opened inside another is a savepoint, whose
+// rollback undoes only its own writes. Destroyed without commit(): rolled back.
+class Transaction {
+public:
+    explicit Transaction(Db& d = Db::main());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Db& m_db;
+    bool m_open = true;
+};

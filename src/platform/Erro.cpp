@@ -1,0 +1,20 @@
+#include "platform/Erro.h"
+
+QString descricaoErro(int numero)
+{
+    switch (numero) {
+    case ErrNo::SemMemoria: return QStringLiteral("Memória insuficiente");
+    case ErrNo::IndiceForaDoIntervalo: return QStringLiteral("Índice fora do intervalo");
+    case ErrNo::DivisaoPorZero: return QStringLiteral("Divisão por zero");
+    case ErrNo::TipoIncompativel: return QStringLiteral("Tipo incompatível");
+    case ErrNo::FicheiroNaoEncontrado: return QStringLiteral("Ficheiro não encontrado");
+    case ErrNo::DispositivoNaoEncontrado: return QStringLiteral("Dispositivo não disponível");
+    case ErrNo::PermissaoNegada: return QStringLiteral("Permissão negada");
+    case ErrNo::CaminhoNaoEncontrado: return QStringLiteral("Caminho não encontrado");
+    case ErrNo::CampoNulo: return QStringLiteral("Utilização inválida de Null");
+    case ErrNo::CampoPequeno:
+        return QStringLiteral("O campo é demasiado pequeno para os dados que tentou introduzir.");
+    case ErrNo::ValorObrigatorio: return QStringLiteral("O campo tem de ter um valor.");
+    default: return QStringLiteral("Erro %1").arg(numero);
+    }
+}

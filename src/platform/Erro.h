@@ -1,0 +1,46 @@
+#pragma once
+// A failure carried to the handler that reports it: the number of the
+// program's error table and the description text that goes into the log.
+#include <QString>
+#include <stdexcept>
+
+class Erro : public std::runtime_error {
+public:
+    Erro(int numero, const QString& descricao)
+        : std::runtime_error(descricao.toStdString()), m_numero(numero), m_descricao(descricao) {}
+    int numero() const { return m_numero; }
+    const QString& descricao() const { return m_descricao; }
+
+private:
+    int m_numero;
+    QString m_descricao;
+};
+
+// Well-known numbers of the error table, for failures raised by the program itself.
+namespace ErrNo {
+constexpr int SemMemoria = 7;
+constexpr int IndiceForaDoIntervalo = 9;
+constexpr int DivisaoPorZero = 11;
+constexpr int TipoIncompativel = 13;
+constexpr int FicheiroNaoEncontrado = 53;
+constexpr int DispositivoNaoEncontrado = 68;
+constexpr int PermissaoNegada = 70;
+constexpr int CaminhoNaoEncontrado = 76;
+constexpr int CampoNulo = 94;
+constexpr int ErroImpressora = 482;
+constexpr int BaseDadosInvalida = 3005;
+constexpr int TabelaJaExiste = 3010;
+constexpr int ChaveDuplicada = 3022;
+constexpr int NaoEncontroFicheiro = 3024;
+constexpr int DiscoCheio = 3026;
+constexpr int ErroIO = 3040;
+constexpr int ImpossivelReparar = 3056;
+constexpr int CampoPequeno = 3163;
+constexpr int RegistoBloqueado = 3260;
+constexpr int ValorObrigatorio = 3314;
+constexpr int TabelaNaoExiste = 3376;
+constexpr int ProblemaBaseDados = 3428;
+}
+
+// The run time's own description of the numbers the program raises itself.
+QString descricaoErro(int numero);

@@ -1,0 +1,178 @@
+#include "platform/Schema.h"
+
+#include "platform/Db.h"
+
+#include <QSet>
+
+namespace Schema {
+
+namespace {
+Campo make(const QString& nome, Tipo t, QVariant omissao = {})
+{
+    Campo c;
+    c.nome = nome;
+    c.tipo = t;
+    c.omissao = std::move(omissao);
+    return c;
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString literal(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+QString columnSql(const Campo& c, bool forAlter)
+{
+    QString s = quoted(c.nome) + QLatin1Char(' ');
+    switch (c.tipo) {
+    case Tipo::Texto:
+    case Tipo::Memo:
+    case Tipo::Data:
+    case Tipo::DataHora:
+        s += QLatin1String("TEXT");
+        break;
+    case Tipo::Inteiro:
+    case Tipo::Logico:
+        s += QLatin1String("INTEGER");
+        break;
+    case Tipo::Real:
+    case Tipo::Moeda:
+        s += QLatin1String("REAL");
+        break;
+    case Tipo::Contador:
+        return s + QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    if (c.semCaixa)
+        s += QLatin1String(" COLLATE NOCASE");
+    if (c.obrigatorio && (!forAlter || c.omissao.isValid()))
+        s += QLatin1String(" NOT NULL");
+    if (c.omissao.isValid())
+        s += QLatin1String(" DEFAULT ") + literal(c.omissao);
+    if (c.largura > 0 && c.tipo == Tipo::Texto)
+        s += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoted(c.nome)).arg(c.largura);
+    return s;
+}
+
+QList<Tabela> buildAll()
+{
+    QList<Tabela> all;
+    for (auto f : {tabelasComuns, tabelasShell, tabelasReferencia, tabelasStock, tabelasParceiros,
+                   tabelasProdutos, tabelasMovimentos, tabelasBalcao, tabelasEnvelopes,
+                   tabelasMolduras, tabelasPlaneador, tabelasRelatorios, tabelasManutencao})
+        all += f();
+    return all;
+}
+}
+
+Campo texto(const QString& nome, int largura, bool semCaixa)
+{
+    Campo c = make(nome, Tipo::Texto);
+    c.largura = largura;
+    c.semCaixa = semCaixa;
+    return c;
+}
+Campo memo(const QString& nome) { return make(nome, Tipo::Memo); }
+Campo inteiro(const QString& nome, QVariant omissao) { return make(nome, Tipo::Inteiro, omissao); }
+Campo real(const QString& nome, QVariant omissao) { return make(nome, Tipo::Real, omissao); }
+Campo moeda(const QString& nome, QVariant omissao) { return make(nome, Tipo::Moeda, omissao); }
+Campo data(const QString& nome) { return make(nome, Tipo::Data); }
+Campo dataHora(const QString& nome) { return make(nome, Tipo::DataHora); }
+Campo logico(const QString& nome, bool obrig)
+{
+    Campo c = make(nome, Tipo::Logico, 0);
+    c.obrigatorio = obrig;
+    return c;
+}
+Campo contador(const QString& nome) { return make(nome, Tipo::Contador); }
+Campo obrigatorio(Campo c)
+{
+    c.obrigatorio = true;
+    return c;
+}
+
+const QList<Tabela>& tabelas()
+{
+    static const QList<Tabela> all = buildAll();
+    return all;
+}
+
+const Tabela* tabela(const QString& nome)
+{
+    for (const Tabela& t : tabelas())
+        if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString createSql(const Tabela& t, const QString& schema)
+{
+    QStringList cols;
+    for (const Campo& c : t.campos)
+        cols << columnSql(c, false);
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(schema, quoted(t.nome), cols.join(QLatin1String(", ")));
+}
+
+void ensureFile(Db& db, DbFile f)
+{
+    const QString schema = DbFiles::schemaName(f);
+    QSet<QString> existing;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("select name from %1.sqlite_master where type='table'").arg(schema));
+        while (q.next())
+            existing.insert(q.value(0).toString().toLower());
+    }
+    for (const Tabela& t : tabelas()) {
+        if (t.ficheiro != f)
+            continue;
+        if (!existing.contains(t.nome.toLower())) {
+            db.exec(createSql(t, schema));
+            if (t.criar)
+                t.criar(db);
+        } else {
+            QSet<QString> cols;
+            QSqlQuery q = db.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quoted(t.nome)));
+            while (q.next())
+                cols.insert(q.value(1).toString().toLower());
+            q.finish();
+            for (const Campo& c : t.campos)
+                if (!cols.contains(c.nome.toLower()))
+                    db.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3")
+                                .arg(schema, quoted(t.nome), columnSql(c, true)));
+        }
+        for (const Indice& i : t.indices) {
+            QStringList cs;
+            for (const QString& c : i.campos)
+                cs << quoted(c);
+            db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+                        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome),
+                             quoted(t.nome), cs.join(QLatin1String(", "))));
+        }
+    }
+}
+
+void ensure(Db& db)
+{
+    Transaction tx(db);
+    ensureFile(db, DbFile::Principal);
+    for (DbFile f : DbFiles::Anexos)
+        ensureFile(db, f);
+    tx.commit();
+}
+
+}

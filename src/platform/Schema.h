@@ -1,0 +1,92 @@
+#pragma once
+// Every table of the program, declared whole with its fields and index names.
+// ensure() creates what is missing when a database opens: tables, columns
+// added to a table that an earlier version created, and indexes.
+#include "platform/DbFiles.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class Db;
+
+namespace Schema {
+
+enum class Tipo {
+    Texto,     // text; `largura` > 0 adds a length check
+    Memo,      // long text
+    Inteiro,   // whole number
+    Real,      // floating point (quantities, rates)
+    Moeda,     // money, stored as REAL rounded to four places
+    Data,      // "yyyy-mm-dd"
+    DataHora,  // "yyyy-mm-dd hh:mm:ss"
+    Logico,    // flag: -1 true, 0 false
+    Contador,  // automatic number, the row's key
+};
+
+struct Campo {
+    QString nome;
+    Tipo tipo = Tipo::Texto;
+    int largura = 0;          // maximum characters of a text
+    bool obrigatorio = false; // NOT NULL
+    QVariant omissao;         // DEFAULT
+    bool semCaixa = false;    // compared without regard to letter case
+};
+
+struct Indice {
+    QString nome;
+    QStringList campos;
+    bool unico = false;
+};
+
+struct Tabela {
+    DbFile ficheiro = DbFile::Principal;
+    QString nome;
+    QList<Campo> campos;
+    QList<Indice> indices;
+    // Rows written when the table is created (e.g. a one-row configuration record).
+    std::function<void(Db&)> criar;
+};
+
+// Shorthands for declarations.
+Campo texto(const QString& nome, int largura = 0, bool semCaixa = false);
+Campo memo(const QString& nome);
+Campo inteiro(const QString& nome, QVariant omissao = {});
+Campo real(const QString& nome, QVariant omissao = {});
+Campo moeda(const QString& nome, QVariant omissao = {});
+Campo data(const QString& nome);
+Campo dataHora(const QString& nome);
+Campo logico(const QString& nome, bool obrigatorio = false);
+Campo contador(const QString& nome);
+// A copy of `c` with NOT NULL.
+Campo obrigatorio(Campo c);
+
+// All tables, in the order they are created.
+const QList<Tabela>& tabelas();
+const Tabela* tabela(const QString& nome);
+
+// Creates what is missing in the files of `db`'s connection.
+void ensure(Db& db);
+// Creates the tables that live in the file `f` through an existing connection.
+void ensureFile(Db& db, DbFile f);
+
+// CREATE TABLE text for one table (also used to build a table in a separate file).
+QString createSql(const Tabela& t, const QString& schema);
+
+// Declarations, one function per owning subsystem (schema/*.cpp).
+QList<Tabela> tabelasComuns();      // history, error log
+QList<Tabela> tabelasShell();       // users
+QList<Tabela> tabelasReferencia();  // reference tables and configuration
+QList<Tabela> tabelasStock();       // stock accumulators and cost history
+QList<Tabela> tabelasParceiros();   // customers, suppliers, families
+QList<Tabela> tabelasProdutos();    // products, compositions, families, kits, promotions
+QList<Tabela> tabelasMovimentos();  // account and stock movements
+QList<Tabela> tabelasBalcao();      // counter
+QList<Tabela> tabelasEnvelopes();   // photo envelopes
+QList<Tabela> tabelasMolduras();    // frame workshop
+QList<Tabela> tabelasPlaneador();   // lab work-queue planner
+QList<Tabela> tabelasRelatorios();  // listing work tables, loyalty card
+QList<Tabela> tabelasManutencao();  // maintenance
+}

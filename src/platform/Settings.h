@@ -1,0 +1,16 @@
+#pragma once
+// The per-user settings store: values by application, section and key, kept in
+// INI files (one per application name) in the user's configuration folder, or
+// in LUMORA_SETTINGS_DIR when set.
+#include <QMap>
+#include <QString>
+
+// The program's own application name in the store.
+inline constexpr const char* AppNomeDefinicoes = "Lumora";
+
+QString GetSetting(const QString& app, const QString& section, const QString& key,
+                   const QString& omissao = {});
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& app, const QString& section, const QString& key);
+// Every key of a section with its value, in the order the store keeps them.
+QMap<QString, QString> GetAllSettings(const QString& app, const QString& section);

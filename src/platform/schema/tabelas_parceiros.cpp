@@ -1,0 +1,10 @@
+#include "platform/Schema.h"
+
+namespace Schema {
+
+QList<Tabela> tabelasParceiros()
+{
+    return {};
+}
+
+}

@@ -1,0 +1,43 @@
+#include "shell/Aplicacao.h"
+
+#include "common/TrataErro.h"
+#include "shell/AWMain.h"
+#include "shell/Arranque.h"
+#include "shell/WLogin.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(parent), m_args(argumentos) {}
+
+bool Aplicacao::mostraLogin()
+{
+    try {
+        arranque(m_args);
+    } catch (const Erro& e) {
+        TrataErro(e);
+        QCoreApplication::exit(1);
+        return false;
+    }
+    m_login = new WLogin;
+    m_login->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_login, &QDialog::accepted, this, &Aplicacao::abrePrincipal);
+    connect(m_login, &QDialog::rejected, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    m_login->show();
+    m_login->Text1->setFocus();
+    Q_EMIT loginMostrado();
+    return true;
+}
+
+void Aplicacao::abrePrincipal()
+{
+    m_main = new AWMain;
+    connect(m_main, &AWMain::terminouSessao, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!mostraLogin())
+                return;
+        });
+    });
+    m_main->showMaximized();
+}

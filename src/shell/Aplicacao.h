@@ -1,0 +1,31 @@
+#pragma once
+// The program's course: start-up and login, the main window, and the login
+// again after every log-out.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "shell/AWMain.h"
+#include "shell/WLogin.h"
+
+class Aplicacao : public QObject {
+    Q_OBJECT
+public:
+    explicit Aplicacao(const QStringList& argumentos, QObject* parent = nullptr);
+    // Runs the start-up and shows the login. False when the start-up failed
+    // (already reported); the program then ends with a non-zero status.
+    bool mostraLogin();
+
+    WLogin* login() const { return m_login; }
+    AWMain* principal() const { return m_main; }
+
+Q_SIGNALS:
+    void loginMostrado();
+
+private:
+    void abrePrincipal();
+
+    QStringList m_args;
+    QPointer<WLogin> m_login;
+    QPointer<AWMain> m_main;
+};

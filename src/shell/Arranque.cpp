@@ -1,0 +1,49 @@
+#include "shell/Arranque.h"
+
+#include "common/Codigos.h"
+#include "platform/Db.h"
+#include "platform/DriveMap.h"
+#include "platform/Erro.h"
+#include "platform/Sessao.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString LocMoldOmissao()
+{
+    return QStringLiteral("0000-000 LOCALIDADE    Telef. 000 000 000");
+}
+
+void arranque(const QStringList& argumentos)
+{
+    int n = 0;
+    const QStringList w = SeparaPalavras(argumentos.join(QLatin1Char(' ')), &n);
+    if (n < 3)
+        throw Erro(ErrNo::IndiceForaDoIntervalo, descricaoErro(ErrNo::IndiceForaDoIntervalo));
+
+    const QString raiz = DriveMap::driveRoot(w[1]);
+    if (raiz.isEmpty() || !QFileInfo(raiz).isDir())
+        throw Erro(ErrNo::DispositivoNaoEncontrado, descricaoErro(ErrNo::DispositivoNaoEncontrado));
+    QString dir = w[2];
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString caminho = QDir::cleanPath(raiz + QLatin1Char('/') + dir);
+    if (w[2].isEmpty() || !QFileInfo(caminho).isDir() || !QDir::setCurrent(caminho))
+        throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
+
+    Sessao& s = sessao();
+    s.NomePosto = w[3];
+    AcertaSeparadores();
+    if (n == 5) {
+        s.SepMilhar = w[4];
+        s.SepDecimal = w[5];
+    }
+    if (s.SepMilhar.trimmed().isEmpty())
+        s.SepMilhar = QStringLiteral(".");
+    if (s.SepDecimal.trimmed().isEmpty())
+        s.SepDecimal = QStringLiteral(",");
+    if (s.SepMilhar == s.SepDecimal) {
+        s.SepMilhar = QStringLiteral(".");
+        s.SepDecimal = QStringLiteral(",");
+    }
+    Db::openMain(caminho);
+}

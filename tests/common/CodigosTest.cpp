@@ -1,0 +1,125 @@
+#include "common/Codigos.h"
+#include "common/Historico.h"
+#include "platform/Sessao.h"
+#include "support/Fixtures.h"
+
+TEST(PreencheZeros, Cases)
+{
+    EXPECT_EQ(PreencheZeros(" 12 ", 8), "00000012");
+    EXPECT_EQ(PreencheZeros("123456789", 8), "123456789");
+    EXPECT_EQ(PreencheZeros("", 3), "000");
+    EXPECT_EQ(PreencheZeros("5", 2, "X"), "X5");
+    EXPECT_EQ(PreencheZeros("7", 3, "0"), "007");
+}
+
+TEST(Datas, DisplayAndStoredForms)
+{
+    EXPECT_EQ(FormataDataBD("05-06-2005"), "2005-06-05");
+    EXPECT_EQ(FormataData("05-06-2005"), "05-06-2005");
+    EXPECT_EQ(FormataData("2002-02-04"), "04-02-2002");
+    EXPECT_EQ(FormataDataBD("5/6/2005"), "2005-06-05");
+    EXPECT_EQ(FormataData("31-02-2005"), "");
+    EXPECT_EQ(FormataData(""), "");
+    EXPECT_EQ(NorData::DataNow(QDate(2005, 6, 5)), "Domingo , 5 de Junho de 2005");
+    EXPECT_EQ(NorData::DataNow(QDate(2006, 1, 1)), "Domingo , 1 de Janeiro de 2006");
+    EXPECT_EQ(NorData::DataNow(QDate(2005, 12, 31)), "Sábado , 31 de Dezembro de 2005");
+}
+
+TEST(SeparaPalavras, EveryBlankEndsAWord)
+{
+    int n = 0;
+    QStringList w = SeparaPalavras("c loja SE , .", &n);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(w.mid(1), (QStringList{"c", "loja", "SE", ",", "."}));
+    EXPECT_EQ(w[0], "");
+    w = SeparaPalavras("c  loja SE , .", &n);
+    EXPECT_EQ(n, 6);
+    EXPECT_EQ(w[2], "");
+    EXPECT_EQ(w[3], "loja");
+    w = SeparaPalavras("c loja SE , . ", &n);
+    EXPECT_EQ(n, 6);
+    EXPECT_EQ(w[6], "");
+    SeparaPalavras("sozinho", &n);
+    EXPECT_EQ(n, 0);
+}
+
+TEST(ProcuraArrayAndSeNulo, Cases)
+{
+    const QList<QStringList> t = {{"a", "1"}, {"b", "2"}, {"c", "2"}};
+    EXPECT_EQ(ProcuraArray("2", t, 1), 1);
+    EXPECT_EQ(ProcuraArray("9", t, 1), -1);
+    EXPECT_EQ(SeNulo(QVariant(), 0).toInt(), 0);
+    EXPECT_EQ(SeNulo(QVariant(QString("")), 0).toString(), "");
+}
+
+TEST(Password, ScrambleRoundTrip)
+{
+    EXPECT_EQ(CifraPassword("abc"), QString::fromLatin1("\xE9\xD9\xC9"));
+    EXPECT_EQ(DecifraPassword(QString::fromLatin1("\xE9\xD9\xC9")), "abc");
+    EXPECT_EQ(CifraPassword(" ").at(0).unicode(), 253);
+    EXPECT_EQ(CifraPassword(QString(QChar(255))).at(0).unicode(), 0);
+    EXPECT_EQ(CifraPassword(QString(QChar(0))).at(0).unicode(), 255);
+    EXPECT_EQ(CifraPassword(""), "");
+    for (int c = 0; c < 256; ++c) {
+        const QString t = QString(QChar(c)) + "x" + QString(QChar(255 - c));
+        EXPECT_EQ(DecifraPassword(CifraPassword(t)), t) << c;
+        EXPECT_EQ(CifraPassword(t).size(), t.size());
+    }
+    EXPECT_EQ(BinarioTexto(0), "00000000");
+    EXPECT_EQ(InverteBits("01100001"), "11101001"); // complement 10011110, halves swapped
+    EXPECT_EQ(TextoBinario("11101001"), 0xE9);
+}
+
+TEST(Separadores, SystemSettingsUntouched)
+{
+    sessao().SepHora.clear();
+    AcertaSeparadores();
+    EXPECT_EQ(sessao().SepHora, ":");
+}
+
+class ProximoNumeroTest : public DbTest {};
+
+TEST_F(ProximoNumeroTest, HighestPlusOne)
+{
+    db().exec("create table movx (tipo TEXT, numero TEXT)");
+    EXPECT_EQ(ProximoNumero("FA", "movx"), "1");
+    db().exec("insert into movx values ('FA', '0000000000')");
+    EXPECT_EQ(ProximoNumero("FA", "movx"), "1");
+    db().exec("insert into movx values ('FA', '0000000041'), ('FA', '0000000009'), ('FB', '0000000099')");
+    EXPECT_EQ(ProximoNumero("FA", "movx"), "42");
+    // a type with a quote is a value, never SQL text
+    EXPECT_EQ(ProximoNumero("F'A", "movx"), "1");
+    EXPECT_THROW(ProximoNumero("FA", "movx; drop table movx"), Erro);
+    EXPECT_THROW(ProximoNumero("FA", "nao_existe"), Erro);
+}
+
+class HistoricoTest : public DbTest {};
+
+TEST_F(HistoricoTest, RowWithUserClerkAndActionWord)
+{
+    sessao().CodUtilizador = "00";
+    sessao().UtilizadorMov.clear();
+    struct Case { const char* accao; const char* palavra; };
+    const Case cases[] = {{"c", "Criação"}, {"E", "Eliminação"}, {"a", "Alteração"}, {"R", "Repar.B.D."},
+                          {"v", "Ver Hist."}, {"Encerr", "Encerr"}};
+    for (const Case& k : cases)
+        RegistaHistorico("Texto", QString::fromUtf8(k.accao));
+    RegistaHistorico(QString(40, 'x'), "C");
+    QSqlQuery q = db().exec("select utilizador, Nome, observa, Accao, datahora from History order by record");
+    for (const Case& k : cases) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "00");
+        EXPECT_EQ(q.value(1).toString(), "");
+        EXPECT_EQ(q.value(3).toString(), QString::fromUtf8(k.palavra));
+        EXPECT_EQ(q.value(4).toString().size(), 19);
+    }
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(2).toString(), QString(30, 'x'));
+}
+
+TEST_F(HistoricoTest, MissingTableIsIgnoredSilently)
+{
+    db().exec("drop table History");
+    RegistaHistorico("Texto", "C");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}

@@ -1,0 +1,180 @@
+#include "platform/Db.h"
+#include "platform/Schema.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QSqlDriver>
+
+namespace {
+int count(const QString& table)
+{
+    return db().scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+void addUser(const QString& code)
+{
+    db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
+              {code, "X", "", code});
+}
+}
+
+TEST(Db, FreshFolderGetsEveryFileAndTable)
+{
+    TempDb t;
+    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao})
+        EXPECT_TRUE(QFile::exists(t.db().path(f))) << DbFiles::fileName(f).toStdString();
+    for (const char* table : {"utilizadores", "History"})
+        EXPECT_EQ(count(table), 0) << table;
+    // The declared index names are there.
+    const QStringList idx = [] {
+        QStringList out;
+        QSqlQuery q = db().exec("select name from sqlite_master where type='index'");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }();
+    EXPECT_TRUE(idx.contains("utilizadores_c"));
+    EXPECT_TRUE(idx.contains("utilizadores_m"));
+    EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString().toLower(), "delete");
+}
+
+TEST(Db, ReopeningAddsMissingColumnsAndKeepsRows)
+{
+    TempDb t;
+    addUser("01");
+    db().exec("create table extra_check (a TEXT)");
+    // An older file without a declared column: it is added on the next open.
+    db().exec("alter table History rename to History_old");
+    db().exec("create table History (record INTEGER PRIMARY KEY AUTOINCREMENT, utilizador TEXT)");
+    Db::openMain(t.dir());
+    EXPECT_EQ(count("utilizadores"), 1);
+    db().exec("insert into History (utilizador, observa, Accao) values ('01', 'x', 'y')");
+    EXPECT_EQ(count("History"), 1);
+}
+
+TEST(Db, ErrorsMapOntoTheErrorTable)
+{
+    TempDb t;
+    addUser("01");
+    try {
+        addUser("01");
+        FAIL() << "duplicate accepted";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3022);
+    }
+    try {
+        addUser("001"); // wider than the field
+        FAIL() << "too wide accepted";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::CampoPequeno);
+    }
+    try {
+        db().exec("select * from nao_existe");
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3376);
+    }
+    // Codes compare without regard to case.
+    db().exec("insert into utilizadores (Codigo) values ('ab')");
+    EXPECT_THROW(db().exec("insert into utilizadores (Codigo) values ('AB')"), Erro);
+}
+
+TEST(Db, NotADatabaseIsReported)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("wkora7.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    try {
+        Db::openMain(dir.path());
+        FAIL() << "opened garbage";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3428);
+    }
+    EXPECT_FALSE(Db::hasMain());
+}
+
+TEST(Db, MissingFolderIsReported)
+{
+    try {
+        Db::openMain("/nonexistent/folder/lumora");
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::CaminhoNaoEncontrado);
+    }
+}
+
+TEST(Transaction, RollbackUndoesEverythingAcrossFiles)
+{
+    TempDb t;
+    db().exec("create table whistpmc.h (a TEXT)");
+    {
+        Transaction tx;
+        addUser("01");
+        db().exec("insert into whistpmc.h values ('x')");
+        // no commit
+    }
+    EXPECT_EQ(count("utilizadores"), 0);
+    EXPECT_EQ(count("whistpmc.h"), 0);
+    {
+        Transaction tx;
+        addUser("02");
+        db().exec("insert into whistpmc.h values ('y')");
+        tx.commit();
+    }
+    EXPECT_EQ(count("utilizadores"), 1);
+    EXPECT_EQ(count("whistpmc.h"), 1);
+}
+
+TEST(Transaction, NestedGuardIsASavepoint)
+{
+    TempDb t;
+    Transaction outer;
+    addUser("01");
+    {
+        Transaction inner;
+        addUser("02");
+        EXPECT_EQ(t.db().transactionDepth(), 2);
+        // inner rolled back: only its own row goes
+    }
+    EXPECT_EQ(count("utilizadores"), 1);
+    {
+        Transaction inner;
+        addUser("03");
+        inner.commit();
+    }
+    outer.commit();
+    EXPECT_EQ(count("utilizadores"), 2);
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+}
+
+TEST(Transaction, InjectedFailureLeavesNothing)
+{
+    TempDb t;
+    t.db().setFailureHook([](const QString& sql) { return sql.contains("'FAIL'"); });
+    try {
+        Transaction tx;
+        addUser("01");
+        db().exec("insert into utilizadores (Codigo, Login) values ('02', 'FAIL')");
+        tx.commit();
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3260);
+    }
+    t.db().setFailureHook({});
+    EXPECT_EQ(count("utilizadores"), 0);
+}
+
+TEST(Transaction, SecondStationWaitsForTheWriteLock)
+{
+    TempDb t;
+    auto other = t.outraEstacao();
+    other->exec("PRAGMA busy_timeout = 50");
+    Transaction tx;
+    addUser("01");
+    // The other station cannot start a posting while ours holds the lock.
+    EXPECT_THROW({ Transaction blocked(*other); }, Erro);
+    tx.commit();
+    Transaction ok(*other);
+    ok.commit();
+}

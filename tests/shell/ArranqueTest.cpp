@@ -1,0 +1,88 @@
+#include "platform/DriveMap.h"
+#include "platform/Sessao.h"
+#include "shell/Arranque.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+struct ArranqueTest : ::testing::Test {
+    QTemporaryDir drive;
+    void SetUp() override
+    {
+        qputenv("LUMORA_DRIVE_K", drive.path().toLocal8Bit());
+        QDir(drive.path()).mkdir("loja");
+        sessao().SepMilhar.clear();
+        sessao().SepDecimal.clear();
+    }
+    void TearDown() override
+    {
+        Db::closeMain();
+        QDir::setCurrent(QDir::tempPath());
+    }
+    int erro(const QStringList& args)
+    {
+        try {
+            arranque(args);
+        } catch (const Erro& e) {
+            return e.numero();
+        }
+        return 0;
+    }
+};
+}
+
+TEST_F(ArranqueTest, ThreeWordsOpenAFreshDatabase)
+{
+    arranque({"k", "loja", "SE"});
+    EXPECT_EQ(QDir::currentPath(), QDir(drive.path()).filePath("loja"));
+    EXPECT_EQ(sessao().NomePosto, "SE");
+    EXPECT_EQ(sessao().SepMilhar, ".");
+    EXPECT_EQ(sessao().SepDecimal, ",");
+    EXPECT_TRUE(QFile::exists(QDir(drive.path()).filePath("loja/wkora7.db")));
+    EXPECT_TRUE(Db::hasMain());
+}
+
+TEST_F(ArranqueTest, Separators)
+{
+    struct Case { QStringList args; const char* mil; const char* dec; };
+    const Case cases[] = {
+        {{"k", "loja", "P1", ",", "."}, ",", "."},
+        {{"k", "loja", "P1", ".", "."}, ".", ","},
+        {{"k", "loja", "P1", ","}, ".", ","},
+        {{"k", "loja", "P1", ",", ".", "x"}, ".", ","},
+        {{"k", "loja", "P1", ",", ".", ""}, ".", ","}, // a trailing blank is one more word
+        {{"k", "loja", "P1", "'", "-"}, "'", "-"},
+    };
+    for (const Case& c : cases) {
+        sessao().SepMilhar.clear();
+        sessao().SepDecimal.clear();
+        arranque(c.args);
+        EXPECT_EQ(sessao().SepMilhar, c.mil) << c.args.join(' ').toStdString();
+        EXPECT_EQ(sessao().SepDecimal, c.dec) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(ArranqueTest, FailuresCarryTheirNumbers)
+{
+    EXPECT_EQ(erro({}), ErrNo::IndiceForaDoIntervalo);
+    EXPECT_EQ(erro({"k", "loja"}), ErrNo::IndiceForaDoIntervalo);
+    EXPECT_EQ(erro({"k", "nao_existe", "SE"}), ErrNo::CaminhoNaoEncontrado);
+    qputenv("LUMORA_DRIVE_K", "/nonexistent/drive");
+    EXPECT_EQ(erro({"k", "loja", "SE"}), ErrNo::DispositivoNaoEncontrado);
+    qputenv("LUMORA_DRIVE_K", drive.path().toLocal8Bit());
+    QFile f(QDir(drive.path()).filePath("loja/wkora7.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'z'));
+    f.close();
+    EXPECT_EQ(erro({"k", "loja", "SE"}), ErrNo::ProblemaBaseDados);
+}
+
+TEST_F(ArranqueTest, BackslashDirectoryOnTheDrive)
+{
+    QDir(drive.path()).mkpath("dados/loja");
+    arranque({"K:", "\\dados\\loja", "P2"});
+    EXPECT_EQ(QDir::currentPath(), QDir(drive.path()).filePath("dados/loja"));
+    EXPECT_EQ(sessao().NomePosto, "P2");
+}

@@ -1,0 +1,178 @@
+#include "common/Codigos.h"
+#include "platform/Sessao.h"
+#include "platform/Settings.h"
+#include "shell/AWMain.h"
+#include "shell/Arranque.h"
+#include "shell/Aplicacao.h"
+#include "shell/Login.h"
+#include "shell/WLogin.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+void addUser(const QString& code, const QString& login, const QString& pass)
+{
+    db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
+              {code, login, CifraPassword(pass), code});
+}
+
+class WLoginTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        addUser("01", "SUPERVISOR", "Segredo");
+        addUser("02", "ANA", "ana");
+        w = std::make_unique<WLogin>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->Text1->setFocus();
+    }
+    void type(QWidget* f, const QString& text)
+    {
+        f->setFocus();
+        QTest::keyClicks(f, text);
+    }
+    void enter(QWidget* f)
+    {
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    std::unique_ptr<WLogin> w;
+};
+}
+
+TEST_F(WLoginTest, MaintenanceAccountOnEmptyCode)
+{
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    enter(w->Text1); // empty code → "00"
+    EXPECT_EQ(w->Text1->text(), "00");
+    EXPECT_EQ(w->txtUserName->text(), "NORTIK");
+    type(w->txtPassword, "qualquercoisa");
+    enter(w->txtPassword);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(sessao().CodUtilizador, "00");
+    EXPECT_EQ(sessao().NomeUtilizador.trimmed(), "NORTIK");
+    EXPECT_EQ(sessao().NomeUtilizador.size(), 20);
+    EXPECT_TRUE(sessao().eSupervisor());
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(WLoginTest, UserCodeIsPaddedAndPasswordIsExact)
+{
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    type(w->Text1, " 2 ");
+    enter(w->Text1);
+    EXPECT_EQ(w->Text1->text(), "02");
+    EXPECT_EQ(w->txtUserName->text(), "ANA");
+    type(w->txtPassword, "ANA");
+    enter(w->txtPassword);
+    EXPECT_EQ(accepted.count(), 0);
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(rec.msgs[0].texto, "PassWord Inválida");
+    EXPECT_EQ(rec.msgs[0].titulo, "Login");
+    EXPECT_EQ(w->txtPassword->selectedText(), "ANA");
+    w->txtPassword->setText("ana");
+    enter(w->txtPassword);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(sessao().eSupervisor());
+    EXPECT_EQ(sessao().TextoLocMold, LocMoldOmissao());
+    SaveSetting("Lumora", "Config", "LocMold", "9000 FUNCHAL");
+    w->Text1->setText("01");
+    w->txtPassword->setText("Segredo");
+    w->cmdOK->click();
+    EXPECT_EQ(sessao().TextoLocMold, "9000 FUNCHAL");
+    DeleteSetting("Lumora", "Config", "LocMold");
+}
+
+TEST_F(WLoginTest, UnknownCodeClearsTheKeptPassword)
+{
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    // The maintenance account was looked up first, then an unknown code:
+    // its password must not log the unknown code in.
+    enter(w->Text1);
+    w->Text1->setText("77");
+    enter(w->Text1);
+    EXPECT_EQ(rec.textos(), QStringList{"Codigo de Utilizador inexistente !"});
+    EXPECT_EQ(w->txtUserName->text(), "");
+    w->txtPassword->setText("qualquercoisa");
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(accepted.count(), 0);
+}
+
+TEST_F(WLoginTest, UserNameIsReadOnlyAndRightsFollowTheRow)
+{
+    EXPECT_TRUE(w->txtUserName->isReadOnly());
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    w->Text1->setText("1");
+    enter(w->Text1);
+    EXPECT_EQ(w->txtUserName->text(), "SUPERVISOR");
+    w->txtPassword->setText("Segredo");
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(accepted.count(), 1);
+    EXPECT_TRUE(sessao().eSupervisor());
+}
+
+TEST_F(WLoginTest, OkLooksUpTheCodeNowInTheField)
+{
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    w->Text1->setText("02");
+    enter(w->Text1);
+    // The code is changed without leaving the field: OK looks it up again.
+    w->Text1->setText("01");
+    w->txtPassword->setText("ana");
+    w->cmdOK->click();
+    EXPECT_EQ(accepted.count(), 0);
+    w->txtPassword->setText("Segredo");
+    w->cmdOK->click();
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(sessao().CodUtilizador, "01");
+}
+
+TEST_F(WLoginTest, EscEndsTheLogin)
+{
+    QSignalSpy rejected(w.get(), &QDialog::rejected);
+    QTest::keyClick(w->txtPassword, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+TEST(Aplicacao, LoginMainWindowAndBackAgain)
+{
+    MsgRecorder rec;
+    QTemporaryDir drive;
+    qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
+    QDir(drive.path()).mkdir("loja");
+    Aplicacao app({"j", "loja", "SE"});
+    ASSERT_TRUE(app.mostraLogin());
+    ASSERT_TRUE(app.login());
+    app.login()->Text1->setText("00");
+    app.login()->txtPassword->setText("qualquercoisa");
+    QTest::mouseClick(app.login()->cmdOK, Qt::LeftButton);
+    QTRY_VERIFY(app.principal() != nullptr);
+    EXPECT_EQ(app.principal()->windowTitle(), "Lumora Pro Ver 2.0     KORA  7 Lda. (EUROS)");
+    app.principal()->close();
+    QTRY_VERIFY(app.login() != nullptr && app.login()->isVisible());
+    EXPECT_EQ(app.login()->Text1->text(), "");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    app.login()->close();
+    Db::closeMain();
+}
+
+TEST(Aplicacao, FailedStartupReportsAndRefuses)
+{
+    MsgRecorder rec;
+    QTemporaryDir drive;
+    qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(drive.path()); // where the error log of a failed start goes
+    Aplicacao app({"j", "sem_pasta", "SE"});
+    EXPECT_FALSE(app.mostraLogin());
+    EXPECT_EQ(rec.textos(), QStringList{"Caminho não encontrado"});
+    EXPECT_TRUE(QFile::exists(drive.filePath("DBErros.db")));
+    QDir::setCurrent(before);
+}

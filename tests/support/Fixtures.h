@@ -1,0 +1,49 @@
+#pragma once
+// Test helpers: a temporary working folder with a fresh database, and a
+// recorder of the notices that the code under test shows.
+#include "common/Mensagens.h"
+#include "platform/Db.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A fresh working folder with the program's database opened on it as the
+// process's connection. Closed and removed at the end of the test.
+class TempDb {
+public:
+    TempDb();
+    ~TempDb();
+    QString dir() const { return m_dir.path(); }
+    Db& db() { return Db::main(); }
+    // A second connection on the same files, as another station would have.
+    std::unique_ptr<Db> outraEstacao();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Records every notice (text and caption) instead of showing it.
+class MsgRecorder {
+public:
+    struct Msg {
+        QString texto, titulo;
+        Icone icone;
+    };
+    MsgRecorder();
+    ~MsgRecorder();
+    QList<Msg> msgs;
+    QStringList textos() const;
+    void clear() { msgs.clear(); }
+};
+
+// A test with a fresh database and a notice recorder.
+class DbTest : public ::testing::Test {
+protected:
+    TempDb tmp;
+    MsgRecorder rec;
+};
+
+// Renders QString in test failure output.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
