@@ -1,0 +1,46 @@
+#pragma once
+// The application's question box: a title, a message, up to two option buttons
+// and "&Cancelar". DoAlert answers 1, 2, or 0 for cancel.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+class Alert {
+public:
+    QString Titulo;
+    QString Opcao1;
+    QString Opcao2;
+    QString Messa;
+
+    int DoAlert();
+
+    // For tests: answers given in turn instead of showing the box, and the
+    // boxes that were asked for.
+    struct Pedido {
+        QString Titulo, Opcao1, Opcao2, Messa;
+    };
+    static void respostasDeTeste(const QList<int>& respostas);
+    static QList<Pedido>& pedidos();
+    static void limpaTeste();
+};
+
+// The one instance of the program.
+Alert& alerta();
+
+class WAlert : public QDialog {
+    Q_OBJECT
+public:
+    explicit WAlert(QWidget* parent = nullptr);
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command4;
+    QLabel* Label1;
+    int retorno = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+};
