@@ -1,4 +1,5 @@
 // Lumora: back office and counter of a photo shop with a framing workshop.
+#include "platform/Db.h"
 #include "shell/Aplicacao.h"
 
 #include <QApplication>
@@ -17,7 +18,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet("LUMORA_EXIT_WHEN_SHOWN"))
         QObject::connect(&lumora, &Aplicacao::loginMostrado, &app,
                          [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
-    if (!lumora.mostraLogin())
-        return 1;
-    return app.exec();
+    int rc = 1;
+    if (lumora.mostraLogin())
+        rc = app.exec();
+    // Windows and the connection go before the application object does.
+    delete lumora.login();
+    delete lumora.principal();
+    Db::closeMain();
+    return rc;
 }
