@@ -1,4 +1,9 @@
 // Lumora: back office and counter of a photo shop with a framing workshop.
+#include "maintenance/Manutencao.h"
+#include "products/Produtos.h"
+#include "report/Report.h"
+#include "shell/Utilitarios.h"
+#include "tables/Tabelas.h"
 #include "platform/Db.h"
 #include "shell/Aplicacao.h"
 
@@ -12,6 +17,13 @@ int main(int argc, char* argv[])
     // The program ends from the login window, not when a window closes between
     // the login and the main window.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // What each subsystem puts on the main window's menu.
+    registaJanelasUtilitarios();
+    registaJanelasReport();
+    registaJanelasTabelas();
+    registaJanelasProdutos();
+    registaJanelasManutencao();
 
     Aplicacao lumora(QApplication::arguments().mid(1));
     // For the start-up benchmark: end as soon as the login window is up.

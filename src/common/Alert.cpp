@@ -57,7 +57,11 @@ WAlert::WAlert(QWidget* parent) : QDialog(parent)
     Label1->setGeometry(tw(120, 120, 4815, 735));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Label1->setStyleSheet(QStringLiteral("color: #ff0000; font-weight: bold;"));
+    QFont letra(QStringLiteral("MS Sans Serif"));
+    letra.setPointSizeF(8.25);
+    letra.setBold(true);
+    Label1->setFont(letra);
+    Label1->setStyleSheet(QStringLiteral("color: #ff0000;"));
     Command4 = botao("Command4", tw(3360, 960, 1455, 495));
     Command4->setText(QStringLiteral("&Cancelar"));
     setTabOrder(Command1, Command2);

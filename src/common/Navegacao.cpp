@@ -26,18 +26,33 @@ const char* const ZerosProp = "lumora_zeros";
 struct Registo {
     QPointer<QWidget> janela;
     NavegaAntes antes;
+    bool filtra = false;  // FiltraTecla instead of the Enter/Esc walk
 };
+
+bool eNumero(const QString& t)
+{
+    bool ok = false;
+    t.trimmed().toDouble(&ok);
+    return ok;
+}
 
 class Filtro : public QObject {
 public:
     QList<Registo> janelas;
+    bool aReenviar = false;
 
+    // The window registered for `w`: the nearest registered ancestor within
+    // the same top-level window. A dialog opened over a registered window is
+    // a window of its own and keeps its keys.
     const Registo* dono(QWidget* w) const
     {
-        for (QWidget* p = w; p; p = p->parentWidget())
+        for (QWidget* p = w; p; p = p->parentWidget()) {
             for (const Registo& r : janelas)
                 if (r.janela == p)
                     return &r;
+            if (p->isWindow())
+                break;
+        }
         return nullptr;
     }
 
@@ -46,9 +61,9 @@ public:
         const auto t = e->type();
         if (t != QEvent::KeyPress && t != QEvent::FocusIn && t != QEvent::FocusOut)
             return false;
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !w->isWidgetType())
+        if (!o->isWidgetType())
             return false;
+        auto* w = static_cast<QWidget*>(o);
         if (t == QEvent::FocusOut) {
             if (auto* le = qobject_cast<QLineEdit*>(w)) {
                 const QVariant z = le->property(ZerosProp);
@@ -62,27 +77,24 @@ public:
         if (!r)
             return false;
         if (t == QEvent::FocusIn) {
-            if (auto* le = qobject_cast<QLineEdit*>(w)) {
-                QPointer<QLineEdit> p(le);
-                // after the focus change has settled (a mouse click would undo it)
-                QTimer::singleShot(0, le, [p] {
-                    if (p && p->hasFocus() && !p->text().trimmed().isEmpty())
-                        p->selectAll();
-                });
-            }
+            seleccionaAoEntrar(w);
             return false;
         }
+        if (aReenviar)
+            return false;
         auto* k = static_cast<QKeyEvent*>(e);
         int key = k->key();
         if (key == Qt::Key_Enter)
             key = Qt::Key_Return;
+        QWidget* focado = QApplication::focusWidget();
+        if (!focado)
+            focado = w;
+        if (r->filtra && key != Qt::Key_Return && key != Qt::Key_Escape)
+            return filtraCaracter(w, k);
         if (key != Qt::Key_Return && key != Qt::Key_Escape)
             return false;
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        QWidget* focado = QApplication::focusWidget();
-        if (!focado)
-            focado = w;
         // a popup list open in a combo box keeps its own keys
         if (auto* cb = qobject_cast<QComboBox*>(focado); cb && cb->view() && cb->view()->isVisible())
             return false;
@@ -91,14 +103,70 @@ public:
             return true;
         if (!janela)
             return true;
+        // Enter on a push button presses it; on a check box or an option it moves on
         if (key == Qt::Key_Return) {
-            if (auto* b = qobject_cast<QAbstractButton*>(focado)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(focado); b && !b->isCheckable()) {
                 b->click();
                 return true;
             }
         }
+        if (r->filtra) {
+            if (!eNumero(tag(controlo(focado, janela))))
+                return false;  // reaches the control unchanged
+            if (key == Qt::Key_Return)
+                EnviaTab();
+            else
+                EnviaShiftTab();
+            return true;
+        }
         navega(janela, focado, key);
         return true;
+    }
+
+    static void seleccionaAoEntrar(QWidget* w)
+    {
+        QPointer<QWidget> p(w);
+        // after the focus change has settled (a mouse click would undo it)
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            QTimer::singleShot(0, w, [p, le] {
+                if (p && le->hasFocus() && !le->text().trimmed().isEmpty())
+                    le->selectAll();
+            });
+        } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) {
+            QTimer::singleShot(0, w, [p, sb] {
+                if (p && sb->hasFocus() && !sb->text().trimmed().isEmpty())
+                    sb->selectAll();
+            });
+        }
+    }
+
+    // A typed character through FiltraTecla: refused, replaced, or passed on.
+    bool filtraCaracter(QWidget* w, QKeyEvent* k)
+    {
+        const QString texto = k->text();
+        if (texto.size() != 1)
+            return false;
+        const int codigo = texto.at(0).unicode();
+        const int novo = FiltraTecla(codigo);
+        if (novo == codigo)
+            return false;
+        if (novo != 0) {
+            QKeyEvent troca(QEvent::KeyPress, novo == 96 ? Qt::Key_QuoteLeft : 0, k->modifiers(),
+                            QString(QChar(novo)));
+            aReenviar = true;
+            QCoreApplication::sendEvent(w, &troca);
+            aReenviar = false;
+        }
+        return true;
+    }
+
+    // The control that takes the focus for `w` (a spin box's line edit belongs to the spin box).
+    static QWidget* controlo(QWidget* w, QWidget* janela)
+    {
+        for (QWidget* p = w; p && p != janela; p = p->parentWidget())
+            if (p->property(TagProp).isValid())
+                return p;
+        return w;
     }
 };
 
@@ -112,7 +180,7 @@ Filtro* filtro()
     return f;
 }
 
-// The controls of the window in tab order, starting after (or before) `de`.
+// The controls of the window in tab order.
 QList<QWidget*> cadeia(QWidget* janela)
 {
     QList<QWidget*> out;
@@ -127,29 +195,28 @@ QList<QWidget*> cadeia(QWidget* janela)
     return out;
 }
 
-// The control that takes the focus for `w` (a spin box's line edit belongs to the spin box).
-QWidget* controlo(QWidget* w, QWidget* janela)
-{
-    for (QWidget* p = w; p && p != janela; p = p->parentWidget())
-        if (p->property(TagProp).isValid())
-            return p;
-    return w;
-}
+QWidget* controlo(QWidget* w, QWidget* janela) { return Filtro::controlo(w, janela); }
 }
 
 void setTag(QWidget* w, const QString& t) { w->setProperty(TagProp, t); }
 
 QString tag(const QWidget* w) { return w->property(TagProp).toString(); }
 
-void NavegaCampos(QWidget* janela, NavegaAntes antes)
+namespace {
+void instala(QWidget* janela, NavegaAntes antes, bool filtra)
 {
     Filtro* f = filtro();
     for (int i = int(f->janelas.size()) - 1; i >= 0; --i)
         if (!f->janelas[i].janela || f->janelas[i].janela == janela)
             f->janelas.removeAt(i);
-    f->janelas.append({janela, std::move(antes)});
+    f->janelas.append({janela, std::move(antes), filtra});
     janela->setProperty(NavProp, true);
 }
+}
+
+void NavegaCampos(QWidget* janela, NavegaAntes antes) { instala(janela, std::move(antes), false); }
+
+void FiltraTeclas(QWidget* janela, NavegaAntes antes) { instala(janela, std::move(antes), true); }
 
 QWidget* navega(QWidget* janela, QWidget* focado, int tecla)
 {
@@ -168,12 +235,21 @@ QWidget* navega(QWidget* janela, QWidget* focado, int tecla)
     const bool frente = tecla == Qt::Key_Return;
     if (i < 0)
         i = frente ? -1 : int(c.size());
-    int passo = frente ? 1 : -1;
+    // Only Enter on the last control of the tab order starts again at the first.
+    bool volta = frente && i >= 0;
+    for (int j = i + 1; volta && j < c.size(); ++j)
+        if (controlo(c[j], janela) != focado)
+            volta = false;
+    const int passo = frente ? 1 : -1;
     int j = i;
     for (int n = 0; n < c.size(); ++n) {
         j += passo;
-        if (frente && j >= c.size())
-            j = 0; // from the last control the walk starts again at the first
+        if (frente && j >= c.size()) {
+            if (!volta)
+                return nullptr;
+            j = 0;
+            volta = false;
+        }
         if (!frente && j < 0)
             return nullptr;
         QWidget* alvo = controlo(c[j], janela);
@@ -199,9 +275,14 @@ void setPreencheZeros(QLineEdit* campo, int largura)
 
 void SeleccionaTexto()
 {
-    if (auto* le = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+    QWidget* f = QApplication::focusWidget();
+    if (auto* le = qobject_cast<QLineEdit*>(f)) {
         if (!le->text().trimmed().isEmpty())
             le->selectAll();
+    } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(f)) {
+        if (!sb->text().trimmed().isEmpty())
+            sb->selectAll();
+    }
 }
 
 void SeleccionaCaixa(QLineEdit* caixa)
@@ -223,11 +304,28 @@ void CentraForm(QWidget* janela, QWidget* pai)
     janela->move(left, top);
 }
 
+namespace {
+// The controls whose container is `contentor`: its child widgets, or for a
+// tab widget the child widgets of every page.
+QList<QWidget*> conteudo(QWidget* contentor)
+{
+    QList<QWidget*> out;
+    if (auto* tw = qobject_cast<QTabWidget*>(contentor)) {
+        for (int i = 0; i < tw->count(); ++i)
+            out += conteudo(tw->widget(i));
+        return out;
+    }
+    for (QObject* o : contentor->children())
+        if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow())
+            out.append(static_cast<QWidget*>(o));
+    return out;
+}
+}
+
 void ActivaContentor(QWidget* contentor, bool activo, bool recursivo)
 {
-    for (QObject* o : contentor->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || tag(w) == QLatin1String("0"))
+    for (QWidget* w : conteudo(contentor)) {
+        if (tag(w) == QLatin1String("0"))
             continue;
         const bool eContentor = qobject_cast<QGroupBox*>(w) || qobject_cast<QTabWidget*>(w) ||
                                 (qobject_cast<QFrame*>(w) && w->metaObject() == &QFrame::staticMetaObject) ||
@@ -259,3 +357,38 @@ int FiltraTecla(int keyAscii)
         return keyAscii;
     }
 }
+
+int FiltraTecla(int keyAscii, const QString& tagFocado)
+{
+    const int k = FiltraTecla(keyAscii);
+    if ((k == 13 || k == 27) && eNumero(tagFocado)) {
+        if (k == 13)
+            EnviaTab();
+        else
+            EnviaShiftTab();
+        return 0;
+    }
+    return k;
+}
+
+namespace {
+void enviaTecla(int tecla, Qt::KeyboardModifiers mods)
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return;
+    QPointer<QWidget> alvo(f);
+    QKeyEvent prime(QEvent::KeyPress, tecla, mods);
+    QCoreApplication::sendEvent(f, &prime);
+    if (!alvo)
+        return;
+    QKeyEvent solta(QEvent::KeyRelease, tecla, mods);
+    QCoreApplication::sendEvent(alvo, &solta);
+}
+}
+
+void EnviaTab() { enviaTecla(Qt::Key_Tab, Qt::NoModifier); }
+
+void EnviaShiftTab() { enviaTecla(Qt::Key_Backtab, Qt::ShiftModifier); }
+
+void LinhaInteira(QAbstractItemView* lista) { lista->setSelectionBehavior(QAbstractItemView::SelectRows); }

@@ -1,12 +1,15 @@
 #pragma once
 // Keyboard work of the entry windows: Enter moves to the next stop of the tab
 // order and Esc to the previous one, where a stop is an enabled, visible
-// control tagged "1"; a control tagged "0" ends the walk. Entering a text field
-// selects its text, and a field marked with a width is filled with zeros when
-// it is left.
+// control tagged "1"; a control tagged "0" ends the walk. The walk starts again
+// at the first control only when Enter is pressed on the last control of the
+// tab order. Entering a text field selects its text, and a field marked with a
+// width is filled with zeros when it is left. The keys of a window opened over
+// a navigated one (a message box, a lookup) stay that window's own.
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QLineEdit;
 class QWidget;
 
@@ -41,3 +44,18 @@ void ActivaContentor(QWidget* contentor, bool activo, bool recursivo);
 // Replaces or refuses a few characters: an apostrophe becomes a back-quote;
 // tilde, acute, back-quote, circumflex and diaeresis are refused (0).
 int FiltraTecla(int keyAscii);
+// The same, and Enter (13) or Esc (27) on a control whose tag reads as a number
+// becomes a Tab or Shift+Tab press (the platform's own tab order, skipping
+// disabled and hidden controls); the key is then consumed (0).
+int FiltraTecla(int keyAscii, const QString& tag);
+
+// Installs FiltraTecla on a window once, in place of NavegaCampos: every key
+// the window's controls receive goes through it, with the focused control's tag.
+void FiltraTeclas(QWidget* janela, NavegaAntes antes = {});
+
+// A Tab, or Shift+Tab, press for the control that has the focus.
+void EnviaTab();
+void EnviaShiftTab();
+
+// A list selects whole rows.
+void LinhaInteira(QAbstractItemView* lista);

@@ -1,20 +1,422 @@
 #include "shell/AWMain.h"
 
+#include "common/Mensagens.h"
+#include "common/TrataErro.h"
+#include "platform/DriveMap.h"
+#include "platform/Sessao.h"
+#include "platform/Settings.h"
+#include "shell/MenuPrincipal.h"
+#include "shell/WAcerca.h"
+#include "shell/frmLogin.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <typeinfo>
+
+namespace {
+// The main window that opens the registry's windows at this moment.
+AWMain* g_anfitriao = nullptr;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+bool leBooleano(const QString& texto, bool omissao)
+{
+    const QString t = texto.trimmed().toLower();
+    if (t == QLatin1String("true"))
+        return true;
+    if (t == QLatin1String("false"))
+        return false;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok ? n != 0 : omissao;
+}
+
+int leInteiro(const QString& texto, int omissao)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : omissao;
+}
+
+// The shell's own windows on the menu: the about box and the lock screen.
+void registaJanelasPrincipal()
+{
+    using Janelas::Modo;
+    if (!Janelas::procura(QString::fromLatin1(MenuPrincipal::Acerca)))
+        Janelas::regista(QString::fromLatin1(MenuPrincipal::Acerca), Modo::NaoModal, [] { return new WAcerca; });
+    if (!Janelas::procura(QStringLiteral("bd1")))
+        Janelas::regista(QStringLiteral("bd1"), Modo::Modal, [] { return new frmLogin; });
+}
+
+void trazParaFrente(QMdiArea* mdi, QMdiSubWindow* sub)
+{
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->show();
+    mdi->setActiveSubWindow(sub);
+    sub->raise();
+}
+}
 
 AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("AWMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Lumora Pro Ver 2.0     KORA  7 Lda. (EUROS)"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+
+    leDefinicoes();
+
     m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
+
+    QStatusBar* barra = statusBar();
+    barra->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 1; i <= 4; ++i) {
+        auto* p = new QLabel(barra);
+        p->setObjectName(QStringLiteral("Painel%1").arg(i));
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        m_paineis.append(p);
+        if (i == 1)
+            barra->addWidget(p, 1);
+        else
+            barra->addPermanentWidget(p);
+    }
+    m_paineis[0]->setText(QStringLiteral("KORA 7 Lda. - Assistência Técnica"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(15000);
+    connect(Timer1, &QTimer::timeout, this, &AWMain::escreveRelogio);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2000);
+    connect(Timer2, &QTimer::timeout, this, &AWMain::verificaBandeira);
+
+    registaJanelasPrincipal();
+    constroiMenu();
+    aplicaPerfil();
+    escreveRelogio();
+    escreveUtilizador();
+
+    g_anfitriao = this;
+    Janelas::setAnfitriao([](const Janelas::Entrada& e) {
+        if (g_anfitriao)
+            g_anfitriao->abre(e, false);
+    });
+    Janelas::setBDireito([](const QPoint& p) {
+        if (g_anfitriao)
+            g_anfitriao->m_bdireito->popup(p);
+    });
+
+    Timer1->start();
+    Timer2->start();
+}
+
+AWMain::~AWMain()
+{
+    if (g_anfitriao == this) {
+        g_anfitriao = nullptr;
+        Janelas::setAnfitriao({});
+        Janelas::setBDireito({});
+    }
+}
+
+QLabel* AWMain::painel(int n) const { return n >= 1 && n <= m_paineis.size() ? m_paineis[n - 1] : nullptr; }
+
+void AWMain::leDefinicoes()
+{
+    Sessao& s = sessao();
+    const QString app = QString::fromLatin1(AppNomeDefinicoes);
+    const QString sec = QStringLiteral("CONFIG");
+    s.TipoPapel = leInteiro(GetSetting(app, sec, QStringLiteral("TAMANHOPAPEL"), QStringLiteral("3")), 3);
+    s.NaoMostraDlgImp = leBooleano(GetSetting(app, sec, QStringLiteral("MOSTRA"), QStringLiteral("True")), true);
+    s.FlagWinNT = leInteiro(GetSetting(app, sec, QStringLiteral("WINNT"), QStringLiteral("0")), 0) != 0;
+    s.AnoAberto = QDate::currentDate().year();
+    // The name is kept trimmed (and padded again to its fixed width).
+    s.defineUtilizador(s.CodUtilizador, s.NomeUtilizador.trimmed());
+}
+
+void AWMain::constroiMenu()
+{
+    const QList<MenuPrincipal::Item>& t = MenuPrincipal::itens();
+    QMenu* menus[3] = {nullptr, nullptr, nullptr};  // the open menu at each level
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const MenuPrincipal::Item& it = t[i];
+        const QString codigo = QString::fromLatin1(it.codigo);
+        const bool eMenu = i + 1 < t.size() && t[i + 1].nivel > it.nivel;
+        QAction* accao = nullptr;
+        if (eMenu) {
+            QMenu* m = it.nivel == 0 ? menuBar()->addMenu(u8(it.legenda)) : menus[it.nivel - 1]->addMenu(u8(it.legenda));
+            m->setObjectName(codigo);
+            menus[it.nivel] = m;
+            accao = m->menuAction();
+            connect(m, &QMenu::aboutToShow, this, &AWMain::actualizaItens);
+            if (codigo == QLatin1String(MenuPrincipal::PopUp))
+                m_bdireito = m;
+        } else {
+            accao = it.nivel == 0 ? menuBar()->addAction(u8(it.legenda)) : menus[it.nivel - 1]->addAction(u8(it.legenda));
+            if (it.atalho)
+                accao->setShortcut(QKeySequence(QString::fromLatin1(it.atalho)));
+            connect(accao, &QAction::triggered, this, [this, codigo] { activa(codigo); });
+            if (it.mesmoQue)
+                m_mesmoQue.insert(codigo, QString::fromLatin1(it.mesmoQue));
+            if (it.ignoraErros)
+                m_ignoraErros.insert(codigo.toLower());
+        }
+        accao->setObjectName(codigo);
+        m_itens.insert(codigo, accao);
+    }
+    // The pop-up menu is never shown in the bar; the hidden item never at all.
+    m_itens.value(QString::fromLatin1(MenuPrincipal::PopUp))->setVisible(false);
+    m_itens.value(QString::fromLatin1(MenuPrincipal::Oculto))->setVisible(false);
+    actualizaItens();
+}
+
+void AWMain::aplicaPerfil()
+{
+    const QStringList ocultos = sessao().eSupervisor() ? MenuPrincipal::menusSoCurto() : MenuPrincipal::menusSoSupervisor();
+    for (const QString& c : ocultos)
+        m_itens.value(c)->setVisible(false);
+}
+
+// An item is enabled when something is registered for what it opens.
+void AWMain::actualizaItens()
+{
+    for (const MenuPrincipal::Item& it : MenuPrincipal::itens()) {
+        const QString codigo = QString::fromLatin1(it.codigo);
+        QAction* a = m_itens.value(codigo);
+        if (!a || a->menu())
+            continue;
+        bool activo;
+        if (codigo == QLatin1String(MenuPrincipal::SempreDesactivado))
+            activo = false;
+        else if (codigo == QLatin1String(MenuPrincipal::Saida) || codigo == QLatin1String(MenuPrincipal::Oculto))
+            activo = true;
+        else
+            activo = Janelas::procura(codigo) || (it.mesmoQue && Janelas::procura(QString::fromLatin1(it.mesmoQue)));
+        a->setEnabled(activo);
+    }
+}
+
+void AWMain::activa(const QString& codigo)
+{
+    if (codigo == QLatin1String(MenuPrincipal::Saida)) {
+        sair();
+        return;
+    }
+    if (codigo == QLatin1String(MenuPrincipal::Oculto)) {
+        MsgBox(QStringLiteral("Rotina Desactivada !!"), QStringLiteral("NORTIK"), Icone::Informacao);
+        return;
+    }
+    if (codigo == QLatin1String(MenuPrincipal::SempreDesactivado))
+        return;
+    const Janelas::Entrada* e = Janelas::procura(codigo);
+    if (!e && m_mesmoQue.contains(codigo))
+        e = Janelas::procura(m_mesmoQue.value(codigo));
+    if (!e)
+        return;
+    const Janelas::Entrada entrada = *e;
+    abre(entrada, m_ignoraErros.contains(codigo.toLower()) || m_ignoraErros.contains(entrada.codigo.toLower()));
+}
+
+void AWMain::abre(const Janelas::Entrada& e, bool ignoraErros)
+{
+    ignoraErros = ignoraErros || m_ignoraErros.contains(e.codigo.toLower());
+    try {
+        switch (e.modo) {
+        case Janelas::Modo::Rotina:
+            if (e.rotina)
+                e.rotina();
+            break;
+        case Janelas::Modo::Modal:
+            abreModal(e);
+            break;
+        case Janelas::Modo::NaoModal:
+            abreFilha(e);
+            break;
+        }
+    } catch (const Erro& x) {
+        if (!ignoraErros)
+            TrataErro(x);
+    }
+}
+
+// A child window: one at a time, brought to the front when it is open.
+void AWMain::abreFilha(const Janelas::Entrada& e)
+{
+    const QString chave = e.codigo.toLower();
+    if (QMdiSubWindow* aberta = m_filhas.value(chave)) {
+        trazParaFrente(m_mdi, aberta);
+        return;
+    }
+    if (!e.cria)
+        return;
+    QWidget* w = e.cria();
+    if (!w)
+        return;
+    // The same window reached by another item.
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) {
+        QWidget* x = s->widget();
+        if (x && typeid(*x) == typeid(*w) && x->objectName() == w->objectName()) {
+            delete w;
+            m_filhas.insert(chave, s);
+            trazParaFrente(m_mdi, s);
+            return;
+        }
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself takes its frame with it.
+    connect(w, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+    m_filhas.insert(chave, sub);
+    w->show();
+    trazParaFrente(m_mdi, sub);
+}
+
+// A modal window: the command waits until it closes. The same window is
+// never shown twice at once (a timer or a shortcut while it waits).
+void AWMain::abreModal(const Janelas::Entrada& e)
+{
+    const QString chave = e.codigo.toLower();
+    if (m_modaisAbertas.contains(chave) || !e.cria)
+        return;
+    QWidget* w = e.cria();
+    if (!w)
+        return;
+    QPointer<AWMain> self(this);
+    m_modaisAbertas.insert(chave);
+    auto limpa = qScopeGuard([self, chave] {
+        if (self)
+            self->m_modaisAbertas.remove(chave);
+    });
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        if (!d->parentWidget())
+            d->setParent(this, d->windowFlags());
+        d->exec();
+        return;
+    }
+    QEventLoop ciclo;
+    connect(w, &QObject::destroyed, &ciclo, &QEventLoop::quit);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    ciclo.exec();
+}
+
+void AWMain::escreveRelogio()
+{
+    m_paineis[1]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    m_paineis[2]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+void AWMain::escreveUtilizador()
+{
+    m_paineis[3]->setText(sessao().CodUtilizador + QStringLiteral(" - ") + sessao().NomeUtilizador);
+}
+
+QString AWMain::caminhoBandeira() { return DriveMap::localPath(QStringLiteral("f:\\acerto.NOR")); }
+
+bool AWMain::existeBandeira()
+{
+    // Only an ordinary file counts; a drive that cannot be read has no flag.
+    const QFileInfo f(caminhoBandeira());
+    return f.exists() && f.isFile();
+}
+
+void AWMain::verificaBandeira()
+{
+    if (m_aEsperar)
+        return;  // the wait window is up already
+    if (sessao().NomePosto.trimmed() == QLatin1String("SE"))
+        return;
+    if (!existeBandeira())
+        return;
+    const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(CodigoEspera));
+    if (!e)
+        return;
+    const Janelas::Entrada entrada = *e;
+    QPointer<AWMain> self(this);
+    m_aEsperar = true;
+    QCoreApplication::processEvents();
+    if (self)
+        abre(entrada, true);
+    if (self)
+        m_aEsperar = false;
+}
+
+void AWMain::sair()
+{
+    m_logout = true;
+    close();
+    m_logout = false;
 }
 
 void AWMain::closeEvent(QCloseEvent* e)
 {
+    // The child windows close first; one that refuses keeps the session open.
     m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) {
+        if (s->isVisible()) {
+            e->ignore();
+            return;
+        }
+    }
+    Timer1->stop();
+    Timer2->stop();
     e->accept();
-    Q_EMIT terminouSessao();
+    Q_EMIT terminouSessao(m_logout);
+}
+
+void AWMain::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        escreveRelogio();
+        escreveUtilizador();
+    }
+    QMainWindow::changeEvent(e);
+}
+
+void AWMain::showEvent(QShowEvent* e)
+{
+    escreveRelogio();
+    escreveUtilizador();
+    QMainWindow::showEvent(e);
+}
+
+bool AWMain::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_mdi->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::RightButton) {
+                m_bdireito->popup(m->globalPosition().toPoint());
+                return true;
+            }
+        } else if (e->type() == QEvent::MouseButtonDblClick) {
+            activa(QString::fromLatin1(MenuPrincipal::DuploClique));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
 }

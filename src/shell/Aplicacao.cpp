@@ -5,7 +5,7 @@
 #include "shell/Arranque.h"
 #include "shell/WLogin.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -33,11 +33,26 @@ bool Aplicacao::mostraLogin()
 void Aplicacao::abrePrincipal()
 {
     m_main = new AWMain;
-    connect(m_main, &AWMain::terminouSessao, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!mostraLogin())
-                return;
-        });
-    });
+    connect(m_main, &AWMain::terminouSessao, this, &Aplicacao::principalFechada);
     m_main->showMaximized();
+}
+
+void Aplicacao::principalFechada(bool logout)
+{
+    if (logout) {
+        // "Sair ( &5 )": the login again, with the whole start-up.
+        QTimer::singleShot(0, this, [this] { mostraLogin(); });
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w != m_main) {
+                // Another window is still open: the program ends with the last one.
+                QApplication::setQuitOnLastWindowClosed(true);
+                return;
+            }
+        }
+        Q_EMIT programaTerminado();
+        QCoreApplication::quit();
+    });
 }

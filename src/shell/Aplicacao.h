@@ -1,6 +1,7 @@
 #pragma once
 // The program's course: start-up and login, the main window, and the login
-// again after every log-out.
+// again after every log-out. Closing the main window by its own close button
+// shows no login: the program then ends when no other window remains.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -21,9 +22,12 @@ public:
 
 Q_SIGNALS:
     void loginMostrado();
+    // The program is ending (the main window closed with no window left).
+    void programaTerminado();
 
 private:
     void abrePrincipal();
+    void principalFechada(bool logout);
 
     QStringList m_args;
     QPointer<WLogin> m_login;

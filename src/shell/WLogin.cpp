@@ -3,6 +3,7 @@
 #include "common/Codigos.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
+#include "common/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/Arranque.h"
@@ -17,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString (*g_pesquisa)(QWidget*) = nullptr;
-
 QLabel* rotulo(const QString& texto, QWidget* buddy, QWidget* parent)
 {
     auto* l = new QLabel(texto, parent);
@@ -38,8 +37,6 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* parent)
     return b;
 }
 }
-
-void WLogin::setPesquisaUtilizador(QString (*f)(QWidget*)) { g_pesquisa = f; }
 
 WLogin::WLogin(QWidget* parent) : QDialog(parent)
 {
@@ -61,7 +58,6 @@ WLogin::WLogin(QWidget* parent) : QDialog(parent)
     cmdOK = botao(QStringLiteral("cmdOK"), QStringLiteral("&OK"), this);
     Command2 = botao(QStringLiteral("Command2"), QStringLiteral("&Pesquisar"), this);
     cmdCancel = botao(QStringLiteral("cmdCancel"), QStringLiteral("Sair ( &5 )"), this);
-    Command2->setEnabled(g_pesquisa != nullptr);
 
     auto* grid = new QGridLayout;
     grid->addWidget(rotulo(QStringLiteral("&Utilizador:"), txtUserName, this), 0, 0);
@@ -157,12 +153,11 @@ void WLogin::ok()
 
 void WLogin::pesquisa()
 {
-    if (!g_pesquisa)
-        return;
-    const QString codigo = g_pesquisa(this);
-    if (codigo.trimmed().isEmpty())
-        return;
-    Text1->setText(codigo);
-    if (procuraCodigo())
-        txtPassword->setFocus();
+    PesquisaTabela(2, QStringLiteral("Pesquisa de Utilizadores"), QString(),
+                   {QStringLiteral("codigo"), QStringLiteral("login")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Login")}, {2, 20}, QStringLiteral("utilizadores"));
+    // The code is looked up when the field is left: after a cancel the empty
+    // field selects the maintenance account.
+    Text1->setText(sessao().RetPesquisa.value(1));
+    Text1->setFocus();
 }

@@ -19,9 +19,6 @@ public:
     QPushButton* Command2 = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    // The lookup behind "&Pesquisar": returns the chosen user code, or empty.
-    static void setPesquisaUtilizador(QString (*f)(QWidget* parent));
-
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -3,7 +3,14 @@
 #include "support/Fixtures.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -103,10 +110,12 @@ TEST(Alert, AnswersAndButtons)
 {
     Alert& a = alerta();
     struct Case { const char* o1; const char* o2; int press; int expected; };
-    // press: 1/2/4 a button, 0 Enter at once, -1 Esc then the close box
+    // press: 1/2/4 a button, 0 Enter at once, -1 Esc then the close box,
+    // 5 Space at once, 6 Alt+C, 7 Alt+I
     const Case cases[] = {
         {"Confirma", "", 1, 1}, {"&Ecran", "&Impressora", 2, 2}, {"Confirma", "", 4, 0},
         {"Confirma", "", 0, 1}, {"  ", "Só dois", 0, 2}, {"", " ", 0, 0}, {"A", "B", -1, 0},
+        {"  Só um", "", 5, 1}, {"&Ecran", "&Impressora", 6, 0}, {"&Ecran", "&Impressora", 7, 2},
     };
     for (const Case& c : cases) {
         a.Titulo = "Título";
@@ -118,14 +127,19 @@ TEST(Alert, AnswersAndButtons)
             auto* w = qobject_cast<WAlert*>(QApplication::activeModalWidget());
             ASSERT_TRUE(w);
             checked = true;
+            QApplication::setActiveWindow(w);
             EXPECT_EQ(w->windowTitle(), "Título");
             EXPECT_EQ(w->Command1->isVisible(), !QString(c.o1).trimmed().isEmpty());
             EXPECT_EQ(w->Command2->isVisible(), !QString::fromUtf8(c.o2).trimmed().isEmpty());
+            EXPECT_EQ(w->Command1->text(), QString::fromUtf8(c.o1)); // not trimmed
             switch (c.press) {
             case 1: w->Command1->click(); break;
             case 2: w->Command2->click(); break;
             case 4: w->Command4->click(); break;
             case 0: QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return); break;
+            case 5: QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Space); break;
+            case 6: QTest::keyClick(w, Qt::Key_C, Qt::AltModifier); break;
+            case 7: QTest::keyClick(w, Qt::Key_I, Qt::AltModifier); break;
             default:
                 QTest::keyClick(w, Qt::Key_Escape);
                 EXPECT_TRUE(w->isVisible()); // Esc does nothing
@@ -155,4 +169,153 @@ TEST(FiltraTecla, Characters)
     for (int k : {126, 180, 96, 94, 168})
         EXPECT_EQ(FiltraTecla(k), 0);
     EXPECT_EQ(FiltraTecla('a'), 'a');
+}
+
+TEST(NavegaCampos, WrapsOnlyFromTheLastControl)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    QLineEdit* e[4];
+    const char* tags[] = {"1", "1", "", nullptr};
+    for (int i = 0; i < 4; ++i) {
+        e[i] = new QLineEdit(&w);
+        if (tags[i])
+            setTag(e[i], tags[i]);
+        l->addWidget(e[i]);
+    }
+    NavegaCampos(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    e[1]->setFocus();
+    QTest::keyClick(e[1], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), e[1]); // untagged controls after the last stop: it stays
+    e[3]->setFocus();
+    QTest::keyClick(e[3], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), e[0]); // from the very last control it starts again
+    QTest::keyClick(e[0], Qt::Key_A);
+    EXPECT_EQ(e[0]->text(), "a"); // other keys reach the field
+}
+
+TEST(NavegaCampos, DialogOverANavigatedWindowKeepsItsKeys)
+{
+    Form f;
+    QDialog d(&f.w);
+    auto* campo = new QLineEdit(&d);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(campo);
+    l->addWidget(botoes);
+    for (auto [tecla, esperado] : {std::pair{Qt::Key_Escape, int(QDialog::Rejected)},
+                                   std::pair{Qt::Key_Return, int(QDialog::Accepted)}}) {
+        QSignalSpy fim(&d, &QDialog::finished);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        campo->setFocus();
+        QTest::keyClick(campo, tecla);
+        ASSERT_EQ(fim.count(), 1) << tecla;
+        EXPECT_EQ(fim[0][0].toInt(), esperado);
+    }
+}
+
+TEST(FiltraTecla, WindowFilterCharactersAndTabs)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* a = new QLineEdit(&w);
+    auto* b = new QLineEdit(&w); // no tag: Enter and Esc reach it
+    auto* c = new QLineEdit(&w);
+    auto* d = new QLineEdit(&w);
+    setTag(a, "1");
+    setTag(c, "0");
+    setTag(d, "1");
+    c->setEnabled(false); // Tab passes over a disabled control
+    for (auto* x : {a, b, c, d})
+        l->addWidget(x);
+    FiltraTeclas(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    a->setFocus();
+    QTest::keyClicks(a, "O'Neil~^`x");
+    EXPECT_EQ(a->text(), "O`Neilx");
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    QSignalSpy enter(b, &QLineEdit::returnPressed);
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_EQ(enter.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    d->setFocus();
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+
+    // the routine itself, from a window's own key handler
+    a->setFocus();
+    EXPECT_EQ(FiltraTecla(13, " 1 "), 0);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    EXPECT_EQ(FiltraTecla(27, "0"), 0);
+    EXPECT_EQ(QApplication::focusWidget(), a);
+    EXPECT_EQ(FiltraTecla(13, ""), 13);
+    EXPECT_EQ(FiltraTecla(27, "x"), 27);
+    EXPECT_EQ(FiltraTecla(39, "1"), 96);
+    EXPECT_EQ(QApplication::focusWidget(), a);
+}
+
+TEST(ActivaContentor, FramesTabsAndCloseButtons)
+{
+    QWidget w;
+    auto* moldura = new QGroupBox(&w);
+    auto* texto = new QLineEdit(moldura);
+    auto* fechar = new QPushButton(moldura);
+    fechar->setObjectName("cmdFechar");
+    auto* interior = new QGroupBox(moldura);
+    auto* marca = new QLineEdit(interior);
+    auto* fixo = new QLineEdit(moldura);
+    setTag(fixo, "0");
+    auto* tabs = new QTabWidget(&w);
+    auto* pagina = new QWidget;
+    auto* naPagina = new QLineEdit(pagina);
+    auto* cancelar = new QPushButton(pagina);
+    cancelar->setObjectName("CmdCancelar");
+    tabs->addTab(pagina, "1");
+
+    ActivaContentor(moldura, false, false);
+    EXPECT_FALSE(texto->isEnabled());
+    EXPECT_TRUE(fechar->isEnabled());
+    EXPECT_TRUE(interior->isEnabled());
+    EXPECT_TRUE(marca->isEnabled());
+    EXPECT_TRUE(fixo->isEnabled());
+    ActivaContentor(moldura, false, true);
+    EXPECT_FALSE(marca->isEnabled());
+    EXPECT_TRUE(interior->isEnabled());
+
+    ActivaContentor(tabs, false, false);
+    EXPECT_FALSE(naPagina->isEnabled());
+    EXPECT_TRUE(cancelar->isEnabled());
+    EXPECT_TRUE(tabs->isEnabled());
+}
+
+TEST(NavegaCampos, EnterOnACheckBoxMovesOnWithoutTogglingIt)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* cb = new QCheckBox("Bloqueado", &w);
+    auto* next = new QLineEdit(&w);
+    auto* ok = new QPushButton("OK", &w);
+    for (QWidget* x : {static_cast<QWidget*>(cb), static_cast<QWidget*>(next), static_cast<QWidget*>(ok)}) {
+        setTag(x, "1");
+        l->addWidget(x);
+    }
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    NavegaCampos(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    cb->setFocus();
+    QTest::keyClick(cb, Qt::Key_Return);
+    EXPECT_FALSE(cb->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
 }

@@ -1,4 +1,5 @@
 #include "common/Codigos.h"
+#include "common/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/AWMain.h"
@@ -10,10 +11,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 void addUser(const QString& code, const QString& login, const QString& pass)
@@ -141,6 +145,50 @@ TEST_F(WLoginTest, EscEndsTheLogin)
     EXPECT_EQ(rejected.count(), 1);
 }
 
+TEST_F(WLoginTest, PesquisarLooksUpTheUsers)
+{
+    addUser("03", "D'ALMEIDA", "x");
+    EXPECT_TRUE(w->Command2->isEnabled());
+    auto naPesquisa = [](std::function<void(WPesqTabelas*)> f) {
+        QTimer::singleShot(0, [f] {
+            auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
+            if (!p) {
+                ADD_FAILURE() << "no lookup window";
+                if (QWidget* m = QApplication::activeModalWidget())
+                    m->close();
+                return;
+            }
+            f(p);
+        });
+    };
+    naPesquisa([](WPesqTabelas* p) {
+        EXPECT_EQ(p->windowTitle(), "Pesquisa de Utilizadores");
+        EXPECT_EQ(p->TotReg->text(), "3");
+        EXPECT_EQ(p->C_TipoOrd->text(), "Login  (Asc)");
+        QTest::keyClicks(p->Chave, "d'al");
+        QTest::keyClick(p->Chave, Qt::Key_Return);
+        EXPECT_EQ(p->TotReg->text(), "1");
+        QTest::keyClick(p->ListView1, Qt::Key_Return);
+    });
+    w->Command2->click();
+    QApplication::setActiveWindow(w.get()); // back from the lookup
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "03", "D'ALMEIDA"}));
+    EXPECT_EQ(w->Text1->text(), "03");
+    EXPECT_EQ(w->focusWidget(), w->Text1);
+    enter(w->Text1); // leaving the field looks the code up
+    EXPECT_EQ(w->txtUserName->text(), "D'ALMEIDA");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPassword);
+
+    // a cancelled lookup empties the code: leaving it selects the maintenance account
+    naPesquisa([](WPesqTabelas* p) { p->Cancelar->click(); });
+    w->Command2->click();
+    QApplication::setActiveWindow(w.get());
+    EXPECT_EQ(w->Text1->text(), "");
+    enter(w->Text1);
+    EXPECT_EQ(w->txtUserName->text(), "NORTIK");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
 TEST(Aplicacao, LoginMainWindowAndBackAgain)
 {
     MsgRecorder rec;
@@ -153,10 +201,10 @@ TEST(Aplicacao, LoginMainWindowAndBackAgain)
     app.login()->Text1->setText("00");
     app.login()->txtPassword->setText("qualquercoisa");
     QTest::mouseClick(app.login()->cmdOK, Qt::LeftButton);
-    QTRY_VERIFY(app.principal() != nullptr);
+    ASSERT_EVENTUALLY(app.principal() != nullptr);
     EXPECT_EQ(app.principal()->windowTitle(), "Lumora Pro Ver 2.0     KORA  7 Lda. (EUROS)");
-    app.principal()->close();
-    QTRY_VERIFY(app.login() != nullptr && app.login()->isVisible());
+    app.principal()->item("saida")->trigger();  // "Sair ( &5 )": log-out
+    ASSERT_EVENTUALLY(app.login() != nullptr && app.login()->isVisible());
     EXPECT_EQ(app.login()->Text1->text(), "");
     EXPECT_TRUE(rec.msgs.isEmpty());
     app.login()->close();

@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // A fresh working folder with the program's database opened on it as the
@@ -44,6 +46,18 @@ protected:
     TempDb tmp;
     MsgRecorder rec;
 };
+
+// Waits, processing events, until `cond` holds (at most 5 s), then checks it
+// through GoogleTest (QtTest's QTRY_ macros would fail silently here).
+#define LUMORA_EVENTUALLY(cond, CHECK)                                                                   \
+    do {                                                                                                 \
+        QDeadlineTimer lumora_deadline_(5000);                                                           \
+        while (!(cond) && !lumora_deadline_.hasExpired())                                                \
+            QTest::qWait(10);                                                                            \
+        CHECK(cond) << #cond;                                                                            \
+    } while (0)
+#define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
+#define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
 
 // Renders QString in test failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,193 @@
+// Stock posting throughput: ActualizaStock against the same rows written by
+// bare statements on the same connection, in one long transaction and in many
+// one-posting transactions (where the commit's flush to disk dominates); then
+// the stock query and the cost-history append.
+#include "platform/Db.h"
+#include "stock/HistPmc.h"
+#include "stock/Stock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int Produtos = 500;
+constexpr int Armazens = 3;
+
+QString codigo(const QString& serie, int i) { return serie + QString::number(i).rightJustified(4, QLatin1Char('0')); }
+
+void criaProdutos(const QString& serie)
+{
+    Transaction tx;
+    for (int i = 0; i < Produtos; ++i)
+        db().exec(QStringLiteral("insert into produto (Codigo, NOME, FORNEC_EXT) values (?, ?, ?)"),
+                  {codigo(serie, i), QStringLiteral("Produto ") + QString::number(i), QStringLiteral("00000001")});
+    tx.commit();
+}
+
+struct Lancamento {
+    double quant;
+    Currency valor;
+    QString armazem;
+    int produto;
+    QString afecta;
+};
+
+// Every product gets a posting in each of its warehouses within the first
+// 1,500, then the pattern repeats over existing rows.
+Lancamento lancamento(int i)
+{
+    static const QString efeitos[] = {QStringLiteral("E+"), QStringLiteral("S+"), QStringLiteral("S-"), QStringLiteral("E-")};
+    return {double(1 + i % 5), Currency::fromRaw(12345 + i),
+            QStringLiteral("00%1").arg((i / Produtos) % Armazens + 1), i % Produtos, efeitos[i % 4]};
+}
+
+void rotina(const QString& serie, int i)
+{
+    const Lancamento l = lancamento(i);
+    ActualizaStock(l.quant, l.valor, Currency(), l.armazem, codigo(serie, l.produto), l.afecta, QString());
+}
+
+// The same rows by hand: the counter, then the accumulator row updated in
+// place or added when the update found none.
+void bare(const QString& serie, int i)
+{
+    const Lancamento l = lancamento(i);
+    const QString p = codigo(serie, l.produto);
+    db().exec(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"), {l.quant, p});
+    const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
+    const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
+    const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
+    const int n = db().execCount(
+        entrada ? QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? and armazem = ?")
+                : QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?"),
+        entrada ? QVariantList{q, v, 0.0, p, l.armazem} : QVariantList{q, v, p, l.armazem});
+    if (n == 0)
+        db().exec(entrada ? QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, ?, ?, ?)")
+                          : QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, ?)"),
+                  entrada ? QVariantList{p, l.armazem, q, v, 0.0} : QVariantList{p, l.armazem, q, v});
+}
+
+double ms(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void linha(const char* nome, double tempo, int n, const char* unidade)
+{
+    std::printf("  %-34s %9.1f ms %12.0f %s/s\n", nome, tempo, n / (tempo / 1000.0), unidade);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Db::openMain(dir.path());
+    const int rondas = 3;
+
+    // 1. 10,000 postings in one transaction.
+    {
+        constexpr int N = 10000;
+        std::vector<double> r, b;
+        for (int k = 0; k < rondas; ++k) {
+            const QString sr = QStringLiteral("R%1_").arg(k), sb = QStringLiteral("B%1_").arg(k);
+            criaProdutos(sr);
+            criaProdutos(sb);
+            r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
+            b.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) bare(sb, i); tx.commit(); }));
+        }
+        std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d)\n", N, Produtos,
+                    Armazens, rondas);
+        linha("ActualizaStock", median(r), N, "postings");
+        linha("bare statements", median(b), N, "postings");
+        std::printf("  ratio routine / bare: %.2f\n\n", median(r) / median(b));
+    }
+
+    // 2. 1,000 postings, each in its own transaction. The two kinds alternate
+    // posting by posting, so that both meet the same disk.
+    {
+        constexpr int N = 1000;
+        double r = 0, b = 0;
+        for (int i = 0; i < N; ++i) {
+            r += ms([&] { rotina(QStringLiteral("R0_"), i); });
+            b += ms([&] { Transaction tx; bare(QStringLiteral("B0_"), i); tx.commit(); });
+        }
+        std::printf("%d postings, one transaction each (interleaved)\n", N);
+        linha("ActualizaStock (own transaction)", r, N, "postings");
+        linha("bare statements + commit", b, N, "postings");
+        std::printf("  ratio routine / bare: %.2f\n\n", r / b);
+    }
+
+    // 3. 100,000 stock queries over products with 3 rows each.
+    {
+        constexpr int N = 100000;
+        double soma = 0;
+        const double t = ms([&] {
+            for (int i = 0; i < N; ++i)
+                soma += StockProduto(codigo(QStringLiteral("R0_"), i % Produtos),
+                                     i % 2 ? QStringLiteral("002") : QString());
+        });
+        double somaB = 0;
+        const double tb = ms([&] {
+            for (int i = 0; i < N; ++i) {
+                QSqlQuery q = i % 2 ? db().exec(QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?"),
+                                                {codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")})
+                                    : db().exec(QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?"),
+                                                {codigo(QStringLiteral("R0_"), i % Produtos)});
+                if (q.next())
+                    somaB += q.value(0).toDouble() - q.value(1).toDouble();
+            }
+        });
+        std::printf("%d StockProduto calls (3 rows a product; all warehouses and one)\n", N);
+        linha("StockProduto", t, N, "calls");
+        linha("bare select", tb, N, "calls");
+        std::printf("  ratio routine / bare: %.2f (checksums %.0f, %.0f)\n\n", t / tb, soma, somaB);
+    }
+
+    // 4. 10,000 cost-history appends in one transaction.
+    {
+        constexpr int N = 10000;
+        const double t = ms([&] {
+            Transaction tx;
+            for (int i = 0; i < N; ++i)
+                RegistaHistPmc(codigo(QStringLiteral("R0_"), i % Produtos), 1 + i % 3, QStringLiteral("P"),
+                               Currency::fromRaw(25000 + i), QStringLiteral("FAC"),
+                               QString::number(i / 10).rightJustified(10, QLatin1Char('0')), QStringLiteral("2024-03-01"), 0);
+            tx.commit();
+        });
+        // By hand: the supplier read from the product, then the row added.
+        const double tb = ms([&] {
+            Transaction tx;
+            for (int i = 0; i < N; ++i) {
+                const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
+                const QVariant f = db().scalar(QStringLiteral("select fornec_ext from produto where Codigo = ?"), {p});
+                db().exec(QStringLiteral("insert into histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
+                                         "tipofact, numfact, destnum) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {p, f.isValid() ? f.toString() : QString(), 1 + i % 3, QStringLiteral("P"),
+                           QStringLiteral("2024-03-01"), Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"),
+                           QString::number(i / 10).rightJustified(10, QLatin1Char('0')), 0});
+            }
+            tx.commit();
+        });
+        std::printf("%d RegistaHistPmc appends in one transaction\n", N);
+        linha("RegistaHistPmc", t, N, "rows");
+        linha("bare lookup + insert", tb, N, "rows");
+        std::printf("  ratio routine / bare: %.2f\n", t / tb);
+    }
+    Db::closeMain();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "common/ControloEntrada.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const TratadoProp = "lumora_enter_tratado";
+
+// Sees the keys of the whole application ahead of the window's walk. It puts
+// itself back in front each time one of its boxes gets the focus, since the
+// last filter installed on the application is the first one asked.
+class VigiaEnter : public QObject {
+public:
+    QHash<QObject*, std::function<bool()>> caixas;
+
+    void poeNaFrente() { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const auto t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::FocusIn)
+            return false;
+        auto it = caixas.constFind(o);
+        if (it == caixas.constEnd())
+            return false;
+        if (t == QEvent::FocusIn) {
+            o->setProperty(TratadoProp, false);
+            poeNaFrente();
+            return false;
+        }
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        o->setProperty(TratadoProp, true);
+        const std::function<bool()> f = it.value();
+        return f();
+    }
+};
+
+VigiaEnter* vigia()
+{
+    static VigiaEnter* v = [] {
+        auto* x = new VigiaEnter;
+        x->poeNaFrente();
+        return x;
+    }();
+    return v;
+}
+}
+
+void vigiaEnter(QWidget* editor, std::function<bool()> aoEnter)
+{
+    VigiaEnter* v = vigia();
+    v->caixas.insert(editor, std::move(aoEnter));
+    QObject::connect(editor, &QObject::destroyed, v, [v](QObject* o) { v->caixas.remove(o); });
+    v->poeNaFrente();
+}
+
+bool enterJaTratado(QWidget* editor)
+{
+    const bool t = editor->property(TratadoProp).toBool();
+    editor->setProperty(TratadoProp, false);
+    return t;
+}
+
+bool saidaDoCampo(const QFocusEvent* e)
+{
+    const auto r = e->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+bool teclaDaLista(QWidget* lista, QObject* filtro, QKeyEvent* k, const std::function<void(int&)>& evento)
+{
+    if (k->text().isEmpty())
+        return false;
+    const int original = k->text().at(0).unicode();
+    int tecla = original;
+    evento(tecla);
+    if (tecla == 0)
+        return true;
+    if (tecla == original)
+        return false;
+    QKeyEvent outra(QEvent::KeyPress, 0, k->modifiers(), QString(QChar(tecla)));
+    lista->removeEventFilter(filtro);
+    QCoreApplication::sendEvent(lista, &outra);
+    lista->installEventFilter(filtro);
+    return true;
+}
+
+UpDown::UpDown(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("UpDown1"));
+    setFocusPolicy(Qt::NoFocus);
+    auto seta = [this](Qt::ArrowType a, const char* nome) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setArrowType(a);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        b->setFixedWidth(16);
+        return b;
+    };
+    Cima = seta(Qt::UpArrow, "Cima");
+    Baixo = seta(Qt::DownArrow, "Baixo");
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(Cima);
+    l->addWidget(Baixo);
+    setFixedWidth(16);
+    connect(Cima, &QToolButton::clicked, this, &UpDown::sobe);
+    connect(Baixo, &QToolButton::clicked, this, &UpDown::desce);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Pieces shared by the entry controls (Valor, Inteiro, EDatas, EHora): the
+// Enter key seen by a control before the window's Enter/Esc walk, the up-down
+// spinner, and what counts as leaving a box.
+#include <QFocusEvent>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+class QToolButton;
+
+// Calls `aoEnter` when Enter is pressed in `editor`, before the window's
+// Enter/Esc walk (NavegaCampos) sees the key, so that a control formats its
+// text and raises its own Enter event and the walk then moves on. `aoEnter`
+// returns true to keep the key from the walk (the focus stays in the box).
+// The editor itself must still swallow the key: see enterJaTratado().
+void vigiaEnter(QWidget* editor, std::function<bool()> aoEnter);
+// For the editor's own key handling: true (once) when the Enter being
+// delivered to `editor` was already handled by vigiaEnter.
+bool enterJaTratado(QWidget* editor);
+
+// A focus change that leaves a box for another control of the window (not a
+// message box or another window taking the focus for a while).
+bool saidaDoCampo(const QFocusEvent* e);
+
+// A key typed in a list control (SelOpta, ComboMes, ComboSem): `evento`
+// sees the character first and may change it or set it to 0. Returns true when
+// the key was consumed here (discarded, or replaced by the changed one).
+bool teclaDaLista(QWidget* lista, QObject* filtro, QKeyEvent* k, const std::function<void(int&)>& evento);
+
+// The up-down spinner beside a number or date box. It never takes the focus.
+class UpDown : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDown(QWidget* parent = nullptr);
+    QToolButton* Cima;
+    QToolButton* Baixo;
+Q_SIGNALS:
+    void sobe();
+    void desce();
+};
+
+// The least height of an entry control (315 twips).
+constexpr int AlturaMinimaControlo = 21;

@@ -1,0 +1,322 @@
+#include "common/EDatas.h"
+
+#include "common/Codigos.h"
+#include "common/ControloEntrada.h"
+#include "common/Mensagens.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+QDate g_hoje;
+
+const char* const Meses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                               "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+const char* const Abreviados[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                    "jul", "ago", "set", "out", "nov", "dez"};
+
+// A month written as a number, an abbreviation or a full name.
+int leMes(const QString& s)
+{
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    if (ok)
+        return n;
+    QString t = s.toLower();
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    for (int i = 0; i < 12; ++i) {
+        if (t == QLatin1String(Abreviados[i]) || t == QString::fromUtf8(Meses[i]).toLower())
+            return i + 1;
+    }
+    if (t == QLatin1String("marco"))
+        return 3;
+    return 0;
+}
+
+int leAno(const QString& s)
+{
+    const int y = s.toInt();
+    if (s.size() <= 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+QDate dataValida(int y, int m, int d)
+{
+    if (y < 100 || y > 9999)
+        return {};
+    return QDate(y, m, d);
+}
+
+// Day or month as typed: trimmed, filled with "0" to two characters, cut to two.
+QString parte(const QString& s) { return PreencheZeros(s.trimmed(), 2, QStringLiteral("0")).left(2); }
+
+bool soDigitos(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+Completacao valida(const QDate& d)
+{
+    if (!d.isValid())
+        return {ResultadoData::Recusada, {}, {}};
+    return {ResultadoData::Valida, FormataData(d), d};
+}
+
+Completacao compoe(const QString& dia, const QString& mes, const QString& ano)
+{
+    const QString d = parte(dia), m = parte(mes);
+    if (!soDigitos(d) || !soDigitos(m) || !soDigitos(ano))
+        return {ResultadoData::Recusada, {}, {}};
+    return valida(dataValida(leAno(ano), m.toInt(), d.toInt()));
+}
+}
+
+QDate LeDataTexto(const QString& texto, const QDate& hoje)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression ymd(
+        QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})[-/. ](\\d{1,2}|\\p{L}+\\.?)[-/. ](\\d{1,4})$"));
+    static const QRegularExpression dm(QStringLiteral("^(\\d{1,2})[-/. ](\\d{1,2}|\\p{L}+\\.?)$"));
+    QRegularExpressionMatch m = ymd.match(t);
+    if (m.hasMatch())
+        return dataValida(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    m = dmy.match(t);
+    if (m.hasMatch()) {
+        const QString ano = m.captured(3);
+        if (ano.size() == 3)
+            return {};
+        return dataValida(leAno(ano), leMes(m.captured(2)), m.captured(1).toInt());
+    }
+    m = dm.match(t);
+    if (m.hasMatch())
+        return dataValida(hoje.year(), leMes(m.captured(2)), m.captured(1).toInt());
+    return {};
+}
+
+Completacao CompletaData(const QString& texto, const QDate& hoje)
+{
+    const QString t = texto.trimmed();
+    const int n = int(t.size());
+    if (n == 0)
+        return {};
+    const int p = int(t.indexOf(QLatin1Char('-'))); // 0-based; -1 with no dash
+    const bool traco = p >= 0;
+    const QString anoHoje = QString::number(hoje.year()).rightJustified(4, QLatin1Char('0'));
+    const Completacao recusa{ResultadoData::Recusada, {}, {}};
+    switch (n) {
+    case 1:
+    case 2:
+        return traco ? recusa : compoe(t, QString::number(hoje.month()), anoHoje);
+    case 3:
+        return traco ? recusa : compoe(t.left(2), t.mid(2, 1), anoHoje);
+    case 4:
+        return traco ? compoe(t.left(p), t.mid(p + 1), anoHoje) : compoe(t.left(2), t.mid(2, 2), anoHoje);
+    case 5:
+        return traco ? compoe(t.left(p), t.mid(p + 1, 4 - p), anoHoje) : compoe(t.left(2), t.mid(2, 2), anoHoje);
+    case 6:
+        if (!traco)
+            return compoe(t.left(2), t.mid(2, 2), t.mid(4, 2));
+        return compoe(t.left(p), p + 1 <= 4 ? t.mid(p + 1, 4 - p) : QString(), anoHoje);
+    case 7:
+    case 9:
+        return recusa;
+    case 8:
+        if (!traco)
+            return compoe(t.left(2), t.mid(2, 2), t.mid(4, 4));
+        return valida(LeDataTexto(t, hoje));
+    default:
+        return valida(LeDataTexto(t, hoje));
+    }
+}
+
+QString MostraData(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(Abreviados[d.month() - 1]))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString NomeMes(int mes) { return mes >= 1 && mes <= 12 ? QString::fromUtf8(Meses[mes - 1]) : QString(); }
+
+QString DataPorExtenso(const QString& conteudo)
+{
+    const QDate d = LeDataTexto(conteudo, QDate::currentDate());
+    if (!d.isValid())
+        return {};
+    return conteudo.trimmed().left(2) + QStringLiteral(" de ") + NomeMes(d.month()) + QStringLiteral(" de ") +
+           QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+}
+
+QString PassoData(const QString& conteudo, int dias)
+{
+    const QDate d = LeDataTexto(conteudo, QDate::currentDate());
+    if (!d.isValid())
+        return {};
+    return FormataData(d.addDays(dias));
+}
+
+void EDatas::fixaHoje(const QDate& d) { g_hoje = d; }
+
+QDate EDatas::hoje() { return g_hoje.isValid() ? g_hoje : QDate::currentDate(); }
+
+EDatas::EDatas(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("EDatas"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    UpDown1 = new UpDown(this);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(Text1, 1);
+    l->addWidget(UpDown1);
+    setMinimumHeight(AlturaMinimaControlo);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Text1);
+    Text1->installEventFilter(this);
+    vigiaEnter(Text1, [this] {
+        const bool aceite = completa();
+        Q_EMIT keyPress(13);
+        // a refused date keeps the focus in the box
+        return !aceite;
+    });
+    connect(UpDown1, &UpDown::sobe, this, [this] { passo(1); });
+    connect(UpDown1, &UpDown::desce, this, [this] { passo(-1); });
+}
+
+void EDatas::setDataSys(bool s)
+{
+    m_dataSys = s;
+    if (s) {
+        const QDate d = hoje();
+        m_conteudo = FormataData(d);
+        mostra(d);
+    }
+}
+
+QFont EDatas::Fonte() const { return Text1->font(); }
+
+void EDatas::setFonte(const QFont& f) { Text1->setFont(f); }
+
+QString EDatas::LongData() const { return DataPorExtenso(m_conteudo); }
+
+QDate EDatas::data() const { return LeDataTexto(m_conteudo, hoje()); }
+
+void EDatas::setConteudo(const QString& valor)
+{
+    const QString t = valor.trimmed();
+    if (!t.isEmpty()) {
+        const QDate d = LeDataTexto(t, hoje());
+        if (d.isValid()) {
+            m_conteudo = FormataData(d);
+            mostra(d);
+            return;
+        }
+        MsgBox(QStringLiteral("Data Inválida !"));
+    }
+    m_conteudo.clear();
+    Text1->clear();
+    m_emEdicao = false;
+}
+
+void EDatas::mostra(const QDate& d)
+{
+    Text1->setText(MostraData(d));
+    m_emEdicao = false;
+}
+
+bool EDatas::completa()
+{
+    const Completacao c = CompletaData(Text1->text(), hoje());
+    switch (c.resultado) {
+    case ResultadoData::Vazio:
+        m_conteudo.clear();
+        Text1->clear();
+        m_emEdicao = false;
+        return true;
+    case ResultadoData::Valida:
+        m_conteudo = c.conteudo;
+        mostra(c.data);
+        return true;
+    case ResultadoData::Recusada:
+        break;
+    }
+    MsgBox(QStringLiteral("Data Inválida !"));
+    m_conteudo.clear();
+    Text1->clear();
+    m_emEdicao = false;
+    Text1->setFocus();
+    return false;
+}
+
+void EDatas::passo(int dias)
+{
+    const QString novo = PassoData(m_conteudo, dias);
+    if (novo.isEmpty())
+        return;
+    m_conteudo = novo;
+    mostra(LeDataTexto(novo, hoje()));
+}
+
+void EDatas::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_dataSys)
+        setConteudo(FormataData(hoje()));
+}
+
+bool EDatas::eventFilter(QObject* o, QEvent* e)
+{
+    if (o != Text1)
+        return QWidget::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        if (saidaDoCampo(static_cast<QFocusEvent*>(e)) || !m_emEdicao) {
+            Text1->setText(m_conteudo);
+            Text1->selectAll();
+            m_emEdicao = true;
+        }
+        break;
+    case QEvent::FocusOut:
+        if (saidaDoCampo(static_cast<QFocusEvent*>(e)))
+            completa();
+        break;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!enterJaTratado(Text1)) {
+                completa();
+                Q_EMIT keyPress(13);
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace)
+            return false;
+        if (k->matches(QKeySequence::Paste))
+            return true;
+        if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const QChar c = k->text().at(0);
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return false; // Tab, Esc, Delete
+        return !((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'));
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(o, e);
+}

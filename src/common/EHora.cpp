@@ -1,0 +1,19 @@
+#include "common/EHora.h"
+
+#include "common/ControloEntrada.h"
+#include "common/Hora.h"
+
+EHora::EHora(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("EHora"));
+    setMinimumHeight(AlturaMinimaControlo);
+}
+
+bool EHora::completa() { return CompletaHora(this); }
+
+void EHora::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (saidaDoCampo(e))
+        completa();
+}

@@ -1,0 +1,314 @@
+#include "common/Valor.h"
+
+#include "common/ControloEntrada.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+QChar umCaracter(const QString& s) { return s.isEmpty() ? QLatin1Char(' ') : s.at(0); }
+
+// Groups of three digits separated by ",".
+QString agrupa(const QString& digitos)
+{
+    QString out;
+    const int n = int(digitos.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digitos.at(i);
+    }
+    return out;
+}
+}
+
+QString FormataCampo(Currency valor, int alinhamento, int decimais, const QString& separador,
+                     const QString& sepMilhares)
+{
+    const int d = std::max(decimais, 0);
+    const int64_t raw = valor.raw();
+    // rounded half away from zero on the magnitude (no overflow at the ends of the range)
+    uint64_t unidade = 1;
+    for (int i = std::min(d, 4); i < 4; ++i)
+        unidade *= 10;
+    const uint64_t bruto = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const uint64_t a = (bruto / unidade + ((bruto % unidade) * 2 >= unidade ? 1 : 0)) * unidade;
+    const bool negativo = raw < 0 && a != 0;
+    const uint64_t inteiro = a / uint64_t(Currency::Scale);
+    const uint64_t fraccao = a % uint64_t(Currency::Scale);
+
+    QString decimaisTexto = QString::number(fraccao).rightJustified(4, QLatin1Char('0')).left(std::min(d, 4));
+    if (d > 4)
+        decimaisTexto += QString(d - 4, QLatin1Char('0'));
+    const QString neutro = (negativo ? QStringLiteral("-") : QString()) + agrupa(QString::number(inteiro)) +
+                           QLatin1Char('.') + decimaisTexto;
+
+    const QChar milhares = umCaracter(sepMilhares);
+    const QChar decimal = umCaracter(separador);
+    QString texto;
+    texto.reserve(neutro.size());
+    for (const QChar c : neutro) {
+        if (c == QLatin1Char(','))
+            texto += milhares;
+        else if (c == QLatin1Char('.'))
+            texto += decimal;
+        else
+            texto += c;
+    }
+    texto.truncate(30);
+    return alinhamento == 2 ? texto.rightJustified(30, QLatin1Char(' ')) : texto.leftJustified(30, QLatin1Char(' '));
+}
+
+Currency LeNumero(const QString& texto)
+{
+    QString t;
+    for (const QChar c : texto)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            t += c;
+    int i = 0;
+    bool negativo = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        negativo = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    constexpr uint64_t Max = uint64_t(INT64_MAX);
+    uint64_t inteiro = 0;
+    bool cheio = false;
+    uint64_t fraccao = 0;
+    int casas = 0;
+    int seguinte = -1;        // the fifth decimal digit
+    bool restoNaoNulo = false; // any non-zero digit after the fifth
+    bool ponto = false, digitos = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            digitos = true;
+            const int dg = c.digitValue();
+            if (!ponto) {
+                if (inteiro > (Max / Currency::Scale - dg) / 10)
+                    cheio = true;
+                else
+                    inteiro = inteiro * 10 + uint64_t(dg);
+            } else if (casas < 4) {
+                fraccao = fraccao * 10 + uint64_t(dg);
+                ++casas;
+            } else if (seguinte < 0) {
+                seguinte = dg;
+            } else if (dg != 0) {
+                restoNaoNulo = true;
+            }
+        } else if (c == QLatin1Char('.') && !ponto) {
+            ponto = true;
+        } else {
+            break;
+        }
+    }
+    if (!digitos)
+        return {};
+    if (cheio)
+        return Currency::fromRaw(negativo ? -INT64_MAX : INT64_MAX);
+    while (casas < 4) {
+        fraccao *= 10;
+        ++casas;
+    }
+    uint64_t raw = inteiro * uint64_t(Currency::Scale) + fraccao;
+    // to four places the way money is converted: a tie goes to the even neighbour
+    if (seguinte > 5 || (seguinte == 5 && (restoNaoNulo || (raw & 1))))
+        raw = raw < Max ? raw + 1 : Max;
+    if (raw > Max)
+        raw = Max;
+    return Currency::fromRaw(negativo ? -int64_t(raw) : int64_t(raw));
+}
+
+QString TextoEdicao(const QString& formatado, const QString& separador, const QString& sepMilhares)
+{
+    QString out;
+    for (const QChar c : formatado) {
+        if (separador.size() == 1 && c == separador.at(0))
+            out += QLatin1Char('.');
+        else if (sepMilhares.size() == 1 && c == sepMilhares.at(0))
+            continue;
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool AceitaTeclaValor(const QString& texto, int keyAscii)
+{
+    if (keyAscii == 13 || keyAscii == 8 || keyAscii == '.')
+        return true;
+    if (!texto.contains(QLatin1Char('.')) && texto.size() > 10)
+        return false;
+    return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-';
+}
+
+Valor::Valor(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Valor"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(Text1);
+    setMinimumHeight(AlturaMinimaControlo);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Text1);
+    Text1->installEventFilter(this);
+    vigiaEnter(Text1, [this] {
+        trataEnter();
+        return false;
+    });
+    connect(Text1, &QLineEdit::textEdited, this, [this] { leTexto(); });
+    formata();
+}
+
+void Valor::setDecimais(int n)
+{
+    m_decimais = n;
+    formata();
+}
+
+void Valor::setValor(Currency v)
+{
+    m_valor = v;
+    formata();
+}
+
+void Valor::setSeparador(const QString& s)
+{
+    m_separador = s;
+    formata();
+}
+
+QColor Valor::ForeCor() const { return Text1->palette().color(QPalette::Text); }
+
+void Valor::setForeCor(const QColor& c)
+{
+    QPalette p = Text1->palette();
+    p.setColor(QPalette::Text, c);
+    Text1->setPalette(p);
+}
+
+QColor Valor::BackCor() const { return Text1->palette().color(QPalette::Base); }
+
+void Valor::setBackCor(const QColor& c)
+{
+    QPalette p = Text1->palette();
+    p.setColor(QPalette::Base, c);
+    Text1->setPalette(p);
+}
+
+QFont Valor::Fonte() const { return Text1->font(); }
+
+void Valor::setFonte(const QFont& f) { Text1->setFont(f); }
+
+bool Valor::Locked() const { return Text1->isReadOnly(); }
+
+void Valor::setLocked(bool l) { Text1->setReadOnly(l); }
+
+void Valor::formata()
+{
+    m_texto = FormataCampo(m_valor, 1, m_decimais, m_separador, m_sepMilhares).trimmed();
+    Text1->setText(m_texto);
+    m_emEdicao = false;
+}
+
+void Valor::entra()
+{
+    // Only the formatted text is turned into the edit text: doing it again on
+    // an edit text would drop a decimal point equal to the thousands character.
+    if (!m_emEdicao) {
+        Text1->setText(TextoEdicao(Text1->text(), m_separador, m_sepMilhares));
+        m_emEdicao = true;
+    }
+    Text1->selectAll();
+}
+
+void Valor::trataEnter()
+{
+    formata();
+    Q_EMIT enter();
+    Q_EMIT keyPress(13);
+}
+
+void Valor::leTexto()
+{
+    if (m_emEdicao)
+        m_valor = LeNumero(Text1->text());
+}
+
+bool Valor::eventFilter(QObject* o, QEvent* e)
+{
+    if (o != Text1)
+        return QWidget::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        if (saidaDoCampo(static_cast<QFocusEvent*>(e)) || !m_emEdicao)
+            entra();
+        break;
+    case QEvent::FocusOut:
+        if (saidaDoCampo(static_cast<QFocusEvent*>(e))) {
+            formata();
+            Q_EMIT saiu();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (Text1->hasFocus() && !Text1->hasSelectedText()) {
+            Text1->event(e);
+            entra();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!enterJaTratado(Text1))
+                trataEnter();
+            return true;
+        }
+        if (k->matches(QKeySequence::Paste)) {
+            QApplication::beep();
+            return true;
+        }
+        int ascii = 0;
+        if (k->key() == Qt::Key_Backspace)
+            ascii = 8;
+        else if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            ascii = k->text().at(0).unicode();
+        if (ascii == 0 || (ascii < 32 && ascii != 8) || ascii == 127)
+            return false; // Tab, Esc, Delete, caret and selection keys work as usual
+        if (Text1->isReadOnly())
+            return false;
+        // After Enter the box shows the formatted text: editing goes on from the bare number.
+        if (!m_emEdicao) {
+            Text1->setText(TextoEdicao(Text1->text(), m_separador, m_sepMilhares));
+            m_emEdicao = true;
+        }
+        const QString t = Text1->text();
+        const int livres = m_comprimento - int(t.size()) + int(Text1->selectedText().size());
+        if (!AceitaTeclaValor(t, ascii)) {
+            Text1->deselect();
+            Text1->end(false);
+            QApplication::beep();
+            return true;
+        }
+        if (ascii != 8 && livres <= 0)
+            return true; // the box is full
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            leTexto();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(o, e);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The entry box of decimal numbers (amounts, prices, quantities, percentages,
+// document numbers). While edited it shows the bare number ("." as the
+// decimal point); left, or after Enter, it shows the value formatted with its
+// decimals, decimal character and thousands character (1,234.50 · 1.234,50 ·
+// 15% · 123 456).
+#include "platform/Currency.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+
+// The formatter: `valor` with `decimais` places rounded half away from zero,
+// groups of three separated by `sepMilhares`, `separador` as the decimal
+// character (written also with no decimals). Each separator yields exactly
+// one character, a blank when it is empty. The result is a field of exactly 30
+// characters, left-aligned (`alinhamento` 1) or right-aligned (2).
+QString FormataCampo(Currency valor, int alinhamento, int decimais, const QString& separador,
+                     const QString& sepMilhares);
+
+// The number in a typed text: blanks skipped anywhere, an optional sign, then
+// digits with at most one "."; reading stops at the first other character;
+// no digits read 0. Rounded to four places; beyond the range of money it
+// stops at the largest amount.
+Currency LeNumero(const QString& texto);
+
+// The text shown while editing, from the formatted one: each `separador`
+// becomes ".", each other `sepMilhares` is dropped.
+QString TextoEdicao(const QString& formatado, const QString& separador, const QString& sepMilhares);
+
+// Whether a typed character is taken by the box holding `texto`: digits, "-",
+// "." and Backspace (8); nothing but ".", Backspace and Enter once the text
+// holds no "." and is longer than 10 characters.
+bool AceitaTeclaValor(const QString& texto, int keyAscii);
+
+class Valor : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Comprimento READ Comprimento WRITE setComprimento)
+    Q_PROPERTY(int Decimais READ Decimais WRITE setDecimais)
+    Q_PROPERTY(Currency Valor READ valor WRITE setValor)
+    Q_PROPERTY(QString Texto READ Texto WRITE setTexto)
+    Q_PROPERTY(QString Separador READ Separador WRITE setSeparador)
+    Q_PROPERTY(QColor ForeCor READ ForeCor WRITE setForeCor)
+    Q_PROPERTY(QColor BackCor READ BackCor WRITE setBackCor)
+    Q_PROPERTY(QFont Fonte READ Fonte WRITE setFonte)
+    Q_PROPERTY(bool Acesso READ Acesso WRITE setAcesso)
+    Q_PROPERTY(bool Locked READ Locked WRITE setLocked)
+    Q_PROPERTY(QString SepMilhares READ SepMilhares WRITE setSepMilhares)
+public:
+    explicit Valor(QWidget* parent = nullptr);
+
+    QLineEdit* Text1;
+
+    // Most characters that can be typed (default 10).
+    int Comprimento() const { return m_comprimento; }
+    void setComprimento(int n) { m_comprimento = n; }
+    // Decimals shown (default 2); setting it formats the box at once.
+    int Decimais() const { return m_decimais; }
+    void setDecimais(int n);
+    // The number; setting it formats the box at once and raises no event.
+    Currency valor() const { return m_valor; }
+    void setValor(Currency v);
+    // The text of the last formatting; writing it changes nothing.
+    QString Texto() const { return m_texto; }
+    void setTexto(const QString&) {}
+    // Decimal character (default "."); setting it formats the box at once.
+    QString Separador() const { return m_separador; }
+    void setSeparador(const QString& s);
+    // Thousands character (default ","); shows at the next formatting.
+    QString SepMilhares() const { return m_sepMilhares; }
+    void setSepMilhares(const QString& s) { m_sepMilhares = s; }
+    QColor ForeCor() const;
+    void setForeCor(const QColor& c);
+    QColor BackCor() const;
+    void setBackCor(const QColor& c);
+    QFont Fonte() const;
+    void setFonte(const QFont& f);
+    bool Acesso() const { return isEnabled(); }
+    void setAcesso(bool a) { setEnabled(a); }
+    // Read-only: the box still takes the focus and raises its events.
+    bool Locked() const;
+    void setLocked(bool l);
+
+    // Shows the value formatted (as on leaving the box).
+    void formata();
+
+Q_SIGNALS:
+    // Enter pressed in the box, after it was formatted.
+    void enter();
+    // Raised right after enter() with 13.
+    void keyPress(int keyAscii);
+    // The box was left for another control, after it was formatted.
+    void saiu();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void entra();
+    void trataEnter();
+    void leTexto();
+
+    int m_comprimento = 10;
+    int m_decimais = 2;
+    Currency m_valor;
+    QString m_texto = QStringLiteral("0");
+    QString m_separador = QStringLiteral(".");
+    QString m_sepMilhares = QStringLiteral(",");
+    bool m_emEdicao = false;
+};

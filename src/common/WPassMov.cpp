@@ -1,0 +1,99 @@
+#include "common/WPassMov.h"
+
+#include "common/Mensagens.h"
+#include "common/TrataErro.h"
+#include "platform/Db.h"
+#include "platform/Sessao.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+bool ProcuraPassMov(const QString& passMov, QString* login)
+{
+    login->clear();
+    // The first of the users sharing a movement password, in the order of its index.
+    const QVariant v = db().scalar(QStringLiteral("select Login from utilizadores where PassMov = ? collate nocase "
+                                                  "order by PassMov collate nocase, rowid limit 1"),
+                                   {passMov});
+    if (!v.isValid())
+        return false;
+    *login = v.isNull() ? QString(QLatin1String("")) : v.toString();
+    return true;
+}
+
+WPassMov::WPassMov(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WPassMov"));
+    setWindowTitle(QStringLiteral("PassWord ?"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(2700 / 15, 1800 / 15);
+
+    Frame1 = new QGroupBox(QStringLiteral("Password"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setStyleSheet(QStringLiteral("QGroupBox { color: #FF0000; }"));
+    Frame1->setGeometry(8, 4, 164, 56);
+    PassMov = new QLineEdit(Frame1);
+    PassMov->setObjectName(QStringLiteral("PassMov"));
+    PassMov->setEchoMode(QLineEdit::Password);
+    PassMov->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 64; }"));
+    PassMov->setMaxLength(3);
+    PassMov->setGeometry(12, 22, 140, 24);
+    Command1 = new QPushButton(QStringLiteral("&OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    QFont f = Command1->font();
+    f.setBold(true);
+    Command1->setFont(f);
+    Command1->setDefault(true);
+    Command1->setAutoDefault(true);
+    Command1->setGeometry(50, 72, 80, 30);
+
+    connect(Command1, &QPushButton::clicked, this, &WPassMov::confere);
+    PassMov->setFocus();
+}
+
+void WPassMov::confere()
+{
+    QString login;
+    bool encontrado = false;
+    try {
+        encontrado = ProcuraPassMov(PassMov->text(), &login);
+    } catch (const Erro& e) {
+        TrataErro(e);
+        m_resposta = false;
+        done(QDialog::Rejected);
+        return;
+    }
+    if (encontrado) {
+        sessao().UtilizadorMov = login;
+        m_resposta = true;
+        done(QDialog::Accepted);
+        return;
+    }
+    if (m_falhas >= 2) {
+        m_resposta = false;
+        sessao().UtilizadorMov = QString(QLatin1String(""));
+        done(QDialog::Rejected);
+        return;
+    }
+    ++m_falhas;
+    MsgBox(QStringLiteral("PASSWORD INVÁLIDA !"));
+    PassMov->clear();
+    PassMov->setFocus();
+}
+
+bool PedePassMov()
+{
+    try {
+        // the users table must be readable before the clerk is asked anything
+        db().exec(QStringLiteral("select 1 from utilizadores limit 1"));
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return false;
+    }
+    WPassMov w(QApplication::activeWindow());
+    w.exec();
+    QCoreApplication::processEvents();
+    return w.resposta();
+}

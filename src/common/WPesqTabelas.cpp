@@ -1,0 +1,400 @@
+#include "common/WPesqTabelas.h"
+
+#include "common/Mensagens.h"
+#include "common/PaginaModel.h"
+#include "common/TrataErro.h"
+#include "platform/Erro.h"
+#include "platform/Schema.h"
+#include "platform/Sessao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <algorithm>
+
+namespace {
+// The number of a name that is not in the collection (a table or field name
+// that the calling code got wrong).
+constexpr int NomeInexistente = 3265;
+
+int g_direccao = 0;
+
+QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+
+struct Ampulheta {
+    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+};
+
+bool campoTexto(const QString& tabela, const QString& campo)
+{
+    const Schema::Tabela* t = Schema::tabela(tabela.section(QLatin1Char('.'), -1));
+    if (!t)
+        return false;
+    for (const Schema::Campo& c : t->campos)
+        if (c.nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return c.tipo == Schema::Tipo::Texto || c.tipo == Schema::Tipo::Memo ||
+                   c.tipo == Schema::Tipo::Data || c.tipo == Schema::Tipo::DataHora;
+    return false;
+}
+
+QStringList vazia(int n)
+{
+    QStringList r;
+    for (int i = 0; i <= n; ++i)
+        r << QString();
+    return r;
+}
+}
+
+QString NomeSql(const QString& nome)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QStringList partes = nome.trimmed().split(QLatin1Char('.'));
+    if (partes.size() > 2)
+        throw Erro(NomeInexistente, QStringLiteral("Nome inválido na pesquisa: ") + nome);
+    QStringList out;
+    for (const QString& p : partes) {
+        if (!ident.match(p).hasMatch())
+            throw Erro(NomeInexistente, QStringLiteral("Nome inválido na pesquisa: ") + nome);
+        out << QLatin1Char('"') + p + QLatin1Char('"');
+    }
+    return out.join(QLatin1Char('.'));
+}
+
+QString PadraoPesquisa(const QString& chave)
+{
+    QString p = QStringLiteral("%");
+    for (const QChar c : chave) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            p += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('*'))
+            p += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            p += QLatin1Char('_');
+        else
+            p += c;
+    }
+    return p + QLatin1Char('%');
+}
+
+QString CondicaoSemWhere(const QString& condicao)
+{
+    static const QRegularExpression where(QStringLiteral("^\\s*where(\\s|\\(|$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString c = condicao.trimmed();
+    const QRegularExpressionMatch m = where.match(c);
+    if (m.hasMatch())
+        c = c.mid(m.capturedStart(1)).trimmed();
+    return c;
+}
+
+ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const QString& condicao,
+                               int coluna, const QString& chave)
+{
+    QStringList lista;
+    for (const QString& c : campos)
+        lista << NomeSql(c);
+    ConsultaPesquisa q;
+    q.sql = QStringLiteral("select %1 from %2").arg(lista.join(QLatin1Char(',')), NomeSql(tabela));
+    QStringList onde;
+    const QString fixa = CondicaoSemWhere(condicao);
+    if (!fixa.isEmpty())
+        onde << QLatin1Char('(') + fixa + QLatin1Char(')');
+    const QString k = chave.trimmed();
+    if (!k.isEmpty() && coluna >= 1 && coluna <= campos.size()) {
+        const QString teste = lista[coluna - 1] + QStringLiteral(" like ? escape '\\'");
+        const QString padrao = PadraoPesquisa(k);
+        // The engine ignores the case of plain letters only: an accented key
+        // is also tried in capitals and in small letters (ção finds ÇÃO).
+        const QString maiusculas = padrao.toUpper(), minusculas = padrao.toLower();
+        const bool soAscii = maiusculas.compare(minusculas, Qt::CaseInsensitive) == 0 &&
+                             std::all_of(padrao.begin(), padrao.end(), [](QChar c) { return c.unicode() < 128; });
+        if (soAscii) {
+            onde << teste;
+            q.binds << padrao;
+        } else {
+            onde << QStringLiteral("(%1 or %1)").arg(teste);
+            q.binds << maiusculas << minusculas;
+        }
+    }
+    if (!onde.isEmpty())
+        q.sql += QStringLiteral(" where ") + onde.join(QStringLiteral(" and "));
+    return q;
+}
+
+QString OrdemPesquisa(const QStringList& campos, const QString& tabela, int coluna, bool descendente)
+{
+    if (coluna < 1 || coluna > campos.size())
+        return {};
+    const QString campo = NomeSql(campos[coluna - 1]);
+    // A text column sorts as it is (an index on it can serve); any other is
+    // turned into text first, so that 10 comes before 9 as in the list.
+    const QString chave =
+        campoTexto(tabela, campos[coluna - 1]) ? campo : QStringLiteral("cast(%1 as text)").arg(campo);
+    QString o = QStringLiteral("order by %1 collate nocase %2")
+                    .arg(chave, descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
+    for (int i = 0; i < campos.size(); ++i)
+        if (i != coluna - 1)
+            o += QStringLiteral(", ") + NomeSql(campos[i]);
+    return o;
+}
+
+int WPesqTabelas::direccao() { return g_direccao; }
+
+WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+                           const QStringList& titulos, const QList<int>& larguras, const QString& tabela,
+                           QWidget* parent)
+    : QDialog(parent), m_ordem(ordem), m_condicao(condicao), m_campos(campos), m_titulos(titulos), m_tabela(tabela)
+{
+    setObjectName(QStringLiteral("WPesqTabelas"));
+    setWindowTitle(titulo.isEmpty() ? QStringLiteral("Pesquisa de Tabelas") : titulo);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(7995 / 15, 5535 / 15);
+    if (m_ordem < 1 || m_ordem > m_campos.size())
+        m_ordem = 1;
+
+    QFont negrito = font();
+    negrito.setBold(true);
+    QFont grande = negrito;
+    grande.setPointSizeF(9.75);
+
+    Frame1 = new QGroupBox(QStringLiteral("Ordenação"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFont(grande);
+    Frame1->setGeometry(tw(120, 120, 2295, 615));
+    C_TipoOrd = new QLabel(Frame1);
+    C_TipoOrd->setObjectName(QStringLiteral("C_TipoOrd"));
+    C_TipoOrd->setGeometry(tw(120, 240, 2055, 255));
+    C_TipoOrd->setAlignment(Qt::AlignCenter);
+    C_TipoOrd->setFrameShape(QFrame::Box);
+    C_TipoOrd->setStyleSheet(QStringLiteral("color: #008000; font-weight: bold;"));
+
+    Frame2 = new QGroupBox(QStringLiteral("P&esquisas"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFont(grande);
+    Frame2->setGeometry(tw(2520, 120, 5415, 615));
+    Chave = new QLineEdit(Frame2);
+    Chave->setObjectName(QStringLiteral("Chave"));
+    Chave->setGeometry(tw(120, 240, 3975, 315));
+    Chave->setFont(font());
+    Chave->setStyleSheet(QStringLiteral("QLineEdit:focus { color: #0000C0; }"));
+    C_Coluna = new QComboBox(Frame2);
+    C_Coluna->setObjectName(QStringLiteral("C_Coluna"));
+    C_Coluna->setGeometry(tw(4200, 240, 495, 315));
+    C_Coluna->setEditable(false);
+    C_Coluna->setFont(font());
+    C_Coluna->setStyleSheet(QStringLiteral("QComboBox:focus { color: #0000C0; }"));
+    Pesquisar = new QPushButton(QStringLiteral("&P"), Frame2);
+    Pesquisar->setObjectName(QStringLiteral("Pesquisar"));
+    Pesquisar->setGeometry(tw(4800, 240, 495, 315));
+    Pesquisar->setFont(font());
+    Pesquisar->setStyleSheet(QStringLiteral("QPushButton:focus { font-weight: bold; }"));
+
+    Label1 = new QLabel(QStringLiteral("Número de Registos Encontrados:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(tw(2640, 840, 3975, 255));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setFont(grande);
+    Label1->setStyleSheet(QStringLiteral("color: #C04000;"));
+    TotReg = new QLabel(this);
+    TotReg->setObjectName(QStringLiteral("TotReg"));
+    TotReg->setGeometry(tw(6720, 840, 1215, 255));
+    TotReg->setAlignment(Qt::AlignCenter);
+    TotReg->setFrameShape(QFrame::Box);
+    TotReg->setFont(grande);
+    TotReg->setStyleSheet(QStringLiteral("color: #0000FF;"));
+
+    m_modelo = new PaginaModel(this);
+    m_modelo->setCabecalhos(m_titulos);
+    ListView1 = new QTableView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(tw(120, 1200, 7815, 3615));
+    ListView1->setModel(m_modelo);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setTabKeyNavigation(false);
+    ListView1->setWordWrap(false);
+    ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
+    ListView1->horizontalHeader()->setSectionsClickable(true);
+    ListView1->horizontalHeader()->setHighlightSections(false);
+    ListView1->setStyleSheet(QStringLiteral("QTableView:focus { color: #0000C0; }"));
+    for (int i = 0; i < larguras.size() && i < m_titulos.size(); ++i)
+        ListView1->setColumnWidth(i, larguras[i] * 125 / 15);
+
+    Sair = new QPushButton(QStringLiteral("&Sair Selecionando"), this);
+    Sair->setObjectName(QStringLiteral("Sair"));
+    Sair->setGeometry(tw(120, 4920, 2415, 495));
+    Sair->setFont(grande);
+    Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    Cancelar->setObjectName(QStringLiteral("Cancelar"));
+    Cancelar->setGeometry(tw(5520, 4920, 2415, 495));
+    Cancelar->setFont(grande);
+    for (QPushButton* b : {Pesquisar, Sair, Cancelar}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    setTabOrder(Chave, C_Coluna);
+    setTabOrder(C_Coluna, Pesquisar);
+    setTabOrder(Pesquisar, ListView1);
+    setTabOrder(ListView1, Sair);
+    setTabOrder(Sair, Cancelar);
+
+    for (int i = 1; i <= m_titulos.size(); ++i)
+        C_Coluna->addItem(QString::number(i));
+    C_Coluna->setCurrentIndex(m_titulos.size() >= 2 ? 1 : 0);
+
+    Chave->installEventFilter(this);
+    ListView1->installEventFilter(this);
+    connect(Pesquisar, &QPushButton::clicked, this, &WPesqTabelas::pesquisa);
+    connect(Sair, &QPushButton::clicked, this, &WPesqTabelas::escolhe);
+    connect(Cancelar, &QPushButton::clicked, this, &WPesqTabelas::cancela);
+    connect(ListView1, &QTableView::doubleClicked, this, &WPesqTabelas::escolhe);
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int s) { ordenaColuna(s + 1); });
+    Chave->setFocus();
+}
+
+bool WPesqTabelas::abre()
+{
+    Ampulheta a;
+    try {
+        const ConsultaPesquisa q = MontaPesquisa(m_campos, m_tabela, m_condicao, 0, QString());
+        m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return false;
+    }
+    mostraOrdem(m_ordem, false);
+    TotReg->setText(QString::number(m_modelo->total()));
+    if (m_modelo->total() == 0)
+        Sair->setEnabled(false);
+    seleccionaPrimeira();
+    return true;
+}
+
+void WPesqTabelas::pesquisa()
+{
+    Ampulheta a;
+    try {
+        const ConsultaPesquisa q =
+            MontaPesquisa(m_campos, m_tabela, m_condicao, C_Coluna->currentIndex() + 1, Chave->text());
+        m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    mostraOrdem(m_ordem, false);
+    TotReg->setText(QString::number(m_modelo->total()));
+    seleccionaPrimeira();
+}
+
+void WPesqTabelas::ordenaColuna(int coluna)
+{
+    if (coluna < 1 || coluna > m_campos.size())
+        return;
+    g_direccao = 1 - g_direccao;
+    Ampulheta a;
+    try {
+        m_modelo->ordena(OrdemPesquisa(m_campos, m_tabela, coluna, g_direccao == 1));
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    mostraOrdem(coluna, g_direccao == 1);
+    seleccionaPrimeira();
+}
+
+void WPesqTabelas::mostraOrdem(int coluna, bool descendente)
+{
+    C_TipoOrd->setText(m_titulos.value(coluna - 1) +
+                       (descendente ? QStringLiteral("  (Des)") : QStringLiteral("  (Asc)")));
+}
+
+void WPesqTabelas::seleccionaPrimeira()
+{
+    if (m_modelo->rowCount() > 0)
+        ListView1->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+void WPesqTabelas::escolhe()
+{
+    const QModelIndex i = ListView1->currentIndex();
+    if (!i.isValid() || m_modelo->rowCount() == 0)
+        return;
+    QStringList r = m_modelo->linha(i.row());
+    while (r.size() < m_titulos.size())
+        r << QString();
+    r = r.mid(0, m_titulos.size());
+    r.prepend(QString());
+    sessao().RetPesquisa = r;
+    done(QDialog::Accepted);
+}
+
+void WPesqTabelas::cancela()
+{
+    sessao().RetPesquisa = vazia(int(m_titulos.size()));
+    QDialog::done(QDialog::Rejected);
+}
+
+void WPesqTabelas::reject()
+{
+    // Closed by the window system: a cancel.
+    cancela();
+}
+
+bool WPesqTabelas::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && o == Chave) {
+            pesquisa();
+            ListView1->setFocus();
+            return true;
+        }
+        if (enter && o == ListView1) {
+            escolhe();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void WPesqTabelas::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        return; // Esc does nothing here
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled()) {
+            b->click();
+            return;
+        }
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void PesquisaTabela(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+                    const QStringList& titulos, const QList<int>& larguras, const QString& tabela)
+{
+    if (campos.size() != titulos.size()) {
+        MsgBox(QStringLiteral("Arrays mal definidos !"));
+        return;
+    }
+    WPesqTabelas w(ordem, titulo, condicao, campos, titulos, larguras, tabela, QApplication::activeWindow());
+    if (!w.abre()) {
+        sessao().RetPesquisa = vazia(int(titulos.size()));
+        return;
+    }
+    w.exec();
+    QCoreApplication::processEvents();
+}

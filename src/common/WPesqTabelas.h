@@ -1,0 +1,101 @@
+#pragma once
+// The lookup window over any table: the caller names the fields to show, their
+// headings and widths, an optional fixed condition and the column to sort by;
+// the clerk narrows the rows by a text searched in one column, re-sorts by a
+// heading, and picks a row or cancels. The picked row comes back in
+// sessao().RetPesquisa, positions 1..n (position 0 unused); all empty texts
+// on a cancel.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class PaginaModel;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// A table or field name given by the calling code, checked and quoted for
+// SQL ("clientes", "wcartao.movcartao"). Throws Erro on anything else.
+QString NomeSql(const QString& nome);
+// The LIKE pattern of a typed key: contained anywhere, "*" any run of
+// characters, "?" one character; "%", "_" and "\" stand for themselves
+// (escaped with "\").
+QString PadraoPesquisa(const QString& chave);
+// The caller's fixed condition without its leading "where"; empty for none.
+QString CondicaoSemWhere(const QString& condicao);
+
+struct ConsultaPesquisa {
+    QString sql;
+    QVariantList binds;
+};
+// select "f1","f2" from "tabela" [where (<condição>) [and "fk" like ? escape '\']];
+// `coluna` (1-based) is the column searched, `chave` the key (trimmed; an empty
+// key searches nothing; a key with accented letters is tried in capitals and in
+// small letters). Throws Erro for a name that is not one.
+ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const QString& condicao,
+                               int coluna, const QString& chave);
+// "order by" on `coluna` (1-based) comparing the cells as text without regard
+// to case, ascending or descending, the other columns breaking ties.
+QString OrdemPesquisa(const QStringList& campos, const QString& tabela, int coluna, bool descendente);
+
+class WPesqTabelas : public QDialog {
+    Q_OBJECT
+public:
+    // The lists hold one entry per column, column 1 first.
+    WPesqTabelas(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+                 const QStringList& titulos, const QList<int>& larguras, const QString& tabela,
+                 QWidget* parent = nullptr);
+
+    QGroupBox* Frame1;
+    QLabel* C_TipoOrd;
+    QGroupBox* Frame2;
+    QLineEdit* Chave;
+    QComboBox* C_Coluna;
+    QPushButton* Pesquisar;
+    QLabel* Label1;
+    QLabel* TotReg;
+    QTableView* ListView1;
+    QPushButton* Sair;
+    QPushButton* Cancelar;
+
+    // Fills the list with every row. A failure is reported and answers false.
+    bool abre();
+    // Searches the key of Chave in the column of C_Coluna.
+    void pesquisa();
+    // A click on the heading of `coluna` (1-based).
+    void ordenaColuna(int coluna);
+    // Takes the selected row (nothing with none) / takes nothing.
+    void escolhe();
+    void cancela();
+
+    PaginaModel* modelo() const { return m_modelo; }
+    // The direction of the heading clicks, kept for the whole run: 0 ascending, 1 descending.
+    static int direccao();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+
+private:
+    void mostraOrdem(int coluna, bool descendente);
+    void seleccionaPrimeira();
+
+    int m_ordem;
+    QString m_condicao;
+    QStringList m_campos;
+    QStringList m_titulos;
+    QString m_tabela;
+    PaginaModel* m_modelo;
+};
+
+// Shows the lookup modally and returns when it is closed, the answer in
+// sessao().RetPesquisa. Lists of different sizes: "Arrays mal definidos !",
+// no window and RetPesquisa left as it was.
+void PesquisaTabela(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+                    const QStringList& titulos, const QList<int>& larguras, const QString& tabela);

@@ -1,0 +1,6 @@
+#pragma once
+// What the data maintenance utilities register with the main window.
+
+// "WCheck": the stock-adjustment wait window that the main window's flag-file
+// timer shows modally.
+void registaJanelasManutencao();

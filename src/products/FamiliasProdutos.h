@@ -1,0 +1,36 @@
+#pragma once
+// The product families (table fam_produto): the code proposal of a new
+// family, the reorder control kinds, and the family listing.
+#include "tables/ListaTabelas.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace Produtos {
+
+// Width of a family code.
+constexpr int LarguraFamilia = 3;
+
+// Who controls the reorder of the family's products, as stored in
+// TipoEncomenda: "P" the products, "F" the family.
+inline const QString ControlaProdutos = QStringLiteral("P");
+inline const QString ControlaFamilia = QStringLiteral("F");
+
+// The code proposed for a new family: the numeric value of the highest code
+// (in text order) plus 1, unpadded; "1" for an empty table. Reads the table
+// afresh, so families that other stations added count. Throws Erro.
+QString propoeCodigoFamilia();
+
+// A number of the family listing: the stored value (0 when empty) with no
+// fixed number of decimals ("15.5", "3", "0").
+QString numeroListagem(const QVariant& valor);
+// A text of the family listing: the stored text, "0" when empty.
+QString textoListagem(const QVariant& valor);
+
+// The family listing as a member of the table listings.
+Tabelas::DescricaoListagem listagemFamPro();
+
+}
+
+// Asks the order and the destination and lists the product families.
+void ListaFamPro();

@@ -1,0 +1,12 @@
+#include "products/Produtos.h"
+
+#include "common/Janelas.h"
+#include "products/FamiliasProdutos.h"
+#include "products/WFam_Produto.h"
+
+void registaJanelasProdutos()
+{
+    using Janelas::Modo;
+    Janelas::regista(QStringLiteral("t08"), Modo::NaoModal, [] { return new WFam_Produto; });
+    Janelas::registaRotina(QStringLiteral("L05"), [] { ListaFamPro(); });
+}

@@ -1,0 +1,197 @@
+#include "report/Desenho.h"
+
+#include "report/FicheiroImp.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+OperacaoImp operacaoDeRegisto(const RegistoImp& r)
+{
+    OperacaoImp op;
+    switch (r.tipoReg()) {
+    case RegistoImp::Texto:
+        op.tipo = OperacaoImp::Texto;
+        op.y = r.y();
+        op.x = r.x();
+        op.letra.nome = r.fonte().trimmed();
+        op.letra.tamanho = r.tamanho();
+        op.letra.negrito = r.negrito();
+        op.letra.sublinhado = r.sublinhado();
+        op.letra.italico = r.italico();
+        op.texto = r.texto();
+        break;
+    case RegistoImp::Linha:
+    case RegistoImp::Caixa:
+        op.tipo = r.tipoReg() == RegistoImp::Linha ? OperacaoImp::Linha : OperacaoImp::Caixa;
+        op.x1 = r.x1();
+        op.y1 = r.y1();
+        op.x2 = r.x2();
+        op.y2 = r.y2();
+        op.espessura = r.espessura();
+        op.preenche = r.preenche();
+        break;
+    case RegistoImp::Circulo:
+        op.tipo = OperacaoImp::Circulo;
+        op.x1 = r.x1();
+        op.y1 = r.y1();
+        op.raio = r.raio();
+        op.espessura = r.espessura();
+        break;
+    default:
+        op.tipo = OperacaoImp::Texto;
+        op.texto.clear();
+        break;
+    }
+    return op;
+}
+
+EscalaDesenho escalaImpressora(const QPaintDevice& d)
+{
+    EscalaDesenho e;
+    e.pxPorMm = d.logicalDpiX() / 25.4;
+    e.pxPorPontoLetra = d.logicalDpiY() / 72.0;
+    e.pxPorPixelImp = d.logicalDpiX() / 300.0;
+    return e;
+}
+
+EscalaDesenho escalaEcran(const QPaintDevice& d, double divisor)
+{
+    EscalaDesenho e;
+    e.pxPorMm = d.logicalDpiX() / 25.4;
+    e.pxPorPontoLetra = d.logicalDpiY() / 72.0;
+    e.pxPorPixelImp = 1;
+    e.divisor = divisor;
+    e.ecran = true;
+    return e;
+}
+
+QFont fonteRelatorio(const Letra& l, double tamanhoPontos)
+{
+    const QString nome = l.nome.trimmed();
+    QFont f(nome);
+    const QString n = nome.toLower();
+    if (n.contains(QLatin1String("courier")) || n.contains(QLatin1String("mono")))
+        f.setStyleHint(QFont::TypeWriter);
+    else if (n.contains(QLatin1String("times")) || n.contains(QLatin1String("serif")))
+        f.setStyleHint(QFont::Serif);
+    else
+        f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(tamanhoPontos > 0 ? tamanhoPontos : 1);
+    f.setBold(l.negrito);
+    f.setUnderline(l.sublinhado);
+    f.setItalic(l.italico);
+    // Positions are computed here in millimetres; the font must not nudge
+    // glyphs to whole pixels of a low-resolution device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: a printed "fi" stays two letters, also for whoever
+    // searches the PDF.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+namespace {
+// A coordinate of the page in device pixels.
+double px(double mm, const EscalaDesenho& e)
+{
+    double v = mm / e.divisor;
+    if (e.ecran)
+        v = std::trunc(v);
+    return v * e.pxPorMm;
+}
+
+double larguraLinha(int espessura, const EscalaDesenho& e)
+{
+    if (e.ecran)
+        return std::max(1.0, std::trunc(espessura / e.divisor));
+    return std::max(1, espessura) * e.pxPorPixelImp;
+}
+
+struct ChaveLetra {
+    Letra l;
+    double tamanho;
+    int dpi;  // the metrics depend on the device only through its resolution
+    bool operator==(const ChaveLetra& o) const { return l == o.l && tamanho == o.tamanho && dpi == o.dpi; }
+};
+size_t qHash(const ChaveLetra& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.l.nome, k.l.tamanho, k.l.negrito, k.l.sublinhado, k.l.italico, k.tamanho, k.dpi);
+}
+
+struct LetraPronta {
+    QFont fonte;
+    double ascendente;
+};
+
+// Fonts and their ascent, built once per font and resolution: a page of a
+// listing switches between very few fonts.
+const LetraPronta& letraPara(const Letra& l, double tamanho, QPaintDevice* d)
+{
+    static QHash<ChaveLetra, LetraPronta> cache;
+    const ChaveLetra k{l, tamanho, d->logicalDpiY()};
+    auto it = cache.find(k);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        QFont f = fonteRelatorio(l, tamanho);
+        const QFontMetricsF fm(f, d);
+        it = cache.insert(k, {f, fm.ascent()});
+    }
+    return it.value();
+}
+}
+
+void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e)
+{
+    switch (op.tipo) {
+    case OperacaoImp::Texto: {
+        // The blanks that fill a text field draw nothing (unless underlined).
+        QStringView t(op.texto);
+        if (!op.letra.sublinhado)
+            while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+                t.chop(1);
+        if (t.isEmpty())
+            return;
+        const LetraPronta& lp = letraPara(op.letra, op.letra.tamanho / e.divisor, p.device());
+        p.setFont(lp.fonte);
+        p.setPen(QPen(Qt::black));
+        p.drawText(QPointF(px(op.x, e), px(op.y, e) + lp.ascendente), t.toString());
+        break;
+    }
+    case OperacaoImp::Linha: {
+        QPen pen(Qt::black);
+        pen.setWidthF(larguraLinha(op.espessura, e));
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(px(op.x1, e), px(op.y1, e)), QPointF(px(op.x2, e), px(op.y2, e)));
+        break;
+    }
+    case OperacaoImp::Caixa: {
+        const QRectF r = QRectF(QPointF(px(op.x1, e), px(op.y1, e)), QPointF(px(op.x2, e), px(op.y2, e))).normalized();
+        if (op.preenche >= 1) {
+            // Solid light grey, edge included.
+            p.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
+        } else {
+            QPen pen(Qt::black);
+            pen.setWidthF(larguraLinha(op.espessura, e));
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        }
+        break;
+    }
+    case OperacaoImp::Circulo: {
+        QPen pen(Qt::black);
+        pen.setWidthF(larguraLinha(op.espessura, e));
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double r = (e.ecran ? std::trunc(op.raio / e.divisor) : op.raio) * e.pxPorMm;
+        p.drawEllipse(QPointF(px(op.x1, e), px(op.y1, e)), r, r);
+        break;
+    }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One drawing operation of a page, in millimetres, and how it is drawn on a
+// painter. The printer draws the primitives with it at once and the preview
+// replays the records of the preview file with it, so a page previewed is
+// the page printed.
+#include <QString>
+
+class QFont;
+class QPainter;
+class QPaintDevice;
+class RegistoImp;
+
+// The report font at the moment of a text.
+struct Letra {
+    QString nome = QStringLiteral("courier new");
+    double tamanho = 10;
+    bool negrito = false;
+    bool sublinhado = false;
+    bool italico = false;
+    bool operator==(const Letra&) const = default;
+};
+
+struct OperacaoImp {
+    enum Tipo { Texto = 0, Linha = 1, Caixa = 2, Circulo = 3 };
+    Tipo tipo = Texto;
+    double y = 0, x = 0;                    // text: top-left corner of its cell
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line, box; circle centre x1, y1
+    double raio = 0;
+    int espessura = 1;  // line width in printer pixels
+    int preenche = 0;   // box: 1 or more filled light grey, else outline
+    QString texto;
+    Letra letra;
+};
+
+// The operation a record of the preview file stands for.
+OperacaoImp operacaoDeRegisto(const RegistoImp& r);
+
+// How millimetres become device pixels.
+struct EscalaDesenho {
+    double pxPorMm = 1;       // device pixels in a millimetre
+    double pxPorPontoLetra = 1;  // device pixels in a point of font size
+    double pxPorPixelImp = 1; // device pixels in a printer pixel (line widths)
+    double divisor = 1;       // zoom of the preview: 1, 4/3, 2, 4
+    // The preview cuts each divided coordinate to a whole millimetre and draws
+    // lines at least one pixel wide.
+    bool ecran = false;
+};
+// The scale of a printer (or PDF) page: a printer pixel is 1/300 inch.
+EscalaDesenho escalaImpressora(const QPaintDevice& dispositivo);
+// The scale of the preview page on a screen device at zoom `divisor`.
+EscalaDesenho escalaEcran(const QPaintDevice& dispositivo, double divisor);
+
+// The font of the report font state (blanks around the name removed); fixed
+// pitch for the typewriter faces, so that columns line up.
+QFont fonteRelatorio(const Letra& l, double tamanhoPontos);
+
+void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e);

@@ -1,0 +1,100 @@
+#include "report/FicheiroImp.h"
+
+#include "platform/DriveMap.h"
+#include "platform/Erro.h"
+
+#include <QtEndian>
+#include <cstring>
+
+QString caminhoFicheiroImp() { return DriveMap::localPath(QString::fromLatin1(CaminhoFicheiroImp)); }
+
+namespace {
+// 0x80..0x9F of the Western code page; 0 marks the five unassigned positions.
+constexpr char16_t cp1252Alto[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+}
+
+QByteArray paraCp1252(const QString& texto)
+{
+    QByteArray out;
+    out.reserve(texto.size());
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char c = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (cp1252Alto[i] != 0 && cp1252Alto[i] == u) {
+                c = char(0x80 + i);
+                break;
+            }
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+QString deCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0 && cp1252Alto[b - 0x80] != 0)
+            out.append(QChar(cp1252Alto[b - 0x80]));
+        else
+            out.append(QChar(char16_t(b)));
+    }
+    return out;
+}
+
+RegistoImp::RegistoImp()
+{
+    m_b.fill(0);
+    std::memset(m_b.data() + 4, ' ', LarguraFonte);
+    std::memset(m_b.data() + 34, ' ', LarguraTexto);
+}
+
+RegistoImp::RegistoImp(const char* bytes) { std::memcpy(m_b.data(), bytes, Tamanho); }
+
+int16_t RegistoImp::le16(int off) const { return qFromLittleEndian<qint16>(m_b.data() + off); }
+
+void RegistoImp::set16(int off, int v) { qToLittleEndian<qint16>(qint16(v), m_b.data() + off); }
+
+float RegistoImp::tamanho() const { return qFromLittleEndian<float>(m_b.data() + 24); }
+
+void RegistoImp::setTamanho(float v) { qToLittleEndian<float>(v, m_b.data() + 24); }
+
+QString RegistoImp::fonte() const { return deCp1252(QByteArray(m_b.data() + 4, LarguraFonte)); }
+
+QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + 34, LarguraTexto)); }
+
+void RegistoImp::setTexto(int off, int largura, const QString& t)
+{
+    const QByteArray b = paraCp1252(t.left(largura));
+    std::memset(m_b.data() + off, ' ', largura);
+    std::memcpy(m_b.data() + off, b.constData(), std::min<qsizetype>(b.size(), largura));
+}
+
+QList<RegistoImp> leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo)
+{
+    QList<RegistoImp> out;
+    if (primeiro < 1 || ultimo < primeiro)
+        return out;
+    const qint64 n = qint64(ultimo) - primeiro + 1;
+    if (!ficheiro.seek(qint64(primeiro - 1) * RegistoImp::Tamanho))
+        throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+    const QByteArray bytes = ficheiro.read(n * RegistoImp::Tamanho);
+    if (bytes.size() != n * RegistoImp::Tamanho)
+        throw Erro(ErrNo::ErroIO, QStringLiteral("Ficheiro de impressão incompleto: %1").arg(ficheiro.fileName()));
+    out.reserve(n);
+    for (qint64 i = 0; i < n; ++i)
+        out.append(RegistoImp(bytes.constData() + i * RegistoImp::Tamanho));
+    return out;
+}

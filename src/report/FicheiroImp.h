@@ -1,0 +1,80 @@
+#pragma once
+// The preview file: fixed 306-byte records, record n at byte (n - 1) x 306,
+// little-endian, no header. Each record is one drawing operation of a screen
+// document; the page table of the document says which records make each page.
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The shop's fixed path of the preview file (through the drive map).
+inline constexpr const char* CaminhoFicheiroImp = "c:\\impfile.DAT";
+QString caminhoFicheiroImp();
+
+// Texts of the file are single-byte characters of the Windows Western code page.
+QByteArray paraCp1252(const QString& texto);
+QString deCp1252(const QByteArray& bytes);
+
+// One record. Offsets of the fields:
+//   0 y, 2 x, 4 fonte (20), 24 tamanho (float), 28 negrito, 30 sublinhado,
+//   32 italico, 34 texto (256), 290 tipoReg, 292 x1, 294 x2, 296 y1, 298 y2,
+//   300 espessura, 302 preenche, 304 raio.
+class RegistoImp {
+public:
+    static constexpr int Tamanho = 306;
+    static constexpr int LarguraFonte = 20;
+    static constexpr int LarguraTexto = 256;
+    enum Tipo : int16_t { Texto = 0, Linha = 1, Caixa = 2, Circulo = 3 };
+
+    // Numbers zero, texts blank.
+    RegistoImp();
+    explicit RegistoImp(const char* bytes);
+
+    int16_t y() const { return le16(0); }
+    int16_t x() const { return le16(2); }
+    QString fonte() const;  // as stored, blank-padded
+    float tamanho() const;
+    bool negrito() const { return le16(28) != 0; }
+    bool sublinhado() const { return le16(30) != 0; }
+    bool italico() const { return le16(32) != 0; }
+    QString texto() const;  // as stored, blank-padded to 256
+    int16_t tipoReg() const { return le16(290); }
+    int16_t x1() const { return le16(292); }
+    int16_t x2() const { return le16(294); }
+    int16_t y1() const { return le16(296); }
+    int16_t y2() const { return le16(298); }
+    int16_t espessura() const { return le16(300); }
+    int16_t preenche() const { return le16(302); }
+    int16_t raio() const { return le16(304); }
+
+    void setY(int v) { set16(0, v); }
+    void setX(int v) { set16(2, v); }
+    void setFonte(const QString& nome) { setTexto(4, LarguraFonte, nome); }
+    void setTamanho(float v);
+    void setNegrito(bool v) { set16(28, v ? -1 : 0); }
+    void setSublinhado(bool v) { set16(30, v ? -1 : 0); }
+    void setItalico(bool v) { set16(32, v ? -1 : 0); }
+    void setTexto(const QString& t) { setTexto(34, LarguraTexto, t); }
+    void setTipoReg(int v) { set16(290, v); }
+    void setX1(int v) { set16(292, v); }
+    void setX2(int v) { set16(294, v); }
+    void setY1(int v) { set16(296, v); }
+    void setY2(int v) { set16(298, v); }
+    void setEspessura(int v) { set16(300, v); }
+    void setPreenche(int v) { set16(302, v); }
+    void setRaio(int v) { set16(304, v); }
+
+    const char* dados() const { return m_b.data(); }
+
+private:
+    int16_t le16(int off) const;
+    void set16(int off, int v);
+    void setTexto(int off, int largura, const QString& t);
+    std::array<char, Tamanho> m_b;
+};
+
+// Reads the records `primeiro` to `ultimo` (numbered from 1) of an open file.
+// Throws Erro when the file is shorter than that.
+QList<RegistoImp> leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo);

@@ -1,0 +1,438 @@
+#include "report/Impressao.h"
+
+#include "common/TrataErro.h"
+#include "platform/Erro.h"
+#include "platform/Sessao.h"
+#include "report/FicheiroImp.h"
+#include "report/Papel.h"
+#include "report/Saida.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+namespace {
+
+// The preview file: the records of a screen document, written from one
+// shared record buffer (a record sets only the fields of its kind).
+class SaidaFicheiro : public SaidaImpressao {
+public:
+    QFile ficheiro;
+    RegistoImp buffer;
+
+    void abre()
+    {
+        if (ficheiro.isOpen())
+            ficheiro.close();
+        const QString caminho = caminhoFicheiroImp();
+        QDir().mkpath(QFileInfo(caminho).absolutePath());
+        ficheiro.setFileName(caminho);
+        // An existing file is not emptied: the page table says which records
+        // belong to the document.
+        if (!ficheiro.open(QIODevice::ReadWrite))
+            throw Erro(ErrNo::CaminhoNaoEncontrado,
+                       QStringLiteral("Não foi possível abrir o ficheiro de impressão %1: %2")
+                           .arg(caminho, ficheiro.errorString()));
+    }
+    void fecha()
+    {
+        if (ficheiro.isOpen())
+            ficheiro.close();
+    }
+
+    void inicia(int, bool) override {}
+    void desenha(int, const OperacaoImp& op, qint32 registo) override
+    {
+        switch (op.tipo) {
+        case OperacaoImp::Texto:
+            buffer.setTipoReg(RegistoImp::Texto);
+            buffer.setY(int(op.y));
+            buffer.setX(int(op.x));
+            buffer.setFonte(op.letra.nome);
+            buffer.setTamanho(float(op.letra.tamanho));
+            buffer.setNegrito(op.letra.negrito);
+            buffer.setSublinhado(op.letra.sublinhado);
+            buffer.setItalico(op.letra.italico);
+            buffer.setTexto(op.texto);
+            break;
+        case OperacaoImp::Linha:
+        case OperacaoImp::Caixa:
+            buffer.setTipoReg(op.tipo == OperacaoImp::Linha ? RegistoImp::Linha : RegistoImp::Caixa);
+            // Halves go to the even neighbour.
+            buffer.setX1(int(std::nearbyint(op.x1)));
+            buffer.setY1(int(std::nearbyint(op.y1)));
+            buffer.setX2(int(std::nearbyint(op.x2)));
+            buffer.setY2(int(std::nearbyint(op.y2)));
+            buffer.setEspessura(op.espessura);
+            if (op.tipo == OperacaoImp::Caixa)
+                buffer.setPreenche(op.preenche);
+            break;
+        case OperacaoImp::Circulo:
+            buffer.setTipoReg(RegistoImp::Circulo);
+            buffer.setX1(int(std::nearbyint(op.x1)));
+            buffer.setY1(int(std::nearbyint(op.y1)));
+            buffer.setRaio(int(std::nearbyint(op.raio)));
+            buffer.setEspessura(op.espessura);
+            break;
+        }
+        if (!ficheiro.isOpen())
+            throw Erro(ErrNo::FicheiroNaoEncontrado,
+                       QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
+        const qint64 pos = qint64(registo - 1) * RegistoImp::Tamanho;
+        if (ficheiro.pos() != pos && !ficheiro.seek(pos))
+            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+        if (ficheiro.write(buffer.dados(), RegistoImp::Tamanho) != RegistoImp::Tamanho)
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1")
+                                          .arg(ficheiro.errorString()));
+    }
+    void novaPagina(int, int) override {}
+    void termina(int) override
+    {
+        // The preview window reads what was written.
+        if (ficheiro.isOpen() && !ficheiro.flush())
+            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+    }
+};
+
+// The printer (or the PDF file that stands for it): each primitive is drawn
+// at once, in millimetres.
+class SaidaImpressora : public SaidaImpressao {
+public:
+    QPainter painter;
+    EscalaDesenho escala;
+
+    void inicia(int, bool horizontal) override
+    {
+        if (painter.isActive())
+            painter.end();
+        QPrinter& p = impressora();
+        p.setPageOrientation(horizontal ? QPageLayout::Landscape : QPageLayout::Portrait);
+        p.setCopyCount(1);
+        if (!painter.begin(&p))
+            throw Erro(ErrNo::ErroImpressora,
+                       p.outputFormat() == QPrinter::PdfFormat
+                           ? QStringLiteral("Não foi possível criar o ficheiro %1").arg(p.outputFileName())
+                           : QStringLiteral("A impressora %1 não está disponível").arg(p.printerName()));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        escala = escalaImpressora(p);
+    }
+    void desenha(int, const OperacaoImp& op, qint32) override
+    {
+        if (!painter.isActive())
+            throw Erro(ErrNo::ErroImpressora, QStringLiteral("A impressão não está iniciada"));
+        desenhaOperacao(painter, op, escala);
+    }
+    void novaPagina(int, int) override
+    {
+        if (!impressora().newPage())
+            throw Erro(ErrNo::ErroImpressora, QStringLiteral("A impressora recusou uma nova página"));
+    }
+    void termina(int) override
+    {
+        if (painter.isActive() && !painter.end())
+            throw Erro(ErrNo::ErroImpressora, QStringLiteral("A impressora não recebeu o documento"));
+    }
+};
+
+struct Motor {
+    EstadoImpressao estado;
+    SaidaFicheiro ficheiro;
+    SaidaImpressora papel;
+    SaidaImpressao* teste = nullptr;
+    // The document on each destination (1 screen, 2 printer) takes output.
+    bool activo[3] = {false, false, false};
+    // The screen document reached the end of the page table.
+    bool cheio = false;
+
+    SaidaImpressao* saida(int destino)
+    {
+        if (teste)
+            return teste;
+        return destino == Destino::Ecran ? static_cast<SaidaImpressao*>(&ficheiro) : &papel;
+    }
+    bool valido(int destino) const
+    {
+        return (destino == Destino::Ecran || destino == Destino::Impressora) && activo[destino];
+    }
+    // Reports a failure and ends the document on that destination.
+    void falha(int destino, const Erro& e)
+    {
+        activo[destino] = false;
+        if (destino == Destino::Impressora && !teste && papel.painter.isActive()) {
+            impressora().abort();
+            papel.painter.end();
+        }
+        TrataErro(e);
+    }
+};
+
+Motor& motor()
+{
+    static Motor m;
+    return m;
+}
+
+OperacaoImp operacaoTexto(int y, int x, const QString& texto)
+{
+    OperacaoImp op;
+    op.tipo = OperacaoImp::Texto;
+    op.y = y;
+    op.x = x;
+    op.texto = texto;
+    op.letra = letraActual();
+    return op;
+}
+
+// Writes one operation; on the screen it takes the next record number.
+void escreve(int destino, const OperacaoImp& op)
+{
+    Motor& m = motor();
+    if (!m.valido(destino))
+        return;
+    EstadoImpressao& e = m.estado;
+    try {
+        if (destino == Destino::Ecran) {
+            const qint32 n = e.TotalRegistos + 1;
+            m.saida(destino)->desenha(destino, op, n);
+            e.TotalRegistos = n;
+            e.FimPagina[e.PaginaCorrente] = n;
+        } else {
+            m.saida(destino)->desenha(destino, op, 0);
+        }
+    } catch (const Erro& err) {
+        m.falha(destino, err);
+    }
+}
+}
+
+const EstadoImpressao& estadoImpressao() { return motor().estado; }
+
+void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
+
+Letra letraActual()
+{
+    const Sessao& s = sessao();
+    Letra l;
+    l.nome = s.NomeLetra;
+    l.tamanho = s.TamanhoLetra;
+    l.negrito = s.LetraNegrito;
+    l.sublinhado = s.LetraSublinhado;
+    l.italico = s.LetraItalico;
+    return l;
+}
+
+void defineLetra(const Letra& l)
+{
+    Sessao& s = sessao();
+    s.NomeLetra = l.nome;
+    s.TamanhoLetra = l.tamanho;
+    s.LetraNegrito = l.negrito;
+    s.LetraSublinhado = l.sublinhado;
+    s.LetraItalico = l.italico;
+}
+
+void letraOmissao() { defineLetra(Letra{}); }
+
+void AbreFicheiroImp()
+{
+    Motor& m = motor();
+    EstadoImpressao& e = m.estado;
+    e.TotalRegistos = 0;
+    e.PaginaCorrente = 1;
+    e.TotalPaginas = 1;
+    e.InicioPagina[1] = 1;
+    e.FimPagina[1] = 0;
+    if (!m.teste)
+        m.ficheiro.abre();
+}
+
+void FechaFicheiroImp() { motor().ficheiro.fecha(); }
+
+void InicioImpressao(int destino, bool horizontal)
+{
+    Motor& m = motor();
+    Sessao& s = sessao();
+    letraOmissao();
+    m.estado.Orientacao = horizontal ? 2 : 1;
+    if (!m.teste) {
+        PreparaImpressora();
+        DefinePapel(s.TipoPapel);
+    }
+    if (const PapelInfo* p = papelInfo(s.TipoPapel); p && p->limitePagina > 0)
+        s.LimitePagina = p->limitePagina;
+
+    m.activo[Destino::Ecran] = false;
+    m.activo[Destino::Impressora] = false;
+    m.cheio = false;
+    // The preview file is opened for every destination; only a screen
+    // document depends on it.
+    try {
+        AbreFicheiroImp();
+        if (destino == Destino::Ecran)
+            m.activo[Destino::Ecran] = true;
+    } catch (const Erro& e) {
+        if (destino == Destino::Ecran)
+            TrataErro(e);
+    }
+    if (destino != Destino::Ecran && destino != Destino::Impressora)
+        return;
+    try {
+        m.saida(destino)->inicia(destino, horizontal);
+        if (destino == Destino::Impressora)
+            m.activo[Destino::Impressora] = true;
+    } catch (const Erro& e) {
+        m.falha(destino, e);
+    }
+}
+
+void ImpTexto(int destino, int y, int x, const QString& texto) { escreve(destino, operacaoTexto(y, x, texto)); }
+
+void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)
+{
+    OperacaoImp op;
+    op.tipo = OperacaoImp::Linha;
+    op.y1 = y1;
+    op.x1 = x1;
+    op.y2 = y2;
+    op.x2 = x2;
+    op.espessura = espessura;
+    escreve(destino, op);
+}
+
+void ImpCaixa(int destino, float y1, float x1, float y2, float x2, int espessura, int preenche)
+{
+    OperacaoImp op;
+    op.tipo = OperacaoImp::Caixa;
+    op.y1 = y1;
+    op.x1 = x1;
+    op.y2 = y2;
+    op.x2 = x2;
+    op.espessura = espessura;
+    op.preenche = preenche;
+    escreve(destino, op);
+}
+
+void ImpRectangulo(int destino, int y1, int x1, int y2, int x2)
+{
+    ImpLinha(destino, y1, x1, y1, x2, 1);
+    ImpLinha(destino, y2, x1, y2, x2, 1);
+    ImpLinha(destino, y1, x1, y2, x1, 1);
+    ImpLinha(destino, y1, x2, y2, x2, 1);
+}
+
+bool NovaPagina(int destino)
+{
+    Motor& m = motor();
+    if (!m.valido(destino))
+        return false;
+    EstadoImpressao& e = m.estado;
+    if (destino == Destino::Ecran) {
+        if (e.PaginaCorrente >= MaxPaginas) {
+            // The page table is full: the document keeps its 1000 pages.
+            m.cheio = true;
+            m.falha(destino, Erro(ErrNo::IndiceForaDoIntervalo,
+                                  QStringLiteral("O documento excede o limite de %1 páginas da pré-visualização. "
+                                                 "Só as primeiras %1 páginas são apresentadas.")
+                                      .arg(MaxPaginas)));
+            return false;
+        }
+        try {
+            m.saida(destino)->novaPagina(destino, e.PaginaCorrente + 1);
+        } catch (const Erro& err) {
+            m.falha(destino, err);
+            return false;
+        }
+        e.PaginaCorrente += 1;
+        e.TotalPaginas = e.PaginaCorrente;
+        e.InicioPagina[e.PaginaCorrente] = e.TotalRegistos + 1;
+        e.FimPagina[e.PaginaCorrente] = e.TotalRegistos;
+        return true;
+    }
+    try {
+        m.saida(destino)->novaPagina(destino, 0);
+    } catch (const Erro& err) {
+        m.falha(destino, err);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentoActivo(int destino) { return motor().valido(destino); }
+
+void CancelaImpressao(int destino)
+{
+    Motor& m = motor();
+    if (destino != Destino::Ecran && destino != Destino::Impressora)
+        return;
+    const bool activo = m.activo[destino];
+    m.activo[destino] = false;
+    if (destino == Destino::Ecran)
+        m.cheio = false;
+    m.ficheiro.fecha();
+    if (activo && destino == Destino::Impressora && !m.teste && m.papel.painter.isActive()) {
+        impressora().abort();
+        m.papel.painter.end();
+    }
+}
+
+void FimImpressao(int destino)
+{
+    Motor& m = motor();
+    if (destino == Destino::Fecha) {
+        m.activo[Destino::Ecran] = false;
+        m.ficheiro.fecha();
+        return;
+    }
+    if (destino == Destino::Impressora) {
+        const bool activo = m.activo[Destino::Impressora];
+        m.activo[Destino::Impressora] = false;
+        m.ficheiro.fecha();
+        if (activo) {
+            try {
+                m.saida(destino)->termina(destino);
+            } catch (const Erro& e) {
+                TrataErro(e);
+            }
+        }
+        return;
+    }
+    if (destino != Destino::Ecran)
+        return;
+    // A screen document that failed (or never began) shows nothing; one
+    // refused at its 1001st page shows its first 1000 pages.
+    const bool mostra = m.activo[Destino::Ecran] || m.cheio;
+    m.activo[Destino::Ecran] = false;
+    m.cheio = false;
+    if (!mostra) {
+        m.ficheiro.fecha();
+        return;
+    }
+    try {
+        m.saida(destino)->termina(destino);
+    } catch (const Erro& e) {
+        TrataErro(e);
+        m.ficheiro.fecha();
+        return;
+    }
+    if (!m.teste)
+        MostraEcran();
+}
+
+void ImpCredito(int destino, int y, int x)
+{
+    const Letra guardada = letraActual();
+    Sessao& s = sessao();
+    s.NomeLetra = QStringLiteral("arial");
+    s.TamanhoLetra = 6;
+    s.LetraNegrito = true;
+    s.LetraItalico = true;
+    ImpLinha(destino, y, 0, y, 210, 1);
+    ImpTexto(destino, y + 2, x, QString::fromUtf8(TextoCredito1));
+    s.LetraItalico = false;
+    ImpTexto(destino, y + 2, x + 7, QString::fromUtf8(TextoCredito2));
+    defineLetra(guardada);
+}

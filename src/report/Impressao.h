@@ -1,0 +1,85 @@
+#pragma once
+// The page primitives through which every listing and document prints, in
+// millimetres from the top-left corner of the page, y before x. The first
+// argument is the destination: 1 the screen (records of the preview file,
+// shown in the preview window when the document ends), 2 the printer (drawn
+// at once); any other value makes a primitive do nothing.
+//
+// A document:
+//   InicioImpressao(destino, false);         // font reset, page sized, LimitePagina set
+//   ImpTexto / ImpLinha / ImpCaixa / ImpRectangulo, stepping y down the page;
+//   at a break: the page's footer, NovaPagina(destino), the header again;
+//   FimImpressao(destino);
+// The report font is sessao().NomeLetra, TamanhoLetra, LetraNegrito,
+// LetraSublinhado, LetraItalico, read by every text at the moment of the call.
+//
+// A failure of the preview file or of the printer is reported through
+// TrataErro once and ends the document: the following primitives of that
+// document do nothing. A screen document holds at most 1000 pages.
+#include "report/Desenho.h"
+
+#include <QString>
+#include <array>
+
+namespace Destino {
+constexpr int Ecran = 1;
+constexpr int Impressora = 2;
+constexpr int Fecha = -1;  // FimImpressao only: closes the preview file
+}
+
+inline constexpr int MaxPaginas = 1000;
+
+// The document being written (or last written) to the screen.
+struct EstadoImpressao {
+    int Orientacao = 1;        // 1 portrait, 2 landscape
+    qint32 TotalRegistos = 0;  // records of the document in the preview file
+    int PaginaCorrente = 0;
+    int TotalPaginas = 0;
+    // Pages 1..1000: first and last record; a page with no record has
+    // FimPagina below InicioPagina.
+    std::array<qint32, MaxPaginas + 1> InicioPagina{};
+    std::array<qint32, MaxPaginas + 1> FimPagina{};
+};
+const EstadoImpressao& estadoImpressao();
+
+void InicioImpressao(int destino, bool horizontal = false);
+// Opens the preview file for a new document (InicioImpressao calls it).
+void AbreFicheiroImp();
+// Closes the preview file (the preview window calls it before deleting it).
+void FechaFicheiroImp();
+
+void ImpTexto(int destino, int y, int x, const QString& texto);
+void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura = 1);
+// Rectangle; `preenche` 1 or more fills it light grey, else its outline.
+// The preview file keeps the corners rounded to whole millimetres.
+void ImpCaixa(int destino, float y1, float x1, float y2, float x2, int espessura = 1, int preenche = 0);
+// Outline of width 1 as four lines: top, bottom, left, right.
+void ImpRectangulo(int destino, int y1, int x1, int y2, int x2);
+// Ends the page. False when the document has ended (a failure, or the 1001st
+// page of a screen document, which is refused and reported).
+bool NovaPagina(int destino);
+// Ends the document: the printer receives it (2), the preview window opens
+// on it (1), or the preview file is only closed (-1).
+void FimImpressao(int destino);
+// The credit footer: a rule across the page at y and the credit line at
+// y + 2 from x, in small bold italic "arial"; the report font is restored.
+void ImpCredito(int destino, int y, int x);
+inline constexpr const char* TextoCredito1 = "\u00a9";
+inline constexpr const char* TextoCredito2 = "Lumora - Gestão de Loja de Fotografia e Molduras";
+
+// Ends the document on `destino` without output: the print job is dropped,
+// the preview file closed and no preview shown (a listing that stopped on
+// an error).
+void CancelaImpressao(int destino);
+
+// True while the document on `destino` still takes output.
+bool DocumentoActivo(int destino);
+
+// The report font state as one value, and back.
+Letra letraActual();
+void defineLetra(const Letra& l);
+// "courier new" 10, plain.
+void letraOmissao();
+
+// Opens the preview window on the screen document just ended.
+void MostraEcran();

@@ -1,0 +1,138 @@
+#include "report/ListingFrame.h"
+
+#include "common/Alert.h"
+#include "common/Codigos.h"
+#include "platform/Sessao.h"
+#include "report/Impressao.h"
+
+#include <QApplication>
+
+ListingFrame::ListingFrame(int destino) : m_destino(destino) {}
+
+ListingFrame::~ListingFrame()
+{
+    restoreCursor();
+    // Left without finish() (an error in the listing): the document is
+    // dropped rather than half printed.
+    if (m_started && !m_finished)
+        CancelaImpressao(m_destino);
+}
+
+void ListingFrame::restoreCursor()
+{
+    if (m_cursor) {
+        QApplication::restoreOverrideCursor();
+        m_cursor = false;
+    }
+}
+
+int ListingFrame::breakDepth() const { return depth > 0 ? depth : sessao().LimitePagina; }
+
+bool ListingFrame::begin()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_cursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor = true;
+    }
+    InicioImpressao(m_destino, landscape);
+    m_started = true;
+    if (!DocumentoActivo(m_destino)) {
+        restoreCursor();
+        m_finished = true;
+        return false;
+    }
+    m_page = 1;
+    m_y = firstLine;
+    header(m_page);
+    return DocumentoActivo(m_destino);
+}
+
+bool ListingFrame::line()
+{
+    if (!DocumentoActivo(m_destino))
+        return false;
+    // A depth at or above the first line (a paper kind that never set one)
+    // would give a page a line: no break by depth then.
+    const int d = breakDepth();
+    if (d > firstLine && m_y >= d)
+        return newPage();
+    return true;
+}
+
+bool ListingFrame::newPage()
+{
+    footer(false);
+    if (!NovaPagina(m_destino))
+        return false;
+    ++m_page;
+    m_y = firstLine;
+    header(m_page);
+    return DocumentoActivo(m_destino);
+}
+
+void ListingFrame::text(int x, const QString& t) const { ImpTexto(m_destino, m_y, x, t); }
+
+void ListingFrame::textAt(int y, int x, const QString& t) const { ImpTexto(m_destino, y, x, t); }
+
+void ListingFrame::rule(int x1, int x2, int width) const { ImpLinha(m_destino, m_y, x1, m_y, x2, width); }
+
+void ListingFrame::advance(int mm) { m_y += mm; }
+
+void ListingFrame::footer(bool last)
+{
+    if (!last && !carryText.isEmpty())
+        ImpTexto(m_destino, carryY >= 0 ? carryY : m_y, carryX, carryText);
+    if (creditFooter)
+        ImpCredito(m_destino, breakDepth() + 5, creditX);
+}
+
+void ListingFrame::finish()
+{
+    if (m_finished || !m_started)
+        return;
+    m_finished = true;
+    if (DocumentoActivo(m_destino))
+        footer(true);
+    restoreCursor();
+    FimImpressao(m_destino);
+}
+
+QString ListingFrame::fit(const QString& value, int width, bool rightAligned)
+{
+    if (value.size() >= width)
+        return value.left(width);
+    return rightAligned ? value.rightJustified(width, QLatin1Char(' ')) : value.leftJustified(width, QLatin1Char(' '));
+}
+
+QString issueDateText(const QDateTime& d)
+{
+    const QString sep = sessao().SepHora.isEmpty() ? QStringLiteral(":") : sessao().SepHora;
+    return FormataData(d.date()) + QStringLiteral("  ") +
+           d.time().toString(QStringLiteral("hh%1mm%1ss").arg(sep));
+}
+
+void printStandardHeader(int destino, const StandardHeader& h, int page, const QDateTime& issued)
+{
+    letraOmissao();
+    ImpTexto(destino, 8, h.textX, h.company);
+    ImpTexto(destino, 15, h.textX, h.title);
+    ImpTexto(destino, 22, h.textX, h.issueLabel);
+    ImpTexto(destino, 22, h.issueX, issueDateText(issued));
+    ImpTexto(destino, 22, h.pageLabelX, h.pageLabel);
+    ImpTexto(destino, 22, h.pageNumberX, QLatin1Char(' ') + QString::number(page));
+    ImpLinha(destino, h.ruleTopY, 0, h.ruleTopY, h.ruleX2, 1);
+    for (const StandardHeader::Heading& c : h.headings)
+        ImpTexto(destino, h.headingsY, c.x, c.text);
+    ImpLinha(destino, h.ruleBottomY, 0, h.ruleBottomY, h.ruleX2, 1);
+}
+
+int PerguntaDestino(const QString& titulo, const QString& messa, const QString& opcao1, const QString& opcao2)
+{
+    Alert& a = alerta();
+    a.Titulo = titulo;
+    a.Messa = messa;
+    a.Opcao1 = opcao1;
+    a.Opcao2 = opcao2;
+    const int r = a.DoAlert();
+    return r == 1 || r == 2 ? r : 0;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The frame of a listing: the document, the page header on every page, the
+// lines stepped down the page in millimetres, the page break at a fixed
+// depth with its carried-forward line or credit footer, and the end of the
+// document. A listing gives its header (and, if it carries totals, its
+// footer) by deriving, and its rows through line()/text()/advance():
+//
+//   class ListaX : public ListingFrame {
+//       using ListingFrame::ListingFrame;
+//       void header(int page) override { printStandardHeader(destino(), cab, page, issued()); }
+//   };
+//   ListaX f(destino);
+//   f.creditFooter = true;
+//   if (!f.begin()) return;
+//   for (each row) {
+//       if (!f.line()) break;          // breaks the page when y reached the depth
+//       f.text(7, ListingFrame::fit(codigo, 3));
+//       f.advance();                   // y + lineStep
+//   }
+//   f.finish();                        // closing footer, FimImpressao
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class ListingFrame {
+public:
+    explicit ListingFrame(int destino);
+    virtual ~ListingFrame();
+    ListingFrame(const ListingFrame&) = delete;
+    ListingFrame& operator=(const ListingFrame&) = delete;
+
+    // Layout, set before begin().
+    int firstLine = 35;       // y of the first body line of every page
+    int lineStep = 4;         // advance() without an argument
+    int depth = 0;            // a line at this y or deeper opens a new page; 0: LimitePagina
+    bool landscape = false;
+    bool creditFooter = false;  // ImpCredito at depth + 5 on every page
+    int creditX = 7;
+    // Printed at a page break before the new page (not after the last line),
+    // in the current font: e.g. " A TRANSPORTAR PARA A PÁGINA SEGUINTE ".
+    QString carryText;
+    int carryY = -1;  // -1: at the current y
+    int carryX = 0;
+
+    // Starts the document (InicioImpressao) and prints the header of page 1.
+    // False when the document could not start (already reported).
+    bool begin();
+    // Before each body line: opens a new page when y has reached the depth.
+    // False when the document has ended (a failure already reported): stop.
+    bool line();
+    // Opens a new page now: footer, NovaPagina, header, y back to firstLine.
+    bool newPage();
+    void text(int x, const QString& t) const;
+    void textAt(int y, int x, const QString& t) const;
+    // A rule at the current y.
+    void rule(int x1, int x2, int width = 1) const;
+    void advance(int mm);
+    void advance() { advance(lineStep); }
+    // The closing footer on the last page, then FimImpressao.
+    void finish();
+
+    int destino() const { return m_destino; }
+    int page() const { return m_page; }
+    int y() const { return m_y; }
+    void setY(int y) { m_y = y; }
+    int breakDepth() const;
+    // The date and time the listing shows as its issue date (set before
+    // begin() to fix it).
+    QDateTime issued() const { return m_issued; }
+    void setIssued(const QDateTime& d) { m_issued = d; }
+
+    // A value in a field of fixed width: cut to it, or filled with blanks on
+    // the right (on the left when right-aligned).
+    static QString fit(const QString& value, int width, bool rightAligned = false);
+
+protected:
+    // The header of `page`; it leaves y where the body begins (firstLine
+    // unless it sets another).
+    virtual void header(int page) = 0;
+    // The end of a page: at a break (`last` false) the carried-forward line,
+    // and on every page the credit footer when asked for.
+    virtual void footer(bool last);
+
+private:
+    int m_destino;
+    int m_page = 0;
+    int m_y = 0;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_cursor = false;
+    QDateTime m_issued = QDateTime::currentDateTime();
+    void restoreCursor();
+};
+
+// The header of the table listings: company line, title, issue date and
+// time, page number, two rules around the column headings.
+struct StandardHeader {
+    QString company = QStringLiteral("Nome da Firma");
+    QString title;
+    int textX = 7;  // company line, title and issue label
+    QString issueLabel = QStringLiteral("Data de Emissão.:");
+    int issueX = 45;
+    QString pageLabel = QStringLiteral("Página.:   ");
+    int pageLabelX = 165;
+    int pageNumberX = 185;
+    struct Heading {
+        int x;
+        QString text;
+    };
+    QList<Heading> headings;
+    int ruleTopY = 27;
+    int headingsY = 28;
+    int ruleBottomY = 33;
+    int ruleX2 = 200;
+};
+// Prints it in "courier new" 10 plain (the report font is left so).
+void printStandardHeader(int destino, const StandardHeader& h, int page, const QDateTime& issued);
+// The issue date as printed: the date and the time joined by two blanks.
+QString issueDateText(const QDateTime& d);
+
+// The usual question before a listing prints: 1 screen, 2 printer, 0 cancel.
+int PerguntaDestino(const QString& titulo = QStringLiteral("Imprimir"),
+                    const QString& messa = QStringLiteral("Tipo de Impressão Pretendida ?"),
+                    const QString& opcao1 = QStringLiteral("Ecran"),
+                    const QString& opcao2 = QStringLiteral("Impressora"));

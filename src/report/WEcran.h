@@ -1,0 +1,110 @@
+#pragma once
+// The preview window: the screen document page by page, drawn from the
+// records of the preview file, at 100, 75, 50 or 25 %, with printing of the
+// whole document or a page range. Closing it deletes the preview file.
+//
+// Keys: Page Down / Page Up next and previous page, Home / End first and last
+// page, "-" / "+" zoom out and in, the arrows scroll; Alt+F closes.
+#include "report/FicheiroImp.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+class QFile;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QToolButton;
+
+// The white page box: keeps the drawing of the page shown.
+class PaginaEcran : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaginaEcran(QWidget* parent);
+    void setImagem(const QImage& img);
+    const QImage& imagem() const { return m_img; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage m_img;
+};
+
+class WEcran : public QWidget {
+    Q_OBJECT
+public:
+    explicit WEcran(QWidget* parent = nullptr);
+    ~WEcran() override;
+
+    // The preview window that is open, if any.
+    static WEcran* aberta();
+
+    // The document shown: the preview file and its page table.
+    struct Documento {
+        QString caminho;
+        int totalPaginas = 0;
+        int orientacao = 1;
+        QVector<qint32> inicio, fim;  // index = page, 1..totalPaginas
+    };
+    // Loads the document and shows page 1 at 100 %.
+    void abre(const Documento& doc);
+
+    // Draws one page at a zoom divisor; writes the two status texts.
+    void MostraPagina(int pagina, double divisor);
+
+    int PagActual = 1;
+    int IndiceZoom = 0;
+    double divisor() const;
+    int totalPaginas() const { return m_doc.totalPaginas; }
+
+    // The toolbar's buttons: 1 print, 2 zoom out, 3 zoom in, 5 first, 6
+    // previous, 7 next, 8 last page.
+    void botao(int n);
+    void mudaZoom(int indice);
+    void imprime();
+
+    // What the print dialog answers: a page range or the whole document, and
+    // the copies.
+    struct PedidoImpressao {
+        bool intervalo = false;
+        int de = 1, ate = 1, copias = 1;
+    };
+    // Replaces the print dialog (tests). It gets the printer and the preset
+    // answer and returns false for a cancel.
+    using DialogoImpressao = std::function<bool(QPrinter&, PedidoImpressao&)>;
+    static void setDialogoImpressao(DialogoImpressao d);
+
+    QWidget* Toolbar1;
+    QToolButton* Botoes[9] = {};
+    QScrollBar* horiz;
+    QScrollBar* vert;
+    QWidget* Picture1;
+    PaginaEcran* pagina;
+    QStatusBar* StatusBar1;
+    QLabel* Paineis[3];
+    QPushButton* Fechar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QSize tamanhoPagina(double divisor) const;
+    void limitesScroll();
+    void posicionaPagina();
+    QList<RegistoImp> registosDaPagina(int p);
+    void escrevePainelZoom();
+
+    Documento m_doc;
+    QFile* m_ficheiro = nullptr;
+    bool m_apagaAoFechar = true;
+    friend void MostraEcran();
+};

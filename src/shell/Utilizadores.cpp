@@ -1,0 +1,158 @@
+#include "shell/Utilizadores.h"
+
+#include "common/Codigos.h"
+#include "platform/Db.h"
+#include "platform/Sessao.h"
+
+#include <QSet>
+
+namespace Utilizadores {
+
+namespace {
+constexpr int CodigoMaximo = 99;
+
+// The number at the start of a code, as the code proposal reads it ("07" → 7).
+int valorCodigo(const QString& codigo)
+{
+    const QString t = codigo.trimmed();
+    int i = 0;
+    while (i < t.size() && t.at(i).isDigit())
+        ++i;
+    return i == 0 ? 0 : t.left(i).toInt();
+}
+
+QString codigoDe(int n) { return PreencheZeros(QString::number(n), 2); }
+
+// Stored passwords go through a scramble of single bytes: a character beyond
+// them would come back as another one and the user could never log in.
+bool cabeNaCifra(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+}
+
+QList<Utilizador> lista(bool ordemCodigo)
+{
+    QList<Utilizador> out;
+    // Without an order the rows come as the table keeps them.
+    QSqlQuery q = db().exec(QStringLiteral("select Codigo, Login, Password, PassMov from utilizadores")
+                            + (ordemCodigo ? QStringLiteral(" order by Codigo") : QString()));
+    while (q.next()) {
+        Utilizador u;
+        u.codigo = q.value(0).toString();
+        u.login = q.value(1).toString();
+        u.password = DecifraPassword(q.value(2).toString());
+        u.passMov = q.value(3).toString();
+        out << u;
+    }
+    return out;
+}
+
+QString proximoCodigo()
+{
+    QSet<QString> usados;
+    QString ultimo;
+    QSqlQuery q = db().exec(QStringLiteral("select Codigo from utilizadores order by Codigo"));
+    while (q.next()) {
+        ultimo = q.value(0).toString();
+        usados.insert(ultimo.trimmed().toUpper());
+    }
+    if (usados.isEmpty())
+        return codigoDe(1);
+    const int proposto = valorCodigo(ultimo) + 1;
+    if (proposto <= CodigoMaximo && !usados.contains(codigoDe(proposto)))
+        return codigoDe(proposto);
+    // Codes have two characters: past 99, a code left free by a deleted user.
+    for (int n = 1; n <= CodigoMaximo; ++n)
+        if (!usados.contains(codigoDe(n)))
+            return codigoDe(n);
+    return {};
+}
+
+QString avisoSemCodigos() { return QStringLiteral("Não é possível criar mais Utilizadores (máximo 99) !"); }
+
+bool podeAlterar(const QString& loginLinha)
+{
+    return sessao().eSupervisor() || loginLinha.trimmed() == sessao().NomeUtilizador.trimmed();
+}
+
+Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword, const QString& confPassMov)
+{
+    Resultado r;
+    if (modo == Modo::Adicionar && u.login.trimmed().isEmpty()) {
+        r.aviso = QStringLiteral("O Login não pode ser em Branco");
+        return r;
+    }
+    if (u.password.trimmed().isEmpty()) {
+        r.aviso = QStringLiteral("A Password não pode ser em Branco");
+        return r;
+    }
+    if (confPassword != u.password) {
+        r.aviso = QStringLiteral("As Passwords não condizem !");
+        return r;
+    }
+    if (confPassMov != u.passMov) {
+        r.aviso = QStringLiteral("As Passwords de Lançamento não condizem !");
+        return r;
+    }
+    if (!cabeNaCifra(u.password)) {
+        r.aviso = QStringLiteral("A Password tem caracteres não permitidos !");
+        return r;
+    }
+    // An empty movement password would make an empty answer to the prompt
+    // name this clerk.
+    if (u.passMov.trimmed().isEmpty()) {
+        r.aviso = QStringLiteral("A Password de Lançamentos não pode ser em Branco");
+        return r;
+    }
+
+    // The checks against the other rows and the write under one lock, so two
+    // stations cannot both take the same login or movement password.
+    Transaction tx;
+    if (modo == Modo::Adicionar
+        && db().scalar(QStringLiteral("select count(*) from utilizadores where upper(trim(Login)) = upper(?)"),
+                       {u.login.trimmed()})
+                   .toInt()
+               > 0) {
+        r.aviso = QStringLiteral("Já existe um Utilizador com esse Login !");
+        return r;
+    }
+    // The prompt finds the clerk by the movement password without regard to
+    // letter case: one shared by two users would name the wrong clerk.
+    if (db().scalar(QStringLiteral("select count(*) from utilizadores where upper(PassMov) = upper(?) "
+                                   "and Codigo <> ?"),
+                    {u.passMov, u.codigo})
+            .toInt()
+        > 0) {
+        r.aviso = QStringLiteral("Essa Password de Lançamentos já pertence a outro Utilizador !");
+        return r;
+    }
+
+    if (modo == Modo::Adicionar) {
+        db().exec(QStringLiteral("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)"),
+                  {u.codigo, u.login, CifraPassword(u.password), u.passMov});
+    } else {
+        const QVariant login =
+            db().scalar(QStringLiteral("select Login from utilizadores where Codigo = ?"), {u.codigo});
+        if (!login.isValid() || !podeAlterar(login.toString()))
+            return r;
+        db().exec(QStringLiteral("update utilizadores set Password = ?, PassMov = ? where Codigo = ?"),
+                  {CifraPassword(u.password), u.passMov, u.codigo});
+    }
+    tx.commit();
+    r.gravado = true;
+    return r;
+}
+
+bool elimina(const QString& codigo)
+{
+    if (!sessao().eSupervisor())
+        return false;
+    db().exec(QStringLiteral("delete from utilizadores where Codigo = ?"), {codigo});
+    return true;
+}
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The about box: a picture and the supplier's contact lines, shown as a child
+// of the main window at the top left corner of its client area.
+#include <QWidget>
+
+class QPushButton;
+
+class WAcerca : public QWidget {
+    Q_OBJECT
+public:
+    explicit WAcerca(QWidget* parent = nullptr);
+    QPushButton* cmdFechar = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};

@@ -1,0 +1,204 @@
+#include "shell/WHistory.h"
+
+#include "common/Codigos.h"
+#include "common/Janelas.h"
+#include "common/Mensagens.h"
+#include "common/Navegacao.h"
+#include "common/TrataErro.h"
+#include "report/Impressao.h"
+#include "shell/ConsultaHistorico.h"
+
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+WHistory::WHistory(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WHistory"));
+    setWindowTitle(QStringLiteral("HISTORICO DE MOVIMENTOS POR UTILIZADOR"));
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+
+    m_modelo = new ModeloHistorico(this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_modelo);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->setColumnWidth(0, 40);
+    DBGrid1->setColumnWidth(1, 140);
+    DBGrid1->setColumnWidth(2, 220);
+    DBGrid1->setColumnWidth(3, 100);
+    DBGrid1->setColumnWidth(4, 140);
+
+    Filtros = new QGroupBox(QStringLiteral("Filtros"), this);
+    Filtros->setObjectName(QStringLiteral("Filtros"));
+    l_util = new QLineEdit(Filtros);
+    l_util->setObjectName(QStringLiteral("l_util"));
+    l_util->setMaxLength(2);
+    l_combo = new QLineEdit(Filtros);
+    l_combo->setObjectName(QStringLiteral("l_combo"));
+    l_combo->setMaxLength(30);
+    L_data = new QLineEdit(Filtros);
+    L_data->setObjectName(QStringLiteral("L_data"));
+    L_data->setMaxLength(10);
+    Command3 = new QPushButton(QStringLiteral("&Filtrar"), Filtros);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command2 = new QPushButton(QStringLiteral("&Todos"), Filtros);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Imprimir = new QPushButton(QStringLiteral("Imprimir"), Filtros);
+    Imprimir->setObjectName(QStringLiteral("Imprimir"));
+    Command1 = new QPushButton(QStringLiteral("Cancela&r"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+
+    auto* g = new QGridLayout(Filtros);
+    g->addWidget(new QLabel(QStringLiteral("Utilizador"), Filtros), 0, 0);
+    g->addWidget(l_util, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Observa"), Filtros), 1, 0);
+    g->addWidget(l_combo, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Data"), Filtros), 2, 0);
+    g->addWidget(L_data, 2, 1);
+    auto* b = new QHBoxLayout;
+    b->addWidget(Command3);
+    b->addWidget(Command2);
+    b->addWidget(Imprimir);
+    g->addLayout(b, 3, 0, 1, 2);
+
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(Filtros);
+    direita->addStretch();
+    direita->addWidget(Command1);
+    auto* l = new QHBoxLayout(this);
+    l->addWidget(DBGrid1, 1);
+    l->addLayout(direita);
+    setFixedSize(920, 440);
+
+    setTabOrder(l_util, l_combo);
+    setTabOrder(l_combo, L_data);
+    setTabOrder(L_data, Command3);
+    setTabOrder(Command3, Command2);
+    setTabOrder(Command2, Imprimir);
+    setTabOrder(Imprimir, Command1);
+    for (QWidget* w : {static_cast<QWidget*>(l_util), static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command1)})
+        setTag(w, QStringLiteral("1"));
+    NavegaCampos(this);
+    l_util->installEventFilter(this);
+    L_data->installEventFilter(this);
+
+    connect(Command3, &QPushButton::clicked, this, &WHistory::filtrar);
+    connect(Command2, &QPushButton::clicked, this, &WHistory::todos);
+    connect(Imprimir, &QPushButton::clicked, this, &WHistory::imprimir);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+
+    // Every row, in text order; a failure leaves the grid empty.
+    try {
+        m_modelo->define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
+    } catch (const Erro&) {
+    }
+}
+
+void WHistory::showEvent(QShowEvent* e)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->move(0, 0);
+    QWidget::showEvent(e);
+}
+
+bool WHistory::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        // Only a real departure from the field counts, not a notice popping up.
+        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+            return false;
+        if (o == l_util) {
+            l_util->setText(formataCodigoUtilizador(l_util->text()));
+        } else if (o == L_data && !L_data->text().trimmed().isEmpty()) {
+            const QDate d = LeData(L_data->text());
+            if (d.isValid()) {
+                L_data->setText(FormataData(d));
+            } else {
+                L_data->clear();
+                MsgBox(QStringLiteral("Data Inválida !"));
+                L_data->setFocus();
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void WHistory::todos()
+{
+    try {
+        m_modelo->define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::DataHora));
+    } catch (const Erro&) {
+        // the grid stays empty
+    }
+    l_util->clear();
+    L_data->clear();
+}
+
+void WHistory::filtrar()
+{
+    FiltroHistorico f;
+    f.utilizador = l_util->text();
+    f.texto = l_combo->text();
+    f.data = L_data->text();
+    const QString aviso = ConsultaHistorico::validaFiltro(f);
+    if (!aviso.isEmpty()) {
+        MsgBox(aviso);
+        return;
+    }
+    try {
+        m_modelo->define(ConsultaHistorico::filtrada(f));
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+}
+
+void WHistory::imprimir()
+{
+    // Nothing to print: no document, not even an empty page.
+    if (m_modelo->rowCount() == 0) {
+        MsgBox(QStringLiteral("Não existem registos para imprimir !"));
+        return;
+    }
+    constexpr int destino = Destino::Impressora;
+    InicioImpressao(destino, false);
+    int y = 20;
+    try {
+        m_modelo->consulta().percorre([&](const LinhaHistorico& l) {
+            if (!DocumentoActivo(destino))
+                return;
+            if (y >= 265) {
+                if (!NovaPagina(destino))
+                    return;
+                y = 20;
+            }
+            ImpTexto(destino, y, 0, l.nome);
+            ImpTexto(destino, y, 25, l.observa);
+            ImpTexto(destino, y, 65, l.accao);
+            ImpTexto(destino, y, 100, textoDataHora(l.datahora));
+            y += 4;
+        });
+    } catch (const Erro& e) {
+        CancelaImpressao(destino);
+        TrataErro(e);
+        return;
+    }
+    if (DocumentoActivo(destino))
+        FimImpressao(destino);
+}
+
+void WHistory::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }

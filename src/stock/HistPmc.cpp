@@ -1,0 +1,16 @@
+#include "stock/HistPmc.h"
+
+#include "platform/Db.h"
+
+void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
+                    const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum)
+{
+    // One statement on the program's connection: the row belongs to the
+    // caller's transaction, with the sale it records.
+    const QString sql =
+        QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
+                       "numfact, destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), "
+                       "?, ?, ?, round(?, 4), ?, ?, ?)")
+            .arg(DbFiles::schemaName(DbFile::HistPmc));
+    db().exec(sql, {produto, produto, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
+}

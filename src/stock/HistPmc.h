@@ -1,0 +1,13 @@
+#pragma once
+// The cost history: one row per costed part of a sale, in the cost-history
+// file attached to the program's connection (so it commits or rolls back with
+// the sale's transaction).
+#include "platform/Currency.h"
+
+#include <QString>
+
+// Appends one row to `histpmc`; the supplier is the product's `fornec_ext`,
+// or "" when the product is not in the product file. `data` is "yyyy-mm-dd".
+// Throws Erro.
+void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
+                    const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum);

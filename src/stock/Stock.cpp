@@ -1,0 +1,83 @@
+#include "stock/Stock.h"
+
+#include "platform/Db.h"
+
+namespace {
+// The accumulator row of one pair, moved in place; when the pair has no row
+// yet the row is added with the amounts. Runs under the posting's transaction,
+// whose write lock is held from its start: no other station can add the pair
+// between the two statements, at most one of them writes, and proacu_P_A
+// (unique) refuses a second row for a pair in any case. Money is rounded to
+// four places in the statement, so totals kept as floating point never drift.
+void moveSaidas(const QString& produto, const QString& armazem, double q, Currency v)
+{
+    if (db().execCount(QStringLiteral("update proacu set qsa = qsa + ?, vsa = round(vsa + ?, 4) "
+                                      "where produto = ? and armazem = ?"),
+                       {q, v.toDb(), produto, armazem})
+        == 0)
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, round(?, 4))"),
+                  {produto, armazem, q, v.toDb()});
+}
+
+void moveEntradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
+{
+    if (db().execCount(QStringLiteral("update proacu set qea = qea + ?, vea = round(vea + ?, 4), "
+                                      "vetab = round(vetab + ?, 4) where produto = ? and armazem = ?"),
+                       {q, v.toDb(), vt.toDb(), produto, armazem})
+        == 0)
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) "
+                                 "values (?, ?, ?, round(?, 4), round(?, 4))"),
+                  {produto, armazem, q, v.toDb(), vt.toDb()});
+}
+
+// Any other effect code moves nothing, but the pair still gets its row.
+void garanteLinha(const QString& produto, const QString& armazem)
+{
+    db().exec(QStringLiteral("insert into proacu (produto, armazem) select ?, ? where not exists "
+                             "(select 1 from proacu where produto = ? and armazem = ?)"),
+              {produto, armazem, produto, armazem});
+}
+}
+
+void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
+                    const QString& produto, const QString& afecta, const QString& inverso,
+                    const QString& semContador)
+{
+    const bool reversao = inverso == QLatin1String("S");
+    const double sinal = reversao ? -1.0 : 1.0;
+    auto comSinal = [](double s, Currency c) { return s < 0 ? -c : c; };
+
+    Db& d = db();
+    Transaction tx(d);
+    // The movement counter counts every posting that is neither a reversal nor
+    // marked not to count, whatever its effect code; an old row without a
+    // counter counts from 0.
+    if (semContador.isEmpty() && !reversao)
+        d.exec(QStringLiteral("update produto set Contador = coalesce(Contador, 0) + ? where Codigo = ?"),
+               {quant, produto});
+
+    if (afecta == QLatin1String("S+") || afecta == QLatin1String("S-")) {
+        const double s = afecta == QLatin1String("S+") ? sinal : -sinal;
+        moveSaidas(produto, armazem, s * quant, comSinal(s, valor));
+    } else if (afecta == QLatin1String("E+") || afecta == QLatin1String("E-")) {
+        const double s = afecta == QLatin1String("E+") ? sinal : -sinal;
+        moveEntradas(produto, armazem, s * quant, comSinal(s, valor), comSinal(s, valorTabela));
+    } else {
+        garanteLinha(produto, armazem);
+    }
+    tx.commit();
+}
+
+double StockProduto(const QString& produto, const QString& armazem)
+{
+    QSqlQuery q = armazem.isEmpty()
+                      ? db().exec(QStringLiteral("select coalesce(sum(qea), 0), coalesce(sum(qsa), 0) "
+                                                 "from proacu where produto = ?"),
+                                  {produto})
+                      : db().exec(QStringLiteral("select coalesce(sum(qea), 0), coalesce(sum(qsa), 0) "
+                                                 "from proacu where produto = ? and trim(armazem) = trim(?)"),
+                                  {produto, armazem});
+    if (!q.next())
+        return 0.0;
+    return q.value(0).toDouble() - q.value(1).toDouble();
+}

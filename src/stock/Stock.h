@@ -1,0 +1,30 @@
+#pragma once
+// Stock postings into the per-product, per-warehouse accumulators (`proacu`)
+// and the stock in hand that they give. Every routine works on the program's
+// one connection, so it joins the caller's open transaction and sees what the
+// caller has already posted inside it.
+#include "platform/Currency.h"
+
+#include <QString>
+
+// Posts one stock movement line.
+//  - `afecta` (compared exactly, case included): "S+"/"S-" move `qsa` and `vsa`,
+//    "E+"/"E-" move `qea`, `vea` and `vetab` (`valorTabela` counts only here);
+//    any other code moves nothing, but the row is still created.
+//  - `inverso` exactly "S" reverses the posting (sign -1).
+//  - The product's `contador` grows by `quant` unless `semContador` is not
+//    empty or the posting is a reversal, whatever the effect code. A product
+//    that is not in the product file is not an error.
+//  - The row (`produto`, `armazem`) is matched exactly as passed and created
+//    when missing.
+// Nothing is rounded here beyond the four places of money. Runs inside the
+// caller's transaction, or in one of its own when none is open; a failure is
+// thrown (Erro) and leaves nothing of this posting.
+void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
+                    const QString& produto, const QString& afecta, const QString& inverso,
+                    const QString& semContador = QString());
+
+// Stock in hand of `produto`: the sum of `qea` - `qsa` over its rows. A
+// non-empty `armazem` counts only the rows of that warehouse, both sides
+// compared without leading and trailing blanks. May be negative. Throws Erro.
+double StockProduto(const QString& produto, const QString& armazem = QString());

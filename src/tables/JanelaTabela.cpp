@@ -1,0 +1,601 @@
+#include "tables/JanelaTabela.h"
+
+#include "common/Alert.h"
+#include "common/Historico.h"
+#include "common/Janelas.h"
+#include "common/Mensagens.h"
+#include "common/Navegacao.h"
+#include "common/SelOpta.h"
+#include "common/TrataErro.h"
+#include "common/Valor.h"
+#include "tables/LimiteTexto.h"
+#include "tables/SubJanela.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+namespace Tabelas {
+
+EntradaExtra caixaTexto(const QString& nome, const QString& campo, int largura, const QString& moldura)
+{
+    EntradaExtra e;
+    e.nome = nome;
+    e.campo = campo;
+    e.moldura = moldura;
+    e.cria = [largura](QWidget* pai) {
+        auto* c = new QLineEdit(pai);
+        limitaDigitacao(c, largura);
+        return c;
+    };
+    e.le = [](const QWidget* w) { return QVariant(static_cast<const QLineEdit*>(w)->text()); };
+    e.mostra = [](QWidget* w, const QVariant& v) { static_cast<QLineEdit*>(w)->setText(v.toString()); };
+    e.aoNovo = QString(QLatin1String(""));
+    e.semLinhas = QString(QLatin1String(""));
+    return e;
+}
+
+EntradaExtra caixaVerificacao(const QString& nome, const QString& campo, const QString& texto)
+{
+    EntradaExtra e;
+    e.nome = nome;
+    e.campo = campo;
+    e.cria = [texto](QWidget* pai) { return new QCheckBox(texto, pai); };
+    e.le = [](const QWidget* w) { return QVariant(static_cast<const QCheckBox*>(w)->isChecked() ? -1 : 0); };
+    e.mostra = [](QWidget* w, const QVariant& v) { static_cast<QCheckBox*>(w)->setChecked(v.toInt() != 0); };
+    e.aoNovo = 0;
+    e.semLinhas = 0;
+    return e;
+}
+
+EntradaExtra listaOpcoes(const QString& nome, const QString& campo, const QString& lista, const QString& moldura)
+{
+    EntradaExtra e;
+    e.nome = nome;
+    e.campo = campo;
+    e.moldura = moldura;
+    e.cria = [lista](QWidget* pai) {
+        auto* s = new SelOpta(pai);
+        s->setLista(lista);
+        return s;
+    };
+    e.le = [](const QWidget* w) { return QVariant(static_cast<const SelOpta*>(w)->Chave()); };
+    e.mostra = [](QWidget* w, const QVariant& v) { static_cast<SelOpta*>(w)->setChave(v.toString()); };
+    return e;
+}
+
+EntradaExtra caixaNumero(const QString& nome, const QString& campo, int decimais, const QString& moldura)
+{
+    EntradaExtra e;
+    e.nome = nome;
+    e.campo = campo;
+    e.moldura = moldura;
+    e.cria = [decimais](QWidget* pai) {
+        auto* v = new Valor(pai);
+        v->setDecimais(decimais);
+        return v;
+    };
+    // the number as the box shows it, with its decimals
+    e.le = [decimais](const QWidget* w) {
+        const Currency c = static_cast<const Valor*>(w)->valor();
+        return QVariant(c.roundedHalfAway(std::clamp(decimais, 0, 4)).toDouble());
+    };
+    e.mostra = [](QWidget* w, const QVariant& v) { static_cast<Valor*>(w)->setValor(Currency::fromDb(v)); };
+    e.semLinhas = 0.0;
+    return e;
+}
+
+// ---------------------------------------------------------------------------
+
+ModeloLinhas::ModeloLinhas(const QList<Linha>* linhas, QList<ColunaGrelha> colunas, QObject* parent)
+    : QAbstractTableModel(parent), m_linhas(linhas), m_colunas(std::move(colunas))
+{
+}
+
+int ModeloLinhas::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_linhas->size());
+}
+
+int ModeloLinhas::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_colunas.size());
+}
+
+QVariant ModeloLinhas::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const QVariant v = m_linhas->at(index.row()).valor(m_colunas.at(index.column()).campo);
+    return v.isNull() ? QVariant() : QVariant(v.toString());
+}
+
+QVariant ModeloLinhas::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Horizontal)
+        return section < m_colunas.size() ? QVariant(m_colunas.at(section).titulo) : QVariant();
+    return {};
+}
+
+Qt::ItemFlags ModeloLinhas::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void ModeloLinhas::relido()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
+{
+    auto* g = new QGroupBox(titulo, pai);
+    auto* l = new QVBoxLayout(g);
+    conteudo->setParent(g);
+    l->addWidget(conteudo);
+    return g;
+}
+}
+
+JanelaTabela::JanelaTabela(DescricaoTabela d, QWidget* parent) : QWidget(parent), m_dados(std::move(d))
+{
+    constroi();
+    try {
+        m_dados.carrega();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    m_modelo->relido();
+    estadoConsulta();
+    mostraActual();
+}
+
+void JanelaTabela::constroi()
+{
+    const DescricaoTabela& d = m_dados.descricao();
+    setObjectName(d.janela);
+    setWindowTitle(d.titulo);
+    // fixed border, no minimise, maximise or close box: it closes through Fechar
+    ajustaSubJanela(this);
+
+    Codigo = new QLineEdit(this);
+    Codigo->setObjectName(QStringLiteral("Codigo"));
+    limitaDigitacao(Codigo, d.larguraCodigo);
+    Descricao = new QLineEdit(this);
+    Descricao->setObjectName(QStringLiteral("Descricao"));
+    limitaDigitacao(Descricao, d.larguraDescricao);
+    setTag(Codigo, QStringLiteral("1"));
+    setTag(Descricao, QStringLiteral("1"));
+    Codigo->installEventFilter(this);
+
+    grelha = new QTableView(this);
+    grelha->setObjectName(d.grelha);
+    m_modelo = new ModeloLinhas(&m_dados.linhas(), d.colunas, this);
+    grelha->setModel(m_modelo);
+    grelha->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grelha->setSelectionMode(QAbstractItemView::SingleSelection);
+    grelha->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grelha->verticalHeader()->setVisible(false);
+    grelha->horizontalHeader()->setStretchLastSection(true);
+    grelha->setMinimumSize(440, 220);
+    connect(grelha->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& actual) {
+                if (m_aMostrar || !actual.isValid())
+                    return;
+                m_dados.posiciona(actual.row());
+                mostraActual();
+            });
+
+    Novo = botao(QStringLiteral("Novo"), QStringLiteral("&Novo"), this);
+    Alterar = botao(QStringLiteral("Alterar"), QStringLiteral("&Alterar"), this);
+    Gravar = botao(d.nomeGravar, d.textoGravar, this);
+    Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), this);
+    Eliminar = botao(QStringLiteral("Eliminar"), QStringLiteral("&Eliminar"), this);
+    if (d.listagem)
+        Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"), this);
+    Fechar = botao(QStringLiteral("Fechar"), d.textoFechar, this);
+    QFont negrito = Fechar->font();
+    negrito.setBold(true);
+    Fechar->setFont(negrito);
+    setTag(Gravar, QStringLiteral("1"));
+
+    auto* v = new QVBoxLayout(this);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+    auto* campos = new QHBoxLayout;
+    campos->addWidget(moldura(d.molduraCodigo, Codigo, this), 1);
+    campos->addWidget(moldura(d.molduraDescricao, Descricao, this), 4);
+    v->addLayout(campos);
+
+    // the further inputs on their lines; the tab order is the order of the description
+    QList<QWidget*> antes, depois;
+    std::map<int, QHBoxLayout*> linhas;
+    for (const EntradaExtra& e : d.extras) {
+        QWidget* w = e.cria(this);
+        w->setObjectName(e.nome);
+        if (e.navega)
+            setTag(w, QStringLiteral("1"));
+        m_extras << w;
+        (e.depoisDoGravar ? depois : antes) << w;
+        QHBoxLayout*& linha = linhas[e.linha];
+        if (!linha)
+            linha = new QHBoxLayout;
+        linha->addWidget(e.moldura.isEmpty() ? w : moldura(e.moldura, w, this));
+    }
+    for (const auto& [n, linha] : linhas)
+        v->addLayout(linha);
+    v->addWidget(grelha);
+
+    auto* linha1 = new QHBoxLayout;
+    for (Botao b : d.botoes) {
+        switch (b) {
+        case Botao::Novo: linha1->addWidget(Novo); break;
+        case Botao::Alterar: linha1->addWidget(Alterar); break;
+        case Botao::Gravar: linha1->addWidget(Gravar); break;
+        case Botao::Cancelar: linha1->addWidget(Cancelar); break;
+        case Botao::Eliminar: linha1->addWidget(Eliminar); break;
+        }
+    }
+    v->addLayout(linha1);
+    auto* linha2 = new QHBoxLayout;
+    linha2->addStretch();
+    if (Imprimir)
+        linha2->addWidget(Imprimir);
+    linha2->addWidget(Fechar);
+    v->addLayout(linha2);
+
+    // tab order: code, description, further inputs, the save button, then the rest
+    QList<QWidget*> ordem{Codigo, Descricao};
+    ordem += antes;
+    ordem << Gravar;
+    ordem += depois;
+    ordem << grelha << Novo << Alterar << Cancelar << Eliminar;
+    if (Imprimir)
+        ordem << Imprimir;
+    ordem << Fechar;
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+
+    connect(Novo, &QPushButton::clicked, this, &JanelaTabela::novo);
+    connect(Alterar, &QPushButton::clicked, this, &JanelaTabela::alterar);
+    connect(Gravar, &QPushButton::clicked, this, &JanelaTabela::gravar);
+    connect(Cancelar, &QPushButton::clicked, this, &JanelaTabela::cancelar);
+    connect(Eliminar, &QPushButton::clicked, this, &JanelaTabela::eliminar);
+    if (Imprimir)
+        connect(Imprimir, &QPushButton::clicked, this, &JanelaTabela::imprimir);
+    connect(Fechar, &QPushButton::clicked, this, &JanelaTabela::fechar);
+
+    const bool soEnter = d.teclas == Teclas::SoEnter;
+    NavegaCampos(this, [this, soEnter](QWidget* focado, int tecla) {
+        if (tecla == Qt::Key_Escape)
+            return soEnter;
+        // Enter on a check box passes on to the next input; it does not tick it
+        if (qobject_cast<QCheckBox*>(focado)) {
+            navega(this, focado, tecla);
+            return true;
+        }
+        return false;
+    });
+}
+
+QWidget* JanelaTabela::extra(const QString& nome) const
+{
+    for (QWidget* w : m_extras)
+        if (w->objectName() == nome)
+            return w;
+    return nullptr;
+}
+
+JanelaTabela::Estado JanelaTabela::estado() const
+{
+    if (grelha->isEnabled())
+        return Estado::Consulta;
+    return Codigo->isEnabled() ? Estado::Novo : Estado::Alterar;
+}
+
+void JanelaTabela::estadoConsulta()
+{
+    Codigo->setEnabled(false);
+    Descricao->setEnabled(false);
+    for (QWidget* w : m_extras)
+        w->setEnabled(false);
+    grelha->setEnabled(true);
+    for (QPushButton* b : {Novo, Alterar, Eliminar, Imprimir, Fechar})
+        if (b)
+            b->setEnabled(true);
+    Gravar->setEnabled(false);
+    Cancelar->setEnabled(false);
+}
+
+void JanelaTabela::estadoEdicao(bool novo)
+{
+    Codigo->setEnabled(novo);
+    Descricao->setEnabled(true);
+    for (QWidget* w : m_extras)
+        w->setEnabled(true);
+    grelha->setEnabled(false);
+    for (QPushButton* b : {Novo, Alterar, Eliminar, Imprimir, Fechar})
+        if (b)
+            b->setEnabled(false);
+    Gravar->setEnabled(true);
+    Cancelar->setEnabled(true);
+}
+
+void JanelaTabela::releTabela()
+{
+    try {
+        m_dados.carrega();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    m_modelo->relido();
+    mostraActual();
+}
+
+void JanelaTabela::limpaCampos()
+{
+    Codigo->clear();
+    Descricao->clear();
+    const DescricaoTabela& d = m_dados.descricao();
+    for (int i = 0; i < m_extras.size(); ++i)
+        if (d.extras[i].semLinhas.isValid())
+            d.extras[i].mostra(m_extras[i], d.extras[i].semLinhas);
+}
+
+void JanelaTabela::mostraActual()
+{
+    m_aMostrar = true;
+    const Linha* l = m_dados.linhaActual();
+    if (!l) {
+        grelha->selectionModel()->clearSelection();
+        limpaCampos();
+    } else {
+        const QModelIndex i = m_modelo->index(m_dados.actual(), 0);
+        grelha->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grelha->scrollTo(i);
+        const DescricaoTabela& d = m_dados.descricao();
+        Codigo->setText(l->valor(d.campoCodigo).toString());
+        Descricao->setText(l->valor(d.campoDescricao).toString());
+        // a field with no value leaves its input as it was
+        for (int k = 0; k < m_extras.size(); ++k) {
+            const QVariant v = l->valor(d.extras[k].campo);
+            if (!v.isNull())
+                d.extras[k].mostra(m_extras[k], v);
+        }
+    }
+    m_aMostrar = false;
+}
+
+QVariantMap JanelaTabela::camposEditados() const
+{
+    const DescricaoTabela& d = m_dados.descricao();
+    QVariantMap m;
+    m.insert(d.campoDescricao, Descricao->text());
+    for (int i = 0; i < m_extras.size(); ++i)
+        m.insert(d.extras[i].campo, d.extras[i].le(m_extras[i]));
+    return m;
+}
+
+void JanelaTabela::focoNaGrelha()
+{
+    if (grelha->isEnabled())
+        grelha->setFocus(Qt::OtherFocusReason);
+}
+
+void JanelaTabela::registaHistorico(const QString& texto, const QString& accao)
+{
+    if (!texto.isEmpty())
+        RegistaHistorico(texto, accao);
+}
+
+void JanelaTabela::novo()
+{
+    const DescricaoTabela& d = m_dados.descricao();
+    estadoEdicao(true);
+    registaHistorico(d.historico.novo, QStringLiteral("C"));
+    QString proposta;
+    if (d.propoeCodigo) {
+        // the highest code is read on the last row, which becomes current
+        proposta = m_dados.propoeCodigo();
+        mostraActual();
+    }
+    m_pendente = -1;
+    // the new row starts with its own fields empty
+    Codigo->clear();
+    Descricao->clear();
+    for (int i = 0; i < m_extras.size(); ++i)
+        if (d.extras[i].aoNovo.isValid())
+            d.extras[i].mostra(m_extras[i], d.extras[i].aoNovo);
+    Codigo->setText(proposta);
+    Codigo->setFocus(Qt::OtherFocusReason);
+    Codigo->selectAll();
+}
+
+void JanelaTabela::alterar()
+{
+    const DescricaoTabela& d = m_dados.descricao();
+    if (!d.avisoAlterarSemLinhas.isEmpty() && m_dados.total() == 0) {
+        MsgBox(d.avisoAlterarSemLinhas);
+        return;
+    }
+    registaHistorico(d.historico.alterar, QStringLiteral("A"));
+    if (d.podeAlterar && !d.podeAlterar(m_dados.linhaActual()))
+        return;
+    m_pendente = -1;
+    try {
+        m_pendente = m_dados.editaActual();
+        mostraActual();
+    } catch (const Erro& e) {
+        TrataErro(e);
+        if (d.alterarParaNaFalha)
+            return;
+    }
+    estadoEdicao(false);
+    Descricao->setFocus(Qt::OtherFocusReason);
+}
+
+void JanelaTabela::gravar()
+{
+    const DescricaoTabela& d = m_dados.descricao();
+    const bool novo = estado() == Estado::Novo;
+    if (novo)
+        Codigo->setText(m_dados.normaliza(Codigo->text()));
+    if (d.exigeCodigo && novo && Codigo->text().isEmpty()) {
+        MsgBox(QStringLiteral("O Codigo não pode ser em Branco !"));
+        Codigo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (d.exigeDescricao && Descricao->text().isEmpty()) {
+        MsgBox(QStringLiteral("Falta preencher a Descrição!!!"));
+        Descricao->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        if (novo)
+            m_dados.insere(Codigo->text(), camposEditados());
+        else if (m_pendente >= 0)
+            m_dados.altera(m_pendente, camposEditados());
+        else
+            throw Erro(3020, QStringLiteral("Actualização sem edição pendente."));
+    } catch (const Erro& e) {
+        TrataErro(e);
+        if (d.falhaGravacao == FalhaGravacao::Para) {
+            if (d.focoCodigoAposFalha && Codigo->isEnabled())
+                Codigo->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_pendente = -1;
+    releTabela();
+    estadoConsulta();
+    focoNaGrelha();
+}
+
+void JanelaTabela::cancelar()
+{
+    estadoConsulta();
+    m_pendente = -1;
+    if (m_dados.descricao().aposCancelar == AposCancelar::Primeira)
+        releTabela();
+    else
+        mostraActual();
+    focoNaGrelha();
+}
+
+void JanelaTabela::eliminar()
+{
+    const DescricaoTabela& d = m_dados.descricao();
+    if (d.testaTabelaVazia && m_dados.total() == 0) {
+        MsgBox(QStringLiteral("Não foi selecionado o registo a eliminar !"), QStringLiteral("Aviso"));
+        return;
+    }
+    if (d.podeEliminar && !d.podeEliminar(m_dados.linhaActual()))
+        return;
+    Alert& a = alerta();
+    a.Titulo = d.confirmacao.Titulo;
+    a.Messa = d.confirmacao.Messa;
+    a.Opcao1 = d.confirmacao.Opcao1;
+    a.Opcao2 = QString();
+    const int resposta = a.DoAlert();
+    if (resposta == 1) {
+        try {
+            m_dados.eliminaActual();
+        } catch (const Erro& e) {
+            TrataErro(e);
+        }
+        releTabela();
+    }
+    registaHistorico(d.historico.eliminar, QStringLiteral("E"));
+    focoNaGrelha();
+}
+
+void JanelaTabela::imprimir()
+{
+    if (m_dados.descricao().listagem)
+        m_dados.descricao().listagem();
+}
+
+void JanelaTabela::fechar() { fechaJanela(this); }
+
+bool JanelaTabela::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentChange)
+        ajustaSubJanela(this);
+    if (e->type() == QEvent::WindowActivate) {
+        // in browse the grid takes the focus; in new and alter it stays where it was
+        QPointer<JanelaTabela> eu(this);
+        QTimer::singleShot(0, this, [eu] {
+            if (eu)
+                eu->focoNaGrelha();
+        });
+    }
+    return QWidget::event(e);
+}
+
+bool JanelaTabela::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Codigo && e->type() == QEvent::FocusOut && Codigo->isEnabled()) {
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            Codigo->setText(m_dados.normaliza(Codigo->text()));
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void JanelaTabela::mousePressEvent(QMouseEvent* e)
+{
+    // only on the window's own surface, not on one of its controls
+    if (e->button() == Qt::RightButton && m_dados.descricao().botaoDireito && !childAt(e->position().toPoint()))
+        Janelas::MostraBDireito(e->globalPosition().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void JanelaTabela::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_colocada)
+        return;
+    m_colocada = true;
+    colocaNoCanto(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // the sub-window passes its activation on to the window
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
+            if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
+                QPointer<JanelaTabela> eu(this);
+                QTimer::singleShot(0, this, [eu] {
+                    if (eu)
+                        eu->focoNaGrelha();
+                });
+            }
+        });
+    }
+    focoNaGrelha();
+}
+
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The one window of the small reference tables: a grid over the member's rows,
+// the code and description fields (and the member's further inputs) showing
+// the current row, and the buttons of the edit cycle. Everything that differs
+// between members comes from their DescricaoTabela.
+//
+// The state (browse, new, alter) is kept nowhere but in which controls are enabled.
+#include "tables/DescricaoTabela.h"
+#include "tables/TabelaReferencia.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace Tabelas {
+
+// The grid's model over the rows in memory.
+class ModeloLinhas : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ModeloLinhas(const QList<Linha>* linhas, QList<ColunaGrelha> colunas, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void relido();
+
+private:
+    const QList<Linha>* m_linhas;
+    QList<ColunaGrelha> m_colunas;
+};
+
+class JanelaTabela : public QWidget {
+    Q_OBJECT
+public:
+    explicit JanelaTabela(DescricaoTabela d, QWidget* parent = nullptr);
+
+    enum class Estado { Consulta, Novo, Alterar };
+    Estado estado() const;
+
+    TabelaReferencia& dados() { return m_dados; }
+    QWidget* extra(const QString& nome) const;
+
+    QTableView* grelha;
+    QLineEdit* Codigo;
+    QLineEdit* Descricao;
+    QPushButton* Novo;
+    QPushButton* Alterar;
+    QPushButton* Gravar;  // named Actualizar or Aceitar, as the member says
+    QPushButton* Cancelar;
+    QPushButton* Eliminar;
+    QPushButton* Imprimir = nullptr;  // only in members with a listing
+    QPushButton* Fechar;
+
+public Q_SLOTS:
+    void novo();
+    void alterar();
+    void gravar();
+    void cancelar();
+    void eliminar();
+    void imprimir();
+    void fechar();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void constroi();
+    void estadoConsulta();
+    void estadoEdicao(bool novo);
+    void releTabela();
+    // The fields show the current row (or nothing on an empty table); the grid follows.
+    void mostraActual();
+    void limpaCampos();
+    QVariantMap camposEditados() const;
+    void focoNaGrelha();
+    void registaHistorico(const QString& texto, const QString& accao);
+
+    TabelaReferencia m_dados;
+    ModeloLinhas* m_modelo;
+    QList<QWidget*> m_extras;
+    qint64 m_pendente = -1;  // the row being changed; -1 when no change is pending
+    bool m_aMostrar = false;
+    bool m_colocada = false;
+};
+
+}

@@ -1,0 +1,350 @@
+#include "tables/ListaTabelas.h"
+
+#include "common/Alert.h"
+#include "common/Mensagens.h"
+#include "common/TrataErro.h"
+#include "platform/Db.h"
+#include "report/Impressao.h"
+
+#include <QSqlRecord>
+
+namespace Tabelas {
+
+namespace {
+const QString TextoCodigo = QStringLiteral("Código");
+const QString TextoDescricao = QStringLiteral("Descrição");
+
+// The order of an index: its fields compared without regard to case.
+QString ordemSql(const QStringList& campos)
+{
+    QStringList partes;
+    for (const QString& c : campos)
+        partes << QStringLiteral("\"%1\" collate nocase").arg(c);
+    partes << QStringLiteral("rowid");
+    return partes.join(QLatin1String(", "));
+}
+
+// The rows of the table in the chosen order, read whole before printing.
+QList<QVariantMap> leLinhas(const QString& tabela, const QStringList& ordem)
+{
+    QList<QVariantMap> linhas;
+    QSqlQuery q = db().exec(QStringLiteral("select * from \"%1\" order by %2").arg(tabela, ordemSql(ordem)));
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        QVariantMap m;
+        for (int i = 0; i < r.count(); ++i)
+            m.insert(r.fieldName(i).toLower(), q.value(i));
+        linhas << m;
+    }
+    return linhas;
+}
+
+// The order question (answer 1 or 2) and the screen-or-printer question
+// (destino 1 or 2); false when either was cancelled.
+bool perguntaOrdemDestino(const QString& opcao2, int& ordem, int& destino)
+{
+    Alert& a = alerta();
+    a.Titulo = QStringLiteral("Impressão");
+    a.Messa = QStringLiteral("Tipo de ordenação pretendida");
+    a.Opcao1 = QStringLiteral("&Numérica");
+    a.Opcao2 = opcao2;
+    ordem = a.DoAlert();
+    if (ordem != 1 && ordem != 2)
+        return false;
+    destino = PerguntaDestino(QStringLiteral("Impressão"), QStringLiteral("Tipo de Listagem pretendida"),
+                              QStringLiteral("&Ecran"), QStringLiteral("&Impressora"));
+    return destino == Destino::Ecran || destino == Destino::Impressora;
+}
+
+class FolhaTabela : public ListingFrame {
+public:
+    FolhaTabela(int destino, const DescricaoListagem& d) : ListingFrame(destino), m_cab(d.cabecalho)
+    {
+        for (const ColunaListagem& c : d.colunas)
+            m_cab.headings.append({c.xCabecalho, c.cabecalho});
+    }
+
+protected:
+    void header(int pagina) override { printStandardHeader(destino(), m_cab, pagina, issued()); }
+
+private:
+    StandardHeader m_cab;
+};
+
+ColunaListagem coluna(const QString& campo, int largura, int x, const QString& cab, int xCab)
+{
+    ColunaListagem c;
+    c.campo = campo;
+    c.largura = largura;
+    c.x = x;
+    c.cabecalho = cab;
+    c.xCabecalho = xCab;
+    return c;
+}
+
+// The code-and-description listings differ only in names and positions.
+DescricaoListagem codigoDescricao(const QString& tabela, const QString& titulo, const QString& codigo,
+                                  int larguraCodigo, const QString& descricao, int xDescricao)
+{
+    DescricaoListagem d;
+    d.tabela = tabela;
+    d.cabecalho.title = titulo;
+    d.ordemNumerica = {codigo};
+    d.ordemAlfabetica = {descricao};
+    d.colunas = {coluna(codigo, larguraCodigo, 7, TextoCodigo, 7),
+                 coluna(descricao, 25, xDescricao, TextoDescricao, xDescricao)};
+    return d;
+}
+}
+
+QString ajustaColuna(const ColunaListagem& c, const QVariant& valor)
+{
+    const QString s = c.formata ? c.formata(valor) : (valor.isNull() ? QString() : valor.toString());
+    return c.largura > 0 ? ListingFrame::fit(s, c.largura, c.direita) : s;
+}
+
+void ListaTabela(const DescricaoListagem& d)
+{
+    int ordem = 0, destino = 0;
+    if (!perguntaOrdemDestino(d.opcao2, ordem, destino))
+        return;
+
+    letraOmissao();
+    QList<QVariantMap> linhas;
+    try {
+        linhas = leLinhas(d.tabela, ordem == 1 ? d.ordemNumerica : d.ordemAlfabetica);
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
+    }
+    if (linhas.isEmpty()) {
+        MsgBox(QStringLiteral("Não exitem movimentos!"));
+        return;
+    }
+
+    FolhaTabela f(destino, d);
+    f.creditFooter = true;
+    if (!f.begin())
+        return;
+    for (const QVariantMap& l : linhas) {
+        if (!f.line())
+            break;
+        for (const ColunaListagem& c : d.colunas) {
+            const QString t = ajustaColuna(c, l.value(c.campo.toLower()));
+            if (c.vazioNaoImprime && t.trimmed().isEmpty())
+                continue;
+            f.text(c.x, t);
+        }
+        f.advance();
+    }
+    f.finish();
+}
+
+DescricaoListagem listagemArmazens()
+{
+    DescricaoListagem d = codigoDescricao(QStringLiteral("armazem"), QStringLiteral("Listagem de Armazens"),
+                                          QStringLiteral("CODIGO"), 3, QStringLiteral("DESCRICAO"), 30);
+    d.cabecalho.company = QStringLiteral("Noma da Firma");
+    return d;
+}
+
+DescricaoListagem listagemPostais()
+{
+    return codigoDescricao(QStringLiteral("postais"), QStringLiteral("Listagem de Códigos Postais"),
+                           QStringLiteral("CODIGO"), 7, QStringLiteral("DESCRICAO"), 35);
+}
+
+DescricaoListagem listagemFamCli()
+{
+    return codigoDescricao(QStringLiteral("fam_cliente"), QStringLiteral("Listagem de Famílias de Clientes"),
+                           QStringLiteral("COD_FAM"), 3, QStringLiteral("DES_FAM"), 30);
+}
+
+DescricaoListagem listagemFamFor()
+{
+    return codigoDescricao(QStringLiteral("fam_fornece"), QStringLiteral("Listagem de Famílias de Fornecedores"),
+                           QStringLiteral("COD_FAM"), 3, QStringLiteral("DES_FAM"), 35);
+}
+
+QString textoTaxa(const QVariant& taxa)
+{
+    if (taxa.isNull())
+        return {};
+    // the stored number as text, cut to 8 characters, with three decimals
+    const QString texto = QString::number(taxa.toDouble(), 'g', 15).left(8);
+    return QString::number(texto.toDouble(), 'f', 3) + QLatin1Char('%');
+}
+
+namespace {
+// The printed text of a stored key; a key outside the table prints as stored.
+QString textoDaChave(const QVariant& v, std::initializer_list<std::pair<const char*, const char*>> tabela)
+{
+    const QString chave = v.isNull() ? QString() : v.toString().trimmed();
+    for (const auto& [k, texto] : tabela)
+        if (chave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(texto);
+    return chave;
+}
+}
+
+QString textoZona(const QVariant& zona)
+{
+    return textoDaChave(zona, {{"A", "A - Açores"},
+                               {"C", "C - Continente"},
+                               {"M", "M - Madeira"},
+                               {"E", "E - Com. Europeia"},
+                               {"T", "T - P. Terceiros"}});
+}
+
+QString textoTipoIva(const QVariant& tipo) { return textoDaChave(tipo, {{"C", "C - Compras"}, {"V", "V - Vendas"}}); }
+
+QString textoBloqueio(const QVariant& flag)
+{
+    return !flag.isNull() && flag.toInt() != 0 ? QStringLiteral("Activa") : QStringLiteral("Desactiva");
+}
+
+QString nomeModulo(const QVariant& modulo)
+{
+    return textoDaChave(modulo, {{"CL", "Clientes"},
+                                 {"FO", "Fornecedores"},
+                                 {"ST", "Stocks"},
+                                 {"CA", "Caixa"},
+                                 {"BA", "Bancos"},
+                                 {"FC", "Fact.Clientes"},
+                                 {"FF", "Fact.Fornece."}});
+}
+
+QString textoSimNao(const QVariant& valor) { return textoDaChave(valor, {{"S", "Sim"}, {"N", "Não"}}); }
+
+DescricaoListagem listagemTabIva()
+{
+    DescricaoListagem d;
+    d.tabela = QStringLiteral("tabela_iva");
+    d.cabecalho.title = QStringLiteral("Listagem da Tabela de I.V.A.");
+    d.cabecalho.pageLabelX = 170;
+    d.cabecalho.pageNumberX = 190;
+    d.ordemNumerica = {QStringLiteral("CODIGO")};
+    d.ordemAlfabetica = {QStringLiteral("tipo_compvend"), QStringLiteral("CODIGO")};
+    d.opcao2 = QStringLiteral("&Tipo");
+    ColunaListagem descricao = coluna(QStringLiteral("DESCRICAO"), 25, 24, TextoDescricao, 24);
+    descricao.vazioNaoImprime = true;
+    ColunaListagem taxa = coluna(QStringLiteral("taxa"), 8, 80, QStringLiteral("Taxa"), 88);
+    taxa.formata = textoTaxa;
+    taxa.direita = true;
+    ColunaListagem zona = coluna(QStringLiteral("Zona"), 23, 104, QStringLiteral("Zona"), 104);
+    zona.formata = textoZona;
+    ColunaListagem tipo = coluna(QStringLiteral("tipo_compvend"), 11, 175, QStringLiteral("Tipo"), 175);
+    tipo.formata = textoTipoIva;
+    d.colunas = {coluna(QStringLiteral("CODIGO"), 2, 7, TextoCodigo, 7), descricao, taxa, zona, tipo};
+    return d;
+}
+
+DescricaoListagem listagemSituacoes()
+{
+    DescricaoListagem d;
+    d.tabela = QStringLiteral("situacao");
+    d.cabecalho.title = QStringLiteral("Listagem de Situações");
+    d.ordemNumerica = {QStringLiteral("CODIGO")};
+    d.ordemAlfabetica = {QStringLiteral("DESCRICAO")};
+    d.colunas = {coluna(QStringLiteral("CODIGO"), 3, 7, TextoCodigo, 7),
+                 coluna(QStringLiteral("DESCRICAO"), 20, 30, TextoDescricao, 35)};
+    const struct {
+        const char* campo;
+        const char* cabecalho;
+        int x;
+    } bloqueios[] = {{"bloq_cli", "Bloq.Cli.", 80}, {"bloq_for", "Bloq.For.", 110}, {"bloq_pro", "Bloq.Pro.", 140}};
+    for (const auto& b : bloqueios) {
+        ColunaListagem c = coluna(QString::fromLatin1(b.campo), 10, b.x, QString::fromLatin1(b.cabecalho), b.x);
+        c.formata = textoBloqueio;
+        d.colunas << c;
+    }
+    return d;
+}
+
+namespace {
+class FolhaTipoMov : public ListingFrame {
+public:
+    explicit FolhaTipoMov(int destino) : ListingFrame(destino)
+    {
+        m_cab.title = QStringLiteral("Listagem de Tipos de Movimento");
+        m_cab.textX = 4;
+        m_cab.issueLabel = QStringLiteral("Data de Emissão .:");
+        m_cab.headings = {{4, QStringLiteral("Cód.")},   {15, TextoDescricao},       {80, QStringLiteral("Módulo")},
+                          {110, QStringLiteral("IVA")},  {120, QStringLiteral("Dev.")}, {150, QStringLiteral("Cli.")},
+                          {160, QStringLiteral("For.")}, {170, QStringLiteral("Stk.")}};
+    }
+
+protected:
+    void header(int pagina) override { printStandardHeader(destino(), m_cab, pagina, issued()); }
+
+private:
+    StandardHeader m_cab;
+};
+
+QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+}
+
+void ListaTipoMov()
+{
+    int ordem = 0, destino = 0;
+    if (!perguntaOrdemDestino(QStringLiteral("&Módulo"), ordem, destino))
+        return;
+
+    letraOmissao();
+    QList<QVariantMap> linhas;
+    try {
+        // grouped by module whichever order was answered
+        linhas = leLinhas(QStringLiteral("tipo_mov"), {QStringLiteral("Modulo"), QStringLiteral("codigo")});
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
+    }
+    if (linhas.isEmpty()) {
+        MsgBox(QStringLiteral("Não existem movimentos!"));
+        return;
+    }
+
+    constexpr int TiposPorPagina = 14;
+    constexpr int SegundaLinha = 4;  // the remark line below the type's line
+    FolhaTipoMov f(destino);
+    f.creditFooter = true;
+    if (!f.begin())
+        return;
+    int naPagina = 0;
+    for (const QVariantMap& l : linhas) {
+        // a new page after 14 types, or when the type's two lines would reach
+        // the page depth (on the half-page kinds that comes first)
+        const int fundo = f.breakDepth();
+        const bool passaFundo = fundo > f.firstLine + SegundaLinha && f.y() + SegundaLinha >= fundo;
+        if (naPagina > 0 && (naPagina >= TiposPorPagina || passaFundo)) {
+            if (!f.newPage())
+                break;
+            naPagina = 0;
+        }
+        if (!f.line())
+            break;
+        f.text(4, textoDe(l.value(QStringLiteral("codigo"))));
+        f.text(15, textoDe(l.value(QStringLiteral("descricao"))));
+        f.text(80, nomeModulo(l.value(QStringLiteral("modulo"))));
+        f.text(110, textoSimNao(l.value(QStringLiteral("afecta_iva"))));
+        f.text(120, textoSimNao(l.value(QStringLiteral("e_devolucao"))));
+        f.text(150, textoDe(l.value(QStringLiteral("afecta_cli"))));
+        f.text(160, textoDe(l.value(QStringLiteral("afecta_for"))));
+        f.text(170, textoDe(l.value(QStringLiteral("afecta_stk"))));
+        const QString obs = textoDe(l.value(QStringLiteral("observacoes")));
+        f.textAt(f.y() + SegundaLinha, 15, QStringLiteral("Observações:"));
+        f.textAt(f.y() + SegundaLinha, 42, obs.isEmpty() ? QString(30, QLatin1Char(' ')) : obs);
+        f.advance(16);
+        ++naPagina;
+    }
+    f.finish();
+}
+
+void ListaArmazens() { ListaTabela(listagemArmazens()); }
+void ListaPostais() { ListaTabela(listagemPostais()); }
+void ListaFamCli() { ListaTabela(listagemFamCli()); }
+void ListaFamFor() { ListaTabela(listagemFamFor()); }
+void ListaTabIva() { ListaTabela(listagemTabIva()); }
+void ListaSituacoes() { ListaTabela(listagemSituacoes()); }
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What the table windows do with the frame the main window puts around them
+// (a sub-window of its work area) or, outside it, with their own window.
+class QWidget;
+
+namespace Tabelas {
+
+// Fixed border with a title and no minimise, maximise or close box: the
+// window closes only through its own button. Called when the window is
+// placed in its frame.
+void ajustaSubJanela(QWidget* janela);
+// The top left corner of the main window's work area (of the screen outside it).
+void colocaNoCanto(QWidget* janela);
+// Closes the window together with its frame.
+void fechaJanela(QWidget* janela);
+
+}

@@ -1,0 +1,173 @@
+#include "tables/TabelaReferencia.h"
+
+#include "common/Codigos.h"
+#include "platform/Db.h"
+
+#include <QSqlRecord>
+#include <limits>
+
+namespace Tabelas {
+
+namespace {
+const QString RowId = QStringLiteral("lumora_rowid");
+
+Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
+
+QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
+Linha leLinha(const QSqlQuery& q)
+{
+    Linha l;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+        if (r.fieldName(i) == RowId)
+            l.rowid = q.value(i).toLongLong();
+        else
+            l.valores.insert(r.fieldName(i).toLower(), q.value(i));
+    }
+    return l;
+}
+}
+
+Erro semRegistoActual() { return Erro(3021, QStringLiteral("Não existe registo actual.")); }
+
+qint64 valorNumerico(const QString& codigo)
+{
+    int i = 0;
+    while (i < codigo.size() && codigo.at(i) == QLatin1Char(' '))
+        ++i;
+    qint64 v = 0;
+    for (; i < codigo.size(); ++i) {
+        const QChar c = codigo.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
+            break;  // a code is never this long; stop before the value overflows
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+QString propostaApos(const QString* ultimo)
+{
+    if (!ultimo)
+        return QStringLiteral("1");
+    return QString::number(valorNumerico(*ultimo) + 1);
+}
+
+QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo)
+{
+    QString s = codigo;
+    if (n.preencheZeros > 0)
+        s = PreencheZeros(s, n.preencheZeros);
+    if (n.maiusculas)
+        s = s.toUpper();
+    return s;
+}
+
+TabelaReferencia::TabelaReferencia(DescricaoTabela d) : m_d(std::move(d)) {}
+
+QString TabelaReferencia::consulta() const
+{
+    QString sql = QStringLiteral("select rowid as %1, * from %2").arg(RowId, nomeSql(m_d.tabela));
+    if ((m_ordenada || !m_d.semOrdemAteGravar) && !m_d.ordem.isEmpty())
+        sql += QStringLiteral(" order by ") + m_d.ordem;
+    else
+        sql += QStringLiteral(" order by rowid");
+    return sql;
+}
+
+void TabelaReferencia::carrega()
+{
+    QList<Linha> linhas;
+    {
+        QSqlQuery q = db().exec(consulta());
+        while (q.next())
+            linhas.append(leLinha(q));
+    }
+    m_linhas = std::move(linhas);
+    m_actual = m_linhas.isEmpty() ? -1 : 0;
+}
+
+void TabelaReferencia::posiciona(int i)
+{
+    if (m_linhas.isEmpty())
+        m_actual = -1;
+    else
+        m_actual = qBound(0, i, int(m_linhas.size()) - 1);
+}
+
+QString TabelaReferencia::propoeCodigo()
+{
+    if (m_linhas.isEmpty())
+        return propostaApos(nullptr);
+    posiciona(int(m_linhas.size()) - 1);
+    const QString ultimo = m_linhas.last().valor(m_d.campoCodigo).toString();
+    return propostaApos(&ultimo);
+}
+
+qint64 TabelaReferencia::editaActual()
+{
+    if (m_actual < 0)
+        throw semRegistoActual();
+    const qint64 rowid = m_linhas.at(m_actual).rowid;
+    QSqlQuery q = db().exec(QStringLiteral("select rowid as %1, * from %2 where rowid = ?").arg(RowId, nomeSql(m_d.tabela)),
+                            {rowid});
+    if (!q.next())
+        throw registoEliminado();
+    m_linhas[m_actual] = leLinha(q);
+    return rowid;
+}
+
+void TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos)
+{
+    m_ordenada = true;
+    QStringList nomes{nomeSql(m_d.campoCodigo)};
+    QStringList marcas{QStringLiteral("?")};
+    QVariantList valores{codigo};
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        nomes << nomeSql(it.key());
+        marcas << QStringLiteral("?");
+        valores << it.value();
+    }
+    Transaction tx;
+    db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(nomeSql(m_d.tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
+              valores);
+    tx.commit();
+}
+
+void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
+{
+    m_ordenada = true;
+    if (campos.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList valores;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        sets << nomeSql(it.key()) + QStringLiteral(" = ?");
+        valores << it.value();
+    }
+    valores << rowid;
+    Transaction tx;
+    const int n = db().execCount(
+        QStringLiteral("update %1 set %2 where rowid = ?").arg(nomeSql(m_d.tabela), sets.join(QLatin1String(", "))),
+        valores);
+    if (n == 0)
+        throw registoEliminado();
+    tx.commit();
+}
+
+void TabelaReferencia::eliminaActual()
+{
+    if (m_actual < 0)
+        throw semRegistoActual();
+    Transaction tx;
+    const int n = db().execCount(QStringLiteral("delete from %1 where rowid = ?").arg(nomeSql(m_d.tabela)),
+                                 {m_linhas.at(m_actual).rowid});
+    if (n == 0)
+        throw registoEliminado();
+    tx.commit();
+}
+
+}

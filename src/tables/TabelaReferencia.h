@@ -1,0 +1,71 @@
+#pragma once
+// The data side of a reference-table window: the member's rows read into
+// memory (no statement stays open while the clerk works), the current row,
+// the code proposal and normalisation, and the writes, each in a transaction.
+// Every database failure arrives as an Erro for the window to report.
+#include "platform/Erro.h"
+#include "tables/DescricaoTabela.h"
+
+#include <QList>
+#include <QString>
+
+namespace Tabelas {
+
+// The numeric value of a code read from its start: leading digits count and
+// the reading stops at the first other character ("041" → 41, "12A" → 12,
+// "AB" → 0). Blanks before the digits are passed over.
+qint64 valorNumerico(const QString& codigo);
+
+// The proposal after the highest code `ultimo` in text order: its numeric value
+// plus 1, unpadded; "1" when there is no row.
+QString propostaApos(const QString* ultimo);
+
+// The member's normalisation of a code left by the clerk.
+QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo);
+
+// The failure of an action on the current row of an empty table.
+Erro semRegistoActual();
+
+class TabelaReferencia {
+public:
+    explicit TabelaReferencia(DescricaoTabela d);
+
+    const DescricaoTabela& descricao() const { return m_d; }
+
+    // Reads the rows again; the first becomes current. Throws Erro.
+    void carrega();
+    int total() const { return int(m_linhas.size()); }
+    const Linha& linha(int i) const { return m_linhas.at(i); }
+    const QList<Linha>& linhas() const { return m_linhas; }
+
+    // The current row (-1 when the table is empty).
+    int actual() const { return m_actual; }
+    const Linha* linhaActual() const { return m_actual >= 0 ? &m_linhas.at(m_actual) : nullptr; }
+    void posiciona(int i);
+    void primeira() { posiciona(0); }
+
+    // Moves to the last row, as the proposal reads the highest code there, and
+    // proposes the code after it.
+    QString propoeCodigo();
+    QString normaliza(const QString& codigo) const { return normalizaCodigo(m_d.normaliza, codigo); }
+
+    // Reads the current row afresh before it is changed. Throws Erro (3021 with
+    // no current row, 3167 when another station deleted it).
+    qint64 editaActual();
+    // Stores a new row: the code and the other fields by name. Throws Erro.
+    void insere(const QString& codigo, const QVariantMap& campos);
+    // Stores the changed fields of the row `rowid`. Throws Erro.
+    void altera(qint64 rowid, const QVariantMap& campos);
+    // Deletes the current row. Throws Erro (3021 with no current row).
+    void eliminaActual();
+
+private:
+    QString consulta() const;
+
+    DescricaoTabela m_d;
+    QList<Linha> m_linhas;
+    int m_actual = -1;
+    bool m_ordenada = false;
+};
+
+}

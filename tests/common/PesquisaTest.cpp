@@ -1,0 +1,317 @@
+#include "common/PaginaModel.h"
+#include "common/WPesqTabelas.h"
+#include "platform/Sessao.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QStringList Campos{"codigo", "nome"};
+const QStringList Titulos{"Codigo", "Nome"};
+
+// The lookup shown modally; a failure (and the other window closed) when it is not.
+WPesqTabelas* modal()
+{
+    auto* w = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
+    if (!w) {
+        ADD_FAILURE() << "no lookup window";
+        if (QWidget* m = QApplication::activeModalWidget())
+            m->close();
+    }
+    return w;
+}
+
+class Pesquisa : public DbTest {
+protected:
+    void SetUp() override
+    {
+        db().exec("create table teste_pesq (codigo integer, nome text, modulo text)");
+        const QVariantList linhas[] = {
+            {1, "JOANA D'ARC", "ST"}, {2, "SILVA & FILHOS", "FC"}, {9, "ANTONIO SILVA", "CL"},
+            {10, "100% ALGODAO", "ST"}, {11, "A_B LDA", "ST"}, {12, QVariant(QMetaType::fromType<QString>()), "FC"},
+        };
+        for (const QVariantList& l : linhas)
+            db().exec("insert into teste_pesq (codigo, nome, modulo) values (?, ?, ?)", l);
+        sessao().RetPesquisa = QStringList{"antes"};
+    }
+    std::unique_ptr<WPesqTabelas> janela(const QString& condicao = {}, int ordem = 2,
+                                         const QString& tabela = "teste_pesq")
+    {
+        auto w = std::make_unique<WPesqTabelas>(ordem, "Pesquisa de Teste", condicao, Campos, Titulos,
+                                                QList<int>{4, 30}, tabela);
+        EXPECT_TRUE(w->abre());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+    static QStringList coluna(const WPesqTabelas& w, int c)
+    {
+        QStringList out;
+        for (int i = 0; i < w.modelo()->rowCount(); ++i)
+            out << w.modelo()->texto(i, c);
+        return out;
+    }
+    static void procura(WPesqTabelas& w, const QString& chave, int coluna = 2)
+    {
+        w.C_Coluna->setCurrentIndex(coluna - 1);
+        w.Chave->setText(chave);
+        w.Chave->setFocus();
+        QTest::keyClick(w.Chave, Qt::Key_Return);
+    }
+};
+}
+
+TEST(MontaPesquisa, QueryText)
+{
+    struct Case { const char* cond; int col; const char* chave; const char* sql; const char* bind; };
+    const Case cases[] = {
+        {"", 2, "", R"(select "codigo","nome" from "clientes")", nullptr},
+        {"   ", 2, "  ", R"(select "codigo","nome" from "clientes")", nullptr},
+        {"where modulo='CL'", 2, "", R"(select "codigo","nome" from "clientes" where (modulo='CL'))", nullptr},
+        {"", 2, " SILVA ", R"(select "codigo","nome" from "clientes" where "nome" like ? escape '\')", "%SILVA%"},
+        {"where [modulo]='ST' or [modulo]='FC'", 1, "VENDA",
+         R"(select "codigo","nome" from "clientes" )"
+         R"(where ([modulo]='ST' or [modulo]='FC') and "codigo" like ? escape '\')",
+         "%VENDA%"},
+        {"", 2, "ção",
+         R"(select "codigo","nome" from "clientes" where ("nome" like ? escape '\' or "nome" like ? escape '\'))",
+         nullptr},
+        {"WHERE(x=1)", 2, "", R"(select "codigo","nome" from "clientes" where ((x=1)))", nullptr},
+        {"whereabouts=1", 2, "", R"(select "codigo","nome" from "clientes" where (whereabouts=1))", nullptr},
+    };
+    for (const Case& k : cases) {
+        const ConsultaPesquisa q = MontaPesquisa(Campos, "clientes", k.cond, k.col, QString::fromUtf8(k.chave));
+        EXPECT_EQ(q.sql, QString::fromUtf8(k.sql)) << k.cond;
+        const int binds = k.bind ? 1 : QString::fromUtf8(k.chave).trimmed().isEmpty() ? 0 : 2;
+        EXPECT_EQ(q.binds.size(), binds) << k.cond;
+        if (k.bind) {
+            EXPECT_EQ(q.binds, QVariantList{QString::fromLatin1(k.bind)}) << k.cond;
+        }
+    }
+    EXPECT_EQ(MontaPesquisa(Campos, "clientes", "", 2, QString::fromUtf8("João")).binds,
+              (QVariantList{QString::fromUtf8("%JOÃO%"), QString::fromUtf8("%joão%")}));
+    EXPECT_EQ(NomeSql("wcartao.movcartao"), R"("wcartao"."movcartao")");
+    for (const char* mau : {"clientes; drop table x", "nome]", "a.b.c", "", "1abc", "no me", "x\"y"}) {
+        EXPECT_THROW(NomeSql(QString::fromLatin1(mau)), Erro) << mau;
+        EXPECT_THROW(MontaPesquisa({QString::fromLatin1(mau)}, "clientes", "", 1, "x"), Erro) << mau;
+    }
+}
+
+TEST(PadraoPesquisa, WildcardsAndEscapes)
+{
+    struct Case { const char* chave; const char* padrao; };
+    const Case cases[] = {
+        {"SILVA", "%SILVA%"}, {"D'ARC", "%D'ARC%"}, {"J*ARC", "%J%ARC%"}, {"SILV?", "%SILV_%"},
+        {"100%", "%100\\%%"}, {"A_B", "%A\\_B%"},   {"c:\\x", "%c:\\\\x%"},  {"", "%%"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(PadraoPesquisa(QString::fromLatin1(k.chave)), QString::fromLatin1(k.padrao)) << k.chave;
+}
+
+TEST_F(Pesquisa, OpensSortedAsTextWithTheCount)
+{
+    auto w = janela({}, 1);
+    EXPECT_EQ(w->windowTitle(), "Pesquisa de Teste");
+    EXPECT_EQ(w->TotReg->text(), "6");
+    EXPECT_EQ(w->C_TipoOrd->text(), "Codigo  (Asc)");
+    EXPECT_EQ(coluna(*w, 0), (QStringList{"1", "10", "11", "12", "2", "9"})); // 10 before 9
+    EXPECT_EQ(w->C_Coluna->currentText(), "2");
+    EXPECT_EQ(w->C_Coluna->count(), 2);
+    EXPECT_EQ(w->modelo()->headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(QApplication::focusWidget(), w->Chave);
+    EXPECT_TRUE(w->Sair->isEnabled());
+    // "&Sair Selecionando" without touching the list takes the first row
+    w->Sair->click();
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "1", "JOANA D'ARC"}));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Pesquisa, ApostropheIsSearchedNotPasted)
+{
+    auto w = janela();
+    procura(*w, "d'arc");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    EXPECT_EQ(w->TotReg->text(), "1");
+    EXPECT_EQ(QApplication::focusWidget(), w->ListView1);
+    QTest::keyClick(w->ListView1, Qt::Key_Return);
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "1", "JOANA D'ARC"}));
+}
+
+TEST_F(Pesquisa, ConditionWithOrIsKeptWhole)
+{
+    auto w = janela("where modulo='ST' or modulo='FC'");
+    EXPECT_EQ(w->TotReg->text(), "5");
+    procura(*w, "SILVA");
+    // ANTONIO SILVA is of module CL: the condition binds before the key test
+    EXPECT_EQ(coluna(*w, 1), QStringList{"SILVA & FILHOS"});
+}
+
+TEST_F(Pesquisa, WildcardsAndLiteralPatternCharacters)
+{
+    auto w = janela();
+    struct Case { const char* chave; int coluna; QStringList nomes; };
+    const Case cases[] = {
+        {"j*arc", 2, {"JOANA D'ARC"}},
+        {"SILV?", 2, {"ANTONIO SILVA", "SILVA & FILHOS"}},
+        {"100%", 2, {"100% ALGODAO"}},
+        {"_", 2, {"A_B LDA"}},
+        {"1?", 1, {"", "100% ALGODAO", "A_B LDA"}},
+        {"nada", 2, {}},
+        {"", 2, {"", "100% ALGODAO", "A_B LDA", "ANTONIO SILVA", "JOANA D'ARC", "SILVA & FILHOS"}},
+    };
+    for (const Case& k : cases) {
+        procura(*w, QString::fromLatin1(k.chave), k.coluna);
+        EXPECT_EQ(coluna(*w, 1), k.nomes) << k.chave;
+        EXPECT_EQ(w->TotReg->text(), QString::number(k.nomes.size())) << k.chave;
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(Pesquisa, AccentedKeyInAnyCase)
+{
+    const QString insere = "insert into teste_pesq (codigo, nome, modulo) values (?, ?, ?)";
+    db().exec(insere, {20, QString::fromUtf8("JOÃO CONCEIÇÃO"), "CL"});
+    db().exec(insere, {21, QString::fromUtf8("Ana Conceição"), "CL"});
+    auto w = janela();
+    for (const char* chave : {"conceição", "CONCEIÇÃO", "Conceição"}) {
+        procura(*w, QString::fromUtf8(chave));
+        EXPECT_EQ(coluna(*w, 0), (QStringList{"21", "20"})) << chave;
+    }
+    procura(*w, QString::fromUtf8("joão"));
+    EXPECT_EQ(coluna(*w, 0), QStringList{"20"});
+}
+
+TEST_F(Pesquisa, NothingFoundAndEmptyOpening)
+{
+    auto w = janela();
+    procura(*w, "nada");
+    EXPECT_EQ(w->TotReg->text(), "0");
+    EXPECT_TRUE(w->Sair->isEnabled());
+    w->Sair->click(); // nothing to take: the window stays
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(sessao().RetPesquisa, QStringList{"antes"});
+    w->Cancelar->click();
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
+
+    auto v = janela("where modulo='XX'");
+    EXPECT_EQ(v->TotReg->text(), "0");
+    EXPECT_FALSE(v->Sair->isEnabled());
+    procura(*v, "");
+    EXPECT_FALSE(v->Sair->isEnabled());
+}
+
+TEST_F(Pesquisa, HeadingClicksFlipTheDirectionForTheWholeRun)
+{
+    auto w = janela();
+    const int d0 = WPesqTabelas::direccao();
+    w->ListView1->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(WPesqTabelas::direccao(), 1 - d0);
+    const bool desc = d0 == 0;
+    EXPECT_EQ(w->C_TipoOrd->text(), desc ? "Codigo  (Des)" : "Codigo  (Asc)");
+    EXPECT_EQ(coluna(*w, 0).first(), desc ? "9" : "1");
+    w->ListView1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(WPesqTabelas::direccao(), d0);
+    EXPECT_EQ(w->C_TipoOrd->text(), desc ? "Nome  (Asc)" : "Nome  (Des)");
+    // the flag outlives the window
+    w->ListView1->horizontalHeader()->sectionClicked(1);
+    auto v = janela();
+    EXPECT_EQ(WPesqTabelas::direccao(), 1 - d0);
+    // a search sorts ascending on the sort column again
+    v->ListView1->horizontalHeader()->sectionClicked(0);
+    procura(*v, "");
+    EXPECT_EQ(v->C_TipoOrd->text(), "Nome  (Asc)");
+    EXPECT_EQ(coluna(*v, 1).first(), "");
+}
+
+TEST_F(Pesquisa, CancelCloseBoxAndEsc)
+{
+    auto w = janela();
+    QTest::keyClick(w->Chave, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(sessao().RetPesquisa, QStringList{"antes"});
+    w->close(); // the close box
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
+}
+
+TEST_F(Pesquisa, ModalCallReturnsTheRow)
+{
+    QTimer::singleShot(0, [] {
+        auto* w = modal();
+        if (!w)
+            return;
+        QTest::keyClicks(w->Chave, "silva");
+        QTest::keyClick(w->Chave, Qt::Key_Return);
+        QTest::keyClick(w->ListView1, Qt::Key_Down);
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
+    });
+    PesquisaTabela(2, "Pesquisa", "", Campos, Titulos, {4, 30}, "teste_pesq");
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "2", "SILVA & FILHOS"}));
+
+    QTimer::singleShot(0, [] {
+        auto* w = modal();
+        if (!w)
+            return;
+        w->close();
+    });
+    PesquisaTabela(2, "Pesquisa", "", Campos, Titulos, {4, 30}, "teste_pesq");
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(Pesquisa, BadCallsAreReportedNotCrashed)
+{
+    PesquisaTabela(2, "Pesquisa", "", Campos, {"Codigo"}, {4}, "teste_pesq");
+    EXPECT_EQ(rec.textos(), QStringList{"Arrays mal definidos !"});
+    EXPECT_EQ(sessao().RetPesquisa, QStringList{"antes"});
+    rec.clear();
+    PesquisaTabela(2, "Pesquisa", "", Campos, Titulos, {4, 30}, "nao_existe");
+    EXPECT_EQ(rec.textos(), QStringList{"A Tabela não existe !"});
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
+    rec.clear();
+    PesquisaTabela(2, "Pesquisa", "", {"codigo", "nome; delete from teste_pesq"}, Titulos, {4, 30}, "teste_pesq");
+    EXPECT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from teste_pesq").toInt(), 6);
+}
+
+TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
+{
+    {
+        Transaction tx;
+        db().exec("with recursive n(i) as (select 100 union all select i + 1 from n where i < 100099) "
+                  "insert into teste_pesq (codigo, nome, modulo) select i, 'CLIENTE ' || i, 'CL' from n");
+        tx.commit();
+    }
+    auto w = janela();
+    QApplication::processEvents();
+    PaginaModel* m = w->modelo();
+    EXPECT_EQ(m->total(), 100006);
+    EXPECT_EQ(w->TotReg->text(), "100006");
+    EXPECT_LT(m->carregadas(), 2000);
+    // another station commits while the lookup is open
+    auto outra = tmp.outraEstacao();
+    {
+        Transaction tx(*outra);
+        outra->exec("insert into teste_pesq (codigo, nome, modulo) values (?, ?, ?)", {7, "OUTRA", "ST"});
+        EXPECT_NO_THROW(tx.commit());
+    }
+    // scrolling to the end reads the next page
+    const int antes = m->carregadas();
+    w->ListView1->scrollToBottom();
+    QApplication::processEvents();
+    if (m->canFetchMore())
+        m->fetchMore();
+    EXPECT_GT(m->carregadas(), antes);
+    EXPECT_LT(m->carregadas(), m->total());
+    // a search over the large table
+    procura(*w, "CLIENTE 10009?");
+    EXPECT_EQ(w->TotReg->text(), "10");
+}

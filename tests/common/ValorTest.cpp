@@ -1,0 +1,382 @@
+#include "common/ControloEntrada.h"
+#include "common/EDatas.h"
+#include "common/Inteiro.h"
+#include "common/Navegacao.h"
+#include "common/SelOpta.h"
+#include "common/Valor.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+Currency cur(const char* s)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(s), &c)) << s;
+    return c;
+}
+
+// A window with a line edit before and after the control under test.
+template <class C>
+struct Janela {
+    QWidget w;
+    QLineEdit* antes;
+    C* c;
+    QLineEdit* depois;
+    Janela()
+    {
+        auto* l = new QVBoxLayout(&w);
+        antes = new QLineEdit(&w);
+        c = new C(&w);
+        depois = new QLineEdit(&w);
+        l->addWidget(antes);
+        l->addWidget(c);
+        l->addWidget(depois);
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    QWidget* foco() const { return QApplication::focusWidget(); }
+};
+}
+
+TEST(FormataCampo, SeparatorsDecimalsAndRounding)
+{
+    struct Case { const char* valor; int dec; const char* sep; const char* mil; const char* out; };
+    const Case cases[] = {
+        {"1234.5", 2, ".", ",", "1,234.50"},       {"1234.5", 2, ",", ".", "1.234,50"},
+        {"-1234.5", 2, ".", ",", "-1,234.50"},     {"0", 2, ".", ",", "0.00"},
+        {"1234.5", 0, "", ",", "1,235"},           {"15", 0, "%", "", "15%"},
+        {"123456", 0, "", "", "123 456"},          {"1.2345", 5, ",", "", "1,23450"},
+        {"12.5", 2, ",", "", "12,50"},             {"-0.5", 0, "", ",", "-1"},
+        {"2.5", 0, "", ",", "3"},                  {"999.995", 2, ".", ",", "1,000.00"},
+        {"1234567.891", 2, ".", ",", "1,234,567.89"}, {"-0.001", 2, ".", ",", "0.00"},
+        {"12.3456", 4, ".", "", "12.3456"},        {"100", -1, "", ",", "100"},
+        {"1234.5", 2, ".,", ",;", "1,234.50"}, // only the first character of a separator
+    };
+    for (const Case& k : cases) {
+        const QString f = FormataCampo(cur(k.valor), 1, k.dec, QString::fromLatin1(k.sep), QString::fromLatin1(k.mil));
+        EXPECT_EQ(f.size(), 30) << k.valor;
+        EXPECT_EQ(f.trimmed(), QString::fromLatin1(k.out)) << k.valor << " " << k.dec;
+        EXPECT_TRUE(f.startsWith(QString::fromLatin1(k.out))) << "left-aligned " << k.valor;
+    }
+    EXPECT_EQ(FormataCampo(cur("1234.5"), 2, 2, ".", ","), QString(22, ' ') + "1,234.50");
+    EXPECT_EQ(FormataCampo(Currency::fromRaw(INT64_MAX), 1, 0, "", ",").trimmed(), "922,337,203,685,478");
+    EXPECT_EQ(FormataCampo(Currency::fromRaw(-INT64_MAX), 1, 2, ".", ",").trimmed(), "-922,337,203,685,477.58");
+}
+
+TEST(LeNumero, ReadsTheLeadingNumber)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"12-3", "12"},   {"1.2.3", "1.2"}, {"", "0"},          {"-", "0"},     {"-12.5", "-12.5"},
+        {" 1 234.5", "1234.5"}, {"15.", "15"}, {".5", "0.5"},   {"abc", "0"},   {"1234.567", "1234.567"},
+        {"1.23455", "1.2346"}, {"1.23445", "1.2344"}, {"1.234451", "1.2345"}, {"+7", "7"}, {"--3", "0"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(LeNumero(QString::fromLatin1(k.in)), cur(k.out)) << k.in;
+    // beyond the range of money it stops at the largest amount
+    EXPECT_EQ(LeNumero("99999999999999999999"), Currency::fromRaw(INT64_MAX));
+    EXPECT_EQ(LeNumero("-99999999999999999999"), Currency::fromRaw(-INT64_MAX));
+}
+
+TEST(TextoEdicao, FromTheFormattedText)
+{
+    EXPECT_EQ(TextoEdicao("1,234.50", ".", ","), "1234.50");
+    EXPECT_EQ(TextoEdicao("1.234,50", ",", "."), "1234.50");
+    EXPECT_EQ(TextoEdicao("15%", "%", ""), "15.");
+    EXPECT_EQ(TextoEdicao("12,50", ",", ","), "12.50"); // the decimal character wins
+    EXPECT_EQ(TextoEdicao("123 456", "", ""), "123 456");
+    EXPECT_EQ(LeNumero(TextoEdicao("123 456", "", "")), cur("123456"));
+}
+
+TEST(AceitaTeclaValor, Keys)
+{
+    EXPECT_TRUE(AceitaTeclaValor("12", '5'));
+    EXPECT_TRUE(AceitaTeclaValor("12", '-'));
+    EXPECT_TRUE(AceitaTeclaValor("12", '.'));
+    EXPECT_TRUE(AceitaTeclaValor("12", 8));
+    EXPECT_FALSE(AceitaTeclaValor("12", ','));
+    EXPECT_FALSE(AceitaTeclaValor("12", 'a'));
+    EXPECT_FALSE(AceitaTeclaValor("12345678901", '1'));
+    EXPECT_FALSE(AceitaTeclaValor("12345678901", '-'));
+    EXPECT_TRUE(AceitaTeclaValor("12345678901", '.'));
+    EXPECT_TRUE(AceitaTeclaValor("12345678901", 8));
+    EXPECT_TRUE(AceitaTeclaValor("12345678901", 13));
+    EXPECT_TRUE(AceitaTeclaValor("1234567890.1", '1'));
+}
+
+TEST(Valor, EnteringShowsTheBareNumberAndLeavingFormats)
+{
+    Janela<Valor> j;
+    j.c->setValor(cur("1234.5"));
+    EXPECT_EQ(j.c->Text1->text(), "1,234.50");
+    EXPECT_EQ(j.c->Texto(), "1,234.50");
+    j.c->setFocus();
+    EXPECT_EQ(j.foco(), j.c->Text1);
+    EXPECT_EQ(j.c->Text1->text(), "1234.50");
+    EXPECT_EQ(j.c->Text1->selectedText(), "1234.50");
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Text1->text(), "1,234.50");
+    EXPECT_EQ(j.c->valor(), cur("1234.5"));
+
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "1234.567");
+    EXPECT_EQ(j.c->valor(), cur("1234.567"));
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Text1->text(), "1,234.57");
+    EXPECT_EQ(j.c->Texto(), "1,234.57");
+    EXPECT_EQ(j.c->valor(), cur("1234.567"));
+}
+
+TEST(Valor, LengthAndRefusedKeys)
+{
+    Janela<Valor> j;
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "123456789012"); // the default length is 10
+    EXPECT_EQ(j.c->Text1->text(), "1234567890");
+
+    j.c->setComprimento(15);
+    j.c->setValor({});
+    j.depois->setFocus();
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "12345678901");
+    QTest::keyClicks(j.c->Text1, "2-x,");
+    EXPECT_EQ(j.c->Text1->text(), "12345678901");
+    QTest::keyClicks(j.c->Text1, ".25");
+    EXPECT_EQ(j.c->Text1->text(), "12345678901.25");
+    QTest::keyClick(j.c->Text1, Qt::Key_Backspace);
+    EXPECT_EQ(j.c->Text1->text(), "12345678901.2");
+    EXPECT_EQ(j.c->valor(), cur("12345678901.2"));
+
+    // "," is always refused, also where it is the decimal character
+    j.c->setSeparador(",");
+    j.c->setValor({});
+    j.depois->setFocus();
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "12,5");
+    EXPECT_EQ(j.c->Text1->text(), "125");
+    j.c->Text1->setText("");
+    QTest::keyClicks(j.c->Text1, "12.5");
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Text1->text(), "12,50");
+}
+
+TEST(Valor, PercentAndDocumentNumberBoxes)
+{
+    Janela<Valor> j;
+    j.c->setDecimais(0);
+    j.c->setSeparador("%");
+    j.c->setSepMilhares("");
+    j.c->setComprimento(3);
+    j.c->setValor(cur("15"));
+    EXPECT_EQ(j.c->Text1->text(), "15%");
+    j.c->setFocus();
+    EXPECT_EQ(j.c->Text1->text(), "15.");
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Text1->text(), "15%");
+
+    j.c->setSeparador("");
+    j.c->setComprimento(6);
+    j.c->setValor(cur("123456"));
+    EXPECT_EQ(j.c->Text1->text(), "123 456");
+    j.c->setFocus();
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->valor(), cur("123456"));
+}
+
+TEST(Valor, PropertiesReformatWhenTheySay)
+{
+    Janela<Valor> j;
+    j.c->setValor(cur("1234.5"));
+    j.c->setSepMilhares(".");
+    EXPECT_EQ(j.c->Text1->text(), "1,234.50"); // shows at the next formatting
+    j.c->setSeparador(",");
+    EXPECT_EQ(j.c->Text1->text(), "1.234,50");
+    j.c->setDecimais(1);
+    EXPECT_EQ(j.c->Text1->text(), "1.234,5");
+    j.c->setTexto("nada");
+    EXPECT_EQ(j.c->Texto(), "1.234,5");
+    j.c->setValor(cur("7"));
+    EXPECT_EQ(j.c->Texto(), "7,0");
+    j.c->setAcesso(false);
+    EXPECT_FALSE(j.c->isEnabled());
+    EXPECT_GE(j.c->minimumHeight(), AlturaMinimaControlo);
+}
+
+TEST(Valor, EnterFormatsRaisesItsEventsAndKeepsTheFocus)
+{
+    Janela<Valor> j;
+    QStringList eventos;
+    QObject::connect(j.c, &Valor::enter, [&] { eventos << "Enter:" + j.c->Text1->text(); });
+    QObject::connect(j.c, &Valor::keyPress, [&](int k) { eventos << QString("KeyPress:%1").arg(k); });
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "1234.5");
+    QTest::keyClick(j.c->Text1, Qt::Key_Return);
+    EXPECT_EQ(eventos, (QStringList{"Enter:1,234.50", "KeyPress:13"}));
+    EXPECT_EQ(j.foco(), j.c->Text1);
+    EXPECT_EQ(j.c->Text1->text(), "1,234.50");
+    EXPECT_EQ(j.c->valor(), cur("1234.5"));
+}
+
+TEST(Valor, EditingAfterEnterGoesOnFromTheBareNumber)
+{
+    // With "." as thousands character, the formatted text read as typed would be 1.234.
+    Janela<Valor> j;
+    j.c->setSepMilhares(".");
+    j.c->setSeparador(",");
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "1234.5");
+    QTest::keyClick(j.c->Text1, Qt::Key_Return);
+    EXPECT_EQ(j.c->Text1->text(), "1.234,50");
+    QTest::keyClick(j.c->Text1, Qt::Key_End);
+    QTest::keyClicks(j.c->Text1, "9");
+    EXPECT_EQ(j.c->Text1->text(), "1234.509");
+    EXPECT_EQ(j.c->valor(), cur("1234.509"));
+    // a click in the box while it is edited keeps its decimal point
+    QTest::mouseClick(j.c->Text1, Qt::LeftButton);
+    EXPECT_EQ(j.c->Text1->text(), "1234.509");
+    EXPECT_EQ(j.c->Text1->selectedText(), "1234.509");
+}
+
+TEST(Valor, WalksWithNavegaCampos)
+{
+    Janela<Valor> j;
+    setTag(j.antes, "1");
+    setTag(j.c, "1");
+    setTag(j.depois, "1");
+    NavegaCampos(&j.w);
+    int enters = 0;
+    QObject::connect(j.c, &Valor::enter, [&] { ++enters; });
+    j.antes->setFocus();
+    QTest::keyClick(j.antes, Qt::Key_Return);
+    ASSERT_EQ(j.foco(), j.c->Text1);
+    QTest::keyClicks(j.c->Text1, "12.5");
+    QTest::keyClick(j.c->Text1, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(j.foco(), j.depois);
+    EXPECT_EQ(j.c->Text1->text(), "12.50");
+    QTest::keyClick(j.depois, Qt::Key_Escape);
+    EXPECT_EQ(j.foco(), j.c->Text1);
+    EXPECT_EQ(j.c->Text1->text(), "12.50");
+    QTest::keyClick(j.c->Text1, Qt::Key_Escape);
+    EXPECT_EQ(j.foco(), j.antes);
+    EXPECT_EQ(j.c->valor(), cur("12.5"));
+    EXPECT_EQ(enters, 1);
+}
+
+TEST(Inteiro, LimitsAndSteps)
+{
+    struct Case { const char* v; int min, max; const char* limitado; const char* sobe; const char* desce; };
+    const Case cases[] = {
+        {"25", 0, 10, "10", "10", "10"}, {"-3", 0, 10, "0", "0", "0"},   {"5", 0, 10, "5", "6", "4"},
+        {"7", 5, 3, "3", "3", "3"},      {"2.5", 0, 10, "2.5", "3", "2"}, {"-2.5", -5, 5, "-2.5", "-2", "-3"},
+        {"10", 0, 10, "10", "10", "9"},  {"0", 0, 10, "0", "1", "0"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(LimitaInteiro(cur(k.v), k.min, k.max), cur(k.limitado)) << k.v;
+        EXPECT_EQ(PassoInteiro(cur(k.v), 1, k.min, k.max), cur(k.sobe)) << k.v;
+        EXPECT_EQ(PassoInteiro(cur(k.v), -1, k.min, k.max), cur(k.desce)) << k.v;
+    }
+}
+
+TEST(Inteiro, LimitsApplyWhenTheBoxIsLeft)
+{
+    Janela<Inteiro> j;
+    EXPECT_EQ(j.c->Maximo(), 10);
+    EXPECT_EQ(j.c->Minimo(), 0);
+    Currency visto;
+    int enters = 0;
+    QObject::connect(j.c, &Inteiro::keyPress, [&](int k) {
+        EXPECT_EQ(k, 13);
+        ++enters;
+        visto = j.c->valor();
+    });
+    j.c->setFocus();
+    ASSERT_EQ(j.foco(), j.c->Valor1->Text1);
+    QTest::keyClicks(j.c->Valor1->Text1, "25");
+    QTest::keyClick(j.c->Valor1->Text1, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(visto, cur("25")); // not on Enter
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->valor(), cur("10"));
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "10");
+
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Valor1->Text1, "-3");
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "0");
+
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Valor1->Text1, "2.5");
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "3");
+    EXPECT_EQ(j.c->valor(), cur("2.5"));
+
+    j.c->setValor(cur("1234"));
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "1,234"); // shown as set, limits not applied
+    j.c->setFocus();
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "1234");
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "10");
+}
+
+TEST(Inteiro, SpinnerStepsWithinTheLimits)
+{
+    Janela<Inteiro> j;
+    j.c->setMaximo(3);
+    j.c->setValor(cur("2"));
+    j.c->UpDown1->Cima->click();
+    EXPECT_EQ(j.c->valor(), cur("3"));
+    j.c->UpDown1->Cima->click();
+    EXPECT_EQ(j.c->valor(), cur("3"));
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "3");
+    j.c->UpDown1->Baixo->click();
+    EXPECT_EQ(j.c->valor(), cur("2"));
+    EXPECT_EQ(j.c->UpDown1->Cima->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Controlos, EnterAndEscWalkOverEveryKindOfControl)
+{
+    MsgRecorder rec;
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* antes = new QLineEdit(&w);
+    auto* inteiro = new Inteiro(&w);
+    auto* data = new EDatas(&w);
+    auto* opcao = new SelOpta(&w);
+    auto* depois = new QLineEdit(&w);
+    for (QWidget* x : {static_cast<QWidget*>(antes), static_cast<QWidget*>(inteiro), static_cast<QWidget*>(data),
+                       static_cast<QWidget*>(opcao), static_cast<QWidget*>(depois)}) {
+        l->addWidget(x);
+        setTag(x, "1");
+    }
+    opcao->setLista("V:Vendas;C:Compras;");
+    NavegaCampos(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto tecla = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    antes->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), inteiro->Valor1->Text1);
+    QTest::keyClicks(QApplication::focusWidget(), "25");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), data->Text1);
+    EXPECT_EQ(inteiro->valor(), cur("10")); // left by the walk: held to its limits
+    QTest::keyClicks(QApplication::focusWidget(), "0105");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(opcao->Combo1));
+    EXPECT_FALSE(data->Conteudo().isEmpty());
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), depois);
+    tecla(Qt::Key_Escape);
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), data->Text1);
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), inteiro->Valor1->Text1);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}

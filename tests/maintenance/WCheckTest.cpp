@@ -1,0 +1,259 @@
+#include "common/Janelas.h"
+#include "maintenance/Manutencao.h"
+#include "maintenance/WCheck.h"
+#include "platform/Sessao.h"
+#include "shell/AWMain.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+template <class F>
+bool espera(F cond, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void escreve(const QString& caminho, const QByteArray& conteudo = {})
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+}
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem ficheiro>");
+}
+
+QList<WCheck*> esperasVisiveis()
+{
+    QList<WCheck*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<WCheck*>(w); c && c->isVisible())
+            out << c;
+    return out;
+}
+
+// Drive f: on a folder of the test's own.
+class WCheckTest : public ::testing::Test {
+protected:
+    QTemporaryDir f;
+    QByteArray antes;
+    QString bandeira() const { return f.filePath("acerto.NOR"); }
+    void SetUp() override
+    {
+        antes = qgetenv("LUMORA_DRIVE_F");
+        qputenv("LUMORA_DRIVE_F", f.path().toLocal8Bit());
+        WCheck::setIntervalo(40);
+        sessao().NomePosto = "CAIXA1";
+    }
+    void TearDown() override
+    {
+        qputenv("LUMORA_DRIVE_F", antes);
+        WCheck::setIntervalo(2000);
+        sessao().NomePosto.clear();
+    }
+};
+}
+
+TEST_F(WCheckTest, AcknowledgesWaitsAndClosesWhenTheFlagIsGone)
+{
+    struct Caso {
+        const char* posto;
+        const char* ficheiro;
+        QByteArray deixado;  // left over from an earlier run ("" none)
+    };
+    const Caso casos[] = {{"CAIXA1", "CAIXA1.nor", {}}, {"  CX1 ", "CX1.nor", "antigo"}, {"", ".nor", {}}};
+    for (const Caso& c : casos) {
+        sessao().NomePosto = c.posto;
+        const QString conf = f.filePath(c.ficheiro);
+        if (!c.deixado.isEmpty())
+            escreve(conf, c.deixado);
+        escreve(bandeira());
+        WCheck w;
+        EXPECT_EQ(WCheck::caminhoConfirmacao(), conf);
+        EXPECT_EQ(w.windowTitle(), "!");
+        EXPECT_EQ(w.Label1->text(), "Aguarde Por Favor !!");
+        EXPECT_EQ(w.Label2->text(), "Acerto de Stock em Execução");
+        EXPECT_TRUE(w.windowState() & Qt::WindowFullScreen);
+        QSignalSpy fim(&w, &QDialog::finished);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_EQ(w.estadoCriacao(), 2) << c.posto;
+        ASSERT_TRUE(QFile::exists(conf)) << c.posto;
+        EXPECT_EQ(le(conf), c.deixado) << c.posto;
+        // nothing the user does closes it
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.close());
+        QTest::qWait(150);  // several checks with the flag still there
+        EXPECT_TRUE(w.isVisible()) << c.posto;
+        EXPECT_EQ(le(conf), c.deixado) << c.posto;
+        // switching away and back does not acknowledge again
+        QFile::remove(conf);
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&w);
+        QTest::qWait(10);
+        EXPECT_FALSE(QFile::exists(conf)) << c.posto;
+        escreve(conf, c.deixado);
+
+        QFile::remove(bandeira());
+        EXPECT_TRUE(espera([&] { return fim.count() == 1; }, 1000)) << c.posto;
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(QFile::exists(conf)) << c.posto;
+    }
+}
+
+TEST_F(WCheckTest, FlagRemovedAtOnceStillWaitsForTheFirstCheck)
+{
+    escreve(bandeira());
+    WCheck::setIntervalo(500);
+    WCheck w;
+    QSignalSpy fim(&w, &QDialog::finished);
+    w.show();
+    QFile::remove(bandeira());
+    QTest::qWait(60);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(QFile::exists(f.filePath("CAIXA1.nor")));
+    EXPECT_TRUE(espera([&] { return fim.count() == 1; }, 1000));
+    EXPECT_FALSE(QFile::exists(f.filePath("CAIXA1.nor")));
+}
+
+TEST_F(WCheckTest, DriveThatCannotBeSearchedCountsAsNoFlag)
+{
+    qputenv("LUMORA_DRIVE_F", f.filePath("nao_existe").toLocal8Bit());
+    EXPECT_FALSE(WCheck::existeBandeira());
+    EXPECT_FALSE(AWMain::existeBandeira());
+    WCheck w;
+    QSignalSpy fim(&w, &QDialog::finished);
+    w.show();
+    EXPECT_EQ(w.estadoCriacao(), 1);  // no acknowledgement could be made
+    EXPECT_TRUE(espera([&] { return fim.count() == 1; }, 1000));
+    // a folder named like the flag is no flag either
+    qputenv("LUMORA_DRIVE_F", f.path().toLocal8Bit());
+    QDir(f.path()).mkdir("acerto.NOR");
+    EXPECT_FALSE(WCheck::existeBandeira());
+    EXPECT_FALSE(AWMain::existeBandeira());
+}
+
+// The main window's flag-file timer and the wait window together.
+class EsperaNaPrincipal : public WCheckTest {
+protected:
+    MsgRecorder rec;
+    std::unique_ptr<AWMain> m;
+    int maximo = 0;        // most wait windows seen at once
+    int aberturas = 0;     // times a wait window appeared
+    bool confirmado = false;
+    bool cobreOEcra = true;  // every wait window seen was modal and full screen
+    void SetUp() override
+    {
+        WCheckTest::SetUp();
+        registaJanelasManutencao();
+        sessao().defineUtilizador("00", "NORTIK");
+        m = std::make_unique<AWMain>();
+        m->setAttribute(Qt::WA_DeleteOnClose, false);
+        m->show();
+    }
+    // Runs until `fim` holds, watching the wait windows from inside their
+    // modal loop; the flag is removed `segura` ms after the first one showed.
+    bool observa(int segura, std::function<bool()> fim, int limite = 3000)
+    {
+        QElapsedTimer visto;
+        int antes = 0;
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            const QList<WCheck*> abertas = esperasVisiveis();
+            const int n = int(abertas.size());
+            for (WCheck* c : abertas)
+                if (!c->isFullScreen() || !c->isModal())
+                    cobreOEcra = false;
+            maximo = std::max(maximo, n);
+            if (n > 0 && antes == 0) {
+                ++aberturas;
+                visto.start();
+            }
+            if (n > 0 && QFile::exists(f.filePath(sessao().NomePosto.trimmed() + ".nor")))
+                confirmado = true;
+            if (n > 0 && visto.isValid() && visto.elapsed() > segura)
+                QFile::remove(bandeira());
+            antes = n;
+        });
+        sonda.start();
+        QElapsedTimer t;
+        t.start();
+        while (!fim()) {
+            if (t.elapsed() > limite) {
+                QFile::remove(bandeira());  // never leave a station waiting
+                return false;
+            }
+            QTest::qWait(5);
+        }
+        return true;
+    }
+};
+
+TEST_F(EsperaNaPrincipal, FlagOpensExactlyOneWaitWindowUntilItIsGone)
+{
+    m->Timer2->setInterval(10);
+    escreve(bandeira());
+    EXPECT_TRUE(observa(300, [&] { return aberturas == 1 && !QFile::exists(bandeira()) && esperasVisiveis().isEmpty(); }));
+    EXPECT_EQ(maximo, 1);
+    EXPECT_TRUE(confirmado);
+    EXPECT_TRUE(cobreOEcra);
+    EXPECT_FALSE(QFile::exists(f.filePath("CAIXA1.nor")));
+    // ticks after the flag has gone open nothing
+    QTest::qWait(100);
+    EXPECT_EQ(aberturas, 1);
+    // and a new flag holds the station again
+    escreve(bandeira());
+    EXPECT_TRUE(observa(50, [&] { return aberturas == 2 && esperasVisiveis().isEmpty(); }));
+    EXPECT_EQ(maximo, 1);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(EsperaNaPrincipal, StationKindDecidesWhetherItWaits)
+{
+    m->Timer2->setInterval(10);
+    struct Caso {
+        const char* posto;
+        bool espera;
+    };
+    const Caso casos[] = {{"SE", false}, {" SE ", false}, {"se", true}};
+    for (const Caso& c : casos) {
+        aberturas = 0;
+        sessao().NomePosto = c.posto;
+        escreve(bandeira());
+        if (c.espera) {
+            EXPECT_TRUE(observa(30, [&] { return aberturas == 1 && esperasVisiveis().isEmpty(); })) << c.posto;
+        } else {
+            observa(0, [] { return false; }, 150);
+            EXPECT_EQ(aberturas, 0) << c.posto;
+        }
+        QFile::remove(bandeira());
+    }
+}
+
+TEST_F(EsperaNaPrincipal, UnreachableDriveDoesNotFreezeTheStation)
+{
+    m->Timer2->setInterval(10);
+    qputenv("LUMORA_DRIVE_F", f.filePath("pasta_que_falta").toLocal8Bit());
+    observa(0, [] { return false; }, 150);
+    EXPECT_EQ(aberturas, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

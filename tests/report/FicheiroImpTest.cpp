@@ -1,0 +1,276 @@
+// The preview file read back byte by byte after a screen document.
+#include "Exemplo.h"
+#include "ReportFixture.h"
+#include "report/GravadorImpressao.h"
+
+#include <QDir>
+#include <QtEndian>
+
+namespace {
+RegistoImp registo(const QByteArray& bytes, int n)
+{
+    return RegistoImp(bytes.constData() + (n - 1) * RegistoImp::Tamanho);
+}
+int16_t le16(const QByteArray& bytes, int n, int off)
+{
+    return qFromLittleEndian<qint16>(bytes.constData() + (n - 1) * RegistoImp::Tamanho + off);
+}
+}
+
+class FicheiroImp : public ReportTest {};
+
+TEST_F(FicheiroImp, TwoPageListingGivesItsRecordsAndPageTable)
+{
+    sessao().TipoPapel = 4;  // half A4: the listing breaks at 130 mm, 24 rows a page
+    ListagemExemplo l(Destino::Ecran);
+    l.imprime(30);
+
+    const EstadoImpressao& e = estadoImpressao();
+    EXPECT_EQ(sessao().LimitePagina, 130);
+    // a page: 10 header records, 2 a row, 3 of the credit footer
+    EXPECT_EQ(e.TotalPaginas, 2);
+    EXPECT_EQ(e.TotalRegistos, 86);
+    EXPECT_EQ(e.InicioPagina[1], 1);
+    EXPECT_EQ(e.FimPagina[1], 61);
+    EXPECT_EQ(e.InicioPagina[2], 62);
+    EXPECT_EQ(e.FimPagina[2], 86);
+
+    // The preview window opened on it, and the file is there meanwhile.
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    const QByteArray b = bytesFicheiroImp();
+    ASSERT_GE(b.size(), 86 * RegistoImp::Tamanho);
+
+    RegistoImp r = registo(b, 1);
+    EXPECT_EQ(r.tipoReg(), RegistoImp::Texto);
+    EXPECT_EQ(r.y(), 8);
+    EXPECT_EQ(r.x(), 7);
+    EXPECT_EQ(r.fonte(), QStringLiteral("courier new         "));
+    EXPECT_FLOAT_EQ(r.tamanho(), 10.0f);
+    EXPECT_FALSE(r.negrito());
+    EXPECT_EQ(r.texto(), QStringLiteral("Nome da Firma").leftJustified(256, QLatin1Char(' ')));
+    EXPECT_EQ(b.mid(34, 13), QByteArray("Nome da Firma"));
+    EXPECT_EQ(b.mid(34 + 13, 243), QByteArray(243, ' '));
+
+    // issue date, page label and number
+    EXPECT_EQ(registo(b, 4).texto().trimmed(), QStringLiteral("05-06-2005  14:30:15"));
+    EXPECT_EQ(registo(b, 4).x(), 45);
+    EXPECT_EQ(registo(b, 5).texto(), QStringLiteral("Página.:   ").leftJustified(256, QLatin1Char(' ')));
+    EXPECT_EQ(b.mid(4 * 306 + 34, 11), QByteArray("P\xE1gina.:   "));  // one byte a letter
+    EXPECT_EQ(registo(b, 6).texto().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(registo(b, 6).texto().left(2), QStringLiteral(" 1"));
+    EXPECT_EQ(registo(b, 6).x(), 185);
+
+    // The rule under the header: a line record that still carries the
+    // page number's text fields from the shared buffer.
+    EXPECT_EQ(le16(b, 7, 290), 1);
+    EXPECT_EQ(le16(b, 7, 292), 0);
+    EXPECT_EQ(le16(b, 7, 294), 200);
+    EXPECT_EQ(le16(b, 7, 296), 27);
+    EXPECT_EQ(le16(b, 7, 298), 27);
+    EXPECT_EQ(le16(b, 7, 300), 1);
+    EXPECT_EQ(b.mid(6 * 306, 290), b.mid(5 * 306, 290));
+
+    // the first row, and the last row of page 1 at the last y above the depth
+    EXPECT_EQ(registo(b, 11).texto().trimmed(), QStringLiteral("L001"));
+    EXPECT_EQ(registo(b, 11).y(), 35);
+    EXPECT_EQ(registo(b, 12).texto().trimmed(), QStringLiteral("Descrição 001"));
+    EXPECT_EQ(registo(b, 12).x(), 30);
+    EXPECT_EQ(registo(b, 57).texto().trimmed(), QStringLiteral("L024"));
+    EXPECT_EQ(registo(b, 57).y(), 127);
+
+    // credit footer at LimitePagina + 5
+    EXPECT_EQ(registo(b, 59).tipoReg(), RegistoImp::Linha);
+    EXPECT_EQ(registo(b, 59).y1(), 135);
+    EXPECT_EQ(registo(b, 59).x2(), 210);
+    const RegistoImp c1 = registo(b, 60), c2 = registo(b, 61);
+    EXPECT_EQ(c1.y(), 137);
+    EXPECT_EQ(c1.x(), 7);
+    EXPECT_EQ(c1.fonte().trimmed(), QStringLiteral("arial"));
+    EXPECT_FLOAT_EQ(c1.tamanho(), 6.0f);
+    EXPECT_TRUE(c1.negrito());
+    EXPECT_TRUE(c1.italico());
+    EXPECT_EQ(c2.x(), 14);
+    EXPECT_TRUE(c2.negrito());
+    EXPECT_FALSE(c2.italico());
+    EXPECT_EQ(le16(b, 61, 32), 0);
+    EXPECT_EQ(le16(b, 61, 28), -1);
+
+    // page 2: the header again with its number, then row 25 at the top
+    EXPECT_EQ(registo(b, 62).texto().trimmed(), QStringLiteral("Nome da Firma"));
+    EXPECT_EQ(registo(b, 67).texto().trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(registo(b, 72).texto().trimmed(), QStringLiteral("L025"));
+    EXPECT_EQ(registo(b, 72).y(), 35);
+    EXPECT_EQ(registo(b, 84).y1(), 135);
+    // the report font is "courier new" 10 again after the footer
+    EXPECT_EQ(sessao().NomeLetra, QStringLiteral("courier new"));
+    EXPECT_FALSE(sessao().LetraItalico);
+}
+
+TEST_F(FicheiroImp, OneTextLineAndEmptyPages)
+{
+    InicioImpressao(Destino::Ecran, false);
+    ImpTexto(Destino::Ecran, 10, 20, QStringLiteral("Olá €"));
+    FimImpressao(Destino::Ecran);
+    const EstadoImpressao& e = estadoImpressao();
+    EXPECT_EQ(e.TotalRegistos, 1);
+    EXPECT_EQ(e.TotalPaginas, 1);
+    EXPECT_EQ(e.InicioPagina[1], 1);
+    EXPECT_EQ(e.FimPagina[1], 1);
+    const QByteArray b = bytesFicheiroImp();
+    EXPECT_EQ(le16(b, 1, 290), 0);
+    EXPECT_EQ(b.mid(34, 5), QByteArray("Ol\xE1 \x80"));
+    EXPECT_EQ(registo(b, 1).texto().trimmed(), QStringLiteral("Olá €"));
+    WEcran::aberta()->close();
+
+    // A page ended right before the end is counted, blank.
+    InicioImpressao(Destino::Ecran, false);
+    ImpTexto(Destino::Ecran, 10, 20, QStringLiteral("a"));
+    NovaPagina(Destino::Ecran);
+    FimImpressao(Destino::Ecran);
+    EXPECT_EQ(e.TotalPaginas, 2);
+    EXPECT_EQ(e.InicioPagina[2], 2);
+    EXPECT_LT(e.FimPagina[2], e.InicioPagina[2]);
+    WEcran::aberta()->close();
+
+    // A document that writes nothing: one blank page.
+    InicioImpressao(Destino::Ecran, false);
+    FimImpressao(Destino::Ecran);
+    EXPECT_EQ(e.TotalPaginas, 1);
+    EXPECT_EQ(e.TotalRegistos, 0);
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    EXPECT_EQ(WEcran::aberta()->Paineis[0]->text(), QStringLiteral("Total de Páginas:1"));
+}
+
+TEST_F(FicheiroImp, BoxesRectanglesAndLongText)
+{
+    InicioImpressao(Destino::Ecran, false);
+    ImpCaixa(Destino::Ecran, 2.5f, 3.5f, 10.5f, 20.49f, 2, 1);
+    ImpRectangulo(Destino::Ecran, 40, 10, 60, 100);
+    ImpTexto(Destino::Ecran, 70, 0, QString(300, QLatin1Char('x')));
+    FimImpressao(Destino::Ecran);
+    const QByteArray b = bytesFicheiroImp();
+    ASSERT_GE(b.size(), 6 * 306);
+    // halves to the even neighbour
+    EXPECT_EQ(le16(b, 1, 290), 2);
+    EXPECT_EQ(le16(b, 1, 296), 2);   // y1 2.5
+    EXPECT_EQ(le16(b, 1, 292), 4);   // x1 3.5
+    EXPECT_EQ(le16(b, 1, 298), 10);  // y2 10.5
+    EXPECT_EQ(le16(b, 1, 294), 20);  // x2 20.49
+    EXPECT_EQ(le16(b, 1, 300), 2);
+    EXPECT_EQ(le16(b, 1, 302), 1);
+    // top, bottom, left, right
+    const int esperado[4][4] = {{10, 100, 40, 40}, {10, 100, 60, 60}, {10, 10, 40, 60}, {100, 100, 40, 60}};
+    for (int i = 0; i < 4; ++i) {
+        const RegistoImp r = registo(b, 2 + i);
+        EXPECT_EQ(r.tipoReg(), RegistoImp::Linha);
+        EXPECT_EQ(r.x1(), esperado[i][0]);
+        EXPECT_EQ(r.x2(), esperado[i][1]);
+        EXPECT_EQ(r.y1(), esperado[i][2]);
+        EXPECT_EQ(r.y2(), esperado[i][3]);
+        EXPECT_EQ(r.espessura(), 1);
+    }
+    EXPECT_EQ(registo(b, 6).texto(), QString(256, QLatin1Char('x')));
+}
+
+TEST_F(FicheiroImp, PaperKindSetsThePageDepth)
+{
+    GravadorImpressao g;
+    const int casos[][2] = {{3, 260}, {4, 130}, {1, 270}, {6, 270}, {2, 135}};
+    for (const auto& c : casos) {
+        sessao().TipoPapel = c[0];
+        InicioImpressao(Destino::Ecran, false);
+        EXPECT_EQ(sessao().LimitePagina, c[1]) << c[0];
+        FimImpressao(Destino::Ecran);
+    }
+    sessao().TipoPapel = 5;  // keeps the depth of the document before
+    InicioImpressao(Destino::Ecran, true);
+    EXPECT_EQ(sessao().LimitePagina, 135);
+    EXPECT_EQ(estadoImpressao().Orientacao, 2);
+    FimImpressao(Destino::Ecran);
+}
+
+TEST_F(FicheiroImp, CreditFooterRestoresTheFont)
+{
+    GravadorImpressao g;
+    InicioImpressao(Destino::Ecran, false);
+    sessao().NomeLetra = QStringLiteral("Arial");
+    sessao().TamanhoLetra = 12;
+    sessao().LetraSublinhado = true;
+    ImpCredito(Destino::Ecran, 265, 7);
+    ASSERT_EQ(g.itens.size(), 3);
+    EXPECT_EQ(g.itens[0].op.tipo, OperacaoImp::Linha);
+    EXPECT_EQ(g.itens[0].op.y1, 265);
+    EXPECT_EQ(g.itens[0].op.x1, 0);
+    EXPECT_EQ(g.itens[0].op.x2, 210);
+    EXPECT_EQ(g.itens[1].op.y, 267);
+    EXPECT_EQ(g.itens[1].op.x, 7);
+    EXPECT_TRUE(g.itens[1].op.letra.italico);
+    EXPECT_EQ(g.itens[2].op.x, 14);
+    EXPECT_FALSE(g.itens[2].op.letra.italico);
+    EXPECT_TRUE(g.itens[2].op.letra.negrito);
+    EXPECT_EQ(sessao().NomeLetra, QStringLiteral("Arial"));
+    EXPECT_EQ(sessao().TamanhoLetra, 12);
+    EXPECT_TRUE(sessao().LetraSublinhado);
+    EXPECT_FALSE(sessao().LetraItalico);
+    FimImpressao(Destino::Ecran);
+}
+
+TEST_F(FicheiroImp, PageTableFullIsReportedAndTheDocumentEndsCleanly)
+{
+    InicioImpressao(Destino::Ecran, false);
+    int recusada = 0;
+    for (int p = 1; p <= 1005; ++p) {
+        ImpTexto(Destino::Ecran, 35, 7, QStringLiteral("Página %1").arg(p));
+        if (!NovaPagina(Destino::Ecran) && recusada == 0)
+            recusada = p + 1;
+    }
+    EXPECT_EQ(recusada, 1001);
+    const EstadoImpressao& e = estadoImpressao();
+    EXPECT_EQ(e.TotalPaginas, 1000);
+    // page 1000 got its text; nothing written after the refusal
+    EXPECT_EQ(e.TotalRegistos, 1000);
+    EXPECT_FALSE(DocumentoActivo(Destino::Ecran));
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_TRUE(rec.msgs[0].texto.contains(QStringLiteral("1000"))) << rec.msgs[0].texto.toStdString();
+
+    FimImpressao(Destino::Ecran);
+    WEcran* w = WEcran::aberta();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Paineis[0]->text(), QStringLiteral("Total de Páginas:1000"));
+    QTest::keyClick(w, Qt::Key_End);
+    EXPECT_EQ(w->PagActual, 1000);
+    EXPECT_EQ(QFile(caminhoFicheiroImp()).size(), 1000 * 306);
+}
+
+TEST_F(FicheiroImp, PreviewFileThatCannotBeOpenedIsReported)
+{
+    // a folder where the file should be
+    QFile::remove(caminhoFicheiroImp());
+    ASSERT_TRUE(QDir().mkpath(caminhoFicheiroImp()));
+    InicioImpressao(Destino::Ecran, false);
+    ImpTexto(Destino::Ecran, 10, 10, QStringLiteral("nada"));
+    EXPECT_FALSE(NovaPagina(Destino::Ecran));
+    FimImpressao(Destino::Ecran);
+    QDir().rmdir(caminhoFicheiroImp());
+    EXPECT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(WEcran::aberta(), nullptr);
+}
+
+TEST_F(FicheiroImp, PrinterDocumentLeavesThePreviewFileOnDisk)
+{
+    usaPdf();
+    InicioImpressao(Destino::Impressora, false);
+    ImpTexto(Destino::Impressora, 10, 10, QStringLiteral("papel"));
+    FimImpressao(Destino::Impressora);
+    EXPECT_TRUE(QFile::exists(caminhoFicheiroImp()));
+    EXPECT_EQ(WEcran::aberta(), nullptr);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST(Cp1252, RoundTripOfTheShopsLetters)
+{
+    const QString t = QStringLiteral("Açores ção ÁÉÍÓÚ ºª € “x” –");
+    EXPECT_EQ(deCp1252(paraCp1252(t)), t);
+    EXPECT_EQ(paraCp1252(QStringLiteral("€")), QByteArray("\x80"));
+    EXPECT_EQ(paraCp1252(QStringLiteral("ж")), QByteArray("?"));
+}

@@ -1,0 +1,131 @@
+// The listing frame on the recorder: page breaks, footers, the question.
+#include "Exemplo.h"
+#include "ReportFixture.h"
+#include "common/Alert.h"
+#include "report/GravadorImpressao.h"
+
+#include <stdexcept>
+
+class Frame : public ReportTest {
+protected:
+    void TearDown() override
+    {
+        Alert::limpaTeste();
+        ReportTest::TearDown();
+    }
+};
+
+TEST_F(Frame, The58thRowOnA4OpensPage2)
+{
+    GravadorImpressao g;
+    ListagemExemplo l(Destino::Ecran);
+    l.imprime(58);
+    EXPECT_EQ(g.paginas, 2);
+    EXPECT_EQ(g.terminados, 1);
+    const auto p1 = g.daPagina(1);
+    // page 1 ends with the credit footer at 265
+    ASSERT_GE(p1.size(), 3);
+    EXPECT_EQ(p1[p1.size() - 3].op.tipo, OperacaoImp::Linha);
+    EXPECT_EQ(p1[p1.size() - 3].op.y1, 265);
+    EXPECT_TRUE(g.textos(1).contains(QStringLiteral("L057")));
+    const GravadorImpressao::Item* ultima = g.procura(QStringLiteral("L057"));
+    EXPECT_EQ(ultima->op.y, 259);
+    // page 2: header, then row 58 at 35, then the closing footer
+    const QStringList t2 = g.textos(2);
+    EXPECT_EQ(t2.first(), QStringLiteral("Nome da Firma"));
+    EXPECT_EQ(t2[5], QStringLiteral(" 2"));
+    const GravadorImpressao::Item* r58 = g.procura(QStringLiteral("L058"));
+    ASSERT_NE(r58, nullptr);
+    EXPECT_EQ(r58->pagina, 2);
+    EXPECT_EQ(r58->op.y, 35);
+    EXPECT_EQ(g.daPagina(2)[g.daPagina(2).size() - 3].op.y1, 265);
+}
+
+TEST_F(Frame, ExactlyAFullPageHasNoEmptyPageAfter)
+{
+    GravadorImpressao g;
+    ListagemExemplo l(Destino::Impressora);
+    l.imprime(57);
+    EXPECT_EQ(g.paginas, 1);
+    EXPECT_EQ(g.itens.last().op.texto, QString::fromUtf8(TextoCredito2));
+    EXPECT_EQ(g.itens.last().op.y, 267);
+}
+
+TEST_F(Frame, CarriedForwardLineAtEachBreakOnly)
+{
+    GravadorImpressao g;
+    class ComTransporte : public ListingFrame {
+    public:
+        using ListingFrame::ListingFrame;
+        QList<int> cabecalhos;
+
+    protected:
+        void header(int page) override
+        {
+            cabecalhos << page;
+            textAt(10, 10, QStringLiteral("Página %1").arg(page));
+        }
+    } l(Destino::Ecran);
+    l.firstLine = 60;
+    l.depth = 110;
+    l.carryText = QStringLiteral(" A TRANSPORTAR PARA A PÁGINA SEGUINTE ");
+    l.carryX = 125;
+    l.carryY = 50;
+    ASSERT_TRUE(l.begin());
+    for (int i = 0; i < 27; ++i) {  // 13 lines a page: 60, 64, ..., 108
+        ASSERT_TRUE(l.line());
+        l.text(10, QString::number(i + 1));
+        l.advance();
+    }
+    l.finish();
+    EXPECT_EQ(l.cabecalhos, QList<int>({1, 2, 3}));
+    EXPECT_EQ(g.paginas, 3);
+    int transportes = 0;
+    for (const auto& i : g.itens)
+        if (i.op.texto == l.carryText) {
+            ++transportes;
+            EXPECT_EQ(i.op.y, 50);
+            EXPECT_EQ(i.op.x, 125);
+            EXPECT_LT(i.pagina, 3);
+        }
+    EXPECT_EQ(transportes, 2);
+    EXPECT_TRUE(g.textos(3).contains(QStringLiteral("27")));
+}
+
+TEST_F(Frame, ListingThatStopsOnAnErrorDropsItsDocument)
+{
+    usaPdf();
+    try {
+        ListagemExemplo l(Destino::Impressora);
+        l.cab.title = QStringLiteral("x");
+        ASSERT_TRUE(l.begin());
+        throw std::runtime_error("falha a meio");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(DocumentoActivo(Destino::Impressora));
+    // the next document prints normally
+    ListagemExemplo l(Destino::Impressora);
+    l.imprime(3);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(Frame, TheQuestionScreenOrPrinter)
+{
+    Alert::respostasDeTeste({1, 2, 0});
+    EXPECT_EQ(PerguntaDestino(), 1);
+    EXPECT_EQ(PerguntaDestino(), 2);
+    EXPECT_EQ(PerguntaDestino(), 0);
+    ASSERT_EQ(Alert::pedidos().size(), 3);
+    const Alert::Pedido& p = Alert::pedidos()[0];
+    EXPECT_EQ(p.Titulo, QStringLiteral("Imprimir"));
+    EXPECT_EQ(p.Messa, QStringLiteral("Tipo de Impressão Pretendida ?"));
+    EXPECT_EQ(p.Opcao1, QStringLiteral("Ecran"));
+    EXPECT_EQ(p.Opcao2, QStringLiteral("Impressora"));
+}
+
+TEST(FrameFit, FieldsOfFixedWidth)
+{
+    EXPECT_EQ(ListingFrame::fit(QStringLiteral("abcdefghij"), 5), QStringLiteral("abcde"));
+    EXPECT_EQ(ListingFrame::fit(QStringLiteral("ab"), 5), QStringLiteral("ab   "));
+    EXPECT_EQ(ListingFrame::fit(QStringLiteral("23,000%"), 8, true), QStringLiteral(" 23,000%"));
+}

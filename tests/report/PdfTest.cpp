@@ -1,0 +1,208 @@
+// The printer path: documents drawn into the PDF file that stands for the
+// printer, read back with pdftotext.
+#include "Exemplo.h"
+#include "ReportFixture.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+// "Page size: 595.35 x 842 pts" of pdfinfo, when it is installed.
+QSizeF tamanhoPdf(const QString& pdf)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    p.start(exe, {pdf});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// A document of `paginas` pages, each with its own line of text.
+void documento(int destino, int paginas)
+{
+    InicioImpressao(destino, false);
+    for (int p = 1; p <= paginas; ++p) {
+        if (p > 1)
+            NovaPagina(destino);
+        ImpTexto(destino, 20, 10, QStringLiteral("Conteúdo da página %1").arg(p));
+        ImpCaixa(destino, 40, 10, 60, 100, 1, p % 2);
+    }
+    FimImpressao(destino);
+}
+
+QStringList primeirasLinhas(const QStringList& paginas)
+{
+    QStringList out;
+    for (const QString& p : paginas) {
+        const auto m = QRegularExpression(QStringLiteral("Conteúdo da página (\\d+)")).match(p);
+        out << (m.hasMatch() ? m.captured(1) : QString());
+    }
+    return out;
+}
+}
+
+class Pdf : public ReportTest {};
+
+TEST_F(Pdf, ListingOnThePrinterGivesItsPagesAndTexts)
+{
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = usaPdf();
+    ListagemExemplo l(Destino::Impressora);
+    l.imprime(130);  // 57 rows a page on A4
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList paginas = paginasPdf(pdf);
+    ASSERT_EQ(paginas.size(), 3);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Nome da Firma")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Listagem de Exemplo")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Data de Emissão.:")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Data de Emissão.: +05-06-2005 +14:30:15 +Página.: +1"))
+                    .match(paginas[0])
+                    .hasMatch())
+        << paginas[0].toStdString();
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("L001")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Descrição 057")));
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("L058")));
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("L058")));
+    EXPECT_TRUE(paginas[2].contains(QStringLiteral("L130")));
+    EXPECT_TRUE(paginas[2].contains(QString::fromUtf8(TextoCredito2))) << paginas[2].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Página.:\\s+3")).match(paginas[2]).hasMatch()) << paginas[2].toStdString();
+    // fixed pitch: the two columns start at the same place on every row
+    const QStringList linhas = paginas[0].split(QLatin1Char('\n'));
+    int col = -1;
+    for (const QString& s : linhas) {
+        if (!s.contains(QStringLiteral("Descrição 0")))
+            continue;
+        const int c = int(s.indexOf(QStringLiteral("Descrição 0")));
+        if (col < 0)
+            col = c;
+        EXPECT_EQ(c, col) << s.toStdString();
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(Pdf, EveryPaperKindAndOrientation)
+{
+    // kind: page width x height in points, as twips / 20
+    struct Caso {
+        int tipo;
+        double largura, altura;
+    } casos[] = {{3, 595.35, 842}, {4, 595.35, 421}, {6, 1224, 870}, {1, 612, 870}, {2, 612, 437.5}};
+    for (const Caso& c : casos) {
+        for (bool horizontal : {false, true}) {
+            const QString pdf = usaPdf(QStringLiteral("papel%1%2.pdf").arg(c.tipo).arg(horizontal));
+            sessao().TipoPapel = c.tipo;
+            InicioImpressao(Destino::Impressora, horizontal);
+            ImpTexto(Destino::Impressora, 10, 10, QStringLiteral("Papel %1").arg(c.tipo));
+            NovaPagina(Destino::Impressora);
+            ImpTexto(Destino::Impressora, 10, 10, QStringLiteral("Segunda"));
+            FimImpressao(Destino::Impressora);
+            const QSizeF esperado = horizontal ? QSizeF(c.altura, c.largura) : QSizeF(c.largura, c.altura);
+            const QSizeF pts = tamanhoPaginaPontos();
+            EXPECT_NEAR(pts.width(), esperado.width(), 1) << c.tipo << horizontal;
+            EXPECT_NEAR(pts.height(), esperado.height(), 1) << c.tipo << horizontal;
+            ASSERT_TRUE(QFile::exists(pdf));
+            if (temPdftotext()) {
+                const QStringList paginas = paginasPdf(pdf);
+                ASSERT_EQ(paginas.size(), 2) << c.tipo;
+                EXPECT_TRUE(paginas[0].contains(QStringLiteral("Papel %1").arg(c.tipo)));
+            }
+            const QSizeF real = tamanhoPdf(pdf);
+            if (real.isValid()) {
+                EXPECT_NEAR(real.width(), esperado.width(), 1.5) << c.tipo << horizontal;
+                EXPECT_NEAR(real.height(), esperado.height(), 1.5) << c.tipo << horizontal;
+            }
+        }
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(Pdf, WindowsNtOptionLeavesThePaperAlone)
+{
+    usaPdf();
+    sessao().TipoPapel = 3;
+    InicioImpressao(Destino::Impressora, false);
+    FimImpressao(Destino::Impressora);
+    sessao().FlagWinNT = true;
+    sessao().TipoPapel = 4;
+    InicioImpressao(Destino::Impressora, false);
+    FimImpressao(Destino::Impressora);
+    EXPECT_NEAR(tamanhoPaginaPontos().height(), 842, 1);  // still A4
+    EXPECT_EQ(sessao().LimitePagina, 130);                // the depth follows the kind
+}
+
+TEST_F(Pdf, PrintFromThePreviewAllPagesTwoCopies)
+{
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = usaPdf();
+    documento(Destino::Ecran, 3);
+    WEcran* w = WEcran::aberta();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_PageDown);
+    WEcran::PedidoImpressao visto;
+    WEcran::setDialogoImpressao([&](QPrinter&, WEcran::PedidoImpressao& p) {
+        visto = p;
+        p.intervalo = false;
+        p.copias = 2;
+        return true;
+    });
+    w->botao(1);
+    // the dialog was offered the page shown as its range
+    EXPECT_EQ(visto.de, 2);
+    EXPECT_EQ(visto.ate, 2);
+    EXPECT_EQ(primeirasLinhas(paginasPdf(pdf)), QStringList({"1", "2", "3", "1", "2", "3"}));
+
+    // a range of one page
+    QFile::remove(pdf);
+    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao& p) {
+        p.intervalo = true;
+        p.de = 2;
+        p.ate = 2;
+        p.copias = 1;
+        return true;
+    });
+    w->botao(1);
+    EXPECT_EQ(primeirasLinhas(paginasPdf(pdf)), QStringList({"2"}));
+
+    // cancelled: nothing printed
+    QFile::remove(pdf);
+    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao&) { return false; });
+    w->botao(1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    // the preview is as it was, and its file still there
+    EXPECT_EQ(w->PagActual, 2);
+    EXPECT_TRUE(QFile::exists(caminhoFicheiroImp()));
+}
+
+TEST_F(Pdf, PreviewPrintsWhatThePrinterPrints)
+{
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString direto = usaPdf(QStringLiteral("direto.pdf"));
+    ListagemExemplo a(Destino::Impressora);
+    a.imprime(70);
+    const QString doEcran = usaPdf(QStringLiteral("ecran.pdf"));
+    ListagemExemplo b(Destino::Ecran);
+    b.imprime(70);
+    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao&) { return true; });
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    WEcran::aberta()->botao(1);
+    EXPECT_EQ(paginasPdf(doEcran), paginasPdf(direto));
+    EXPECT_EQ(paginasPdf(direto).size(), 2);
+}
+
+TEST_F(Pdf, PrinterThatCannotStartIsReportedOnce)
+{
+    SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"), QString::fromLatin1(ChavePdf),
+                pasta.filePath(QStringLiteral("nao/existe/saida.pdf")));
+    ListagemExemplo l(Destino::Impressora);
+    l.imprime(10);
+    EXPECT_FALSE(DocumentoActivo(Destino::Impressora));
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_TRUE(rec.msgs[0].texto.contains(QStringLiteral("Erro de Impressora"))) << rec.msgs[0].texto.toStdString();
+}

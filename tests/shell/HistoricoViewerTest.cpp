@@ -1,0 +1,217 @@
+#include "common/Janelas.h"
+#include "platform/Sessao.h"
+#include "report/GravadorImpressao.h"
+#include "shell/AWMain.h"
+#include "shell/ConsultaHistorico.h"
+#include "shell/Utilitarios.h"
+#include "shell/WHistory.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+void addRow(const QString& user, const QString& text, const QString& when, const QString& name = "ANA",
+            const QString& action = "Criação")
+{
+    db().exec("insert into History (utilizador, Nome, datahora, observa, Accao) values (?, ?, ?, ?, ?)",
+              {user, name, when, text, action});
+}
+
+QStringList texts(const ConsultaHistorico& c)
+{
+    QStringList out;
+    c.percorre([&](const LinhaHistorico& l) { out << l.observa; });
+    return out;
+}
+
+QStringList texts(const ModeloHistorico* m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->linha(r).observa;
+    return out;
+}
+
+int historyRows() { return db().scalar("select count(*) from History").toInt(); }
+
+class HistoricoViewerTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        addRow("01", "Cri.Ficheiro Clientes", "2004-02-03 00:00:00");
+        addRow("05", "Alt.Ficheiro Clientes", "2004-02-03 23:59:59");
+        addRow("05", "Lançamento FC  0000000007", "2004-02-04 00:00:00");
+        addRow("05", "Nota d'O'Brien 50%", "2004-02-02 23:59:59");
+        addRow("1'", "Eli.Tab. KIT", "2004-02-03 10:00:00");
+    }
+};
+}
+
+TEST(ConsultaHistorico, TypedPatternsAndCodes)
+{
+    const struct {
+        const char *in, *out;
+    } like[] = {{"Cli", "Cli"}, {"0*", "0%"}, {"?5", "_5"}, {"50%", "50\\%"}, {"a_b\\", "a\\_b\\\\"}, {"d'O", "d'O"}};
+    for (const auto& c : like)
+        EXPECT_EQ(padraoLike(c.in), c.out) << c.in;
+    const struct {
+        const char *in, *out;
+    } codes[] = {{"5", "05"}, {" 7", "07"}, {"12", "12"}, {"ab", "ab"}, {"", ""}, {"1'", "1'"}};
+    for (const auto& c : codes)
+        EXPECT_EQ(formataCodigoUtilizador(c.in), c.out) << c.in;
+}
+
+TEST_F(HistoricoViewerTest, FiltersAreBoundValues)
+{
+    using C = ConsultaHistorico;
+    EXPECT_EQ(C::validaFiltro({"  ", " ", ""}), "Não preencheu qualquer filtro !");
+    EXPECT_EQ(C::validaFiltro({"", "", "31-02-2004"}), "Data Inválida !");
+    // A quote, a percent sign or a quote in the user code are only text.
+    EXPECT_EQ(texts(C::filtrada({"", "d'O'B", ""})), QStringList{"Nota d'O'Brien 50%"});
+    EXPECT_EQ(texts(C::filtrada({"", "0%", ""})), QStringList{"Nota d'O'Brien 50%"});
+    EXPECT_EQ(texts(C::filtrada({"1'", "", ""})), QStringList{"Eli.Tab. KIT"});
+    EXPECT_EQ(texts(C::filtrada({"", "cli", ""})), (QStringList{"Alt.Ficheiro Clientes", "Cri.Ficheiro Clientes"}));
+    EXPECT_EQ(texts(C::filtrada({"", "TODOS", "03-02-2004"})).size(), 3);
+    // The whole calendar day, from midnight to the last second.
+    EXPECT_EQ(texts(C::filtrada({"", "", "3-2-2004"})),
+              (QStringList{"Alt.Ficheiro Clientes", "Cri.Ficheiro Clientes", "Eli.Tab. KIT"}));
+    // The three together.
+    EXPECT_EQ(texts(C::filtrada({"05", "Clientes", "03-02-2004"})), QStringList{"Alt.Ficheiro Clientes"});
+    EXPECT_EQ(texts(C::filtrada({"0*", "", ""})).size(), 4);
+    EXPECT_EQ(historyRows(), 5);
+}
+
+TEST_F(HistoricoViewerTest, WindowOpensByTextAndTodosByTime)
+{
+    WHistory w;
+    w.show();
+    EXPECT_EQ(texts(w.modelo()), (QStringList{"Alt.Ficheiro Clientes", "Cri.Ficheiro Clientes", "Eli.Tab. KIT",
+                                               "Lançamento FC  0000000007", "Nota d'O'Brien 50%"}));
+    EXPECT_EQ(w.DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), "Acção");
+    EXPECT_EQ(w.DBGrid1->model()->index(0, 4).data().toString(), "03-02-2004 23:59:59");
+    EXPECT_TRUE(w.DBGrid1->editTriggers() == QAbstractItemView::NoEditTriggers);
+    w.l_util->setText("05");
+    w.L_data->setText("03-02-2004");
+    w.l_combo->setText("Cli");
+    w.Command2->click();
+    EXPECT_EQ(texts(w.modelo()).first(), "Nota d'O'Brien 50%");
+    EXPECT_EQ(texts(w.modelo()).last(), "Lançamento FC  0000000007");
+    EXPECT_EQ(w.l_util->text(), "");
+    EXPECT_EQ(w.L_data->text(), "");
+    EXPECT_EQ(w.l_combo->text(), "Cli");
+}
+
+TEST_F(HistoricoViewerTest, FieldsAreRewrittenOnLeavingAndFiltered)
+{
+    WHistory w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.Command3->click();
+    EXPECT_EQ(rec.textos(), QStringList{"Não preencheu qualquer filtro !"});
+    rec.clear();
+
+    w.l_util->setFocus();
+    QTest::keyClicks(w.l_util, "5");
+    QTest::keyClick(w.l_util, Qt::Key_Tab);
+    EXPECT_EQ(w.l_util->text(), "05");
+
+    w.L_data->setFocus();
+    QTest::keyClicks(w.L_data, "31-2-2004");
+    QTest::keyClick(w.L_data, Qt::Key_Tab);
+    EXPECT_EQ(rec.textos(), QStringList{"Data Inválida !"});
+    EXPECT_EQ(w.L_data->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), w.L_data);
+
+    QTest::keyClicks(w.L_data, "3-2-2004");
+    QTest::keyClick(w.L_data, Qt::Key_Tab);
+    EXPECT_EQ(w.L_data->text(), "03-02-2004");
+    w.Command3->click();
+    EXPECT_EQ(texts(w.modelo()), QStringList{"Alt.Ficheiro Clientes"});
+}
+
+TEST_F(HistoricoViewerTest, PrintingPagesAndNothingWhenEmpty)
+{
+    db().exec("delete from History");
+    for (int i = 0; i < 70; ++i)
+        addRow("01", QString("Linha %1").arg(i, 2, 10, QChar('0')), "2004-02-03 10:00:00", "RUI", "Alteração");
+    WHistory w;
+    {
+        GravadorImpressao g;
+        w.Imprimir->click();
+        EXPECT_EQ(g.documentos, 1);
+        EXPECT_EQ(g.terminados, 1);
+        EXPECT_EQ(g.paginas, 2);
+        const QList<GravadorImpressao::Item> p1 = g.daPagina(1);
+        ASSERT_EQ(p1.size(), 62 * 4);
+        EXPECT_EQ(p1[0].destino, 2);
+        EXPECT_EQ(p1[0].op.texto, "RUI");
+        EXPECT_DOUBLE_EQ(p1[0].op.y, 20);
+        EXPECT_DOUBLE_EQ(p1[0].op.x, 0);
+        EXPECT_EQ(p1[1].op.texto, "Linha 00");
+        EXPECT_DOUBLE_EQ(p1[1].op.x, 25);
+        EXPECT_DOUBLE_EQ(p1[2].op.x, 65);
+        EXPECT_EQ(p1[3].op.texto, "03-02-2004 10:00:00");
+        EXPECT_DOUBLE_EQ(p1[3].op.x, 100);
+        EXPECT_DOUBLE_EQ(p1.last().op.y, 264);
+        const QList<GravadorImpressao::Item> p2 = g.daPagina(2);
+        ASSERT_EQ(p2.size(), 8 * 4);
+        EXPECT_EQ(p2[1].op.texto, "Linha 62");
+        EXPECT_DOUBLE_EQ(p2[0].op.y, 20);
+    }
+    w.l_combo->setText("nada disto");
+    w.Command3->click();
+    ASSERT_EQ(w.modelo()->rowCount(), 0);
+    GravadorImpressao g;
+    w.Imprimir->click();
+    EXPECT_EQ(g.documentos, 0);
+    EXPECT_TRUE(g.itens.isEmpty());
+    EXPECT_EQ(rec.textos(), QStringList{"Não existem registos para imprimir !"});
+    EXPECT_EQ(historyRows(), 70); // viewing and printing write nothing
+}
+
+TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
+{
+    db().exec("delete from History");
+    {
+        Transaction tx;
+        for (int i = 0; i < 450; ++i)
+            addRow("01", QString("L%1").arg(i, 3, 10, QChar('0')), "2004-02-03 10:00:00");
+        tx.commit();
+    }
+    ModeloHistorico m;
+    m.define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
+    EXPECT_EQ(m.rowCount(), ModeloHistorico::Pagina);
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    ASSERT_EQ(m.rowCount(), 450);
+    EXPECT_EQ(m.linha(449).observa, "L449");
+
+    WHistory w;
+    GravadorImpressao g;
+    w.Imprimir->click();
+    EXPECT_EQ(g.itens.size(), 450 * 4);
+}
+
+TEST_F(HistoricoViewerTest, FromTheMenuInTheTopLeftCorner)
+{
+    registaJanelasUtilitarios();
+    sessao().defineUtilizador("00", "NORTIK");
+    QPointer<AWMain> m = new AWMain;
+    m->resize(1200, 800);
+    m->show();
+    ASSERT_TRUE(Janelas::abre("u01"));
+    ASSERT_EQ(m->mdi()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = m->mdi()->subWindowList().first();
+    ASSERT_TRUE(qobject_cast<WHistory*>(sub->widget()));
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    EXPECT_EQ(qobject_cast<WHistory*>(sub->widget())->modelo()->rowCount(), 5);
+    m->close();
+    ASSERT_EVENTUALLY(m.isNull());
+}

@@ -1,0 +1,212 @@
+#include "common/Janelas.h"
+#include "platform/Sessao.h"
+#include "platform/Settings.h"
+#include "shell/AWMain.h"
+#include "shell/Notas.h"
+#include "shell/Utilitarios.h"
+#include "shell/VistaLista.h"
+#include "shell/Wnotas.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+class NotasTest : public DbTest {
+protected:
+    void SetUp() override { limpa(); }
+    void TearDown() override { limpa(); }
+    static void limpa()
+    {
+        for (const QString& k : GetAllSettings(Notas::App, Notas::Seccao).keys())
+            DeleteSetting(Notas::App, Notas::Seccao, k);
+    }
+    static QStringList titulos(const QList<Nota>& ns)
+    {
+        QStringList out;
+        for (const Nota& n : ns)
+            out << n.titulo;
+        return out;
+    }
+    static QStringList titulos(const VistaLista* v)
+    {
+        QStringList out;
+        for (int i = 0; i < v->linhas(); ++i)
+            out << v->texto(i, 0);
+        return out;
+    }
+    static QByteArray ficheiro()
+    {
+        QFile f(Notas::caminhoFicheiro());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+}
+
+TEST_F(NotasTest, StoreRoundTripSearchAndCase)
+{
+    Notas::grava("Banana", "amarela\ncom duas linhas, e vírgulas");
+    Notas::grava("ANA", "telefone 291");
+    Notas::grava("Compras", "ana e pão"); // content is not searched
+    EXPECT_EQ(Notas::conteudo("Banana"), "amarela\ncom duas linhas, e vírgulas");
+    EXPECT_EQ(titulos(Notas::procura(" ana ")), (QStringList{"ANA", "Banana"}));
+    EXPECT_EQ(titulos(Notas::procura("")).size(), 3);
+    // Titles that differ only in letter case name the same note.
+    Notas::grava("ana", "novo");
+    EXPECT_EQ(Notas::todas().size(), 3);
+    EXPECT_EQ(Notas::conteudo("ANA"), "novo");
+    Notas::elimina("BANANA");
+    EXPECT_EQ(titulos(Notas::todas()), (QStringList{"ANA", "Compras"}));
+}
+
+TEST_F(NotasTest, TitlesThatCannotBeKept)
+{
+    EXPECT_EQ(Notas::validaTitulo(""), "O Titulo da Nota não pode ser em Branco");
+    EXPECT_EQ(Notas::validaTitulo("   "), "O Titulo da Nota não pode ser em Branco");
+    EXPECT_EQ(Notas::validaTitulo("IVA 23/12"), "O Titulo da Nota não pode conter o carácter / !");
+    EXPECT_EQ(Notas::validaTitulo("Fornecedor \\ Kodak = #1; [a]"), "");
+    Notas::grava("Fornecedor \\ Kodak = #1; [a]", "x");
+    EXPECT_EQ(titulos(Notas::todas()), QStringList{"Fornecedor \\ Kodak = #1; [a]"});
+}
+
+TEST_F(NotasTest, RecordLayout)
+{
+    const QByteArray r = Notas::registo({"Doze letras", "Conteúdo €"});
+    ASSERT_EQ(r.size(), 296);
+    EXPECT_EQ(r.left(40), QByteArray("Doze letras") + QByteArray(29, ' '));
+    EXPECT_EQ(r.mid(40, 10), QByteArray("Conte\xfa" "do \x80"));
+    EXPECT_EQ(r.mid(50), QByteArray(246, ' '));
+    const QByteArray longo = Notas::registo({QString(50, 'T'), QString(300, 'c')});
+    EXPECT_EQ(longo, QByteArray(40, 'T') + QByteArray(256, 'c'));
+}
+
+TEST_F(NotasTest, FileHoldsExactlyTheNotesWritten)
+{
+    QList<Nota> dez;
+    for (int i = 0; i < 10; ++i)
+        dez.append({QString("Nota %1").arg(i), "texto"});
+    Notas::escreveFicheiro(dez);
+    EXPECT_EQ(ficheiro().size(), 10 * 296);
+    Notas::escreveFicheiro(dez.mid(0, 3));
+    const QByteArray f = ficheiro();
+    ASSERT_EQ(f.size(), 3 * 296);
+    EXPECT_TRUE(f.mid(2 * 296).startsWith("Nota 2 "));
+}
+
+TEST_F(NotasTest, NewNoteWithTheKeyboard)
+{
+    Wnotas w;
+    w.show();
+    EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::Icones);
+    EXPECT_EQ(w.botao(1)->toolTip(), "Eliminar a Nota Selecionada");
+    EXPECT_EQ(w.botao(7)->toolTip(), "Pesquisar Notas");
+    w.botao(2)->trigger();
+    Wnotas1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    QApplication::setActiveWindow(ed);
+    ASSERT_EVENTUALLY((QApplication::focusWidget()) == (ed->Text1));
+
+    // An empty title is refused and nothing is stored.
+    ed->Command1->click();
+    EXPECT_EQ(rec.textos(), QStringList{"O Titulo da Nota não pode ser em Branco"});
+    EXPECT_TRUE(Notas::todas().isEmpty());
+    ASSERT_TRUE(w.editor());
+
+    QTest::keyClicks(ed->Text1, "Laboratorio");
+    QTest::keyClick(ed->Text1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ed->Text2);
+    QTest::keyClicks(ed->Text2, QString(300, 'x'));
+    EXPECT_EQ(ed->Text2->toPlainText().size(), 256);
+    ed->Command1->click();
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+    EXPECT_EQ(Notas::conteudo("Laboratorio"), QString(256, 'x'));
+    ASSERT_EQ(w.ListView1->linhas(), 1);
+    EXPECT_EQ(w.ListView1->texto(0, 0), "Laboratorio");
+}
+
+TEST_F(NotasTest, EditDeleteSearchSortAndTheFileAtClosing)
+{
+    for (const char* t : {"Banana", "ANA", "Compras", "Zebra"})
+        Notas::grava(t, QString("de %1").arg(t));
+    auto* w = new Wnotas;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    ASSERT_EQ(w->ListView1->linhas(), 4);
+
+    // an existing note: the title is locked, the content column follows the save
+    const int compras = int(titulos(w->ListView1).indexOf("Compras"));
+    w->ListView1->selecciona(compras);
+    Q_EMIT w->ListView1->duploClique(compras);
+    Wnotas1* ed = w->editor();
+    ASSERT_TRUE(ed);
+    EXPECT_FALSE(ed->Text1->isEnabled());
+    EXPECT_EQ(ed->Text2->toPlainText(), "de Compras");
+    ed->Text2->setPlainText("pão, leite");
+    ed->Command1->click();
+    ASSERT_EVENTUALLY(w->editor() == nullptr);
+    EXPECT_EQ(Notas::conteudo("Compras"), "pão, leite");
+    EXPECT_EQ(w->ListView1->texto(compras, 1), "pão, leite");
+
+    // delete: gone from the store and the list, without a question
+    w->ListView1->selecciona(int(titulos(w->ListView1).indexOf("Zebra")));
+    w->botao(1)->trigger();
+    EXPECT_FALSE(Notas::todas().isEmpty());
+    EXPECT_FALSE(titulos(Notas::todas()).contains("Zebra"));
+    EXPECT_FALSE(titulos(w->ListView1).contains("Zebra"));
+
+    w->botao(4)->trigger();
+    EXPECT_EQ(w->ListView1->vista(), VistaLista::Vista::IconesPequenos);
+    w->botao(5)->trigger();
+    EXPECT_EQ(w->ListView1->vista(), VistaLista::Vista::Relatorio);
+
+    // the first header click sorts descending, the next ascending
+    Q_EMIT w->ListView1->cabecalhoClicado(0);
+    EXPECT_EQ(titulos(w->ListView1), (QStringList{"Compras", "Banana", "ANA"}));
+    Q_EMIT w->ListView1->cabecalhoClicado(0);
+    EXPECT_EQ(titulos(w->ListView1), (QStringList{"ANA", "Banana", "Compras"}));
+
+    // the file first holds all three, then only what a search shows
+    w->close();
+    EXPECT_EQ(ficheiro().size(), 3 * 296);
+    w = new Wnotas;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->Text1->setText("ana");
+    w->botao(7)->trigger();
+    EXPECT_EQ(w->ListView1->linhas(), 2);
+    w->botao(6)->trigger();
+    EXPECT_EQ(w->ListView1->linhas(), 3);
+    w->botao(7)->trigger();
+    w->close();
+    const QByteArray f = ficheiro();
+    ASSERT_EQ(f.size(), 2 * 296);
+    EXPECT_TRUE(f.startsWith("ANA "));
+    EXPECT_TRUE(f.mid(296).startsWith("Banana "));
+}
+
+TEST_F(NotasTest, FromThePopUpMenuAndWrittenWhenTheMainWindowCloses)
+{
+    registaJanelasUtilitarios();
+    for (const char* code : {"t09", "u01", "u02", "bd2"})
+        EXPECT_TRUE(Janelas::procura(code)) << code;
+    Notas::grava("Recado", "ligar ao fornecedor");
+    sessao().defineUtilizador("00", "NORTIK");
+    QPointer<AWMain> m = new AWMain;
+    m->show();
+    ASSERT_TRUE(Janelas::abre("bd2"));
+    ASSERT_EQ(m->mdi()->subWindowList().size(), 1);
+    auto* w = qobject_cast<Wnotas*>(m->mdi()->subWindowList().first()->widget());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ListView1->linhas(), 1);
+    m->close();
+    ASSERT_EVENTUALLY(m.isNull());
+    EXPECT_TRUE(ficheiro().startsWith("Recado "));
+    EXPECT_EQ(ficheiro().size(), 296);
+}

@@ -1,0 +1,193 @@
+#include "common/Alert.h"
+#include "platform/Manutencao.h"
+#include "shell/Reparacao.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+class ReparacaoTest : public DbTest {
+protected:
+    void SetUp() override { Alert::limpaTeste(); }
+    void TearDown() override { Alert::limpaTeste(); }
+    QString file(const QString& name) const { return QDir(tmp.dir()).filePath(name); }
+    QString bak() const { return file("wkoar7.bak"); }
+    QString main() const { return file("wkora7.db"); }
+    static int repairRows()
+    {
+        return db().scalar("select count(*) from History where observa = ? and Accao = ?",
+                           {"Reparação Base Dados", "Alteração"})
+            .toInt();
+    }
+    // Users in a copy of the database, read through a connection of its own.
+    static int usersIn(const QString& path)
+    {
+        int n = -1;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "copia");
+            c.setDatabaseName(path);
+            if (c.open()) {
+                QSqlQuery q(c);
+                if (q.exec("select count(*) from utilizadores") && q.next())
+                    n = q.value(0).toInt();
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("copia");
+        return n;
+    }
+    static void addUser(const QString& code)
+    {
+        db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, 'x', ?)",
+                  {code, "U" + code, code});
+    }
+};
+}
+
+TEST_F(ReparacaoTest, CancelChangesNothing)
+{
+    Alert::respostasDeTeste({0});
+    ReparaBaseDados();
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Reparação");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Confirma a Reparação da Base de Dados ?");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Confirma");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "");
+    EXPECT_FALSE(QFile::exists(bak()));
+    EXPECT_EQ(repairRows(), 0);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(ReparacaoTest, BackupBesideTheDatabaseAndHistoryRow)
+{
+    addUser("01");
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    EXPECT_EQ(rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    ASSERT_TRUE(QFile::exists(bak()));
+    EXPECT_TRUE(QFile::exists(main()));
+    EXPECT_EQ(usersIn(bak()), 1);
+    EXPECT_EQ(repairRows(), 1);
+
+    // A second repair replaces the backup with the database as it is now.
+    addUser("02");
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    EXPECT_EQ(usersIn(bak()), 2);
+    EXPECT_EQ(repairRows(), 2);
+    EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak*", "temp.mmm"}, QDir::Files), QStringList{"wkoar7.bak"});
+}
+
+TEST_F(ReparacaoTest, CompactionGivesBackFreeSpaceInPlace)
+{
+    db().exec("create table lixo (t text)");
+    {
+        Transaction tx;
+        for (int i = 0; i < 2000; ++i)
+            db().exec("insert into lixo values (?)", {QString(500, QChar('a' + i % 26))});
+        tx.commit();
+    }
+    db().exec("delete from lixo");
+    addUser("07");
+    const qint64 before = QFileInfo(main()).size();
+    executaReparacao();
+    EXPECT_LT(QFileInfo(main()).size(), before / 4);
+    EXPECT_EQ(QFileInfo(bak()).size(), before);
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
+}
+
+TEST_F(ReparacaoTest, AnotherStationWritingRefusesAndLeavesEverything)
+{
+    addUser("01");
+    auto other = tmp.outraEstacao();
+    Transaction hold(*other);
+    other->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('09', 'X', 'x', 'X9')");
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+    EXPECT_FALSE(QFile::exists(bak()));
+    EXPECT_TRUE(QFile::exists(main()));
+    hold.rollback();
+    EXPECT_EQ(repairRows(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
+}
+
+TEST_F(ReparacaoTest, AnotherStationReadingKeepsTheFileAsItWas)
+{
+    addUser("01");
+    auto other = tmp.outraEstacao();
+    other->exec("BEGIN");
+    other->scalar("select count(*) from utilizadores");
+    const qint64 before = QFileInfo(main()).size();
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+    other->exec("COMMIT");
+    EXPECT_TRUE(QFile::exists(main()));
+    EXPECT_EQ(QFileInfo(main()).size(), before);
+    EXPECT_EQ(repairRows(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
+}
+
+TEST_F(ReparacaoTest, DamageFoundIsReportedAndNothingChanges)
+{
+    db().exec("create table marcas (nome text)");
+    db().exec("create index marcas_n on marcas (nome)");
+    {
+        Transaction tx;
+        for (int i = 0; i < 20; ++i)
+            db().exec("insert into marcas values (?)", {QString("MARCA%1").arg(i, 2, 10, QChar('0'))});
+        tx.commit();
+    }
+    const int pageSize = db().scalar("pragma page_size").toInt();
+    const int root = db().scalar("select rootpage from sqlite_master where name = 'marcas_n'").toInt();
+    Db::closeMain();
+    {
+        // One key of the index is changed behind the engine's back.
+        QFile f(main());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * pageSize);
+        QByteArray page = f.read(pageSize);
+        const int at = int(page.indexOf("MARCA07"));
+        ASSERT_GE(at, 0);
+        page.replace(at, 7, "ZZZZZ07");
+        f.seek(qint64(root - 1) * pageSize);
+        f.write(page);
+    }
+    Db::openMain(tmp.dir());
+    const QByteArray before = [&] {
+        QFile f(main());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_FALSE(Manutencao::integrityCheck().isEmpty());
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(rec.msgs[0].texto, "Impossivel Reparar a Base de Dados");
+    EXPECT_FALSE(QFile::exists(bak()));
+    QFile f(main());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(ReparacaoTest, NotADatabaseGivesTheDatabaseProblemText)
+{
+    Db::closeMain();
+    Db::openMain(tmp.dir());
+    // The main file is overwritten while open: the check cannot even read it.
+    {
+        QFile f(main());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(rec.msgs[0].texto, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.");
+    EXPECT_FALSE(QFile::exists(bak()));
+}

@@ -1,0 +1,258 @@
+#include "common/Alert.h"
+#include "common/Codigos.h"
+#include "platform/Sessao.h"
+#include "shell/Utilizadores.h"
+#include "shell/VistaLista.h"
+#include "shell/WUtilizadores.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+using Utilizadores::Modo;
+
+void addUser(const QString& code, const QString& login, const QString& pass, const QString& passMov)
+{
+    db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
+              {code, login, CifraPassword(pass), passMov});
+}
+
+int users() { return db().scalar("select count(*) from utilizadores").toInt(); }
+
+QString stored(const QString& code, const QString& field)
+{
+    return db().scalar(QString("select %1 from utilizadores where Codigo = ?").arg(field), {code}).toString();
+}
+
+class UtilizadoresTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        addUser("01", "SUPERVISOR", "Chefe", "S1");
+        addUser("02", "ANA", "ana", "A2");
+        addUser("05", "RUI", "rui", "R5");
+        loginAs("00", "NORTIK");
+        Alert::limpaTeste();
+    }
+    void TearDown() override { Alert::limpaTeste(); }
+    static void loginAs(const QString& code, const QString& name) { sessao().defineUtilizador(code, name); }
+};
+}
+
+TEST_F(UtilizadoresTest, ProposedCodeFollowsTheHighest)
+{
+    EXPECT_EQ(Utilizadores::proximoCodigo(), "06"); // 03 and 04 are free, still 06
+    db().exec("delete from utilizadores");
+    EXPECT_EQ(Utilizadores::proximoCodigo(), "01");
+    addUser("41", "X", "x", "X41");
+    EXPECT_EQ(Utilizadores::proximoCodigo(), "42");
+}
+
+TEST_F(UtilizadoresTest, PastCode99ALeftOverCodeOrNone)
+{
+    addUser("99", "ULTIMO", "u", "U99");
+    EXPECT_EQ(Utilizadores::proximoCodigo(), "03");
+    db().exec("delete from utilizadores");
+    for (int n = 1; n <= 99; ++n)
+        addUser(PreencheZeros(QString::number(n), 2), QString("U%1").arg(n), "p", QString::number(n));
+    EXPECT_EQ(Utilizadores::proximoCodigo(), "");
+}
+
+TEST_F(UtilizadoresTest, RefusalsSaveNothing)
+{
+    struct Caso {
+        Modo modo;
+        Utilizador u;
+        QString conf, confMov, aviso;
+    };
+    const Caso casos[] = {
+        {Modo::Adicionar, {"06", "  ", "pw", "M6"}, "pw", "M6", "O Login não pode ser em Branco"},
+        {Modo::Adicionar, {"06", "EVA", "   ", "M6"}, "   ", "M6", "A Password não pode ser em Branco"},
+        {Modo::Adicionar, {"06", "EVA", "Segredo", "M6"}, "segredo", "M6", "As Passwords não condizem !"},
+        {Modo::Adicionar, {"06", "EVA", "pw", "M6"}, "pw", "M7", "As Passwords de Lançamento não condizem !"},
+        {Modo::Adicionar, {"06", "EVA", "pw", ""}, "pw", "", "A Password de Lançamentos não pode ser em Branco"},
+        {Modo::Adicionar, {"06", "EVA", "pw", "a2"}, "pw", "a2",
+         "Essa Password de Lançamentos já pertence a outro Utilizador !"},
+        {Modo::Adicionar, {"06", "ana ", "pw", "M6"}, "pw", "M6", "Já existe um Utilizador com esse Login !"},
+        {Modo::Adicionar, {"06", "EVA", "5€", "M6"}, "5€", "M6", "A Password tem caracteres não permitidos !"},
+        {Modo::Alterar, {"02", "ANA", "nova", "R5"}, "nova", "R5",
+         "Essa Password de Lançamentos já pertence a outro Utilizador !"},
+        {Modo::Alterar, {"02", "ANA", "nova", " "}, "nova", " ", "A Password de Lançamentos não pode ser em Branco"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.aviso.toStdString());
+        const Utilizadores::Resultado r = Utilizadores::actualiza(c.modo, c.u, c.conf, c.confMov);
+        EXPECT_FALSE(r.gravado);
+        EXPECT_EQ(r.aviso, c.aviso);
+        EXPECT_EQ(users(), 3);
+        EXPECT_EQ(DecifraPassword(stored("02", "Password")), "ana");
+        EXPECT_EQ(stored("02", "PassMov"), "A2");
+    }
+}
+
+TEST_F(UtilizadoresTest, AddAndChangeStoreScrambledPasswords)
+{
+    auto r = Utilizadores::actualiza(Modo::Adicionar, {"06", "EVA", "Eva#1", "E6"}, "Eva#1", "E6");
+    ASSERT_TRUE(r.gravado);
+    EXPECT_EQ(stored("06", "Login"), "EVA");
+    EXPECT_NE(stored("06", "Password"), "Eva#1");
+    EXPECT_EQ(DecifraPassword(stored("06", "Password")), "Eva#1");
+    // A change keeps its own movement password and cannot touch code or login.
+    r = Utilizadores::actualiza(Modo::Alterar, {"06", "OUTRO", "Nova", "E6"}, "Nova", "E6");
+    ASSERT_TRUE(r.gravado);
+    EXPECT_EQ(stored("06", "Login"), "EVA");
+    EXPECT_EQ(DecifraPassword(stored("06", "Password")), "Nova");
+    // A row deleted meanwhile by another station: nothing saved, no notice.
+    db().exec("delete from utilizadores where Codigo = '06'");
+    r = Utilizadores::actualiza(Modo::Alterar, {"06", "EVA", "x", "E6"}, "x", "E6");
+    EXPECT_FALSE(r.gravado);
+    EXPECT_TRUE(r.aviso.isEmpty());
+    EXPECT_EQ(users(), 3);
+}
+
+TEST_F(UtilizadoresTest, ClerkChangesOnlyTheirOwnRow)
+{
+    loginAs("02", "ANA");
+    auto r = Utilizadores::actualiza(Modo::Alterar, {"05", "RUI", "tomado", "T5"}, "tomado", "T5");
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(DecifraPassword(stored("05", "Password")), "rui");
+    r = Utilizadores::actualiza(Modo::Alterar, {"02", "ANA", "minha", "A9"}, "minha", "A9");
+    EXPECT_TRUE(r.gravado);
+    EXPECT_EQ(stored("02", "PassMov"), "A9");
+    EXPECT_FALSE(Utilizadores::elimina("05"));
+    EXPECT_EQ(users(), 3);
+}
+
+TEST_F(UtilizadoresTest, SupervisorAddsThroughTheWindowWithTheKeyboard)
+{
+    WUtilizadores w;
+    w.show();
+    ASSERT_EQ(w.ListView1->linhas(), 3);
+    EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::Lista);
+    EXPECT_EQ(w.ListView1->texto(1, 0), "ANA");
+    EXPECT_EQ(w.ListView1->texto(1, 1), "02");
+    EXPECT_EQ(w.ListView1->texto(1, 2), "ana"); // in clear
+    EXPECT_EQ(w.ListView1->texto(1, 3), "A2");
+    EXPECT_TRUE(w.Adicionar->isEnabled());
+    EXPECT_TRUE(w.Eliminar->isEnabled());
+
+    w.Adicionar->click();
+    EXPECT_EQ(w.TipoAct->text(), "1");
+    WUtilizadores1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->Codigo->text(), "06");
+    EXPECT_FALSE(ed->Codigo->isEnabled());
+    QApplication::setActiveWindow(ed);
+    ASSERT_EVENTUALLY((QApplication::focusWidget()) == (ed->Login));
+    auto typeAndEnter = [](const QString& text) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClicks(f, text);
+        QTest::keyClick(f, Qt::Key_Return);
+    };
+    typeAndEnter("EVA");
+    EXPECT_EQ(QApplication::focusWidget(), ed->Password);
+    typeAndEnter("Pw");
+    typeAndEnter("pw"); // differs in case
+    typeAndEnter("E6");
+    typeAndEnter("E6");
+    ASSERT_EQ(QApplication::focusWidget(), ed->Actualizar);
+    QTest::keyClick(ed->Actualizar, Qt::Key_Return);
+    EXPECT_EQ(rec.textos(), QStringList{"As Passwords não condizem !"});
+    EXPECT_EQ(users(), 3);
+    ASSERT_TRUE(ed->isVisible());
+
+    ed->ConfPassword->setText("Pw");
+    QTest::keyClick(ed->Actualizar, Qt::Key_Return);
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+    EXPECT_EQ(users(), 4);
+    EXPECT_EQ(DecifraPassword(stored("06", "Password")), "Pw");
+    EXPECT_EQ(stored("06", "PassMov"), "E6");
+    ASSERT_EQ(w.ListView1->linhas(), 4);
+    EXPECT_EQ(w.ListView1->texto(3, 0), "EVA");
+}
+
+TEST_F(UtilizadoresTest, SupervisorChangesAnyRowWithCodeAndLoginLocked)
+{
+    WUtilizadores w;
+    w.show();
+    w.ListView1->selecciona(2); // RUI
+    w.Alterar->click();
+    EXPECT_EQ(w.TipoAct->text(), "2");
+    WUtilizadores1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    EXPECT_FALSE(ed->Codigo->isEnabled());
+    EXPECT_FALSE(ed->Login->isEnabled());
+    EXPECT_EQ(ed->Login->text(), "RUI");
+    EXPECT_EQ(ed->Password->text(), "rui");
+    EXPECT_EQ(ed->ConfPassword->text(), "rui");
+    EXPECT_EQ(ed->PassMov1->text(), "R5");
+    ed->Password->setText("novo");
+    ed->ConfPassword->setText("novo");
+    ed->Actualizar->click();
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+    EXPECT_EQ(DecifraPassword(stored("05", "Password")), "novo");
+    EXPECT_EQ(w.ListView1->texto(2, 2), "novo");
+}
+
+TEST_F(UtilizadoresTest, DeleteAsksFirst)
+{
+    WUtilizadores w;
+    w.show();
+    w.ListView1->selecciona(2);
+    Alert::respostasDeTeste({0});
+    w.Eliminar->click();
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "ELIMINAÇÃO");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Confirma a eliminação do Utilizador RUI  ?");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Confirma");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "");
+    EXPECT_EQ(users(), 3);
+    Alert::respostasDeTeste({1});
+    w.Eliminar->click();
+    EXPECT_EQ(users(), 2);
+    EXPECT_EQ(w.ListView1->linhas(), 2);
+}
+
+TEST_F(UtilizadoresTest, ClerkSeesOnlyTheirOwnRowAndChangesOnlyIt)
+{
+    loginAs("02", "ANA");
+    WUtilizadores w;
+    w.show();
+    EXPECT_FALSE(w.Adicionar->isEnabled());
+    EXPECT_FALSE(w.Eliminar->isEnabled());
+    EXPECT_EQ(w.ListView1->texto(1, 2), "ana");
+    EXPECT_NE(w.ListView1->texto(2, 2), "rui");
+    EXPECT_NE(w.ListView1->texto(2, 3), "R5");
+
+    w.ListView1->selecciona(2); // RUI: nothing happens
+    w.Alterar->click();
+    EXPECT_EQ(w.editor(), nullptr);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+
+    w.ListView1->selecciona(1); // their own row, by a double click
+    Q_EMIT w.ListView1->duploClique(1);
+    WUtilizadores1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    EXPECT_FALSE(ed->Login->isEnabled());
+    EXPECT_FALSE(ed->Codigo->isEnabled());
+    QApplication::setActiveWindow(ed);
+    ASSERT_EVENTUALLY((QApplication::focusWidget()) == (ed->Password));
+    ed->Command1->click();
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+}
+
+TEST_F(UtilizadoresTest, CtrlPSwitchesReportAndSmallIcons)
+{
+    WUtilizadores w;
+    w.show();
+    QTest::keyClick(w.ListView1->vistaActual(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::Relatorio);
+    QTest::keyClick(w.ListView1->vistaActual(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::IconesPequenos);
+    QTest::keyClick(w.ListView1->vistaActual(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::Relatorio);
+}

@@ -1,0 +1,192 @@
+#include "stock/Stock.h"
+#include "StockFixture.h"
+
+namespace {
+
+// Product P with counter 5 and stock already in warehouse 002.
+class Posting : public DbTest {
+protected:
+    void SetUp() override
+    {
+        novoProduto(QStringLiteral("P"), 5);
+        gravaAcumulado(QStringLiteral("P"), QStringLiteral("002"), existente);
+    }
+    const Acumulado existente{10, 1, cur("20"), cur("2"), cur("30")};
+};
+
+struct Caso {
+    const char* nome;
+    double quant;
+    const char* valor;
+    const char* valorTabela;
+    const char* armazem;
+    const char* produto;
+    const char* afecta;
+    const char* inverso;
+    const char* semContador;
+    Acumulado esperado; // the row of (produto, armazem) afterwards
+    double contador;    // P's counter afterwards
+};
+
+TEST_F(Posting, TableOfCases)
+{
+    const Acumulado zero{};
+    const Caso casos[] = {
+        {"reversed S+ on a new pair", 3, "4.50", "0", "001", "P", "S+", "S", "", {0, -3, cur("0"), cur("-4.50"), cur("0")}, 5},
+        {"NA on a new pair leaves a zero row and counts", 2, "0", "0", "001", "P", "NA", "", "", zero, 7},
+        {"E+ marked not to count", 10, "0", "0", "001", "P", "E+", "", "S", {10, 0, cur("0"), cur("0"), cur("0")}, 5},
+        {"S+ of value only moves vsa", 0, "12.00", "0", "002", "P", "S+", "", "", {10, 1, cur("20"), cur("14"), cur("30")}, 5},
+        {"lower-case code moves nothing but counts", 3, "1", "1", "002", "P", "s+", "", "", existente, 8},
+        {"blank before the code moves nothing", 3, "1", "1", "002", "P", " S+", "", "", existente, 8},
+        {"E- lowers the entries", 4, "2.00", "3.00", "002", "P", "E-", "", "", {6, 1, cur("18"), cur("2"), cur("27")}, 9},
+        {"reversed S- raises the exits", 2, "1", "0", "002", "P", "S-", "S", "", {10, 3, cur("20"), cur("3"), cur("30")}, 5},
+        {"S+ ignores the table value", 1, "2", "9", "002", "P", "S+", "", "", {10, 2, cur("20"), cur("4"), cur("30")}, 6},
+        {"reversal only for an upper-case S", 1, "1", "1", "001", "P", "E+", "s", "", {1, 0, cur("1"), cur("0"), cur("1")}, 6},
+        {"reversal never counts, whatever semContador", 1, "0", "0", "001", "P", "E+", "S", "", {-1, 0, cur("0"), cur("0"), cur("0")}, 5},
+        {"unknown product with a quote", 1, "0", "0", "001", "X'1", "E+", "", "", {1, 0, cur("0"), cur("0"), cur("0")}, 5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("delete from proacu"));
+        db().exec(QStringLiteral("update produto set Contador = 5"));
+        gravaAcumulado(QStringLiteral("P"), QStringLiteral("002"), existente);
+
+        ASSERT_NO_THROW(ActualizaStock(c.quant, cur(c.valor), cur(c.valorTabela), QString::fromUtf8(c.armazem),
+                                       QString::fromUtf8(c.produto), QString::fromUtf8(c.afecta),
+                                       QString::fromUtf8(c.inverso), QString::fromUtf8(c.semContador)));
+        const auto a = acumulado(QString::fromUtf8(c.produto), QString::fromUtf8(c.armazem));
+        ASSERT_TRUE(a.has_value());
+        EXPECT_DOUBLE_EQ(a->qea, c.esperado.qea);
+        EXPECT_DOUBLE_EQ(a->qsa, c.esperado.qsa);
+        EXPECT_EQ(a->vea, c.esperado.vea);
+        EXPECT_EQ(a->vsa, c.esperado.vsa);
+        EXPECT_EQ(a->vetab, c.esperado.vetab);
+        EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), c.contador);
+        // Only the pair posted to was touched.
+        if (QLatin1String(c.armazem) != QLatin1String("002") || QLatin1String(c.produto) != QLatin1String("P")) {
+            const auto antes = acumulado(QStringLiteral("P"), QStringLiteral("002"));
+            ASSERT_TRUE(antes.has_value());
+            EXPECT_DOUBLE_EQ(antes->qea, 10);
+            EXPECT_EQ(antes->vsa, cur("2"));
+            EXPECT_EQ(linhasProacu(), 2);
+        } else {
+            EXPECT_EQ(linhasProacu(), 1);
+        }
+    }
+}
+
+TEST_F(Posting, RepeatedPostingsKeepOneRowPerPair)
+{
+    for (int i = 0; i < 3; ++i)
+        ActualizaStock(2, cur("1.25"), cur("0"), QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("S+"), {});
+    const auto a = acumulado(QStringLiteral("P"), QStringLiteral("001"));
+    ASSERT_TRUE(a.has_value());
+    EXPECT_DOUBLE_EQ(a->qsa, 6);
+    EXPECT_EQ(a->vsa, cur("3.75"));
+    EXPECT_EQ(linhasProacu(), 2);
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 11);
+    // A second row for the same pair is refused by the table itself.
+    try {
+        gravaAcumulado(QStringLiteral("P"), QStringLiteral("001"), {});
+        FAIL() << "a second row for one pair was accepted";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+    }
+}
+
+TEST_F(Posting, MoneyTotalsDoNotDrift)
+{
+    // Ten postings of 0.10 add up to exactly 1 as stored, not 0.9999999999999999.
+    for (int i = 0; i < 10; ++i)
+        ActualizaStock(1, cur("0.10"), cur("0.10"), QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+    QSqlQuery q = db().exec(QStringLiteral("select vea, vetab from proacu where produto = 'P' and armazem = '001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 1.0);
+    EXPECT_EQ(q.value(1).toDouble(), 1.0);
+}
+
+TEST_F(Posting, AnEmptyCounterCountsAsZero)
+{
+    // A product file from before the counter was required: an empty counter
+    // must not fail the posting.
+    db().exec(QStringLiteral("drop table produto"));
+    db().exec(QStringLiteral("create table produto (Codigo TEXT, Contador REAL)"));
+    db().exec(QStringLiteral("insert into produto (Codigo, Contador) values ('Q', NULL)"));
+    ActualizaStock(2, {}, {}, QStringLiteral("001"), QStringLiteral("Q"), QStringLiteral("S+"), {});
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 2);
+}
+
+TEST_F(Posting, ANewProductCountsFromZero)
+{
+    db().exec(QStringLiteral("insert into produto (Codigo) values ('N')"));
+    ActualizaStock(3, {}, {}, QStringLiteral("001"), QStringLiteral("N"), QStringLiteral("E+"), {});
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("N")), 3);
+}
+
+TEST_F(Posting, PostingsInAnOpenTransactionAreSeenAndRolledBack)
+{
+    {
+        Transaction tx;
+        ActualizaStock(10, cur("5"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P")), 19);
+        ActualizaStock(4, cur("2"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("S+"), {});
+        EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P"), QStringLiteral("001")), 6);
+        EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 19);
+        tx.rollback();
+    }
+    EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P")), 9);
+    EXPECT_FALSE(acumulado(QStringLiteral("P"), QStringLiteral("001")).has_value());
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 5);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(Posting, AnotherStationSeesThePostingOnlyWhenTheCallerCommits)
+{
+    auto outra = tmp.outraEstacao();
+    auto contadorLaFora = [&] {
+        return outra->scalar(QStringLiteral("select Contador from produto where Codigo = 'P'")).toDouble();
+    };
+    Transaction tx;
+    ActualizaStock(3, {}, {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+    EXPECT_EQ(outra->scalar(QStringLiteral("select count(*) from proacu")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(contadorLaFora(), 5);
+    tx.commit();
+    EXPECT_EQ(outra->scalar(QStringLiteral("select count(*) from proacu")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(contadorLaFora(), 8);
+}
+
+TEST_F(Posting, AFailureOnTheSecondPostingLeavesNothingOfTheFirst)
+{
+    bool falha = false;
+    db().setFailureHook([&](const QString& sql) { return falha && sql.contains(QLatin1String("proacu")); });
+    try {
+        Transaction tx;
+        ActualizaStock(3, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        ASSERT_TRUE(acumulado(QStringLiteral("P"), QStringLiteral("001")).has_value());
+        falha = true;
+        ActualizaStock(2, cur("1"), {}, QStringLiteral("002"), QStringLiteral("P"), QStringLiteral("S+"), {});
+        tx.commit();
+        FAIL() << "the injected failure did not arrive";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado);
+    }
+    db().setFailureHook({});
+    EXPECT_FALSE(acumulado(QStringLiteral("P"), QStringLiteral("001")).has_value());
+    EXPECT_EQ(acumulado(QStringLiteral("P"), QStringLiteral("002"))->vsa, cur("2"));
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 5);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(Posting, WithoutACallerTransactionAPostingIsWholeOrNothing)
+{
+    // The counter is raised before the accumulator is written; when the
+    // accumulator fails the counter goes back too.
+    db().setFailureHook([](const QString& sql) { return sql.contains(QLatin1String("proacu")); });
+    EXPECT_THROW(ActualizaStock(3, {}, {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {}), Erro);
+    db().setFailureHook({});
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 5);
+    EXPECT_EQ(linhasProacu(), 1);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+}

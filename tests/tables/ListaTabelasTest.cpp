@@ -1,0 +1,222 @@
+// The reference-table listings, read back from the preview file.
+#include "common/Alert.h"
+#include "common/Janelas.h"
+#include "platform/Sessao.h"
+#include "report/FicheiroImp.h"
+#include "report/Impressao.h"
+#include "report/WEcran.h"
+#include "support/Fixtures.h"
+#include "tables/ListaTabelas.h"
+#include "tables/MembrosTabelas.h"
+#include "tables/Tabelas.h"
+#include "Preview.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using namespace preview;
+
+namespace {
+
+// The first column of the rows of a page, from y 35 down.
+QStringList codigos(const QList<Item>& pag)
+{
+    QStringList out;
+    for (int y = 35; y <= 259; y += 4)
+        for (const Item& i : pag)
+            if (i.tipo == RegistoImp::Texto && i.y == y && i.x == 7)
+                out << i.texto;
+    return out;
+}
+
+class ListaTabelasTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        sessao().TipoPapel = 3;  // A4
+    }
+    void TearDown() override
+    {
+        fechaPreview();
+        Alert::limpaTeste();
+    }
+    void fechaPreview()
+    {
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void insere(const QString& tabela, const QString& codigo, const QString& descricao)
+    {
+        const bool familia = tabela.startsWith(QLatin1String("fam_"));
+        db().exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                      .arg(tabela, familia ? QStringLiteral("COD_FAM") : QStringLiteral("CODIGO"),
+                           familia ? QStringLiteral("DES_FAM") : QStringLiteral("DESCRICAO")),
+                  {codigo, descricao});
+    }
+};
+}
+
+TEST_F(ListaTabelasTest, FiftyEightRowsOnA4GiveTwoPages)
+{
+    for (int i = 1; i <= 58; ++i)
+        insere("armazem", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("ARMAZEM %1").arg(i));
+    Alert::respostasDeTeste({1, 1});
+    ListaArmazens();
+    ASSERT_EQ(Alert::pedidos().size(), 2);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Impressão");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Tipo de ordenação pretendida");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "&Numérica");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "&Alfabética");
+    EXPECT_EQ(Alert::pedidos()[1].Titulo, "Impressão");
+    EXPECT_EQ(Alert::pedidos()[1].Messa, "Tipo de Listagem pretendida");
+    EXPECT_EQ(Alert::pedidos()[1].Opcao1, "&Ecran");
+    EXPECT_EQ(Alert::pedidos()[1].Opcao2, "&Impressora");
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    ASSERT_EQ(estadoImpressao().TotalPaginas, 2);
+
+    const QList<Item> p1 = pagina(1);
+    EXPECT_EQ(textosEm(p1, 8), QStringList{"Noma da Firma@7"});
+    EXPECT_EQ(textosEm(p1, 15), QStringList{"Listagem de Armazens@7"});
+    const QStringList emissao = textosEm(p1, 22);
+    ASSERT_EQ(emissao.size(), 4);
+    EXPECT_EQ(emissao[0], "Data de Emissão.:@7");
+    EXPECT_TRUE(emissao[1].endsWith("@45"));
+    EXPECT_EQ(emissao[2], "Página.:@165");
+    EXPECT_EQ(emissao[3], "1@185");
+    EXPECT_TRUE(temLinhaEm(p1, 27));
+    EXPECT_EQ(textosEm(p1, 28), (QStringList{"Código@7", "Descrição@30"}));
+    EXPECT_TRUE(temLinhaEm(p1, 33));
+    EXPECT_EQ(textosEm(p1, 35), (QStringList{"001@7", "ARMAZEM 1@30"}));
+    EXPECT_EQ(textosEm(p1, 259), (QStringList{"057@7", "ARMAZEM 57@30"}));
+    EXPECT_EQ(codigos(p1).size(), 57);
+    EXPECT_TRUE(temLinhaEm(p1, 265));  // credit footer
+
+    const QList<Item> p2 = pagina(2);
+    EXPECT_EQ(textosEm(p2, 15), QStringList{"Listagem de Armazens@7"});
+    EXPECT_EQ(textosEm(p2, 22).value(3), "2@185");
+    EXPECT_EQ(textosEm(p2, 35), (QStringList{"058@7", "ARMAZEM 58@30"}));
+    EXPECT_EQ(codigos(p2), QStringList{"058"});
+    EXPECT_TRUE(temLinhaEm(p2, 265));
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(ListaTabelasTest, FiftySevenRowsFillOnePageWithNoEmptyPageAfter)
+{
+    for (int i = 1; i <= 57; ++i)
+        insere("fam_cliente", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("F"));
+    Alert::respostasDeTeste({1, 1});
+    ListaFamCli();
+    ASSERT_EQ(estadoImpressao().TotalPaginas, 1);
+    const QList<Item> p1 = pagina(1);
+    EXPECT_EQ(textosEm(p1, 8), QStringList{"Nome da Firma@7"});
+    EXPECT_EQ(textosEm(p1, 15), QStringList{"Listagem de Famílias de Clientes@7"});
+    EXPECT_EQ(codigos(p1).size(), 57);
+    EXPECT_TRUE(temLinhaEm(p1, 265));
+}
+
+TEST_F(ListaTabelasTest, EmptyTableGivesTheMessageAndNoPreview)
+{
+    const struct {
+        void (*lista)();
+    } casos[] = {{ListaArmazens}, {ListaPostais}, {ListaFamCli}, {ListaFamFor}};
+    for (const auto& c : casos) {
+        rec.clear();
+        Alert::respostasDeTeste({2, 1});
+        c.lista();
+        EXPECT_EQ(rec.textos(), QStringList{"Não exitem movimentos!"});
+        EXPECT_EQ(WEcran::aberta(), nullptr);
+    }
+}
+
+TEST_F(ListaTabelasTest, OrdersAndColumnsOfEachMember)
+{
+    const struct {
+        const char* tabela;
+        void (*lista)();
+        const char* titulo;
+        int xDescricao;
+    } casos[] = {
+        {"armazem", ListaArmazens, "Listagem de Armazens", 30},
+        {"postais", ListaPostais, "Listagem de Códigos Postais", 35},
+        {"fam_cliente", ListaFamCli, "Listagem de Famílias de Clientes", 30},
+        {"fam_fornece", ListaFamFor, "Listagem de Famílias de Fornecedores", 35},
+    };
+    for (const auto& c : casos) {
+        const QString t = QString::fromLatin1(c.tabela);
+        insere(t, "001", "zeta");
+        insere(t, "002", "Alfa");
+        insere(t, "003", QStringLiteral("DESCRIÇÃO COM VINTE CINCO"));
+        const int x = c.xDescricao;
+        const auto linha = [x](const QString& cod, const QString& des) {
+            return QStringList{cod + QStringLiteral("@7"), des + QStringLiteral("@%1").arg(x)};
+        };
+
+        Alert::respostasDeTeste({1, 1});
+        c.lista();
+        QList<Item> p = pagina(1);
+        EXPECT_EQ(textosEm(p, 15), QStringList{QString::fromUtf8(c.titulo) + "@7"});
+        EXPECT_EQ(textosEm(p, 28), (QStringList{"Código@7", QStringLiteral("Descrição@%1").arg(x)}));
+        EXPECT_EQ(textosEm(p, 35), linha("001", "zeta"));
+        EXPECT_EQ(textosEm(p, 39), linha("002", "Alfa"));
+        EXPECT_EQ(textosEm(p, 43), linha("003", QStringLiteral("DESCRIÇÃO COM VINTE CINCO")));
+        fechaPreview();
+
+        Alert::respostasDeTeste({2, 1});
+        c.lista();
+        p = pagina(1);
+        EXPECT_EQ(codigos(p), (QStringList{"002", "003", "001"})) << c.tabela;
+        fechaPreview();
+
+        // Cancelar at the order question: nothing else is asked or printed
+        Alert::respostasDeTeste({0});
+        Alert::pedidos().clear();
+        c.lista();
+        EXPECT_EQ(Alert::pedidos().size(), 1);
+        EXPECT_EQ(WEcran::aberta(), nullptr);
+        // Cancelar at the destination question
+        Alert::respostasDeTeste({1, 0});
+        c.lista();
+        EXPECT_EQ(WEcran::aberta(), nullptr);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST(AjustaColuna, CutsOrFillsToTheWidth)
+{
+    Tabelas::ColunaListagem c;
+    c.largura = 3;
+    EXPECT_EQ(Tabelas::ajustaColuna(c, QVariant("ABCDE")), "ABC");
+    EXPECT_EQ(Tabelas::ajustaColuna(c, QVariant("A")), "A  ");
+    EXPECT_EQ(Tabelas::ajustaColuna(c, QVariant()), "   ");
+    c.largura = 0;
+    EXPECT_EQ(Tabelas::ajustaColuna(c, QVariant("ABCDE")), "ABCDE");
+}
+
+TEST_F(ListaTabelasTest, APostalCodeKeepsItsSevenCharacters)
+{
+    insere("postais", "1000-01", "LISBOA");
+    Alert::respostasDeTeste({1, 1});
+    ListaPostais();
+    EXPECT_EQ(textosEm(pagina(1), 35), (QStringList{"1000-01@7", "LISBOA@35"}));
+}
+
+TEST_F(ListaTabelasTest, TheWindowsAndTheMenuPrintThroughTheirListings)
+{
+    registaJanelasTabelas();
+    insere("fam_fornece", "001", "PAPEL");
+    Alert::respostasDeTeste({1, 1});
+    WFam_Fornece w;
+    w.show();
+    QTest::mouseClick(w.Imprimir, Qt::LeftButton);
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    EXPECT_EQ(textosEm(pagina(1), 15), QStringList{"Listagem de Famílias de Fornecedores@7"});
+    fechaPreview();
+
+    insere("armazem", "001", "LOJA");
+    Alert::respostasDeTeste({1, 1});
+    EXPECT_TRUE(Janelas::abre("L01"));
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    EXPECT_EQ(textosEm(pagina(1), 35), (QStringList{"001@7", "LOJA@30"}));
+}

@@ -1,0 +1,142 @@
+#include "common/TrataErro.h"
+#include "support/Fixtures.h"
+#include "tables/MembrosTabelas.h"
+#include "tables/TabelaReferencia.h"
+
+using namespace Tabelas;
+
+namespace {
+void insere(const QString& tabela, const QString& codigo, const QString& descricao = QStringLiteral("X"))
+{
+    const bool familia = tabela.startsWith(QLatin1String("fam_"));
+    db().exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                  .arg(tabela, familia ? QStringLiteral("COD_FAM") : QStringLiteral("CODIGO"),
+                       familia ? QStringLiteral("DES_FAM") : QStringLiteral("DESCRICAO")),
+              {codigo, descricao});
+}
+
+int numeroDoErro(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.numero();
+    }
+    return 0;
+}
+}
+
+TEST(ValorNumerico, ReadsLeadingDigitsOnly)
+{
+    const struct {
+        const char* codigo;
+        qint64 valor;
+    } casos[] = {{"041", 41}, {"12A", 12}, {"AB", 0}, {"", 0}, {"TF+", 0}, {"9", 9}, {"0", 0},
+                 {"1A2", 1}, {" 7", 7}, {"99999999999999999999999", 999999999999999999}};
+    for (const auto& c : casos)
+        EXPECT_EQ(valorNumerico(QString::fromLatin1(c.codigo)), c.valor) << c.codigo;
+}
+
+TEST(Proposta, IsHighestCodePlusOneUnpadded)
+{
+    EXPECT_EQ(propostaApos(nullptr), "1");
+    const struct {
+        const char* ultimo;
+        const char* proposta;
+    } casos[] = {{"009", "10"}, {"041", "42"}, {"999", "1000"}, {"12A", "13"}, {"AB", "1"}, {"TF+", "1"}};
+    for (const auto& c : casos) {
+        const QString u = QString::fromLatin1(c.ultimo);
+        EXPECT_EQ(propostaApos(&u), c.proposta) << c.ultimo;
+    }
+}
+
+TEST(Normaliza, FillsWithZerosOrKeepsAsTyped)
+{
+    const NormalizaCodigo zeros3{3, false}, nada{0, false}, iva{2, true}, situacao{1, false};
+    EXPECT_EQ(normalizaCodigo(zeros3, "7"), "007");
+    EXPECT_EQ(normalizaCodigo(zeros3, ""), "000");
+    EXPECT_EQ(normalizaCodigo(zeros3, " 12 "), "012");
+    EXPECT_EQ(normalizaCodigo(zeros3, "1000"), "1000");
+    EXPECT_EQ(normalizaCodigo(nada, "09500"), "09500");
+    EXPECT_EQ(normalizaCodigo(nada, " ab "), " ab ");
+    EXPECT_EQ(normalizaCodigo(iva, "a"), "0A");
+    EXPECT_EQ(normalizaCodigo(iva, "b7"), "B7");
+    EXPECT_EQ(normalizaCodigo(situacao, ""), "0");
+    EXPECT_EQ(normalizaCodigo(situacao, " B "), "B");
+}
+
+class TabelaReferenciaTest : public DbTest {};
+
+TEST_F(TabelaReferenciaTest, ProposalReadsTheLastRowInCodeOrder)
+{
+    TabelaReferencia t(descricaoArmazem());
+    t.carrega();
+    EXPECT_EQ(t.propoeCodigo(), "1");
+    EXPECT_EQ(t.actual(), -1);
+    for (const char* c : {"009", "001", "005"})
+        insere("armazem", c);
+    t.carrega();
+    EXPECT_EQ(t.linhaActual()->valor("codigo").toString(), "001");
+    EXPECT_EQ(t.propoeCodigo(), "10");
+    EXPECT_EQ(t.linhaActual()->valor("codigo").toString(), "009");
+}
+
+TEST_F(TabelaReferenciaTest, CodeIndexesAreUniqueWithoutRegardToCaseAndWidthChecked)
+{
+    const struct {
+        const char* tabela;
+        const char* codigo;
+        const char* outro;
+        int erro;
+    } casos[] = {
+        {"armazem", "001", "001", ErrNo::ChaveDuplicada},   {"armazem", "001", "1000", ErrNo::CampoPequeno},
+        {"postais", "ab-1", "AB-1", ErrNo::ChaveDuplicada}, {"postais", "9500", "09500", 0},
+        {"postais", "9500", "12345678", ErrNo::CampoPequeno}, {"fam_cliente", "0a1", "0A1", ErrNo::ChaveDuplicada},
+        {"fam_fornece", "001", "001", ErrNo::ChaveDuplicada}, {"fam_fornece", "001", "0001", ErrNo::CampoPequeno},
+    };
+    for (const auto& c : casos) {
+        db().exec(QStringLiteral("delete from %1").arg(c.tabela));
+        insere(c.tabela, c.codigo);
+        EXPECT_EQ(numeroDoErro([&] { insere(c.tabela, c.outro); }), c.erro) << c.tabela << " " << c.outro;
+    }
+    EXPECT_EQ(textoErro(ErrNo::ChaveDuplicada, "x"), "Chave duplicada no indexado.");
+}
+
+TEST_F(TabelaReferenciaTest, WritesGoThroughRowIdAndReportAVanishedRow)
+{
+    TabelaReferencia t(descricaoPostais());
+    t.insere("9500", {{"DESCRICAO", "PONTA DELGADA"}});
+    t.insere("09500", {{"DESCRICAO", "OUTRA"}});
+    t.carrega();
+    ASSERT_EQ(t.total(), 2);
+    EXPECT_EQ(t.linhaActual()->valor("codigo").toString(), "09500");
+    t.posiciona(1);
+    const qint64 rowid = t.editaActual();
+    t.altera(rowid, {{"DESCRICAO", "  "}});
+    EXPECT_EQ(db().scalar("select DESCRICAO from postais where CODIGO = '9500'").toString(), "  ");
+
+    // another station deletes the row being changed
+    auto outra = tmp.outraEstacao();
+    outra->exec("delete from postais where CODIGO = '9500'");
+    EXPECT_EQ(numeroDoErro([&] { t.altera(rowid, {{"DESCRICAO", "X"}}); }), 3167);
+    EXPECT_EQ(numeroDoErro([&] { t.editaActual(); }), 3167);
+    EXPECT_EQ(numeroDoErro([&] { t.eliminaActual(); }), 3167);
+    t.carrega();
+    t.eliminaActual();
+    t.carrega();
+    EXPECT_EQ(t.total(), 0);
+    EXPECT_EQ(numeroDoErro([&] { t.eliminaActual(); }), 3021);
+    EXPECT_EQ(numeroDoErro([&] { t.editaActual(); }), 3021);
+}
+
+TEST_F(TabelaReferenciaTest, AFailedWriteLeavesNothing)
+{
+    TabelaReferencia t(descricaoArmazem());
+    insere("armazem", "001", "LOJA");
+    t.carrega();
+    db().setFailureHook([](const QString& sql) { return sql.startsWith(QLatin1String("delete")); });
+    EXPECT_EQ(numeroDoErro([&] { t.eliminaActual(); }), ErrNo::RegistoBloqueado);
+    db().setFailureHook({});
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 1);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A reference-table window used the way a clerk uses it: offscreen, with the
+// mouse on its buttons and grid and the keyboard in its fields.
+#include "common/Alert.h"
+#include "common/Janelas.h"
+#include "support/Fixtures.h"
+#include "tables/JanelaTabela.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+class UsoJanela : public DbTest {
+protected:
+    using Estado = Tabelas::JanelaTabela::Estado;
+
+    void TearDown() override
+    {
+        w.reset();
+        Alert::limpaTeste();
+        db().setFailureHook({});
+    }
+    void abre(Tabelas::JanelaTabela* janela)
+    {
+        w.reset(janela);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+    }
+    void clica(QAbstractButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void tecla(int k)
+    {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f, Qt::Key(k));
+        QCoreApplication::processEvents();
+    }
+    void escreve(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
+    // Types `texto` over the whole text of the field that has the focus.
+    void substitui(const QString& texto)
+    {
+        if (auto* le = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            le->selectAll();
+        if (texto.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        escreve(texto);
+    }
+    void escolheLinha(int linha)
+    {
+        const QRect r = w->grelha->visualRect(w->grelha->model()->index(linha, 0));
+        QTest::mouseClick(w->grelha->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    }
+    QWidget* foco() const { return QApplication::focusWidget(); }
+    // The name of the control that has the focus (a chooser or number box, not its inner box).
+    QString nomeFoco() const
+    {
+        for (QWidget* f = foco(); f && f != w.get(); f = f->parentWidget()) {
+            const QString n = f->objectName();
+            if (!n.isEmpty() && n != QLatin1String("Combo1") && n != QLatin1String("Text1"))
+                return n;
+        }
+        return {};
+    }
+    // The text that a chooser shows.
+    QString mostra(const QString& nome) const
+    {
+        QWidget* x = w->extra(nome);
+        if (auto* c = x ? x->findChild<QComboBox*>() : nullptr)
+            return c->currentText();
+        return {};
+    }
+    QStringList historico()
+    {
+        QStringList out;
+        QSqlQuery q = db().exec("select observa || '/' || Accao from History order by record");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    std::unique_ptr<Tabelas::JanelaTabela> w;
+};
