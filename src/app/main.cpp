@@ -1,5 +1,6 @@
 // Lumora: back office and counter of a photo shop with a framing workshop.
 #include "maintenance/Manutencao.h"
+#include "partners/Parceiros.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
 #include "shell/Utilitarios.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     registaJanelasUtilitarios();
     registaJanelasReport();
     registaJanelasTabelas();
+    registaJanelasParceiros();
     registaJanelasProdutos();
     registaJanelasManutencao();
 

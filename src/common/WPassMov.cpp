@@ -13,6 +13,10 @@
 bool ProcuraPassMov(const QString& passMov, QString* login)
 {
     login->clear();
+    // A blank answer never names a clerk, even where an old row has an empty
+    // movement password.
+    if (passMov.trimmed().isEmpty())
+        return false;
     // The first of the users sharing a movement password, in the order of its index.
     const QVariant v = db().scalar(QStringLiteral("select Login from utilizadores where PassMov = ? collate nocase "
                                                   "order by PassMov collate nocase, rowid limit 1"),

@@ -505,17 +505,6 @@ void WFam_Produto::showEvent(QShowEvent* e)
         return;
     m_colocada = true;
     Tabelas::colocaNoCanto(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        // the sub-window passes its activation on to the window
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
-            if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
-                QPointer<WFam_Produto> eu(this);
-                QTimer::singleShot(0, this, [eu] {
-                    if (eu)
-                        eu->focoNaGrelha();
-                });
-            }
-        });
-    }
-    focoNaGrelha();
+    // the sub-window passes its activation on to the window
+    Tabelas::aoActivar(this, [this] { focoNaGrelha(); });
 }

@@ -1,5 +1,7 @@
 #include "shell/AWMain.h"
 
+#include "report/Papel.h"
+
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/DriveMap.h"
@@ -34,25 +36,6 @@ namespace {
 AWMain* g_anfitriao = nullptr;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-bool leBooleano(const QString& texto, bool omissao)
-{
-    const QString t = texto.trimmed().toLower();
-    if (t == QLatin1String("true"))
-        return true;
-    if (t == QLatin1String("false"))
-        return false;
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok ? n != 0 : omissao;
-}
-
-int leInteiro(const QString& texto, int omissao)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : omissao;
-}
 
 // The shell's own windows on the menu: the about box and the lock screen.
 void registaJanelasPrincipal()
@@ -146,11 +129,7 @@ QLabel* AWMain::painel(int n) const { return n >= 1 && n <= m_paineis.size() ? m
 void AWMain::leDefinicoes()
 {
     Sessao& s = sessao();
-    const QString app = QString::fromLatin1(AppNomeDefinicoes);
-    const QString sec = QStringLiteral("CONFIG");
-    s.TipoPapel = leInteiro(GetSetting(app, sec, QStringLiteral("TAMANHOPAPEL"), QStringLiteral("3")), 3);
-    s.NaoMostraDlgImp = leBooleano(GetSetting(app, sec, QStringLiteral("MOSTRA"), QStringLiteral("True")), true);
-    s.FlagWinNT = leInteiro(GetSetting(app, sec, QStringLiteral("WINNT"), QStringLiteral("0")), 0) != 0;
+    LeDefinicoesPapel();
     s.AnoAberto = QDate::currentDate().year();
     // The name is kept trimmed (and padded again to its fixed width).
     s.defineUtilizador(s.CodUtilizador, s.NomeUtilizador.trimmed());

@@ -1,6 +1,8 @@
 #include "tables/SubJanela.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace Tabelas {
@@ -36,4 +38,21 @@ void fechaJanela(QWidget* janela)
         janela->close();
 }
 
+}
+
+void Tabelas::aoActivar(QWidget* janela, std::function<void()> accao)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, janela,
+                         [janela, accao](Qt::WindowStates antes, Qt::WindowStates agora) {
+                             if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
+                                 QPointer<QWidget> eu(janela);
+                                 QTimer::singleShot(0, janela, [eu, accao] {
+                                     if (eu)
+                                         accao();
+                                 });
+                             }
+                         });
+    }
+    accao();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the table windows do with the frame the main window puts around them
 // (a sub-window of its work area) or, outside it, with their own window.
+#include <functional>
+
 class QWidget;
 
 namespace Tabelas {
@@ -11,6 +13,9 @@ namespace Tabelas {
 void ajustaSubJanela(QWidget* janela);
 // The top left corner of the main window's work area (of the screen outside it).
 void colocaNoCanto(QWidget* janela);
+// Runs `accao` each time the window's frame becomes the active sub-window
+// (after the activation has settled), and once now.
+void aoActivar(QWidget* janela, std::function<void()> accao);
 // Closes the window together with its frame.
 void fechaJanela(QWidget* janela);
 

@@ -61,6 +61,10 @@ TEST_F(PassMov, Lookup)
     EXPECT_FALSE(ProcuraPassMov("x1 ", &login)); // taken as typed
     EXPECT_FALSE(ProcuraPassMov("zz", &login));
     EXPECT_EQ(login, "");
+    // "SEM" has an empty movement password: a blank answer still names nobody.
+    EXPECT_FALSE(ProcuraPassMov("", &login));
+    EXPECT_FALSE(ProcuraPassMov("  ", &login));
+    EXPECT_EQ(login, "");
 }
 
 TEST_F(PassMov, RightAtTheFirstTry)

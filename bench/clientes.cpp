@@ -1,0 +1,164 @@
+// The customer file with 50,000 customers: the time to enter the search tab
+// (Ver Todos fills the list, a daily action), a filtered search on a name
+// fragment (common and rare), opening the window, Novo with its code
+// proposal, and scrolling the list to its end (the list reads a page at a time).
+#include "common/Mensagens.h"
+#include "partners/WClientes.h"
+#include "platform/Db.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int Clientes = 50000;
+constexpr int Rondas = 15;
+
+const char* const Nomes[] = {"MARIA", "JOSE", "ANTONIO", "ANA", "MANUEL", "JOAO", "FRANCISCO", "LUISA",
+                             "CARLOS", "PAULO", "RITA", "PEDRO", "SOFIA", "RUI", "TERESA", "MIGUEL"};
+const char* const Apelidos[] = {"SILVA", "SANTOS", "FERREIRA", "PEREIRA", "OLIVEIRA", "COSTA", "RODRIGUES",
+                                "MARTINS", "JESUS", "SOUSA", "FERNANDES", "GONCALVES", "GOMES", "LOPES",
+                                "MARQUES", "ALVES", "ALMEIDA", "RIBEIRO", "PINTO", "CARVALHO"};
+
+void criaClientes()
+{
+    Transaction tx;
+    for (int i = 1; i <= Clientes; ++i) {
+        const QString nome = QStringLiteral("%1 %2 %3")
+                                 .arg(QLatin1String(Nomes[(i * 7) % 16]), QLatin1String(Apelidos[(i * 13) % 20]),
+                                      QLatin1String(Apelidos[(i * 3) % 20]));
+        db().exec(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, SITUACAO, CONTRIBUINTE, MORADA, "
+                                 "TELEFONE_1, TipoCli, Arredondamento, Desconto, Cond_Pagam) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, 'A', '2', 0, 30)"),
+                  {QString::number(i).rightJustified(8, QLatin1Char('0')), nome,
+                   QString::number(i % 12 + 1).rightJustified(3, QLatin1Char('0')), QStringLiteral("0"),
+                   QString::number(500000000 + i), QStringLiteral("RUA %1").arg(i % 997),
+                   QString::number(210000000 + i)});
+    }
+    tx.commit();
+}
+
+double ms(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct Medida {
+    double mediana, minimo, maximo;
+};
+
+Medida mede(const std::function<void()>& preparar, const std::function<void()>& f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < Rondas; ++i) {
+        preparar();
+        v.push_back(ms(f));
+    }
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void linha(const char* nome, const Medida& m, const QString& nota)
+{
+    std::printf("  %-44s %8.2f ms  (min %.2f, max %.2f)  %s\n", nome, m.mediana, m.minimo, m.maximo,
+                nota.toLocal8Bit().constData());
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    QTemporaryDir dir;
+    Db::openMain(dir.path());
+    int avisos = 0;  // notices are counted, not shown
+    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
+
+    const double criacao = ms(criaClientes);
+    std::printf("%d customers written in %.0f ms (one transaction)\n\n", Clientes, criacao);
+
+    WClientes* w = nullptr;
+    const double abertura = ms([&] {
+        w = new WClientes;
+        w->show();
+        QCoreApplication::processEvents();
+    });
+    std::printf("Opening the window (first record, lookups, shown): %.1f ms\n\n", abertura);
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+
+    std::printf("median of %d runs each\n", Rondas);
+    auto paraFicha = [&] {
+        w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    };
+    const Medida entrar = mede(paraFicha, [&] {
+        w->SSTab1->setCurrentIndex(1);  // runs Ver Todos
+        QCoreApplication::processEvents();  // the list painted
+    });
+    linha("enter the search tab (Ver Todos, painted)", entrar,
+          QStringLiteral("%1 rows listed, %2 read").arg(w->lista->total()).arg(w->lista->carregadas()));
+
+    w->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto pesquisa = [&](const QString& chave) {
+        return [&, chave] {
+            w->filtros[0]->setText(chave);
+            w->PNome->click();
+            QCoreApplication::processEvents();
+        };
+    };
+    const Medida comum = mede([] {}, pesquisa(QStringLiteral("SILVA")));
+    linha("search, name fragment \"SILVA\"", comum,
+          QStringLiteral("%1 rows found, %2 read").arg(w->lista->total()).arg(w->lista->carregadas()));
+    const Medida duplo = mede([] {}, pesquisa(QStringLiteral("ANA COSTA")));
+    linha("search, name fragment \"ANA COSTA\"", duplo,
+          QStringLiteral("%1 rows found, %2 read").arg(w->lista->total()).arg(w->lista->carregadas()));
+    const Medida raro = mede([] {}, pesquisa(QStringLiteral("NINGUEM")));
+    linha("search, fragment found nowhere", raro,
+          QStringLiteral("%1 rows found, %2 notices").arg(w->lista->total()).arg(avisos));
+
+    // Novo reads the highest code to propose the next one.
+    const Medida novo = mede(
+        [&] {
+            if (w->Cancelar->isEnabled())
+                w->Cancelar->click();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            w->Novo->click();
+            QCoreApplication::processEvents();
+        });
+    linha("Novo (code proposal)", novo, QStringLiteral("proposes %1").arg(w->Codigo->text()));
+    w->Cancelar->click();
+    w->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+
+    // Scrolling the whole list down: each page is a statement of its own.
+    w->filtros[0]->clear();
+    w->VerTodos->click();
+    QCoreApplication::processEvents();
+    const double fim = ms([&] {
+        while (w->lista->canFetchMore())
+            w->lista->fetchMore();
+    });
+    std::printf("  %-44s %8.1f ms  (%d rows in pages of %d)\n", "scroll Ver Todos to its last row (once)", fim,
+                w->lista->carregadas(), w->lista->tamanhoPagina());
+
+    delete w;
+    Db::closeMain();
+    return 0;
+}

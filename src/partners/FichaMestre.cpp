@@ -1,0 +1,311 @@
+#include "partners/FichaMestre.h"
+
+#include "common/Codigos.h"
+#include "common/Historico.h"
+#include "platform/Db.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace Fichas {
+
+namespace {
+const QString RowId = QStringLiteral("lumora_rowid");
+
+Erro semRegistoActual() { return Erro(3021, QStringLiteral("Não existe registo actual.")); }
+Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
+
+bool soDigitos(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString escapa(const QString& texto)
+{
+    QString p;
+    p.reserve(texto.size() + 4);
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            p += QLatin1Char('\\');
+        p += c;
+    }
+    return p;
+}
+
+QString colunasLista(const DescricaoFicha& d)
+{
+    QStringList l;
+    for (const ColunaLista& c : d.colunas)
+        l << nomeSql(c.campo);
+    return l.join(QLatin1Char(','));
+}
+
+// Name order; the row id keeps the pages apart when names repeat.
+QString ordemNome(const DescricaoFicha& d) { return QStringLiteral("order by %1, rowid").arg(nomeSql(d.campoOrdem)); }
+
+const QString Semelhante = QStringLiteral(" like ? escape '\\'");
+}
+
+QString nomeSql(const QString& nome)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(nome).hasMatch())
+        throw Erro(3265, QStringLiteral("Nome inválido: ") + nome);
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------- codes
+
+CodigoTeclado avaliaCodigo(const QString& texto, int largura)
+{
+    CodigoTeclado c;
+    c.preenchido = PreencheZeros(texto, largura);
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return c;
+    if (!soDigitos(t)) {
+        c.estado = CodigoTeclado::NaoNumerico;
+        return c;
+    }
+    // more digits than a code holds never reach a stored code; the field takes only `largura`
+    bool ok = false;
+    c.numero = t.toLongLong(&ok);
+    if (!ok) {
+        c.estado = CodigoTeclado::NaoNumerico;
+        return c;
+    }
+    c.estado = c.numero == 0 ? CodigoTeclado::Zero : CodigoTeclado::Valido;
+    return c;
+}
+
+QString avisoCodigo(CodigoTeclado::Estado estado)
+{
+    switch (estado) {
+    case CodigoTeclado::NaoNumerico:
+        return QStringLiteral("O Código tem que ser numérico !");
+    case CodigoTeclado::Zero:
+        return QStringLiteral("O Código não pode ser zero !");
+    case CodigoTeclado::Valido:
+        break;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- records
+
+FonteFicha::FonteFicha(QString tabela, QString campoCodigo)
+    : m_tabela(std::move(tabela)), m_codigo(std::move(campoCodigo))
+{
+}
+
+bool FonteFicha::le(const QString& condicao, const QVariantList& binds, const QString& ordem)
+{
+    QString sql = QStringLiteral("select rowid as %1, * from %2").arg(RowId, nomeSql(m_tabela));
+    if (!condicao.isEmpty())
+        sql += QStringLiteral(" where ") + condicao;
+    if (!ordem.isEmpty())
+        sql += QLatin1Char(' ') + ordem;
+    sql += QStringLiteral(" limit 1");
+    QSqlQuery q = db().exec(sql, binds);
+    if (!q.next())
+        return false;
+    Registo r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        if (rec.fieldName(i) == RowId)
+            r.rowid = q.value(i).toLongLong();
+        else
+            r.valores.insert(rec.fieldName(i).toLower(), q.value(i));
+    }
+    m_actual = std::move(r);
+    return true;
+}
+
+bool FonteFicha::primeiro()
+{
+    const QString c = nomeSql(m_codigo);
+    if (le({}, {}, QStringLiteral("order by %1, rowid").arg(c)))
+        return true;
+    m_actual = {};
+    return false;
+}
+
+bool FonteFicha::ultimo()
+{
+    const QString c = nomeSql(m_codigo);
+    if (le({}, {}, QStringLiteral("order by %1 desc, rowid desc").arg(c)))
+        return true;
+    m_actual = {};
+    return false;
+}
+
+bool FonteFicha::seguinte()
+{
+    if (!temActual())
+        return primeiro();
+    const QString c = nomeSql(m_codigo);
+    if (le(QStringLiteral("(%1, rowid) > (?, ?)").arg(c), {m_actual.valor(m_codigo), m_actual.rowid},
+           QStringLiteral("order by %1, rowid").arg(c)))
+        return true;
+    return temActual();
+}
+
+bool FonteFicha::anterior()
+{
+    if (!temActual())
+        return primeiro();
+    const QString c = nomeSql(m_codigo);
+    if (le(QStringLiteral("(%1, rowid) < (?, ?)").arg(c), {m_actual.valor(m_codigo), m_actual.rowid},
+           QStringLiteral("order by %1 desc, rowid desc").arg(c)))
+        return true;
+    return temActual();
+}
+
+bool FonteFicha::procuraCodigo(const QString& codigo)
+{
+    return le(QStringLiteral("%1 = ?").arg(nomeSql(m_codigo)), {codigo},
+              QStringLiteral("order by %1, rowid").arg(nomeSql(m_codigo)));
+}
+
+bool FonteFicha::vaiPara(qint64 rowid) { return le(QStringLiteral("rowid = ?"), {rowid}, {}); }
+
+const Registo& FonteFicha::releActual()
+{
+    if (!temActual())
+        throw semRegistoActual();
+    if (!vaiPara(m_actual.rowid))
+        throw registoEliminado();
+    return m_actual;
+}
+
+bool FonteFicha::vazia() const
+{
+    return !db().scalar(QStringLiteral("select exists (select 1 from %1)").arg(nomeSql(m_tabela))).toBool();
+}
+
+qint64 FonteFicha::proposta(int largura) const
+{
+    // Codes are digits filled with zeros to their width, so the last in code
+    // order is the highest, found through the code's index. Anything else
+    // there (a shorter code, letters) was written elsewhere: then every code
+    // made only of digits is read, and the others never count.
+    const QString c = nomeSql(m_codigo);
+    const QString ultimo =
+        db().scalar(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(c, nomeSql(m_tabela))).toString();
+    if (ultimo.size() == largura && soDigitos(ultimo))
+        return ultimo.toLongLong() + 1;
+    const QVariant v = db().scalar(
+        QStringLiteral("select max(cast(%1 as integer)) from %2 where %1 <> '' and %1 not glob '*[^0-9]*'")
+            .arg(c, nomeSql(m_tabela)));
+    return (v.isNull() ? 0 : v.toLongLong()) + 1;
+}
+
+qint64 FonteFicha::insere(const QVariantMap& campos)
+{
+    QStringList nomes, marcas;
+    QVariantList valores;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        nomes << nomeSql(it.key());
+        marcas << QStringLiteral("?");
+        valores << it.value();
+    }
+    Transaction tx;
+    QSqlQuery q = db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(nomeSql(m_tabela), nomes.join(QLatin1String(", ")),
+                                     marcas.join(QLatin1String(", "))),
+                            valores);
+    const qint64 rowid = q.lastInsertId().toLongLong();
+    q.finish();
+    tx.commit();
+    return rowid;
+}
+
+void FonteFicha::altera(qint64 rowid, const QVariantMap& campos)
+{
+    if (rowid < 0)
+        throw semRegistoActual();
+    QStringList sets;
+    QVariantList valores;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        sets << nomeSql(it.key()) + QStringLiteral(" = ?");
+        valores << it.value();
+    }
+    if (sets.isEmpty())
+        return;
+    valores << rowid;
+    Transaction tx;
+    const int n = db().execCount(
+        QStringLiteral("update %1 set %2 where rowid = ?").arg(nomeSql(m_tabela), sets.join(QLatin1String(", "))),
+        valores);
+    if (n == 0)
+        throw registoEliminado();
+    tx.commit();
+}
+
+void FonteFicha::elimina(qint64 rowid)
+{
+    if (rowid < 0)
+        throw semRegistoActual();
+    Transaction tx;
+    const int n = db().execCount(QStringLiteral("delete from %1 where rowid = ?").arg(nomeSql(m_tabela)), {rowid});
+    if (n == 0)
+        throw registoEliminado();
+    tx.commit();
+    if (m_actual.rowid == rowid)
+        m_actual = {};
+}
+
+void registaAuditoria(const QString& texto, const QString& accao)
+{
+    if (!texto.isEmpty())
+        RegistaHistorico(texto, accao);
+}
+
+// ---------------------------------------------------------------- search
+
+QString padraoContem(const QString& texto) { return QLatin1Char('%') + escapa(texto) + QLatin1Char('%'); }
+
+QString padraoComeca(const QString& texto) { return escapa(texto) + QLatin1Char('%'); }
+
+ConsultaLista consultaPesquisa(const DescricaoFicha& d, const QStringList& textos)
+{
+    ConsultaLista c;
+    c.sql = QStringLiteral("select %1 from %2 where \"record\" > 0").arg(colunasLista(d), nomeSql(d.tabela));
+    for (int i = 0; i < d.filtros.size() && i < textos.size(); ++i) {
+        const QString t = textos[i].trimmed();
+        if (t.isEmpty())
+            continue;
+        c.sql += QStringLiteral(" and ") + nomeSql(d.filtros[i].campo) + Semelhante;
+        c.binds << padraoContem(t);
+    }
+    c.ordem = ordemNome(d);
+    return c;
+}
+
+ConsultaLista consultaVerTodos(const DescricaoFicha& d, const QString& chave, bool todaChave)
+{
+    ConsultaLista c;
+    c.sql = QStringLiteral("select %1 from %2").arg(colunasLista(d), nomeSql(d.tabela));
+    const QString k = chave.trimmed();
+    if (!k.isEmpty()) {
+        c.sql += QStringLiteral(" where ") + nomeSql(d.campoOrdem) + Semelhante;
+        c.binds << (todaChave ? padraoContem(k) : padraoComeca(k));
+    }
+    c.ordem = ordemNome(d);
+    return c;
+}
+
+QString ordemColuna(const DescricaoFicha& d, int coluna, bool descendente)
+{
+    if (coluna < 0 || coluna >= d.colunas.size())
+        return ordemNome(d);
+    return QStringLiteral("order by %1 collate nocase %2, rowid")
+        .arg(nomeSql(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
+}
+
+}

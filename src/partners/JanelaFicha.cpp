@@ -1,0 +1,1127 @@
+#include "partners/JanelaFicha.h"
+
+#include "common/Alert.h"
+#include "common/Codigos.h"
+#include "common/EDatas.h"
+#include "common/Inteiro.h"
+#include "common/Janelas.h"
+#include "common/Mensagens.h"
+#include "common/Navegacao.h"
+#include "common/SelOpta.h"
+#include "common/TrataErro.h"
+#include "common/Valor.h"
+#include "platform/Db.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+namespace Fichas {
+
+namespace {
+// A width designed in twips for the 8-point dialog font, in pixels of `fm`'s font.
+int twips(int t, const QFontMetrics& fm)
+{
+    const double escala = std::max(1.0, fm.horizontalAdvance(QLatin1Char('0')) / 6.0);
+    return int(t / 15 * escala);
+}
+
+// A box wide enough for `n` characters of its own font.
+int larguraPara(const QWidget* w, int n)
+{
+    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))) + 12;
+}
+
+// An explicit font, not inherited from the parent.
+QFont letraPropria(QFont f)
+{
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    return f;
+}
+
+struct Ampulheta {
+    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+    Ampulheta(const Ampulheta&) = delete;
+    Ampulheta& operator=(const Ampulheta&) = delete;
+};
+
+QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QFont letraFixa() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+// A text box that takes at most `largura` typed characters.
+QLineEdit* caixaTexto(const QString& nome, int largura, QWidget* pai)
+{
+    auto* c = new QLineEdit(pai);
+    c->setObjectName(nome);
+    if (largura > 0)
+        c->setMaxLength(largura);
+    c->setFont(letraFixa());
+    return c;
+}
+}
+
+// ---------------------------------------------------------------- navigation bar
+
+Navegador::Navegador(const QString& legenda, QWidget* parent) : QWidget(parent)
+{
+    auto seta = [this](const char* nome, const QString& texto) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    Primeiro = seta("Primeiro", QStringLiteral("|<"));
+    Anterior = seta("Anterior", QStringLiteral("<"));
+    Seguinte = seta("Seguinte", QStringLiteral(">"));
+    Ultimo = seta("Ultimo", QStringLiteral(">|"));
+    Legenda = new QLabel(legenda, this);
+    Legenda->setObjectName(QStringLiteral("Legenda"));
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(Primeiro);
+    l->addWidget(Anterior);
+    l->addWidget(Legenda, 1);
+    l->addWidget(Seguinte);
+    l->addWidget(Ultimo);
+    connect(Primeiro, &QToolButton::clicked, this, &Navegador::primeiro);
+    connect(Anterior, &QToolButton::clicked, this, &Navegador::anterior);
+    connect(Seguinte, &QToolButton::clicked, this, &Navegador::seguinte);
+    connect(Ultimo, &QToolButton::clicked, this, &Navegador::ultimo);
+}
+
+// ---------------------------------------------------------------- drop-down
+
+CaixaConsulta::CaixaConsulta(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        m_guardado = itemData(i);
+        Q_EMIT escolhido(m_guardado.toString());
+    });
+}
+
+void CaixaConsulta::carrega(const QList<QPair<QString, QString>>& linhas)
+{
+    const QVariant antes = codigo();
+    const QSignalBlocker b(this);
+    clear();
+    for (const auto& l : linhas)
+        addItem(l.second, l.first);
+    setCodigo(antes);
+}
+
+void CaixaConsulta::setCodigo(const QVariant& codigo)
+{
+    m_guardado = codigo;
+    int i = -1;
+    if (!codigo.isNull()) {
+        const QString c = codigo.toString();
+        for (int k = 0; k < count(); ++k)
+            if (itemData(k).toString().compare(c, Qt::CaseInsensitive) == 0) {
+                i = k;
+                break;
+            }
+    }
+    const QSignalBlocker b(this);
+    setCurrentIndex(i);
+}
+
+QVariant CaixaConsulta::codigo() const
+{
+    const int i = currentIndex();
+    return i >= 0 ? itemData(i) : m_guardado;
+}
+
+// ---------------------------------------------------------------- result list
+
+ModeloLista::ModeloLista(QList<ColunaLista> colunas, QObject* parent)
+    : PaginaModel(parent), m_colunas(std::move(colunas))
+{
+    QStringList t;
+    for (const ColunaLista& c : m_colunas)
+        t << c.titulo;
+    setCabecalhos(t);
+}
+
+QVariant ModeloLista::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::TextAlignmentRole && index.isValid() && index.column() < m_colunas.size())
+        return QVariant::fromValue(m_colunas[index.column()].centrada ? Qt::AlignCenter
+                                                                       : Qt::AlignLeft | Qt::AlignVCenter);
+    return PaginaModel::data(index, role);
+}
+
+Qt::ItemFlags ModeloLista::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return index.column() == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
+// ---------------------------------------------------------------- the window
+
+JanelaFicha::JanelaFicha(DescricaoFicha d, QWidget* parent)
+    : QWidget(parent), m_d(std::move(d)), m_fonte(m_d.tabela, m_d.campoCodigo)
+{
+    constroi();
+    carregaConsultas();
+    SSTab1->setCurrentIndex(0);
+    setModo(0);
+    estadoConsulta();
+    try {
+        m_fonte.primeiro();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    mostraActual();
+}
+
+int JanelaFicha::modo() const { return Modo->text().toInt(); }
+
+void JanelaFicha::setModo(int m) { Modo->setText(QString::number(m)); }
+
+QWidget* JanelaFicha::criaControlo(const CampoFicha& c, QWidget* pai)
+{
+    QWidget* w = nullptr;
+    switch (c.tipo) {
+    case Tipo::Texto:
+        w = caixaTexto(c.controlo, c.largura, pai);
+        break;
+    case Tipo::Mostra: {
+        auto* t = caixaTexto(c.controlo, c.largura, pai);
+        t->setReadOnly(true);
+        t->setFocusPolicy(Qt::NoFocus);
+        w = t;
+        break;
+    }
+    case Tipo::Lista: {
+        auto* l = new CaixaConsulta(pai);
+        // the stored value shows beside the list in the controls of the same field
+        connect(l, &CaixaConsulta::escolhido, this, [this, campo = c.campo](const QString& codigo) {
+            for (const CampoFicha& o : m_d.campos)
+                if (o.tipo == Tipo::Mostra && o.campo.compare(campo, Qt::CaseInsensitive) == 0)
+                    if (auto* t = controlo<QLineEdit>(o.controlo))
+                        t->setText(codigo);
+        });
+        w = l;
+        break;
+    }
+    case Tipo::Valor: {
+        auto* v = new ::Valor(pai);
+        v->setDecimais(c.decimais);
+        if (c.largura > 0)
+            v->setComprimento(c.largura);
+        w = v;
+        break;
+    }
+    case Tipo::Inteiro: {
+        auto* i = new ::Inteiro(pai);
+        i->setMinimo(c.minimo);
+        i->setMaximo(c.maximo);
+        w = i;
+        break;
+    }
+    case Tipo::Data:
+        w = new EDatas(pai);
+        break;
+    case Tipo::Opcoes: {
+        auto* o = new SelOpta(pai);
+        o->setLista(c.lista);
+        w = o;
+        break;
+    }
+    }
+    w->setObjectName(c.controlo);
+    setTag(w, QStringLiteral("1"));
+    m_controlos.insert(c.controlo, w);
+    return w;
+}
+
+QWidget* JanelaFicha::constroiFicha()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Ficha"));
+    pagina->installEventFilter(this);
+    auto* grelha = new QGridLayout(pagina);
+    grelha->setColumnStretch(1, 1);
+    grelha->setColumnStretch(3, 1);
+
+    Modo = new QLineEdit(QStringLiteral("0"), pagina);
+    Modo->setObjectName(m_d.campoModo);
+    Modo->setVisible(false);
+    Modo->setFocusPolicy(Qt::NoFocus);
+
+    Codigo = caixaTexto(QStringLiteral("Codigo"), m_d.larguraCodigo, pagina);
+    setTag(Codigo, QStringLiteral("1"));
+    setPreencheZeros(Codigo, m_d.larguraCodigo);
+    m_controlos.insert(QStringLiteral("Codigo"), Codigo);
+    navegador = new Navegador(m_d.legendaNavegador, pagina);
+    navegador->setObjectName(m_d.fonte);
+    if (!m_d.dicaNavegador.isEmpty())
+        navegador->setToolTip(m_d.dicaNavegador);
+    connect(navegador, &Navegador::primeiro, this, [this] { desloca(&FonteFicha::primeiro); });
+    connect(navegador, &Navegador::anterior, this, [this] { desloca(&FonteFicha::anterior); });
+    connect(navegador, &Navegador::seguinte, this, [this] { desloca(&FonteFicha::seguinte); });
+    connect(navegador, &Navegador::ultimo, this, [this] { desloca(&FonteFicha::ultimo); });
+
+    // the cells: each a caption and its controls side by side
+    auto celula = [&](int linha, Lado lado, const QString& rotulo) {
+        auto* caixa = new QHBoxLayout;
+        caixa->setSpacing(2);
+        const int coluna = lado == Lado::Direito ? 2 : 0;
+        if (!rotulo.isEmpty()) {
+            auto* r = new QLabel(rotulo, pagina);
+            r->setFont(letraFixa());
+            grelha->addWidget(r, linha, coluna);
+        }
+        grelha->addLayout(caixa, linha, coluna + 1, 1, lado == Lado::Inteira ? 3 : 1);
+        return caixa;
+    };
+
+    QHBoxLayout* caixaCodigo = celula(1, Lado::Esquerdo, m_d.rotuloCodigo);
+    caixaCodigo->addWidget(Codigo);
+    caixaCodigo->addWidget(navegador, 1);
+    Codigo->setFixedWidth(larguraPara(Codigo, m_d.larguraCodigo));
+
+    QHBoxLayout* actual = nullptr;
+    for (const CampoFicha& c : m_d.campos) {
+        QWidget* w = criaControlo(c, pagina);
+        if (!c.visivel) {
+            w->setVisible(false);
+            continue;
+        }
+        if (!c.junto || !actual)
+            actual = celula(c.linha, c.lado, c.rotulo);
+        actual->addWidget(w, c.tipo == Tipo::Mostra ? 0 : 1);
+        if (c.tipo == Tipo::Mostra)
+            w->setFixedWidth(larguraPara(w, c.largura));
+        if (!c.sufixo.isEmpty())
+            actual->addWidget(new QLabel(c.sufixo, pagina));
+    }
+    grelha->setRowStretch(grelha->rowCount(), 1);
+    return pagina;
+}
+
+QWidget* JanelaFicha::constroiPesquisa()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pesquisa"));
+    pagina->installEventFilter(this);
+    auto* v = new QVBoxLayout(pagina);
+
+    ListView1 = new QTableView(pagina);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    lista = new ModeloLista(m_d.colunas, this);
+    ListView1->setModel(lista);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setShowGrid(false);
+    ListView1->verticalHeader()->setVisible(false);
+    ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
+    ListView1->horizontalHeader()->setSectionsClickable(true);
+    ListView1->horizontalHeader()->setHighlightSections(false);
+    for (int i = 0; i < m_d.colunas.size(); ++i) {
+        const QFontMetrics fm = ListView1->fontMetrics();
+        int largura = std::max(twips(m_d.colunas[i].largura, fm), fm.horizontalAdvance(m_d.colunas[i].titulo) + 16);
+        if (i == 0)
+            largura = std::max(largura, larguraPara(ListView1, m_d.larguraCodigo));
+        ListView1->setColumnWidth(i, largura);
+    }
+    m_controlos.insert(QStringLiteral("ListView1"), ListView1);
+    connect(ListView1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid())
+            ListView1->setCurrentIndex(lista->index(i.row(), 0));
+        abreSeleccionado();
+    });
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this, &JanelaFicha::ordenaColuna);
+    v->addWidget(ListView1, 1);
+
+    Command1 = botao(QStringLiteral("Command1"), m_d.textoAbrir, pagina);
+    Pesq1 = new QRadioButton(m_d.textoPesq1, pagina);
+    Pesq1->setObjectName(QStringLiteral("Pesq1"));
+    Pesq1->setChecked(true);
+    Pesq2 = new QRadioButton(m_d.textoPesq2, pagina);
+    Pesq2->setObjectName(QStringLiteral("Pesq2"));
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(Command1);
+    linha->addStretch();
+    linha->addWidget(Pesq1);
+    linha->addWidget(Pesq2);
+    v->addLayout(linha);
+    connect(Command1, &QPushButton::clicked, this, &JanelaFicha::abreSeleccionado);
+
+    Frame1 = new QGroupBox(m_d.molduraFiltros, pagina);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFont(letraFixa());
+    auto* f = new QVBoxLayout(Frame1);
+    auto* caixas = new QHBoxLayout;
+    caixas->setSpacing(0);
+    // each box under its words of the header line
+    for (const FiltroPesquisa& fp : m_d.filtros) {
+        QLineEdit* c = caixaTexto(fp.controlo, fp.largura, Frame1);
+        setTag(c, QStringLiteral("1"));
+        c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(fp.cabecalho, QLatin1Char('0'))));
+        caixas->addWidget(c);
+        filtros << c;
+        m_controlos.insert(fp.controlo, c);
+    }
+    caixas->addStretch();
+    f->addLayout(caixas);
+    PNome = botao(QStringLiteral("PNome"), m_d.textoPesquisar, Frame1);
+    VerTodos = botao(QStringLiteral("VerTodos"), QStringLiteral("&Ver Todos"), Frame1);
+    // the fixed pitch is for the header line and the boxes under it
+    PNome->setFont(letraPropria(QApplication::font()));
+    VerTodos->setFont(letraPropria(QApplication::font()));
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(PNome);
+    botoes->addWidget(VerTodos);
+    botoes->addStretch();
+    f->addLayout(botoes);
+    v->addWidget(Frame1);
+    connect(PNome, &QPushButton::clicked, this, &JanelaFicha::pesquisar);
+    connect(VerTodos, &QPushButton::clicked, this, &JanelaFicha::verTodos);
+    return pagina;
+}
+
+void JanelaFicha::constroi()
+{
+    setObjectName(m_d.janela);
+    setWindowTitle(m_d.titulo);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(constroiFicha(), m_d.separadorFicha);
+    SSTab1->addTab(constroiPesquisa(), m_d.separadorPesquisa);
+    connect(SSTab1, &QTabWidget::currentChanged, this, &JanelaFicha::tabMudou);
+
+    Novo = botao(QStringLiteral("Novo"), QStringLiteral("&Novo"), this);
+    Alterar = botao(QStringLiteral("Alterar"), QStringLiteral("&Alterar"), this);
+    Gravar = botao(m_d.nomeGravar, m_d.textoGravar, this);
+    Eliminar = botao(QStringLiteral("Eliminar"), QStringLiteral("&Eliminar"), this);
+    Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), this);
+    Fechar = botao(QStringLiteral("Fechar"), m_d.textoFechar, this);
+    Cancela = botao(QStringLiteral("Cancela"), QStringLiteral("Cancela"), this);
+    Cancela->setVisible(false);
+    m_controlos.insert(m_d.nomeGravar, Gravar);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(SSTab1, 1);
+    auto* linha = new QHBoxLayout;
+    for (QPushButton* b : {Novo, Alterar, Gravar, Eliminar, Cancelar})
+        linha->addWidget(b);
+    linha->addStretch();
+    linha->addWidget(Fechar);
+    v->addLayout(linha);
+
+    // tab order: the code, the Enter chain, the rest of the record tab, the buttons
+    QList<QWidget*> ordem{Codigo};
+    for (const QString& n : m_d.cadeiaEnter)
+        if (QWidget* w = controlo(n); w && !ordem.contains(w))
+            ordem << w;
+    for (const CampoFicha& c : m_d.campos)
+        if (QWidget* w = controlo(c.controlo); w && !ordem.contains(w) && c.editavel())
+            ordem << w;
+    for (QWidget* w : {static_cast<QWidget*>(Novo), static_cast<QWidget*>(Alterar), static_cast<QWidget*>(Gravar),
+                       static_cast<QWidget*>(Eliminar), static_cast<QWidget*>(Cancelar), static_cast<QWidget*>(Fechar)})
+        if (!ordem.contains(w))
+            ordem << w;
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+
+    connect(Novo, &QPushButton::clicked, this, &JanelaFicha::novo);
+    connect(Alterar, &QPushButton::clicked, this, &JanelaFicha::alterar);
+    connect(Gravar, &QPushButton::clicked, this, &JanelaFicha::gravar);
+    connect(Eliminar, &QPushButton::clicked, this, &JanelaFicha::eliminar);
+    connect(Cancelar, &QPushButton::clicked, this, &JanelaFicha::cancelar);
+    connect(Fechar, &QPushButton::clicked, this, &JanelaFicha::fechar);
+    connect(Cancela, &QPushButton::clicked, this, &JanelaFicha::cancela);
+
+    NavegaCampos(this, [this](QWidget* focado, int tecla) { return teclaAntes(focado, tecla); });
+}
+
+void JanelaFicha::carregaConsultas()
+{
+    for (const CampoFicha& c : m_d.campos) {
+        if (c.tipo != Tipo::Lista)
+            continue;
+        auto* caixa = controlo<CaixaConsulta>(c.controlo);
+        QList<QPair<QString, QString>> linhas;
+        try {
+            QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 order by %4")
+                                        .arg(nomeSql(c.consulta.guarda), nomeSql(c.consulta.mostra),
+                                             nomeSql(c.consulta.tabela), nomeSql(c.consulta.ordem)));
+            while (q.next())
+                linhas.append({q.value(0).toString(), q.value(1).toString()});
+        } catch (const Erro&) {
+            // read again at the next activation; the list keeps what it held
+            continue;
+        }
+        caixa->carrega(linhas);
+    }
+}
+
+// ---------------------------------------------------------------- states
+
+void JanelaFicha::estadoConsulta()
+{
+    Codigo->setEnabled(true);
+    for (const CampoFicha& c : m_d.campos)
+        controlo(c.controlo)->setEnabled(false);
+    const bool ficha = SSTab1->currentIndex() == 0;
+    Novo->setEnabled(true);
+    Alterar->setEnabled(ficha);
+    Eliminar->setEnabled(ficha);
+    Fechar->setEnabled(true);
+    Gravar->setEnabled(false);
+    Cancelar->setEnabled(false);
+    navegador->setEnabled(true);
+    SSTab1->setTabEnabled(1, true);
+}
+
+void JanelaFicha::estadoEdicao()
+{
+    Codigo->setEnabled(false);
+    for (const CampoFicha& c : m_d.campos)
+        controlo(c.controlo)->setEnabled(c.editavel());
+    for (QPushButton* b : {Novo, Alterar, Eliminar, Fechar})
+        b->setEnabled(false);
+    Gravar->setEnabled(true);
+    Cancelar->setEnabled(true);
+    navegador->setEnabled(false);
+    SSTab1->setTabEnabled(1, false);
+}
+
+void JanelaFicha::tabMudou(int indice)
+{
+    if (indice == 0) {
+        if (modo() == 0) {
+            Alterar->setEnabled(true);
+            Eliminar->setEnabled(true);
+        }
+        if (m_d.fichaFocaCodigo)
+            focaCodigoOuNome();
+        return;
+    }
+    if (m_d.pesquisaLimpaChave && !filtros.isEmpty())
+        filtros.first()->clear();
+    verTodos();
+    Alterar->setEnabled(false);
+    Eliminar->setEnabled(false);
+    if (!filtros.isEmpty())
+        foca(filtros.first());
+}
+
+// ---------------------------------------------------------------- the record in the controls
+
+void JanelaFicha::poe(const CampoFicha& c, const QVariant& v)
+{
+    QWidget* w = controlo(c.controlo);
+    switch (c.tipo) {
+    case Tipo::Texto:
+    case Tipo::Mostra:
+        static_cast<QLineEdit*>(w)->setText(v.isNull() ? QString() : v.toString());
+        break;
+    case Tipo::Lista:
+        static_cast<CaixaConsulta*>(w)->setCodigo(v);
+        break;
+    case Tipo::Valor:
+        static_cast<::Valor*>(w)->setValor(Currency::fromDb(v));
+        break;
+    case Tipo::Inteiro:
+        static_cast<::Inteiro*>(w)->setValor(Currency::fromDb(v));
+        break;
+    case Tipo::Data:
+        static_cast<EDatas*>(w)->setConteudo(FormataData(v.toString()));
+        break;
+    case Tipo::Opcoes:
+        static_cast<SelOpta*>(w)->setChave(v.toString());
+        break;
+    }
+}
+
+void JanelaFicha::limpa(const CampoFicha& c)
+{
+    if (c.tipo == Tipo::Lista)
+        poe(c, QVariant());
+    else
+        poe(c, QString());
+}
+
+QVariant JanelaFicha::le(const CampoFicha& c) const
+{
+    QWidget* w = controlo(c.controlo);
+    switch (c.tipo) {
+    case Tipo::Texto:
+    case Tipo::Mostra:
+        return static_cast<QLineEdit*>(w)->text();
+    case Tipo::Lista:
+        return static_cast<CaixaConsulta*>(w)->codigo();
+    case Tipo::Valor:
+        return static_cast<::Valor*>(w)->valor().roundedHalfAway(c.decimais).toDb();
+    case Tipo::Inteiro: {
+        auto* i = static_cast<::Inteiro*>(w);
+        // the limits hold also when the store is reached without leaving the box
+        const Currency n = LimitaInteiro(i->valor().roundedHalfAway(0), c.minimo, c.maximo);
+        if (n != i->valor())
+            i->setValor(n);
+        return QVariant(qlonglong(n.wholePart()));
+    }
+    case Tipo::Data:
+        return FormataDataBD(static_cast<EDatas*>(w)->Conteudo());
+    case Tipo::Opcoes:
+        return static_cast<SelOpta*>(w)->Chave();
+    }
+    return {};
+}
+
+QVariantMap JanelaFicha::valoresEditados()
+{
+    QVariantMap m;
+    for (const CampoFicha& c : m_d.campos)
+        if (c.editavel())
+            m.insert(c.campo, le(c));
+    return m;
+}
+
+void JanelaFicha::mostraActual()
+{
+    if (!m_fonte.temActual())
+        return;
+    const Registo& r = m_fonte.actual();
+    Codigo->setText(r.valor(m_d.campoCodigo).toString());
+    for (const CampoFicha& c : m_d.campos) {
+        if (c.antesDeLer.isValid())
+            poe(c, c.antesDeLer);
+        const QVariant v = r.valor(c.campo);
+        if (c.ligado())
+            poe(c, v);
+        else if (!v.isNull())
+            poe(c, v);
+        else if (c.seNulo.isValid())
+            poe(c, c.seNulo);
+    }
+    if (Codigo->isEnabled() && SSTab1->currentIndex() == 0) {
+        Codigo->setFocus(Qt::OtherFocusReason);
+        Codigo->selectAll();
+    }
+}
+
+void JanelaFicha::mostraSemRegistos()
+{
+    if (!m_d.codigoSemRegistos.isNull())
+        Codigo->setText(m_d.codigoSemRegistos);
+    for (const CampoFicha& c : m_d.campos) {
+        if (c.ligado())
+            limpa(c);
+        else if (c.semRegistos.isValid())
+            poe(c, c.semRegistos);
+    }
+}
+
+void JanelaFicha::comecaNovo()
+{
+    m_pendente = -1;
+    for (const CampoFicha& c : m_d.campos) {
+        if (c.ligado())
+            limpa(c);
+        if (c.aoNovo.isValid())
+            poe(c, c.aoNovo);
+    }
+}
+
+bool JanelaFicha::garanteActual()
+{
+    if (m_fonte.temActual())
+        return true;
+    try {
+        if (!m_fonte.primeiro())
+            return false;
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return false;
+    }
+    mostraActual();
+    return true;
+}
+
+void JanelaFicha::desloca(bool (FonteFicha::*passo)())
+{
+    try {
+        if ((m_fonte.*passo)())
+            mostraActual();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+}
+
+// ---------------------------------------------------------------- the edit cycle
+
+void JanelaFicha::enterCodigo()
+{
+    const CodigoTeclado c = avaliaCodigo(Codigo->text(), m_d.larguraCodigo);
+    Codigo->setText(c.preenchido);
+    if (c.estado == CodigoTeclado::NaoNumerico) {
+        MsgBox(avisoCodigo(c.estado));
+        foca(Codigo);
+        return;
+    }
+    try {
+        if (m_fonte.procuraCodigo(c.preenchido)) {
+            mostraActual();
+            return;
+        }
+    } catch (const Erro& e) {
+        TrataErro(e);
+        foca(Codigo);
+        return;
+    }
+    if (c.estado == CodigoTeclado::Zero) {
+        MsgBox(avisoCodigo(c.estado));
+        foca(Codigo);
+        return;
+    }
+
+    if (m_d.numeroNaPergunta)
+        Codigo->setText(QString::number(c.numero));
+    Alert& a = alerta();
+    a.Titulo = QStringLiteral("Mensagem");
+    a.Messa = QStringLiteral("Este Código Não Existe! Pretende Criá-lo ?") + QChar(10) + QLatin1Char('(') +
+              c.preenchido + QLatin1Char(')');
+    a.Opcao1 = QStringLiteral("Cria&r");
+    a.Opcao2 = QString();
+    if (a.DoAlert() == 1) {
+        setModo(1);
+        estadoEdicao();
+        Codigo->setText(PreencheZeros(QString::number(c.numero), m_d.larguraCodigo));
+        comecaNovo();
+        foca(controlo(m_d.controloNome));
+        return;
+    }
+    setModo(0);
+    try {
+        m_fonte.primeiro();
+    } catch (const Erro&) {
+        // the code field's look-up goes on without the move
+    }
+    estadoConsulta();
+    mostraActual();
+    foca(Codigo);
+}
+
+void JanelaFicha::novo()
+{
+    SSTab1->setCurrentIndex(0);
+    setModo(1);
+    estadoEdicao();
+    // the highest code is read on the last record, which becomes current and is shown
+    qint64 proposta = 1;
+    try {
+        if (m_fonte.ultimo())
+            mostraActual();
+        proposta = m_fonte.proposta(m_d.larguraCodigo);
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    registaAuditoria(m_d.auditoria.novo, QStringLiteral("C"));
+    comecaNovo();
+    Codigo->setText(PreencheZeros(QString::number(proposta), m_d.larguraCodigo));
+    foca(controlo(m_d.controloNome));
+}
+
+void JanelaFicha::alterar()
+{
+    if (!garanteActual()) {
+        MsgBox(QStringLiteral("Não existem Registos para Alterar!!!"), QStringLiteral("Aviso"));
+        return;
+    }
+    setModo(2);
+    registaAuditoria(m_d.auditoria.alterar, QStringLiteral("A"));
+    SSTab1->setCurrentIndex(0);
+    estadoEdicao();
+    m_pendente = -1;
+    try {
+        // what another station may have changed meanwhile is what gets edited
+        m_pendente = m_fonte.releActual().rowid;
+        mostraActual();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    foca(controlo(m_d.controloNome));
+}
+
+void JanelaFicha::gravar()
+{
+    const bool novo = modo() == 1;
+    QVariantMap valores = valoresEditados();
+    if (novo)
+        valores.insert(m_d.campoCodigo, PreencheZeros(Codigo->text(), m_d.larguraCodigo));
+    qint64 gravado = -1;
+    try {
+        if (novo)
+            gravado = m_fonte.insere(valores);
+        else if (m_pendente >= 0) {
+            m_fonte.altera(m_pendente, valores);
+            gravado = m_pendente;
+        } else {
+            throw Erro(3020, QStringLiteral("Actualização sem edição pendente."));
+        }
+    } catch (const Erro& e) {
+        TrataErro(e);
+        if (m_d.falhaGravacao == FalhaGravacao::Para)
+            return;  // the entries stay for a correction or Cancelar
+    }
+    m_pendente = -1;
+    setModo(0);
+    estadoConsulta();
+    try {
+        // the record just stored, else the one current before
+        if (!(gravado >= 0 && m_fonte.vaiPara(gravado)) &&
+            !(m_fonte.temActual() && m_fonte.vaiPara(m_fonte.actual().rowid)))
+            m_fonte.primeiro();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    if (m_fonte.temActual())
+        mostraActual();
+    else
+        mostraSemRegistos();
+    SSTab1->setCurrentIndex(0);
+    foca(Codigo);
+}
+
+void JanelaFicha::cancelar()
+{
+    setModo(0);
+    m_pendente = -1;
+    estadoConsulta();
+    try {
+        m_fonte.primeiro();
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    if (m_fonte.temActual())
+        mostraActual();
+    else
+        mostraSemRegistos();
+    SSTab1->setCurrentIndex(0);
+    foca(Codigo);
+}
+
+void JanelaFicha::eliminar()
+{
+    if (!garanteActual()) {
+        MsgBox(m_d.avisoEliminarVazio, m_d.tituloAvisoEliminarVazio);
+        foca(Codigo);
+        return;
+    }
+    Alert& a = alerta();
+    a.Titulo = m_d.confirmacao.Titulo;
+    a.Messa = m_d.confirmacao.Messa;
+    a.Opcao1 = m_d.confirmacao.Opcao1;
+    a.Opcao2 = QString();
+    if (a.DoAlert() == 1 && m_fonte.temActual()) {
+        try {
+            m_fonte.elimina(m_fonte.actual().rowid);
+        } catch (const Erro& e) {
+            TrataErro(e);
+        }
+        try {
+            m_fonte.primeiro();
+        } catch (const Erro& e) {
+            TrataErro(e);
+        }
+        if (m_fonte.temActual()) {
+            mostraActual();
+        } else {
+            if (m_d.eliminarMostraFicha)
+                SSTab1->setCurrentIndex(0);
+            mostraSemRegistos();
+        }
+    }
+    registaAuditoria(m_d.auditoria.eliminar, QStringLiteral("E"));
+    if (m_d.eliminarMostraFicha)
+        SSTab1->setCurrentIndex(0);
+    foca(Codigo);
+}
+
+void JanelaFicha::fechar()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void JanelaFicha::cancela()
+{
+    if (m_d.cancelaMostraFicha)
+        SSTab1->setCurrentIndex(0);
+    focaCodigoOuNome();
+}
+
+// ---------------------------------------------------------------- search tab
+
+void JanelaFicha::pesquisar()
+{
+    QString aviso;
+    std::optional<Erro> falha;
+    {
+        Ampulheta a;
+        lista->limpa();
+        m_ordemDescendente = false;
+        ListView1->horizontalHeader()->setSortIndicatorShown(false);
+        try {
+            if (m_fonte.vazia()) {
+                aviso = QStringLiteral("Não existe Registos!");
+            } else {
+                QStringList textos;
+                for (QLineEdit* f : filtros)
+                    textos << f->text();
+                const ConsultaLista c = consultaPesquisa(m_d, textos);
+                lista->define(c.sql, c.binds, c.ordem);
+                if (lista->total() == 0)
+                    aviso = QStringLiteral("Não existe qualquer registo que contemple aquela condição ! ");
+            }
+        } catch (const Erro& e) {
+            falha = e;
+        }
+    }
+    if (falha)
+        TrataErro(*falha);
+    else if (!aviso.isEmpty())
+        MsgBox(aviso);
+    if (!filtros.isEmpty())
+        foca(filtros.first());
+}
+
+void JanelaFicha::verTodos()
+{
+    std::optional<Erro> falha;
+    {
+        Ampulheta a;
+        m_ordemDescendente = false;
+        ListView1->horizontalHeader()->setSortIndicatorShown(false);
+        const ConsultaLista c =
+            consultaVerTodos(m_d, filtros.isEmpty() ? QString() : filtros.first()->text(), Pesq2->isChecked());
+        try {
+            lista->define(c.sql, c.binds, c.ordem);
+        } catch (const Erro& e) {
+            falha = e;
+        }
+    }
+    if (falha)
+        TrataErro(*falha);
+    if (!filtros.isEmpty()) {
+        filtros.first()->clear();
+        foca(filtros.first());
+    }
+}
+
+void JanelaFicha::abreSeleccionado()
+{
+    const QModelIndex i = ListView1->currentIndex();
+    if (i.isValid()) {
+        try {
+            if (m_fonte.procuraCodigo(lista->texto(i.row(), 0)))
+                mostraActual();
+        } catch (const Erro& e) {
+            TrataErro(e);
+        }
+    }
+    SSTab1->setCurrentIndex(0);
+    for (QPushButton* b : {Novo, Alterar, Eliminar})
+        b->setEnabled(true);
+    foca(Codigo);
+}
+
+void JanelaFicha::ordenaColuna(int coluna)
+{
+    m_ordemDescendente = !m_ordemDescendente;
+    QHeaderView* h = ListView1->horizontalHeader();
+    h->setSortIndicator(coluna, m_ordemDescendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    h->setSortIndicatorShown(true);
+    try {
+        lista->ordena(ordemColuna(m_d, coluna, m_ordemDescendente));
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+}
+
+// ---------------------------------------------------------------- keys, focus, window
+
+QWidget* JanelaFicha::controloDe(QWidget* w) const
+{
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && m_controlos.value(p->objectName()) == p)
+            return p;
+    return nullptr;
+}
+
+void JanelaFicha::foca(QWidget* w)
+{
+    if (!w || !w->isEnabled())
+        return;
+    w->setFocus(Qt::TabFocusReason);
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        le->selectAll();
+}
+
+void JanelaFicha::focaCodigoOuNome()
+{
+    if (Codigo->isEnabled())
+        foca(Codigo);
+    else
+        foca(controlo(m_d.controloNome));
+}
+
+bool JanelaFicha::teclaAntes(QWidget* focado, int tecla)
+{
+    QWidget* c = controloDe(focado);
+    const QString nome = c ? c->objectName() : QString();
+    if (tecla == Qt::Key_Escape) {
+        if (m_d.escCancela)
+            Cancela->click();
+        else if (m_d.escParaNome.contains(nome))
+            foca(controlo(m_d.controloNome));
+        return true;
+    }
+    if (c == Codigo) {
+        if (modo() == 0)
+            enterCodigo();
+        return true;
+    }
+    if (qobject_cast<QAbstractButton*>(focado))
+        return false;  // the button is pressed
+    const int filtro = c ? int(filtros.indexOf(static_cast<QLineEdit*>(c))) : -1;
+    if (filtro >= 0) {
+        if (filtro + 1 < filtros.size())
+            foca(filtros[filtro + 1]);
+        else
+            pesquisar();
+        return true;
+    }
+    if (m_d.enterPara.contains(nome)) {
+        foca(controlo(m_d.enterPara.value(nome)));
+        return true;
+    }
+    const int i = int(m_d.cadeiaEnter.indexOf(nome));
+    if (i >= 0) {
+        for (int j = i + 1; j < m_d.cadeiaEnter.size(); ++j) {
+            QWidget* w = controlo(m_d.cadeiaEnter[j]);
+            if (w && w->isEnabled() && w->isVisibleTo(this)) {
+                foca(w);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void JanelaFicha::activada()
+{
+    if (m_aActivar)
+        return;
+    m_aActivar = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!sub->isMaximized())
+            sub->showMaximized();
+    } else if (isWindow() && !isMaximized()) {
+        showMaximized();
+    }
+    carregaConsultas();
+    m_aActivar = false;
+}
+
+bool JanelaFicha::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentChange) {
+        // closed through Sair only: no close box on the frame
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    if (e->type() == QEvent::WindowActivate) {
+        QPointer<JanelaFicha> eu(this);
+        QTimer::singleShot(0, this, [eu] {
+            if (eu)
+                eu->activada();
+        });
+    }
+    return QWidget::event(e);
+}
+
+bool JanelaFicha::eventFilter(QObject* o, QEvent* e)
+{
+    // the right button on the surface of a tab page, as on the window's own
+    if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && o->parent() &&
+        (o->objectName() == QLatin1String("Ficha") || o->objectName() == QLatin1String("Pesquisa"))) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+            Janelas::MostraBDireito(m->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void JanelaFicha::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton && !childAt(e->position().toPoint()))
+        Janelas::MostraBDireito(e->globalPosition().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void JanelaFicha::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_colocada)
+        return;
+    m_colocada = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->move(0, 0);
+        // the frame passes its activation on to the window
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
+            if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
+                QPointer<JanelaFicha> eu(this);
+                QTimer::singleShot(0, this, [eu] {
+                    if (eu)
+                        eu->activada();
+                });
+            }
+        });
+    } else if (isWindow()) {
+        QWidget::move(0, 0);
+    }
+    SSTab1->setCurrentIndex(0);
+    focaCodigoOuNome();
+}
+
+}

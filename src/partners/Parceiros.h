@@ -1,0 +1,4 @@
+#pragma once
+// The menu items of the customer and supplier files kept in this folder:
+// the customer file (f01).
+void registaJanelasParceiros();

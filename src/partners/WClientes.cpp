@@ -1,0 +1,162 @@
+#include "partners/WClientes.h"
+
+namespace Fichas {
+
+namespace {
+CampoFicha texto(const char* controlo, const char* campo, int largura, int linha, Lado lado, const QString& rotulo)
+{
+    CampoFicha c;
+    c.controlo = QLatin1String(controlo);
+    c.campo = QLatin1String(campo);
+    c.largura = largura;
+    c.linha = linha;
+    c.lado = lado;
+    c.rotulo = rotulo;
+    return c;
+}
+
+CampoFicha lista(const char* controlo, const char* campo, Consulta consulta, int linha, Lado lado,
+                 const QString& rotulo)
+{
+    CampoFicha c = texto(controlo, campo, 0, linha, lado, rotulo);
+    c.tipo = Tipo::Lista;
+    c.consulta = std::move(consulta);
+    return c;
+}
+
+CampoFicha junto(CampoFicha c)
+{
+    c.junto = true;
+    return c;
+}
+}
+
+DescricaoFicha descricaoClientes()
+{
+    const QVariant zero = 0;
+    DescricaoFicha d;
+    d.janela = QStringLiteral("WClientes");
+    d.titulo = QStringLiteral("TABELA DE CLIENTES");
+    d.separadorPesquisa = QStringLiteral("Pes&quisas");
+    d.campoModo = QStringLiteral("T_Controlo");
+    d.tabela = QStringLiteral("clientes");
+    d.fonte = QStringLiteral("DClientes");
+    d.legendaNavegador = QString(32, QLatin1Char(' ')) + QStringLiteral("Navegar nos Registos");
+    d.dicaNavegador = QStringLiteral("Permite movimentar-se nas Fichas dos Clientes");
+
+    CampoFicha deferencia = texto("Deferencia", "DEFERENCIA", 20, 1, Lado::Direito, QStringLiteral("Deferênc.:"));
+    deferencia.aoNovo = QStringLiteral("Exmº. Senhor");
+
+    CampoFicha tipoCli = texto("TipoCli", "TipoCli", 0, 5, Lado::Esquerdo, QStringLiteral("Tipo Cliente :"));
+    tipoCli.tipo = Tipo::Opcoes;
+    tipoCli.lista = QStringLiteral("A:Amador;P:Profissional;R:Retalho;");
+    tipoCli.seNulo = QString();  // the first option
+
+    CampoFicha arredondamento =
+        texto("Arredondamento", "Arredondamento", 0, 5, Lado::Direito, QStringLiteral("Arredondam.:"));
+    arredondamento.tipo = Tipo::Opcoes;
+    arredondamento.lista = QStringLiteral("0:Zero casas decimais;1:Uma casa decimal;2:Duas casas decimais;"
+                                          "3:Três casas decimais;4:Quatro casas decimais;");
+    arredondamento.seNulo = QString();
+
+    CampoFicha condPagam = texto("CondPagam", "Cond_Pagam", 0, 6, Lado::Esquerdo, QStringLiteral("Cond.Pagam...:"));
+    condPagam.tipo = Tipo::Inteiro;
+    condPagam.minimo = 0;
+    condPagam.maximo = 32000;
+    condPagam.aoNovo = condPagam.seNulo = condPagam.semRegistos = zero;
+
+    CampoFicha desconto = texto("Desconto", "Desconto", 20, 6, Lado::Direito, QStringLiteral("Desconto ..:"));
+    desconto.tipo = Tipo::Valor;
+    desconto.decimais = 3;
+    desconto.aoNovo = desconto.seNulo = desconto.semRegistos = zero;
+
+    CampoFicha descofam = texto("L_DESCOFAM", "DESCOFAM", 16, 0, Lado::Esquerdo, {});
+    descofam.tipo = Tipo::Valor;
+    descofam.decimais = 3;
+    descofam.visivel = false;
+    descofam.aoNovo = descofam.seNulo = zero;
+
+    CampoFicha postal = texto("Text1", "CODPOST", 7, 9, Lado::Esquerdo, QStringLiteral("Cód.Postal ..:"));
+    postal.tipo = Tipo::Mostra;
+
+    CampoFicha validade = junto(texto("Validade", "Validade", 0, 11, Lado::Direito, {}));
+    validade.tipo = Tipo::Data;
+    validade.seNulo = QString();
+
+    CampoFicha percCartao = texto("evalPercCartao", "perccartao", 10, 12, Lado::Direito, {});
+    percCartao.tipo = Tipo::Valor;
+    percCartao.decimais = 2;
+    percCartao.sufixo = QStringLiteral("%");
+    percCartao.antesDeLer = zero;
+
+    d.campos = {
+        deferencia,
+        texto("Nome", "NOME", 50, 2, Lado::Inteira, QStringLiteral("Nome ........:")),
+        lista("Familia", "FAMILIA",
+              {QStringLiteral("fam_cliente"), QStringLiteral("DES_FAM"), QStringLiteral("COD_FAM"), QStringLiteral("COD_FAM")},
+              3, Lado::Inteira, QStringLiteral("Família .....:")),
+        lista("Situacao", "SITUACAO",
+              {QStringLiteral("situacao"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO"), QStringLiteral("CODIGO")},
+              4, Lado::Esquerdo, QStringLiteral("Situação ....:")),
+        texto("Contribuinte", "CONTRIBUINTE", 12, 4, Lado::Direito, QStringLiteral("Contrib....:")),
+        tipoCli,
+        arredondamento,
+        condPagam,
+        desconto,
+        texto("Morada", "MORADA", 50, 7, Lado::Inteira, QStringLiteral("Morada ......:")),
+        texto("T_Local", "LOCAL", 50, 8, Lado::Inteira, QStringLiteral("Local .......:")),
+        postal,
+        junto(lista("CodPost", "CODPOST",
+                    {QStringLiteral("postais"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+                    9, Lado::Esquerdo, {})),
+        texto("Telefone_1", "TELEFONE_1", 15, 9, Lado::Direito, QStringLiteral("Telefone 1 :")),
+        texto("Telefone_2", "TELEFONE_2", 15, 10, Lado::Esquerdo, QStringLiteral("Telefone 2 ..:")),
+        texto("Telemovel", "TELEMOVEL", 15, 10, Lado::Direito, QStringLiteral("Telemóvel .:")),
+        texto("Fax", "FAX", 12, 11, Lado::Esquerdo, QStringLiteral("FAX..........:")),
+        texto("txtCartao", "Cartao", 7, 11, Lado::Direito, QStringLiteral("Nr Cartão..:")),
+        validade,
+        texto("Obs1", "OBS1", 60, 12, Lado::Esquerdo, QStringLiteral("Observações .:")),
+        percCartao,
+        texto("Obs2", "OBS2", 60, 13, Lado::Inteira, {}),
+        descofam,
+    };
+
+    d.textoAbrir = QStringLiteral("&Ir para a Ficha do Cliente Seleccionado");
+    d.textoPesq1 = QStringLiteral("Pesquisar Início Chave (NOME)");
+    d.textoPesq2 = QStringLiteral("Pesquisar Toda Chave");
+    d.molduraFiltros = QStringLiteral("Nome                  Fam. Sit Contribuinte Telefone 1     Telefone 2 ");
+    d.filtros = {{QStringLiteral("Chave_Pesquisa"), QStringLiteral("NOME"), 50, 22},
+                 {QStringLiteral("FamiliaX"), QStringLiteral("FAMILIA"), 3, 5},
+                 {QStringLiteral("SituacaoX"), QStringLiteral("SITUACAO"), 1, 4},
+                 {QStringLiteral("ContribuinteX"), QStringLiteral("CONTRIBUINTE"), 12, 13},
+                 {QStringLiteral("Telefone1X"), QStringLiteral("TELEFONE_1"), 15, 15},
+                 {QStringLiteral("Telefone2X"), QStringLiteral("TELEFONE_2"), 15, 15}};
+    d.colunas = {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 720},
+                 {QStringLiteral("Nome"), QStringLiteral("NOME"), 4441},
+                 {QStringLiteral("Familia"), QStringLiteral("FAMILIA"), 600},
+                 {QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 600},
+                 {QStringLiteral("Contribuinte"), QStringLiteral("CONTRIBUINTE"), 1000},
+                 {QStringLiteral("Telefone_1"), QStringLiteral("TELEFONE_1"), 1440},
+                 {QStringLiteral("Telefone_2"), QStringLiteral("TELEFONE_2"), 1441}};
+
+    d.cadeiaEnter = {QStringLiteral("Nome"),       QStringLiteral("Familia"),      QStringLiteral("Situacao"),
+                     QStringLiteral("Contribuinte"), QStringLiteral("TipoCli"),    QStringLiteral("Arredondamento"),
+                     QStringLiteral("CondPagam"),  QStringLiteral("Desconto"),     QStringLiteral("Morada"),
+                     QStringLiteral("T_Local"),    QStringLiteral("CodPost"),      QStringLiteral("Telefone_1"),
+                     QStringLiteral("Telefone_2"), QStringLiteral("Telemovel"),    QStringLiteral("txtCartao"),
+                     QStringLiteral("Fax"),        QStringLiteral("Obs1"),         QStringLiteral("Obs2"),
+                     QStringLiteral("Aceitar")};
+    d.enterPara = {{QStringLiteral("Deferencia"), QStringLiteral("Obs1")},
+                   {QStringLiteral("L_DESCOFAM"), QStringLiteral("Obs1")}};
+
+    d.auditoria = {QStringLiteral("Cri.Ficheiro Clientes"), QStringLiteral("Alt.Ficheiro Clientes"),
+                   QStringLiteral("Ficheiro Clientes ELI")};
+    d.avisoEliminarVazio = QStringLiteral("Não exintem movimentos!");
+    d.confirmacao = {QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
+                     QStringLiteral("Confi&rma")};
+    return d;
+}
+
+}
+
+WClientes::WClientes(QWidget* parent) : Fichas::JanelaFicha(Fichas::descricaoClientes(), parent) {}

@@ -1,0 +1,14 @@
+#pragma once
+// The customer file (menu f01): the table clientes kept through the
+// master-file window.
+#include "partners/JanelaFicha.h"
+
+namespace Fichas {
+DescricaoFicha descricaoClientes();
+}
+
+class WClientes : public Fichas::JanelaFicha {
+    Q_OBJECT
+public:
+    explicit WClientes(QWidget* parent = nullptr);
+};

@@ -1,0 +1,239 @@
+// The data side of the master-file window, against a temporary database:
+// codes, the record source's moves and writes, and the search queries.
+#include "partners/FichaMestre.h"
+#include "partners/WClientes.h"
+#include "support/Fixtures.h"
+
+#include <QSqlQuery>
+#include <functional>
+
+using namespace Fichas;
+
+namespace {
+
+class FichaMestreTest : public DbTest {
+protected:
+    void cliente(const QString& codigo, const QString& nome, const QVariantMap& outros = {})
+    {
+        QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
+        QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
+        QVariantList valores{codigo, nome};
+        for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
+            nomes << it.key();
+            marcas << QStringLiteral("?");
+            valores << it.value();
+        }
+        db().exec(QStringLiteral("insert into clientes (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
+                  valores);
+    }
+
+    // The codes the query lists, in its order.
+    QStringList codigos(const ConsultaLista& c)
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(c.sql + QLatin1Char(' ') + c.ordem, c.binds);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    int conta(const QString& codigo)
+    {
+        return db().scalar(QStringLiteral("select count(*) from clientes where CODIGO = ?"), {codigo}).toInt();
+    }
+
+    DescricaoFicha d = descricaoClientes();
+    FonteFicha fonte{QStringLiteral("clientes"), QStringLiteral("CODIGO")};
+};
+
+}
+
+TEST(CodigoTeclado, DigitsAreFilledAnythingElseIsRefusedAndZeroNeverPasses)
+{
+    const struct {
+        const char* texto;
+        CodigoTeclado::Estado estado;
+        const char* preenchido;
+        qint64 numero;
+    } casos[] = {
+        {"123", CodigoTeclado::Valido, "00000123", 123},
+        {" 45 ", CodigoTeclado::Valido, "00000045", 45},
+        {"00000007", CodigoTeclado::Valido, "00000007", 7},
+        {"12A", CodigoTeclado::NaoNumerico, "0000012A", 0},
+        {"AB", CodigoTeclado::NaoNumerico, "000000AB", 0},
+        {"1 2", CodigoTeclado::NaoNumerico, "000001 2", 0},
+        {"-5", CodigoTeclado::NaoNumerico, "000000-5", 0},
+        {"", CodigoTeclado::Zero, "00000000", 0},
+        {"0", CodigoTeclado::Zero, "00000000", 0},
+        {"00000000", CodigoTeclado::Zero, "00000000", 0},
+    };
+    for (const auto& c : casos) {
+        const CodigoTeclado r = avaliaCodigo(QString::fromLatin1(c.texto), 8);
+        EXPECT_EQ(r.estado, c.estado) << c.texto;
+        EXPECT_EQ(r.preenchido, QString::fromLatin1(c.preenchido)) << c.texto;
+        EXPECT_EQ(r.numero, c.numero) << c.texto;
+    }
+    EXPECT_EQ(avisoCodigo(CodigoTeclado::NaoNumerico), "O Código tem que ser numérico !");
+    EXPECT_TRUE(avisoCodigo(CodigoTeclado::Valido).isEmpty());
+}
+
+TEST(PadraoLiteral, PatternCharactersStandForThemselves)
+{
+    EXPECT_EQ(padraoContem("50%"), "%50\\%%");
+    EXPECT_EQ(padraoContem("A_B"), "%A\\_B%");
+    EXPECT_EQ(padraoContem("C:\\X"), "%C:\\\\X%");
+    EXPECT_EQ(padraoContem("D'ARC"), "%D'ARC%");
+    EXPECT_EQ(padraoComeca("SIL%"), "SIL\\%%");
+}
+
+TEST_F(FichaMestreTest, SearchFiltersMatchTheirTextLiterallyAnywhereInTheField)
+{
+    cliente("00000001", "DA SILVA", {{"FAMILIA", "001"}, {"TELEFONE_1", "212345678"}});
+    cliente("00000002", "SILVA MANUEL", {{"FAMILIA", "002"}});
+    cliente("00000003", "JOANA D'ARC", {{"CONTRIBUINTE", "123456789"}});
+    cliente("00000004", "DESCONTO 50%");
+    cliente("00000005", "500 GRAMAS");
+    cliente("00000006", "A_B LDA");
+    cliente("00000007", "AXB LDA", {{"TELEFONE_2", "917000000"}});
+
+    const struct {
+        QStringList filtros;  // name, family, situation, taxpayer, telephone 1, telephone 2
+        QStringList esperado;
+    } casos[] = {
+        {{}, {"00000005", "00000006", "00000007", "00000001", "00000004", "00000003", "00000002"}},
+        {{"silva"}, {"00000001", "00000002"}},
+        {{"  SILVA  "}, {"00000001", "00000002"}},
+        {{"SILVA", "002"}, {"00000002"}},
+        {{"D'ARC"}, {"00000003"}},
+        {{"50%"}, {"00000004"}},
+        {{"A_B"}, {"00000006"}},
+        {{"", "", "", "4567"}, {"00000003"}},
+        {{"", "", "", "", "2345"}, {"00000001"}},
+        {{"", "", "", "", "", "917"}, {"00000007"}},
+        {{"' or '1'='1"}, {}},
+        {{"SILVA", "", "", "", "", "9"}, {}},
+    };
+    for (const auto& c : casos) {
+        QStringList textos = c.filtros;
+        while (textos.size() < 6)
+            textos << QString();
+        EXPECT_EQ(codigos(consultaPesquisa(d, textos)), c.esperado) << c.filtros.join('|').toStdString();
+    }
+}
+
+TEST_F(FichaMestreTest, VerTodosListsEveryNameOrThoseThatBeginWithOrContainTheKey)
+{
+    cliente("00000001", "DA SILVA");
+    cliente("00000002", "silva manuel");
+    cliente("00000003", "MARIA");
+    cliente("00000004", QString());
+    const struct {
+        const char* chave;
+        bool todaChave;
+        QStringList esperado;
+    } casos[] = {
+        {"", false, {"00000004", "00000001", "00000003", "00000002"}},
+        {"   ", true, {"00000004", "00000001", "00000003", "00000002"}},
+        {"SILVA", false, {"00000002"}},
+        {"SILVA", true, {"00000001", "00000002"}},
+        {"%", true, {}},
+        {"ZZZ", false, {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(codigos(consultaVerTodos(d, c.chave, c.todaChave)), c.esperado) << c.chave << c.todaChave;
+}
+
+TEST_F(FichaMestreTest, RecordSourceWalksTheCodesInOrderAndFindsACodeExactly)
+{
+    EXPECT_FALSE(fonte.primeiro());
+    EXPECT_FALSE(fonte.temActual());
+    EXPECT_TRUE(fonte.vazia());
+
+    cliente("00000003", "TERCEIRO");
+    cliente("00000001", "PRIMEIRO");
+    cliente("00000002", "SEGUNDO");
+    auto nome = [&] { return fonte.actual().valor("nome").toString(); };
+
+    ASSERT_TRUE(fonte.primeiro());
+    EXPECT_EQ(nome(), "PRIMEIRO");
+    EXPECT_TRUE(fonte.anterior());
+    EXPECT_EQ(nome(), "PRIMEIRO");
+    fonte.seguinte();
+    EXPECT_EQ(nome(), "SEGUNDO");
+    fonte.seguinte();
+    fonte.seguinte();
+    EXPECT_EQ(nome(), "TERCEIRO");
+    fonte.anterior();
+    EXPECT_EQ(nome(), "SEGUNDO");
+    fonte.ultimo();
+    EXPECT_EQ(nome(), "TERCEIRO");
+
+    EXPECT_TRUE(fonte.procuraCodigo("00000001"));
+    EXPECT_EQ(nome(), "PRIMEIRO");
+    // a miss keeps the current record; quotes are only text
+    EXPECT_FALSE(fonte.procuraCodigo("0' or '1'='1"));
+    EXPECT_FALSE(fonte.procuraCodigo("00000009"));
+    EXPECT_EQ(nome(), "PRIMEIRO");
+}
+
+TEST_F(FichaMestreTest, ProposalIsTheHighestNumericCodePlusOne)
+{
+    EXPECT_EQ(fonte.proposta(8), 1);
+    cliente("00000005", "A");
+    cliente("00000123", "B");
+    EXPECT_EQ(fonte.proposta(8), 124);
+    cliente("0000ABCD", "C");  // written elsewhere; it never counts
+    EXPECT_EQ(fonte.proposta(8), 124);
+    cliente("00032767", "D");
+    EXPECT_EQ(fonte.proposta(8), 32768);
+    cliente("999", "E");  // unfilled, last in code order but not the highest
+    EXPECT_EQ(fonte.proposta(8), 32768);
+    cliente("", "F");
+    db().exec("delete from clientes where CODIGO <> ''");
+    EXPECT_EQ(fonte.proposta(8), 1);
+}
+
+TEST_F(FichaMestreTest, ACodeStoredByAnotherStationRefusesTheInsertAndLeavesOneRow)
+{
+    auto outra = tmp.outraEstacao();
+    outra->exec(QStringLiteral("insert into clientes (CODIGO, NOME) values ('00000007', 'OUTRA')"));
+    try {
+        fonte.insere({{"CODIGO", "00000007"}, {"NOME", "ESTA"}});
+        FAIL() << "a second 00000007 was stored";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+    }
+    EXPECT_EQ(conta("00000007"), 1);
+    EXPECT_EQ(db().scalar("select NOME from clientes").toString(), "OUTRA");
+
+    // a code longer than the field is refused too
+    try {
+        fonte.insere({{"CODIGO", "100000000"}, {"NOME", "LONGO"}});
+        FAIL() << "a nine-digit code was stored";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::CampoPequeno);
+    }
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(FichaMestreTest, WritesGoToTheRowAndARowDeletedMeanwhileIsReported)
+{
+    const qint64 r = fonte.insere({{"CODIGO", "00000001"}, {"NOME", "NOVO"}, {"Desconto", 2.5}});
+    ASSERT_TRUE(fonte.vaiPara(r));
+    EXPECT_EQ(fonte.actual().valor("Desconto").toDouble(), 2.5);
+    fonte.altera(r, {{"NOME", "MUDADO"}});
+    EXPECT_EQ(fonte.releActual().valor("NOME").toString(), "MUDADO");
+
+    auto outra = tmp.outraEstacao();
+    outra->exec(QStringLiteral("delete from clientes"));
+    for (const auto& passo : std::initializer_list<std::function<void()>>{
+             [&] { fonte.altera(r, {{"NOME", "X"}}); }, [&] { fonte.releActual(); }, [&] { fonte.elimina(r); }}) {
+        try {
+            passo();
+            FAIL() << "no error for a deleted row";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), 3167);
+        }
+    }
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
+}

@@ -1,0 +1,679 @@
+// The customer file the way a clerk uses it: offscreen, with the buttons,
+// typed codes and Enter/Esc, checking what was stored and what was asked.
+#include "common/Alert.h"
+#include "common/EDatas.h"
+#include "common/Inteiro.h"
+#include "common/Janelas.h"
+#include "common/SelOpta.h"
+#include "common/Valor.h"
+#include "partners/Parceiros.h"
+#include "partners/WClientes.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Fichas;
+
+namespace {
+
+class WClientesTest : public DbTest {
+protected:
+    void TearDown() override
+    {
+        w.reset();
+        Alert::limpaTeste();
+        Janelas::setBDireito({});
+        db().setFailureHook({});
+    }
+
+    void cliente(const QString& codigo, const QString& nome, const QVariantMap& outros = {})
+    {
+        QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
+        QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
+        QVariantList valores{codigo, nome};
+        for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
+            nomes << it.key();
+            marcas << QStringLiteral("?");
+            valores << it.value();
+        }
+        db().exec(QStringLiteral("insert into clientes (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
+                  valores);
+    }
+
+    template <class J = WClientes> void abre(std::function<J*()> cria = [] { return new J; })
+    {
+        w.reset(cria());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+    }
+
+    QVariant campo(const QString& codigo, const QString& nome)
+    {
+        return db().scalar(QStringLiteral("select \"%1\" from clientes where CODIGO = ?").arg(nome), {codigo});
+    }
+    int total() { return db().scalar(QStringLiteral("select count(*) from clientes")).toInt(); }
+    QStringList historico()
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(QStringLiteral("select observa, Accao from History order by record"));
+        while (q.next())
+            out << q.value(0).toString() + '/' + q.value(1).toString();
+        return out;
+    }
+
+    void clica(QAbstractButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void tecla(int k)
+    {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f, Qt::Key(k));
+        QCoreApplication::processEvents();
+    }
+    void escreve(const QString& texto)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+        QCoreApplication::processEvents();
+    }
+    void focaEm(QWidget* c)
+    {
+        c->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+    // The code typed in browse and Enter.
+    void procura(const QString& codigo)
+    {
+        focaEm(w->Codigo);
+        w->Codigo->selectAll();
+        escreve(codigo);
+        tecla(Qt::Key_Return);
+    }
+    // The named control that holds the focus.
+    QString foco() const
+    {
+        for (QWidget* p = QApplication::focusWidget(); p; p = p->parentWidget())
+            if (!p->objectName().isEmpty() && (w->controlo(p->objectName()) == p || p == w->Codigo))
+                return p->objectName();
+        return {};
+    }
+    QLineEdit* caixa(const char* nome) const { return w->controlo<QLineEdit>(QLatin1String(nome)); }
+    QString modo() const { return w->Modo->text(); }
+    // The codes the result list shows, in order.
+    QStringList lista() const
+    {
+        QStringList out;
+        for (int i = 0; i < w->lista->rowCount(); ++i)
+            out << w->lista->texto(i, 0);
+        return out;
+    }
+
+    std::unique_ptr<JanelaFicha> w;
+};
+
+}
+
+TEST_F(WClientesTest, OpensOnTheRecordTabInBrowseShowingTheLowestCode)
+{
+    cliente("00000002", "SEGUNDO");
+    cliente("00000001", "PRIMEIRO", {{"DEFERENCIA", "Exmo."}});
+    abre();
+    EXPECT_EQ(w->objectName(), "WClientes");
+    EXPECT_EQ(w->windowTitle(), "TABELA DE CLIENTES");
+    EXPECT_EQ(w->Modo->objectName(), "T_Controlo");
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->SSTab1->tabText(1), "Pes&quisas");
+    EXPECT_EQ(w->Codigo->text(), "00000001");
+    EXPECT_EQ(caixa("Nome")->text(), "PRIMEIRO");
+    EXPECT_EQ(caixa("Deferencia")->text(), "Exmo.");
+    EXPECT_EQ(foco(), "Codigo");
+    EXPECT_EQ(w->navegador->objectName(), "DClientes");
+    EXPECT_EQ(w->navegador->toolTip(), "Permite movimentar-se nas Fichas dos Clientes");
+    EXPECT_FALSE(caixa("Nome")->isEnabled());
+    EXPECT_FALSE(w->Gravar->isEnabled());
+    EXPECT_FALSE(w->Cancelar->isEnabled());
+    EXPECT_EQ(w->Gravar->objectName(), "Aceitar");
+    EXPECT_TRUE(w->isMaximized());
+
+    QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
+    EXPECT_EQ(w->Codigo->text(), "00000002");
+    EXPECT_EQ(caixa("Deferencia")->text(), "");
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, NovoProposesTheCodeAfterTheHighestAndAceitarStoresIt)
+{
+    const struct {
+        QStringList existentes;
+        const char* proposta;
+    } casos[] = {
+        {{}, "00000001"},
+        {{"00000005", "00000123"}, "00000124"},
+    };
+    for (const auto& c : casos) {
+        db().exec("delete from clientes");
+        db().exec("delete from History");
+        for (const QString& e : c.existentes)
+            cliente(e, "X");
+        abre();
+        clica(w->Novo);
+        EXPECT_EQ(modo(), "1");
+        EXPECT_EQ(w->Codigo->text(), c.proposta);
+        EXPECT_FALSE(w->Codigo->isEnabled());
+        EXPECT_EQ(foco(), "Nome");
+        EXPECT_EQ(caixa("Deferencia")->text(), "Exmº. Senhor");
+        EXPECT_FALSE(w->Fechar->isEnabled());
+        EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+        EXPECT_FALSE(w->navegador->isEnabled());
+        EXPECT_EQ(historico(), QStringList{"Cri.Ficheiro Clientes/Criação"});
+        escreve("NOVO CLIENTE");
+        clica(w->Gravar);
+        EXPECT_EQ(modo(), "0");
+        EXPECT_EQ(campo(c.proposta, "NOME").toString(), "NOVO CLIENTE");
+        EXPECT_EQ(campo(c.proposta, "DEFERENCIA").toString(), "Exmº. Senhor");
+        EXPECT_EQ(campo(c.proposta, "Cond_Pagam").toInt(), 0);
+        EXPECT_EQ(w->Codigo->text(), c.proposta);
+        EXPECT_EQ(foco(), "Codigo");
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, AnUnknownCodeAsksAndCriarStoresThatCodeWithoutAnAuditRow)
+{
+    cliente("00000005", "CINCO");
+    abre();
+    Alert::respostasDeTeste({1});
+    procura("123");
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    const Alert::Pedido p = Alert::pedidos().first();
+    EXPECT_EQ(p.Titulo, "Mensagem");
+    EXPECT_EQ(p.Messa, QString("Este Código Não Existe! Pretende Criá-lo ?") + QChar(10) + "(00000123)");
+    EXPECT_EQ(p.Opcao1, "Cria&r");
+    EXPECT_TRUE(p.Opcao2.trimmed().isEmpty());
+
+    EXPECT_EQ(modo(), "1");
+    EXPECT_EQ(w->Codigo->text(), "00000123");
+    EXPECT_FALSE(w->Codigo->isEnabled());
+    EXPECT_EQ(foco(), "Nome");
+    EXPECT_EQ(caixa("Deferencia")->text(), "Exmº. Senhor");
+    for (const char* n : {"txtCartao", "Validade", "evalPercCartao"})
+        EXPECT_TRUE(w->controlo(n)->isEnabled()) << n;
+    EXPECT_FALSE(w->Fechar->isEnabled());
+    escreve("CENTO E VINTE E TRES");
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000123", "NOME").toString(), "CENTO E VINTE E TRES");
+    EXPECT_EQ(campo("00000123", "DEFERENCIA").toString(), "Exmº. Senhor");
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(w->Codigo->text(), "00000123");
+    EXPECT_TRUE(w->Fechar->isEnabled());
+    EXPECT_TRUE(historico().isEmpty()) << historico().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, AKnownCodeIsShownAndDecliningACreationShowsTheLowestCode)
+{
+    cliente("00000007", "SETE");
+    cliente("00000003", "TRES");
+    abre();
+    procura("7");
+    EXPECT_EQ(w->Codigo->text(), "00000007");
+    EXPECT_EQ(caixa("Nome")->text(), "SETE");
+    EXPECT_EQ(foco(), "Codigo");
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+
+    Alert::respostasDeTeste({0});
+    procura("50");
+    EXPECT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(w->Codigo->text(), "00000003");
+    EXPECT_EQ(caixa("Nome")->text(), "TRES");
+    EXPECT_TRUE(w->SSTab1->isTabEnabled(1));
+    EXPECT_EQ(foco(), "Codigo");
+    EXPECT_EQ(total(), 2);
+
+    // leaving the code field fills it
+    w->Codigo->selectAll();
+    escreve("7");
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(w->Codigo->text(), "00000007");
+}
+
+TEST_F(WClientesTest, ACodeThatIsNotANumberOrIsZeroIsRefusedAndNothingIsCreated)
+{
+    cliente("00000045", "QUARENTA E CINCO");
+    abre();
+    procura("45");
+    EXPECT_EQ(caixa("Nome")->text(), "QUARENTA E CINCO");
+    const struct {
+        const char* texto;
+        const char* aviso;
+    } casos[] = {
+        {"12A", "O Código tem que ser numérico !"},
+        {"AB", "O Código tem que ser numérico !"},
+        {"0", "O Código não pode ser zero !"},
+        {"", "O Código não pode ser zero !"},
+    };
+    for (const auto& c : casos) {
+        rec.clear();
+        Alert::respostasDeTeste({1});
+        procura(c.texto);
+        EXPECT_EQ(rec.textos(), QStringList{c.aviso}) << c.texto;
+        EXPECT_TRUE(Alert::pedidos().isEmpty()) << c.texto;
+        EXPECT_EQ(modo(), "0") << c.texto;
+        EXPECT_EQ(foco(), "Codigo") << c.texto;
+        Alert::limpaTeste();
+    }
+    EXPECT_EQ(total(), 1);
+    EXPECT_EQ(campo("00000000", "NOME"), QVariant());
+}
+
+TEST_F(WClientesTest, ValidityDateCardAndPaymentTermsAreStoredAndShownAgain)
+{
+    cliente("00000001", "PRIMEIRO");
+    cliente("00000002", "SEGUNDO");
+    abre();
+    clica(w->Alterar);
+    EXPECT_EQ(modo(), "2");
+    EXPECT_EQ(historico(), QStringList{"Alt.Ficheiro Clientes/Alteração"});
+    focaEm(w->controlo("Validade"));
+    escreve("31122024");
+    focaEm(w->controlo("CondPagam"));
+    escreve("40000");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(foco(), "Desconto");
+    EXPECT_EQ(w->controlo<Inteiro>("CondPagam")->valor(), Currency::fromInt(32000));
+    escreve("2.5");
+    focaEm(w->controlo("evalPercCartao"));
+    escreve("7.25");
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000001", "Validade").toString(), "2024-12-31");
+    EXPECT_EQ(campo("00000001", "Cond_Pagam").toInt(), 32000);
+    EXPECT_DOUBLE_EQ(campo("00000001", "Desconto").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(campo("00000001", "perccartao").toDouble(), 7.25);
+
+    QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
+    EXPECT_EQ(w->controlo<EDatas>("Validade")->Conteudo(), "");
+    QTest::mouseClick(w->navegador->Primeiro, Qt::LeftButton);
+    EXPECT_EQ(w->controlo<EDatas>("Validade")->Conteudo(), "31-12-2024");
+    EXPECT_EQ(w->controlo<Valor>("Desconto")->Texto(), "2.500");
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "7.25");
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, OptionListsShowTheStoredKeyAndAnEmptyTypeIsStoredAsAmador)
+{
+    cliente("00000001", "UM", {{"TipoCli", ""}, {"Arredondamento", "3"}});
+    cliente("00000002", "DOIS", {{"TipoCli", "r"}, {"Arredondamento", "9"}});
+    abre();
+    auto texto = [&](const char* n) { return w->controlo<SelOpta>(n)->Combo1->currentText(); };
+    EXPECT_EQ(texto("Arredondamento"), "Três casas decimais");
+    EXPECT_EQ(texto("TipoCli"), "Amador");
+    clica(w->Alterar);
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000001", "TipoCli").toString(), "A");
+    EXPECT_EQ(campo("00000001", "Arredondamento").toString(), "3");
+
+    QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
+    EXPECT_EQ(texto("TipoCli"), "Retalho");
+    EXPECT_EQ(texto("Arredondamento"), "Zero casas decimais");
+    clica(w->Alterar);
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000002", "TipoCli").toString(), "R");
+    EXPECT_EQ(campo("00000002", "Arredondamento").toString(), "0");
+}
+
+TEST_F(WClientesTest, ACustomerCreatedAtTheCounterShowsNoCardValuesOfTheRecordBefore)
+{
+    cliente("00000001", "COM CARTAO",
+            {{"perccartao", 5.0}, {"Cartao", "C1"}, {"Validade", "2030-01-31"}, {"DESCOFAM", 2.0},
+             {"TELEFONE_2", "219"}, {"TELEMOVEL", "91"}, {"OBS2", "NOTA"}, {"Desconto", 3.0}, {"Cond_Pagam", 30},
+             {"TipoCli", "P"}});
+    // the counter's quick creation leaves these fields without value
+    cliente("00000002", "DO BALCAO",
+            {{"MORADA", "RUA"}, {"DEFERENCIA", "Exmº. Senhor"}, {"TipoCli", "A"}, {"Desconto", 0},
+             {"Cond_Pagam", 0}, {"Arredondamento", "0"}, {"OBS1", "Criado no balcão"}});
+    abre();
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "5.00");
+    QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
+    EXPECT_EQ(caixa("Nome")->text(), "DO BALCAO");
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->valor(), Currency());
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "0.00");
+    for (const char* n : {"txtCartao", "Telefone_2", "Telemovel", "Obs2"})
+        EXPECT_EQ(caixa(n)->text(), "") << n;
+    EXPECT_EQ(w->controlo<EDatas>("Validade")->Conteudo(), "");
+    EXPECT_EQ(w->controlo<Valor>("L_DESCOFAM")->valor(), Currency());
+    EXPECT_FALSE(w->controlo("L_DESCOFAM")->isVisibleTo(w.get()));
+
+    // stored back, the record keeps none of the first customer's card
+    clica(w->Alterar);
+    clica(w->Gravar);
+    EXPECT_DOUBLE_EQ(campo("00000002", "perccartao").toDouble(), 0.0);
+    EXPECT_EQ(campo("00000002", "Validade").toString(), "");
+    EXPECT_DOUBLE_EQ(campo("00000002", "DESCOFAM").toDouble(), 0.0);
+}
+
+TEST_F(WClientesTest, TheEnterChainWalksTheFieldsToAceitarWhichStores)
+{
+    abre();
+    clica(w->Novo);
+    escreve("EM CADEIA");
+    const QStringList cadeia{"Familia",    "Situacao",  "Contribuinte", "TipoCli",   "Arredondamento",
+                             "CondPagam",  "Desconto",  "Morada",       "T_Local",   "CodPost",
+                             "Telefone_1", "Telefone_2", "Telemovel",   "txtCartao", "Fax",
+                             "Obs1",       "Obs2",      "Aceitar"};
+    for (const QString& n : cadeia) {
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(foco(), n);
+    }
+    focaEm(caixa("Deferencia"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(foco(), "Obs1");
+    focaEm(w->Gravar);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(campo("00000001", "NOME").toString(), "EM CADEIA");
+}
+
+TEST_F(WClientesTest, LookupsStoreTheCodeShowThePostalCodeAndAreReadAgainOnActivation)
+{
+    db().exec("insert into fam_cliente (COD_FAM, DES_FAM) values ('001', 'PARTICULARES')");
+    db().exec("insert into postais (CODIGO, DESCRICAO) values ('1000', 'LISBOA')");
+    db().exec("insert into postais (CODIGO, DESCRICAO) values ('4000', 'PORTO')");
+    db().exec("insert into situacao (CODIGO, DESCRICAO) values ('2', 'BLOQUEADO')");
+    db().exec("insert into situacao (CODIGO, DESCRICAO) values ('1', 'NORMAL')");
+    cliente("00000001", "COM POSTAL", {{"CODPOST", "4000"}, {"FAMILIA", "009"}, {"SITUACAO", "2"}});
+    abre();
+    EXPECT_EQ(caixa("Text1")->text(), "4000");
+    EXPECT_FALSE(caixa("Text1")->isEnabled());
+    EXPECT_EQ(w->controlo<QComboBox>("CodPost")->currentText(), "PORTO");
+    EXPECT_EQ(w->controlo<QComboBox>("Familia")->currentText(), "");  // 009 is no family
+    auto* situacao = w->controlo<QComboBox>("Situacao");
+    EXPECT_EQ(situacao->currentText(), "BLOQUEADO");
+    ASSERT_EQ(situacao->count(), 2);
+    EXPECT_EQ(situacao->itemText(0), "NORMAL");  // in code order
+
+    db().exec("insert into fam_cliente (COD_FAM, DES_FAM) values ('002', 'EMPRESAS')");
+    w->activada();
+    EXPECT_EQ(w->controlo<QComboBox>("Familia")->count(), 2);
+
+    clica(w->Alterar);
+    focaEm(w->controlo("CodPost"));
+    tecla(Qt::Key_Up);  // LISBOA, the row before PORTO in description order
+    EXPECT_EQ(caixa("Text1")->text(), "1000");
+    focaEm(situacao);
+    tecla(Qt::Key_Up);
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000001", "CODPOST").toString(), "1000");
+    EXPECT_EQ(campo("00000001", "SITUACAO").toString(), "1");
+    EXPECT_EQ(campo("00000001", "FAMILIA").toString(), "009");  // not chosen again: kept as stored
+}
+
+TEST_F(WClientesTest, SearchTabListsEveryoneAndTheFiltersFindTheirTextLiterally)
+{
+    cliente("00000001", "DA SILVA");
+    cliente("00000002", "JOANA D'ARC");
+    cliente("00000003", "DESCONTO 50%");
+    cliente("00000004", "500 GRAMAS");
+    cliente("00000005", "SILVA MANUEL", {{"FAMILIA", "002"}});
+    abre();
+    w->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lista(), (QStringList{"00000004", "00000001", "00000003", "00000002", "00000005"}));
+    EXPECT_FALSE(w->Alterar->isEnabled());
+    EXPECT_FALSE(w->Eliminar->isEnabled());
+    EXPECT_TRUE(w->Novo->isEnabled());
+    EXPECT_EQ(foco(), "Chave_Pesquisa");
+
+    const struct {
+        const char* chave;
+        const char* familia;
+        QStringList esperado;
+    } casos[] = {
+        {"SILVA", "", {"00000001", "00000005"}},
+        {"SILVA", "002", {"00000005"}},
+        {"D'ARC", "", {"00000002"}},
+        {"50%", "", {"00000003"}},
+    };
+    for (const auto& c : casos) {
+        focaEm(w->filtros[0]);
+        w->filtros[0]->selectAll();
+        escreve(c.chave);
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(foco(), "FamiliaX");
+        w->filtros[1]->clear();
+        escreve(c.familia);
+        for (const char* n : {"SituacaoX", "ContribuinteX", "Telefone1X", "Telefone2X"}) {
+            tecla(Qt::Key_Return);
+            EXPECT_EQ(foco(), n);
+        }
+        tecla(Qt::Key_Return);  // in Telefone2X: Pesquisar
+        EXPECT_EQ(lista(), c.esperado) << c.chave;
+        EXPECT_EQ(w->filtros[0]->text(), c.chave);  // the filter texts stay
+        EXPECT_EQ(foco(), "Chave_Pesquisa");
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    w->filtros[0]->setText("NINGUEM");
+    w->filtros[1]->clear();
+    clica(w->PNome);
+    EXPECT_EQ(rec.textos(), QStringList{"Não existe qualquer registo que contemple aquela condição ! "});
+    EXPECT_TRUE(lista().isEmpty());
+}
+
+TEST_F(WClientesTest, VerTodosWithAKeyListsTheNamesThatBeginWithItOrContainIt)
+{
+    cliente("00000001", "DA SILVA");
+    cliente("00000002", "SILVA MANUEL");
+    cliente("00000003", "MARIA");
+    abre();
+    w->SSTab1->setCurrentIndex(1);
+    w->filtros[0]->setText("SILVA");
+    clica(w->VerTodos);
+    EXPECT_EQ(lista(), QStringList{"00000002"});
+    EXPECT_EQ(w->filtros[0]->text(), "");
+    w->filtros[0]->setText("SILVA");
+    clica(w->Pesq2);
+    clica(w->VerTodos);
+    EXPECT_EQ(lista(), (QStringList{"00000001", "00000002"}));
+    clica(w->VerTodos);
+    EXPECT_EQ(lista(), (QStringList{"00000001", "00000003", "00000002"}));
+
+    // Novo brings the record tab back first
+    clica(w->Novo);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(modo(), "1");
+    EXPECT_EQ(w->Codigo->text(), "00000004");
+}
+
+TEST_F(WClientesTest, AChosenItemOpensItsRecordAndHeaderClicksFlipOneSortSwitch)
+{
+    cliente("00000001", "BEATRIZ");
+    cliente("00000002", "ANA");
+    cliente("00000003", "CARLOS");
+    abre();
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(lista(), (QStringList{"00000002", "00000001", "00000003"}));
+    QHeaderView* h = w->ListView1->horizontalHeader();
+    auto clicaCabecalho = [&](int coluna) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(coluna) + 5, 5));
+        QCoreApplication::processEvents();
+    };
+    clicaCabecalho(1);
+    EXPECT_EQ(lista(), (QStringList{"00000003", "00000001", "00000002"}));
+    clicaCabecalho(1);
+    EXPECT_EQ(lista(), (QStringList{"00000002", "00000001", "00000003"}));
+    clicaCabecalho(1);
+    clicaCabecalho(0);  // another column after one click: ascending
+    EXPECT_EQ(lista(), (QStringList{"00000001", "00000002", "00000003"}));
+
+    const QRect r = w->ListView1->visualRect(w->lista->index(2, 1));
+    QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->Codigo->text(), "00000003");
+    EXPECT_EQ(caixa("Nome")->text(), "CARLOS");
+    EXPECT_TRUE(w->Alterar->isEnabled());
+    EXPECT_TRUE(w->Eliminar->isEnabled());
+    EXPECT_EQ(foco(), "Codigo");
+}
+
+TEST_F(WClientesTest, DeletingTheOnlyRecordEmptiesTheFieldsAndADeclinedDeleteIsStillAudited)
+{
+    cliente("00000001", "UNICO",
+            {{"CONTRIBUINTE", "123"}, {"MORADA", "RUA"}, {"DEFERENCIA", "Exmo."}, {"Cond_Pagam", 30},
+             {"Desconto", 5.0}, {"OBS1", "A"}, {"OBS2", "B"}});
+    abre();
+    Alert::respostasDeTeste({0});
+    clica(w->Eliminar);
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Eliminação");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Confirma a Eliminação do Registo ?");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Confi&rma");
+    EXPECT_EQ(total(), 1);
+    EXPECT_EQ(historico(), QStringList{"Ficheiro Clientes ELI/Eliminação"});
+
+    Alert::respostasDeTeste({1});
+    clica(w->Eliminar);
+    EXPECT_EQ(total(), 0);
+    for (const char* n : {"Nome", "Contribuinte", "Morada", "Deferencia", "Obs1", "Obs2"})
+        EXPECT_EQ(caixa(n)->text(), "") << n;
+    EXPECT_EQ(w->controlo<Inteiro>("CondPagam")->valor(), Currency());
+    EXPECT_EQ(w->controlo<Valor>("Desconto")->valor(), Currency());
+    EXPECT_EQ(historico().size(), 2);
+    EXPECT_EQ(foco(), "Codigo");
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    // an empty table: the notice, no question, no audit row
+    Alert::limpaTeste();
+    clica(w->Eliminar);
+    EXPECT_EQ(rec.textos(), QStringList{"Não exintem movimentos!"});
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    clica(w->Alterar);
+    EXPECT_EQ(rec.msgs.last().texto, "Não existem Registos para Alterar!!!");
+    EXPECT_EQ(rec.msgs.last().titulo, "Aviso");
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(historico().size(), 2);
+
+    // searching an empty table
+    rec.clear();
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    clica(w->PNome);
+    EXPECT_EQ(rec.textos(), QStringList{"Não existe Registos!"});
+}
+
+TEST_F(WClientesTest, ASaveRefusedByACodeFromAnotherStationIsReportedAndKeepsTheEntries)
+{
+    cliente("00000001", "PRIMEIRO");
+    abre();
+    clica(w->Novo);
+    EXPECT_EQ(w->Codigo->text(), "00000002");
+    escreve("ESTE POSTO");
+    focaEm(caixa("Morada"));
+    escreve("RUA NOVA");
+    auto outra = tmp.outraEstacao();
+    outra->exec("insert into clientes (CODIGO, NOME) values ('00000002', 'OUTRO POSTO')");
+    clica(w->Gravar);
+    EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
+    EXPECT_EQ(modo(), "1");
+    EXPECT_EQ(w->Codigo->text(), "00000002");
+    EXPECT_EQ(caixa("Nome")->text(), "ESTE POSTO");
+    EXPECT_EQ(caixa("Morada")->text(), "RUA NOVA");
+    EXPECT_TRUE(w->Gravar->isEnabled());
+    EXPECT_EQ(campo("00000002", "NOME").toString(), "OUTRO POSTO");
+    EXPECT_EQ(total(), 2);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    clica(w->Cancelar);
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(w->Codigo->text(), "00000001");
+    EXPECT_TRUE(w->Fechar->isEnabled());
+}
+
+TEST_F(WClientesTest, EscDuringAnEditShowsTheRecordTabAndKeepsTheEditPending)
+{
+    cliente("00000001", "ANTES");
+    abre();
+    clica(w->Alterar);
+    caixa("Nome")->selectAll();
+    escreve("DEPOIS");
+    focaEm(caixa("Morada"));
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(modo(), "2");
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(foco(), "Nome");
+    EXPECT_EQ(caixa("Nome")->text(), "DEPOIS");
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000001", "NOME").toString(), "DEPOIS");
+
+    // in browse, Esc on the search tab brings the record tab back
+    w->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(foco(), "Codigo");
+    EXPECT_TRUE(w->Alterar->isEnabled());
+}
+
+TEST_F(WClientesTest, MenuItemF01OpensTheCustomerFileAndTheRightButtonShowsThePopup)
+{
+    registaJanelasParceiros();
+    const Janelas::Entrada* e = Janelas::procura("f01");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->modo, Janelas::Modo::NaoModal);
+    abre<JanelaFicha>([e] { return static_cast<JanelaFicha*>(e->cria()); });
+    EXPECT_EQ(w->objectName(), "WClientes");
+
+    int vezes = 0;
+    Janelas::setBDireito([&](const QPoint&) { ++vezes; });
+    QWidget* pagina = w->SSTab1->widget(0);
+    QTest::mouseClick(pagina, Qt::RightButton, {}, QPoint(2, pagina->height() - 2));
+    EXPECT_EQ(vezes, 1);
+}
+
+// A member made the way the supplier file departs from the customer file:
+// a refused store goes back to browse without the entry, no audit rows, and
+// the code field reads 00000000 once the last record is deleted.
+TEST_F(WClientesTest, AMemberThatGoesOnAfterARefusedStoreReturnsToBrowseWithoutTheEntry)
+{
+    cliente("00000001", "PRIMEIRO");
+    abre<JanelaFicha>([] {
+        DescricaoFicha d = descricaoClientes();
+        d.falhaGravacao = FalhaGravacao::Continua;
+        d.auditoria = {};
+        d.codigoSemRegistos = QStringLiteral("00000000");
+        return new JanelaFicha(d);
+    });
+    clica(w->Novo);
+    escreve("RECUSADO");
+    auto outra = tmp.outraEstacao();
+    outra->exec("insert into clientes (CODIGO, NOME) values ('00000002', 'OUTRO POSTO')");
+    clica(w->Gravar);
+    EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
+    EXPECT_EQ(modo(), "0");
+    EXPECT_NE(caixa("Nome")->text(), "RECUSADO");
+    EXPECT_EQ(db().scalar("select count(*) from clientes where NOME = 'RECUSADO'").toInt(), 0);
+
+    db().exec("delete from clientes where CODIGO = '00000002'");
+    Alert::respostasDeTeste({1});
+    clica(w->Eliminar);
+    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(w->Codigo->text(), "00000000");
+    EXPECT_TRUE(historico().isEmpty());
+}
