@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -30,17 +29,9 @@ QLabel* aviso(const QString& texto, const QString& nome, QWidget* parent)
 
 void WCheck::setIntervalo(int ms) { g_intervalo = ms; }
 
-QString WCheck::caminhoBandeira() { return DriveMap::localPath(QStringLiteral("f:\\acerto.NOR")); }
-
 QString WCheck::caminhoConfirmacao()
 {
     return DriveMap::localPath(QStringLiteral("f:\\") + sessao().NomePosto.trimmed() + QStringLiteral(".nor"));
-}
-
-bool WCheck::existeBandeira()
-{
-    const QFileInfo f(caminhoBandeira());
-    return f.exists() && f.isFile();
 }
 
 WCheck::WCheck(QWidget* parent) : QDialog(parent)
@@ -85,7 +76,8 @@ void WCheck::confirma()
 
 void WCheck::verifica()
 {
-    if (!existeBandeira()) {
+    // A search that fails (drive not reachable) counts as a flag that is gone.
+    if (!DriveMap::existeFicheiro(QString::fromLatin1(DriveMap::BandeiraAcerto))) {
         m_aFechar = true;
         done(QDialog::Accepted);
     }

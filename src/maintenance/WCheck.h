@@ -19,12 +19,8 @@ public:
     // 1 after loading, 2 once the acknowledgement file has been made.
     int estadoCriacao() const { return m_estado; }
 
-    // Local paths of the flag file and of this station's acknowledgement file.
-    static QString caminhoBandeira();
+    // Local path of this station's acknowledgement file.
     static QString caminhoConfirmacao();
-    // Whether the flag file is there as an ordinary file; a search that fails
-    // (drive not reachable) counts as gone.
-    static bool existeBandeira();
 
     // The interval of the flag check of new windows (2000 ms); tests shorten it.
     static void setIntervalo(int ms);

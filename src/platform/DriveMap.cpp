@@ -1,6 +1,7 @@
 #include "platform/DriveMap.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace DriveMap {
@@ -33,5 +34,7 @@ QString localPath(const QString& path)
     }
     return p;
 }
+
+bool existeFicheiro(const QString& path) { return QFileInfo(localPath(path)).isFile(); }
 
 }

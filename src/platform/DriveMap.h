@@ -10,4 +10,12 @@ QString driveRoot(const QString& drive);
 // A path that may begin with a drive letter, as a local path. A path without a
 // drive is returned with its backslashes turned into slashes.
 QString localPath(const QString& path);
+// Whether `path` names an ordinary file (a folder of that name is none). A
+// search that cannot be made (the folder behind the drive missing or
+// unreadable) finds nothing.
+bool existeFicheiro(const QString& path);
+
+// The stock-adjustment flag file: while it exists, every station but those of
+// kind "SE" waits.
+inline constexpr const char* BandeiraAcerto = "f:\\acerto.NOR";
 }

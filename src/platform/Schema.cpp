@@ -128,19 +128,29 @@ QString createSql(const Tabela& t, const QString& schema)
     return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(schema, quoted(t.nome), cols.join(QLatin1String(", ")));
 }
 
-void ensureFile(Db& db, DbFile f)
+namespace {
+// Creates what is missing in the file `f` (tables, columns added since a table
+// was made, indexes), or with `cria` false only looks. Returns whether
+// anything was missing.
+bool completaFicheiro(Db& db, DbFile f, bool cria)
 {
     const QString schema = DbFiles::schemaName(f);
-    QSet<QString> existing;
+    QSet<QString> tabelasExistentes, indicesExistentes;
     {
-        QSqlQuery q = db.exec(QStringLiteral("select name from %1.sqlite_master where type='table'").arg(schema));
+        QSqlQuery q = db.exec(
+            QStringLiteral("select type, name from %1.sqlite_master where type in ('table', 'index')").arg(schema));
         while (q.next())
-            existing.insert(q.value(0).toString().toLower());
+            (q.value(0).toString() == QLatin1String("table") ? tabelasExistentes : indicesExistentes)
+                .insert(q.value(1).toString().toLower());
     }
+    bool falta = false;
     for (const Tabela& t : tabelas()) {
         if (t.ficheiro != f)
             continue;
-        if (!existing.contains(t.nome.toLower())) {
+        if (!tabelasExistentes.contains(t.nome.toLower())) {
+            falta = true;
+            if (!cria)
+                return true;
             db.exec(createSql(t, schema));
             if (t.criar)
                 t.criar(db);
@@ -150,12 +160,22 @@ void ensureFile(Db& db, DbFile f)
             while (q.next())
                 cols.insert(q.value(1).toString().toLower());
             q.finish();
-            for (const Campo& c : t.campos)
-                if (!cols.contains(c.nome.toLower()))
-                    db.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3")
-                                .arg(schema, quoted(t.nome), columnSql(c, true)));
+            for (const Campo& c : t.campos) {
+                if (cols.contains(c.nome.toLower()))
+                    continue;
+                falta = true;
+                if (!cria)
+                    return true;
+                db.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3")
+                            .arg(schema, quoted(t.nome), columnSql(c, true)));
+            }
         }
         for (const Indice& i : t.indices) {
+            if (indicesExistentes.contains(i.nome.toLower()))
+                continue;
+            falta = true;
+            if (!cria)
+                return true;
             QStringList cs;
             for (const QString& c : i.campos)
                 cs << quoted(c);
@@ -164,14 +184,26 @@ void ensureFile(Db& db, DbFile f)
                              quoted(t.nome), cs.join(QLatin1String(", "))));
         }
     }
+    return falta;
 }
+}
+
+void ensureFile(Db& db, DbFile f) { completaFicheiro(db, f, true); }
 
 void ensure(Db& db)
 {
-    Transaction tx(db);
-    ensureFile(db, DbFile::Principal);
+    // Looking needs no lock: a station whose files are complete opens them
+    // even while another station holds a long posting.
+    bool falta = completaFicheiro(db, DbFile::Principal, false);
     for (DbFile f : DbFiles::Anexos)
-        ensureFile(db, f);
+        falta = falta || completaFicheiro(db, f, false);
+    if (!falta)
+        return;
+    // Looked at again under the lock, as another station may have just created it.
+    Transaction tx(db);
+    completaFicheiro(db, DbFile::Principal, true);
+    for (DbFile f : DbFiles::Anexos)
+        completaFicheiro(db, f, true);
     tx.commit();
 }
 

@@ -50,3 +50,16 @@ QMap<QString, QString> GetAllSettings(const QString& app, const QString& section
     s->endGroup();
     return out;
 }
+
+QString LocMoldOmissao() { return QStringLiteral("0000-000 LOCALIDADE    Telef. 000 000 000"); }
+
+QString LeLocMold()
+{
+    return GetSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("Config"), QStringLiteral("LocMold"),
+                      LocMoldOmissao());
+}
+
+void GravaLocMold(const QString& texto)
+{
+    SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("Config"), QStringLiteral("LocMold"), texto);
+}

@@ -14,3 +14,9 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 // Every key of a section with its value, in the order the store keeps them.
 QMap<QString, QString> GetAllSettings(const QString& app, const QString& section);
+
+// The shop's postcode, town and telephone line printed on frame order slips
+// (section "Config", key "LocMold"), with its default when never saved.
+QString LocMoldOmissao();
+QString LeLocMold();
+void GravaLocMold(const QString& texto);

@@ -30,10 +30,9 @@ QList<GravadorImpressao::Item> GravadorImpressao::daPagina(int pagina) const
     return out;
 }
 
-void GravadorImpressao::inicia(int, bool h)
+void GravadorImpressao::inicia(int, bool)
 {
     ++documentos;
-    horizontal = h;
     paginas = 1;
     itens.clear();
 }

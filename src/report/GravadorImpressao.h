@@ -22,7 +22,6 @@ public:
     QList<Item> itens;    // of the last document begun
     int documentos = 0;   // InicioImpressao calls on 1 or 2
     int terminados = 0;   // documents ended
-    bool horizontal = false;
     int paginas = 0;      // pages of the last document
 
     // Texts of page `pagina` in the order printed.

@@ -44,7 +44,7 @@ WEcran::DialogoImpressao& dialogoTeste()
     return d;
 }
 
-// Twips of the original design to pixels of the screen.
+// A size in twips (1440 to the inch) in pixels of the screen.
 int twips(const QWidget* w, int t) { return int(std::lround(t * w->logicalDpiX() / 1440.0)); }
 
 class Ampulheta {

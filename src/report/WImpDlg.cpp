@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -25,9 +26,6 @@ std::optional<Escolhas>& ultimas()
     static std::optional<Escolhas> e;
     return e;
 }
-
-// Twips of the original design to pixels.
-QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
 }
 
 WImpDlg::WImpDlg(QWidget* parent) : QDialog(parent)
@@ -51,7 +49,8 @@ WImpDlg::WImpDlg(QWidget* parent) : QDialog(parent)
 
     Command1 = new QPushButton(QStringLiteral("&Continuar"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setMinimumWidth(tw(0, 0, 1335, 0).width());
+    // 1335 twips (1440 to the inch) wide at least
+    Command1->setMinimumWidth(int(std::lround(1335 * logicalDpiX() / 1440.0)));
     Command1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     QFont bold = Command1->font();
     bold.setBold(true);
@@ -78,23 +77,20 @@ WImpDlg::WImpDlg(QWidget* parent) : QDialog(parent)
 
     connect(Command1, &QPushButton::clicked, this, &WImpDlg::continuar);
 
-    if (const auto& e = ultimas()) {
-        List1->setCurrentRow(e->linha);
-        if (e->linha < 0)
-            List1->clearSelection();
-        NaoMostra->setChecked(e->naoMostra);
-        NT->setChecked(e->nt);
+    // The first showing takes the program-wide values; later ones the choices
+    // last confirmed.
+    Escolhas e;
+    if (ultimas()) {
+        e = *ultimas();
     } else {
         const PapelInfo* p = papelInfo(sessao().TipoPapel);
-        const int linha = p ? p->entrada : -1;
-        List1->setCurrentRow(linha);
-        if (linha < 0) {
-            List1->setCurrentRow(-1);
-            List1->clearSelection();
-        }
-        NaoMostra->setChecked(sessao().NaoMostraDlgImp);
-        NT->setChecked(sessao().FlagWinNT);
+        e = {p ? p->entrada : -1, sessao().NaoMostraDlgImp, sessao().FlagWinNT};
     }
+    List1->setCurrentRow(e.linha);
+    if (e.linha < 0)
+        List1->clearSelection();
+    NaoMostra->setChecked(e.naoMostra);
+    NT->setChecked(e.nt);
     List1->setFocus();
 }
 

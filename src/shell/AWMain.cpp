@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -314,22 +313,14 @@ void AWMain::escreveUtilizador()
     m_paineis[3]->setText(sessao().CodUtilizador + QStringLiteral(" - ") + sessao().NomeUtilizador);
 }
 
-QString AWMain::caminhoBandeira() { return DriveMap::localPath(QStringLiteral("f:\\acerto.NOR")); }
-
-bool AWMain::existeBandeira()
-{
-    // Only an ordinary file counts; a drive that cannot be read has no flag.
-    const QFileInfo f(caminhoBandeira());
-    return f.exists() && f.isFile();
-}
-
 void AWMain::verificaBandeira()
 {
     if (m_aEsperar)
         return;  // the wait window is up already
     if (sessao().NomePosto.trimmed() == QLatin1String("SE"))
         return;
-    if (!existeBandeira())
+    // A drive that cannot be searched holds no flag: the station goes on.
+    if (!DriveMap::existeFicheiro(QString::fromLatin1(DriveMap::BandeiraAcerto)))
         return;
     const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(CodigoEspera));
     if (!e)

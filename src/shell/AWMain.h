@@ -34,12 +34,6 @@ public:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
 
-    // The local path of the stock-adjustment flag file, and whether it is
-    // there as an ordinary file. A test that cannot be made (the folder behind
-    // the drive missing or unreadable) counts as absent.
-    static QString caminhoBandeira();
-    static bool existeBandeira();
-
     // The code under which the stock-adjustment wait window is registered.
     static constexpr const char* CodigoEspera = "WCheck";
 

@@ -9,11 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString LocMoldOmissao()
-{
-    return QStringLiteral("0000-000 LOCALIDADE    Telef. 000 000 000");
-}
-
 void arranque(const QStringList& argumentos)
 {
     int n = 0;

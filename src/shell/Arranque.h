@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-// The default of the frame-slip location line when the setting is absent.
-QString LocMoldOmissao();
-
 // Runs the start-up steps on the words of the command line (argv without the
 // program's name): makes the directory current, sets the station and the
 // separators, opens the main database (created when missing). Throws Erro.

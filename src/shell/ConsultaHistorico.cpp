@@ -104,11 +104,13 @@ QList<LinhaHistorico> ConsultaHistorico::pagina(int inicio, int quantas) const
     return out;
 }
 
-void ConsultaHistorico::percorre(const std::function<void(const LinhaHistorico&)>& fn) const
+QList<LinhaHistorico> ConsultaHistorico::linhas() const
 {
+    QList<LinhaHistorico> out;
     QSqlQuery q = db().exec(m_sql, m_binds);
     while (q.next())
-        fn(leLinha(q));
+        out << leLinha(q);
+    return out;
 }
 
 ModeloHistorico::ModeloHistorico(QObject* parent) : QAbstractTableModel(parent) {}

@@ -1,13 +1,12 @@
 #pragma once
 // Reading the action history for its viewer: the row sets of "Todos" and of
 // the filters (typed texts bound as values), read page by page into a table
-// model, and streamed whole for printing.
+// model, and read whole for printing.
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 
 struct LinhaHistorico {
     QString utilizador;
@@ -48,8 +47,9 @@ public:
 
     // `quantas` rows from row `inicio`. Throws Erro.
     QList<LinhaHistorico> pagina(int inicio, int quantas) const;
-    // Every row in turn, through one statement. Throws Erro.
-    void percorre(const std::function<void(const LinhaHistorico&)>& fn) const;
+    // Every row, read whole and the statement closed before they are used.
+    // Throws Erro.
+    QList<LinhaHistorico> linhas() const;
 
     const QString& sql() const { return m_sql; }
     const QVariantList& binds() const { return m_binds; }

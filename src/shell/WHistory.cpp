@@ -174,28 +174,31 @@ void WHistory::imprimir()
         MsgBox(QStringLiteral("Não existem registos para imprimir !"));
         return;
     }
+    // The rows are read before printing: a printer failure shows its notice
+    // with no read of the file left open meanwhile.
+    QList<LinhaHistorico> linhas;
+    try {
+        linhas = m_modelo->consulta().linhas();
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
+    }
     constexpr int destino = Destino::Impressora;
     InicioImpressao(destino, false);
     int y = 20;
-    try {
-        m_modelo->consulta().percorre([&](const LinhaHistorico& l) {
-            if (!DocumentoActivo(destino))
+    for (const LinhaHistorico& l : linhas) {
+        if (!DocumentoActivo(destino))
+            return;
+        if (y >= 265) {
+            if (!NovaPagina(destino))
                 return;
-            if (y >= 265) {
-                if (!NovaPagina(destino))
-                    return;
-                y = 20;
-            }
-            ImpTexto(destino, y, 0, l.nome);
-            ImpTexto(destino, y, 25, l.observa);
-            ImpTexto(destino, y, 65, l.accao);
-            ImpTexto(destino, y, 100, textoDataHora(l.datahora));
-            y += 4;
-        });
-    } catch (const Erro& e) {
-        CancelaImpressao(destino);
-        TrataErro(e);
-        return;
+            y = 20;
+        }
+        ImpTexto(destino, y, 0, l.nome);
+        ImpTexto(destino, y, 25, l.observa);
+        ImpTexto(destino, y, 65, l.accao);
+        ImpTexto(destino, y, 100, textoDataHora(l.datahora));
+        y += 4;
     }
     if (DocumentoActivo(destino))
         FimImpressao(destino);

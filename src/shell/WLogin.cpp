@@ -145,8 +145,7 @@ void WLogin::ok()
         return;
     }
     Sessao& s = sessao();
-    s.TextoLocMold = GetSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("Config"),
-                                QStringLiteral("LocMold"), LocMoldOmissao());
+    s.TextoLocMold = LeLocMold();
     s.defineUtilizador(m_login.codigo(), m_login.nome());
     accept();
 }

@@ -3,6 +3,7 @@
 #include "common/Janelas.h"
 #include "tables/ListaTabelas.h"
 #include "tables/MembrosTabelas.h"
+#include "tables/WConfigura.h"
 #include "tables/WObs.h"
 
 void registaJanelasTabelas()
@@ -17,6 +18,7 @@ void registaJanelasTabelas()
     Janelas::regista(QStringLiteral("t07"), Modo::NaoModal, [] { return new WFam_Fornece; });
     Janelas::regista(QStringLiteral("t11"), Modo::NaoModal, [] { return new WObs; });
     Janelas::regista(QStringLiteral("t13"), Modo::NaoModal, [] { return new WObsMold; });
+    Janelas::regista(QStringLiteral("u04"), Modo::NaoModal, [] { return new WConfigura; });
     Janelas::registaRotina(QStringLiteral("L01"), [] { ListaArmazens(); });
     Janelas::registaRotina(QStringLiteral("L02"), [] { ListaPostais(); });
     Janelas::registaRotina(QStringLiteral("L03"), [] { ListaFamCli(); });

@@ -1,6 +1,7 @@
 #include "common/Janelas.h"
 #include "maintenance/Manutencao.h"
 #include "maintenance/WCheck.h"
+#include "platform/DriveMap.h"
 #include "platform/Sessao.h"
 #include "shell/AWMain.h"
 #include "support/Fixtures.h"
@@ -137,8 +138,7 @@ TEST_F(WCheckTest, FlagRemovedAtOnceStillWaitsForTheFirstCheck)
 TEST_F(WCheckTest, DriveThatCannotBeSearchedCountsAsNoFlag)
 {
     qputenv("LUMORA_DRIVE_F", f.filePath("nao_existe").toLocal8Bit());
-    EXPECT_FALSE(WCheck::existeBandeira());
-    EXPECT_FALSE(AWMain::existeBandeira());
+    EXPECT_FALSE(DriveMap::existeFicheiro(DriveMap::BandeiraAcerto));
     WCheck w;
     QSignalSpy fim(&w, &QDialog::finished);
     w.show();
@@ -147,8 +147,7 @@ TEST_F(WCheckTest, DriveThatCannotBeSearchedCountsAsNoFlag)
     // a folder named like the flag is no flag either
     qputenv("LUMORA_DRIVE_F", f.path().toLocal8Bit());
     QDir(f.path()).mkdir("acerto.NOR");
-    EXPECT_FALSE(WCheck::existeBandeira());
-    EXPECT_FALSE(AWMain::existeBandeira());
+    EXPECT_FALSE(DriveMap::existeFicheiro(DriveMap::BandeiraAcerto));
 }
 
 // The main window's flag-file timer and the wait window together.

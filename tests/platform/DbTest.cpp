@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 
 namespace {
@@ -177,4 +178,21 @@ TEST(Transaction, SecondStationWaitsForTheWriteLock)
     tx.commit();
     Transaction ok(*other);
     ok.commit();
+}
+
+TEST(Db, OpensWhileAnotherStationHoldsAPosting)
+{
+    TempDb t;
+    auto other = t.outraEstacao();
+    Transaction posting(*other);
+    other->exec("insert into History (utilizador, observa, Accao) values ('02', 'x', 'y')");
+    // The login after a log-out opens the files again: a file that has every
+    // table needs no write lock, so it does not wait for the other station.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW(Db::openMain(t.dir()));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(count("History"), 0);
+    posting.commit();
+    EXPECT_EQ(count("History"), 1);
 }

@@ -4,51 +4,19 @@
 #include "platform/Sessao.h"
 #include "products/FamiliasProdutos.h"
 #include "products/WFam_Produto.h"
-#include "report/FicheiroImp.h"
-#include "report/Impressao.h"
 #include "report/WEcran.h"
 #include "support/Fixtures.h"
+#include "tables/Preview.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
-struct Item {
-    int tipo, y, x;
-    QString texto;
-};
-
-QList<Item> pagina(int p)
-{
-    const EstadoImpressao& e = estadoImpressao();
-    QList<Item> out;
-    if (p < 1 || p > e.TotalPaginas || e.FimPagina[p] < e.InicioPagina[p])
-        return out;
-    QFile f(caminhoFicheiroImp());
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const RegistoImp& r : leRegistos(f, e.InicioPagina[p], e.FimPagina[p]))
-        if (r.tipoReg() == RegistoImp::Texto)
-            out.append({r.tipoReg(), r.y(), r.x(), r.texto().trimmed()});
-    return out;
-}
-
-// The texts printed at depth y, left to right, as "text@x".
-QStringList textosEm(const QList<Item>& pag, int y)
-{
-    QList<Item> sel;
-    for (const Item& i : pag)
-        if (i.y == y)
-            sel << i;
-    std::stable_sort(sel.begin(), sel.end(), [](const Item& a, const Item& b) { return a.x < b.x; });
-    QStringList out;
-    for (const Item& i : sel)
-        out << QStringLiteral("%1@%2").arg(i.texto).arg(i.x);
-    return out;
-}
+using preview::Item;
+using preview::pagina;
+using preview::textosEm;
 
 class ListaFamProTest : public DbTest {
 protected:

@@ -27,7 +27,8 @@ void addRow(const QString& user, const QString& text, const QString& when, const
 QStringList texts(const ConsultaHistorico& c)
 {
     QStringList out;
-    c.percorre([&](const LinhaHistorico& l) { out << l.observa; });
+    for (const LinhaHistorico& l : c.linhas())
+        out << l.observa;
     return out;
 }
 
@@ -197,6 +198,50 @@ TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
     GravadorImpressao g;
     w.Imprimir->click();
     EXPECT_EQ(g.itens.size(), 450 * 4);
+}
+
+namespace {
+// A printer that fails at its third line.
+class ImpressoraAvariada : public SaidaImpressao {
+public:
+    ImpressoraAvariada() { setSaidaDeTeste(this); }
+    ~ImpressoraAvariada() override { setSaidaDeTeste(nullptr); }
+    int linhas = 0;
+    void inicia(int, bool) override {}
+    void desenha(int, const OperacaoImp&, qint32) override
+    {
+        if (++linhas == 3)
+            throw Erro(ErrNo::ErroImpressora, "sem papel");
+    }
+    void novaPagina(int, int) override {}
+    void termina(int) override {}
+};
+}
+
+TEST_F(HistoricoViewerTest, PrinterFailureIsShownWithNoReadLeftOpen)
+{
+    auto outra = tmp.outraEstacao();
+    outra->exec("PRAGMA busy_timeout = 50");
+    WHistory w;
+    ImpressoraAvariada impressora;
+    QStringList avisos;
+    bool outraGravou = false;
+    // While the clerk reads the notice, another station posts.
+    setMsgSink([&](const QString& texto, const QString&, Icone) {
+        avisos << texto;
+        try {
+            Transaction tx(*outra);
+            outra->exec("insert into History (utilizador, observa, Accao) values ('09', 'Outra', 'C')");
+            tx.commit();
+            outraGravou = true;
+        } catch (const Erro&) {
+        }
+    });
+    w.Imprimir->click();
+    EXPECT_EQ(avisos, QStringList{"Erro de Impressora"});
+    EXPECT_TRUE(outraGravou);
+    EXPECT_EQ(impressora.linhas, 3); // the document ends at the failure
+    EXPECT_EQ(historyRows(), 6);
 }
 
 TEST_F(HistoricoViewerTest, FromTheMenuInTheTopLeftCorner)

@@ -14,13 +14,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -40,7 +43,8 @@ protected:
                               std::tuple{"F1", "Fornecedor um", "FO"}, std::tuple{"F2", "Fornecedor dois", "FO"}})
             db().exec("insert into tipo_mov (codigo, descricao, Modulo) values (?, ?, ?)",
                       {std::get<0>(t), std::get<1>(t), std::get<2>(t)});
-        for (const auto& a : {std::pair{"001", "Loja"}, std::pair{"002", "Armazem Central"}, std::pair{"007", "Oficina"}})
+        for (const auto& a :
+             {std::pair{"001", "Loja"}, std::pair{"002", "Armazem Central"}, std::pair{"007", "Oficina"}})
             db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)", {a.first, a.second});
         for (const auto& c : {std::pair{"00000001", "Clientes Diversos"}, std::pair{"00000015", "Cliente Quinze"}})
             db().exec("insert into clientes (CODIGO, NOME) values (?, ?)", {c.first, c.second});
@@ -177,6 +181,8 @@ TEST_F(WConfiguraTest, OpensFromTheMenuItemWithEveryBoxLoaded)
 
     abre();
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
     QStringList paginas;
     for (int i = 0; i < w->SSTab1->count(); ++i)
@@ -201,7 +207,7 @@ TEST_F(WConfiguraTest, OpensFromTheMenuItemWithEveryBoxLoaded)
     EXPECT_EQ(w->evalNumDias->Texto(), "3");
     EXPECT_EQ(w->DescontoCartao->Texto(), "2.50");
     EXPECT_EQ(w->txtL[0]->text(), "Rua Direita 1");
-    EXPECT_EQ(w->txtLocalMold->text(), Configuracao::locMoldOmissao());
+    EXPECT_EQ(w->txtLocalMold->text(), LocMoldOmissao());
     // the supplier frame and the maintenance buttons are never shown
     EXPECT_TRUE(w->FrameFornecedores->isHidden());
     for (QPushButton* b : {w->Command5, w->Command6, w->Command7, w->Command9})
@@ -225,16 +231,16 @@ TEST_F(WConfiguraTest, ChecksOfTheCodeBoxes)
         std::function<QLabel*(WConfigura*)> etiqueta;
         const char* descricao;  // the label afterwards
     };
-    const QString naoVendas = "Este Tipo de Iva não é de Vendas. Impossivel Lançar com este Código";
     const QList<Caso> casos = {
         {"VAT upper-cased", [](WConfigura* x) { return x->Ivac; }, "a1", Qt::Key_Tab, "A1", "", false,
          [](WConfigura* x) { return x->IvaD; }, "Normal"},
         {"VAT filled to two", [](WConfigura* x) { return x->Ivac; }, "5", Qt::Key_Tab, "05", "", false,
          [](WConfigura* x) { return x->IvaD; }, "Reduzida"},
-        {"VAT of purchases", [](WConfigura* x) { return x->Ivac; }, "9", Qt::Key_Tab, "", "Este Tipo de Iva não é de Vendas. Impossivel Lançar com este Código", true,
+        {"VAT of purchases", [](WConfigura* x) { return x->Ivac; }, "9", Qt::Key_Tab, "",
+         "Este Tipo de Iva não é de Vendas. Impossivel Lançar com este Código", true,
          [](WConfigura* x) { return x->IvaD; }, "Normal"},
-        {"VAT unknown", [](WConfigura* x) { return x->Ivac; }, "zz", Qt::Key_Tab, "", "Codigo de Iva Inexistente!", true,
-         [](WConfigura* x) { return x->IvaD; }, "Normal"},
+        {"VAT unknown", [](WConfigura* x) { return x->Ivac; }, "zz", Qt::Key_Tab, "", "Codigo de Iva Inexistente!",
+         true, [](WConfigura* x) { return x->IvaD; }, "Normal"},
         {"supplier type in a customer row", [](WConfigura* x) { return x->PTipo[2]; }, "f1", Qt::Key_Tab, "",
          "Este Tipo de Movimento Não Pertence a este Módulo", true, [](WConfigura* x) { return x->DTipo[2]; }, ""},
         {"unknown type in a customer row", [](WConfigura* x) { return x->PTipo[3]; }, "zz", Qt::Key_Tab, "",
@@ -244,7 +250,8 @@ TEST_F(WConfiguraTest, ChecksOfTheCodeBoxes)
         {"blank type row clears its label", [](WConfigura* x) { return x->PTipo[0]; }, "", Qt::Key_Return, "", "",
          false, [](WConfigura* x) { return x->DTipo[0]; }, ""},
         {"counter type of another module", [](WConfigura* x) { return x->Tipo; }, "c1", Qt::Key_Tab, "",
-         "Este Tipo de Movimento Não Pertence a este Módulo", true, [](WConfigura* x) { return x->TipoD; }, "Factura"},
+         "Este Tipo de Movimento Não Pertence a este Módulo", true, [](WConfigura* x) { return x->TipoD; },
+         "Factura"},
         {"unknown counter type keeps the focus", [](WConfigura* x) { return x->Tipo; }, "zz", Qt::Key_Tab, "",
          "Tipo de Movimento Inexistente!", true, [](WConfigura* x) { return x->TipoD; }, "Factura"},
         {"counter type", [](WConfigura* x) { return x->Tipo; }, "vd", Qt::Key_Tab, "VD", "", false,
@@ -277,7 +284,6 @@ TEST_F(WConfiguraTest, ChecksOfTheCodeBoxes)
         EXPECT_EQ(c.etiqueta(w)->text(), QString::fromUtf8(c.descricao));
         fecha();
     }
-    (void)naoVendas;
 }
 
 TEST_F(WConfiguraTest, AnUnknownProductIsSavedAsTyped)
@@ -299,7 +305,9 @@ TEST_F(WConfiguraTest, SaveWritesEveryFieldAndLeavesTheOthersAlone)
     escreve(w->CodCliDiv, "15");
     escreve(w->txtDesc1, "Linha um");
     escreve(w->txtDesc2, "Linha dois");
-    vaiPara(w->PrecoProm);
+    vaiPara(w->PDescMin);
+    tecla(Qt::Key_Return);
+    ASSERT_TRUE(focoEm(w->PrecoProm));
     tecla(Qt::Key_Down);  // "Tabela"
     EXPECT_EQ(w->PrecoProm->currentText(), "Tabela");
     escreve(w->PDescMin, "7");
@@ -431,7 +439,7 @@ TEST_F(WConfiguraTest, ClosingTakesTheSavedLocationLine)
     w->Command1->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(sessao().TextoLocMold, Configuracao::locMoldOmissao());
+    EXPECT_EQ(sessao().TextoLocMold, LocMoldOmissao());
 
     abre();
     escreve(w->txtLocalMold, "X");
@@ -448,6 +456,7 @@ TEST_F(WConfiguraTest, ALookupFillsTheBoxWithoutReloadingTheWindow)
 {
     abre();
     escreve(w->txtDesc1, "por guardar");
+    vaiPara(w->ArmazemC);
     naPesquisa([](WPesqTabelas* p) {
         EXPECT_EQ(p->windowTitle(), "Pesquisa da Tabela de Armazens");
         EXPECT_EQ(p->C_TipoOrd->text().section(' ', 0, 0), "Descrição");
@@ -455,7 +464,6 @@ TEST_F(WConfiguraTest, ALookupFillsTheBoxWithoutReloadingTheWindow)
         QTest::keyClick(p->Chave, Qt::Key_Return);
         QTest::keyClick(p->ListView1, Qt::Key_Return);
     });
-    vaiPara(w->ArmazemC);
     clica(w->P_A);
     QApplication::setActiveWindow(area.get());  // back from the lookup
     QCoreApplication::processEvents();
@@ -483,15 +491,30 @@ TEST_F(WConfiguraTest, ALookupFillsTheBoxWithoutReloadingTheWindow)
     EXPECT_TRUE(focoEm(w->PTipo[0]));
 }
 
+// Only coming back from another child window reloads: the program losing
+// the focus to another program and getting it back does not.
+TEST_F(WConfiguraTest, SwitchingToAnotherProgramAndBackKeepsTheEdits)
+{
+    abre();
+    escreve(w->txtDesc1, "por guardar");
+    QEvent saida(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &saida);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(area->activeSubWindow(), nullptr);
+    area->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtDesc1->text(), "por guardar");
+}
+
 TEST_F(WConfiguraTest, StoredCodesThatNoLongerPassAreReportedAndSavedBackEmpty)
 {
     db().exec("update configura set f_tipo2 = 'XX', c_tipo5 = 'FT', EnvArma = '099', PMoldura = '000000000000077'");
     abre();
-    const QStringList t = rec.textos();
-    EXPECT_TRUE(t.contains("Tipo de Movimento Inexistente!")) << t.join(" / ").toStdString();
-    EXPECT_TRUE(t.contains("Este Tipo de Movimento Não Pertence a este Módulo"));
-    EXPECT_TRUE(t.contains("Armazem Inexistente !"));
-    EXPECT_TRUE(t.contains("Produto Inexistente !"));
+    // the load checks the customer rows once more than the activation does
+    EXPECT_EQ(rec.textos(), (QStringList{"Este Tipo de Movimento Não Pertence a este Módulo",
+                                         "Este Tipo de Movimento Não Pertence a este Módulo",
+                                         "Tipo de Movimento Inexistente!", "Armazem Inexistente !",
+                                         "Produto Inexistente !"}));
     EXPECT_EQ(w->PTipo[11]->text(), "");  // f_tipo2
     EXPECT_EQ(w->PTipo[5]->text(), "");
     EXPECT_EQ(w->ArmazemC->text(), "");
@@ -526,6 +549,15 @@ TEST_F(WConfiguraTest, EnterAndEscWalkTheFieldsAcrossThePages)
     tecla(Qt::Key_Escape);
     EXPECT_TRUE(focoEm(w->ArmazemB));
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
+
+    // a refused code on the last field: the walk to the first page comes back
+    escreve(w->Ivac, "zz");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(rec.textos(), QStringList{"Codigo de Iva Inexistente!"});
+    EXPECT_TRUE(focoEm(w->Ivac));
+    EXPECT_EQ(w->SSTab1->currentIndex(), 3);
+    EXPECT_EQ(w->Ivac->text(), "");
+    rec.clear();
 
     // choosing a page puts the focus on its first code box
     w->SSTab1->setCurrentIndex(2);
