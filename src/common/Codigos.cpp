@@ -14,22 +14,81 @@ QString PreencheZeros(const QString& texto, int comprimento, const QString& cara
     return QString(width - t.size(), fill) + t;
 }
 
-QDate LeData(const QString& data)
+namespace {
+const char* const Meses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                               "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+const char* const Abreviados[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                    "jul", "ago", "set", "out", "nov", "dez"};
+const char* const Dias[7] = {"Domingo",      "Segunda-Feira", "Terça-Feira", "Quarta-Feira",
+                             "Quinta-Feira", "Sexta-Feira",   "Sábado"};
+
+// A month written as a number, an abbreviation or a full name; 0 when none.
+int leMes(const QString& s)
 {
-    static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{2}|\\d{4})\\s*$"));
-    static const QRegularExpression ymd(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(\\s.*)?$"));
-    QRegularExpressionMatch m = ymd.match(data);
-    if (m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    m = dmy.match(data);
-    if (m.hasMatch()) {
-        int y = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            y += y < 30 ? 2000 : 1900;
-        return QDate(y, m.captured(2).toInt(), m.captured(1).toInt());
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    if (ok)
+        return n;
+    QString t = s.toLower();
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    for (int i = 0; i < 12; ++i) {
+        if (t == QLatin1String(Abreviados[i]) || t == QString::fromUtf8(Meses[i]).toLower())
+            return i + 1;
     }
+    if (t == QLatin1String("marco"))
+        return 3;
+    return 0;
+}
+
+int leAno(const QString& s)
+{
+    const int y = s.toInt();
+    if (s.size() <= 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+QDate dataValida(int y, int m, int d)
+{
+    if (y < 100 || y > 9999)
+        return {};
+    return QDate(y, m, d);
+}
+}
+
+QDate LeData(const QString& data, const QDate& hoje)
+{
+    const QString t = data.trimmed();
+    static const QRegularExpression ymd(
+        QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})[-/. ](\\d{1,2}|\\p{L}+\\.?)[-/. ](\\d{1,4})$"));
+    static const QRegularExpression dm(QStringLiteral("^(\\d{1,2})[-/. ](\\d{1,2}|\\p{L}+\\.?)$"));
+    QRegularExpressionMatch m = ymd.match(t);
+    if (m.hasMatch())
+        return dataValida(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    m = dmy.match(t);
+    if (m.hasMatch()) {
+        const QString ano = m.captured(3);
+        if (ano.size() == 3)
+            return {};
+        return dataValida(leAno(ano), leMes(m.captured(2)), m.captured(1).toInt());
+    }
+    m = dm.match(t);
+    if (m.hasMatch())
+        return dataValida((hoje.isValid() ? hoje : QDate::currentDate()).year(), leMes(m.captured(2)),
+                          m.captured(1).toInt());
     return {};
 }
+
+QString NomeMes(int mes) { return mes >= 1 && mes <= 12 ? QString::fromUtf8(Meses[mes - 1]) : QString(); }
+
+QString MesAbreviado(int mes) { return mes >= 1 && mes <= 12 ? QString::fromLatin1(Abreviados[mes - 1]) : QString(); }
+
+QString NomeDiaSemana(int dia) { return dia >= 1 && dia <= 7 ? QString::fromUtf8(Dias[dia - 1]) : QString(); }
+
+int DiaSemana(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
 
 QString FormataData(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 QString FormataDataBD(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
@@ -145,13 +204,8 @@ void AcertaSeparadores()
 
 QString NorData::DataNow(const QDate& d)
 {
-    static const char* dias[] = {"Domingo", "Segunda-Feira", "Terça-Feira", "Quarta-Feira",
-                                 "Quinta-Feira", "Sexta-Feira", "Sábado"};
-    static const char* meses[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
-                                  "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
     if (!d.isValid())
         return {};
-    return QString::fromUtf8(dias[d.dayOfWeek() % 7]) + QStringLiteral(" , ") + QString::number(d.day()) +
-           QStringLiteral(" de ") + QString::fromUtf8(meses[d.month() - 1]) + QStringLiteral(" de ") +
-           QString::number(d.year());
+    return NomeDiaSemana(DiaSemana(d)) + QStringLiteral(" , ") + QString::number(d.day()) + QStringLiteral(" de ") +
+           NomeMes(d.month()) + QStringLiteral(" de ") + QString::number(d.year());
 }

@@ -10,9 +10,11 @@
 // `caracter` ("0" when empty) to `comprimento`; a longer text is never cut.
 QString PreencheZeros(const QString& texto, int comprimento, const QString& caracter = {});
 
-// Reads a date typed day-month-year ("05-06-2005", "5/6/2005") or stored
-// ("2005-06-05"). Invalid QDate when it is not a date.
-QDate LeData(const QString& data);
+// Reads a date written day-month-year ("05-06-2005", "5/6/05", "01-mai-2005"),
+// stored ("2005-06-05", also with a time after it) or day-month of the year of
+// `hoje` (today when not given). Two-digit years: 00-29 are 2000-2029, 30-99
+// are 1930-1999. Invalid QDate when it is not a date.
+QDate LeData(const QString& data, const QDate& hoje = {});
 // "dd-mm-yyyy" and "yyyy-mm-dd"; empty text when `data` is not a date.
 QString FormataData(const QString& data);
 QString FormataDataBD(const QString& data);
@@ -45,6 +47,14 @@ QString DecifraPassword(const QString& texto);
 void AcertaSeparadores();
 // Regional item of the system's locale: 14 decimal, 15 thousands, 30 time separator.
 QString LeLocale(int item);
+
+// Names of the months (1 Janeiro .. 12 Dezembro), their abbreviations as dates
+// show them ("mai"), and of the weekdays (1 Domingo .. 7 Sábado); empty out of range.
+QString NomeMes(int mes);
+QString MesAbreviado(int mes);
+QString NomeDiaSemana(int dia);
+// The weekday counted from Sunday = 1.
+int DiaSemana(const QDate& d);
 
 // A date spelled out in Portuguese words ("Domingo , 5 de Junho de 2005").
 class NorData {

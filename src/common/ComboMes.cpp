@@ -1,5 +1,6 @@
 #include "common/ComboMes.h"
 
+#include "common/Codigos.h"
 #include "common/ControloEntrada.h"
 
 #include <QComboBox>
@@ -17,8 +18,6 @@ int PosicaoNumero(const QVariant& valor, int ultimo)
         n = 0;
     return n - 1 < 0 ? 0 : n - 1;
 }
-
-int DiaSemana(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
 
 ComboNumerado::ComboNumerado(const QStringList& nomes, QWidget* parent) : QWidget(parent)
 {
@@ -76,12 +75,18 @@ bool ComboNumerado::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-ComboMes::ComboMes(QWidget* parent)
-    : ComboNumerado({QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),
-                     QStringLiteral("Abril"), QStringLiteral("Maio"), QStringLiteral("Junho"),
-                     QStringLiteral("Julho"), QStringLiteral("Agosto"), QStringLiteral("Setembro"),
-                     QStringLiteral("Outubro"), QStringLiteral("Novembro"), QStringLiteral("Dezembro")},
-                    parent)
+namespace {
+// The names given by `nome` for 1 to `n`.
+QStringList nomes(QString (*nome)(int), int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << nome(i);
+    return out;
+}
+}
+
+ComboMes::ComboMes(QWidget* parent) : ComboNumerado(nomes(NomeMes, 12), parent)
 {
     setObjectName(QStringLiteral("ComboMes"));
     QFont f = Combo1->font();
@@ -90,11 +95,7 @@ ComboMes::ComboMes(QWidget* parent)
     setMes(QDate::currentDate().month());
 }
 
-ComboSem::ComboSem(QWidget* parent)
-    : ComboNumerado({QStringLiteral("Domingo"), QStringLiteral("Segunda-Feira"), QStringLiteral("Terça-Feira"),
-                     QStringLiteral("Quarta-Feira"), QStringLiteral("Quinta-Feira"), QStringLiteral("Sexta-Feira"),
-                     QStringLiteral("Sábado")},
-                    parent)
+ComboSem::ComboSem(QWidget* parent) : ComboNumerado(nomes(NomeDiaSemana, 7), parent)
 {
     setObjectName(QStringLiteral("ComboSem"));
     setDia(DiaSemana(QDate::currentDate()));

@@ -12,8 +12,6 @@ class QComboBox;
 // The list position (from 0) that a number selects among `ultimo` items: a
 // value that is no number, below 1 or above `ultimo` selects the first item.
 int PosicaoNumero(const QVariant& valor, int ultimo);
-// Today's weekday counted from Sunday = 1.
-int DiaSemana(const QDate& d);
 
 // The shared body of both pickers.
 class ComboNumerado : public QWidget {

@@ -7,49 +7,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace {
 QDate g_hoje;
-
-const char* const Meses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                               "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-const char* const Abreviados[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
-                                    "jul", "ago", "set", "out", "nov", "dez"};
-
-// A month written as a number, an abbreviation or a full name.
-int leMes(const QString& s)
-{
-    bool ok = false;
-    const int n = s.toInt(&ok);
-    if (ok)
-        return n;
-    QString t = s.toLower();
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    for (int i = 0; i < 12; ++i) {
-        if (t == QLatin1String(Abreviados[i]) || t == QString::fromUtf8(Meses[i]).toLower())
-            return i + 1;
-    }
-    if (t == QLatin1String("marco"))
-        return 3;
-    return 0;
-}
-
-int leAno(const QString& s)
-{
-    const int y = s.toInt();
-    if (s.size() <= 2)
-        return y < 30 ? 2000 + y : 1900 + y;
-    return y;
-}
-
-QDate dataValida(int y, int m, int d)
-{
-    if (y < 100 || y > 9999)
-        return {};
-    return QDate(y, m, d);
-}
 
 // Day or month as typed: trimmed, filled with "0" to two characters, cut to two.
 QString parte(const QString& s) { return PreencheZeros(s.trimmed(), 2, QStringLiteral("0")).left(2); }
@@ -76,32 +36,8 @@ Completacao compoe(const QString& dia, const QString& mes, const QString& ano)
     const QString d = parte(dia), m = parte(mes);
     if (!soDigitos(d) || !soDigitos(m) || !soDigitos(ano))
         return {ResultadoData::Recusada, {}, {}};
-    return valida(dataValida(leAno(ano), m.toInt(), d.toInt()));
+    return valida(LeData(d + QLatin1Char('-') + m + QLatin1Char('-') + ano));
 }
-}
-
-QDate LeDataTexto(const QString& texto, const QDate& hoje)
-{
-    const QString t = texto.trimmed();
-    static const QRegularExpression ymd(
-        QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
-    static const QRegularExpression dmy(
-        QStringLiteral("^(\\d{1,2})[-/. ](\\d{1,2}|\\p{L}+\\.?)[-/. ](\\d{1,4})$"));
-    static const QRegularExpression dm(QStringLiteral("^(\\d{1,2})[-/. ](\\d{1,2}|\\p{L}+\\.?)$"));
-    QRegularExpressionMatch m = ymd.match(t);
-    if (m.hasMatch())
-        return dataValida(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    m = dmy.match(t);
-    if (m.hasMatch()) {
-        const QString ano = m.captured(3);
-        if (ano.size() == 3)
-            return {};
-        return dataValida(leAno(ano), leMes(m.captured(2)), m.captured(1).toInt());
-    }
-    m = dm.match(t);
-    if (m.hasMatch())
-        return dataValida(hoje.year(), leMes(m.captured(2)), m.captured(1).toInt());
-    return {};
 }
 
 Completacao CompletaData(const QString& texto, const QDate& hoje)
@@ -134,9 +70,9 @@ Completacao CompletaData(const QString& texto, const QDate& hoje)
     case 8:
         if (!traco)
             return compoe(t.left(2), t.mid(2, 2), t.mid(4, 4));
-        return valida(LeDataTexto(t, hoje));
+        return valida(LeData(t, hoje));
     default:
-        return valida(LeDataTexto(t, hoje));
+        return valida(LeData(t, hoje));
     }
 }
 
@@ -146,15 +82,13 @@ QString MostraData(const QDate& d)
         return {};
     return QStringLiteral("%1-%2-%3")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(Abreviados[d.month() - 1]))
+        .arg(MesAbreviado(d.month()))
         .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString NomeMes(int mes) { return mes >= 1 && mes <= 12 ? QString::fromUtf8(Meses[mes - 1]) : QString(); }
-
 QString DataPorExtenso(const QString& conteudo)
 {
-    const QDate d = LeDataTexto(conteudo, QDate::currentDate());
+    const QDate d = LeData(conteudo);
     if (!d.isValid())
         return {};
     return conteudo.trimmed().left(2) + QStringLiteral(" de ") + NomeMes(d.month()) + QStringLiteral(" de ") +
@@ -163,7 +97,7 @@ QString DataPorExtenso(const QString& conteudo)
 
 QString PassoData(const QString& conteudo, int dias)
 {
-    const QDate d = LeDataTexto(conteudo, QDate::currentDate());
+    const QDate d = LeData(conteudo);
     if (!d.isValid())
         return {};
     return FormataData(d.addDays(dias));
@@ -214,13 +148,13 @@ void EDatas::setFonte(const QFont& f) { Text1->setFont(f); }
 
 QString EDatas::LongData() const { return DataPorExtenso(m_conteudo); }
 
-QDate EDatas::data() const { return LeDataTexto(m_conteudo, hoje()); }
+QDate EDatas::data() const { return LeData(m_conteudo, hoje()); }
 
 void EDatas::setConteudo(const QString& valor)
 {
     const QString t = valor.trimmed();
     if (!t.isEmpty()) {
-        const QDate d = LeDataTexto(t, hoje());
+        const QDate d = LeData(t, hoje());
         if (d.isValid()) {
             m_conteudo = FormataData(d);
             mostra(d);
@@ -269,7 +203,7 @@ void EDatas::passo(int dias)
     if (novo.isEmpty())
         return;
     m_conteudo = novo;
-    mostra(LeDataTexto(novo, hoje()));
+    mostra(LeData(novo, hoje()));
 }
 
 void EDatas::showEvent(QShowEvent* e)

@@ -27,20 +27,12 @@ struct Completacao {
 //   1 to 3, 7 and 9 refused.
 Completacao CompletaData(const QString& texto, const QDate& hoje);
 
-// A date written day-month-year ("1-5-2004", "01/05/04", "01-mai-2005"),
-// stored ("2005-06-15", also with a time after it) or day-month of this year.
-// Two-digit years: 00-29 are 2000-2029, 30-99 are 1930-1999. Invalid QDate
-// when the text is no date.
-QDate LeDataTexto(const QString& texto, const QDate& hoje);
-
 // "dd-mmm-yyyy" with the month abbreviated in Portuguese (01-mai-2004).
 QString MostraData(const QDate& data);
 // "05 de Maio de 2004" from a Conteudo; empty when it is no date.
 QString DataPorExtenso(const QString& conteudo);
 // Conteudo moved by `dias` days; empty when it is no date.
 QString PassoData(const QString& conteudo, int dias);
-// The month's name, 1 to 12.
-QString NomeMes(int mes);
 
 class EDatas : public QWidget {
     Q_OBJECT

@@ -69,10 +69,10 @@ QString NomeSql(const QString& nome)
     return out.join(QLatin1Char('.'));
 }
 
-QString PadraoPesquisa(const QString& chave)
+QString PadraoLike(const QString& texto)
 {
-    QString p = QStringLiteral("%");
-    for (const QChar c : chave) {
+    QString p;
+    for (const QChar c : texto) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             p += QLatin1Char('\\') + QString(c);
         else if (c == QLatin1Char('*'))
@@ -82,8 +82,10 @@ QString PadraoPesquisa(const QString& chave)
         else
             p += c;
     }
-    return p + QLatin1Char('%');
+    return p;
 }
+
+QString PadraoPesquisa(const QString& chave) { return QLatin1Char('%') + PadraoLike(chave) + QLatin1Char('%'); }
 
 QString CondicaoSemWhere(const QString& condicao)
 {

@@ -22,9 +22,11 @@ class QTableView;
 // A table or field name given by the calling code, checked and quoted for
 // SQL ("clientes", "wcartao.movcartao"). Throws Erro on anything else.
 QString NomeSql(const QString& nome);
-// The LIKE pattern of a typed key: contained anywhere, "*" any run of
-// characters, "?" one character; "%", "_" and "\" stand for themselves
-// (escaped with "\").
+// A text typed with the wildcards "*" (any run of characters) and "?" (one
+// character) as a LIKE pattern with "\" as its escape character: "%", "_" and
+// "\" stand for themselves.
+QString PadraoLike(const QString& texto);
+// The LIKE pattern of a typed key, contained anywhere in the field.
 QString PadraoPesquisa(const QString& chave);
 // The caller's fixed condition without its leading "where"; empty for none.
 QString CondicaoSemWhere(const QString& condicao);

@@ -62,6 +62,37 @@ struct CampoFicha {
     bool editavel() const { return tipo != Tipo::Mostra; }
 };
 
+// Shorthands for the members' descriptions: a text box bound to `campo` in
+// its cell, a drop-down over `consulta`, and a control set beside the one
+// before it, in the same cell.
+inline CampoFicha texto(const char* controlo, const char* campo, int largura, int linha, Lado lado,
+                        const QString& rotulo)
+{
+    CampoFicha c;
+    c.controlo = QLatin1String(controlo);
+    c.campo = QLatin1String(campo);
+    c.largura = largura;
+    c.linha = linha;
+    c.lado = lado;
+    c.rotulo = rotulo;
+    return c;
+}
+
+inline CampoFicha lista(const char* controlo, const char* campo, Consulta consulta, int linha, Lado lado,
+                        const QString& rotulo)
+{
+    CampoFicha c = texto(controlo, campo, 0, linha, lado, rotulo);
+    c.tipo = Tipo::Lista;
+    c.consulta = std::move(consulta);
+    return c;
+}
+
+inline CampoFicha junto(CampoFicha c)
+{
+    c.junto = true;
+    return c;
+}
+
 // A column of the search result list.
 struct ColunaLista {
     QString titulo;
@@ -134,6 +165,7 @@ struct DescricaoFicha {
     // keys of the record tab
     QStringList cadeiaEnter;          // the fixed Enter chain, ending at the store button
     QHash<QString, QString> enterPara;  // further Enter moves (Deferencia → Obs1)
+    bool enterConsome = true;         // an Enter that moves the focus ends there (else the field left still gets it)
     bool escCancela = true;           // Esc anywhere presses Cancela
     QStringList escParaNome;          // Esc in these gives the name field the focus
     bool cancelaMostraFicha = true;   // Cancela shows the record tab (else it moves the focus only)

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -1029,21 +1030,31 @@ bool JanelaFicha::teclaAntes(QWidget* focado, int tecla)
             pesquisar();
         return true;
     }
+    QWidget* para = nullptr;
     if (m_d.enterPara.contains(nome)) {
-        foca(controlo(m_d.enterPara.value(nome)));
-        return true;
-    }
-    const int i = int(m_d.cadeiaEnter.indexOf(nome));
-    if (i >= 0) {
-        for (int j = i + 1; j < m_d.cadeiaEnter.size(); ++j) {
+        para = controlo(m_d.enterPara.value(nome));
+    } else if (const int i = int(m_d.cadeiaEnter.indexOf(nome)); i >= 0) {
+        for (int j = i + 1; j < m_d.cadeiaEnter.size() && !para; ++j) {
             QWidget* w = controlo(m_d.cadeiaEnter[j]);
-            if (w && w->isEnabled() && w->isVisibleTo(this)) {
-                foca(w);
-                break;
-            }
+            if (w && w->isEnabled() && w->isVisibleTo(this))
+                para = w;
         }
     }
+    if (!para)
+        return true;
+    QPointer<QWidget> deixado(focado);
+    foca(para);
+    if (!m_d.enterConsome && deixado)
+        entregaEnter(deixado);
     return true;
+}
+
+void JanelaFicha::entregaEnter(QWidget* deixado)
+{
+    // Straight to the field itself: the window's Enter walk, which sees every
+    // key first, has already moved on.
+    QKeyEvent copia(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    static_cast<QObject*>(deixado)->event(&copia);
 }
 
 void JanelaFicha::activada()

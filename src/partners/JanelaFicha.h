@@ -157,6 +157,8 @@ private:
     QVariantMap valoresEditados();
 
     bool teclaAntes(QWidget* focado, int tecla);
+    // An Enter that has moved the focus, given to the field it left.
+    void entregaEnter(QWidget* deixado);
     QWidget* controloDe(QWidget* w) const;
     void foca(QWidget* w);
     void focaCodigoOuNome();

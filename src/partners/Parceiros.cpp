@@ -2,8 +2,10 @@
 
 #include "common/Janelas.h"
 #include "partners/WClientes.h"
+#include "partners/WFornecedor.h"
 
 void registaJanelasParceiros()
 {
     Janelas::regista(QStringLiteral("f01"), Janelas::Modo::NaoModal, [] { return new WClientes; });
+    Janelas::regista(QStringLiteral("f02"), Janelas::Modo::NaoModal, [] { return new WFornecedor; });
 }

@@ -2,35 +2,6 @@
 
 namespace Fichas {
 
-namespace {
-CampoFicha texto(const char* controlo, const char* campo, int largura, int linha, Lado lado, const QString& rotulo)
-{
-    CampoFicha c;
-    c.controlo = QLatin1String(controlo);
-    c.campo = QLatin1String(campo);
-    c.largura = largura;
-    c.linha = linha;
-    c.lado = lado;
-    c.rotulo = rotulo;
-    return c;
-}
-
-CampoFicha lista(const char* controlo, const char* campo, Consulta consulta, int linha, Lado lado,
-                 const QString& rotulo)
-{
-    CampoFicha c = texto(controlo, campo, 0, linha, lado, rotulo);
-    c.tipo = Tipo::Lista;
-    c.consulta = std::move(consulta);
-    return c;
-}
-
-CampoFicha junto(CampoFicha c)
-{
-    c.junto = true;
-    return c;
-}
-}
-
 DescricaoFicha descricaoClientes()
 {
     const QVariant zero = 0;

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "common/TrataErro.h"
+#include "common/WPesqTabelas.h"
 #include "platform/Db.h"
 
 namespace {
@@ -25,22 +26,6 @@ LinhaHistorico leLinha(const QSqlQuery& q)
 QString textoDataHora(const QDateTime& d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) : QString();
-}
-
-QString padraoLike(const QString& padrao)
-{
-    QString out;
-    for (QChar c : padrao) {
-        if (c == QLatin1Char('*'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            out += QLatin1Char('_');
-        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else
-            out += c;
-    }
-    return out;
 }
 
 QString formataCodigoUtilizador(const QString& texto)
@@ -76,12 +61,12 @@ ConsultaHistorico ConsultaHistorico::filtrada(const FiltroHistorico& f)
     c.m_sql = QStringLiteral("select %1 from History where record > 0").arg(QLatin1String(Colunas));
     if (!f.utilizador.trimmed().isEmpty()) {
         c.m_sql += QStringLiteral(" and utilizador like ? escape '\\'");
-        c.m_binds << padraoLike(f.utilizador.trimmed());
+        c.m_binds << PadraoLike(f.utilizador.trimmed());
     }
     const QString texto = f.texto.trimmed();
     if (!texto.isEmpty() && texto != QLatin1String("TODOS")) {
         c.m_sql += QStringLiteral(" and observa like ? escape '\\'");
-        c.m_binds << QStringLiteral("%") + padraoLike(texto) + QStringLiteral("%");
+        c.m_binds << PadraoPesquisa(texto);
     }
     if (!f.data.trimmed().isEmpty()) {
         // the whole calendar day: from its date up to the next day's

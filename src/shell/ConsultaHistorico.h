@@ -25,9 +25,6 @@ struct FiltroHistorico {
 
 // The date and time as the system writes them ("dd-mm-yyyy hh:mm:ss").
 QString textoDataHora(const QDateTime& d);
-// A pattern typed with the wildcards "*" and "?" as a LIKE pattern with "\"
-// as its escape character; every other character matches itself.
-QString padraoLike(const QString& padrao);
 // The user field on leaving it: a number is written with two digits ("5" →
 // "05"); anything else stays as it is.
 QString formataCodigoUtilizador(const QString& texto);

@@ -25,6 +25,20 @@ TEST(Datas, DisplayAndStoredForms)
     EXPECT_EQ(NorData::DataNow(QDate(2005, 12, 31)), "Sábado , 31 de Dezembro de 2005");
 }
 
+TEST(LeData, Forms)
+{
+    const QDate hoje(2005, 6, 15);
+    EXPECT_EQ(LeData("2005-06-15 10:30:00", hoje), QDate(2005, 6, 15));
+    EXPECT_EQ(LeData("15/06/05", hoje), QDate(2005, 6, 15));
+    EXPECT_EQ(LeData("1-MAI-2005", hoje), QDate(2005, 5, 1));
+    EXPECT_EQ(LeData("1 Março 2005", hoje), QDate(2005, 3, 1));
+    EXPECT_EQ(LeData("15-6", hoje), QDate(2005, 6, 15));
+    EXPECT_FALSE(LeData("abc", hoje).isValid());
+    EXPECT_FALSE(LeData("31-04-2005", hoje).isValid());
+    EXPECT_FALSE(LeData("01-xyz-2005", hoje).isValid());
+    EXPECT_FALSE(LeData("01-01-0050", hoje).isValid());
+}
+
 TEST(SeparaPalavras, EveryBlankEndsAWord)
 {
     int n = 0;

@@ -74,19 +74,6 @@ TEST(CompletaData, TypedFormsAgainstToday)
     EXPECT_EQ(CompletaData("   ", Hoje).resultado, ResultadoData::Vazio);
 }
 
-TEST(LeDataTexto, Forms)
-{
-    EXPECT_EQ(LeDataTexto("2005-06-15 10:30:00", Hoje), QDate(2005, 6, 15));
-    EXPECT_EQ(LeDataTexto("15/06/05", Hoje), QDate(2005, 6, 15));
-    EXPECT_EQ(LeDataTexto("1-MAI-2005", Hoje), QDate(2005, 5, 1));
-    EXPECT_EQ(LeDataTexto("1 Março 2005", Hoje), QDate(2005, 3, 1));
-    EXPECT_EQ(LeDataTexto("15-6", Hoje), QDate(2005, 6, 15));
-    EXPECT_FALSE(LeDataTexto("abc", Hoje).isValid());
-    EXPECT_FALSE(LeDataTexto("31-04-2005", Hoje).isValid());
-    EXPECT_FALSE(LeDataTexto("01-xyz-2005", Hoje).isValid());
-    EXPECT_FALSE(LeDataTexto("01-01-0050", Hoje).isValid());
-}
-
 TEST(PassoData, SpinnerOverMonthEnds)
 {
     struct Case { const char* de; int dias; const char* para; };

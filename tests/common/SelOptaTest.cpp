@@ -1,3 +1,4 @@
+#include "common/Codigos.h"
 #include "common/ComboMes.h"
 #include "common/EHora.h"
 #include "common/Navegacao.h"

@@ -1,6 +1,7 @@
 #include "common/Janelas.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
+#include "common/WPesqTabelas.h"
 #include "shell/AWMain.h"
 #include "shell/ConsultaHistorico.h"
 #include "shell/Utilitarios.h"
@@ -61,7 +62,7 @@ TEST(ConsultaHistorico, TypedPatternsAndCodes)
         const char *in, *out;
     } like[] = {{"Cli", "Cli"}, {"0*", "0%"}, {"?5", "_5"}, {"50%", "50\\%"}, {"a_b\\", "a\\_b\\\\"}, {"d'O", "d'O"}};
     for (const auto& c : like)
-        EXPECT_EQ(padraoLike(c.in), c.out) << c.in;
+        EXPECT_EQ(PadraoLike(c.in), c.out) << c.in;
     const struct {
         const char *in, *out;
     } codes[] = {{"5", "05"}, {" 7", "07"}, {"12", "12"}, {"ab", "ab"}, {"", ""}, {"1'", "1'"}};

@@ -57,13 +57,47 @@ Tabela clientes()
                  {QStringLiteral("cli_cartao"), {QStringLiteral("Cartao")}, false}};
     return t;
 }
+
+// The supplier file: one row per supplier, identified by an eight-digit code.
+// Written by the supplier window only; read by seek on for_c by the supplier
+// documents, the product file and the reports. The name compares without
+// regard to case, as the customer's does, for the name order of for_n.
+Tabela fornecedor()
+{
+    Tabela t;
+    t.nome = QStringLiteral("fornecedor");
+    t.campos = {
+        obrigatorio(texto(QStringLiteral("CODIGO"), 8, true)),
+        texto(QStringLiteral("NOME"), 50, true),
+        texto(QStringLiteral("FAMILIA"), 3, true),
+        texto(QStringLiteral("SITUACAO"), 1, true),
+        texto(QStringLiteral("CONTRIBUINTE"), 12),
+        texto(QStringLiteral("MORADA"), 50),
+        texto(QStringLiteral("LOCAL"), 50),
+        texto(QStringLiteral("CODPOST"), 7, true),
+        texto(QStringLiteral("TELEFONE_1"), 15),
+        texto(QStringLiteral("TELEFONE_2"), 15),
+        texto(QStringLiteral("TELEMOVEL"), 15),
+        texto(QStringLiteral("FAX"), 12),
+        texto(QStringLiteral("OBS1"), 70),
+        texto(QStringLiteral("OBS2"), 70),
+        // payment terms in days (0 to 32000), supplier type ("C" credit, "D" cash), decimals of rounding
+        inteiro(QStringLiteral("cond_pagam")),
+        texto(QStringLiteral("tipofor"), 1, true),
+        texto(QStringLiteral("arredondamento"), 1),
+        contador(QStringLiteral("record")),
+    };
+    t.indices = {{QStringLiteral("for_c"), {QStringLiteral("CODIGO")}, true},
+                 {QStringLiteral("for_n"), {QStringLiteral("NOME")}, false}};
+    return t;
+}
 }
 
 QList<Tabela> tabelasParceiros()
 {
     return {familia(QStringLiteral("fam_cliente"), QStringLiteral("famcli_c"), QStringLiteral("FAMCLI_N")),
             familia(QStringLiteral("fam_fornece"), QStringLiteral("FAMFOR_C"), QStringLiteral("FAMFOR_N")),
-            clientes()};
+            clientes(), fornecedor()};
 }
 
 }

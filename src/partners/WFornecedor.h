@@ -1,0 +1,14 @@
+#pragma once
+// The supplier file (menu f02): the table fornecedor kept through the
+// master-file window.
+#include "partners/JanelaFicha.h"
+
+namespace Fichas {
+DescricaoFicha descricaoFornecedor();
+}
+
+class WFornecedor : public Fichas::JanelaFicha {
+    Q_OBJECT
+public:
+    explicit WFornecedor(QWidget* parent = nullptr);
+};
