@@ -479,6 +479,38 @@ TEST_F(WFam_ProdutoTest, ADuplicateFromAnotherStationIsRefusedAndTheNewFamilyKep
     EXPECT_EQ(codigos(), (QStringList{"001:DELA", "002:MINHA"}));
 }
 
+TEST_F(WFam_ProdutoTest, EnteringTheTextFieldsSelectsThemAndAnApostropheIsStoredAsTyped)
+{
+    insere("001", "PAPEL");
+    insere("002", "MOLDURAS");
+    abre();
+    escolheLinha(1);
+    clica(w->Alterar);
+    // the description is selected whole: what is typed replaces it
+    EXPECT_EQ(w->Descricao->selectedText(), "MOLDURAS");
+    escreve("D'OURO");
+    EXPECT_EQ(w->Descricao->text(), "D'OURO");
+    // walking back onto it selects it again
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(foco(), w->Descricao);
+    EXPECT_EQ(w->Descricao->selectedText(), "D'OURO");
+    clica(w->Aceitar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(codigos(), (QStringList{"001:PAPEL", "002:D'OURO"}));
+
+    // the code field of a new family, reached again with Esc
+    clica(w->Novo);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->Codigo->text(), "003");
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(foco(), w->Codigo);
+    EXPECT_EQ(w->Codigo->selectedText(), "003");
+    escreve("9");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->Codigo->text(), "009");
+}
+
 TEST_F(WFam_ProdutoTest, AlterarOnAnEmptyTableIsReportedAndSavesNothing)
 {
     abre();
