@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 using Tabelas::JanelaTabela;
 using Estado = JanelaTabela::Estado;
@@ -411,6 +412,70 @@ TEST_P(CadaMembro, TheGridHoldsNoStatementOpenWhileTheClerkWorks)
                     .arg(membro.tabela, membro.codigo, membro.descricao));
     EXPECT_NO_THROW(tx.commit());
     EXPECT_EQ(guardado(), (QStringList{"001:A", "002:B"}));
+}
+
+TEST_P(CadaMembro, MakeUpAsTheMemberHasIt)
+{
+    // caption, grid and its headings, the save button, the close button, the
+    // first row of buttons left to right and the widths the clerk can type
+    const struct {
+        const char* nome;
+        const char* titulo;
+        const char* grelha;
+        const char* gravar;
+        const char* textoGravar;
+        const char* textoFechar;
+        QStringList linha;
+        int larguraCodigo;
+    } casos[] = {
+        {"WArmazem", "TABELA DE ARMAZENS", "GridArmazem", "Actualizar", "Actuali&zar", "&Cancelar",
+         {"Novo", "Alterar", "Actualizar", "Cancelar", "Eliminar"}, 3},
+        {"WPostais", "TABELA DE CÓDIGOS POSTAIS", "DBGrid1", "Aceitar", "Acei&tar", "&Fechar",
+         {"Novo", "Alterar", "Aceitar", "Eliminar", "Cancelar"}, 7},
+        {"WFam_Cliente", "TABELA DE FAMILIAS DE CLIENTES", "GridFam_Cli", "Actualizar", "Actuali&zar", "Cancela&r",
+         {"Novo", "Alterar", "Actualizar", "Cancelar", "Eliminar"}, 3},
+        {"WFam_Fornece", "TABELA DE FAMILIAS DE FORNECEDORES", "DBGrid1", "Actualizar", "Acei&tar", "Cancela&r",
+         {"Novo", "Alterar", "Actualizar", "Cancelar", "Eliminar"}, 3},
+    };
+    abre(GetParam());
+    const auto* c = std::find_if(std::begin(casos), std::end(casos),
+                                 [](const auto& x) { return QLatin1String(x.nome) == GetParam().nome; });
+    ASSERT_NE(c, std::end(casos));
+    EXPECT_EQ(w->objectName(), c->nome);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c->titulo));
+    EXPECT_EQ(w->grelha->objectName(), c->grelha);
+    QStringList cabecalhos;
+    for (int i = 0; i < w->grelha->model()->columnCount(); ++i)
+        cabecalhos << w->grelha->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(cabecalhos, (QStringList{"Código", "Descrição"}));
+    EXPECT_EQ(w->Gravar->objectName(), c->gravar);
+    EXPECT_EQ(w->Gravar->text(), c->textoGravar);
+    EXPECT_EQ(w->Fechar->text(), c->textoFechar);
+    EXPECT_TRUE(w->Fechar->font().bold());
+    ASSERT_NE(w->Imprimir, nullptr);
+    EXPECT_EQ(w->Imprimir->text(), "&Imprimir");
+    for (QPushButton* b : {w->Novo, w->Alterar, w->Cancelar, w->Eliminar})
+        EXPECT_EQ(b->text(), QLatin1Char('&') + b->objectName());
+
+    QList<QPushButton*> botoes{w->Novo, w->Alterar, w->Gravar, w->Cancelar, w->Eliminar};
+    std::sort(botoes.begin(), botoes.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    QStringList linha;
+    for (QPushButton* b : botoes) {
+        linha << b->objectName();
+        EXPECT_EQ(b->y(), w->Novo->y());
+    }
+    EXPECT_EQ(linha, c->linha);
+    EXPECT_GT(w->Imprimir->y(), w->Novo->y());
+    EXPECT_EQ(w->Fechar->y(), w->Imprimir->y());
+
+    clica(w->Novo);
+    w->Codigo->selectAll();
+    escreve("123456789");
+    EXPECT_EQ(w->Codigo->text().size(), c->larguraCodigo);
+    tecla(Qt::Key_Return);
+    escreve(QString(30, QLatin1Char('d')));
+    EXPECT_EQ(w->Descricao->text().size(), 25);
+    clica(w->Cancelar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Membros, CadaMembro, ::testing::ValuesIn(membros()),

@@ -151,6 +151,35 @@ TEST_P(EditorTest, ARowDeletedElsewhereDoesNotTrapTheEditor)
     EXPECT_TRUE(w->Fechar->isEnabled());
 }
 
+TEST_P(EditorTest, MakeUpAndPlace)
+{
+    abre();
+    const bool envelopes = tabela == QLatin1String("observacoes");
+    EXPECT_EQ(w->objectName(), envelopes ? "WObs" : "WObsMold");
+    EXPECT_EQ(w->windowTitle(),
+              envelopes ? "Tabela de Observações do Laboratório" : "Tabela de Observações de Molduras");
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    EXPECT_EQ(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Observações");
+    EXPECT_EQ(w->DBGrid1->model()->columnCount(), 1);
+    const struct {
+        QPushButton* b;
+        const char* texto;
+    } botoes[] = {{w->Novo, "&Novo"},
+                  {w->Alterar, "&Alterar"},
+                  {w->Aceitar, "A&ceitar"},
+                  {w->Eliminar, "&Eliminar"},
+                  {w->Fechar, "Cancela&r"}};
+    for (const auto& b : botoes)
+        EXPECT_EQ(b.b->text(), b.texto);
+    EXPECT_FALSE(w->Aceitar->isEnabled());
+    EXPECT_FALSE(w->Text1->isEnabled());
+    // no walk between the fields: Esc in the text moves nothing
+    QTest::mouseClick(w->Novo, Qt::LeftButton);
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1);
+    EXPECT_TRUE(w->emEdicao());
+}
+
 INSTANTIATE_TEST_SUITE_P(Editores, EditorTest, ::testing::Values("observacoes", "obsmold"));
 
 // ---------------------------------------------------------------------------
@@ -236,6 +265,20 @@ TEST_P(PickerTest, EmptyListKeepsTheWindowOpenAndCancelarErasesTheCallersText)
     EXPECT_EQ(q->result(), QDialog::Rejected);
     EXPECT_EQ(destino.text(), "");
     EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_P(PickerTest, MakeUp)
+{
+    auto p = abre();
+    const bool envelopes = tabela == QLatin1String("observacoes");
+    EXPECT_EQ(p->objectName(), envelopes ? "WEnvObs" : "WMoldObs");
+    EXPECT_EQ(p->windowTitle(), envelopes ? "Observações de Envelopes" : "Tipos de Trabalho de Molduras");
+    EXPECT_EQ(p->ListView1->headerItem()->text(0), "Observações");
+    EXPECT_EQ(p->ListView1->columnCount(), 1);
+    EXPECT_EQ(p->Selecionar->text(), "&Selecionar");
+    EXPECT_EQ(p->Fechar->text(), "Cancelar ( &5 )");
+    EXPECT_FALSE(p->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+    p->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, PickerTest, ::testing::Values("observacoes", "obsmold"));
