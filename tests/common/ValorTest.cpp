@@ -380,3 +380,21 @@ TEST(Controlos, EnterAndEscWalkOverEveryKindOfControl)
     EXPECT_EQ(QApplication::focusWidget(), inteiro->Valor1->Text1);
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
+
+TEST(Valor, LockedBoxTakesTheFocusAndEnterButNoTyping)
+{
+    Janela<Valor> j;
+    j.c->setValor(cur("12.5"));
+    j.c->setLocked(true);
+    int enters = 0;
+    QObject::connect(j.c, &Valor::enter, [&] { ++enters; });
+    j.c->setFocus();
+    EXPECT_EQ(j.foco(), j.c->Text1);
+    QTest::keyClicks(j.c->Text1, "99");
+    QTest::keyClick(j.c->Text1, Qt::Key_Backspace);
+    QTest::keyClick(j.c->Text1, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->valor(), cur("12.5"));
+    EXPECT_EQ(j.c->Text1->text(), "12.50");
+}
