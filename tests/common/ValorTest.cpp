@@ -398,3 +398,37 @@ TEST(Valor, LockedBoxTakesTheFocusAndEnterButNoTyping)
     EXPECT_EQ(j.c->valor(), cur("12.5"));
     EXPECT_EQ(j.c->Text1->text(), "12.50");
 }
+
+TEST(Controlos, EnterWorksUnderTheKeyFilterToo)
+{
+    MsgRecorder rec;
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* antes = new QLineEdit(&w);
+    auto* valor = new Valor(&w);
+    auto* data = new EDatas(&w);
+    auto* depois = new QLineEdit(&w);
+    for (QWidget* x : {static_cast<QWidget*>(antes), static_cast<QWidget*>(valor), static_cast<QWidget*>(data),
+                       static_cast<QWidget*>(depois)}) {
+        l->addWidget(x);
+        setTag(x, "1");
+    }
+    FiltraTeclas(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    int enters = 0;
+    QObject::connect(valor, &Valor::enter, [&] { ++enters; });
+    valor->setFocus();
+    QTest::keyClicks(valor->Text1, "1234.5");
+    QTest::keyClick(valor->Text1, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(valor->Text1->text(), "1,234.50");
+    EXPECT_EQ(QApplication::focusWidget(), data->Text1);
+    QTest::keyClicks(data->Text1, "32");
+    QTest::keyClick(data->Text1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), data->Text1); // a refused date stays
+    QTest::keyClicks(data->Text1, "0105");
+    QTest::keyClick(data->Text1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), depois);
+    EXPECT_EQ(rec.textos(), QStringList{"Data Inválida !"});
+}
