@@ -220,3 +220,16 @@ TEST(EDatas, DataSysTakesTodayWhenShown)
     EXPECT_EQ(j.d->Conteudo(), "15-06-2005");
     EXPECT_EQ(j.d->Text1->text(), "15-jun-2005");
 }
+
+TEST(EDatas, DataSysTakesTodayAgainEachTimeTheWindowIsShown)
+{
+    Janela j;
+    j.d->setDataSys(true);
+    j.escreve("0105");
+    j.depois->setFocus();
+    EXPECT_EQ(j.d->Conteudo(), "01-05-2005");
+    j.w.hide();
+    j.w.show();
+    EXPECT_EQ(j.d->Conteudo(), "15-06-2005");
+    EXPECT_TRUE(j.rec.msgs.isEmpty());
+}

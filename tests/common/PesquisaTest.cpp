@@ -315,3 +315,28 @@ TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
     procura(*w, "CLIENTE 10009?");
     EXPECT_EQ(w->TotReg->text(), "10");
 }
+
+TEST_F(Pesquisa, DoubleClickChoosesAndBracketedConditionWorks)
+{
+    auto w = janela("where [modulo]='ST'");
+    EXPECT_EQ(coluna(*w, 1), (QStringList{"100% ALGODAO", "A_B LDA", "JOANA D'ARC"}));
+    const QModelIndex i = w->modelo()->index(1, 1);
+    QWidget* vp = w->ListView1->viewport();
+    const QPoint p = w->ListView1->visualRect(i).center();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "11", "A_B LDA"}));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Pesquisa, SearchFailureIsReportedAndTheWindowStays)
+{
+    auto w = janela();
+    db().exec("drop table teste_pesq");
+    procura(*w, "SILVA");
+    EXPECT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(w->TotReg->text(), "0");
+    EXPECT_TRUE(w->isVisible());
+    w->Cancelar->click();
+    EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
+}

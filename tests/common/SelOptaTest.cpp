@@ -160,3 +160,26 @@ TEST(EHora, LeavingCompletesOrRefuses)
     EXPECT_EQ(h->text(), "");
     EXPECT_EQ(QApplication::focusWidget(), h);
 }
+
+TEST(ComboMes, KeyPressMaySwallowTheKey)
+{
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* m = new ComboMes(&w);
+    l->addWidget(m);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    m->setMes(1);
+    QList<int> vistas;
+    QObject::connect(m, &ComboMes::keyPress, [&](int& k) {
+        vistas << k;
+        if (k == 'd')
+            k = 0;
+    });
+    m->setFocus();
+    QTest::keyClicks(m->Combo1, "d");
+    EXPECT_EQ(m->Mes().toInt(), 1);
+    QTest::keyClicks(m->Combo1, "D");
+    EXPECT_EQ(m->Mes().toInt(), 12);
+    EXPECT_EQ(vistas, (QList<int>{'d', 'D'}));
+}

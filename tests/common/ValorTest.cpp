@@ -380,3 +380,55 @@ TEST(Controlos, EnterAndEscWalkOverEveryKindOfControl)
     EXPECT_EQ(QApplication::focusWidget(), inteiro->Valor1->Text1);
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
+
+TEST(Valor, LockedBoxTakesTheFocusAndEnterButNoTyping)
+{
+    Janela<Valor> j;
+    j.c->setValor(cur("12.5"));
+    j.c->setLocked(true);
+    int enters = 0;
+    QObject::connect(j.c, &Valor::enter, [&] { ++enters; });
+    j.c->setFocus();
+    EXPECT_EQ(j.foco(), j.c->Text1);
+    QTest::keyClicks(j.c->Text1, "99");
+    QTest::keyClick(j.c->Text1, Qt::Key_Backspace);
+    QTest::keyClick(j.c->Text1, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    j.depois->setFocus();
+    EXPECT_EQ(j.c->valor(), cur("12.5"));
+    EXPECT_EQ(j.c->Text1->text(), "12.50");
+}
+
+TEST(Controlos, EnterWorksUnderTheKeyFilterToo)
+{
+    MsgRecorder rec;
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* antes = new QLineEdit(&w);
+    auto* valor = new Valor(&w);
+    auto* data = new EDatas(&w);
+    auto* depois = new QLineEdit(&w);
+    for (QWidget* x : {static_cast<QWidget*>(antes), static_cast<QWidget*>(valor), static_cast<QWidget*>(data),
+                       static_cast<QWidget*>(depois)}) {
+        l->addWidget(x);
+        setTag(x, "1");
+    }
+    FiltraTeclas(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    int enters = 0;
+    QObject::connect(valor, &Valor::enter, [&] { ++enters; });
+    valor->setFocus();
+    QTest::keyClicks(valor->Text1, "1234.5");
+    QTest::keyClick(valor->Text1, Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(valor->Text1->text(), "1,234.50");
+    EXPECT_EQ(QApplication::focusWidget(), data->Text1);
+    QTest::keyClicks(data->Text1, "32");
+    QTest::keyClick(data->Text1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), data->Text1); // a refused date stays
+    QTest::keyClicks(data->Text1, "0105");
+    QTest::keyClick(data->Text1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), depois);
+    EXPECT_EQ(rec.textos(), QStringList{"Data Inválida !"});
+}
