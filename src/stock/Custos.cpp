@@ -5,6 +5,9 @@
 #include "platform/Db.h"
 #include "stock/Configura.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 __extension__ typedef __int128 Int128;
 
@@ -113,10 +116,15 @@ Currency DescontoMaximo(const QSqlRecord& produto, const QSqlRecord& configura)
     const Currency custo = vezes(vezes(vezes(ptab, c1), c3), c2);
 
     // Without a sale price the percentage cannot be computed and stays 0.
+    // A percentage beyond the range of money cannot be held either: it too
+    // stays 0 rather than wrapping round to a negative discount.
     Currency a;
     if (!venda.isZero()) {
         const double x = custo.toDouble() / venda.toDouble() - 1.0;
-        a = Currency::fromDouble((x < 0 ? -x : x) * 100.0);
+        const double pct = (x < 0 ? -x : x) * 100.0;
+        constexpr double maximo = double(std::numeric_limits<int64_t>::max() / Currency::Scale);
+        if (std::isfinite(pct) && pct < maximo)
+            a = Currency::fromDouble(pct);
     }
     const Currency d = ArredondaModo(a, 0, 1);
     const Currency limite = valorDe(configura, "p_descmax");

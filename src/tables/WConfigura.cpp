@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -716,7 +717,18 @@ bool WConfigura::event(QEvent* e)
 
 bool WConfigura::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::Shortcut) {
+        // A button's access key leaves the box being edited for the button, as
+        // a click does, so that box's check runs before the button's work
+        // (closing drops every edit and leaves the box unchecked).
+        auto* b = qobject_cast<QPushButton*>(o);
+        if (b && !static_cast<QShortcutEvent*>(e)->isAmbiguous() && b->isEnabled()) {
+            if (b != Command1)
+                b->setFocus(Qt::ShortcutFocusReason);
+            b->click();
+            return true;
+        }
+    } else if (e->type() == QEvent::KeyPress) {
         if (eTecla31(static_cast<QKeyEvent*>(e))) {
             m_flagPass = m_flagPass == 1 ? 0 : 1;
             txtPassDC->setVisible(m_flagPass == 1);

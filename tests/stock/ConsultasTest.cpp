@@ -146,6 +146,7 @@ TEST_F(Desconto, Table)
         {"10", "0", "0", "23", "20", QVariant(), "0"},    // no limit configured
         {"10", "10", "5", "23", "20", 50, "42"},          // cost 11.6235, 41.8825
         {"30", "0", "0", "0", "20", 100, "50"},           // cost above the sale price
+        {"1000000000", "0", "0", "23", "0.0001", 50, "0"}, // percentage beyond any amount
     };
     for (const Caso& c : casos) {
         precos(c.ptab, c.k1, c.k2, c.k3, c.pv1);

@@ -362,6 +362,38 @@ TEST_F(WConfiguraTest, SaveWritesEveryFieldAndLeavesTheOthersAlone)
     EXPECT_EQ(w->ArmazemC->text(), "002");
 }
 
+// The clerk saves with the button's access key while still in a box: the box
+// is left for the button all the same, so its check runs before the save.
+TEST_F(WConfiguraTest, SavingWithAltAChecksTheBoxBeingEdited)
+{
+    abre();
+    escreve(w->ArmazemB, "7");
+    tecla(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
+    EXPECT_EQ(w->ArmazemB->text(), "007");
+    EXPECT_EQ(w->DArmazemB->text(), "Oficina");
+    EXPECT_EQ(configura("balcarma").toString(), "007");
+
+    escreve(w->Tipo, "zz");
+    tecla(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(rec.textos(), QStringList{"Tipo de Movimento Inexistente!"});
+    EXPECT_TRUE(focoEm(w->Tipo));
+    EXPECT_EQ(configura("tipodefaultbalcao").toString(), "");
+
+    // a lookup button's access key leaves the box too
+    rec.clear();
+    escreve(w->ArmazemB, "2");
+    naPesquisa([](WPesqTabelas* p) { p->Cancelar->click(); });
+    tecla(Qt::Key_T, Qt::AltModifier);
+    QApplication::setActiveWindow(area.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->ArmazemB->text(), "002");
+    EXPECT_EQ(w->DArmazemB->text(), "Armazem Central");
+    EXPECT_EQ(w->Tipo->text(), "");
+    EXPECT_TRUE(focoEm(w->Tipo));
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
+}
+
 TEST_F(WConfiguraTest, SavingUnchangedRewritesTheSameValues)
 {
     abre();
