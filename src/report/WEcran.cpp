@@ -450,6 +450,22 @@ void WEcran::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
+void WEcran::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    const bool activa = isActiveWindow();
+    // Coming back (from the print dialog, another program) starts again at
+    // 100 %, on the page that was shown.
+    if (activa && !m_activa && m_doc.totalPaginas > 0) {
+        IndiceZoom = 0;
+        escrevePainelZoom();
+        mudaZoom(0);
+    }
+    m_activa = activa;
+}
+
 bool WEcran::eventFilter(QObject* o, QEvent* e)
 {
     if (o == Picture1 && e->type() == QEvent::Resize)
