@@ -241,3 +241,24 @@ TEST_F(Ecran, LandscapeDocumentShowsALandscapePage)
     // the text at 250 mm is on the page
     EXPECT_TRUE(temTinta(w->pagina->imagem()));
 }
+
+TEST_F(Ecran, PreviewFileCutShortDrawsThePageUpToTheCut)
+{
+    // page 1: a grey box, then a text far below it whose record is lost
+    InicioImpressao(Destino::Ecran, false);
+    ImpCaixa(Destino::Ecran, 100, 100, 120, 150, 1, 1);
+    ImpTexto(Destino::Ecran, 200, 10, QStringLiteral("Perdido"));
+    FimImpressao(Destino::Fecha);
+    QFile f(caminhoFicheiroImp());
+    ASSERT_TRUE(f.resize(RegistoImp::Tamanho + 100));
+    WEcran::Documento doc;
+    doc.caminho = caminhoFicheiroImp();
+    doc.totalPaginas = 1;
+    doc.inicio = QVector<qint32>({0, 1});
+    doc.fim = QVector<qint32>({0, 2});
+    WEcran w;
+    w.show();
+    w.abre(doc);
+    EXPECT_EQ(w.Paineis[1]->text(), QStringLiteral("Pagina Actual:1"));
+    EXPECT_EQ(cor(&w, 125, 110, 1), qRgb(0xC0, 0xC0, 0xC0));
+}
