@@ -4,6 +4,7 @@
 #include "platform/Erro.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 QString caminhoFicheiroImp() { return DriveMap::localPath(QString::fromLatin1(CaminhoFicheiroImp)); }
@@ -82,19 +83,26 @@ void RegistoImp::setTexto(int off, int largura, const QString& t)
     std::memcpy(m_b.data() + off, b.constData(), std::min<qsizetype>(b.size(), largura));
 }
 
+bool leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo, QList<RegistoImp>& lidos)
+{
+    lidos.clear();
+    if (primeiro < 1 || ultimo < primeiro)
+        return true;
+    const qint64 n = qint64(ultimo) - primeiro + 1;
+    if (!ficheiro.seek(qint64(primeiro - 1) * RegistoImp::Tamanho))
+        return false;
+    const QByteArray bytes = ficheiro.read(n * RegistoImp::Tamanho);
+    const qint64 inteiros = std::max<qint64>(0, bytes.size()) / RegistoImp::Tamanho;
+    lidos.reserve(inteiros);
+    for (qint64 i = 0; i < inteiros; ++i)
+        lidos.append(RegistoImp(bytes.constData() + i * RegistoImp::Tamanho));
+    return inteiros == n;
+}
+
 QList<RegistoImp> leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo)
 {
     QList<RegistoImp> out;
-    if (primeiro < 1 || ultimo < primeiro)
-        return out;
-    const qint64 n = qint64(ultimo) - primeiro + 1;
-    if (!ficheiro.seek(qint64(primeiro - 1) * RegistoImp::Tamanho))
-        throw Erro(ErrNo::ErroIO, ficheiro.errorString());
-    const QByteArray bytes = ficheiro.read(n * RegistoImp::Tamanho);
-    if (bytes.size() != n * RegistoImp::Tamanho)
+    if (!leRegistos(ficheiro, primeiro, ultimo, out))
         throw Erro(ErrNo::ErroIO, QStringLiteral("Ficheiro de impressão incompleto: %1").arg(ficheiro.fileName()));
-    out.reserve(n);
-    for (qint64 i = 0; i < n; ++i)
-        out.append(RegistoImp(bytes.constData() + i * RegistoImp::Tamanho));
     return out;
 }

@@ -78,3 +78,6 @@ private:
 // Reads the records `primeiro` to `ultimo` (numbered from 1) of an open file.
 // Throws Erro when the file is shorter than that.
 QList<RegistoImp> leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo);
+// The same into `lidos`; false when the file ends (or fails) before
+// `ultimo`, `lidos` then holding the whole records before that point.
+bool leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo, QList<RegistoImp>& lidos);

@@ -276,7 +276,12 @@ QList<RegistoImp> WEcran::registosDaPagina(int p)
 {
     if (!m_ficheiro || !m_ficheiro->isOpen() || p < 1 || p > m_doc.totalPaginas || p >= m_doc.inicio.size())
         return {};
-    return leRegistos(*m_ficheiro, m_doc.inicio[p], m_doc.fim[p]);
+    // A file cut short gives the records before the cut: the page is drawn
+    // up to there and the rest left blank.
+    QList<RegistoImp> regs;
+    if (!leRegistos(*m_ficheiro, m_doc.inicio[p], m_doc.fim[p], regs))
+        qWarning("WEcran: preview file %s ends inside page %d", qPrintable(m_doc.caminho), p);
+    return regs;
 }
 
 void WEcran::MostraPagina(int p, double d)
@@ -417,13 +422,7 @@ void WEcran::imprime()
             if (!primeira)
                 pr.newPage();
             primeira = false;
-            QList<RegistoImp> regs;
-            try {
-                regs = registosDaPagina(p);
-            } catch (const Erro& err) {
-                qWarning("WEcran: %s", qPrintable(err.descricao()));
-            }
-            for (const RegistoImp& r : regs)
+            for (const RegistoImp& r : registosDaPagina(p))
                 desenhaOperacao(painter, operacaoDeRegisto(r), e);
         }
     }
@@ -448,6 +447,22 @@ void WEcran::keyPressEvent(QKeyEvent* e)
     default: QWidget::keyPressEvent(e); return;
     }
     e->accept();
+}
+
+void WEcran::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    const bool activa = isActiveWindow();
+    // Coming back (from the print dialog, another program) starts again at
+    // 100 %, on the page that was shown.
+    if (activa && !m_activa && m_doc.totalPaginas > 0) {
+        IndiceZoom = 0;
+        escrevePainelZoom();
+        mudaZoom(0);
+    }
+    m_activa = activa;
 }
 
 bool WEcran::eventFilter(QObject* o, QEvent* e)

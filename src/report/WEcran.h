@@ -94,6 +94,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Each time the window becomes the active one it shows the page at 100 %.
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -106,5 +108,6 @@ private:
     Documento m_doc;
     QFile* m_ficheiro = nullptr;
     bool m_apagaAoFechar = true;
+    bool m_activa = false;
     friend void MostraEcran();
 };

@@ -193,3 +193,72 @@ TEST_F(Ecran, OpeningReadsOnlyTheFirstPage)
     w.botao(5);
     EXPECT_TRUE(temTinta(w.pagina->imagem()));
 }
+
+TEST_F(Ecran, ComingBackToTheWindowShowsThePageAt100)
+{
+    tresPaginas();
+    WEcran* w = WEcran::aberta();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    tecla(w, Qt::Key_PageDown);
+    tecla(w, Qt::Key_Minus);
+    tecla(w, Qt::Key_Minus);
+    ASSERT_EQ(w->Paineis[2]->text(), QStringLiteral("Zoom:50%"));
+
+    // another window takes the focus (as the print dialog does), then the
+    // preview is active again
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra, 2000));
+    EXPECT_EQ(w->IndiceZoom, 2);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    EXPECT_EQ(w->IndiceZoom, 0);
+    EXPECT_EQ(w->Paineis[2]->text(), QStringLiteral("Zoom:100%"));
+    EXPECT_NEAR(w->pagina->width(), 595.35 / 72 * w->logicalDpiX(), 1.5);
+    // still on the page it showed, drawn at full size
+    EXPECT_EQ(w->PagActual, 2);
+    EXPECT_EQ(w->Paineis[1]->text(), QStringLiteral("Pagina Actual:2"));
+    EXPECT_EQ(cor(w, 125, 110, 1), qRgb(0xC0, 0xC0, 0xC0));
+    // and the first zoom-out goes to 75 %
+    tecla(w, Qt::Key_Minus);
+    EXPECT_EQ(w->Paineis[2]->text(), QStringLiteral("Zoom:75%"));
+}
+
+TEST_F(Ecran, LandscapeDocumentShowsALandscapePage)
+{
+    sessao().TipoPapel = 3;
+    InicioImpressao(Destino::Ecran, true);
+    ImpTexto(Destino::Ecran, 10, 250, QStringLiteral("Canto direito"));
+    FimImpressao(Destino::Ecran);
+    WEcran* w = WEcran::aberta();
+    ASSERT_NE(w, nullptr);
+    const double dpi = w->logicalDpiX();
+    // turned: 842 pt across, 595.35 pt down
+    EXPECT_NEAR(w->pagina->width(), 842.0 / 72 * dpi, 1.5);
+    EXPECT_NEAR(w->pagina->height(), 595.35 / 72 * dpi, 1.5);
+    // the text at 250 mm is on the page
+    EXPECT_TRUE(temTinta(w->pagina->imagem()));
+}
+
+TEST_F(Ecran, PreviewFileCutShortDrawsThePageUpToTheCut)
+{
+    // page 1: a grey box, then a text far below it whose record is lost
+    InicioImpressao(Destino::Ecran, false);
+    ImpCaixa(Destino::Ecran, 100, 100, 120, 150, 1, 1);
+    ImpTexto(Destino::Ecran, 200, 10, QStringLiteral("Perdido"));
+    FimImpressao(Destino::Fecha);
+    QFile f(caminhoFicheiroImp());
+    ASSERT_TRUE(f.resize(RegistoImp::Tamanho + 100));
+    WEcran::Documento doc;
+    doc.caminho = caminhoFicheiroImp();
+    doc.totalPaginas = 1;
+    doc.inicio = QVector<qint32>({0, 1});
+    doc.fim = QVector<qint32>({0, 2});
+    WEcran w;
+    w.show();
+    w.abre(doc);
+    EXPECT_EQ(w.Paineis[1]->text(), QStringLiteral("Pagina Actual:1"));
+    EXPECT_EQ(cor(&w, 125, 110, 1), qRgb(0xC0, 0xC0, 0xC0));
+}
