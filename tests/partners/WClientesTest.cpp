@@ -532,6 +532,69 @@ TEST_F(WClientesTest, AChosenItemOpensItsRecordAndHeaderClicksFlipOneSortSwitch)
     EXPECT_EQ(foco(), "Codigo");
 }
 
+TEST_F(WClientesTest, TheSortSwitchLastsTheWindowsLifeAcrossSearchesAndVerTodos)
+{
+    cliente("00000001", "BEATRIZ");
+    cliente("00000002", "ANA");
+    cliente("00000003", "CARLOS");
+    abre();
+    w->SSTab1->setCurrentIndex(1);
+    QHeaderView* h = w->ListView1->horizontalHeader();
+    auto clicaCabecalho = [&](int coluna) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(coluna) + 5, 5));
+        QCoreApplication::processEvents();
+    };
+    const QStringList porNome{"00000002", "00000001", "00000003"};
+    clicaCabecalho(1);  // the first click in the window's life: descending
+    EXPECT_EQ(lista(), (QStringList{"00000003", "00000001", "00000002"}));
+
+    // each refill lists by name; the next click goes on from the switch as it was
+    const struct {
+        const char* como;
+        QStringList depois;
+    } casos[] = {
+        {"VerTodos", {"00000001", "00000002", "00000003"}},  // switch back to 0: ascending
+        {"PNome", {"00000003", "00000002", "00000001"}},     // to 1: descending
+        {"separador", {"00000001", "00000002", "00000003"}},
+    };
+    for (const auto& c : casos) {
+        if (QString(c.como) == "separador") {
+            w->SSTab1->setCurrentIndex(0);
+            w->SSTab1->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+        } else {
+            clica(w->findChild<QPushButton*>(c.como));
+        }
+        EXPECT_EQ(lista(), porNome) << c.como;
+        EXPECT_FALSE(h->isSortIndicatorShown()) << c.como;
+        clicaCabecalho(0);
+        EXPECT_EQ(lista(), c.depois) << c.como;
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, AfterAlterarEndsTheSearchTabAndVerTodosAreAvailableAgain)
+{
+    cliente("00000001", "BEATRIZ");
+    cliente("00000002", "ANA");
+    abre();
+    for (QPushButton* fim : {w->Gravar, w->Cancelar}) {
+        clica(w->Alterar);
+        EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+        clica(fim);
+        EXPECT_EQ(modo(), "0") << fim->objectName().toStdString();
+        EXPECT_TRUE(w->SSTab1->isTabEnabled(1)) << fim->objectName().toStdString();
+        w->SSTab1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+        EXPECT_EQ(lista(), (QStringList{"00000002", "00000001"}));
+        clica(w->VerTodos);
+        EXPECT_EQ(lista(), (QStringList{"00000002", "00000001"}));
+        w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(WClientesTest, DeletingTheOnlyRecordEmptiesTheFieldsAndADeclinedDeleteIsStillAudited)
 {
     cliente("00000001", "UNICO",
