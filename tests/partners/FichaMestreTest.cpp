@@ -2,7 +2,7 @@
 // codes, the record source's moves and writes, and the search queries.
 #include "partners/FichaMestre.h"
 #include "partners/WClientes.h"
-#include "support/Fixtures.h"
+#include "JanelaFichaTeste.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -15,16 +15,7 @@ class FichaMestreTest : public DbTest {
 protected:
     void cliente(const QString& codigo, const QString& nome, const QVariantMap& outros = {})
     {
-        QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
-        QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList valores{codigo, nome};
-        for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db().exec(QStringLiteral("insert into clientes (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
-                  valores);
+        FichasTeste::insereRegisto(QStringLiteral("clientes"), codigo, nome, outros);
     }
 
     // The codes the query lists, in its order.
