@@ -134,6 +134,28 @@ TEST_F(FichaMestreTest, VerTodosListsEveryNameOrThoseThatBeginWithOrContainTheKe
         EXPECT_EQ(codigos(consultaVerTodos(d, c.chave, c.todaChave)), c.esperado) << c.chave << c.todaChave;
 }
 
+TEST_F(FichaMestreTest, AHeaderClickSortsItsColumnWithoutRegardToCase)
+{
+    cliente("00000001", "beatriz");
+    cliente("00000002", "ANA");
+    cliente("00000003", "Carlos");
+    const ConsultaLista todos = consultaVerTodos(d, {}, false);
+    const struct {
+        int coluna;
+        bool descendente;
+        QStringList esperado;
+    } casos[] = {
+        {1, false, {"00000002", "00000001", "00000003"}},
+        {1, true, {"00000003", "00000001", "00000002"}},
+        {0, true, {"00000003", "00000002", "00000001"}},
+    };
+    for (const auto& c : casos) {
+        ConsultaLista o = todos;
+        o.ordem = ordemColuna(d, c.coluna, c.descendente);
+        EXPECT_EQ(codigos(o), c.esperado) << c.coluna << c.descendente;
+    }
+}
+
 TEST_F(FichaMestreTest, RecordSourceWalksTheCodesInOrderAndFindsACodeExactly)
 {
     EXPECT_FALSE(fonte.primeiro());
