@@ -199,10 +199,16 @@ qint64 FonteFicha::proposta(int largura) const
         db().scalar(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(c, nomeSql(m_tabela))).toString();
     if (ultimo.size() == largura && soDigitos(ultimo))
         return ultimo.toLongLong() + 1;
-    const QVariant v = db().scalar(
-        QStringLiteral("select max(cast(%1 as integer)) from %2 where %1 <> '' and %1 not glob '*[^0-9]*'")
-            .arg(c, nomeSql(m_tabela)));
-    return (v.isNull() ? 0 : v.toLongLong()) + 1;
+    qint64 maior = 0;
+    QSqlQuery q = db().exec(QStringLiteral("select %1 from %2").arg(c, nomeSql(m_tabela)));
+    while (q.next()) {
+        const QString codigo = q.value(0).toString();
+        bool ok = false;
+        const qint64 n = codigo.toLongLong(&ok);
+        if (soDigitos(codigo) && ok && n > maior)
+            maior = n;
+    }
+    return maior + 1;
 }
 
 qint64 FonteFicha::insere(const QVariantMap& campos)
@@ -304,7 +310,7 @@ QString ordemColuna(const DescricaoFicha& d, int coluna, bool descendente)
 {
     if (coluna < 0 || coluna >= d.colunas.size())
         return ordemNome(d);
-    return QStringLiteral("order by %1 collate nocase %2, rowid")
+    return QStringLiteral("order by upper(%1) %2, rowid")
         .arg(nomeSql(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
 }
 

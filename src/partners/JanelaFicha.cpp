@@ -898,7 +898,7 @@ void JanelaFicha::pesquisar()
     {
         Ampulheta a;
         lista->limpa();
-        m_ordemDescendente = false;
+        // the rows come in name order; the sort switch keeps its state for the window's life
         ListView1->horizontalHeader()->setSortIndicatorShown(false);
         try {
             if (m_fonte.vazia()) {
@@ -929,7 +929,6 @@ void JanelaFicha::verTodos()
     std::optional<Erro> falha;
     {
         Ampulheta a;
-        m_ordemDescendente = false;
         ListView1->horizontalHeader()->setSortIndicatorShown(false);
         const ConsultaLista c =
             consultaVerTodos(m_d, filtros.isEmpty() ? QString() : filtros.first()->text(), Pesq2->isChecked());

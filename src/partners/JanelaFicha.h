@@ -168,7 +168,7 @@ private:
     FonteFicha m_fonte;
     QHash<QString, QWidget*> m_controlos;
     qint64 m_pendente = -1;  // the row being changed in alter
-    bool m_ordemDescendente = false;  // the list's one sort switch
+    bool m_ordemDescendente = false;  // the list's one sort switch, flipped by every header click in the window's life
     bool m_colocada = false;
     bool m_aActivar = false;
 };

@@ -2,7 +2,7 @@
 // codes, the record source's moves and writes, and the search queries.
 #include "partners/FichaMestre.h"
 #include "partners/WClientes.h"
-#include "support/Fixtures.h"
+#include "JanelaFichaTeste.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -15,16 +15,7 @@ class FichaMestreTest : public DbTest {
 protected:
     void cliente(const QString& codigo, const QString& nome, const QVariantMap& outros = {})
     {
-        QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
-        QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList valores{codigo, nome};
-        for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db().exec(QStringLiteral("insert into clientes (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
-                  valores);
+        FichasTeste::insereRegisto(QStringLiteral("clientes"), codigo, nome, outros);
     }
 
     // The codes the query lists, in its order.
@@ -141,6 +132,28 @@ TEST_F(FichaMestreTest, VerTodosListsEveryNameOrThoseThatBeginWithOrContainTheKe
     };
     for (const auto& c : casos)
         EXPECT_EQ(codigos(consultaVerTodos(d, c.chave, c.todaChave)), c.esperado) << c.chave << c.todaChave;
+}
+
+TEST_F(FichaMestreTest, AHeaderClickSortsItsColumnWithoutRegardToCase)
+{
+    cliente("00000001", "beatriz");
+    cliente("00000002", "ANA");
+    cliente("00000003", "Carlos");
+    const ConsultaLista todos = consultaVerTodos(d, {}, false);
+    const struct {
+        int coluna;
+        bool descendente;
+        QStringList esperado;
+    } casos[] = {
+        {1, false, {"00000002", "00000001", "00000003"}},
+        {1, true, {"00000003", "00000001", "00000002"}},
+        {0, true, {"00000003", "00000002", "00000001"}},
+    };
+    for (const auto& c : casos) {
+        ConsultaLista o = todos;
+        o.ordem = ordemColuna(d, c.coluna, c.descendente);
+        EXPECT_EQ(codigos(o), c.esperado) << c.coluna << c.descendente;
+    }
 }
 
 TEST_F(FichaMestreTest, RecordSourceWalksTheCodesInOrderAndFindsACodeExactly)

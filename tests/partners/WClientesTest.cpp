@@ -8,7 +8,7 @@
 #include "common/Valor.h"
 #include "partners/Parceiros.h"
 #include "partners/WClientes.h"
-#include "support/Fixtures.h"
+#include "JanelaFichaTeste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,43 +26,15 @@ using namespace Fichas;
 
 namespace {
 
-class WClientesTest : public DbTest {
+class WClientesTest : public FichasTeste::JanelaFichaTest {
 protected:
-    void TearDown() override
-    {
-        w.reset();
-        Alert::limpaTeste();
-        Janelas::setBDireito({});
-        db().setFailureHook({});
-    }
+    WClientesTest() : JanelaFichaTest(QStringLiteral("clientes"), [] { return new WClientes; }) {}
 
     void cliente(const QString& codigo, const QString& nome, const QVariantMap& outros = {})
     {
-        QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
-        QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList valores{codigo, nome};
-        for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db().exec(QStringLiteral("insert into clientes (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
-                  valores);
+        FichasTeste::insereRegisto(QStringLiteral("clientes"), codigo, nome, outros);
     }
 
-    template <class J = WClientes> void abre(std::function<J*()> cria = [] { return new J; })
-    {
-        w.reset(cria());
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QCoreApplication::processEvents();
-    }
-
-    QVariant campo(const QString& codigo, const QString& nome)
-    {
-        return db().scalar(QStringLiteral("select \"%1\" from clientes where CODIGO = ?").arg(nome), {codigo});
-    }
-    int total() { return db().scalar(QStringLiteral("select count(*) from clientes")).toInt(); }
     QStringList historico()
     {
         QStringList out;
@@ -71,58 +43,6 @@ protected:
             out << q.value(0).toString() + '/' + q.value(1).toString();
         return out;
     }
-
-    void clica(QAbstractButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k)
-    {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        QTest::keyClick(f, Qt::Key(k));
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto)
-    {
-        QTest::keyClicks(QApplication::focusWidget(), texto);
-        QCoreApplication::processEvents();
-    }
-    void focaEm(QWidget* c)
-    {
-        c->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
-    // The code typed in browse and Enter.
-    void procura(const QString& codigo)
-    {
-        focaEm(w->Codigo);
-        w->Codigo->selectAll();
-        escreve(codigo);
-        tecla(Qt::Key_Return);
-    }
-    // The named control that holds the focus.
-    QString foco() const
-    {
-        for (QWidget* p = QApplication::focusWidget(); p; p = p->parentWidget())
-            if (!p->objectName().isEmpty() && (w->controlo(p->objectName()) == p || p == w->Codigo))
-                return p->objectName();
-        return {};
-    }
-    QLineEdit* caixa(const char* nome) const { return w->controlo<QLineEdit>(QLatin1String(nome)); }
-    QString modo() const { return w->Modo->text(); }
-    // The codes the result list shows, in order.
-    QStringList lista() const
-    {
-        QStringList out;
-        for (int i = 0; i < w->lista->rowCount(); ++i)
-            out << w->lista->texto(i, 0);
-        return out;
-    }
-
-    std::unique_ptr<JanelaFicha> w;
 };
 
 }
@@ -532,6 +452,69 @@ TEST_F(WClientesTest, AChosenItemOpensItsRecordAndHeaderClicksFlipOneSortSwitch)
     EXPECT_EQ(foco(), "Codigo");
 }
 
+TEST_F(WClientesTest, TheSortSwitchLastsTheWindowsLifeAcrossSearchesAndVerTodos)
+{
+    cliente("00000001", "BEATRIZ");
+    cliente("00000002", "ANA");
+    cliente("00000003", "CARLOS");
+    abre();
+    w->SSTab1->setCurrentIndex(1);
+    QHeaderView* h = w->ListView1->horizontalHeader();
+    auto clicaCabecalho = [&](int coluna) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(coluna) + 5, 5));
+        QCoreApplication::processEvents();
+    };
+    const QStringList porNome{"00000002", "00000001", "00000003"};
+    clicaCabecalho(1);  // the first click in the window's life: descending
+    EXPECT_EQ(lista(), (QStringList{"00000003", "00000001", "00000002"}));
+
+    // each refill lists by name; the next click goes on from the switch as it was
+    const struct {
+        const char* como;
+        QStringList depois;
+    } casos[] = {
+        {"VerTodos", {"00000001", "00000002", "00000003"}},  // switch back to 0: ascending
+        {"PNome", {"00000003", "00000002", "00000001"}},     // to 1: descending
+        {"separador", {"00000001", "00000002", "00000003"}},
+    };
+    for (const auto& c : casos) {
+        if (QString(c.como) == "separador") {
+            w->SSTab1->setCurrentIndex(0);
+            w->SSTab1->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+        } else {
+            clica(w->findChild<QPushButton*>(c.como));
+        }
+        EXPECT_EQ(lista(), porNome) << c.como;
+        EXPECT_FALSE(h->isSortIndicatorShown()) << c.como;
+        clicaCabecalho(0);
+        EXPECT_EQ(lista(), c.depois) << c.como;
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, AfterAlterarEndsTheSearchTabAndVerTodosAreAvailableAgain)
+{
+    cliente("00000001", "BEATRIZ");
+    cliente("00000002", "ANA");
+    abre();
+    for (QPushButton* fim : {w->Gravar, w->Cancelar}) {
+        clica(w->Alterar);
+        EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+        clica(fim);
+        EXPECT_EQ(modo(), "0") << fim->objectName().toStdString();
+        EXPECT_TRUE(w->SSTab1->isTabEnabled(1)) << fim->objectName().toStdString();
+        w->SSTab1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+        EXPECT_EQ(lista(), (QStringList{"00000002", "00000001"}));
+        clica(w->VerTodos);
+        EXPECT_EQ(lista(), (QStringList{"00000002", "00000001"}));
+        w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(WClientesTest, DeletingTheOnlyRecordEmptiesTheFieldsAndADeclinedDeleteIsStillAudited)
 {
     cliente("00000001", "UNICO",
@@ -637,7 +620,7 @@ TEST_F(WClientesTest, MenuItemF01OpensTheCustomerFileAndTheRightButtonShowsThePo
     const Janelas::Entrada* e = Janelas::procura("f01");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->modo, Janelas::Modo::NaoModal);
-    abre<JanelaFicha>([e] { return static_cast<JanelaFicha*>(e->cria()); });
+    abre([e] { return static_cast<JanelaFicha*>(e->cria()); });
     EXPECT_EQ(w->objectName(), "WClientes");
 
     int vezes = 0;
@@ -653,7 +636,7 @@ TEST_F(WClientesTest, MenuItemF01OpensTheCustomerFileAndTheRightButtonShowsThePo
 TEST_F(WClientesTest, AMemberThatGoesOnAfterARefusedStoreReturnsToBrowseWithoutTheEntry)
 {
     cliente("00000001", "PRIMEIRO");
-    abre<JanelaFicha>([] {
+    abre([] {
         DescricaoFicha d = descricaoClientes();
         d.falhaGravacao = FalhaGravacao::Continua;
         d.auditoria = {};

@@ -6,7 +6,7 @@
 #include "common/SelOpta.h"
 #include "partners/Parceiros.h"
 #include "partners/WFornecedor.h"
-#include "support/Fixtures.h"
+#include "JanelaFichaTeste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,42 +26,15 @@ using namespace Fichas;
 
 namespace {
 
-class WFornecedorTest : public DbTest {
+class WFornecedorTest : public FichasTeste::JanelaFichaTest {
 protected:
-    void TearDown() override
-    {
-        w.reset();
-        Alert::limpaTeste();
-        db().setFailureHook({});
-    }
+    WFornecedorTest() : JanelaFichaTest(QStringLiteral("fornecedor"), [] { return new WFornecedor; }) {}
 
     void fornecedor(const QString& codigo, const QString& nome, const QVariantMap& outros = {})
     {
-        QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
-        QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList valores{codigo, nome};
-        for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db().exec(QStringLiteral("insert into fornecedor (%1) values (%2)").arg(nomes.join(','), marcas.join(',')),
-                  valores);
+        FichasTeste::insereRegisto(QStringLiteral("fornecedor"), codigo, nome, outros);
     }
 
-    void abre(std::function<JanelaFicha*()> cria = [] { return new WFornecedor; })
-    {
-        w.reset(cria());
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QCoreApplication::processEvents();
-    }
-
-    QVariant campo(const QString& codigo, const QString& nome)
-    {
-        return db().scalar(QStringLiteral("select \"%1\" from fornecedor where CODIGO = ?").arg(nome), {codigo});
-    }
-    int total() { return db().scalar(QStringLiteral("select count(*) from fornecedor")).toInt(); }
     QStringList codigos()
     {
         QStringList out;
@@ -70,57 +43,8 @@ protected:
             out << q.value(0).toString();
         return out;
     }
-
-    void clica(QAbstractButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k)
-    {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        QTest::keyClick(f, Qt::Key(k));
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto)
-    {
-        QTest::keyClicks(QApplication::focusWidget(), texto);
-        QCoreApplication::processEvents();
-    }
-    void focaEm(QWidget* c)
-    {
-        c->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
-    void procura(const QString& codigo)
-    {
-        focaEm(w->Codigo);
-        w->Codigo->selectAll();
-        escreve(codigo);
-        tecla(Qt::Key_Return);
-    }
-    QString foco() const
-    {
-        for (QWidget* p = QApplication::focusWidget(); p; p = p->parentWidget())
-            if (!p->objectName().isEmpty() && (w->controlo(p->objectName()) == p || p == w->Codigo))
-                return p->objectName();
-        return {};
-    }
-    QLineEdit* caixa(const char* nome) const { return w->controlo<QLineEdit>(QLatin1String(nome)); }
     SelOpta* opcoes(const char* nome) const { return w->controlo<SelOpta>(QLatin1String(nome)); }
     Currency condPag() const { return w->controlo<Inteiro>("CondPag")->valor(); }
-    QString modo() const { return w->Modo->text(); }
-    QStringList lista() const
-    {
-        QStringList out;
-        for (int i = 0; i < w->lista->rowCount(); ++i)
-            out << w->lista->texto(i, 0);
-        return out;
-    }
-
-    std::unique_ptr<JanelaFicha> w;
 };
 
 }
