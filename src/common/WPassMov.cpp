@@ -3,6 +3,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 #include "platform/Sessao.h"
 
 #include <QApplication>
@@ -18,8 +19,8 @@ bool ProcuraPassMov(const QString& passMov, QString* login)
     if (passMov.trimmed().isEmpty())
         return false;
     // The first of the users sharing a movement password, in the order of its index.
-    const QVariant v = db().scalar(QStringLiteral("select Login from utilizadores where PassMov = ? collate nocase "
-                                                  "order by PassMov collate nocase, rowid limit 1"),
+    const QVariant v = db().scalar(QStringLiteral("select Login from utilizadores where %1 = ? order by %1, %2 limit 1")
+                                       .arg(Sql::semCaixa(QStringLiteral("PassMov")), Sql::idLinha()),
                                    {passMov});
     if (!v.isValid())
         return false;

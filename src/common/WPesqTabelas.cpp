@@ -6,6 +6,7 @@
 #include "platform/Erro.h"
 #include "platform/Schema.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,8 +142,8 @@ QString OrdemPesquisa(const QStringList& campos, const QString& tabela, int colu
     // turned into text first, so that 10 comes before 9 as in the list.
     const QString chave =
         campoTexto(tabela, campos[coluna - 1]) ? campo : QStringLiteral("cast(%1 as text)").arg(campo);
-    QString o = QStringLiteral("order by %1 collate nocase %2")
-                    .arg(chave, descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
+    QString o = QStringLiteral("order by %1 %2")
+                    .arg(Sql::semCaixa(chave), descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
     for (int i = 0; i < campos.size(); ++i)
         if (i != coluna - 1)
             o += QStringLiteral(", ") + NomeSql(campos[i]);

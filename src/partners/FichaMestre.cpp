@@ -3,6 +3,7 @@
 #include "common/Codigos.h"
 #include "common/Historico.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -46,7 +47,10 @@ QString colunasLista(const DescricaoFicha& d)
 }
 
 // Name order; the row id keeps the pages apart when names repeat.
-QString ordemNome(const DescricaoFicha& d) { return QStringLiteral("order by %1, rowid").arg(nomeSql(d.campoOrdem)); }
+QString ordemNome(const DescricaoFicha& d)
+{
+    return QStringLiteral("order by %1, %2").arg(nomeSql(d.campoOrdem), Sql::idLinha());
+}
 
 const QString Semelhante = QStringLiteral(" like ? escape '\\'");
 }
@@ -105,7 +109,7 @@ FonteFicha::FonteFicha(QString tabela, QString campoCodigo)
 
 bool FonteFicha::le(const QString& condicao, const QVariantList& binds, const QString& ordem)
 {
-    QString sql = QStringLiteral("select rowid as %1, * from %2").arg(RowId, nomeSql(m_tabela));
+    QString sql = QStringLiteral("select %1 as %2, * from %3").arg(Sql::idLinha(), RowId, nomeSql(m_tabela));
     if (!condicao.isEmpty())
         sql += QStringLiteral(" where ") + condicao;
     if (!ordem.isEmpty())
@@ -129,7 +133,7 @@ bool FonteFicha::le(const QString& condicao, const QVariantList& binds, const QS
 bool FonteFicha::primeiro()
 {
     const QString c = nomeSql(m_codigo);
-    if (le({}, {}, QStringLiteral("order by %1, rowid").arg(c)))
+    if (le({}, {}, QStringLiteral("order by %1, %2").arg(c, Sql::idLinha())))
         return true;
     m_actual = {};
     return false;
@@ -138,7 +142,7 @@ bool FonteFicha::primeiro()
 bool FonteFicha::ultimo()
 {
     const QString c = nomeSql(m_codigo);
-    if (le({}, {}, QStringLiteral("order by %1 desc, rowid desc").arg(c)))
+    if (le({}, {}, QStringLiteral("order by %1 desc, %2 desc").arg(c, Sql::idLinha())))
         return true;
     m_actual = {};
     return false;
@@ -149,8 +153,8 @@ bool FonteFicha::seguinte()
     if (!temActual())
         return primeiro();
     const QString c = nomeSql(m_codigo);
-    if (le(QStringLiteral("(%1, rowid) > (?, ?)").arg(c), {m_actual.valor(m_codigo), m_actual.rowid},
-           QStringLiteral("order by %1, rowid").arg(c)))
+    if (le(QStringLiteral("(%1, %2) > (?, ?)").arg(c, Sql::idLinha()), {m_actual.valor(m_codigo), m_actual.rowid},
+           QStringLiteral("order by %1, %2").arg(c, Sql::idLinha())))
         return true;
     return temActual();
 }
@@ -160,8 +164,8 @@ bool FonteFicha::anterior()
     if (!temActual())
         return primeiro();
     const QString c = nomeSql(m_codigo);
-    if (le(QStringLiteral("(%1, rowid) < (?, ?)").arg(c), {m_actual.valor(m_codigo), m_actual.rowid},
-           QStringLiteral("order by %1 desc, rowid desc").arg(c)))
+    if (le(QStringLiteral("(%1, %2) < (?, ?)").arg(c, Sql::idLinha()), {m_actual.valor(m_codigo), m_actual.rowid},
+           QStringLiteral("order by %1 desc, %2 desc").arg(c, Sql::idLinha())))
         return true;
     return temActual();
 }
@@ -169,10 +173,10 @@ bool FonteFicha::anterior()
 bool FonteFicha::procuraCodigo(const QString& codigo)
 {
     return le(QStringLiteral("%1 = ?").arg(nomeSql(m_codigo)), {codigo},
-              QStringLiteral("order by %1, rowid").arg(nomeSql(m_codigo)));
+              QStringLiteral("order by %1, %2").arg(nomeSql(m_codigo), Sql::idLinha()));
 }
 
-bool FonteFicha::vaiPara(qint64 rowid) { return le(QStringLiteral("rowid = ?"), {rowid}, {}); }
+bool FonteFicha::vaiPara(qint64 rowid) { return le(Sql::idLinha() + QStringLiteral(" = ?"), {rowid}, {}); }
 
 const Registo& FonteFicha::releActual()
 {
@@ -246,7 +250,7 @@ void FonteFicha::altera(qint64 rowid, const QVariantMap& campos)
     valores << rowid;
     Transaction tx;
     const int n = db().execCount(
-        QStringLiteral("update %1 set %2 where rowid = ?").arg(nomeSql(m_tabela), sets.join(QLatin1String(", "))),
+        QStringLiteral("update %1 set %2 where %3 = ?").arg(nomeSql(m_tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
         valores);
     if (n == 0)
         throw registoEliminado();
@@ -258,7 +262,7 @@ void FonteFicha::elimina(qint64 rowid)
     if (rowid < 0)
         throw semRegistoActual();
     Transaction tx;
-    const int n = db().execCount(QStringLiteral("delete from %1 where rowid = ?").arg(nomeSql(m_tabela)), {rowid});
+    const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid});
     if (n == 0)
         throw registoEliminado();
     tx.commit();
@@ -310,8 +314,9 @@ QString ordemColuna(const DescricaoFicha& d, int coluna, bool descendente)
 {
     if (coluna < 0 || coluna >= d.colunas.size())
         return ordemNome(d);
-    return QStringLiteral("order by upper(%1) %2, rowid")
-        .arg(nomeSql(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
+    return QStringLiteral("order by upper(%1) %2, %3")
+        .arg(nomeSql(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"),
+             Sql::idLinha());
 }
 
 }

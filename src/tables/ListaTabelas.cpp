@@ -4,6 +4,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 #include "report/Impressao.h"
 
 #include <QSqlRecord>
@@ -19,8 +20,8 @@ QString ordemSql(const QStringList& campos)
 {
     QStringList partes;
     for (const QString& c : campos)
-        partes << QStringLiteral("\"%1\" collate nocase").arg(c);
-    partes << QStringLiteral("rowid");
+        partes << Sql::semCaixa(QStringLiteral("\"%1\"").arg(c));
+    partes << Sql::idLinha();
     return partes.join(QLatin1String(", "));
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QSqlRecord>
 #include <limits>
@@ -69,11 +70,11 @@ TabelaReferencia::TabelaReferencia(DescricaoTabela d) : m_d(std::move(d)) {}
 
 QString TabelaReferencia::consulta() const
 {
-    QString sql = QStringLiteral("select rowid as %1, * from %2").arg(RowId, nomeSql(m_d.tabela));
+    QString sql = QStringLiteral("select %1 as %2, * from %3").arg(Sql::idLinha(), RowId, nomeSql(m_d.tabela));
     if ((m_ordenada || !m_d.semOrdemAteGravar) && !m_d.ordem.isEmpty())
         sql += QStringLiteral(" order by ") + m_d.ordem;
     else
-        sql += QStringLiteral(" order by rowid");
+        sql += QStringLiteral(" order by ") + Sql::idLinha();
     return sql;
 }
 
@@ -111,7 +112,7 @@ qint64 TabelaReferencia::editaActual()
     if (m_actual < 0)
         throw semRegistoActual();
     const qint64 rowid = m_linhas.at(m_actual).rowid;
-    QSqlQuery q = db().exec(QStringLiteral("select rowid as %1, * from %2 where rowid = ?").arg(RowId, nomeSql(m_d.tabela)),
+    QSqlQuery q = db().exec(QStringLiteral("select %1 as %2, * from %3 where %1 = ?").arg(Sql::idLinha(), RowId, nomeSql(m_d.tabela)),
                             {rowid});
     if (!q.next())
         throw registoEliminado();
@@ -151,7 +152,8 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
     valores << rowid;
     Transaction tx;
     const int n = db().execCount(
-        QStringLiteral("update %1 set %2 where rowid = ?").arg(nomeSql(m_d.tabela), sets.join(QLatin1String(", "))),
+        QStringLiteral("update %1 set %2 where %3 = ?")
+            .arg(nomeSql(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
         valores);
     if (n == 0)
         throw registoEliminado();
@@ -163,7 +165,7 @@ void TabelaReferencia::eliminaActual()
     if (m_actual < 0)
         throw semRegistoActual();
     Transaction tx;
-    const int n = db().execCount(QStringLiteral("delete from %1 where rowid = ?").arg(nomeSql(m_d.tabela)),
+    const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_d.tabela), Sql::idLinha()),
                                  {m_linhas.at(m_actual).rowid});
     if (n == 0)
         throw registoEliminado();

@@ -1,6 +1,7 @@
 #include "tables/TextosFeitos.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 namespace Tabelas {
 
@@ -13,7 +14,7 @@ void TextosFeitos::carrega()
 {
     QList<TextoFeito> linhas;
     {
-        QSqlQuery q = db().exec(QStringLiteral("select rowid, Obs from %1 order by rowid").arg(nomeSql(m_tabela)));
+        QSqlQuery q = db().exec(QStringLiteral("select %2, Obs from %1 order by %2").arg(nomeSql(m_tabela), Sql::idLinha()));
         while (q.next())
             linhas.append({q.value(0).toLongLong(), q.value(1)});
     }
@@ -36,7 +37,7 @@ void TextosFeitos::insere(const QString& obs)
 void TextosFeitos::altera(qint64 rowid, const QString& obs)
 {
     Transaction tx;
-    if (db().execCount(QStringLiteral("update %1 set Obs = ? where rowid = ?").arg(nomeSql(m_tabela)), {obs, rowid}) == 0)
+    if (db().execCount(QStringLiteral("update %1 set Obs = ? where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {obs, rowid}) == 0)
         throw registoEliminado();
     tx.commit();
 }
@@ -44,7 +45,7 @@ void TextosFeitos::altera(qint64 rowid, const QString& obs)
 void TextosFeitos::elimina(qint64 rowid)
 {
     Transaction tx;
-    if (db().execCount(QStringLiteral("delete from %1 where rowid = ?").arg(nomeSql(m_tabela)), {rowid}) == 0)
+    if (db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid}) == 0)
         throw registoEliminado();
     tx.commit();
 }
@@ -53,8 +54,8 @@ QStringList textosParaEscolha(const QString& tabela)
 {
     QStringList out;
     QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where Obs is not null and trim(Obs) <> '' "
-                                           "order by Obs collate nocase, Obs, rowid")
-                                .arg(nomeSql(tabela)));
+                                           "order by %2, Obs, %3")
+                                .arg(nomeSql(tabela), Sql::semCaixa(QStringLiteral("Obs")), Sql::idLinha()));
     while (q.next())
         out << q.value(0).toString();
     return out;

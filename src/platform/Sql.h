@@ -1,0 +1,16 @@
+#pragma once
+// The few pieces of statement text that differ from one database engine to
+// another. Everything outside this layer builds its statements from these, so
+// that a second engine changes only here.
+#include <QString>
+
+namespace Sql {
+
+// The column that names a row of any table for as long as the row exists,
+// whether or not the table has a key of its own.
+inline QString idLinha() { return QStringLiteral("rowid"); }
+
+// `expr` compared or ordered without regard to letter case.
+inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
+
+}
