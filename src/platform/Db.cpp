@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -85,6 +86,29 @@ Db::Db(const QString& dir, const QString& connectionName)
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
+    preparaRegistoErros();
+}
+
+void Db::preparaRegistoErros()
+{
+    // The error log is written through a short-lived connection of its own
+    // (see the error report); here its file and table are only made ready, as
+    // an installation provides them. A log that cannot be prepared does not
+    // stop the program: each report says so on standard error.
+    const QString schema = DbFiles::schemaName(DbFile::Erros);
+    try {
+        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {path(DbFile::Erros)});
+    } catch (const Erro& e) {
+        std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(path(DbFile::Erros)), qPrintable(e.descricao()));
+        return;
+    }
+    try {
+        Schema::ensureAttached(*this, DbFile::Erros);
+    } catch (const Erro& e) {
+        std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(path(DbFile::Erros)), qPrintable(e.descricao()));
+    }
+    QSqlQuery q(handle());
+    q.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
 }
 
 Db::~Db()

@@ -14,7 +14,8 @@
 class Db {
 public:
     // Opens wkora7.db in `dir` (created with its tables when missing), attaches the
-    // side files and makes sure every declared table exists. Throws Erro.
+    // side files and makes sure every declared table exists, the error log's
+    // file DBErros.db included. Throws Erro.
     Db(const QString& dir, const QString& connectionName);
     ~Db();
     Db(const Db&) = delete;
@@ -49,6 +50,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void preparaRegistoErros();
 
     QString m_dir;
     QString m_name;

@@ -190,6 +190,15 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
 
 void ensureFile(Db& db, DbFile f) { completaFicheiro(db, f, true); }
 
+void ensureAttached(Db& db, DbFile f)
+{
+    if (!completaFicheiro(db, f, false))
+        return;
+    Transaction tx(db);
+    completaFicheiro(db, f, true);
+    tx.commit();
+}
+
 void ensure(Db& db)
 {
     // Looking needs no lock: a station whose files are complete opens them

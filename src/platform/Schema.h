@@ -71,6 +71,10 @@ const Tabela* tabela(const QString& nome);
 void ensure(Db& db);
 // Creates the tables that live in the file `f` through an existing connection.
 void ensureFile(Db& db, DbFile f);
+// The same for a file attached for the moment under its schema name: looked at
+// without a lock first, created under the write lock only when something is
+// missing (another station may be creating it at the same time).
+void ensureAttached(Db& db, DbFile f);
 
 // CREATE TABLE text for one table (also used to build a table in a separate file).
 QString createSql(const Tabela& t, const QString& schema);

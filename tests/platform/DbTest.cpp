@@ -38,6 +38,33 @@ TEST(Db, FreshFolderGetsEveryFileAndTable)
     EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString().toLower(), "delete");
 }
 
+TEST(Db, ErrorLogFileIsReadyButNotAttached)
+{
+    TempDb t;
+    const QString erros = t.db().path(DbFile::Erros);
+    ASSERT_TRUE(QFile::exists(erros));
+    // Written through connections of its own, never inside a posting.
+    EXPECT_EQ(db().scalar("select count(*) from pragma_database_list where name = 'dberros'").toInt(), 0);
+    QStringList cols;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "errlog_check");
+        c.setDatabaseName(erros);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q("PRAGMA table_info(ErrorLog)", c);
+        while (q.next())
+            cols << q.value(1).toString();
+    }
+    QSqlDatabase::removeDatabase("errlog_check");
+    EXPECT_EQ(cols, (QStringList{"ErrNum", "ErrDesc", "datahora", "utilizador"}));
+
+    // A log file that cannot be opened does not keep the program from starting.
+    Db::closeMain();
+    QFile::remove(erros);
+    ASSERT_TRUE(QDir(t.dir()).mkdir("DBErros.db"));
+    Db::openMain(t.dir());
+    EXPECT_EQ(count("utilizadores"), 0);
+}
+
 TEST(Db, ReopeningAddsMissingColumnsAndKeepsRows)
 {
     TempDb t;

@@ -224,3 +224,33 @@ TEST(Aplicacao, FailedStartupReportsAndRefuses)
     EXPECT_TRUE(QFile::exists(drive.filePath("DBErros.db")));
     QDir::setCurrent(before);
 }
+
+TEST_F(WLoginTest, RowWithCodeZeroZeroNeverLogsIn)
+{
+    addUser("00", "SUPERVISOR", "x");
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    w->Text1->setText("00");
+    enter(w->Text1);
+    EXPECT_EQ(w->txtUserName->text(), "NORTIK");
+    w->txtPassword->setText("x");
+    enter(w->txtPassword);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(rec.textos(), QStringList{"PassWord Inválida"});
+}
+
+TEST_F(WLoginTest, StoredPasswordOfAnyLatinCharacterLogsIn)
+{
+    // "ÿ" scrambles to the character of code 0, "\x0F" to code 255: the stored
+    // form must come back whole from the database.
+    struct Case { const char* code; QString pass; };
+    const Case cases[] = {{"05", QString::fromLatin1("a\xFF" "b")}, {"06", QString::fromLatin1("\xFF")},
+                          {"07", QString::fromLatin1("\x0F\xE7\xE3o")}};
+    for (const Case& k : cases)
+        addUser(k.code, "U", k.pass);
+    for (const Case& k : cases) {
+        Login l;
+        ASSERT_TRUE(l.procura(k.code)) << k.code;
+        EXPECT_TRUE(l.confere(k.pass)) << k.code;
+        EXPECT_FALSE(l.confere(k.pass + "x")) << k.code;
+    }
+}
