@@ -117,14 +117,19 @@ bool WLogin::procuraCodigo()
     m_aProcurar = true;
     Text1->setText(PreencheZeros(Text1->text(), 2, QStringLiteral("0")));
     bool found = false;
+    bool falhou = false;
     try {
         found = m_login.procura(Text1->text());
     } catch (const Erro& e) {
+        // The users could not be read: that is the message, not "inexistente".
+        m_login.limpa();
         TrataErro(e);
+        falhou = true;
     }
     txtUserName->setText(m_login.nome());
     if (!found) {
-        MsgBox(QStringLiteral("Codigo de Utilizador inexistente !"));
+        if (!falhou)
+            MsgBox(QStringLiteral("Codigo de Utilizador inexistente !"));
         Text1->setFocus();
     }
     m_aProcurar = false;

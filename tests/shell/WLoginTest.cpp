@@ -145,6 +145,30 @@ TEST_F(WLoginTest, EscEndsTheLogin)
     EXPECT_EQ(rejected.count(), 1);
 }
 
+TEST_F(WLoginTest, EscInTheCodeFieldEndsWithoutALookup)
+{
+    QSignalSpy rejected(w.get(), &QDialog::rejected);
+    type(w->Text1, "77");
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(WLoginTest, UnreadableUsersTableIsReportedOnce)
+{
+    db().exec("drop table utilizadores");
+    QSignalSpy accepted(w.get(), &QDialog::accepted);
+    w->Text1->setText("01");
+    enter(w->Text1);
+    EXPECT_EQ(rec.textos(), QStringList{"A Tabela não existe !"});
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1);
+    EXPECT_EQ(w->txtUserName->text(), "");
+    w->txtPassword->setText("");
+    w->cmdOK->click();
+    EXPECT_EQ(accepted.count(), 0);
+}
+
 TEST_F(WLoginTest, PesquisarLooksUpTheUsers)
 {
     addUser("03", "D'ALMEIDA", "x");
