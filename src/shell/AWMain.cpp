@@ -46,6 +46,27 @@ void registaJanelasPrincipal()
         Janelas::regista(QStringLiteral("bd1"), Modo::Modal, [] { return new frmLogin; });
 }
 
+// The frame of a child window takes the window's own choice of caption-bar
+// buttons (a window without a close box is closed only by its own button),
+// and a window of fixed size gets a frame that cannot be resized.
+void vesteMoldura(QMdiSubWindow* sub, QWidget* w)
+{
+    const Qt::WindowFlags f = w->windowFlags();
+    if (f.testFlag(Qt::CustomizeWindowHint)) {
+        constexpr Qt::WindowFlags botoes =
+            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        Qt::WindowFlags g = Qt::SubWindow | (f & botoes);
+        // Without a close box there is no control menu either (it would offer "Close").
+        if (f.testFlag(Qt::WindowCloseButtonHint))
+            g |= Qt::WindowSystemMenuHint;
+        sub->setWindowFlags(g);
+    }
+    if (w->minimumSize() == w->maximumSize()) {
+        sub->adjustSize();
+        sub->setFixedSize(sub->sizeHint());
+    }
+}
+
 void trazParaFrente(QMdiArea* mdi, QMdiSubWindow* sub)
 {
     if (sub->isMinimized())
@@ -265,6 +286,7 @@ void AWMain::abreFilha(const Janelas::Entrada& e)
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    vesteMoldura(sub, w);
     // A window that closes itself takes its frame with it.
     connect(w, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
     m_filhas.insert(chave, sub);

@@ -4,7 +4,6 @@
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 
-#include <QSet>
 
 namespace Utilizadores {
 
@@ -53,23 +52,16 @@ QList<Utilizador> lista(bool ordemCodigo)
 
 QString proximoCodigo()
 {
-    QSet<QString> usados;
-    QString ultimo;
-    QSqlQuery q = db().exec(QStringLiteral("select Codigo from utilizadores order by Codigo"));
-    while (q.next()) {
-        ultimo = q.value(0).toString();
-        usados.insert(ultimo.trimmed().toUpper());
-    }
-    if (usados.isEmpty())
+    const QVariant ultimo = db().scalar(QStringLiteral("select max(Codigo) from utilizadores"));
+    if (ultimo.isNull() || !ultimo.isValid())
         return codigoDe(1);
-    const int proposto = valorCodigo(ultimo) + 1;
-    if (proposto <= CodigoMaximo && !usados.contains(codigoDe(proposto)))
-        return codigoDe(proposto);
-    // Codes have two characters: past 99, a code left free by a deleted user.
-    for (int n = 1; n <= CodigoMaximo; ++n)
-        if (!usados.contains(codigoDe(n)))
-            return codigoDe(n);
-    return {};
+    // Codes have two characters: after 99 there is no code for a new user. A
+    // code left free by a deleted user is not given again, so the history of
+    // that user is never taken for the new one's.
+    const int proposto = valorCodigo(ultimo.toString()) + 1;
+    if (proposto > CodigoMaximo)
+        return {};
+    return codigoDe(proposto);
 }
 
 QString avisoSemCodigos() { return QStringLiteral("Não é possível criar mais Utilizadores (máximo 99) !"); }

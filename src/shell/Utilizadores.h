@@ -20,8 +20,8 @@ enum class Modo { Adicionar = 1, Alterar = 2 };
 QList<Utilizador> lista(bool ordemCodigo);
 
 // The code of a new user: the highest code + 1, filled to two digits ("01" on
-// an empty table). Past 99 the lowest free code; empty when all 99 codes are
-// taken. Throws Erro.
+// an empty table); empty after code 99, which leaves no code for a new user.
+// Throws Erro.
 QString proximoCodigo();
 
 // The notice shown when no code is left for a new user.

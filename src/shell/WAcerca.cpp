@@ -10,6 +10,9 @@ WAcerca::WAcerca(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WAcerca"));
     setWindowTitle(QStringLiteral("Acerca de"));
+    // A fixed dialog frame: a close box, no minimise or maximise button.
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
     auto* v = new QVBoxLayout(this);
     auto* imagem = new QLabel(this);

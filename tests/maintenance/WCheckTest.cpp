@@ -4,6 +4,7 @@
 #include "platform/DriveMap.h"
 #include "platform/Sessao.h"
 #include "shell/AWMain.h"
+#include "shell/frmLogin.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -255,4 +257,36 @@ TEST_F(EsperaNaPrincipal, UnreachableDriveDoesNotFreezeTheStation)
     observa(0, [] { return false; }, 150);
     EXPECT_EQ(aberturas, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(EsperaNaPrincipal, WaitWindowOpensOverTheLockScreenAndLeavesItLocked)
+{
+    m->Timer2->setInterval(10);
+    bool bloqueado = false;       // the lock screen was up when the flag came
+    bool esperaPorCima = false;   // the wait window took the input over it
+    bool bloqueioFicou = false;   // the lock screen was still up afterwards
+    QTimer::singleShot(0, [&] {
+        auto* bloqueio = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        if (!bloqueio)
+            return;
+        bloqueado = true;
+        QTimer cima;
+        cima.setInterval(5);
+        QObject::connect(&cima, &QTimer::timeout, [&] {
+            if (qobject_cast<WCheck*>(QApplication::activeModalWidget()))
+                esperaPorCima = true;
+        });
+        cima.start();
+        escreve(bandeira());
+        observa(100, [&] { return aberturas == 1 && esperasVisiveis().isEmpty(); });
+        bloqueioFicou = bloqueio->isVisible() && QApplication::activeModalWidget() == bloqueio;
+        QTest::keyClick(bloqueio->txtPassword, Qt::Key_Escape);
+    });
+    m->item("bd1")->trigger();
+    EXPECT_TRUE(bloqueado);
+    EXPECT_TRUE(esperaPorCima);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(bloqueioFicou);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(QFile::exists(f.filePath("CAIXA1.nor")));
 }

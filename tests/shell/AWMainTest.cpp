@@ -388,8 +388,42 @@ TEST_F(AWMainTest, BackgroundPopUpDoubleClickAndAboutBox)
     ASSERT_TRUE(acerca);
     EXPECT_EQ(acerca->windowTitle(), "Acerca de");
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    // a fixed dialog frame: a close box, no minimise or maximise button
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
     QTest::mouseClick(acerca->cmdFechar, Qt::LeftButton);
     EXPECT_TRUE(espera([&] { return m->mdi()->subWindowList().size() == 1; }));
+}
+
+// A child's frame offers only the caption-bar buttons the window asks for.
+TEST_F(AWMainTest, ChildFramesKeepTheWindowsOwnButtonsAndSize)
+{
+    Janelas::regista("t01", Janelas::Modo::NaoModal, [] {
+        auto* w = new JanelaTeste;  // fixed border, no control box
+        w->setWindowFlags(w->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        w->setWindowFlag(Qt::WindowCloseButtonHint, false);
+        w->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+        w->setFixedSize(300, 200);
+        return w;
+    });
+    Janelas::regista("t02", Janelas::Modo::NaoModal, [] { return new OutraJanela; });  // sizable, every button
+    auto m = abre();
+    m->item("t01")->trigger();
+    QMdiSubWindow* fixa = m->mdi()->activeSubWindow();
+    ASSERT_TRUE(fixa);
+    EXPECT_FALSE(fixa->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
+    EXPECT_EQ(fixa->minimumSize(), fixa->maximumSize());
+    fixa->resize(700, 500);
+    EXPECT_EQ(fixa->widget()->size(), QSize(300, 200));
+    m->item("t02")->trigger();
+    QMdiSubWindow* livre = m->mdi()->activeSubWindow();
+    ASSERT_NE(livre, fixa);
+    EXPECT_TRUE(livre->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(livre->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_NE(livre->minimumSize(), livre->maximumSize());
+    m->item("saida")->trigger();
+    EXPECT_TRUE(espera([&] { return JanelaTeste::vivas == 0; }));
 }
 
 TEST_F(AWMainTest, LockScreenFromThePopUpIsModal)

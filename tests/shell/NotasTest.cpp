@@ -6,10 +6,14 @@
 #include "shell/Utilitarios.h"
 #include "shell/VistaLista.h"
 #include "shell/Wnotas.h"
+#include "shell/frmLogin.h"
 #include "support/Fixtures.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -209,4 +213,40 @@ TEST_F(NotasTest, FromThePopUpMenuAndWrittenWhenTheMainWindowCloses)
     ASSERT_EVENTUALLY(m.isNull());
     EXPECT_TRUE(ficheiro().startsWith("Recado "));
     EXPECT_EQ(ficheiro().size(), 296);
+}
+
+// The editor, modal over the main window, still offers the main window's
+// pop-up menu, and its items work with the mouse.
+TEST_F(NotasTest, PopUpMenuWorksOverTheModalEditor)
+{
+    registaJanelasUtilitarios();
+    frmLogin::setTerminaPrograma([] {});
+    sessao().defineUtilizador("00", "NORTIK");
+    QPointer<AWMain> m = new AWMain;
+    m->show();
+    ASSERT_TRUE(Janelas::abre("bd2"));
+    auto* w = qobject_cast<Wnotas*>(m->mdi()->subWindowList().first()->widget());
+    ASSERT_TRUE(w);
+    w->novaNota();
+    Wnotas1* ed = w->findChild<Wnotas1*>();
+    ASSERT_TRUE(ed);
+    ASSERT_EVENTUALLY(ed->isVisible());
+    QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(5, 5), ed->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(ed, &direito);
+    QMenu* menu = m->BDireito();
+    ASSERT_EVENTUALLY(menu->isVisible());
+    QString aberto;
+    QTimer::singleShot(0, [&] {
+        if (auto* f = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
+            aberto = f->windowTitle();
+            QTest::keyClick(f->txtPassword, Qt::Key_Escape);
+        }
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m->item("bd1")).center());
+    ASSERT_EVENTUALLY(aberto == "PassWord de Bloqueio");
+    EXPECT_TRUE(ed->isVisible());
+    ed->Command2->click();
+    frmLogin::setTerminaPrograma({});
+    m->close();
+    ASSERT_EVENTUALLY(m.isNull());
 }

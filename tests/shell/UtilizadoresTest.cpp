@@ -52,14 +52,21 @@ TEST_F(UtilizadoresTest, ProposedCodeFollowsTheHighest)
     EXPECT_EQ(Utilizadores::proximoCodigo(), "42");
 }
 
-TEST_F(UtilizadoresTest, PastCode99ALeftOverCodeOrNone)
+TEST_F(UtilizadoresTest, AfterCode99NoCodeIsProposed)
 {
+    addUser("98", "PENULTIMO", "u", "U98");
+    EXPECT_EQ(Utilizadores::proximoCodigo(), "99");
+    // 100 does not fit two characters; codes of deleted users are not given again
     addUser("99", "ULTIMO", "u", "U99");
-    EXPECT_EQ(Utilizadores::proximoCodigo(), "03");
-    db().exec("delete from utilizadores");
-    for (int n = 1; n <= 99; ++n)
-        addUser(PreencheZeros(QString::number(n), 2), QString("U%1").arg(n), "p", QString::number(n));
     EXPECT_EQ(Utilizadores::proximoCodigo(), "");
+
+    // "&Adicionar" then tells the supervisor so and opens no editor
+    WUtilizadores w;
+    w.show();
+    w.Adicionar->click();
+    EXPECT_EQ(w.editor(), nullptr);
+    EXPECT_EQ(rec.textos(), QStringList{Utilizadores::avisoSemCodigos()});
+    EXPECT_EQ(users(), 5);
 }
 
 TEST_F(UtilizadoresTest, RefusalsSaveNothing)
