@@ -8,6 +8,7 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/SelOpta.h"
+#include "common/SubJanela.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "platform/Db.h"
@@ -874,13 +875,7 @@ void JanelaFicha::eliminar()
     foca(Codigo);
 }
 
-void JanelaFicha::fechar()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void JanelaFicha::fechar() { Janelas::fechaJanela(this); }
 
 void JanelaFicha::cancela()
 {
@@ -1075,8 +1070,7 @@ bool JanelaFicha::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange) {
         // closed through Sair only: no close box on the frame
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        Janelas::ajustaSubJanela(this);
     }
     if (e->type() == QEvent::WindowActivate) {
         QPointer<JanelaFicha> eu(this);

@@ -10,7 +10,7 @@
 #include "platform/Currency.h"
 #include "products/FamiliasProdutos.h"
 #include "tables/LimiteTexto.h"
-#include "tables/SubJanela.h"
+#include "common/SubJanela.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -115,7 +115,7 @@ void WFam_Produto::constroi()
     setObjectName(QStringLiteral("WFam_Produto"));
     setWindowTitle(QStringLiteral("TABELA DE FAMILIAS DE PRODUTOS"));
     // fixed border, no minimise, maximise or close box: it closes through "Cancela&r"
-    Tabelas::ajustaSubJanela(this);
+    Janelas::ajustaSubJanela(this);
 
     Codigo = new QLineEdit(this);
     Codigo->setObjectName(QStringLiteral("Codigo"));
@@ -466,7 +466,7 @@ void WFam_Produto::eliminar()
 
 void WFam_Produto::imprimir() { ListaFamPro(); }
 
-void WFam_Produto::fechar() { Tabelas::fechaJanela(this); }
+void WFam_Produto::fechar() { Janelas::fechaJanela(this); }
 
 void WFam_Produto::ordena(bool porDescricao)
 {
@@ -479,7 +479,7 @@ void WFam_Produto::ordena(bool porDescricao)
 bool WFam_Produto::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange)
-        Tabelas::ajustaSubJanela(this);
+        Janelas::ajustaSubJanela(this);
     if (e->type() == QEvent::WindowActivate) {
         QPointer<WFam_Produto> eu(this);
         QTimer::singleShot(0, this, [eu] {
@@ -504,7 +504,7 @@ void WFam_Produto::showEvent(QShowEvent* e)
     if (m_colocada)
         return;
     m_colocada = true;
-    Tabelas::colocaNoCanto(this);
+    Janelas::colocaNoCanto(this);
     // the sub-window passes its activation on to the window
-    Tabelas::aoActivar(this, [this] { focoNaGrelha(); });
+    Janelas::aoActivar(this, [this] { focoNaGrelha(); });
 }

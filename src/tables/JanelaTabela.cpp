@@ -9,7 +9,7 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "tables/LimiteTexto.h"
-#include "tables/SubJanela.h"
+#include "common/SubJanela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -183,7 +183,7 @@ void JanelaTabela::constroi()
     setObjectName(d.janela);
     setWindowTitle(d.titulo);
     // fixed border, no minimise, maximise or close box: it closes through Fechar
-    ajustaSubJanela(this);
+    Janelas::ajustaSubJanela(this);
 
     Codigo = new QLineEdit(this);
     Codigo->setObjectName(QStringLiteral("Codigo"));
@@ -541,12 +541,12 @@ void JanelaTabela::imprimir()
         m_dados.descricao().listagem();
 }
 
-void JanelaTabela::fechar() { fechaJanela(this); }
+void JanelaTabela::fechar() { Janelas::fechaJanela(this); }
 
 bool JanelaTabela::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange)
-        ajustaSubJanela(this);
+        Janelas::ajustaSubJanela(this);
     if (e->type() == QEvent::WindowActivate) {
         // in browse the grid takes the focus; in new and alter it stays where it was
         QPointer<JanelaTabela> eu(this);
@@ -582,9 +582,9 @@ void JanelaTabela::showEvent(QShowEvent* e)
     if (m_colocada)
         return;
     m_colocada = true;
-    colocaNoCanto(this);
+    Janelas::colocaNoCanto(this);
     // the sub-window passes its activation on to the window
-    aoActivar(this, [this] { focoNaGrelha(); });
+    Janelas::aoActivar(this, [this] { focoNaGrelha(); });
 }
 
 }

@@ -9,7 +9,7 @@
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "tables/LimiteTexto.h"
-#include "tables/SubJanela.h"
+#include "common/SubJanela.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -680,7 +680,7 @@ void WConfigura::actualizar()
     GravaLocMold(txtLocalMold->text());
 }
 
-void WConfigura::sair() { Tabelas::fechaJanela(this); }
+void WConfigura::sair() { Janelas::fechaJanela(this); }
 
 void WConfigura::closeEvent(QCloseEvent* e)
 {
@@ -762,7 +762,7 @@ void WConfigura::showEvent(QShowEvent* e)
     if (m_colocada)
         return;
     m_colocada = true;
-    Tabelas::colocaNoCanto(this);
+    Janelas::colocaNoCanto(this);
     m_moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
     QMdiArea* area = m_moldura ? m_moldura->mdiArea() : nullptr;
     if (!area) {

@@ -2,7 +2,7 @@
 
 #include "common/TrataErro.h"
 #include "tables/LimiteTexto.h"
-#include "tables/SubJanela.h"
+#include "common/SubJanela.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,7 +29,7 @@ JanelaObs::JanelaObs(const QString& nome, const QString& titulo, const QString& 
 {
     setObjectName(nome);
     setWindowTitle(titulo);
-    ajustaSubJanela(this);
+    Janelas::ajustaSubJanela(this);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -175,7 +175,7 @@ void JanelaObs::eliminar()
     releTabela();
 }
 
-void JanelaObs::fechar() { fechaJanela(this); }
+void JanelaObs::fechar() { Janelas::fechaJanela(this); }
 
 bool JanelaObs::eventFilter(QObject* o, QEvent* e)
 {
@@ -199,7 +199,7 @@ bool JanelaObs::eventFilter(QObject* o, QEvent* e)
 bool JanelaObs::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange)
-        ajustaSubJanela(this);
+        Janelas::ajustaSubJanela(this);
     return QWidget::event(e);
 }
 
@@ -209,7 +209,7 @@ void JanelaObs::showEvent(QShowEvent* e)
     if (m_colocada)
         return;
     m_colocada = true;
-    colocaNoCanto(this);
+    Janelas::colocaNoCanto(this);
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 

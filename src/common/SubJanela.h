@@ -1,11 +1,11 @@
 #pragma once
-// What the table windows do with the frame the main window puts around them
+// What the entry windows do with the frame the main window puts around them
 // (a sub-window of its work area) or, outside it, with their own window.
 #include <functional>
 
 class QWidget;
 
-namespace Tabelas {
+namespace Janelas {
 
 // Fixed border with a title and no minimise, maximise or close box: the
 // window closes only through its own button. Called when the window is

@@ -1,11 +1,11 @@
-#include "tables/SubJanela.h"
+#include "common/SubJanela.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-namespace Tabelas {
+namespace Janelas {
 
 void ajustaSubJanela(QWidget* janela)
 {
@@ -40,7 +40,7 @@ void fechaJanela(QWidget* janela)
 
 }
 
-void Tabelas::aoActivar(QWidget* janela, std::function<void()> accao)
+void Janelas::aoActivar(QWidget* janela, std::function<void()> accao)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, janela,
