@@ -6,6 +6,7 @@
 #include "stock/Configura.h"
 
 #include <QSqlRecord>
+#include <utility>
 
 namespace Configuracao {
 
@@ -121,6 +122,21 @@ void grava(const Valores& v)
                v.agravaOrca.toDb(), v.tipoBalcao});
     tx.commit();
 }
+
+QString campoNegativo(const Valores& v)
+{
+    const std::pair<const char*, Currency> campos[] = {
+        {"p_descmin", v.descMin},           {"p_descmax", v.descMax},       {"p_agrava", v.agrava},
+        {"AgravaPMold", v.agravaPMold},     {"AgravaPrazo", v.agravaPrazo}, {"AgravaOrca", v.agravaOrca},
+        {"NumDiasNaoAtende", v.numDiasNaoAtende}, {"DescontoCartao", v.descontoCartao},
+    };
+    for (const auto& [campo, valor] : campos)
+        if (valor < Currency())
+            return QLatin1String(campo);
+    return QString();
+}
+
+QString mensagemNegativo() { return QStringLiteral("Valor Inválido ! Não pode ser negativo."); }
 
 QList<QString> entradasPrecoProm()
 {

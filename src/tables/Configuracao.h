@@ -52,6 +52,14 @@ Valores le();
 // everything back and throws Erro.
 void grava(const Valores& v);
 
+// The numeric settings are percentages, a day count and the card discount,
+// none of which can be below zero (a negative maximum discount would refuse
+// every counter line). The `configura` field of the first value that is
+// negative, in the order of the window's pages; empty when none is.
+QString campoNegativo(const Valores& v);
+// The notice of a negative value.
+QString mensagemNegativo();
+
 // The promotion price entries of the window, in order; entry i carries i + 1.
 QList<QString> entradasPrecoProm();
 

@@ -669,8 +669,23 @@ void WConfigura::actualizar()
 {
     // the box just left is checked first, as it would be before the click
     verificaPendentes();
+    const Configuracao::Valores v = valores();
+    const QString negativo = Configuracao::campoNegativo(v);
+    if (!negativo.isEmpty()) {
+        // nothing is written; the clerk is taken to the box to put it right
+        const std::pair<const char*, Valor*> caixas[] = {
+            {"p_descmin", PDescMin},          {"p_descmax", PDescMax},       {"p_agrava", PAgrava},
+            {"AgravaPMold", AgravaPMold},     {"AgravaPrazo", AgravaPrazo}, {"AgravaOrca", AgravaOrca},
+            {"NumDiasNaoAtende", evalNumDias}, {"DescontoCartao", DescontoCartao},
+        };
+        MsgBox(Configuracao::mensagemNegativo());
+        for (const auto& [campo, caixa] : caixas)
+            if (negativo == QLatin1String(campo))
+                focoEm(caixa);
+        return;
+    }
     try {
-        Configuracao::grava(valores());
+        Configuracao::grava(v);
     } catch (const Erro& e) {
         // nothing was written; the boxes keep what the clerk typed
         TrataErro(e);

@@ -449,6 +449,52 @@ TEST_F(WConfiguraTest, AFailedSaveWritesNothingAndKeepsTheBoxes)
     EXPECT_EQ(Firma::linha(2), "Rua Nova");
 }
 
+// A minus typed into a percentage, the day count or the card discount: the
+// save is refused with a notice, nothing is written and the clerk is taken to
+// the box; once put right, the same save goes through.
+TEST_F(WConfiguraTest, ANegativeNumberIsNotSaved)
+{
+    struct Caso {
+        const char* nome;
+        std::function<Valor*(WConfigura*)> caixa;
+        const char* campo;
+        QVariant antes;
+    };
+    const QList<Caso> casos = {
+        {"maximum discount", [](WConfigura* x) { return x->PDescMax; }, "p_descmax", 20.0},
+        {"minimum discount", [](WConfigura* x) { return x->PDescMin; }, "p_descmin", 5.0},
+        {"stock surcharge", [](WConfigura* x) { return x->PAgrava; }, "p_agrava", 10.0},
+        {"budget surcharge", [](WConfigura* x) { return x->AgravaOrca; }, "AgravaOrca", 30.0},
+        {"days", [](WConfigura* x) { return x->evalNumDias; }, "NumDiasNaoAtende", 3.0},
+        {"card discount", [](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", 2.5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        abre();
+        rec.clear();
+        escreve(w->txtDesc1, "Nova linha");
+        escreve(w->txtLocalMold, "Nao guardado");
+        escreve(c.caixa(w), "-5");
+        clica(w->Actualizar);
+        EXPECT_EQ(rec.textos(), QStringList{"Valor Inválido ! Não pode ser negativo."});
+        EXPECT_DOUBLE_EQ(configura(c.campo).toDouble(), c.antes.toDouble());
+        EXPECT_EQ(configura("ObsVenda1").toString(), "Obrigado");
+        EXPECT_EQ(GetSetting(App, "Config", "LocMold", "nada"), "nada");
+        EXPECT_TRUE(focoEm(c.caixa(w)));
+        EXPECT_EQ(w->txtDesc1->text(), "Nova linha");
+
+        rec.clear();
+        escreve(c.caixa(w), "5");
+        clica(w->Actualizar);
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
+        EXPECT_DOUBLE_EQ(configura(c.campo).toDouble(), 5.0);
+        EXPECT_EQ(configura("ObsVenda1").toString(), "Nova linha");
+        fecha();
+        DeleteSetting(App, "Config", "LocMold");
+        db().exec("update configura set ObsVenda1 = 'Obrigado'");
+    }
+}
+
 TEST_F(WConfiguraTest, CtrlUnderscoreShowsAndHidesThePassword)
 {
     abre();
