@@ -23,7 +23,9 @@ QByteArray paraCp1252(const QString& texto)
 {
     QByteArray out;
     out.reserve(texto.size());
-    for (const QChar ch : texto) {
+    // An accent kept as a separate mark joins its letter first ("c" and the
+    // cedilla give "ç"), so that the letter has its single byte.
+    for (const QChar ch : texto.normalized(QString::NormalizationForm_C)) {
         const char16_t u = ch.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             out.append(char(u));
@@ -78,7 +80,7 @@ QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + 34, 
 
 void RegistoImp::setTexto(int off, int largura, const QString& t)
 {
-    const QByteArray b = paraCp1252(t.left(largura));
+    const QByteArray b = paraCp1252(t).left(largura);
     std::memset(m_b.data() + off, ' ', largura);
     std::memcpy(m_b.data() + off, b.constData(), std::min<qsizetype>(b.size(), largura));
 }

@@ -104,10 +104,25 @@ public:
     QPainter painter;
     EscalaDesenho escala;
 
+    // Drops the job under way: the printer gets none of it, and a PDF file
+    // that stands for the printer is removed rather than left holding the
+    // pages drawn so far (ending the painter would complete it).
+    void abandona()
+    {
+        if (!painter.isActive())
+            return;
+        QPrinter& p = impressora();
+        const bool pdf = p.outputFormat() == QPrinter::PdfFormat;
+        const QString ficheiro = p.outputFileName();
+        p.abort();
+        painter.end();
+        if (pdf && !ficheiro.isEmpty())
+            QFile::remove(ficheiro);
+    }
+
     void inicia(int, bool horizontal) override
     {
-        if (painter.isActive())
-            painter.end();
+        abandona();
         QPrinter& p = impressora();
         p.setPageOrientation(horizontal ? QPageLayout::Landscape : QPageLayout::Portrait);
         p.setCopyCount(1);
@@ -162,10 +177,8 @@ struct Motor {
     void falha(int destino, const Erro& e)
     {
         activo[destino] = false;
-        if (destino == Destino::Impressora && !teste && papel.painter.isActive()) {
-            impressora().abort();
-            papel.painter.end();
-        }
+        if (destino == Destino::Impressora && !teste)
+            papel.abandona();
         TrataErro(e);
     }
 };
@@ -259,6 +272,9 @@ void InicioImpressao(int destino, bool horizontal)
     letraOmissao();
     m.estado.Orientacao = horizontal ? 2 : 1;
     if (!m.teste) {
+        // A printer document that was never ended is dropped before the
+        // printer is set up for this one (a printer in use keeps its output).
+        m.papel.abandona();
         PreparaImpressora();
         DefinePapel(s.TipoPapel);
     }
@@ -373,10 +389,8 @@ void CancelaImpressao(int destino)
     if (destino == Destino::Ecran)
         m.cheio = false;
     m.ficheiro.fecha();
-    if (activo && destino == Destino::Impressora && !m.teste && m.papel.painter.isActive()) {
-        impressora().abort();
-        m.papel.painter.end();
-    }
+    if (activo && destino == Destino::Impressora && !m.teste)
+        m.papel.abandona();
 }
 
 void FimImpressao(int destino)

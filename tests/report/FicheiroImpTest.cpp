@@ -274,3 +274,16 @@ TEST(Cp1252, RoundTripOfTheShopsLetters)
     EXPECT_EQ(paraCp1252(QStringLiteral("€")), QByteArray("\x80"));
     EXPECT_EQ(paraCp1252(QStringLiteral("ж")), QByteArray("?"));
 }
+
+TEST(Cp1252, AccentsTypedAsCombiningMarksKeepTheirLetter)
+{
+    // "Descrição" with the cedilla and the tilde as separate marks, as text
+    // pasted from some programs comes
+    const QString decomposta = QStringLiteral("Descric\u0327a\u0303o");
+    EXPECT_EQ(deCp1252(paraCp1252(decomposta)), QStringLiteral("Descrição"));
+    RegistoImp r;
+    r.setTexto(decomposta);
+    EXPECT_EQ(r.texto().trimmed(), QStringLiteral("Descrição"));
+    r.setFonte(QStringLiteral("Arial"));
+    EXPECT_EQ(r.fonte().trimmed(), QStringLiteral("Arial"));
+}

@@ -109,6 +109,43 @@ TEST_F(Frame, ListingThatStopsOnAnErrorDropsItsDocument)
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
+TEST_F(Frame, ListingThatStopsOnTheNthRowLeavesNoHalfPdf)
+{
+    const QString pdf = usaPdf(QStringLiteral("meia.pdf"));
+    {
+        ListagemExemplo l(Destino::Impressora);
+        l.cab.title = QStringLiteral("x");
+        ASSERT_TRUE(l.begin());
+        for (int i = 0; i < 70; ++i) {  // into page 2
+            ASSERT_TRUE(l.line());
+            l.text(7, QStringLiteral("linha"));
+            l.advance();
+        }
+        // the listing leaves here on an error, without finish()
+    }
+    EXPECT_FALSE(DocumentoActivo(Destino::Impressora));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(Frame, PrinterDocumentNeverEndedIsDroppedByTheNext)
+{
+    const QString meia = usaPdf(QStringLiteral("meia.pdf"));
+    InicioImpressao(Destino::Impressora, false);
+    ImpTexto(Destino::Impressora, 20, 10, QStringLiteral("metade"));
+    // no FimImpressao: the caller left on an error
+    const QString seguinte = usaPdf(QStringLiteral("seguinte.pdf"));
+    ListagemExemplo l(Destino::Impressora);
+    l.imprime(3);
+    EXPECT_FALSE(QFile::exists(meia));
+    EXPECT_TRUE(QFile::exists(seguinte));
+    if (temPdftotext()) {
+        const QStringList paginas = paginasPdf(seguinte);
+        ASSERT_EQ(paginas.size(), 1);
+        EXPECT_FALSE(paginas[0].contains(QStringLiteral("metade")));
+    }
+}
+
 TEST_F(Frame, TheQuestionScreenOrPrinter)
 {
     Alert::respostasDeTeste({1, 2, 0});
