@@ -156,7 +156,7 @@ bool FonteFicha::seguinte()
     if (le(QStringLiteral("(%1, %2) > (?, ?)").arg(c, Sql::idLinha()), {m_actual.valor(m_codigo), m_actual.rowid},
            QStringLiteral("order by %1, %2").arg(c, Sql::idLinha())))
         return true;
-    return temActual();
+    return releSeExiste();
 }
 
 bool FonteFicha::anterior()
@@ -167,7 +167,14 @@ bool FonteFicha::anterior()
     if (le(QStringLiteral("(%1, %2) < (?, ?)").arg(c, Sql::idLinha()), {m_actual.valor(m_codigo), m_actual.rowid},
            QStringLiteral("order by %1 desc, %2 desc").arg(c, Sql::idLinha())))
         return true;
-    return temActual();
+    return releSeExiste();
+}
+
+bool FonteFicha::releSeExiste()
+{
+    // at either end the row stays current, as another station may have left it
+    vaiPara(m_actual.rowid);
+    return true;
 }
 
 bool FonteFicha::procuraCodigo(const QString& codigo)

@@ -77,6 +77,8 @@ public:
 
 private:
     bool le(const QString& condicao, const QVariantList& binds, const QString& ordem);
+    // The current row read again when it is still there (kept as it was when not).
+    bool releSeExiste();
 
     QString m_tabela;
     QString m_codigo;

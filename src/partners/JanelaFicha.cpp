@@ -653,6 +653,10 @@ void JanelaFicha::comecaNovo()
 {
     m_pendente = -1;
     for (const CampoFicha& c : m_d.campos) {
+        // the blank record is loaded like any other: what is set before every
+        // load (the card percentage) is not carried over from the record shown
+        if (c.antesDeLer.isValid())
+            poe(c, c.antesDeLer);
         if (c.ligado())
             limpa(c);
         if (c.aoNovo.isValid())

@@ -146,7 +146,8 @@ private:
     void mostraActual();
     // The controls of a table left without records.
     void mostraSemRegistos();
-    // A new record: bound controls emptied, the member's new values written.
+    // A new record: the values set before every load, bound controls emptied,
+    // the member's new values written.
     void comecaNovo();
     // A record is current, moving to the first when none was; false (and the
     // failure reported) when the table holds none.

@@ -413,10 +413,12 @@ void WFam_Produto::aceitar()
         Codigo->setText(PreencheZeros(Codigo->text(), LarguraFamilia));
     QVariantMap campos;
     campos.insert(CampoDescricao, Descricao->text());
-    campos.insert(CampoPerc, evalPercCompras->valor().toDb());
-    campos.insert(CampoMetros, evalMetros->valor().toDb());
-    campos.insert(CampoMaxStkMin, evalMaxStkMin->valor().toDb());
-    campos.insert(CampoEncMin, evalEncMin->valor().toDb());
+    // each number as its box shows it, rounded to the box's decimals
+    const auto numero = [](const Valor* v) { return v->valor().roundedHalfAway(v->Decimais()).toDb(); };
+    campos.insert(CampoPerc, numero(evalPercCompras));
+    campos.insert(CampoMetros, numero(evalMetros));
+    campos.insert(CampoMaxStkMin, numero(evalMaxStkMin));
+    campos.insert(CampoEncMin, numero(evalEncMin));
     campos.insert(CampoTipo, optProduto->isChecked() ? ControlaProdutos : ControlaFamilia);
     try {
         if (novo)

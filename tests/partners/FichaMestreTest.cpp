@@ -250,3 +250,28 @@ TEST_F(FichaMestreTest, WritesGoToTheRowAndARowDeletedMeanwhileIsReported)
     }
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
 }
+
+TEST_F(FichaMestreTest, AMovePastEitherEndShowsTheCurrentRowAsStoredNow)
+{
+    cliente("00000001", "PRIMEIRO");
+    cliente("00000002", "ULTIMO");
+    auto outra = tmp.outraEstacao();
+    auto nome = [&] { return fonte.actual().valor("nome").toString(); };
+
+    ASSERT_TRUE(fonte.ultimo());
+    outra->exec(QStringLiteral("update clientes set NOME = 'ULTIMO MUDADO' where CODIGO = '00000002'"));
+    EXPECT_TRUE(fonte.seguinte());
+    EXPECT_EQ(nome(), "ULTIMO MUDADO");
+
+    ASSERT_TRUE(fonte.primeiro());
+    outra->exec(QStringLiteral("update clientes set NOME = 'PRIMEIRO MUDADO' where CODIGO = '00000001'"));
+    EXPECT_TRUE(fonte.anterior());
+    EXPECT_EQ(nome(), "PRIMEIRO MUDADO");
+
+    // deleted there: the row stays current here, for the next move to start from
+    outra->exec(QStringLiteral("delete from clientes where CODIGO = '00000001'"));
+    EXPECT_TRUE(fonte.anterior());
+    EXPECT_EQ(nome(), "PRIMEIRO MUDADO");
+    EXPECT_TRUE(fonte.seguinte());
+    EXPECT_EQ(nome(), "ULTIMO MUDADO");
+}

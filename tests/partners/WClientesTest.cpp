@@ -660,3 +660,85 @@ TEST_F(WClientesTest, AMemberThatGoesOnAfterARefusedStoreReturnsToBrowseWithoutT
     EXPECT_EQ(w->Codigo->text(), "00000000");
     EXPECT_TRUE(historico().isEmpty());
 }
+
+TEST_F(WClientesTest, ANewCustomerNeverTakesTheCardPercentageOfTheRecordShownBefore)
+{
+    cliente("00000001", "COM CARTAO", {{"perccartao", 5.0}, {"Cartao", "C1"}});
+    for (const bool peloCodigo : {false, true}) {
+        abre();
+        EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "5.00");
+        if (peloCodigo) {
+            Alert::respostasDeTeste({1});
+            procura("9");
+        } else {
+            clica(w->Novo);
+        }
+        ASSERT_EQ(modo(), "1");
+        const QString codigo = w->Codigo->text();
+        EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->valor(), Currency()) << peloCodigo;
+        escreve("SEM CARTAO");
+        clica(w->Gravar);
+        EXPECT_EQ(campo(codigo, "NOME").toString(), "SEM CARTAO");
+        EXPECT_DOUBLE_EQ(campo(codigo, "perccartao").toDouble(), 0.0) << peloCodigo;
+    }
+}
+
+TEST_F(WClientesTest, NavigationButtonsAtTheEndsAndOnAnEmptyTableKeepTheWindowQuiet)
+{
+    abre();
+    for (QToolButton* b : {w->navegador->Primeiro, w->navegador->Anterior, w->navegador->Seguinte, w->navegador->Ultimo}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(modo(), "0");
+        EXPECT_EQ(caixa("Nome")->text(), "");
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    auto outra = tmp.outraEstacao();
+    outra->exec("insert into clientes (CODIGO, NOME) values ('00000001', 'UM')");
+    outra->exec("insert into clientes (CODIGO, NOME) values ('00000002', 'DOIS')");
+    QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
+    EXPECT_EQ(caixa("Nome")->text(), "UM");
+    QTest::mouseClick(w->navegador->Anterior, Qt::LeftButton);
+    EXPECT_EQ(caixa("Nome")->text(), "UM");
+    QTest::mouseClick(w->navegador->Ultimo, Qt::LeftButton);
+    QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
+    EXPECT_EQ(caixa("Nome")->text(), "DOIS");
+    EXPECT_EQ(w->Codigo->text(), "00000002");
+
+    // the record shown is deleted and another changed by another station
+    outra->exec("delete from clientes where CODIGO = '00000002'");
+    outra->exec("update clientes set NOME = 'UM MUDADO' where CODIGO = '00000001'");
+    QTest::mouseClick(w->navegador->Anterior, Qt::LeftButton);
+    EXPECT_EQ(caixa("Nome")->text(), "UM MUDADO");
+    outra->exec("delete from clientes");
+    QTest::mouseClick(w->navegador->Primeiro, Qt::LeftButton);
+    clica(w->Alterar);
+    EXPECT_EQ(rec.textos(), QStringList{"Não existem Registos para Alterar!!!"});
+    EXPECT_EQ(modo(), "0");
+}
+
+TEST_F(WClientesTest, AlterarOnARecordDeletedOrChangedElsewhereEditsWhatIsStored)
+{
+    cliente("00000001", "ANTES", {{"Desconto", 1.0}});
+    cliente("00000002", "OUTRO");
+    abre();
+    auto outra = tmp.outraEstacao();
+    outra->exec("update clientes set NOME = 'MUDADO LA', Desconto = 4 where CODIGO = '00000001'");
+    clica(w->Alterar);
+    EXPECT_EQ(caixa("Nome")->text(), "MUDADO LA");
+    EXPECT_EQ(w->controlo<Valor>("Desconto")->valor(), Currency::fromDb(4));
+    clica(w->Cancelar);
+
+    clica(w->Alterar);
+    outra->exec("delete from clientes where CODIGO = '00000001'");
+    caixa("Nome")->selectAll();
+    escreve("PERDIDO");
+    clica(w->Gravar);
+    EXPECT_EQ(rec.textos().size(), 1);
+    EXPECT_EQ(total(), 1);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(caixa("Nome")->text(), "PERDIDO");
+    clica(w->Cancelar);
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(caixa("Nome")->text(), "OUTRO");
+}

@@ -559,3 +559,71 @@ TEST_F(WFam_ProdutoTest, TheMenuItemsOpenTheWindowAndTheListing)
 }
 
 }
+
+TEST_F(WFam_ProdutoTest, StoredParametersAreTheNumbersShown)
+{
+    abre();
+    clica(w->Novo);
+    tecla(Qt::Key_Return);
+    escreve("ARRED");
+    const struct {
+        Valor* controlo;
+        const char* tecleado;
+        const char* mostrado;
+    } casos[] = {
+        {w->evalPercCompras, "12.345", "12.35"},
+        {w->evalMetros, "0.125", "0.13"},
+        {w->evalEncMin, "2.5", "3."},
+        {w->evalMaxStkMin, "7.49", "7."},
+    };
+    for (const auto& c : casos) {
+        c.controlo->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        escreve(c.tecleado);
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(c.controlo->Texto(), c.mostrado) << c.tecleado;
+    }
+    clica(w->Aceitar);
+    const QList<Familia> f = guardadas();
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].perc.toDouble(), 12.35);
+    EXPECT_EQ(f[0].metros.toDouble(), 0.13);
+    EXPECT_EQ(f[0].encMin.toDouble(), 3.0);
+    EXPECT_EQ(f[0].maxStkMin.toDouble(), 7.0);
+}
+
+TEST_F(WFam_ProdutoTest, AFamilyChangedOrDeletedByAnotherStation)
+{
+    insere("001", "ANTES", 1, 1, 1, 1, "P");
+    insere("002", "OUTRA");
+    abre();
+    auto outra = tmp.outraEstacao();
+    outra->exec(QStringLiteral("update fam_produto set DES_FAM = 'DEPOIS', EncMin = 9, TipoEncomenda = 'F' where COD_FAM = '001'"));
+    clica(w->Alterar);
+    EXPECT_EQ(w->Descricao->text(), "DEPOIS");
+    EXPECT_EQ(w->evalEncMin->valor(), Currency::fromInt(9));
+    EXPECT_TRUE(w->optFamilia->isChecked());
+    clica(w->Cancelar);
+
+    clica(w->Alterar);
+    outra->exec(QStringLiteral("delete from fam_produto where COD_FAM = '001'"));
+    w->Descricao->selectAll();
+    escreve("PERDIDA");
+    clica(w->Aceitar);
+    EXPECT_EQ(rec.textos().size(), 1);
+    EXPECT_EQ(codigos(), QStringList{"002:OUTRA"});
+    EXPECT_EQ(w->estado(), Estado::Alterar);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    clica(w->Cancelar);
+    EXPECT_EQ(w->Codigo->text(), "002");
+
+    // deleted elsewhere while shown here: reported, and the grid read again
+    rec.clear();
+    outra->exec(QStringLiteral("delete from fam_produto"));
+    Alert::respostasDeTeste({1});
+    clica(w->Eliminar);
+    EXPECT_EQ(rec.textos().size(), 1);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w->Codigo->text(), "");
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+}
