@@ -344,3 +344,15 @@ TEST_F(WTipoMovTest, ARowWithoutARemarkOrPrintFlagDoesNotTakeThoseOfTheRowShownB
     clica(w->Gravar);
     EXPECT_EQ(guardado(), (QStringList{"A|COM NOTA|ST|N|S|D-|C-|E+|-1|OBS", "B|SEM NOTA X|ST|N|S|D-|C-|E+|0|"}));
 }
+
+TEST(TipoTemMovimentos, ACodeStoredWithBlanksFindsTheMovementsThatCarryItAsStored)
+{
+    TempDb tmp;
+    EXPECT_FALSE(Tabelas::tipoTemMovimentos(" A"));
+    db().exec("insert into movpro (tipo) values (' A')");
+    EXPECT_TRUE(Tabelas::tipoTemMovimentos(" A"));
+    EXPECT_FALSE(Tabelas::tipoTemMovimentos("A"));
+    db().exec("delete from movpro");
+    db().exec("insert into movcli (Tipo) values ('   ')");
+    EXPECT_TRUE(Tabelas::tipoTemMovimentos("   "));
+}
