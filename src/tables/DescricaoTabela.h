@@ -66,14 +66,15 @@ struct EntradaExtra {
     std::function<void(QWidget*, const QVariant&)> mostra;  // not called for a missing (null) value
     QVariant aoNovo;                  // shown by Novo; invalid: keeps what it showed
     QVariant semLinhas;               // shown when the table is left empty; invalid: keeps
+    QVariant seNulo;                  // shown for a row with no value in the field; invalid: keeps
     bool navega = true;               // a stop of the Enter/Esc walk (tag "1")
     bool depoisDoGravar = false;      // its place in the tab order is after the save button
     int linha = 0;                    // the line of further inputs it sits on (0 the first)
 };
 
-// A text box of `largura` characters.
+// A text box of `largura` characters; a row without a value shows it empty.
 EntradaExtra caixaTexto(const QString& nome, const QString& campo, int largura, const QString& moldura);
-// A check box, stored as -1 (set) or 0.
+// A check box, stored as -1 (set) or 0; a row without a value shows it clear.
 EntradaExtra caixaVerificacao(const QString& nome, const QString& campo, const QString& texto);
 // A chooser of one option of `lista` ("key:text;"), showing and storing the
 // key; a key outside the list shows the first option. It keeps what it showed

@@ -45,6 +45,9 @@ EntradaExtra caixaTexto(const QString& nome, const QString& campo, int largura, 
     e.mostra = [](QWidget* w, const QVariant& v) { static_cast<QLineEdit*>(w)->setText(v.toString()); };
     e.aoNovo = QString(QLatin1String(""));
     e.semLinhas = QString(QLatin1String(""));
+    // a box that shows the row's field shows nothing for a row without a value,
+    // never what the row shown before held (a save would copy it over)
+    e.seNulo = QString(QLatin1String(""));
     return e;
 }
 
@@ -58,6 +61,7 @@ EntradaExtra caixaVerificacao(const QString& nome, const QString& campo, const Q
     e.mostra = [](QWidget* w, const QVariant& v) { static_cast<QCheckBox*>(w)->setChecked(v.toInt() != 0); };
     e.aoNovo = 0;
     e.semLinhas = 0;
+    e.seNulo = 0;
     return e;
 }
 
@@ -382,11 +386,14 @@ void JanelaTabela::mostraActual()
         const DescricaoTabela& d = m_dados.descricao();
         Codigo->setText(l->valor(d.campoCodigo).toString());
         Descricao->setText(l->valor(d.campoDescricao).toString());
-        // a field with no value leaves its input as it was
+        // a field with no value leaves a chooser or number box as it was;
+        // a text or check box shows it empty
         for (int k = 0; k < m_extras.size(); ++k) {
             const QVariant v = l->valor(d.extras[k].campo);
             if (!v.isNull())
                 d.extras[k].mostra(m_extras[k], v);
+            else if (d.extras[k].seNulo.isValid())
+                d.extras[k].mostra(m_extras[k], d.extras[k].seNulo);
         }
     }
     m_aMostrar = false;

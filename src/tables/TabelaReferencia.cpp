@@ -5,6 +5,7 @@
 #include "platform/Sql.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <limits>
 
 namespace Tabelas {
@@ -27,6 +28,13 @@ Linha leLinha(const QSqlQuery& q)
             l.valores.insert(r.fieldName(i).toLower(), q.value(i));
     }
     return l;
+}
+
+// Codes never change in these windows, so a row whose code differs from the
+// one read earlier is another row that took the id of a deleted one.
+bool mesmoCodigo(const QVariant& a, const QVariant& b)
+{
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 }
 
@@ -116,7 +124,10 @@ qint64 TabelaReferencia::editaActual()
                             {rowid});
     if (!q.next())
         throw registoEliminado();
-    m_linhas[m_actual] = leLinha(q);
+    Linha fresca = leLinha(q);
+    if (!mesmoCodigo(fresca.valor(m_d.campoCodigo), m_linhas.at(m_actual).valor(m_d.campoCodigo)))
+        throw registoEliminado();
+    m_linhas[m_actual] = std::move(fresca);
     return rowid;
 }
 
@@ -151,6 +162,7 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
     }
     valores << rowid;
     Transaction tx;
+    confirmaLinha(rowid);
     const int n = db().execCount(
         QStringLiteral("update %1 set %2 where %3 = ?")
             .arg(nomeSql(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
@@ -165,11 +177,24 @@ void TabelaReferencia::eliminaActual()
     if (m_actual < 0)
         throw semRegistoActual();
     Transaction tx;
+    confirmaLinha(m_linhas.at(m_actual).rowid);
     const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_d.tabela), Sql::idLinha()),
                                  {m_linhas.at(m_actual).rowid});
     if (n == 0)
         throw registoEliminado();
     tx.commit();
+}
+
+void TabelaReferencia::confirmaLinha(qint64 rowid) const
+{
+    const auto lida = std::find_if(m_linhas.cbegin(), m_linhas.cend(), [rowid](const Linha& l) { return l.rowid == rowid; });
+    if (lida == m_linhas.cend())
+        return;  // not a row of the list: the write itself finds whether it is there
+    QSqlQuery q = db().exec(QStringLiteral("select %1 from %2 where %3 = ?")
+                                .arg(nomeSql(m_d.campoCodigo), nomeSql(m_d.tabela), Sql::idLinha()),
+                            {rowid});
+    if (!q.next() || !mesmoCodigo(q.value(0), lida->valor(m_d.campoCodigo)))
+        throw registoEliminado();
 }
 
 }

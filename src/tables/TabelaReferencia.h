@@ -61,6 +61,9 @@ public:
 
 private:
     QString consulta() const;
+    // Inside the write's transaction: the row `rowid` still holds the code read
+    // for it, or Erro 3167 (deleted, its id since taken by another row).
+    void confirmaLinha(qint64 rowid) const;
 
     DescricaoTabela m_d;
     QList<Linha> m_linhas;

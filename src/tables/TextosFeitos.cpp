@@ -3,11 +3,29 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <algorithm>
+
 namespace Tabelas {
 
 namespace {
 Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
+Erro registoMudou() { return Erro(3167, QStringLiteral("O registo foi alterado ou eliminado por outro posto.")); }
 QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+}
+
+void TextosFeitos::confirmaLinha(qint64 rowid) const
+{
+    // The text is the whole row: when it is no longer the one read, the id
+    // now names another row (a deleted one's id is handed on) or another
+    // station changed it, and the clerk acted on what is no longer there.
+    const auto lida = std::find_if(m_linhas.cbegin(), m_linhas.cend(), [rowid](const TextoFeito& t) { return t.rowid == rowid; });
+    if (lida == m_linhas.cend())
+        return;  // not a row of the list: the write itself finds whether it is there
+    QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid});
+    if (!q.next())
+        throw registoEliminado();
+    if (q.value(0).isNull() != lida->obs.isNull() || q.value(0).toString() != lida->obs.toString())
+        throw registoMudou();
 }
 
 void TextosFeitos::carrega()
@@ -37,6 +55,7 @@ void TextosFeitos::insere(const QString& obs)
 void TextosFeitos::altera(qint64 rowid, const QString& obs)
 {
     Transaction tx;
+    confirmaLinha(rowid);
     if (db().execCount(QStringLiteral("update %1 set Obs = ? where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {obs, rowid}) == 0)
         throw registoEliminado();
     tx.commit();
@@ -45,6 +64,7 @@ void TextosFeitos::altera(qint64 rowid, const QString& obs)
 void TextosFeitos::elimina(qint64 rowid)
 {
     Transaction tx;
+    confirmaLinha(rowid);
     if (db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid}) == 0)
         throw registoEliminado();
     tx.commit();

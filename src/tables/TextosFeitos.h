@@ -33,6 +33,10 @@ public:
     void elimina(qint64 rowid);
 
 private:
+    // Inside the write's transaction: the row `rowid` still holds the text read
+    // for it, or Erro 3167.
+    void confirmaLinha(qint64 rowid) const;
+
     QString m_tabela;
     QList<TextoFeito> m_linhas;
     int m_actual = -1;

@@ -18,11 +18,14 @@ const QString ListaStocks = QStringLiteral(
 
 bool tipoTemMovimentos(const QString& codigo)
 {
+    // The code without its blanks, and also exactly as stored: a code kept
+    // with blanks is carried so by its movements.
     const QString c = codigo.trimmed();
     for (const char* tabela : {"movpro", "movcli", "movfor"}) {
         // the tipo columns compare without regard to case, as the type codes do
-        QSqlQuery q = db().exec(QStringLiteral("select 1 from %1 where tipo = ? limit 1").arg(QLatin1String(tabela)),
-                                {c});
+        QSqlQuery q = db().exec(
+            QStringLiteral("select 1 from %1 where tipo = ? or tipo = ? limit 1").arg(QLatin1String(tabela)),
+            {c, codigo});
         if (q.next())
             return true;
     }

@@ -15,8 +15,9 @@ extern const QString ListaContaFornecedores;
 extern const QString ListaStocks;
 
 // Whether a customer, supplier or stock movement carries the type `codigo`
-// (blanks around it dropped); the code is compared as every seek of a type
-// compares it, without regard to case. Throws Erro when a search fails.
+// (blanks around it dropped, or exactly as given); the code is compared as
+// every seek of a type compares it, without regard to case. Throws Erro when
+// a search fails.
 bool tipoTemMovimentos(const QString& codigo);
 
 // "TF+" and "TF-": the entry and the exit of a warehouse transfer.

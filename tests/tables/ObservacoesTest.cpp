@@ -151,6 +151,35 @@ TEST_P(EditorTest, ARowDeletedElsewhereDoesNotTrapTheEditor)
     EXPECT_TRUE(w->Fechar->isEnabled());
 }
 
+TEST_P(EditorTest, AStaleRowWhoseIdAnotherRowTookIsNeitherChangedNorDeleted)
+{
+    insere(tabela, "UM");
+    insere(tabela, "DOIS");
+    abre();
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(1, 0));
+    ASSERT_EQ(w->Text1->text(), "DOIS");
+    // another station deletes DOIS and stores TRES, which takes its id
+    auto outra = tmp.outraEstacao();
+    auto trocaOUltimo = [&](const QString& texto) {
+        outra->exec(QStringLiteral("delete from %1 where rowid = (select max(rowid) from %1)").arg(tabela));
+        outra->exec(QStringLiteral("insert into %1 (Obs) values (?)").arg(tabela), {texto});
+    };
+    trocaOUltimo("TRES");
+    QTest::mouseClick(w->Eliminar, Qt::LeftButton);
+    EXPECT_EQ(guardado(tabela), (QStringList{"UM", "TRES"}));
+    EXPECT_EQ(rec.msgs.size(), 1);
+
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(1, 0));
+    ASSERT_EQ(w->Text1->text(), "TRES");
+    QTest::mouseClick(w->Alterar, Qt::LeftButton);
+    trocaOUltimo("QUATRO");
+    w->Text1->selectAll();
+    QTest::keyClicks(w->Text1, "TRES MUDADO");
+    QTest::mouseClick(w->Aceitar, Qt::LeftButton);
+    EXPECT_EQ(guardado(tabela), (QStringList{"UM", "QUATRO"}));
+    EXPECT_EQ(rec.msgs.size(), 2);
+}
+
 TEST_P(EditorTest, MakeUpAndPlace)
 {
     abre();

@@ -129,6 +129,45 @@ TEST_F(TabelaReferenciaTest, WritesGoThroughRowIdAndReportAVanishedRow)
     EXPECT_EQ(numeroDoErro([&] { t.editaActual(); }), 3021);
 }
 
+TEST_F(TabelaReferenciaTest, AStaleRowWhoseIdAnotherRowTookIsNeitherChangedNorDeleted)
+{
+    // The database hands the id of a deleted last row to the next row stored,
+    // so a row shown here may stand for another one by the time it is used.
+    TabelaReferencia t(descricaoArmazem());
+    insere("armazem", "001", "LOJA");
+    insere("armazem", "002", "ARMAZEM");
+    t.carrega();
+    t.posiciona(1);
+    auto outra = tmp.outraEstacao();
+    auto trocaOUltimo = [&](const char* codigo) {
+        outra->exec("delete from armazem where rowid = (select max(rowid) from armazem)");
+        outra->exec("insert into armazem (CODIGO, DESCRICAO) values (?, 'OUTRO')", {QString::fromLatin1(codigo)});
+    };
+    auto guardado = [] {
+        QStringList out;
+        QSqlQuery q = db().exec("select CODIGO || ':' || DESCRICAO from armazem order by CODIGO");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+
+    // delete of the stale row
+    trocaOUltimo("003");
+    EXPECT_EQ(numeroDoErro([&] { t.eliminaActual(); }), 3167);
+    EXPECT_EQ(guardado(), (QStringList{"001:LOJA", "003:OUTRO"}));
+
+    // Alterar on the stale row
+    EXPECT_EQ(numeroDoErro([&] { t.editaActual(); }), 3167);
+
+    // the row changes hands between Alterar and the save
+    t.carrega();
+    t.posiciona(1);
+    const qint64 rowid = t.editaActual();
+    trocaOUltimo("004");
+    EXPECT_EQ(numeroDoErro([&] { t.altera(rowid, {{"DESCRICAO", "MUDADA"}}); }), 3167);
+    EXPECT_EQ(guardado(), (QStringList{"001:LOJA", "004:OUTRO"}));
+}
+
 TEST_F(TabelaReferenciaTest, AFailedWriteLeavesNothing)
 {
     TabelaReferencia t(descricaoArmazem());

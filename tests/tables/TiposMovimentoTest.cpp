@@ -324,3 +324,35 @@ TEST(TipoTemMovimentos, LooksInTheThreeMovementTablesWithTheCodeTrimmed)
     EXPECT_FALSE(Tabelas::tipoTemMovimentos("F"));
     EXPECT_FALSE(Tabelas::tipoTemMovimentos("' or ''='"));
 }
+
+TEST_F(WTipoMovTest, ARowWithoutARemarkOrPrintFlagDoesNotTakeThoseOfTheRowShownBefore)
+{
+    insere("A", "COM NOTA");
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_iva, e_devolucao, afecta_cli, afecta_for, "
+              "afecta_stk) values ('B', 'SEM NOTA', 'ST', 'N', 'S', 'D-', 'C-', 'E+')");
+    db().exec("update tipo_mov set Imprime = null where codigo = 'B'");
+    abreTipos();
+    ASSERT_EQ(observacoes()->text(), "OBS");
+    ASSERT_TRUE(imprime()->isChecked());
+    escolheLinha(1);
+    EXPECT_EQ(w->Codigo->text(), "B");
+    EXPECT_EQ(observacoes()->text(), "");
+    EXPECT_FALSE(imprime()->isChecked());
+    clica(w->Alterar);
+    w->Descricao->end(false);
+    escreve(" X");
+    clica(w->Gravar);
+    EXPECT_EQ(guardado(), (QStringList{"A|COM NOTA|ST|N|S|D-|C-|E+|-1|OBS", "B|SEM NOTA X|ST|N|S|D-|C-|E+|0|"}));
+}
+
+TEST(TipoTemMovimentos, ACodeStoredWithBlanksFindsTheMovementsThatCarryItAsStored)
+{
+    TempDb tmp;
+    EXPECT_FALSE(Tabelas::tipoTemMovimentos(" A"));
+    db().exec("insert into movpro (tipo) values (' A')");
+    EXPECT_TRUE(Tabelas::tipoTemMovimentos(" A"));
+    EXPECT_FALSE(Tabelas::tipoTemMovimentos("A"));
+    db().exec("delete from movpro");
+    db().exec("insert into movcli (Tipo) values ('   ')");
+    EXPECT_TRUE(Tabelas::tipoTemMovimentos("   "));
+}
