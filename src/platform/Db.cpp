@@ -146,15 +146,36 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    if (m_perdida)
+        throw *m_perdida;
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw erroFromSql(q.lastError());
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
-    if (!q.exec())
-        throw erroFromSql(q.lastError());
+    if (!q.exec()) {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        verificaTransacao(e);
+        throw e;
+    }
     return q;
+}
+
+void Db::verificaTransacao(const Erro& falha)
+{
+    if (m_depth == 0)
+        return;
+    // Some failures make the engine roll the whole transaction back. The
+    // statements that followed would then each be stored on their own, and
+    // the posting would end half-written. A transaction can be begun only
+    // when none is open: that tells whether ours is gone.
+    QSqlQuery q(handle());
+    if (q.exec(QStringLiteral("BEGIN"))) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_perdida = falha;
+    }
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds)
@@ -199,6 +220,7 @@ void Db::rollback()
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(handle());
     if (m_depth == 0) {
+        m_perdida.reset();
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
         q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));

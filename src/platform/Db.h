@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Db {
 public:
@@ -51,10 +52,15 @@ private:
     void commit();
     void rollback();
     void preparaRegistoErros();
+    void verificaTransacao(const Erro& falha);
 
     QString m_dir;
     QString m_name;
     int m_depth = 0;
+    // Set when the engine undid the whole open transaction on a failure (a
+    // full disk, an I/O error): every further statement of that posting fails
+    // with it until the outermost guard ends.
+    std::optional<Erro> m_perdida;
     std::function<bool(const QString&)> m_failHook;
 };
 

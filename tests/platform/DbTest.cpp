@@ -223,3 +223,92 @@ TEST(Db, OpensWhileAnotherStationHoldsAPosting)
     posting.commit();
     EXPECT_EQ(count("History"), 1);
 }
+
+TEST(Db, EngineFailuresOfAPostingMapOntoTheirNumbers)
+{
+    TempDb t;
+    db().exec("create table probe (a TEXT NOT NULL)");
+    try {
+        db().exec("insert into probe (a) values (?)", {QVariant()});
+        FAIL() << "null accepted";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ValorObrigatorio);
+    }
+    // A write while another station holds a posting: the record is locked.
+    auto other = t.outraEstacao();
+    Transaction posting(*other);
+    other->exec("insert into History (observa) values ('x')");
+    db().exec("PRAGMA busy_timeout = 50");
+    try {
+        addUser("01");
+        FAIL() << "write went through another station's lock";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado);
+    }
+    try {
+        Transaction tx;
+        FAIL() << "second posting started";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado);
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+}
+
+TEST(Transaction, FailedStepInsideASavepointUndoesOnlyThatStep)
+{
+    TempDb t;
+    addUser("01");
+    {
+        Transaction outer;
+        addUser("02");
+        try {
+            Transaction inner;
+            addUser("03");
+            addUser("01"); // duplicate: this step fails
+            inner.commit();
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        addUser("04");
+        outer.commit();
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    QStringList codes;
+    QSqlQuery q = db().exec("select Codigo from utilizadores order by Codigo");
+    while (q.next())
+        codes << q.value(0).toString();
+    EXPECT_EQ(codes, (QStringList{"01", "02", "04"}));
+}
+
+TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
+{
+    TempDb t;
+    db().exec("create table probe (a TEXT)");
+    addUser("01");
+    // The disk fills up: the file cannot grow past its present size.
+    const int pages = db().scalar("PRAGMA page_count").toInt();
+    db().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    bool commitFailed = false;
+    try {
+        Transaction tx;
+        addUser("02");
+        try {
+            // A step whose failure the caller tolerates (as the history record does).
+            db().exec("insert into probe (a) values (?)", {QString(100000, 'x')});
+            ADD_FAILURE() << "file grew past its limit";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::DiscoCheio);
+        }
+        try {
+            addUser("03");
+        } catch (const Erro&) {
+        }
+        tx.commit();
+    } catch (const Erro&) {
+        commitFailed = true;
+    }
+    EXPECT_TRUE(commitFailed) << "a posting undone by the engine was reported as stored";
+    EXPECT_EQ(count("utilizadores"), 1);
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+}
