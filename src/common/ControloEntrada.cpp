@@ -1,9 +1,11 @@
 #include "common/ControloEntrada.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +24,8 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const auto t = e->type();
+        if (t == QEvent::Shortcut)
+            return saiParaOBotao(o, static_cast<QShortcutEvent*>(e));
         if (t != QEvent::KeyPress && t != QEvent::FocusIn)
             return false;
         auto it = caixas.constFind(o);
@@ -40,6 +44,25 @@ public:
         o->setProperty(TratadoProp, true);
         const std::function<bool()> f = it.value();
         return f();
+    }
+
+    // A button pressed by its access key while one of the boxes is being
+    // edited: the box is left for the button first, as a click would leave
+    // it, so that its text is completed and checked before the button's work
+    // reads it. A box that refuses its text keeps the focus, and the button
+    // is then not pressed.
+    bool saiParaOBotao(QObject* o, QShortcutEvent* e)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        if (!b || !b->isEnabled() || e->isAmbiguous())
+            return false;
+        QWidget* caixa = QApplication::focusWidget();
+        if (!caixa || caixa == b || !caixas.contains(caixa) || caixa->window() != b->window())
+            return false;
+        QPointer<QWidget> guarda(caixa);
+        QPointer<QAbstractButton> botao(b);
+        b->setFocus(Qt::ShortcutFocusReason);
+        return !botao || (guarda && guarda->hasFocus());
     }
 };
 
