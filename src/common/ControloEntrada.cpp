@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QShortcutEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@ const char* const TratadoProp = "lumora_enter_tratado";
 class VigiaEnter : public QObject {
 public:
     QHash<QObject*, std::function<bool()>> caixas;
+    // The boxes left for a button pressed by its access key (see saiParaOBotao).
+    QSet<QObject*> saidas;
 
     void poeNaFrente() { qApp->installEventFilter(this); }
 
@@ -57,7 +60,7 @@ public:
         if (!b || !b->isEnabled() || e->isAmbiguous())
             return false;
         QWidget* caixa = QApplication::focusWidget();
-        if (!caixa || caixa == b || !caixas.contains(caixa) || caixa->window() != b->window())
+        if (!caixa || caixa == b || !saidas.contains(caixa) || caixa->window() != b->window())
             return false;
         QPointer<QWidget> guarda(caixa);
         QPointer<QAbstractButton> botao(b);
@@ -81,8 +84,18 @@ void vigiaEnter(QWidget* editor, std::function<bool()> aoEnter)
 {
     VigiaEnter* v = vigia();
     v->caixas.insert(editor, std::move(aoEnter));
+    saiAntesDosBotoes(editor);
     QObject::connect(editor, &QObject::destroyed, v, [v](QObject* o) { v->caixas.remove(o); });
     v->poeNaFrente();
+}
+
+void saiAntesDosBotoes(QWidget* caixa)
+{
+    VigiaEnter* v = vigia();
+    if (v->saidas.contains(caixa))
+        return;
+    v->saidas.insert(caixa);
+    QObject::connect(caixa, &QObject::destroyed, v, [v](QObject* o) { v->saidas.remove(o); });
 }
 
 bool enterJaTratado(QWidget* editor)
