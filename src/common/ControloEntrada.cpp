@@ -1,9 +1,12 @@
 #include "common/ControloEntrada.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
+#include <QShortcutEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,12 +19,16 @@ const char* const TratadoProp = "lumora_enter_tratado";
 class VigiaEnter : public QObject {
 public:
     QHash<QObject*, std::function<bool()>> caixas;
+    // The boxes left for a button pressed by its access key (see saiParaOBotao).
+    QSet<QObject*> saidas;
 
     void poeNaFrente() { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const auto t = e->type();
+        if (t == QEvent::Shortcut)
+            return saiParaOBotao(o, static_cast<QShortcutEvent*>(e));
         if (t != QEvent::KeyPress && t != QEvent::FocusIn)
             return false;
         auto it = caixas.constFind(o);
@@ -41,6 +48,25 @@ public:
         const std::function<bool()> f = it.value();
         return f();
     }
+
+    // A button pressed by its access key while one of the boxes is being
+    // edited: the box is left for the button first, as a click would leave
+    // it, so that its text is completed and checked before the button's work
+    // reads it. A box that refuses its text keeps the focus, and the button
+    // is then not pressed.
+    bool saiParaOBotao(QObject* o, QShortcutEvent* e)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        if (!b || !b->isEnabled() || e->isAmbiguous())
+            return false;
+        QWidget* caixa = QApplication::focusWidget();
+        if (!caixa || caixa == b || !saidas.contains(caixa) || caixa->window() != b->window())
+            return false;
+        QPointer<QWidget> guarda(caixa);
+        QPointer<QAbstractButton> botao(b);
+        b->setFocus(Qt::ShortcutFocusReason);
+        return !botao || (guarda && guarda->hasFocus());
+    }
 };
 
 VigiaEnter* vigia()
@@ -58,8 +84,18 @@ void vigiaEnter(QWidget* editor, std::function<bool()> aoEnter)
 {
     VigiaEnter* v = vigia();
     v->caixas.insert(editor, std::move(aoEnter));
+    saiAntesDosBotoes(editor);
     QObject::connect(editor, &QObject::destroyed, v, [v](QObject* o) { v->caixas.remove(o); });
     v->poeNaFrente();
+}
+
+void saiAntesDosBotoes(QWidget* caixa)
+{
+    VigiaEnter* v = vigia();
+    if (v->saidas.contains(caixa))
+        return;
+    v->saidas.insert(caixa);
+    QObject::connect(caixa, &QObject::destroyed, v, [v](QObject* o) { v->saidas.remove(o); });
 }
 
 bool enterJaTratado(QWidget* editor)

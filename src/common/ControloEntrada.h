@@ -14,7 +14,12 @@ class QToolButton;
 // text and raises its own Enter event and the walk then moves on. `aoEnter`
 // returns true to keep the key from the walk (the focus stays in the box).
 // The editor itself must still swallow the key: see enterJaTratado().
+// The editor is also left before the buttons, as saiAntesDosBotoes() says.
 void vigiaEnter(QWidget* editor, std::function<bool()> aoEnter);
+// A button of the same window pressed by its access key while `caixa` has
+// the focus takes the focus first, so the box is left (completed, checked)
+// before the button's work; a box that keeps the focus stops the button.
+void saiAntesDosBotoes(QWidget* caixa);
 // For the editor's own key handling: true (once) when the Enter being
 // delivered to `editor` was already handled by vigiaEnter.
 bool enterJaTratado(QWidget* editor);

@@ -7,6 +7,7 @@ EHora::EHora(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("EHora"));
     setMinimumHeight(AlturaMinimaControlo);
+    saiAntesDosBotoes(this);
 }
 
 bool EHora::completa() { return CompletaHora(this); }

@@ -1,6 +1,7 @@
 #include "shell/WHistory.h"
 
 #include "common/Codigos.h"
+#include "common/ControloEntrada.h"
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -95,6 +96,9 @@ WHistory::WHistory(QWidget* parent) : QWidget(parent)
     NavegaCampos(this);
     l_util->installEventFilter(this);
     L_data->installEventFilter(this);
+    // A button pressed by its access key finds the field already rewritten.
+    saiAntesDosBotoes(l_util);
+    saiAntesDosBotoes(L_data);
 
     connect(Command3, &QPushButton::clicked, this, &WHistory::filtrar);
     connect(Command2, &QPushButton::clicked, this, &WHistory::todos);

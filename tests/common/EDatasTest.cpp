@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -232,4 +233,30 @@ TEST(EDatas, DataSysTakesTodayAgainEachTimeTheWindowIsShown)
     j.w.show();
     EXPECT_EQ(j.d->Conteudo(), "15-06-2005");
     EXPECT_TRUE(j.rec.msgs.isEmpty());
+}
+
+// A button pressed by its access key while the date is being typed: the date
+// is completed (and checked) before the button's action reads it.
+TEST(EDatas, AccessKeyOfAButtonCompletesTheDateFirst)
+{
+    Janela j;
+    auto* gravar = new QPushButton(QStringLiteral("&Gravar"), &j.w);
+    j.w.layout()->addWidget(gravar);
+    gravar->show();
+    QStringList lidas;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { lidas << j.d->Conteudo(); });
+
+    j.escreve("0105");
+    QTest::keyClick(j.d->Text1, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EVENTUALLY(lidas.size() == 1);
+    EXPECT_EQ(lidas, QStringList{"01-05-2005"});
+    EXPECT_EQ(j.d->Text1->text(), "01-mai-2005");
+
+    // a refused date keeps the focus in the box and the button is not pressed
+    j.escreve("3102");
+    QTest::keyClick(j.d->Text1, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(j.rec.textos(), QStringList{"Data Inválida !"});
+    EXPECT_EQ(j.foco(), j.d->Text1);
+    QTest::qWait(200);
+    EXPECT_EQ(lidas.size(), 1);
 }

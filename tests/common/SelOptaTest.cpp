@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -182,4 +183,25 @@ TEST(ComboMes, KeyPressMaySwallowTheKey)
     QTest::keyClicks(m->Combo1, "D");
     EXPECT_EQ(m->Mes().toInt(), 12);
     EXPECT_EQ(vistas, (QList<int>{'d', 'D'}));
+}
+
+TEST(EHora, AccessKeyOfAButtonCompletesTheTimeFirst)
+{
+    MsgRecorder rec;
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* h = new EHora(&w);
+    auto* gravar = new QPushButton(QStringLiteral("&Gravar"), &w);
+    l->addWidget(h);
+    l->addWidget(gravar);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QStringList lidas;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { lidas << h->text(); });
+    h->setFocus();
+    QTest::keyClicks(h, "1230");
+    QTest::keyClick(h, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EVENTUALLY(lidas.size() == 1);
+    EXPECT_EQ(lidas, QStringList{"12:30"});
+    EXPECT_TRUE(rec.msgs.isEmpty());
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -431,4 +432,22 @@ TEST(Controlos, EnterWorksUnderTheKeyFilterToo)
     QTest::keyClick(data->Text1, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), depois);
     EXPECT_EQ(rec.textos(), QStringList{"Data Inválida !"});
+}
+
+// Saving with a button's access key while the number is being typed: the box
+// is left for the button first, so the limits hold for what the button reads.
+TEST(Inteiro, AccessKeyOfAButtonAppliesTheLimitsFirst)
+{
+    Janela<Inteiro> j;
+    auto* gravar = new QPushButton(QStringLiteral("&Gravar"), &j.w);
+    j.w.layout()->addWidget(gravar);
+    gravar->show();
+    QList<Currency> lidos;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { lidos << j.c->valor(); });
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Valor1->Text1, "25");
+    QTest::keyClick(j.c->Valor1->Text1, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EVENTUALLY(lidos.size() == 1);
+    EXPECT_EQ(lidos, QList<Currency>{cur("10")});
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "10");
 }

@@ -261,3 +261,26 @@ TEST_F(HistoricoViewerTest, FromTheMenuInTheTopLeftCorner)
     m->close();
     ASSERT_EVENTUALLY(m.isNull());
 }
+
+// "&Filtrar" by its access key while a field is still being typed: the field
+// is left first, so the user code is written with two digits and the date
+// checked, as when the clerk moves on with the mouse or Tab.
+TEST_F(HistoricoViewerTest, AccessKeyOfFiltrarLeavesTheFieldFirst)
+{
+    WHistory w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.l_util->setFocus();
+    QTest::keyClicks(w.l_util, "5");
+    QTest::keyClick(w.l_util, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EVENTUALLY(w.modelo()->rowCount() == 3);
+    EXPECT_EQ(w.l_util->text(), "05");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+
+    w.L_data->setFocus();
+    QTest::keyClicks(w.L_data, "31-2-2004");
+    QTest::keyClick(w.L_data, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(rec.textos(), QStringList{"Data Inválida !"});
+    EXPECT_EQ(QApplication::focusWidget(), w.L_data);
+    EXPECT_EQ(w.modelo()->rowCount(), 3);
+}
