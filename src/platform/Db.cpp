@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/Schema.h"
+#include "platform/TextoSqlite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,7 @@ Db::Db(const QString& dir, const QString& connectionName)
             QSqlDatabase::removeDatabase(m_name);
             throw e;
         }
+        TextoSqlite::instala(c);
     }
     try {
         // Reading the catalogue fails at once on a file that is not a database.

@@ -134,6 +134,35 @@ TEST_F(FichaMestreTest, VerTodosListsEveryNameOrThoseThatBeginWithOrContainTheKe
         EXPECT_EQ(codigos(consultaVerTodos(d, c.chave, c.todaChave)), c.esperado) << c.chave << c.todaChave;
 }
 
+TEST_F(FichaMestreTest, AccentedNamesAreFoundWhateverTheCaseTyped)
+{
+    cliente("00000001", "JOÃO CONCEIÇÃO");
+    cliente("00000002", "joana");
+    cliente("00000003", "ÁLVARO");
+    const struct {
+        const char* chave;
+        QStringList esperado;
+    } casos[] = {
+        {"joão", {"00000001"}},
+        {"conceição", {"00000001"}},
+        {"CONCEIÇÃO", {"00000001"}},
+        {"álvaro", {"00000003"}},
+        {"JOANA", {"00000002"}},
+        {"jo", {"00000002", "00000001"}},
+    };
+    for (const auto& c : casos) {
+        QStringList textos{QString::fromUtf8(c.chave)};
+        while (textos.size() < 6)
+            textos << QString();
+        EXPECT_EQ(codigos(consultaPesquisa(d, textos)), c.esperado) << c.chave;
+    }
+    // the column sort puts a name with an accent among its letters' neighbours in either case
+    cliente("00000004", "álvaro");
+    ConsultaLista o = consultaVerTodos(d, QStringLiteral("álv"), false);
+    o.ordem = ordemColuna(d, 1, false);
+    EXPECT_EQ(codigos(o), (QStringList{"00000003", "00000004"}));
+}
+
 TEST_F(FichaMestreTest, AHeaderClickSortsItsColumnWithoutRegardToCase)
 {
     cliente("00000001", "beatriz");

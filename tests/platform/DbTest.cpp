@@ -312,3 +312,37 @@ TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
     EXPECT_EQ(count("utilizadores"), 1);
     EXPECT_EQ(t.db().transactionDepth(), 0);
 }
+
+TEST(Db, LikeUpperAndLowerFollowAccentedLetters)
+{
+    TempDb t;
+    const struct {
+        const char* texto;
+        const char* padrao;
+        QVariant esperado;
+    } casos[] = {
+        {"JOÃO", "joão", 1},
+        {"joão", "JOÃO", 1},
+        {"CONCEIÇÃO", "%ção", 1},
+        {"CONCEIÇÃO", "%cão", 0},  // an accent is a letter of its own
+        {"ÉVORA", "_vora", 1},
+        {"ÉVORA", "__vora", 0},
+        {"çã", "ÇÃ", 1},
+        {"50% DESCONTO", "50\\%%", 1},
+        {"500 DESCONTO", "50\\%%", 0},
+        {"A_B", "a\\_b", 1},
+        {"AXB", "a\\_b", 0},
+        {"abcabd", "%ab_", 1},
+        {"", "%", 1},
+        {"", "_", 0},
+    };
+    for (const auto& c : casos) {
+        const QVariant r = t.db().scalar(QStringLiteral("select ? like ? escape '\\'"),
+                                         {QString::fromUtf8(c.texto), QString::fromUtf8(c.padrao)});
+        EXPECT_EQ(r.toInt(), c.esperado.toInt()) << c.texto << " / " << c.padrao;
+    }
+    EXPECT_TRUE(t.db().scalar(QStringLiteral("select ? like null"), {QStringLiteral("x")}).isNull());
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select upper(?)"), {QStringLiteral("ação")}).toString(), QStringLiteral("AÇÃO"));
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select lower(?)"), {QStringLiteral("ÁGUA")}).toString(), QStringLiteral("água"));
+    EXPECT_THROW(t.db().exec(QStringLiteral("select 'a' like 'a' escape 'xy'")), Erro);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Text functions of the SQLite connection that follow the letters of every
+// language, not only the unaccented ones: LIKE without regard to case
+// ("joão" finds "JOÃO"), upper() and lower().
+class QSqlDatabase;
+
+namespace TextoSqlite {
+// Installs them on an open connection; false when the driver is not SQLite's.
+bool instala(const QSqlDatabase& c);
+}
