@@ -9,6 +9,8 @@
 // `texto` trimmed and filled on the left with the first character of
 // `caracter` ("0" when empty) to `comprimento`; a longer text is never cut.
 QString PreencheZeros(const QString& texto, int comprimento, const QString& caracter = {});
+// True for a text of the digits 0-9 only, and not empty.
+bool SoDigitos(const QString& texto);
 
 // Reads a date written day-month-year ("05-06-2005", "5/6/05", "01-mai-2005"),
 // stored ("2005-06-05", also with a time after it) or day-month of the year of

@@ -14,16 +14,6 @@ QDate g_hoje;
 // Day or month as typed: trimmed, filled with "0" to two characters, cut to two.
 QString parte(const QString& s) { return PreencheZeros(s.trimmed(), 2, QStringLiteral("0")).left(2); }
 
-bool soDigitos(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 Completacao valida(const QDate& d)
 {
     if (!d.isValid())
@@ -34,7 +24,7 @@ Completacao valida(const QDate& d)
 Completacao compoe(const QString& dia, const QString& mes, const QString& ano)
 {
     const QString d = parte(dia), m = parte(mes);
-    if (!soDigitos(d) || !soDigitos(m) || !soDigitos(ano))
+    if (!SoDigitos(d) || !SoDigitos(m) || !SoDigitos(ano))
         return {ResultadoData::Recusada, {}, {}};
     return valida(LeData(d + QLatin1Char('-') + m + QLatin1Char('-') + ano));
 }

@@ -70,24 +70,6 @@ QString NomeSql(const QString& nome)
     return out.join(QLatin1Char('.'));
 }
 
-QString PadraoLike(const QString& texto)
-{
-    QString p;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            p += QLatin1Char('\\') + QString(c);
-        else if (c == QLatin1Char('*'))
-            p += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            p += QLatin1Char('_');
-        else
-            p += c;
-    }
-    return p;
-}
-
-QString PadraoPesquisa(const QString& chave) { return QLatin1Char('%') + PadraoLike(chave) + QLatin1Char('%'); }
-
 QString CondicaoSemWhere(const QString& condicao)
 {
     static const QRegularExpression where(QStringLiteral("^\\s*where(\\s|\\(|$)"),
@@ -113,20 +95,8 @@ ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela,
         onde << QLatin1Char('(') + fixa + QLatin1Char(')');
     const QString k = chave.trimmed();
     if (!k.isEmpty() && coluna >= 1 && coluna <= campos.size()) {
-        const QString teste = lista[coluna - 1] + QStringLiteral(" like ? escape '\\'");
-        const QString padrao = PadraoPesquisa(k);
-        // The engine ignores the case of plain letters only: an accented key
-        // is also tried in capitals and in small letters (ção finds ÇÃO).
-        const QString maiusculas = padrao.toUpper(), minusculas = padrao.toLower();
-        const bool soAscii = maiusculas.compare(minusculas, Qt::CaseInsensitive) == 0 &&
-                             std::all_of(padrao.begin(), padrao.end(), [](QChar c) { return c.unicode() < 128; });
-        if (soAscii) {
-            onde << teste;
-            q.binds << padrao;
-        } else {
-            onde << QStringLiteral("(%1 or %1)").arg(teste);
-            q.binds << maiusculas << minusculas;
-        }
+        onde << Sql::semelhante(lista[coluna - 1]);
+        q.binds << PadraoPesquisa(k);
     }
     if (!onde.isEmpty())
         q.sql += QStringLiteral(" where ") + onde.join(QStringLiteral(" and "));

@@ -5,6 +5,8 @@
 // heading, and picks a row or cancels. The picked row comes back in
 // sessao().RetPesquisa, positions 1..n (position 0 unused); all empty texts
 // on a cancel.
+#include "common/PadraoLike.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -22,12 +24,6 @@ class QTableView;
 // A table or field name given by the calling code, checked and quoted for
 // SQL ("clientes", "wcartao.movcartao"). Throws Erro on anything else.
 QString NomeSql(const QString& nome);
-// A text typed with the wildcards "*" (any run of characters) and "?" (one
-// character) as a LIKE pattern with "\" as its escape character: "%", "_" and
-// "\" stand for themselves.
-QString PadraoLike(const QString& texto);
-// The LIKE pattern of a typed key, contained anywhere in the field.
-QString PadraoPesquisa(const QString& chave);
 // The caller's fixed condition without its leading "where"; empty for none.
 QString CondicaoSemWhere(const QString& condicao);
 
@@ -37,8 +33,8 @@ struct ConsultaPesquisa {
 };
 // select "f1","f2" from "tabela" [where (<condição>) [and "fk" like ? escape '\']];
 // `coluna` (1-based) is the column searched, `chave` the key (trimmed; an empty
-// key searches nothing; a key with accented letters is tried in capitals and in
-// small letters). Throws Erro for a name that is not one.
+// key searches nothing; letters match whatever their case, accented ones too).
+// Throws Erro for a name that is not one.
 ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const QString& condicao,
                                int coluna, const QString& chave);
 // "order by" on `coluna` (1-based) comparing the cells as text without regard

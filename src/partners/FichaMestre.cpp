@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "common/Historico.h"
+#include "common/PadraoLike.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
@@ -15,28 +16,6 @@ const QString RowId = QStringLiteral("lumora_rowid");
 
 Erro semRegistoActual() { return Erro(3021, QStringLiteral("Não existe registo actual.")); }
 Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
-
-bool soDigitos(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-QString escapa(const QString& texto)
-{
-    QString p;
-    p.reserve(texto.size() + 4);
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            p += QLatin1Char('\\');
-        p += c;
-    }
-    return p;
-}
 
 QString colunasLista(const DescricaoFicha& d)
 {
@@ -52,7 +31,6 @@ QString ordemNome(const DescricaoFicha& d)
     return QStringLiteral("order by %1, %2").arg(nomeSql(d.campoOrdem), Sql::idLinha());
 }
 
-const QString Semelhante = QStringLiteral(" like ? escape '\\'");
 }
 
 QString nomeSql(const QString& nome)
@@ -72,7 +50,7 @@ CodigoTeclado avaliaCodigo(const QString& texto, int largura)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return c;
-    if (!soDigitos(t)) {
+    if (!SoDigitos(t)) {
         c.estado = CodigoTeclado::NaoNumerico;
         return c;
     }
@@ -208,7 +186,7 @@ qint64 FonteFicha::proposta(int largura) const
     const QString c = nomeSql(m_codigo);
     const QString ultimo =
         db().scalar(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(c, nomeSql(m_tabela))).toString();
-    if (ultimo.size() == largura && soDigitos(ultimo))
+    if (ultimo.size() == largura && SoDigitos(ultimo))
         return ultimo.toLongLong() + 1;
     qint64 maior = 0;
     QSqlQuery q = db().exec(QStringLiteral("select %1 from %2").arg(c, nomeSql(m_tabela)));
@@ -216,7 +194,7 @@ qint64 FonteFicha::proposta(int largura) const
         const QString codigo = q.value(0).toString();
         bool ok = false;
         const qint64 n = codigo.toLongLong(&ok);
-        if (soDigitos(codigo) && ok && n > maior)
+        if (SoDigitos(codigo) && ok && n > maior)
             maior = n;
     }
     return maior + 1;
@@ -285,9 +263,9 @@ void registaAuditoria(const QString& texto, const QString& accao)
 
 // ---------------------------------------------------------------- search
 
-QString padraoContem(const QString& texto) { return QLatin1Char('%') + escapa(texto) + QLatin1Char('%'); }
+QString padraoContem(const QString& texto) { return QLatin1Char('%') + EscapaLike(texto) + QLatin1Char('%'); }
 
-QString padraoComeca(const QString& texto) { return escapa(texto) + QLatin1Char('%'); }
+QString padraoComeca(const QString& texto) { return EscapaLike(texto) + QLatin1Char('%'); }
 
 ConsultaLista consultaPesquisa(const DescricaoFicha& d, const QStringList& textos)
 {
@@ -297,7 +275,7 @@ ConsultaLista consultaPesquisa(const DescricaoFicha& d, const QStringList& texto
         const QString t = textos[i].trimmed();
         if (t.isEmpty())
             continue;
-        c.sql += QStringLiteral(" and ") + nomeSql(d.filtros[i].campo) + Semelhante;
+        c.sql += QStringLiteral(" and ") + Sql::semelhante(nomeSql(d.filtros[i].campo));
         c.binds << padraoContem(t);
     }
     c.ordem = ordemNome(d);
@@ -310,7 +288,7 @@ ConsultaLista consultaVerTodos(const DescricaoFicha& d, const QString& chave, bo
     c.sql = QStringLiteral("select %1 from %2").arg(colunasLista(d), nomeSql(d.tabela));
     const QString k = chave.trimmed();
     if (!k.isEmpty()) {
-        c.sql += QStringLiteral(" where ") + nomeSql(d.campoOrdem) + Semelhante;
+        c.sql += QStringLiteral(" where ") + Sql::semelhante(nomeSql(d.campoOrdem));
         c.binds << (todaChave ? padraoContem(k) : padraoComeca(k));
     }
     c.ordem = ordemNome(d);

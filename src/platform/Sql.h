@@ -10,6 +10,10 @@ namespace Sql {
 // whether or not the table has a key of its own.
 inline QString idLinha() { return QStringLiteral("rowid"); }
 
+// `expr` matched, without regard to letter case, against a bound LIKE pattern
+// whose escape character is "\".
+inline QString semelhante(const QString& expr) { return expr + QStringLiteral(" like ? escape '\\'"); }
+
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
 

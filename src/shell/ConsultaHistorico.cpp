@@ -2,8 +2,9 @@
 
 #include "common/Codigos.h"
 #include "common/TrataErro.h"
-#include "common/WPesqTabelas.h"
+#include "common/PadraoLike.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 namespace {
 const char* const Colunas = "utilizador, Nome, observa, Accao, datahora";
@@ -60,12 +61,12 @@ ConsultaHistorico ConsultaHistorico::filtrada(const FiltroHistorico& f)
     ConsultaHistorico c;
     c.m_sql = QStringLiteral("select %1 from History where record > 0").arg(QLatin1String(Colunas));
     if (!f.utilizador.trimmed().isEmpty()) {
-        c.m_sql += QStringLiteral(" and utilizador like ? escape '\\'");
+        c.m_sql += QStringLiteral(" and ") + Sql::semelhante(QStringLiteral("utilizador"));
         c.m_binds << PadraoLike(f.utilizador.trimmed());
     }
     const QString texto = f.texto.trimmed();
     if (!texto.isEmpty() && texto != QLatin1String("TODOS")) {
-        c.m_sql += QStringLiteral(" and observa like ? escape '\\'");
+        c.m_sql += QStringLiteral(" and ") + Sql::semelhante(QStringLiteral("observa"));
         c.m_binds << PadraoPesquisa(texto);
     }
     if (!f.data.trimmed().isEmpty()) {

@@ -81,23 +81,18 @@ TEST(MontaPesquisa, QueryText)
          R"(select "codigo","nome" from "clientes" )"
          R"(where ([modulo]='ST' or [modulo]='FC') and "codigo" like ? escape '\')",
          "%VENDA%"},
-        {"", 2, "ção",
-         R"(select "codigo","nome" from "clientes" where ("nome" like ? escape '\' or "nome" like ? escape '\'))",
-         nullptr},
+        {"", 2, "ção", R"(select "codigo","nome" from "clientes" where "nome" like ? escape '\')", "%ção%"},
         {"WHERE(x=1)", 2, "", R"(select "codigo","nome" from "clientes" where ((x=1)))", nullptr},
         {"whereabouts=1", 2, "", R"(select "codigo","nome" from "clientes" where (whereabouts=1))", nullptr},
     };
     for (const Case& k : cases) {
         const ConsultaPesquisa q = MontaPesquisa(Campos, "clientes", k.cond, k.col, QString::fromUtf8(k.chave));
         EXPECT_EQ(q.sql, QString::fromUtf8(k.sql)) << k.cond;
-        const int binds = k.bind ? 1 : QString::fromUtf8(k.chave).trimmed().isEmpty() ? 0 : 2;
-        EXPECT_EQ(q.binds.size(), binds) << k.cond;
+        EXPECT_EQ(q.binds.size(), k.bind ? 1 : 0) << k.cond;
         if (k.bind) {
-            EXPECT_EQ(q.binds, QVariantList{QString::fromLatin1(k.bind)}) << k.cond;
+            EXPECT_EQ(q.binds, QVariantList{QString::fromUtf8(k.bind)}) << k.cond;
         }
     }
-    EXPECT_EQ(MontaPesquisa(Campos, "clientes", "", 2, QString::fromUtf8("João")).binds,
-              (QVariantList{QString::fromUtf8("%JOÃO%"), QString::fromUtf8("%joão%")}));
     EXPECT_EQ(NomeSql("wcartao.movcartao"), R"("wcartao"."movcartao")");
     for (const char* mau : {"clientes; drop table x", "nome]", "a.b.c", "", "1abc", "no me", "x\"y"}) {
         EXPECT_THROW(NomeSql(QString::fromLatin1(mau)), Erro) << mau;
