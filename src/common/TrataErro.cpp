@@ -2,14 +2,10 @@
 
 #include "common/Mensagens.h"
 #include "platform/Db.h"
-#include "platform/Schema.h"
+#include "platform/RegistoErros.h"
 #include "platform/Sessao.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cstdio>
 #include <initializer_list>
 
@@ -50,44 +46,6 @@ const Linha tabela[] = {
     {{3566}, "Erro de NetWork"},
 };
 
-// Appends the row through a connection of its own, opened and closed for this
-// one report, so that a posting being rolled back never takes the row with it.
-bool gravaLog(int numero, const QString& descricao, QString* falha)
-{
-    const QString dir = Db::hasMain() ? Db::main().dir() : QDir::currentPath();
-    const QString nome = QStringLiteral("lumora_errorlog");
-    bool ok = false;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        c.setDatabaseName(QDir(dir).filePath(DbFiles::fileName(DbFile::Erros)));
-        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (c.open()) {
-            QSqlQuery q(c);
-            const Schema::Tabela* t = Schema::tabela(QStringLiteral("ErrorLog"));
-            if (!q.exec(QStringLiteral("select 1 from sqlite_master where type='table' and name='ErrorLog'")))
-                *falha = q.lastError().text();
-            else if (!q.next() && t && !q.exec(Schema::createSql(*t, QStringLiteral("main"))))
-                *falha = q.lastError().text();
-            else {
-                q.finish();
-                q.prepare(QStringLiteral(
-                    "insert into ErrorLog (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)"));
-                q.addBindValue(numero);
-                q.addBindValue(descricao.trimmed());
-                q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-                q.addBindValue(sessao().UtilizadorMov.isNull() ? QString(QLatin1String("")) : sessao().UtilizadorMov);
-                ok = q.exec();
-                if (!ok)
-                    *falha = q.lastError().text();
-            }
-        } else {
-            *falha = c.lastError().text();
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
-    return ok;
-}
 }
 
 QString textoErro(int numero, const QString& descricao)
@@ -105,7 +63,8 @@ void TrataErro(int numero, const QString& descricao)
     if (numero <= 0)
         return;
     QString falha;
-    if (!gravaLog(numero, descricao, &falha))
+    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, descricao,
+                              sessao().UtilizadorMov, &falha))
         std::fprintf(stderr, "lumora: erro %d (%s) não registado no ErrorLog: %s\n", numero,
                      descricao.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
     MsgBox(texto);

@@ -1,0 +1,47 @@
+#include "platform/RegistoErros.h"
+
+#include "platform/DbFiles.h"
+#include "platform/Schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool RegistoErros::grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador,
+                         QString* falha)
+{
+    const QString nome = QStringLiteral("lumora_errorlog");
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(QDir(dir).filePath(DbFiles::fileName(DbFile::Erros)));
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (c.open()) {
+            QSqlQuery q(c);
+            const Schema::Tabela* t = Schema::tabela(QStringLiteral("ErrorLog"));
+            if (!q.exec(QStringLiteral("select 1 from sqlite_master where type='table' and name='ErrorLog'")))
+                *falha = q.lastError().text();
+            else if (!q.next() && t && !q.exec(Schema::createSql(*t, QStringLiteral("main"))))
+                *falha = q.lastError().text();
+            else {
+                q.finish();
+                q.prepare(QStringLiteral(
+                    "insert into ErrorLog (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)"));
+                q.addBindValue(numero);
+                q.addBindValue(descricao.trimmed());
+                q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
+                ok = q.exec();
+                if (!ok)
+                    *falha = q.lastError().text();
+            }
+        } else {
+            *falha = c.lastError().text();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return ok;
+}
