@@ -357,6 +357,17 @@ void WUtilizadores1::actualizar()
             accept();
     } catch (const Erro& e) {
         TrataErro(e);
+        // Another station took the proposed code since the editor opened: the
+        // next free one is proposed, so that the same save, tried again, stores.
+        if (e.numero() == ErrNo::ChaveDuplicada && m_modo == Utilizadores::Modo::Adicionar) {
+            try {
+                const QString codigo = Utilizadores::proximoCodigo();
+                if (!codigo.isEmpty())
+                    Codigo->setText(codigo);
+            } catch (const Erro&) {
+                // the code stays; the failure has just been reported
+            }
+        }
     }
 }
 

@@ -263,3 +263,49 @@ TEST_F(UtilizadoresTest, CtrlPSwitchesReportAndSmallIcons)
     QTest::keyClick(w.ListView1->vistaActual(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::Relatorio);
 }
+
+TEST_F(UtilizadoresTest, AnotherStationsLockOrCodeLeavesTheEditorOpenAndTheRetryStores)
+{
+    WUtilizadores w;
+    w.show();
+    w.Adicionar->click();
+    WUtilizadores1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    ASSERT_EQ(ed->Codigo->text(), "06");
+    ed->Login->setText("EVA");
+    ed->Password->setText("pw");
+    ed->ConfPassword->setText("pw");
+    ed->PassMov->setText("E6");
+    ed->PassMov1->setText("E6");
+
+    // another station is in the middle of a posting
+    auto outra = tmp.outraEstacao();
+    db().exec("PRAGMA busy_timeout = 50");
+    {
+        Transaction posting(*outra);
+        outra->exec("insert into History (observa) values ('x')");
+        ed->Actualizar->click();
+        EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+        EXPECT_TRUE(ed->isVisible());
+        EXPECT_EQ(users(), 3);
+        posting.commit();
+    }
+
+    // meanwhile the other station took the proposed code for its own user
+    rec.clear();
+    outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('06', 'LUIS', 'x', 'L6')");
+    ed->Actualizar->click();
+    EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
+    ASSERT_EQ(w.editor(), ed);
+    EXPECT_EQ(stored("06", "Login"), "LUIS");
+    EXPECT_EQ(ed->Login->text(), "EVA");
+
+    // the same save, tried again, stores EVA under a code still free
+    rec.clear();
+    ed->Actualizar->click();
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(stored("07", "Login"), "EVA");
+    EXPECT_EQ(stored("06", "Login"), "LUIS");
+    EXPECT_EQ(users(), 5);
+}
