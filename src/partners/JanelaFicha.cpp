@@ -802,8 +802,20 @@ void JanelaFicha::gravar()
         }
     } catch (const Erro& e) {
         TrataErro(e);
-        if (m_d.falhaGravacao == FalhaGravacao::Para)
+        if (m_d.falhaGravacao == FalhaGravacao::Para) {
+            // Another station stored a record under this code since it was
+            // shown. The code field cannot be changed in new mode: the next
+            // free code is proposed, so that the same save, tried again, stores.
+            if (novo && e.numero() == ErrNo::ChaveDuplicada) {
+                try {
+                    Codigo->setText(PreencheZeros(QString::number(m_fonte.proposta(m_d.larguraCodigo)),
+                                                  m_d.larguraCodigo));
+                } catch (const Erro&) {
+                    // the code stays; the failure has just been reported
+                }
+            }
             return;  // the entries stay for a correction or Cancelar
+        }
     }
     m_pendente = -1;
     setModo(0);

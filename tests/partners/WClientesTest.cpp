@@ -575,7 +575,9 @@ TEST_F(WClientesTest, ASaveRefusedByACodeFromAnotherStationIsReportedAndKeepsThe
     clica(w->Gravar);
     EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
     EXPECT_EQ(modo(), "1");
-    EXPECT_EQ(w->Codigo->text(), "00000002");
+    // the code field cannot be changed: the next free code is proposed instead
+    EXPECT_EQ(w->Codigo->text(), "00000003");
+    EXPECT_FALSE(w->Codigo->isEnabled());
     EXPECT_EQ(caixa("Nome")->text(), "ESTE POSTO");
     EXPECT_EQ(caixa("Morada")->text(), "RUA NOVA");
     EXPECT_TRUE(w->Gravar->isEnabled());
@@ -587,6 +589,29 @@ TEST_F(WClientesTest, ASaveRefusedByACodeFromAnotherStationIsReportedAndKeepsThe
     EXPECT_EQ(modo(), "0");
     EXPECT_EQ(w->Codigo->text(), "00000001");
     EXPECT_TRUE(w->Fechar->isEnabled());
+}
+
+TEST_F(WClientesTest, ARetryAfterAnotherStationTookTheCodeStoresTheEntries)
+{
+    cliente("00000001", "PRIMEIRO");
+    abre();
+    clica(w->Novo);
+    ASSERT_EQ(w->Codigo->text(), "00000002");
+    escreve("ESTE POSTO");
+    focaEm(caixa("Morada"));
+    escreve("RUA NOVA");
+    auto outra = tmp.outraEstacao();
+    outra->exec("insert into clientes (CODIGO, NOME) values ('00000002', 'OUTRO POSTO')");
+    clica(w->Gravar);
+    EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
+    rec.clear();
+    clica(w->Gravar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(campo("00000003", "NOME").toString(), "ESTE POSTO");
+    EXPECT_EQ(campo("00000003", "Morada").toString(), "RUA NOVA");
+    EXPECT_EQ(campo("00000002", "NOME").toString(), "OUTRO POSTO");
+    EXPECT_EQ(total(), 3);
 }
 
 TEST_F(WClientesTest, EscDuringAnEditShowsTheRecordTabAndKeepsTheEditPending)
