@@ -50,6 +50,20 @@ QList<Utilizador> lista(bool ordemCodigo)
     return out;
 }
 
+std::optional<Utilizador> le(const QString& codigo)
+{
+    QSqlQuery q = db().exec(QStringLiteral("select Codigo, Login, Password, PassMov from utilizadores where Codigo = ?"),
+                            {codigo});
+    if (!q.next())
+        return std::nullopt;
+    Utilizador u;
+    u.codigo = q.value(0).toString();
+    u.login = q.value(1).toString();
+    u.password = DecifraPassword(q.value(2).toString());
+    u.passMov = q.value(3).toString();
+    return u;
+}
+
 QString proximoCodigo()
 {
     const QVariant ultimo = db().scalar(QStringLiteral("select max(Codigo) from utilizadores"));

@@ -3,6 +3,7 @@
 // user, and the checked save and deletion behind the user editor.
 #include <QList>
 #include <QString>
+#include <optional>
 
 struct Utilizador {
     QString codigo;
@@ -18,6 +19,10 @@ enum class Modo { Adicionar = 1, Alterar = 2 };
 // Every user: in the stored order, or in code order. Passwords come in clear.
 // Throws Erro.
 QList<Utilizador> lista(bool ordemCodigo);
+
+// The user `codigo` as stored now (another station may have changed it since
+// the list was read); nothing when it is no longer there. Throws Erro.
+std::optional<Utilizador> le(const QString& codigo);
 
 // The code of a new user: the highest code + 1, filled to two digits ("01" on
 // an empty table); empty after code 99, which leaves no code for a new user.

@@ -170,10 +170,19 @@ void WUtilizadores::alterar()
     const int i = ListView1->seleccionada();
     if (i < 0 || i >= m_linhas.size())
         return;
-    const Utilizador u = m_linhas.at(i);
+    Utilizador u = m_linhas.at(i);
     TipoAct->setText(QStringLiteral("2"));
     if (!Utilizadores::podeAlterar(u.login))
         return;
+    try {
+        // the row as stored now: a password changed at another station since
+        // the list was read is not written back with its old value
+        if (const std::optional<Utilizador> agora = Utilizadores::le(u.codigo))
+            u = *agora;
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
+    }
     abreEditor(Utilizadores::Modo::Alterar, u);
 }
 

@@ -309,3 +309,27 @@ TEST_F(UtilizadoresTest, AnotherStationsLockOrCodeLeavesTheEditorOpenAndTheRetry
     EXPECT_EQ(stored("06", "Login"), "LUIS");
     EXPECT_EQ(users(), 5);
 }
+
+TEST_F(UtilizadoresTest, AlterarEditsTheRowAsAnotherStationLeftIt)
+{
+    WUtilizadores w;
+    w.show();
+    // RUI changes his own passwords at another station after the list was filled
+    auto outra = tmp.outraEstacao();
+    outra->exec("update utilizadores set Password = ?, PassMov = 'R9' where Codigo = '05'", {CifraPassword("nova")});
+    w.ListView1->selecciona(2);
+    w.Alterar->click();
+    WUtilizadores1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->Password->text(), "nova");
+    EXPECT_EQ(ed->ConfPassword->text(), "nova");
+    EXPECT_EQ(ed->PassMov->text(), "R9");
+    EXPECT_EQ(ed->PassMov1->text(), "R9");
+    // the supervisor changes only the movement password: RUI's new password stays
+    ed->PassMov->setText("R7");
+    ed->PassMov1->setText("R7");
+    ed->Actualizar->click();
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+    EXPECT_EQ(DecifraPassword(stored("05", "Password")), "nova");
+    EXPECT_EQ(stored("05", "PassMov"), "R7");
+}
