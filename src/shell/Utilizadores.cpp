@@ -153,11 +153,14 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
     return r;
 }
 
-bool elimina(const QString& codigo)
+bool elimina(const QString& codigo, const std::optional<QString>& login)
 {
     if (!sessao().eSupervisor())
         return false;
-    db().exec(QStringLiteral("delete from utilizadores where Codigo = ?"), {codigo});
+    if (login)
+        db().exec(QStringLiteral("delete from utilizadores where Codigo = ? and Login = ?"), {codigo, *login});
+    else
+        db().exec(QStringLiteral("delete from utilizadores where Codigo = ?"), {codigo});
     return true;
 }
 

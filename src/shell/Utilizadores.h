@@ -47,7 +47,9 @@ struct Resultado {
 // Throws Erro on a database failure.
 Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword, const QString& confPassMov);
 
-// Deletes the user (supervisors only; false otherwise). Throws Erro.
-bool elimina(const QString& codigo);
+// Deletes the user (supervisors only; false otherwise). With `login`, only a
+// row that still has that login: a code that another station has since given
+// to somebody else is left alone. Throws Erro.
+bool elimina(const QString& codigo, const std::optional<QString>& login = std::nullopt);
 
 }

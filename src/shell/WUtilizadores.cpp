@@ -202,7 +202,7 @@ void WUtilizadores::eliminar()
     if (a.DoAlert() != 1)
         return;
     try {
-        Utilizadores::elimina(u.codigo);
+        Utilizadores::elimina(u.codigo, u.login);
         m_ordemCodigo = true;
     } catch (const Erro& e) {
         TrataErro(e);

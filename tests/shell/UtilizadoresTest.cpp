@@ -333,3 +333,23 @@ TEST_F(UtilizadoresTest, AlterarEditsTheRowAsAnotherStationLeftIt)
     EXPECT_EQ(DecifraPassword(stored("05", "Password")), "nova");
     EXPECT_EQ(stored("05", "PassMov"), "R7");
 }
+
+TEST_F(UtilizadoresTest, EliminarDeletesOnlyTheUserConfirmed)
+{
+    WUtilizadores w;
+    w.show();
+    // after the list was read, another station deletes RUI and gives his code
+    // to a new user
+    auto outra = tmp.outraEstacao();
+    outra->exec("delete from utilizadores where Codigo = '05'");
+    outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('05', 'LUIS', 'x', 'L5')");
+    w.ListView1->selecciona(2);
+    Alert::respostasDeTeste({1});
+    w.Eliminar->click();
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Confirma a eliminação do Utilizador RUI  ?");
+    EXPECT_EQ(stored("05", "Login"), "LUIS");
+    EXPECT_EQ(users(), 3);
+    // the list now shows what is stored
+    EXPECT_EQ(w.ListView1->texto(2, 0), "LUIS");
+}
