@@ -6,6 +6,7 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
+#include "platform/Sessao.h"
 #include "report/Impressao.h"
 #include "shell/ConsultaHistorico.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 WHistory::WHistory(QWidget* parent) : QWidget(parent)
 {
@@ -189,11 +191,15 @@ void WHistory::imprimir()
     }
     constexpr int destino = Destino::Impressora;
     InicioImpressao(destino, false);
+    // A sheet shorter than A4 (the half sheets) ends where the listings put
+    // their footer; else the lines below it would fall off the paper.
+    const int limite = sessao().LimitePagina;
+    const int fundo = limite > 20 ? std::min(265, limite + 5) : 265;
     int y = 20;
     for (const LinhaHistorico& l : linhas) {
         if (!DocumentoActivo(destino))
             return;
-        if (y >= 265) {
+        if (y >= fundo) {
             if (!NovaPagina(destino))
                 return;
             y = 20;
