@@ -195,6 +195,8 @@ void WHistory::imprimir()
     // their footer; else the lines below it would fall off the paper.
     const int limite = sessao().LimitePagina;
     const int fundo = limite > 20 ? std::min(265, limite + 5) : 265;
+    // Each text is cut to its column (courier 10: some 2.1 mm a character)
+    // so that a long one does not print over the next.
     int y = 20;
     for (const LinhaHistorico& l : linhas) {
         if (!DocumentoActivo(destino))
@@ -204,9 +206,9 @@ void WHistory::imprimir()
                 return;
             y = 20;
         }
-        ImpTexto(destino, y, 0, l.nome);
-        ImpTexto(destino, y, 25, l.observa);
-        ImpTexto(destino, y, 65, l.accao);
+        ImpTexto(destino, y, 0, l.nome.left(11));
+        ImpTexto(destino, y, 25, l.observa.left(18));
+        ImpTexto(destino, y, 65, l.accao.left(16));
         ImpTexto(destino, y, 100, textoDataHora(l.datahora));
         y += 4;
     }

@@ -214,6 +214,29 @@ TEST_F(HistoricoViewerTest, PrintStaysOnTheSheetOfEveryPaperKind)
     sessao().TipoPapel = tipoAntes;
 }
 
+TEST_F(HistoricoViewerTest, PrintCutsLongTextsToTheirColumns)
+{
+    db().exec("delete from History");
+    addRow("01", "Lançamento FC  0000000007 Ré", "2004-02-03 10:00:00", "JOÃO ANTÓNIO FERNAND",
+           "Reparação da Base Da");
+    WHistory w;
+    GravadorImpressao g;
+    w.Imprimir->click();
+    const QList<GravadorImpressao::Item> p1 = g.daPagina(1);
+    ASSERT_EQ(p1.size(), 4);
+    // courier 10: 0.6 of 10 points a character
+    const double passo = 6 * 25.4 / 72;
+    const int colunas[] = {0, 25, 65, 100};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_DOUBLE_EQ(p1[c].op.x, colunas[c]);
+        EXPECT_LE(colunas[c] + p1[c].op.texto.size() * passo, colunas[c + 1]) << p1[c].op.texto.toStdString();
+    }
+    EXPECT_EQ(p1[0].op.texto, "JOÃO ANTÓNI");
+    EXPECT_EQ(p1[1].op.texto, "Lançamento FC  000");
+    EXPECT_EQ(p1[2].op.texto, "Reparação da Bas");
+    EXPECT_EQ(p1[3].op.texto, "03-02-2004 10:00:00");
+}
+
 TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
 {
     db().exec("delete from History");
