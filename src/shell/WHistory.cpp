@@ -6,6 +6,7 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
+#include "platform/Sessao.h"
 #include "report/Impressao.h"
 #include "shell/ConsultaHistorico.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 WHistory::WHistory(QWidget* parent) : QWidget(parent)
 {
@@ -189,18 +191,24 @@ void WHistory::imprimir()
     }
     constexpr int destino = Destino::Impressora;
     InicioImpressao(destino, false);
+    // A sheet shorter than A4 (the half sheets) ends where the listings put
+    // their footer; else the lines below it would fall off the paper.
+    const int limite = sessao().LimitePagina;
+    const int fundo = limite > 20 ? std::min(265, limite + 5) : 265;
+    // Each text is cut to its column (courier 10: some 2.1 mm a character)
+    // so that a long one does not print over the next.
     int y = 20;
     for (const LinhaHistorico& l : linhas) {
         if (!DocumentoActivo(destino))
             return;
-        if (y >= 265) {
+        if (y >= fundo) {
             if (!NovaPagina(destino))
                 return;
             y = 20;
         }
-        ImpTexto(destino, y, 0, l.nome);
-        ImpTexto(destino, y, 25, l.observa);
-        ImpTexto(destino, y, 65, l.accao);
+        ImpTexto(destino, y, 0, l.nome.left(11));
+        ImpTexto(destino, y, 25, l.observa.left(18));
+        ImpTexto(destino, y, 65, l.accao.left(16));
         ImpTexto(destino, y, 100, textoDataHora(l.datahora));
         y += 4;
     }

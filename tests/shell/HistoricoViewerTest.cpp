@@ -1,6 +1,7 @@
 #include "common/Janelas.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
+#include "report/Papel.h"
 #include "common/WPesqTabelas.h"
 #include "shell/AWMain.h"
 #include "shell/ConsultaHistorico.h"
@@ -176,6 +177,64 @@ TEST_F(HistoricoViewerTest, PrintingPagesAndNothingWhenEmpty)
     EXPECT_TRUE(g.itens.isEmpty());
     EXPECT_EQ(rec.textos(), QStringList{"Não existem registos para imprimir !"});
     EXPECT_EQ(historyRows(), 70); // viewing and printing write nothing
+}
+
+TEST_F(HistoricoViewerTest, PrintStaysOnTheSheetOfEveryPaperKind)
+{
+    db().exec("delete from History");
+    for (int i = 0; i < 70; ++i)
+        addRow("01", QString("Linha %1").arg(i, 2, 10, QChar('0')), "2004-02-03 10:00:00", "RUI", "Alteração");
+    const struct {
+        int tipo;
+        QList<int> linhasPorPagina;
+    } casos[] = {{3, {62, 8}}, {1, {62, 8}}, {6, {62, 8}}, {4, {29, 29, 12}}, {2, {30, 30, 10}}};
+    const int tipoAntes = sessao().TipoPapel;
+    WHistory w;
+    for (const auto& c : casos) {
+        sessao().TipoPapel = c.tipo;
+        const double alturaMm = papelInfo(c.tipo)->alturaTwips / 56.7;
+        GravadorImpressao g;
+        w.Imprimir->click();
+        ASSERT_EQ(g.paginas, c.linhasPorPagina.size()) << c.tipo;
+        QStringList linhas;
+        for (int p = 1; p <= g.paginas; ++p) {
+            const QList<GravadorImpressao::Item> itens = g.daPagina(p);
+            EXPECT_EQ(itens.size(), c.linhasPorPagina[p - 1] * 4) << c.tipo << " page " << p;
+            for (const GravadorImpressao::Item& i : itens) {
+                // a line of courier 10 is some 4 mm high
+                EXPECT_LE(i.op.y + 4, alturaMm) << c.tipo << " page " << p << " " << i.op.texto.toStdString();
+                if (i.op.x == 25)
+                    linhas << i.op.texto;
+            }
+        }
+        ASSERT_EQ(linhas.size(), 70) << c.tipo;
+        for (int i = 0; i < 70; ++i)
+            EXPECT_EQ(linhas[i], QString("Linha %1").arg(i, 2, 10, QChar('0'))) << c.tipo;
+    }
+    sessao().TipoPapel = tipoAntes;
+}
+
+TEST_F(HistoricoViewerTest, PrintCutsLongTextsToTheirColumns)
+{
+    db().exec("delete from History");
+    addRow("01", "Lançamento FC  0000000007 Ré", "2004-02-03 10:00:00", "JOÃO ANTÓNIO FERNAND",
+           "Reparação da Base Da");
+    WHistory w;
+    GravadorImpressao g;
+    w.Imprimir->click();
+    const QList<GravadorImpressao::Item> p1 = g.daPagina(1);
+    ASSERT_EQ(p1.size(), 4);
+    // courier 10: 0.6 of 10 points a character
+    const double passo = 6 * 25.4 / 72;
+    const int colunas[] = {0, 25, 65, 100};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_DOUBLE_EQ(p1[c].op.x, colunas[c]);
+        EXPECT_LE(colunas[c] + p1[c].op.texto.size() * passo, colunas[c + 1]) << p1[c].op.texto.toStdString();
+    }
+    EXPECT_EQ(p1[0].op.texto, "JOÃO ANTÓNI");
+    EXPECT_EQ(p1[1].op.texto, "Lançamento FC  000");
+    EXPECT_EQ(p1[2].op.texto, "Reparação da Bas");
+    EXPECT_EQ(p1[3].op.texto, "03-02-2004 10:00:00");
 }
 
 TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
