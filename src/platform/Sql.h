@@ -14,6 +14,11 @@ inline QString idLinha() { return QStringLiteral("rowid"); }
 // whose escape character is "\".
 inline QString semelhante(const QString& expr) { return expr + QStringLiteral(" like ? escape '\\'"); }
 
+// `expr` in the order of a printed alphabetical list: accents and letter case
+// set apart only words otherwise equal ("Águeda" between "Agua" and "Aveiro").
+// No index serves it: for short lists and listings read whole.
+inline QString ordemAlfabetica(const QString& expr) { return expr + QStringLiteral(" collate alfabetica"); }
+
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
 

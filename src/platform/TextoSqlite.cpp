@@ -101,6 +101,30 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, confere(*p, texto(argv[1]).toCaseFolded().toUcs4()) ? 1 : 0);
 }
 
+// The letters without their accents, case folded: "Águeda" gives "agueda".
+QString semAcentos(const QString& s)
+{
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(d.size());
+    for (const QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded();
+}
+
+int alfabetica(void*, int n1, const void* t1, int n2, const void* t2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(t1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(t2), n2);
+    int r = semAcentos(a).compare(semAcentos(b));
+    if (r == 0)
+        r = a.toCaseFolded().compare(b.toCaseFolded());
+    if (r == 0)
+        r = a.compare(b);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
 template <QString (QString::*Muda)() const &>
 void muda(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -127,5 +151,6 @@ bool TextoSqlite::instala(const QSqlDatabase& c)
              SQLITE_OK && ok;
     ok = sqlite3_create_function(bd, "lower", 1, modo, nullptr, muda<&QString::toLower>, nullptr, nullptr) ==
              SQLITE_OK && ok;
+    ok = sqlite3_create_collation(bd, "alfabetica", SQLITE_UTF8, nullptr, alfabetica) == SQLITE_OK && ok;
     return ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Text functions of the SQLite connection that follow the letters of every
 // language, not only the unaccented ones: LIKE without regard to case
-// ("joão" finds "JOÃO"), upper() and lower().
+// ("joão" finds "JOÃO"), upper() and lower(), and the collation "alfabetica"
+// of printed lists (accents and case count only between otherwise equal words).
 class QSqlDatabase;
 
 namespace TextoSqlite {

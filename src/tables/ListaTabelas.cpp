@@ -15,12 +15,12 @@ namespace {
 const QString TextoCodigo = QStringLiteral("Código");
 const QString TextoDescricao = QStringLiteral("Descrição");
 
-// The order of an index: its fields compared without regard to case.
+// The order of an index, as a printed list sorts: without regard to case or accents.
 QString ordemSql(const QStringList& campos)
 {
     QStringList partes;
     for (const QString& c : campos)
-        partes << Sql::semCaixa(QStringLiteral("\"%1\"").arg(c));
+        partes << Sql::ordemAlfabetica(QStringLiteral("\"%1\"").arg(c));
     partes << Sql::idLinha();
     return partes.join(QLatin1String(", "));
 }

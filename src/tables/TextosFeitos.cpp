@@ -75,7 +75,7 @@ QStringList textosParaEscolha(const QString& tabela)
     QStringList out;
     QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where Obs is not null and trim(Obs) <> '' "
                                            "order by %2, Obs, %3")
-                                .arg(nomeSql(tabela), Sql::semCaixa(QStringLiteral("Obs")), Sql::idLinha()));
+                                .arg(nomeSql(tabela), Sql::ordemAlfabetica(QStringLiteral("Obs")), Sql::idLinha()));
     while (q.next())
         out << q.value(0).toString();
     return out;

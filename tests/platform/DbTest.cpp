@@ -346,3 +346,17 @@ TEST(Db, LikeUpperAndLowerFollowAccentedLetters)
     EXPECT_EQ(t.db().scalar(QStringLiteral("select lower(?)"), {QStringLiteral("ÁGUA")}).toString(), QStringLiteral("água"));
     EXPECT_THROW(t.db().exec(QStringLiteral("select 'a' like 'a' escape 'xy'")), Erro);
 }
+
+TEST(Db, AlphabeticalOrderSetsAccentsAndCaseApartOnlyBetweenEqualWords)
+{
+    TempDb t;
+    t.db().exec(QStringLiteral("create temp table nomes (n text)"));
+    for (const char* n : {"Zambujeira", "Évora", "agua", "Águeda", "Aveiro", "Água", "ÓBIDOS", "Obidos", "Agua"})
+        t.db().exec(QStringLiteral("insert into nomes values (?)"), {QString::fromUtf8(n)});
+    QStringList ordem;
+    QSqlQuery q = t.db().exec(QStringLiteral("select n from nomes order by n collate alfabetica"));
+    while (q.next())
+        ordem << q.value(0).toString();
+    EXPECT_EQ(ordem.join(QLatin1Char('|')),
+              QString::fromUtf8("Agua|agua|Água|Águeda|Aveiro|Évora|Obidos|ÓBIDOS|Zambujeira"));
+}

@@ -183,6 +183,18 @@ TEST_F(ListaTabelasTest, OrdersAndColumnsOfEachMember)
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
+TEST_F(ListaTabelasTest, AlphabeticalOrderPutsAccentedWordsAmongTheirLetters)
+{
+    insere("armazem", "001", "Zona Norte");
+    insere("armazem", "002", QString::fromUtf8("Évora"));
+    insere("armazem", "003", "Faro");
+    insere("armazem", "004", QString::fromUtf8("Águeda"));
+    insere("armazem", "005", "aveiro");
+    Alert::respostasDeTeste({2, 1});
+    ListaArmazens();
+    EXPECT_EQ(codigos(pagina(1)), (QStringList{"004", "005", "002", "003", "001"}));
+}
+
 TEST(AjustaColuna, CutsOrFillsToTheWidth)
 {
     Tabelas::ColunaListagem c;
