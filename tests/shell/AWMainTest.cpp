@@ -458,3 +458,22 @@ TEST(Aplicacao, CloseButtonEndsTheProgramWithoutLogin)
     QTest::qWait(20);
     EXPECT_TRUE(!p.app->login() || !p.app->login()->isVisible());
 }
+
+TEST(Aplicacao, NextUserStartsWithoutTheClerkOfThePreviousSession)
+{
+    Programa p;
+    ASSERT_TRUE(p.app->mostraLogin());
+    addUser("01", "SUPERVISOR", "a");
+    addUser("02", "ANA", "b");
+    ASSERT_TRUE(p.login("01", "a"));
+    // the last clerk identified by a movement password and the last lookup's row
+    sessao().UtilizadorMov = "JOAO";
+    sessao().RetPesquisa = QStringList{"", "07", "JOAO"};
+    p.app->principal()->item("saida")->trigger();
+    ASSERT_TRUE(espera([&] { return p.app->login() && p.app->login()->isVisible(); }));
+    ASSERT_TRUE(p.login("02", "b"));
+    EXPECT_EQ(sessao().CodUtilizador, "02");
+    EXPECT_EQ(sessao().UtilizadorMov, "");
+    EXPECT_TRUE(sessao().RetPesquisa.isEmpty());
+    EXPECT_TRUE(p.rec.msgs.isEmpty());
+}
