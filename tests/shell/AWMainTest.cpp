@@ -2,6 +2,9 @@
 #include "common/Janelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
+#include "report/FicheiroImp.h"
+#include "report/Impressao.h"
+#include "report/WEcran.h"
 #include "shell/AWMain.h"
 #include "shell/Aplicacao.h"
 #include "shell/WAcerca.h"
@@ -476,4 +479,22 @@ TEST(Aplicacao, NextUserStartsWithoutTheClerkOfThePreviousSession)
     EXPECT_EQ(sessao().UtilizadorMov, "");
     EXPECT_TRUE(sessao().RetPesquisa.isEmpty());
     EXPECT_TRUE(p.rec.msgs.isEmpty());
+}
+
+TEST(Aplicacao, LogOutClosesThePreviewOfTheSession)
+{
+    Programa p;
+    ASSERT_TRUE(p.app->mostraLogin());
+    addUser("01", "SUPERVISOR", "a");
+    ASSERT_TRUE(p.login("01", "a"));
+    InicioImpressao(Destino::Ecran, false);
+    ImpTexto(Destino::Ecran, 10, 10, QStringLiteral("Vendas do dia"));
+    FimImpressao(Destino::Ecran);
+    QPointer<WEcran> ecran = WEcran::aberta();
+    ASSERT_TRUE(ecran && ecran->isVisible());
+    p.app->principal()->item("saida")->trigger();
+    ASSERT_TRUE(espera([&] { return p.app->login() && p.app->login()->isVisible(); }));
+    // the next user does not find the listing of the one who left
+    EXPECT_TRUE(espera([&] { return !ecran; }));
+    EXPECT_FALSE(QFile::exists(caminhoFicheiroImp()));
 }
