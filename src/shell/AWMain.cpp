@@ -11,6 +11,7 @@
 #include "shell/WAcerca.h"
 #include "shell/frmLogin.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
@@ -372,6 +373,18 @@ void AWMain::closeEvent(QCloseEvent* e)
         if (s->isVisible()) {
             e->ignore();
             return;
+        }
+    }
+    if (m_logout) {
+        // A window of the session outside this one (a report preview) goes
+        // with it: the next user does not find the listing of the last.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == this || !w->isVisible() || w->windowType() != Qt::Window)
+                continue;
+            if (!w->close()) {
+                e->ignore();
+                return;
+            }
         }
     }
     Timer1->stop();

@@ -1,6 +1,7 @@
 #include "shell/Aplicacao.h"
 
 #include "common/TrataErro.h"
+#include "platform/Sessao.h"
 #include "shell/AWMain.h"
 #include "shell/Arranque.h"
 #include "shell/WLogin.h"
@@ -40,6 +41,12 @@ void Aplicacao::abrePrincipal()
 void Aplicacao::principalFechada(bool logout)
 {
     if (logout) {
+        // The clerk identified by a movement password and the last lookup's
+        // row belong to the session that ended: nothing of them is written
+        // under the next user's name.
+        Sessao& s = sessao();
+        s.UtilizadorMov.clear();
+        s.RetPesquisa.clear();
         // "Sair ( &5 )": the login again, with the whole start-up.
         QTimer::singleShot(0, this, [this] { mostraLogin(); });
         return;

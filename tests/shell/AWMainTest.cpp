@@ -2,6 +2,9 @@
 #include "common/Janelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
+#include "report/FicheiroImp.h"
+#include "report/Impressao.h"
+#include "report/WEcran.h"
 #include "shell/AWMain.h"
 #include "shell/Aplicacao.h"
 #include "shell/WAcerca.h"
@@ -457,4 +460,41 @@ TEST(Aplicacao, CloseButtonEndsTheProgramWithoutLogin)
     EXPECT_TRUE(espera([&] { return fim.count() == 1; }));
     QTest::qWait(20);
     EXPECT_TRUE(!p.app->login() || !p.app->login()->isVisible());
+}
+
+TEST(Aplicacao, NextUserStartsWithoutTheClerkOfThePreviousSession)
+{
+    Programa p;
+    ASSERT_TRUE(p.app->mostraLogin());
+    addUser("01", "SUPERVISOR", "a");
+    addUser("02", "ANA", "b");
+    ASSERT_TRUE(p.login("01", "a"));
+    // the last clerk identified by a movement password and the last lookup's row
+    sessao().UtilizadorMov = "JOAO";
+    sessao().RetPesquisa = QStringList{"", "07", "JOAO"};
+    p.app->principal()->item("saida")->trigger();
+    ASSERT_TRUE(espera([&] { return p.app->login() && p.app->login()->isVisible(); }));
+    ASSERT_TRUE(p.login("02", "b"));
+    EXPECT_EQ(sessao().CodUtilizador, "02");
+    EXPECT_EQ(sessao().UtilizadorMov, "");
+    EXPECT_TRUE(sessao().RetPesquisa.isEmpty());
+    EXPECT_TRUE(p.rec.msgs.isEmpty());
+}
+
+TEST(Aplicacao, LogOutClosesThePreviewOfTheSession)
+{
+    Programa p;
+    ASSERT_TRUE(p.app->mostraLogin());
+    addUser("01", "SUPERVISOR", "a");
+    ASSERT_TRUE(p.login("01", "a"));
+    InicioImpressao(Destino::Ecran, false);
+    ImpTexto(Destino::Ecran, 10, 10, QStringLiteral("Vendas do dia"));
+    FimImpressao(Destino::Ecran);
+    QPointer<WEcran> ecran = WEcran::aberta();
+    ASSERT_TRUE(ecran && ecran->isVisible());
+    p.app->principal()->item("saida")->trigger();
+    ASSERT_TRUE(espera([&] { return p.app->login() && p.app->login()->isVisible(); }));
+    // the next user does not find the listing of the one who left
+    EXPECT_TRUE(espera([&] { return !ecran; }));
+    EXPECT_FALSE(QFile::exists(caminhoFicheiroImp()));
 }
