@@ -73,6 +73,8 @@ public:
             }
             return false;
         }
+        if (t == QEvent::KeyPress && letraComAlt(static_cast<QKeyEvent*>(e)))
+            return true;
         const Registo* r = dono(w);
         if (!r)
             return false;
@@ -121,6 +123,23 @@ public:
         }
         navega(janela, focado, key);
         return true;
+    }
+
+    // Alt with a letter is an access key. One that reaches a control found no
+    // enabled button or label for it (Novo while a record is being changed):
+    // it is not typed into the field over its selected text, nor does it pick
+    // an entry of a list. Alt with Ctrl is AltGr on some keyboards (@, €) and passes.
+    static bool letraComAlt(const QKeyEvent* k)
+    {
+#ifdef Q_OS_MACOS
+        return false;  // Option types the keyboard's own characters there
+#else
+        const Qt::KeyboardModifiers m = k->modifiers();
+        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QString texto = k->text();
+        return !texto.isEmpty() && texto.at(0).isPrint();
+#endif
     }
 
     static void seleccionaAoEntrar(QWidget* w)
@@ -215,6 +234,8 @@ void instala(QWidget* janela, NavegaAntes antes, bool filtra)
 }
 
 void NavegaCampos(QWidget* janela, NavegaAntes antes) { instala(janela, std::move(antes), false); }
+
+void RecusaLetrasComAlt() { filtro(); }
 
 void FiltraTeclas(QWidget* janela, NavegaAntes antes) { instala(janela, std::move(antes), true); }
 

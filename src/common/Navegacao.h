@@ -22,6 +22,11 @@ QString tag(const QWidget* w);
 using NavegaAntes = std::function<bool(QWidget* focado, int tecla)>;
 void NavegaCampos(QWidget* janela, NavegaAntes antes = {});
 
+// An access key (Alt with a letter) that no enabled button or label takes is
+// dropped in every window of the program: it never types its letter into the
+// field that has the focus. Installed with the first navigated window too.
+void RecusaLetrasComAlt();
+
 // One step of the walk from `focado` (Qt::Key_Return or Qt::Key_Escape).
 // Returns the control that got the focus, or nullptr when the focus stays.
 QWidget* navega(QWidget* janela, QWidget* focado, int tecla);

@@ -3,6 +3,7 @@
 #include "report/Papel.h"
 
 #include "common/Mensagens.h"
+#include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "platform/DriveMap.h"
 #include "platform/Sessao.h"
@@ -116,6 +117,7 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
     Timer2->setInterval(2000);
     connect(Timer2, &QTimer::timeout, this, &AWMain::verificaBandeira);
 
+    RecusaLetrasComAlt();
     registaJanelasPrincipal();
     constroiMenu();
     aplicaPerfil();

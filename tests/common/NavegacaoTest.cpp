@@ -319,3 +319,36 @@ TEST(NavegaCampos, EnterOnACheckBoxMovesOnWithoutTogglingIt)
     QTest::keyClick(ok, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(RecusaLetrasComAlt, AnAccessKeyThatNoButtonTakesTypesNothing)
+{
+    RecusaLetrasComAlt();
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* nome = new QLineEdit(&w);
+    auto* novo = new QPushButton("&Novo", &w);
+    auto* gravar = new QPushButton("&Gravar", &w);
+    l->addWidget(nome);
+    l->addWidget(novo);
+    l->addWidget(gravar);
+    novo->setEnabled(false);
+    int gravados = 0;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { ++gravados; });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    nome->setText("ANA");
+    nome->setFocus();
+    nome->selectAll();
+
+    QTest::keyClick(nome, Qt::Key_N, Qt::AltModifier);  // Novo is disabled
+    QTest::keyClick(nome, Qt::Key_X, Qt::AltModifier);  // no such key
+    EXPECT_EQ(nome->text(), "ANA");
+    QTest::keyClick(nome, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EVENTUALLY(gravados == 1);
+    EXPECT_EQ(nome->text(), "ANA");
+    // AltGr arrives as Ctrl+Alt on some keyboards and types its character
+    nome->deselect();
+    nome->end(false);
+    QTest::keyClick(nome, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(nome->text(), "ANA@");
+}

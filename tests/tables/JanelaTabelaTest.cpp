@@ -363,6 +363,28 @@ TEST_P(CadaMembro, AlterarChangesTheDescriptionOnlyAndEscWalksBack)
     EXPECT_EQ(w->estado(), Estado::Consulta);
 }
 
+TEST_P(CadaMembro, AnAccessKeyOfAButtonDisabledWhileChangingTypesNothingIntoTheDescription)
+{
+    membro = GetParam();
+    insere("001", "ARMAZEM");
+    abre(GetParam());
+    QTest::keyClick(foco(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EVENTUALLY(w->estado() == Estado::Alterar);
+    ASSERT_EQ(foco(), w->Descricao);
+    EXPECT_EQ(w->Descricao->selectedText(), "ARMAZEM");
+    // Novo and Eliminar wait for the change to end
+    QTest::keyClick(foco(), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(foco(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(w->Descricao->text(), "ARMAZEM");
+    EXPECT_EQ(w->estado(), Estado::Alterar);
+    // the save button's own access key stores the description as it was
+    const QKeySequence gravar = QKeySequence::mnemonic(w->Gravar->text());
+    QTest::keySequence(foco(), gravar);
+    EXPECT_EVENTUALLY(w->estado() == Estado::Consulta);
+    EXPECT_EQ(guardado(), QStringList{"001:ARMAZEM"});
+    EXPECT_EQ(foco(), w->grelha);
+}
+
 TEST_P(CadaMembro, DescriptionCheckAndEmptyDescription)
 {
     membro = GetParam();

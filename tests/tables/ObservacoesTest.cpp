@@ -1,5 +1,6 @@
 // The editors and pickers of the ready-made texts.
 #include "common/Alert.h"
+#include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "support/Fixtures.h"
 #include "tables/WEnvObs.h"
@@ -86,6 +87,21 @@ TEST_P(EditorTest, NovoTypedTextIsStoredByAceitarNotByEnter)
     EXPECT_EQ(w->DBGrid1->model()->index(1, 0).data().toString(), "AMPLIAR 10x15");
     EXPECT_EQ(QApplication::focusWidget(), w->DBGrid1);
     EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_P(EditorTest, AnAccessKeyOfADisabledButtonAddsNothingToTheText)
+{
+    RecusaLetrasComAlt();  // as the main window has it
+    insere(tabela, "MATE");
+    abre();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EVENTUALLY(w->emEdicao());
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1);
+    QTest::keyClick(w->Text1, Qt::Key_N, Qt::AltModifier);  // Novo waits for Aceitar
+    EXPECT_EQ(w->Text1->text(), "MATE");
+    QTest::keyClick(w->Text1, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EVENTUALLY(!w->emEdicao());
+    EXPECT_EQ(guardado(tabela), QStringList{"MATE"});
 }
 
 TEST_P(EditorTest, ARefusedAceitarIsReportedAndKeepsTheText)
