@@ -1,0 +1,140 @@
+// The product families window with the database failing at each step of an
+// action in turn: the failure is reported once, nothing of the action stays
+// half-stored, the window is left usable and doing it again succeeds.
+#include "common/Alert.h"
+#include "common/Janelas.h"
+#include "products/WFam_Produto.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+using Estado = WFam_Produto::Estado;
+
+enum class Accao { Novo, Alterar, Eliminar };
+
+class Cena {
+public:
+    Cena()
+    {
+        for (const char* c : {"001", "002"})
+            db().exec(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values (?, ?, 'P')"),
+                      {QString::fromLatin1(c), QStringLiteral("D") + QString::fromLatin1(c)});
+        w = std::make_unique<WFam_Produto>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+    }
+    ~Cena()
+    {
+        w.reset();
+        Alert::limpaTeste();
+        Janelas::setBDireito({});
+    }
+    static QStringList dados() { return fotografia({QStringLiteral("fam_produto")}); }
+    void clica(QPushButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void substitui(QLineEdit* e, const QString& texto)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    }
+    void faz(Accao a)
+    {
+        switch (a) {
+        case Accao::Novo:
+            clica(w->Novo);
+            substitui(w->Codigo, QStringLiteral("005"));
+            substitui(w->Descricao, QStringLiteral("NOVA"));
+            clica(w->Aceitar);
+            break;
+        case Accao::Alterar:
+            clica(w->Alterar);
+            substitui(w->Descricao, QStringLiteral("MUDADA"));
+            clica(w->Aceitar);
+            break;
+        case Accao::Eliminar:
+            Alert::respostasDeTeste({1});
+            clica(w->Eliminar);
+            break;
+        }
+    }
+    std::unique_ptr<WFam_Produto> w;
+};
+
+}
+
+TEST(FalhaPassoFamilias, EachActionFailingAtEachStatementIsReportedOnceAndLeavesNoHalf)
+{
+    for (Accao a : {Accao::Novo, Accao::Alterar, Accao::Eliminar}) {
+        QStringList esperado;
+        {
+            TempDb t;
+            MsgRecorder rec;
+            Cena c;
+            c.faz(a);
+            esperado = c.dados();
+            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            ASSERT_EQ(c.w->estado(), Estado::Consulta);
+        }
+        for (int n = 1; n < 40; ++n) {
+            SCOPED_TRACE(QStringLiteral("accao %1, passo %2").arg(int(a)).arg(n).toStdString());
+            TempDb t;
+            MsgRecorder rec;
+            Cena c;
+            const QStringList antes = c.dados();
+            FalhaPasso f(n);
+            c.faz(a);
+            f.desliga();
+            if (!f.disparou())
+                break;
+            SCOPED_TRACE(f.sql().toStdString());
+            const QStringList depois = c.dados();
+            EXPECT_TRUE(depois == antes || depois == esperado) << depois.join('\n').toStdString();
+            EXPECT_EQ(db().transactionDepth(), 0);
+            const bool semEdicao = a == Accao::Alterar && f.sql().contains(QLatin1String("where rowid"))
+                                   && f.sql().startsWith(QLatin1String("select"));
+            if (semEdicao && rec.msgs.size() == 2)
+                EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
+            else
+                EXPECT_EQ(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
+            ASSERT_FALSE(rec.msgs.isEmpty());
+            EXPECT_EQ(rec.textos().at(0), textoBloqueado());
+            const bool edicao = c.w->estado() != Estado::Consulta;
+            EXPECT_EQ(c.w->Aceitar->isEnabled(), edicao);
+            EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
+            if (edicao) {
+                EXPECT_EQ(depois, antes);
+                EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
+            }
+            rec.clear();
+            if (depois != esperado) {
+                if (edicao) {
+                    c.clica(c.w->Aceitar);
+                    if (semEdicao && c.w->estado() != Estado::Consulta) {
+                        c.clica(c.w->Cancelar);
+                        rec.clear();
+                        c.faz(a);
+                    }
+                } else {
+                    c.faz(a);
+                }
+            }
+            EXPECT_EQ(c.dados(), esperado);
+            EXPECT_EQ(c.w->estado(), Estado::Consulta);
+            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+        }
+    }
+}
