@@ -1,0 +1,74 @@
+// A posting that moves stock, records the cost history and stores the new
+// prices, with the database failing at each of its statements in turn: the
+// whole posting is undone, and the same posting done again stores it all.
+#include "StockFixture.h"
+#include "stock/Custos.h"
+#include "stock/HistPmc.h"
+#include "stock/Stock.h"
+#include "support/FalhaPasso.h"
+
+namespace {
+
+const QStringList Tabelas{QStringLiteral("produto"), QStringLiteral("proacu"),
+                          QStringLiteral("histpmc")};
+
+// One posting as a sale does it: its own transaction around the three routines.
+void lancamento(const QString& afecta)
+{
+    Transaction tx;
+    ActualizaStock(2, cur("10.5"), cur("12"), QStringLiteral("001"), QStringLiteral("P1"), afecta, QStringLiteral("N"));
+    RegistaHistPmc(QStringLiteral("P1"), 2, QStringLiteral("P"), cur("5.25"), QStringLiteral("VD"), QStringLiteral("7"),
+                   QStringLiteral("2024-03-01"), 7);
+    GravaPrecos(QStringLiteral("P1"), cur("5.25"), cur("6"));
+    tx.commit();
+}
+
+void cena(bool comAcumulado)
+{
+    novoProduto(QStringLiteral("P1"), 3, "4");
+    if (comAcumulado)
+        gravaAcumulado(QStringLiteral("P1"), QStringLiteral("001"), {5, 1, cur("20"), cur("4"), cur("25")});
+}
+
+}
+
+TEST(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStoresAll)
+{
+    for (const char* afecta : {"S+", "E+", "E-", "NA"})
+        for (bool comAcumulado : {false, true}) {
+            QStringList esperado;
+            {
+                TempDb t;
+                cena(comAcumulado);
+                lancamento(QString::fromLatin1(afecta));
+                esperado = fotografia(Tabelas);
+            }
+            int passos = 0;
+            for (int n = 1; n < 30; ++n) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 passo %3").arg(QLatin1String(afecta)).arg(comAcumulado).arg(n).toStdString());
+                TempDb t;
+                cena(comAcumulado);
+                const QStringList antes = fotografia(Tabelas);
+                FalhaPasso f(n);
+                bool falhou = false;
+                try {
+                    lancamento(QString::fromLatin1(afecta));
+                } catch (const Erro& e) {
+                    falhou = true;
+                    EXPECT_EQ(e.numero(), 3260);
+                }
+                f.desliga();
+                if (!f.disparou()) {
+                    EXPECT_FALSE(falhou);
+                    break;
+                }
+                ++passos;
+                EXPECT_TRUE(falhou) << f.sql().toStdString();
+                EXPECT_EQ(db().transactionDepth(), 0);
+                EXPECT_EQ(fotografia(Tabelas), antes) << f.sql().toStdString();
+                lancamento(QString::fromLatin1(afecta));
+                EXPECT_EQ(fotografia(Tabelas), esperado);
+            }
+            EXPECT_GE(passos, 6);
+        }
+}
