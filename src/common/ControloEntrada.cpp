@@ -4,13 +4,31 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSet>
 #include <QShortcutEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+// The platform's style with another password character.
+class EstiloEco : public QProxyStyle {
+public:
+    explicit EstiloEco(QChar eco) : m_eco(eco) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return m_eco.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+
+private:
+    QChar m_eco;
+};
+
 const char* const TratadoProp = "lumora_enter_tratado";
 
 // Sees the keys of the whole application ahead of the window's walk. It puts
@@ -153,4 +171,17 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent)
     setFixedWidth(16);
     connect(Cima, &QToolButton::clicked, this, &UpDown::sobe);
     connect(Baixo, &QToolButton::clicked, this, &UpDown::desce);
+}
+
+void ecoaPassword(QLineEdit* campo, QChar eco)
+{
+    // one style for each character, kept for the whole run
+    static QHash<char16_t, QPointer<EstiloEco>> estilos;
+    QPointer<EstiloEco>& e = estilos[eco.unicode()];
+    if (!e) {
+        e = new EstiloEco(eco);
+        e->setParent(qApp);
+    }
+    campo->setEchoMode(QLineEdit::Password);
+    campo->setStyle(e);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QToolButton;
 
 // Calls `aoEnter` when Enter is pressed in `editor`, before the window's
@@ -32,6 +33,10 @@ bool saidaDoCampo(const QFocusEvent* e);
 // sees the character first and may change it or set it to 0. Returns true when
 // the key was consumed here (discarded, or replaced by the changed one).
 bool teclaDaLista(QWidget* lista, QObject* filtro, QKeyEvent* k, const std::function<void(int&)>& evento);
+
+// Makes `campo` a password field that shows each typed character as `eco`
+// ("*" or "@", whatever the platform's own password character is).
+void ecoaPassword(QLineEdit* campo, QChar eco);
 
 // The up-down spinner beside a number or date box. It never takes the focus.
 class UpDown : public QWidget {

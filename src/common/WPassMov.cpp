@@ -1,5 +1,6 @@
 #include "common/WPassMov.h"
 
+#include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
@@ -41,8 +42,7 @@ WPassMov::WPassMov(QWidget* parent) : QDialog(parent)
     Frame1->setGeometry(8, 4, 164, 56);
     PassMov = new QLineEdit(Frame1);
     PassMov->setObjectName(QStringLiteral("PassMov"));
-    PassMov->setEchoMode(QLineEdit::Password);
-    PassMov->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 64; }"));
+    ecoaPassword(PassMov, u'@');
     PassMov->setMaxLength(3);
     PassMov->setGeometry(12, 22, 140, 24);
     Command1 = new QPushButton(QStringLiteral("&OK"), this);

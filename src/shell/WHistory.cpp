@@ -177,7 +177,7 @@ void WHistory::imprimir()
 {
     // Nothing to print: no document, not even an empty page.
     if (m_modelo->rowCount() == 0) {
-        MsgBox(QStringLiteral("Não existem registos para imprimir !"));
+        MsgBox(QStringLiteral("Não Existem Registos para imprimir !"));
         return;
     }
     // The rows are read before printing: a printer failure shows its notice

@@ -1,6 +1,7 @@
 #include "shell/WLogin.h"
 
 #include "common/Codigos.h"
+#include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "common/WPesqTabelas.h"
@@ -48,7 +49,7 @@ WLogin::WLogin(QWidget* parent) : QDialog(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    ecoaPassword(txtPassword, u'*');
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     // The name comes from the user found; typing it would change the rights.

@@ -1,6 +1,7 @@
 #include "shell/WUtilizadores.h"
 
 #include "common/Alert.h"
+#include "common/ControloEntrada.h"
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -16,37 +17,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-// Password fields echo "@".
-class EstiloArroba : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* ret) const override
-    {
-        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
-            return '@';
-        return QProxyStyle::styleHint(hint, option, widget, ret);
-    }
-};
-
 QLineEdit* campoPassword(QWidget* pai, const char* nome, int largura)
 {
-    static EstiloArroba* estilo = [] {
-        auto* e = new EstiloArroba;
-        e->setParent(qApp);
-        return e;
-    }();
     auto* c = new QLineEdit(pai);
     c->setObjectName(QLatin1String(nome));
     c->setMaxLength(largura);
-    c->setEchoMode(QLineEdit::Password);
-    c->setStyle(estilo);
+    ecoaPassword(c, u'@');
     return c;
 }
 

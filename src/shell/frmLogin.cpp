@@ -1,5 +1,6 @@
 #include "shell/frmLogin.h"
 
+#include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
 #include "platform/Sessao.h"
 
@@ -39,7 +40,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    ecoaPassword(txtPassword, u'*');
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -160,3 +160,12 @@ TEST(PassMovSemBase, NoDatabaseIsReported)
     EXPECT_EQ(rec.msgs.size(), 1);
     QDir::setCurrent(antes);
 }
+
+TEST_F(PassMov, PasswordIsEchoedAsAtSigns)
+{
+    WPassMov w;
+    w.show();
+    w.PassMov->setFocus();
+    QTest::keyClicks(w.PassMov, "x1");
+    EXPECT_EQ(w.PassMov->displayText(), "@@");
+}

@@ -175,7 +175,7 @@ TEST_F(HistoricoViewerTest, PrintingPagesAndNothingWhenEmpty)
     w.Imprimir->click();
     EXPECT_EQ(g.documentos, 0);
     EXPECT_TRUE(g.itens.isEmpty());
-    EXPECT_EQ(rec.textos(), QStringList{"Não existem registos para imprimir !"});
+    EXPECT_EQ(rec.textos(), QStringList{"Não Existem Registos para imprimir !"});
     EXPECT_EQ(historyRows(), 70); // viewing and printing write nothing
 }
 

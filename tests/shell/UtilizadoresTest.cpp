@@ -166,6 +166,9 @@ TEST_F(UtilizadoresTest, SupervisorAddsThroughTheWindowWithTheKeyboard)
     typeAndEnter("pw"); // differs in case
     typeAndEnter("E6");
     typeAndEnter("E6");
+    // the four password fields echo "@"
+    for (QLineEdit* c : {ed->Password, ed->ConfPassword, ed->PassMov, ed->PassMov1})
+        EXPECT_EQ(c->displayText(), "@@") << c->objectName().toStdString();
     ASSERT_EQ(QApplication::focusWidget(), ed->Actualizar);
     QTest::keyClick(ed->Actualizar, Qt::Key_Return);
     EXPECT_EQ(rec.textos(), QStringList{"As Passwords não condizem !"});

@@ -278,3 +278,9 @@ TEST_F(WLoginTest, StoredPasswordOfAnyLatinCharacterLogsIn)
         EXPECT_FALSE(l.confere(k.pass + "x")) << k.code;
     }
 }
+
+TEST_F(WLoginTest, PasswordIsEchoedAsStars)
+{
+    type(w->txtPassword, "Segredo");
+    EXPECT_EQ(w->txtPassword->displayText(), "*******");
+}

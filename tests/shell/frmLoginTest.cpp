@@ -115,3 +115,13 @@ TEST_F(frmLoginTest, LockedWindowCannotBeClosedByTheWindowSystem)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
+
+TEST_F(frmLoginTest, PasswordIsEchoedAsStars)
+{
+    frmLogin w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtPassword->setFocus();
+    QTest::keyClicks(w.txtPassword, "abc");
+    EXPECT_EQ(w.txtPassword->displayText(), "***");
+}
