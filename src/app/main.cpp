@@ -1,10 +1,5 @@
 // Lumora: back office and counter of a photo shop with a framing workshop.
-#include "maintenance/Manutencao.h"
-#include "partners/Parceiros.h"
-#include "products/Produtos.h"
-#include "report/Report.h"
-#include "shell/Utilitarios.h"
-#include "tables/Tabelas.h"
+#include "app/Registo.h"
 #include "platform/Db.h"
 #include "shell/Aplicacao.h"
 
@@ -20,12 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // What each subsystem puts on the main window's menu.
-    registaJanelasUtilitarios();
-    registaJanelasReport();
-    registaJanelasTabelas();
-    registaJanelasParceiros();
-    registaJanelasProdutos();
-    registaJanelasManutencao();
+    registaJanelasTodas();
 
     Aplicacao lumora(QApplication::arguments().mid(1));
     // For the start-up benchmark: end as soon as the login window is up.

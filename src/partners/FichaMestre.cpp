@@ -6,6 +6,8 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <algorithm>
+#include <vector>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -183,21 +185,36 @@ qint64 FonteFicha::proposta(int largura) const
     // order is the highest, found through the code's index. Anything else
     // there (a shorter code, letters) was written elsewhere: then every code
     // made only of digits is read, and the others never count.
+    qint64 limite = 1;  // the first number too long for the code
+    for (int i = 0; i < largura && limite < (qint64(1) << 60); ++i)
+        limite *= 10;
     const QString c = nomeSql(m_codigo);
     const QString ultimo =
         db().scalar(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(c, nomeSql(m_tabela))).toString();
-    if (ultimo.size() == largura && SoDigitos(ultimo))
+    if (ultimo.size() == largura && SoDigitos(ultimo) && ultimo.toLongLong() + 1 < limite)
         return ultimo.toLongLong() + 1;
-    qint64 maior = 0;
+    std::vector<qint64> numeros;
     QSqlQuery q = db().exec(QStringLiteral("select %1 from %2").arg(c, nomeSql(m_tabela)));
     while (q.next()) {
         const QString codigo = q.value(0).toString();
         bool ok = false;
         const qint64 n = codigo.toLongLong(&ok);
-        if (SoDigitos(codigo) && ok && n > maior)
-            maior = n;
+        if (SoDigitos(codigo) && ok)
+            numeros.push_back(n);
     }
-    return maior + 1;
+    std::sort(numeros.begin(), numeros.end(), std::greater<>());
+    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+    if (numeros.empty() || numeros.front() + 1 < limite)
+        return numeros.empty() ? 1 : numeros.front() + 1;
+    // A code typed at the top of the range (99999999) leaves no next code: the
+    // proposal is the code after the highest one whose next is still free.
+    for (std::size_t i = 0; i < numeros.size(); ++i) {
+        const qint64 seguinte = numeros[i] + 1;
+        if (seguinte < limite && (i == 0 || numeros[i - 1] != seguinte))
+            return seguinte;
+    }
+    // one code alone at the top: the file starts again from the first code
+    return 1;
 }
 
 qint64 FonteFicha::insere(const QVariantMap& campos)

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -351,4 +352,33 @@ TEST(RecusaLetrasComAlt, AnAccessKeyThatNoButtonTakesTypesNothing)
     nome->end(false);
     QTest::keyClick(nome, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(nome->text(), "ANA@");
+}
+
+TEST(CentraForm, OverAnotherWindowEachDirectionApart)
+{
+    QWidget pai;
+    pai.setGeometry(100, 200, 500, 900);
+    struct Caso {
+        QSize janela;
+        QPoint esperado;
+    };
+    const Caso casos[] = {
+        {{600, 400}, {100, 450}},  // wider than the parent: its left edge; centred in height
+        {{300, 1000}, {200, 200}}, // taller: its top; centred in width
+        {{300, 100}, {200, 600}},
+    };
+    for (const Caso& c : casos) {
+        QWidget janela;
+        janela.resize(c.janela);
+        CentraForm(&janela, &pai);
+        EXPECT_EQ(janela.frameGeometry().topLeft(), c.esperado) << c.janela.width() << "x" << c.janela.height();
+    }
+}
+
+TEST(LinhaInteira, TheListSelectsWholeRows)
+{
+    QTableWidget lista(3, 3);
+    LinhaInteira(&lista);
+    lista.setCurrentCell(1, 1);
+    EXPECT_EQ(lista.selectionModel()->selectedIndexes().size(), 3);
 }

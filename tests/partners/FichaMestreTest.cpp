@@ -235,6 +235,30 @@ TEST_F(FichaMestreTest, ProposalIsTheHighestNumericCodePlusOne)
     EXPECT_EQ(fonte.proposta(8), 1);
 }
 
+TEST_F(FichaMestreTest, ACodeTypedAtTheTopOfTheRangeDoesNotStopTheProposals)
+{
+    // the next code after 99999999 has nine digits: the proposal is the code
+    // after the highest one whose next is free
+    struct Caso {
+        QStringList existentes;
+        qint64 proposta;
+    };
+    const Caso casos[] = {
+        {{"00000005", "99999999"}, 6},
+        {{"00000005", "00000006", "99999998", "99999999"}, 7},
+        {{"99999999"}, 1},
+        {{"99999999", "1"}, 2},                    // a short code counts by its value
+        {{"00000001", "1", "00000002", "99999999"}, 3},  // one value written twice
+        {{"00000001", "99999998", "99999999"}, 2},
+    };
+    for (const Caso& c : casos) {
+        db().exec("delete from clientes");
+        for (const QString& e : c.existentes)
+            cliente(e, "X");
+        EXPECT_EQ(fonte.proposta(8), c.proposta) << c.existentes.join(',').toStdString();
+    }
+}
+
 TEST_F(FichaMestreTest, ACodeStoredByAnotherStationRefusesTheInsertAndLeavesOneRow)
 {
     auto outra = tmp.outraEstacao();

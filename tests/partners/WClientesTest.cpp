@@ -84,6 +84,7 @@ TEST_F(WClientesTest, NovoProposesTheCodeAfterTheHighestAndAceitarStoresIt)
     } casos[] = {
         {{}, "00000001"},
         {{"00000005", "00000123"}, "00000124"},
+        {{"00000005", "99999999"}, "00000006"},  // a code typed at the top of the range
     };
     for (const auto& c : casos) {
         db().exec("delete from clientes");

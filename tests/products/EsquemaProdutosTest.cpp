@@ -43,6 +43,7 @@ TEST_F(EsquemaProdutos, EveryTableHasItsIndexes)
     } esperados[] = {
         {"pro_c", "produto", true},         {"pro_n", "produto", false},
         {"composicao_pb", "composicao", false}, {"composicao_pr", "composicao", false},
+        {"composicao_pb_pr", "composicao", true},
         {"fampro_c", "fam_produto", true},  {"fampro_n", "fam_produto", false},
         {"kit_c", "kit", true},             {"kitlin_k", "kitlin", false},
         {"kitlin_k_p", "kitlin", true},

@@ -11,6 +11,7 @@
 #include "shell/WLogin.h"
 #include "shell/frmLogin.h"
 #include "support/Fixtures.h"
+#include "support/Programa.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,38 +99,6 @@ void addUser(const QString& code, const QString& login, const QString& pass)
               {code, login, CifraPassword(pass), code});
 }
 
-// The program on drive j:, with its login, as a clerk starts it.
-struct Programa {
-    MsgRecorder rec;
-    QTemporaryDir drive;
-    std::unique_ptr<Aplicacao> app;
-    Programa()
-    {
-        qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
-        QDir(drive.path()).mkdir("loja");
-        app = std::make_unique<Aplicacao>(QStringList{"j", "loja", "SE"});
-    }
-    ~Programa()
-    {
-        if (app->principal())
-            delete app->principal();
-        if (app->login())
-            delete app->login();
-        Db::closeMain();
-    }
-    bool login(const QString& codigo, const QString& password)
-    {
-        WLogin* w = app->login();
-        if (!w)
-            return false;
-        w->Text1->setFocus();
-        QTest::keyClicks(w->Text1, codigo);
-        QTest::keyClick(w->Text1, Qt::Key_Return);
-        QTest::keyClicks(w->txtPassword, password);
-        QTest::keyClick(w->txtPassword, Qt::Key_Return);
-        return espera([&] { return app->principal() && app->principal()->isVisible(); });
-    }
-};
 }
 
 TEST(AWMainPerfil, MenusAfterLoggingIn)

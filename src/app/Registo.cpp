@@ -1,0 +1,18 @@
+#include "app/Registo.h"
+
+#include "maintenance/Manutencao.h"
+#include "partners/Parceiros.h"
+#include "products/Produtos.h"
+#include "report/Report.h"
+#include "shell/Utilitarios.h"
+#include "tables/Tabelas.h"
+
+void registaJanelasTodas()
+{
+    registaJanelasUtilitarios();
+    registaJanelasReport();
+    registaJanelasTabelas();
+    registaJanelasParceiros();
+    registaJanelasProdutos();
+    registaJanelasManutencao();
+}

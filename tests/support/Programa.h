@@ -1,0 +1,50 @@
+#pragma once
+// The whole program on drive j:, started as a clerk starts it, with its login
+// typed at the keyboard. Header only: the tests that use it link the shell.
+#include "platform/Db.h"
+#include "shell/AWMain.h"
+#include "shell/Aplicacao.h"
+#include "shell/WLogin.h"
+#include "support/Fixtures.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+struct Programa {
+    MsgRecorder rec;
+    QTemporaryDir drive;
+    std::unique_ptr<Aplicacao> app;
+    Programa()
+    {
+        qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
+        QDir(drive.path()).mkdir("loja");
+        app = std::make_unique<Aplicacao>(QStringList{"j", "loja", "SE"});
+    }
+    ~Programa()
+    {
+        delete app->principal();
+        delete app->login();
+        Db::closeMain();
+    }
+    // Types the code and the password, each ended with Enter; true once the
+    // main window is up.
+    bool login(const QString& codigo, const QString& password)
+    {
+        WLogin* w = app->login();
+        if (!w)
+            return false;
+        w->Text1->setFocus();
+        QTest::keyClicks(w->Text1, codigo);
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QTest::keyClicks(w->txtPassword, password);
+        QTest::keyClick(w->txtPassword, Qt::Key_Return);
+        QDeadlineTimer prazo(3000);
+        while (!(app->principal() && app->principal()->isVisible()) && !prazo.hasExpired())
+            QTest::qWait(5);
+        return app->principal() && app->principal()->isVisible();
+    }
+};
