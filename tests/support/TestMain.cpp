@@ -3,7 +3,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+namespace {
+// A test that ends the program (its login window or main window closed) asks
+// the application to quit. With no event loop running, that request stays and
+// every modal window of a later test in the same process would end as soon as
+// it opened. A short turn of the application's loop before each test clears it.
+class PedidoDeSaida : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+}
 
 int main(int argc, char** argv)
 {
@@ -19,5 +34,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PedidoDeSaida);
     return RUN_ALL_TESTS();
 }
