@@ -1,6 +1,7 @@
 #include "stock/Stock.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 namespace {
 // The accumulator row of one pair, moved in place; when the pair has no row
@@ -70,12 +71,15 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
 
 double StockProduto(const QString& produto, const QString& armazem)
 {
+    // The trimmed warehouse is compared without regard to letter case, as the
+    // posting matches the warehouse column itself.
     QSqlQuery q = armazem.isEmpty()
                       ? db().exec(QStringLiteral("select coalesce(sum(qea), 0), coalesce(sum(qsa), 0) "
                                                  "from proacu where produto = ?"),
                                   {produto})
                       : db().exec(QStringLiteral("select coalesce(sum(qea), 0), coalesce(sum(qsa), 0) "
-                                                 "from proacu where produto = ? and trim(armazem) = trim(?)"),
+                                                 "from proacu where produto = ? and ")
+                                      + Sql::semCaixa(QStringLiteral("trim(armazem)")) + QStringLiteral(" = trim(?)"),
                                   {produto, armazem});
     if (!q.next())
         return 0.0;

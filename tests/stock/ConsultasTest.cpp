@@ -28,6 +28,17 @@ TEST_F(DbTest, StockProdutoTable)
             << c.produto << " / '" << c.armazem << "'";
 }
 
+// A warehouse code reaches the same row in the posting and in the query,
+// whatever the letter case it is written in.
+TEST_F(DbTest, StockProdutoFindsTheWarehouseAPostingReached)
+{
+    gravaAcumulado(QStringLiteral("A"), QStringLiteral("L01"), {5, 0});
+    ActualizaStock(2, {}, {}, QStringLiteral("l01"), QStringLiteral("A"), QStringLiteral("S+"), {});
+    ASSERT_EQ(linhasProacu(), 1);
+    for (const char* armazem : {"L01", "l01", " l01 ", ""})
+        EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("A"), QLatin1String(armazem)), 3) << "'" << armazem << "'";
+}
+
 TEST_F(DbTest, StockProdutoSeesAnExitBeyondTheStock)
 {
     gravaAcumulado(QStringLiteral("A"), QStringLiteral("001"), {2, 0});
