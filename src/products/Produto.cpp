@@ -103,6 +103,7 @@ Produto leProduto(const QSqlRecord& r)
     const QVariant limiar = r.value(QStringLiteral("UltTransf"));
     if (!limiar.isNull())
         p.UltTransf = limiar.toDouble();
+    p.precosLidos = Produto::Precos{p.PTab, p.ultprectab, p.prec_medio};
     return p;
 }
 }
@@ -177,7 +178,20 @@ void alteraProduto(Produto p)
     AcertaMarcas(p);
     QStringList sets;
     QVariantList valores;
+    // A purchase price the clerk left as read is not written: the purchase
+    // may have stored a newer one since.
+    const auto comoLido = [&p](const char* nome) {
+        if (!p.precosLidos)
+            return false;
+        const Produto::Precos& l = *p.precosLidos;
+        const QLatin1String n(nome);
+        return (n == QLatin1String("PTab") && p.PTab == l.PTab)
+               || (n == QLatin1String("ultprectab") && p.ultprectab == l.ultprectab)
+               || (n == QLatin1String("prec_medio") && p.prec_medio == l.prec_medio);
+    };
     for (const CampoFicha& c : Ficha) {
+        if (comoLido(c.nome))
+            continue;
         sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.nome));
         valores << c.valor(p);
     }

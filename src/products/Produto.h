@@ -68,6 +68,15 @@ struct Produto {
     bool Alerta = false;
     double Contador = 0;
     std::optional<double> UltTransf;  // empty: no threshold typed (counts as 0)
+
+    // The purchase prices as they were read from the file (empty for a
+    // product not read from it). The price update of a purchase writes them
+    // too: a change stores each of them only when it differs from what was
+    // read, so a purchase posted since the read keeps its prices.
+    struct Precos {
+        Currency PTab, ultprectab, prec_medio;
+    };
+    std::optional<Precos> precosLidos;
 };
 
 // The rules between the kind flags that every stored product keeps: `filmes`
@@ -99,7 +108,8 @@ void insereProduto(Produto p);
 // Stores the fields the product window keeps for the product of that code,
 // with the kind flags put right. The code, the row number, the transfer
 // counter (kept by the stock posting), the supplier's reference and the
-// order-proposal fields are left as they are in the table. Throws Erro
+// order-proposal fields are left as they are in the table, and so is each
+// purchase price that is still the one read (`precosLidos`). Throws Erro
 // (3021 when the product does not exist).
 void alteraProduto(Produto p);
 

@@ -1,6 +1,7 @@
 // The product store: codes, flags, the rules between the kind flags, and
 // what a write leaves to the other writers of a product.
 #include "products/Produto.h"
+#include "stock/Custos.h"
 #include "stock/Stock.h"
 #include "support/Fixtures.h"
 
@@ -182,6 +183,49 @@ TEST_F(ProdutoStore, AChangeLeavesTheCounterToTheStockPosting)
     outro.Codigo = QStringLiteral("6");
     EXPECT_EQ(erroDe([&] { alteraProduto(outro); }), 3021);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from produto")).toInt(), 1);
+}
+
+// The window read the product, then a purchase stored new prices; saving the
+// window keeps the purchase's prices except those the clerk changed.
+TEST_F(ProdutoStore, AChangeKeepsThePricesOfAPurchasePostedSinceTheRead)
+{
+    const Currency c10 = Currency::fromInt(10), c7 = Currency::fromInt(7), c3 = Currency::fromInt(3);
+    const struct {
+        const char* nome;
+        std::function<void(Produto&)> clerk;
+        Currency ptab, ultprectab, precMedio;  // stored afterwards
+    } casos[] = {
+        {"name only", [](Produto&) {}, Currency::fromInt(12), c10, Currency::fromRaw(45000)},
+        {"table price typed", [](Produto& p) { p.PTab = Currency::fromInt(11); }, Currency::fromInt(11), c10,
+         Currency::fromRaw(45000)},
+        {"average cost typed", [](Produto& p) { p.prec_medio = Currency::fromInt(5); }, Currency::fromInt(12), c10,
+         Currency::fromInt(5)},
+        {"previous table price typed", [](Produto& p) { p.ultprectab = Currency::fromInt(1); },
+         Currency::fromInt(12), Currency::fromInt(1), Currency::fromRaw(45000)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("delete from produto"));
+        Produto p;
+        p.Codigo = QStringLiteral("5");
+        p.NOME = QStringLiteral("ROLO 36");
+        p.PTab = c10;
+        p.ultprectab = c7;
+        p.prec_medio = c3;
+        insereProduto(p);
+
+        Produto lido = *procuraProduto(QStringLiteral("5"));
+        GravaPrecos(QStringLiteral("000000000000005"), Currency::fromRaw(45000), Currency::fromInt(12));
+        lido.NOME = QStringLiteral("ROLO 36 EXP.");
+        c.clerk(lido);
+        alteraProduto(lido);
+
+        const Produto agora = *procuraProduto(QStringLiteral("5"));
+        EXPECT_EQ(agora.NOME, "ROLO 36 EXP.");
+        EXPECT_EQ(agora.PTab, c.ptab);
+        EXPECT_EQ(agora.ultprectab, c.ultprectab);
+        EXPECT_EQ(agora.prec_medio, c.precMedio);
+    }
 }
 
 TEST_F(ProdutoStore, ATooLongNameStoresNothing)
