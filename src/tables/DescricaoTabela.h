@@ -68,6 +68,7 @@ struct EntradaExtra {
     QVariant semLinhas;               // shown when the table is left empty; invalid: keeps
     QVariant seNulo;                  // shown for a row with no value in the field; invalid: keeps
     bool navega = true;               // a stop of the Enter/Esc walk (tag "1")
+    bool naoNegativo = false;         // the save refuses a value below zero
     bool depoisDoGravar = false;      // its place in the tab order is after the save button
     int linha = 0;                    // the line of further inputs it sits on (0 the first)
 };

@@ -8,6 +8,7 @@
 #include "common/SelOpta.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
+#include "tables/Configuracao.h"
 #include "tables/LimiteTexto.h"
 #include "common/SubJanela.h"
 
@@ -482,6 +483,13 @@ void JanelaTabela::gravar()
         MsgBox(QStringLiteral("Falta preencher a Descrição!!!"));
         Descricao->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    for (int i = 0; i < m_extras.size(); ++i) {
+        if (d.extras[i].naoNegativo && d.extras[i].le(m_extras[i]).toDouble() < 0) {
+            MsgBox(Configuracao::mensagemNegativo());
+            m_extras[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     try {
         if (novo)

@@ -162,6 +162,8 @@ DescricaoTabela descricaoTabelaIva()
                                     QStringLiteral("V:Vendas;C:Compras;"), QStringLiteral("Tipo"));
     tipo.linha = 1;
     EntradaExtra taxa = caixaNumero(QStringLiteral("VTaxa"), QStringLiteral("taxa"), 3, QStringLiteral("Taxa %"));
+    // a rate below zero would take tax off every document of the code
+    taxa.naoNegativo = true;
     d.extras = {zona, tipo, taxa};
     d.botoes = {Botao::Novo, Botao::Alterar, Botao::Gravar, Botao::Eliminar, Botao::Cancelar};
     d.nomeGravar = QStringLiteral("Aceitar");

@@ -32,12 +32,14 @@ JanelaEscolheObs::JanelaEscolheObs(QLineEdit* destino, const QString& nome, cons
     ListView1->setMinimumSize(420, 260);
     ListView1->installEventFilter(this);
 
+    // Enter on a button the clerk has walked to presses it (Enter in the list
+    // selects, see eventFilter)
     Selecionar = new QPushButton(QStringLiteral("&Selecionar"), this);
     Selecionar->setObjectName(QStringLiteral("Selecionar"));
-    Selecionar->setAutoDefault(false);
+    Selecionar->setAutoDefault(true);
     Fechar = new QPushButton(QStringLiteral("Cancelar ( &5 )"), this);
     Fechar->setObjectName(QStringLiteral("Fechar"));
-    Fechar->setAutoDefault(false);
+    Fechar->setAutoDefault(true);
 
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);

@@ -327,3 +327,34 @@ TEST_P(PickerTest, MakeUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, PickerTest, ::testing::Values("observacoes", "obsmold"));
+
+// The clerk walks to a button with Tab and presses Enter on it: the button
+// does its work, as Enter in the list does for Selecionar.
+TEST_P(PickerTest, EnterOnAButtonPressesIt)
+{
+    insere(tabela, "Ampliar");
+    insere(tabela, "Copiar");
+    const struct {
+        const char* nome;
+        int tabs;          // Tab presses from the list
+        const char* botao;
+        int resultado;
+        const char* fica;  // the caller's field afterwards
+    } casos[] = {
+        {"Selecionar", 1, "Selecionar", QDialog::Accepted, "Ampliar"},
+        {"Cancelar", 2, "Fechar", QDialog::Rejected, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        destino.setText(QStringLiteral("texto anterior"));
+        auto p = abre();
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), c.botao);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_EQ(p->result(), c.resultado);
+        EXPECT_EQ(destino.text(), QString::fromLatin1(c.fica));
+    }
+}

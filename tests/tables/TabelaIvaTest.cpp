@@ -273,3 +273,53 @@ TEST_F(WTabelaIvaTest, ANullFieldLeavesItsInputAsItWas)
     EXPECT_EQ(mostra("SOTipo"), "Compras");
     EXPECT_EQ(taxa()->Texto(), "6.000");
 }
+
+// A minus typed before the rate: a negative VAT rate would take tax off every
+// sale and purchase of the code. The save is refused with a notice and the
+// clerk is taken to the rate with everything kept, in new and in alter; a
+// rate of 0 is an exempt code and is stored.
+TEST_F(WTabelaIvaTest, ANegativeRateIsRefusedAndTheEntryKept)
+{
+    insere("01", "NORMAL", 23, "C", "V");
+    const struct {
+        const char* nome;
+        bool novo;
+        const char* taxa;
+        bool recusada;
+        QStringList depois;
+    } casos[] = {
+        {"new, negative", true, "-6", true, {"01|NORMAL|23|C|V"}},
+        {"alter, negative", false, "-23", true, {"01|NORMAL|23|C|V"}},
+        {"new, zero", true, "0", false, {"01|NORMAL|23|C|V", "02|ISENTO|0|C|V"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        abreIva();
+        rec.clear();
+        clica(c.novo ? w->Novo : w->Alterar);
+        if (c.novo) {
+            tecla(Qt::Key_Return);
+            escreve("ISENTO");
+        }
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(nomeFoco(), "VTaxa");
+        substitui(QString::fromLatin1(c.taxa));
+        clica(w->Gravar);
+        if (c.recusada) {
+            EXPECT_EQ(rec.textos(), QStringList{"Valor Inválido ! Não pode ser negativo."});
+            EXPECT_EQ(w->estado(), c.novo ? Estado::Novo : Estado::Alterar);
+            EXPECT_EQ(nomeFoco(), "VTaxa");
+            EXPECT_EQ(taxa()->valor(), Currency::fromDb(QString::fromLatin1(c.taxa).toDouble()));
+            EXPECT_EQ(w->Descricao->text(), c.novo ? "ISENTO" : "NORMAL");
+            EXPECT_EQ(guardado(), c.depois);
+            clica(w->Cancelar);
+        } else {
+            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
+            EXPECT_EQ(w->estado(), Estado::Consulta);
+        }
+        EXPECT_EQ(guardado(), c.depois);
+        w.reset();
+    }
+}
