@@ -173,16 +173,18 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
                 // (unless the table could not be read again after the change)
                 const QString cod = c.w->Codigo->text();
                 const bool releitura = f.sql().contains(QLatin1String("order by"));
-                if (!cod.isEmpty() && !releitura)
+                if (!cod.isEmpty() && !releitura) {
                     EXPECT_TRUE(depois.join('\n').contains(QStringLiteral("=") + cod + QStringLiteral("|")))
                         << cod.toStdString();
+                }
             } else {
                 EXPECT_TRUE(c.w->Gravar->isEnabled());
                 EXPECT_FALSE(c.w->Novo->isEnabled());
                 EXPECT_TRUE(m.paraNaFalha || semEdicao);
                 EXPECT_EQ(depois, antes);
-                if (a == Accao::Novo)
+                if (a == Accao::Novo) {
                     EXPECT_EQ(c.w->Codigo->text(), m.codigoNovo);
+                }
                 EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
             }
             // again without the failure
