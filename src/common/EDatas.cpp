@@ -199,12 +199,31 @@ void EDatas::passo(int dias)
 void EDatas::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (m_dataSys)
-        setConteudo(FormataData(hoje()));
+    // Today's date comes back when the window is shown, not each time the box
+    // is: a tab page brought to the front or a sub-window maximised, minimised
+    // or restored shows the box again, and the date the clerk chose stays.
+    // The box is shown just before its window, so the window's own show is
+    // watched from here on.
+    QWidget* janela = window();
+    if (janela == this) {
+        if (!e->spontaneous() && m_dataSys)
+            setConteudo(FormataData(hoje()));
+    } else if (janela != m_janela) {
+        if (m_janela)
+            m_janela->removeEventFilter(this);
+        m_janela = janela;
+        janela->installEventFilter(this);
+    }
 }
 
 bool EDatas::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == m_janela) {
+        // shown by the program (a minimised window restored is shown by the window system)
+        if (e->type() == QEvent::Show && !e->spontaneous() && m_dataSys)
+            setConteudo(FormataData(hoje()));
+        return QWidget::eventFilter(o, e);
+    }
     if (o != Text1)
         return QWidget::eventFilter(o, e);
     switch (e->type()) {

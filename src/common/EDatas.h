@@ -5,6 +5,7 @@
 // The spinner moves the date a day back or forward.
 #include <QDate>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -46,7 +47,9 @@ public:
     QLineEdit* Text1;
     UpDown* UpDown1;
 
-    // Takes today's date now and each time the window is shown.
+    // Takes today's date now and each time its window is shown (not when the
+    // window is only minimised, maximised or restored, nor when the box's tab
+    // page comes to the front).
     bool DataSys() const { return m_dataSys; }
     void setDataSys(bool s);
     QFont Fonte() const;
@@ -81,5 +84,7 @@ private:
 
     QString m_conteudo;
     bool m_dataSys = false;
+    // The window whose showing brings today's date back (see showEvent).
+    QPointer<QWidget> m_janela;
     bool m_emEdicao = false; // the box shows the numeric form being typed
 };

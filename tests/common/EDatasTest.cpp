@@ -4,8 +4,12 @@
 #include "support/Fixtures.h"
 
 #include <QApplication>
+#include <functional>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -233,6 +237,62 @@ TEST(EDatas, DataSysTakesTodayAgainEachTimeTheWindowIsShown)
     j.w.show();
     EXPECT_EQ(j.d->Conteudo(), "15-06-2005");
     EXPECT_TRUE(j.rec.msgs.isEmpty());
+}
+
+// A date the clerk changed in a box that takes today's date stays while the
+// window is only rearranged: another tab and back, the window maximised,
+// minimised and restored. Today's date comes back only when the window itself
+// is hidden and shown again.
+TEST(EDatas, DataSysKeepsTheTypedDateWhileTheWindowIsRearranged)
+{
+    MsgRecorder rec;
+    EDatas::fixaHoje(Hoje);
+    QMdiArea area;
+    QTabWidget* separadores = new QTabWidget;
+    auto* pagina = new QWidget;
+    auto* d = new EDatas(pagina);
+    (new QVBoxLayout(pagina))->addWidget(d);
+    separadores->addTab(pagina, "1");
+    separadores->addTab(new QLineEdit, "2");
+    d->setDataSys(true);
+    QMdiSubWindow* sub = area.addSubWindow(separadores);
+    area.show();
+    sub->show();
+    QApplication::processEvents();
+
+    QWidget janela;
+    auto* outra = new EDatas(&janela);
+    (new QVBoxLayout(&janela))->addWidget(outra);
+    outra->setDataSys(true);
+    janela.show();
+    QApplication::processEvents();
+
+    struct Case { const char* accao; std::function<void()> faz; };
+    const Case cases[] = {
+        {"another tab and back", [&] { separadores->setCurrentIndex(1); separadores->setCurrentIndex(0); }},
+        {"child maximised", [&] { sub->showMaximized(); }},
+        {"child restored", [&] { sub->showNormal(); }},
+        {"child minimised and restored", [&] { sub->showMinimized(); QApplication::processEvents(); sub->showNormal(); }},
+        {"main window minimised and restored",
+         [&] { area.showMinimized(); QApplication::processEvents(); area.showNormal(); }},
+    };
+    for (const Case& k : cases) {
+        d->setConteudo("01-05-2005");
+        k.faz();
+        QApplication::processEvents();
+        EXPECT_EQ(d->Conteudo(), "01-05-2005") << k.accao;
+    }
+    outra->setConteudo("01-05-2005");
+    janela.showMinimized();
+    QApplication::processEvents();
+    janela.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(outra->Conteudo(), "01-05-2005");
+    janela.hide();
+    janela.show();
+    EXPECT_EQ(outra->Conteudo(), "15-06-2005");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    EDatas::fixaHoje({});
 }
 
 // A button pressed by its access key while the date is being typed: the date
