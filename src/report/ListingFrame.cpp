@@ -4,6 +4,7 @@
 #include "common/Codigos.h"
 #include "platform/Sessao.h"
 #include "report/Impressao.h"
+#include "report/Papel.h"
 
 #include <QApplication>
 
@@ -26,7 +27,18 @@ void ListingFrame::restoreCursor()
     }
 }
 
-int ListingFrame::breakDepth() const { return depth > 0 ? depth : sessao().LimitePagina; }
+int ListingFrame::breakDepth() const
+{
+    if (depth > 0)
+        return depth;
+    // A paper kind without a depth of its own (kind 5, or a kind unknown to
+    // this program) as the first document of the run leaves no depth at all:
+    // the rows would then run off the bottom of the paper. A4's depth serves.
+    if (sessao().LimitePagina > firstLine)
+        return sessao().LimitePagina;
+    const PapelInfo* a4 = papelInfo(3);
+    return a4 ? a4->limitePagina : sessao().LimitePagina;
+}
 
 bool ListingFrame::begin()
 {
@@ -51,8 +63,8 @@ bool ListingFrame::line()
 {
     if (!DocumentoActivo(m_destino))
         return false;
-    // A depth at or above the first line (a paper kind that never set one)
-    // would give a page a line: no break by depth then.
+    // A depth at or above the first line would give a page a line: no break
+    // by depth then.
     const int d = breakDepth();
     if (d > firstLine && m_y >= d)
         return newPage();

@@ -41,6 +41,23 @@ TEST_F(Frame, The58thRowOnA4OpensPage2)
     EXPECT_EQ(g.daPagina(2)[g.daPagina(2).size() - 3].op.y1, 265);
 }
 
+TEST_F(Frame, APaperKindWithoutADepthStillBreaksThePages)
+{
+    // the first document of the run, on a kind that sets no depth of its own:
+    // the rows break at A4's depth instead of running off the paper
+    for (int tipo : {5, 99}) {
+        sessao().TipoPapel = tipo;
+        sessao().LimitePagina = 0;
+        GravadorImpressao g;
+        ListagemExemplo l(Destino::Ecran);
+        l.imprime(58);
+        EXPECT_EQ(g.paginas, 2) << tipo;
+        const GravadorImpressao::Item* r58 = g.procura(QStringLiteral("L058"));
+        ASSERT_NE(r58, nullptr);
+        EXPECT_EQ(r58->pagina, 2) << tipo;
+    }
+}
+
 TEST_F(Frame, ExactlyAFullPageHasNoEmptyPageAfter)
 {
     GravadorImpressao g;
