@@ -861,6 +861,9 @@ void JanelaFicha::eliminar()
         foca(Codigo);
         return;
     }
+    // A code typed without Enter was never looked up: the question is about
+    // the record held, so its own code is what the code field shows.
+    mostraActual();
     Alert& a = alerta();
     a.Titulo = m_d.confirmacao.Titulo;
     a.Messa = m_d.confirmacao.Messa;

@@ -8,6 +8,7 @@
 #include "common/Valor.h"
 #include "partners/Parceiros.h"
 #include "partners/WClientes.h"
+#include "partners/WFornecedor.h"
 #include "JanelaFichaTeste.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace Fichas;
 
@@ -767,4 +769,60 @@ TEST_F(WClientesTest, AlterarOnARecordDeletedOrChangedElsewhereEditsWhatIsStored
     clica(w->Cancelar);
     EXPECT_EQ(modo(), "0");
     EXPECT_EQ(caixa("Nome")->text(), "OUTRO");
+}
+
+// A code typed in the code field without Enter is not looked up: the record
+// that Eliminar asks about and deletes is the one the window holds, and the
+// code field shows that record's code while the question is up.
+TEST_F(WClientesTest, EliminarAsksAboutTheRecordHeldNotACodeTypedWithoutEnter)
+{
+    const struct {
+        const char* tabela;
+        std::function<JanelaFicha*()> cria;
+    } membros[] = {
+        {"clientes", [] { return new WClientes; }},
+        {"fornecedor", [] { return new WFornecedor; }},
+    };
+    for (const auto& m : membros) {
+        SCOPED_TRACE(m.tabela);
+        for (const char* codigo : {"00000001", "00000002", "00000003"})
+            FichasTeste::insereRegisto(m.tabela, codigo, QStringLiteral("NOME ") + codigo);
+        auto codigos = [&] {
+            QStringList out;
+            QSqlQuery q = db().exec(QStringLiteral("select CODIGO from %1 order by CODIGO").arg(m.tabela));
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        abre(m.cria);
+        ASSERT_EQ(w->Codigo->text(), "00000001");
+        const struct {
+            const char* digitado;
+            int resposta;
+            QStringList ficam;
+        } casos[] = {
+            {"3", 0, {"00000001", "00000002", "00000003"}},
+            {"2", 1, {"00000002", "00000003"}},
+            {"ABC", 1, {"00000003"}},
+        };
+        for (const auto& c : casos) {
+            const QString mostrado = caixa("Nome")->text();
+            focaEm(w->Codigo);
+            w->Codigo->selectAll();
+            escreve(c.digitado);  // no Enter
+            Alert::limpaTeste();
+            Alert::respostasDeTeste({c.resposta});
+            clica(w->Eliminar);
+            ASSERT_EQ(Alert::pedidos().size(), 1) << c.digitado;
+            if (c.resposta == 0) {
+                EXPECT_EQ(w->Codigo->text(), "00000001") << c.digitado;
+                EXPECT_EQ(caixa("Nome")->text(), mostrado) << c.digitado;
+            }
+            EXPECT_EQ(codigos(), c.ficam) << c.digitado;
+            EXPECT_EQ(w->Codigo->text(), c.ficam.first()) << c.digitado;
+        }
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+        w.reset();
+        Alert::limpaTeste();
+    }
 }
