@@ -8,7 +8,10 @@
 #include "platform/Manutencao.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 // The hourglass for as long as the repair runs, whichever way it ends.
@@ -28,8 +31,24 @@ void executaReparacao()
     if (!achados.isEmpty())
         throw Erro(ErrNo::ImpossivelReparar, achados.join(QStringLiteral("; ")));
 
-    Manutencao::backupTo(QDir(d.dir()).filePath(QString::fromLatin1(FicheiroCopiaReparacao)), d);
-    Manutencao::compact(d);
+    // The copy is taken first, under the write lock, but it replaces the
+    // earlier backup only once the compaction has gone through: a repair
+    // refused because the file is in use leaves every file as it was.
+    const QString copia = QDir(d.dir()).filePath(QString::fromLatin1(FicheiroCopiaReparacao));
+    const QString nova = copia + QStringLiteral(".novo");
+    try {
+        Manutencao::backupTo(nova, d);
+        Manutencao::compact(d);
+    } catch (...) {
+        QFile::remove(nova);
+        throw;
+    }
+    std::error_code falha;
+    std::filesystem::rename(std::filesystem::path(nova.toStdWString()), std::filesystem::path(copia.toStdWString()),
+                            falha);
+    if (falha)
+        throw Erro(ErrNo::PermissaoNegada,
+                   copia + QStringLiteral(": ") + QString::fromLocal8Bit(falha.message().c_str()));
     RegistaHistorico(QStringLiteral("Reparação Base Dados"), QStringLiteral("A"));
 }
 

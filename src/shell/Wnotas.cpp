@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -212,6 +213,15 @@ void Wnotas1::showEvent(QShowEvent* e)
         Text1->setFocus();
     else
         Text2->setFocus();
+}
+
+void Wnotas1::keyPressEvent(QKeyEvent* e)
+{
+    // Only "Gravar" and "Cancelar" end the editor: Esc does not throw away
+    // what was typed.
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
 }
 
 void Wnotas1::gravar()

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -133,6 +134,57 @@ TEST_F(NotasTest, NewNoteWithTheKeyboard)
     EXPECT_EQ(Notas::conteudo("Laboratorio"), QString(256, 'x'));
     ASSERT_EQ(w.ListView1->linhas(), 1);
     EXPECT_EQ(w.ListView1->texto(0, 0), "Laboratorio");
+}
+
+TEST_F(NotasTest, EscInTheEditorKeepsWhatWasTyped)
+{
+    // The editor has no close box: only "Gravar" and "Cancelar" end it. Esc,
+    // which steps back a field elsewhere in the program, loses nothing.
+    Notas::grava("Fornecedor", "telefone");
+    struct Caso {
+        bool nova;
+        bool noTitulo;  // Esc pressed in the title, else in the content
+    };
+    for (const Caso c : {Caso{true, true}, Caso{true, false}, Caso{false, false}}) {
+        SCOPED_TRACE(QString("nova %1, no titulo %2").arg(c.nova).arg(c.noTitulo).toStdString());
+        Wnotas w;
+        w.show();
+        if (c.nova) {
+            w.botao(2)->trigger();
+        } else {
+            w.ListView1->selecciona(0);
+            w.editaSeleccionada();
+        }
+        QPointer<Wnotas1> ed = w.editor();
+        ASSERT_TRUE(ed);
+        QApplication::setActiveWindow(ed);
+        if (c.nova) {
+            ASSERT_EVENTUALLY((QApplication::focusWidget()) == (ed->Text1));
+            QTest::keyClicks(ed->Text1, "Fornecedor");
+            if (c.noTitulo) {
+                QTest::keyClick(ed->Text1, Qt::Key_Escape);
+                QTest::qWait(20);
+                ASSERT_TRUE(ed);
+            }
+            QTest::keyClick(ed->Text1, Qt::Key_Return);
+        }
+        ASSERT_EVENTUALLY((QApplication::focusWidget()) == (ed->Text2));
+        ed->Text2->selectAll();
+        QTest::keyClicks(ed->Text2, "rua do Carmo");
+        if (!c.noTitulo) {
+            QTest::keyClick(ed->Text2, Qt::Key_Escape);
+            QTest::qWait(20);
+            ASSERT_TRUE(ed);
+        }
+        ASSERT_EQ(w.editor(), ed.data());
+        ASSERT_TRUE(ed->isVisible());
+        EXPECT_EQ(ed->Text1->text(), "Fornecedor");
+        EXPECT_EQ(ed->Text2->toPlainText(), "rua do Carmo");
+        ed->Command1->click();
+        ASSERT_EVENTUALLY(w.editor() == nullptr);
+        EXPECT_EQ(Notas::conteudo("Fornecedor"), "rua do Carmo");
+        Notas::grava("Fornecedor", "telefone");
+    }
 }
 
 TEST_F(NotasTest, EditDeleteSearchSortAndTheFileAtClosing)

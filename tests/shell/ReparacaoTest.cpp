@@ -191,3 +191,42 @@ TEST_F(ReparacaoTest, NotADatabaseGivesTheDatabaseProblemText)
     EXPECT_EQ(rec.msgs[0].texto, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.");
     EXPECT_FALSE(QFile::exists(bak()));
 }
+
+TEST_F(ReparacaoTest, RefusedCompactionKeepsTheEarlierBackup)
+{
+    // What keeps the file busy while the copy can still be taken: another
+    // station reading, or a read of this station still going on.
+    enum class Ocupado { OutraEstacaoALer, LeituraDestaEstacao };
+    for (const Ocupado caso : {Ocupado::OutraEstacaoALer, Ocupado::LeituraDestaEstacao}) {
+        SCOPED_TRACE(int(caso));
+        rec.clear();
+        {
+            QFile f(bak());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("the backup of an earlier repair");
+        }
+        addUser(caso == Ocupado::OutraEstacaoALer ? "01" : "02");
+        addUser(caso == Ocupado::OutraEstacaoALer ? "03" : "04");
+        const QStringList files = QDir(tmp.dir()).entryList(QDir::Files);
+        auto other = tmp.outraEstacao();
+        QSqlQuery reading;
+        if (caso == Ocupado::OutraEstacaoALer) {
+            other->exec("BEGIN");
+            other->scalar("select count(*) from utilizadores");
+        } else {
+            reading = db().exec("select Codigo from utilizadores");
+            ASSERT_TRUE(reading.next());
+        }
+        Alert::respostasDeTeste({1});
+        ReparaBaseDados();
+        EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+        if (caso == Ocupado::OutraEstacaoALer)
+            other->exec("COMMIT");
+        reading.finish();
+        QFile f(bak());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("the backup of an earlier repair"));
+        EXPECT_EQ(QDir(tmp.dir()).entryList(QDir::Files), files);
+        EXPECT_EQ(repairRows(), 0);
+    }
+}
