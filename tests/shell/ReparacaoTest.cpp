@@ -84,6 +84,8 @@ TEST_F(ReparacaoTest, BackupBesideTheDatabaseAndHistoryRow)
 
 TEST_F(ReparacaoTest, CompactionGivesBackFreeSpaceInPlace)
 {
+    // The empty tables take room of their own; the freed space is measured above it.
+    const qint64 vazio = QFileInfo(main()).size();
     db().exec("create table lixo (t text)");
     {
         Transaction tx;
@@ -95,7 +97,7 @@ TEST_F(ReparacaoTest, CompactionGivesBackFreeSpaceInPlace)
     addUser("07");
     const qint64 before = QFileInfo(main()).size();
     executaReparacao();
-    EXPECT_LT(QFileInfo(main()).size(), before / 4);
+    EXPECT_LT(QFileInfo(main()).size(), vazio + (before - vazio) / 4);
     EXPECT_EQ(QFileInfo(bak()).size(), before);
     EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
 }

@@ -32,7 +32,20 @@ QList<Tabela> tabelasStock()
                       texto(QStringLiteral("tipofact"), 0, true),
                       texto(QStringLiteral("numfact"), 0, true),
                       inteiro(QStringLiteral("destnum"))};
-    return {proacu, histpmc};
+
+    // Period stock balance: the result of the last rebuild, one row per
+    // product and warehouse; a new row starts with its four quantities at 0.
+    Tabela transabal;
+    transabal.nome = QStringLiteral("transabal");
+    transabal.campos = {texto(QStringLiteral("produto"), 15, true),
+                        texto(QStringLiteral("armazem"), 3, true),
+                        real(QStringLiteral("AQuantE"), 0),
+                        real(QStringLiteral("AQuantS"), 0),
+                        real(QStringLiteral("PQuantE"), 0),
+                        real(QStringLiteral("PQuantS"), 0)};
+    transabal.indices = {
+        {QStringLiteral("transabal_P_A"), {QStringLiteral("produto"), QStringLiteral("armazem")}, true}};
+    return {proacu, histpmc, transabal};
 }
 
 }
