@@ -354,6 +354,61 @@ TEST(RecusaLetrasComAlt, AnAccessKeyThatNoButtonTakesTypesNothing)
     EXPECT_EQ(nome->text(), "ANA@");
 }
 
+TEST(RecusaLetrasComAlt, EnterPressesTheFocusedButtonInAWindowWithoutTheWalk)
+{
+    // A dialog whose default button is OK, and its other buttons walked to
+    // with Tab: Enter presses the button that has the focus, and only it.
+    RecusaLetrasComAlt();
+    struct Caso {
+        const char* focado;  // "" for the text field
+        Qt::KeyboardModifiers mods;
+        const char* premido;  // "" for none
+    };
+    const Caso casos[] = {
+        {"Gravar", Qt::NoModifier, "Gravar"},
+        {"Cancelar", Qt::NoModifier, "Cancelar"},
+        {"Cancelar", Qt::KeypadModifier, "Cancelar"},
+        {"OK", Qt::NoModifier, "OK"},
+        {"Cancelar", Qt::ControlModifier, ""},
+        {"", Qt::NoModifier, "OK"},  // the text field: the default button, as before
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.focado) + " " + std::to_string(int(c.mods)));
+        QDialog d;
+        auto* l = new QVBoxLayout(&d);
+        auto* campo = new QLineEdit(&d);
+        l->addWidget(campo);
+        QStringList premidos;
+        for (const char* nome : {"OK", "Gravar", "Cancelar"}) {
+            auto* b = new QPushButton(QString::fromLatin1(nome), &d);
+            b->setObjectName(QString::fromLatin1(nome));
+            b->setAutoDefault(false);
+            l->addWidget(b);
+            QObject::connect(b, &QPushButton::clicked, [&premidos, nome] { premidos << QString::fromLatin1(nome); });
+        }
+        d.findChild<QPushButton*>("OK")->setDefault(true);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget* f = *c.focado ? static_cast<QWidget*>(d.findChild<QPushButton*>(c.focado)) : campo;
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return, c.mods);
+        EXPECT_EQ(premidos, *c.premido ? QStringList{QString::fromLatin1(c.premido)} : QStringList{});
+    }
+
+    // a plain window (no dialog, no default button)
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* fechar = new QPushButton("&Fechar", &w);
+    l->addWidget(fechar);
+    int fechados = 0;
+    QObject::connect(fechar, &QPushButton::clicked, [&] { ++fechados; });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    fechar->setFocus();
+    QTest::keyClick(fechar, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(fechados, 1);
+}
+
 TEST(CentraForm, OverAnotherWindowEachDirectionApart)
 {
     QWidget pai;
