@@ -117,6 +117,8 @@ TEST(Alert, AnswersAndButtons)
         {"Confirma", "", 1, 1}, {"&Ecran", "&Impressora", 2, 2}, {"Confirma", "", 4, 0},
         {"Confirma", "", 0, 1}, {"  ", "Só dois", 0, 2}, {"", " ", 0, 0}, {"A", "B", -1, 0},
         {"  Só um", "", 5, 1}, {"&Ecran", "&Impressora", 6, 0}, {"&Ecran", "&Impressora", 7, 2},
+        // an option on the same letter as "&Cancelar" leaves Alt+C to it
+        {"&Confirma", "", 6, 0}, {"&Confirma", "", 0, 1}, {"Sim", "&Corrige", 6, 0},
     };
     for (const Case& c : cases) {
         a.Titulo = "Título";
@@ -139,8 +141,13 @@ TEST(Alert, AnswersAndButtons)
             case 4: w->Command4->click(); break;
             case 0: QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return); break;
             case 5: QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Space); break;
-            case 6: QTest::keyClick(w, Qt::Key_C, Qt::AltModifier); break;
-            case 7: QTest::keyClick(w, Qt::Key_I, Qt::AltModifier); break;
+            case 6:
+            case 7:
+                QTest::keyClick(w, c.press == 6 ? Qt::Key_C : Qt::Key_I, Qt::AltModifier);
+                QTest::qWait(300);  // an access key presses its button after a moment
+                if (w->isVisible())
+                    w->Command1->click();  // the key pressed nothing
+                break;
             default:
                 QTest::keyClick(w, Qt::Key_Escape);
                 EXPECT_TRUE(w->isVisible()); // Esc does nothing
