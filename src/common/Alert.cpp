@@ -109,6 +109,13 @@ int Alert::DoAlert()
     w.Command2->setVisible(!Opcao2.trimmed().isEmpty());
     w.Command1->setText(Opcao1);
     w.Command2->setText(Opcao2);
+    // "&Cancelar" keeps Alt+C when an option is marked with the same letter
+    // ("&Confirma"): two buttons on one key would only pass the focus between
+    // them, and the key would press neither.
+    const QKeySequence cancela = QKeySequence::mnemonic(w.Command4->text());
+    for (QPushButton* b : {w.Command1, w.Command2})
+        if (QKeySequence::mnemonic(b->text()) == cancela)
+            b->setShortcut(QKeySequence());
     w.setWindowTitle(Titulo);
     QPushButton* first = w.Command1->isVisibleTo(&w) ? w.Command1
                          : w.Command2->isVisibleTo(&w) ? w.Command2 : w.Command4;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -76,8 +77,12 @@ public:
         if (t == QEvent::KeyPress && letraComAlt(static_cast<QKeyEvent*>(e)))
             return true;
         const Registo* r = dono(w);
-        if (!r)
+        if (!r) {
+            // a window without the walk: Enter on a push button presses it there too
+            if (t == QEvent::KeyPress && premeBotaoFocado(w, static_cast<QKeyEvent*>(e)))
+                return true;
             return false;
+        }
         if (t == QEvent::FocusIn) {
             seleccionaAoEntrar(w);
             return false;
@@ -140,6 +145,23 @@ public:
         const QString texto = k->text();
         return !texto.isEmpty() && texto.at(0).isPrint();
 #endif
+    }
+
+    // Enter (without Ctrl or Alt) on an enabled push button that has the focus
+    // presses that button, as the window system the clerks know does: a button
+    // walked to with Tab is pressed with Enter in every window, not only the
+    // window's default button.
+    static bool premeBotaoFocado(QWidget* w, const QKeyEvent* k)
+    {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+            return false;
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (!b || b->isCheckable() || !b->isEnabled() || !b->isVisible() || !b->hasFocus())
+            return false;
+        b->click();
+        return true;
     }
 
     static void seleccionaAoEntrar(QWidget* w)

@@ -24,7 +24,9 @@ void NavegaCampos(QWidget* janela, NavegaAntes antes = {});
 
 // An access key (Alt with a letter) that no enabled button or label takes is
 // dropped in every window of the program: it never types its letter into the
-// field that has the focus. Installed with the first navigated window too.
+// field that has the focus. The same program-wide filter makes Enter on a push
+// button that has the focus press it, in windows without the Enter/Esc walk
+// too. Installed with the first navigated window too.
 void RecusaLetrasComAlt();
 
 // One step of the walk from `focado` (Qt::Key_Return or Qt::Key_Escape).

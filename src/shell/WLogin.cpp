@@ -3,6 +3,7 @@
 #include "common/Codigos.h"
 #include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
+#include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "common/WPesqTabelas.h"
 #include "platform/Sessao.h"
@@ -86,6 +87,8 @@ WLogin::WLogin(QWidget* parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, &WLogin::pesquisa);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // the program's keys hold from its first window on, before any main window
+    RecusaLetrasComAlt();
     m_login.limpa();
     Text1->setFocus();
 }

@@ -117,6 +117,8 @@ TEST(Alert, AnswersAndButtons)
         {"Confirma", "", 1, 1}, {"&Ecran", "&Impressora", 2, 2}, {"Confirma", "", 4, 0},
         {"Confirma", "", 0, 1}, {"  ", "Só dois", 0, 2}, {"", " ", 0, 0}, {"A", "B", -1, 0},
         {"  Só um", "", 5, 1}, {"&Ecran", "&Impressora", 6, 0}, {"&Ecran", "&Impressora", 7, 2},
+        // an option on the same letter as "&Cancelar" leaves Alt+C to it
+        {"&Confirma", "", 6, 0}, {"&Confirma", "", 0, 1}, {"Sim", "&Corrige", 6, 0},
     };
     for (const Case& c : cases) {
         a.Titulo = "Título";
@@ -139,8 +141,13 @@ TEST(Alert, AnswersAndButtons)
             case 4: w->Command4->click(); break;
             case 0: QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return); break;
             case 5: QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Space); break;
-            case 6: QTest::keyClick(w, Qt::Key_C, Qt::AltModifier); break;
-            case 7: QTest::keyClick(w, Qt::Key_I, Qt::AltModifier); break;
+            case 6:
+            case 7:
+                QTest::keyClick(w, c.press == 6 ? Qt::Key_C : Qt::Key_I, Qt::AltModifier);
+                QTest::qWait(300);  // an access key presses its button after a moment
+                if (w->isVisible())
+                    w->Command1->click();  // the key pressed nothing
+                break;
             default:
                 QTest::keyClick(w, Qt::Key_Escape);
                 EXPECT_TRUE(w->isVisible()); // Esc does nothing
@@ -352,6 +359,61 @@ TEST(RecusaLetrasComAlt, AnAccessKeyThatNoButtonTakesTypesNothing)
     nome->end(false);
     QTest::keyClick(nome, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(nome->text(), "ANA@");
+}
+
+TEST(RecusaLetrasComAlt, EnterPressesTheFocusedButtonInAWindowWithoutTheWalk)
+{
+    // A dialog whose default button is OK, and its other buttons walked to
+    // with Tab: Enter presses the button that has the focus, and only it.
+    RecusaLetrasComAlt();
+    struct Caso {
+        const char* focado;  // "" for the text field
+        Qt::KeyboardModifiers mods;
+        const char* premido;  // "" for none
+    };
+    const Caso casos[] = {
+        {"Gravar", Qt::NoModifier, "Gravar"},
+        {"Cancelar", Qt::NoModifier, "Cancelar"},
+        {"Cancelar", Qt::KeypadModifier, "Cancelar"},
+        {"OK", Qt::NoModifier, "OK"},
+        {"Cancelar", Qt::ControlModifier, ""},
+        {"", Qt::NoModifier, "OK"},  // the text field: the default button, as before
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.focado) + " " + std::to_string(int(c.mods)));
+        QDialog d;
+        auto* l = new QVBoxLayout(&d);
+        auto* campo = new QLineEdit(&d);
+        l->addWidget(campo);
+        QStringList premidos;
+        for (const char* nome : {"OK", "Gravar", "Cancelar"}) {
+            auto* b = new QPushButton(QString::fromLatin1(nome), &d);
+            b->setObjectName(QString::fromLatin1(nome));
+            b->setAutoDefault(false);
+            l->addWidget(b);
+            QObject::connect(b, &QPushButton::clicked, [&premidos, nome] { premidos << QString::fromLatin1(nome); });
+        }
+        d.findChild<QPushButton*>("OK")->setDefault(true);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget* f = *c.focado ? static_cast<QWidget*>(d.findChild<QPushButton*>(c.focado)) : campo;
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return, c.mods);
+        EXPECT_EQ(premidos, *c.premido ? QStringList{QString::fromLatin1(c.premido)} : QStringList{});
+    }
+
+    // a plain window (no dialog, no default button)
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* fechar = new QPushButton("&Fechar", &w);
+    l->addWidget(fechar);
+    int fechados = 0;
+    QObject::connect(fechar, &QPushButton::clicked, [&] { ++fechados; });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    fechar->setFocus();
+    QTest::keyClick(fechar, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(fechados, 1);
 }
 
 TEST(CentraForm, OverAnotherWindowEachDirectionApart)

@@ -1,4 +1,5 @@
 #include "common/Janelas.h"
+#include "common/Navegacao.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/AWMain.h"
@@ -134,6 +135,38 @@ TEST_F(NotasTest, NewNoteWithTheKeyboard)
     EXPECT_EQ(Notas::conteudo("Laboratorio"), QString(256, 'x'));
     ASSERT_EQ(w.ListView1->linhas(), 1);
     EXPECT_EQ(w.ListView1->texto(0, 0), "Laboratorio");
+}
+
+TEST_F(NotasTest, GravarAndCancelarArePressedWithTabAndEnter)
+{
+    // The editor's buttons have no access key: the clerk walks to them with
+    // Tab and presses Enter.
+    RecusaLetrasComAlt();  // as the main window has it
+    struct Caso {
+        int tabs;  // from the content
+        bool gravada;
+    };
+    for (const Caso c : {Caso{1, true}, Caso{2, false}}) {
+        SCOPED_TRACE(c.tabs);
+        Wnotas w;
+        w.show();
+        w.botao(2)->trigger();
+        QPointer<Wnotas1> ed = w.editor();
+        ASSERT_TRUE(ed);
+        QApplication::setActiveWindow(ed);
+        ASSERT_EVENTUALLY((QApplication::focusWidget()) == (ed->Text1));
+        QTest::keyClicks(ed->Text1, "Moldura");
+        QTest::keyClick(ed->Text1, Qt::Key_Return);
+        QTest::keyClicks(ed->Text2, "pronta");
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.gravada ? ed->Command1 : ed->Command2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EVENTUALLY(!ed);
+        EXPECT_EQ(Notas::conteudo("Moldura"), c.gravada ? "pronta" : "");
+        EXPECT_EQ(w.ListView1->linhas(), c.gravada ? 1 : 0);
+        limpa();
+    }
 }
 
 TEST_F(NotasTest, EscInTheEditorKeepsWhatWasTyped)

@@ -213,6 +213,26 @@ TEST_F(WLoginTest, PesquisarLooksUpTheUsers)
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
+TEST_F(WLoginTest, ButtonsWalkedToWithTabArePressedWithEnter)
+{
+    // The login window is the program's first: Enter on the button the clerk
+    // tabbed to presses it there too, before any main window exists.
+    QSignalSpy rejeitado(w.get(), &QDialog::rejected);
+    QTimer::singleShot(0, [] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
+            p->Cancelar->click();
+        else
+            ADD_FAILURE() << "Enter on Pesquisar opened no lookup";
+    });
+    w->Command2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->Command2, Qt::Key_Return);
+    QApplication::setActiveWindow(w.get());
+    EXPECT_EQ(rejeitado.count(), 0);
+    w->cmdCancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->cmdCancel, Qt::Key_Return);
+    EXPECT_EQ(rejeitado.count(), 1);
+}
+
 TEST(Aplicacao, LoginMainWindowAndBackAgain)
 {
     MsgRecorder rec;
