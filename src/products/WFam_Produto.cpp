@@ -474,7 +474,7 @@ void WFam_Produto::ordena(bool porDescricao)
 {
     // a pending new family or change stays in the fields; the grid shows the
     // new order from its first row
-    m_dados = Tabelas::TabelaReferencia(familias(porDescricao));
+    m_dados.defineOrdem(familias(porDescricao).ordem);
     releTabela(-1);
 }
 

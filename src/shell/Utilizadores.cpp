@@ -141,9 +141,12 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
         db().exec(QStringLiteral("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)"),
                   {u.codigo, u.login, CifraPassword(u.password), u.passMov});
     } else {
+        // A row under the code with another login is not the user being
+        // changed: another station deleted that user and gave the code to a
+        // new one, whose passwords are not to be overwritten.
         const QVariant login =
             db().scalar(QStringLiteral("select Login from utilizadores where Codigo = ?"), {u.codigo});
-        if (!login.isValid() || !podeAlterar(login.toString()))
+        if (!login.isValid() || login.toString() != u.login || !podeAlterar(login.toString()))
             return r;
         db().exec(QStringLiteral("update utilizadores set Password = ?, PassMov = ? where Codigo = ?"),
                   {CifraPassword(u.password), u.passMov, u.codigo});

@@ -127,6 +127,8 @@ qint64 TabelaReferencia::editaActual()
     Linha fresca = leLinha(q);
     if (!mesmoCodigo(fresca.valor(m_d.campoCodigo), m_linhas.at(m_actual).valor(m_d.campoCodigo)))
         throw registoEliminado();
+    m_rowidEdicao = rowid;
+    m_codigoEdicao = fresca.valor(m_d.campoCodigo);
     m_linhas[m_actual] = std::move(fresca);
     return rowid;
 }
@@ -162,7 +164,10 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
     }
     valores << rowid;
     Transaction tx;
-    confirmaLinha(rowid);
+    if (rowid == m_rowidEdicao)
+        confirmaCodigo(rowid, m_codigoEdicao);
+    else
+        confirmaLinha(rowid);
     const int n = db().execCount(
         QStringLiteral("update %1 set %2 where %3 = ?")
             .arg(nomeSql(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
@@ -190,10 +195,15 @@ void TabelaReferencia::confirmaLinha(qint64 rowid) const
     const auto lida = std::find_if(m_linhas.cbegin(), m_linhas.cend(), [rowid](const Linha& l) { return l.rowid == rowid; });
     if (lida == m_linhas.cend())
         return;  // not a row of the list: the write itself finds whether it is there
+    confirmaCodigo(rowid, lida->valor(m_d.campoCodigo));
+}
+
+void TabelaReferencia::confirmaCodigo(qint64 rowid, const QVariant& codigo) const
+{
     QSqlQuery q = db().exec(QStringLiteral("select %1 from %2 where %3 = ?")
                                 .arg(nomeSql(m_d.campoCodigo), nomeSql(m_d.tabela), Sql::idLinha()),
                             {rowid});
-    if (!q.next() || !mesmoCodigo(q.value(0), lida->valor(m_d.campoCodigo)))
+    if (!q.next() || !mesmoCodigo(q.value(0), codigo))
         throw registoEliminado();
 }
 

@@ -48,13 +48,18 @@ public:
     // proposes the code after it.
     QString propoeCodigo();
     QString normaliza(const QString& codigo) const { return normalizaCodigo(m_d.normaliza, codigo); }
+    // Another order of the rows ("order by" text of checked names), taken by
+    // the next carrega(); a row in edit stays in edit.
+    void defineOrdem(const QString& ordem) { m_d.ordem = ordem; }
 
     // Reads the current row afresh before it is changed. Throws Erro (3021 with
     // no current row, 3167 when another station deleted it).
     qint64 editaActual();
     // Stores a new row: the code and the other fields by name. Throws Erro.
     void insere(const QString& codigo, const QVariantMap& campos);
-    // Stores the changed fields of the row `rowid`. Throws Erro.
+    // Stores the changed fields of the row `rowid`. The row put into edit must
+    // still hold the code read by editaActual(), however often the rows were
+    // read since. Throws Erro (3167 when it no longer does).
     void altera(qint64 rowid, const QVariantMap& campos);
     // Deletes the current row. Throws Erro (3021 with no current row).
     void eliminaActual();
@@ -64,11 +69,15 @@ private:
     // Inside the write's transaction: the row `rowid` still holds the code read
     // for it, or Erro 3167 (deleted, its id since taken by another row).
     void confirmaLinha(qint64 rowid) const;
+    void confirmaCodigo(qint64 rowid, const QVariant& codigo) const;
 
     DescricaoTabela m_d;
     QList<Linha> m_linhas;
     int m_actual = -1;
     bool m_ordenada = false;
+    // The row put into edit and its code as read then.
+    qint64 m_rowidEdicao = -1;
+    QVariant m_codigoEdicao;
 };
 
 }

@@ -429,6 +429,38 @@ TEST_F(WFam_ProdutoTest, ReorderingKeepsAPendingChange)
     EXPECT_EQ(w->Codigo->text(), "001");
 }
 
+TEST_F(WFam_ProdutoTest, ReorderingWhileAlteringStillRefusesAFamilyThatTookTheIdOfTheOneInEdit)
+{
+    // The database hands the id of a deleted last row to the next row stored:
+    // the grid read again for the new order holds that other family under it.
+    const QList<QList<QRadioButton* WFam_Produto::*>> ordens = {
+        {&WFam_Produto::optDescricao}, {&WFam_Produto::optDescricao, &WFam_Produto::optCodigo}};
+    for (const auto& cliques : ordens) {
+        db().exec(QStringLiteral("delete from fam_produto"));
+        insere("001", "PAPEL");
+        insere("002", "MOLDURAS", 5, 1, 2, 3, "P");
+        abre();
+        rec.clear();
+        escolheLinha(1);
+        clica(w->Alterar);
+        w->Descricao->selectAll();
+        escreve("MOLDURAS NOVAS");
+        auto outra = tmp.outraEstacao();
+        outra->exec(QStringLiteral("delete from fam_produto where COD_FAM = '002'"));
+        outra->exec(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('003', 'VIDROS', 'F')"));
+        for (auto opcao : cliques)
+            escolhe(w.get()->*opcao);
+        clica(w->Aceitar);
+        EXPECT_EQ(rec.textos().size(), 1) << cliques.size();
+        EXPECT_EQ(codigos(), (QStringList{"001:PAPEL", "003:VIDROS"})) << cliques.size();
+        EXPECT_EQ(guardadas().value(1).tipo.toString(), "F") << cliques.size();
+        EXPECT_EQ(w->estado(), Estado::Alterar);
+        EXPECT_EQ(w->Descricao->text(), "MOLDURAS NOVAS");
+        EXPECT_EQ(db().transactionDepth(), 0);
+        clica(w->Cancelar);
+    }
+}
+
 TEST_F(WFam_ProdutoTest, ACodeTooLongIsRefusedAndTheNewFamilyKept)
 {
     insere("999", "ULTIMA");

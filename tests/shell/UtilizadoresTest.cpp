@@ -108,8 +108,13 @@ TEST_F(UtilizadoresTest, AddAndChangeStoreScrambledPasswords)
     EXPECT_EQ(stored("06", "Login"), "EVA");
     EXPECT_NE(stored("06", "Password"), "Eva#1");
     EXPECT_EQ(DecifraPassword(stored("06", "Password")), "Eva#1");
-    // A change keeps its own movement password and cannot touch code or login.
+    // A change keeps its own movement password and cannot touch code or login:
+    // a login other than the one stored names another user, and nothing is saved.
     r = Utilizadores::actualiza(Modo::Alterar, {"06", "OUTRO", "Nova", "E6"}, "Nova", "E6");
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(stored("06", "Login"), "EVA");
+    EXPECT_EQ(DecifraPassword(stored("06", "Password")), "Eva#1");
+    r = Utilizadores::actualiza(Modo::Alterar, {"06", "EVA", "Nova", "E6"}, "Nova", "E6");
     ASSERT_TRUE(r.gravado);
     EXPECT_EQ(stored("06", "Login"), "EVA");
     EXPECT_EQ(DecifraPassword(stored("06", "Password")), "Nova");
@@ -335,6 +340,52 @@ TEST_F(UtilizadoresTest, AlterarEditsTheRowAsAnotherStationLeftIt)
     ASSERT_EVENTUALLY(w.editor() == nullptr);
     EXPECT_EQ(DecifraPassword(stored("05", "Password")), "nova");
     EXPECT_EQ(stored("05", "PassMov"), "R7");
+}
+
+TEST_F(UtilizadoresTest, AlterarStoresNothingOnceAnotherStationDeletedTheUserOrGaveTheCodeToAnother)
+{
+    struct Caso {
+        const char* nome;
+        QStringList outraEstacao;
+        int utilizadores;
+    };
+    const Caso casos[] = {
+        {"deleted", {"delete from utilizadores where Codigo = '05'"}, 2},
+        {"code given to a new user",
+         {"delete from utilizadores where Codigo = '05'",
+          "insert into utilizadores (Codigo, Login, Password, PassMov) values ('05', 'LUIS', 'luis', 'L5')"},
+         3},
+    };
+    for (const Caso& c : casos) {
+        db().exec("delete from utilizadores where Codigo = '05'");
+        addUser("05", "RUI", "rui", "R5");
+        WUtilizadores w;
+        w.show();
+        w.ListView1->selecciona(2);
+        w.Alterar->click();
+        WUtilizadores1* ed = w.editor();
+        ASSERT_TRUE(ed) << c.nome;
+        ASSERT_EQ(ed->Login->text(), "RUI");
+        auto outra = tmp.outraEstacao();
+        for (const QString& sql : c.outraEstacao)
+            outra->exec(sql);
+        for (QLineEdit* f : {ed->Password, ed->ConfPassword})
+            f->setText("nova");
+        for (QLineEdit* f : {ed->PassMov, ed->PassMov1})
+            f->setText("R7");
+        ed->Actualizar->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.editor(), ed) << c.nome;
+        EXPECT_EQ(users(), c.utilizadores) << c.nome;
+        if (c.utilizadores == 3) {
+            EXPECT_EQ(stored("05", "Login"), "LUIS");
+            EXPECT_EQ(stored("05", "Password"), "luis") << c.nome;
+            EXPECT_EQ(stored("05", "PassMov"), "L5") << c.nome;
+        }
+        EXPECT_EQ(db().transactionDepth(), 0);
+        ed->Command1->click();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(UtilizadoresTest, EliminarDeletesOnlyTheUserConfirmed)

@@ -166,6 +166,15 @@ TEST_F(TabelaReferenciaTest, AStaleRowWhoseIdAnotherRowTookIsNeitherChangedNorDe
     trocaOUltimo("004");
     EXPECT_EQ(numeroDoErro([&] { t.altera(rowid, {{"DESCRICAO", "MUDADA"}}); }), 3167);
     EXPECT_EQ(guardado(), (QStringList{"001:LOJA", "004:OUTRO"}));
+
+    // ... and the rows are read again (another order) before the save
+    t.carrega();
+    t.posiciona(1);
+    const qint64 outro = t.editaActual();
+    trocaOUltimo("005");
+    t.carrega();
+    EXPECT_EQ(numeroDoErro([&] { t.altera(outro, {{"DESCRICAO", "MUDADA"}}); }), 3167);
+    EXPECT_EQ(guardado(), (QStringList{"001:LOJA", "005:OUTRO"}));
 }
 
 TEST_F(TabelaReferenciaTest, AFailedWriteLeavesNothing)
