@@ -634,10 +634,12 @@ bool WConfigura::navegaCampos(QWidget* focado, int tecla)
 
 Configuracao::Valores WConfigura::valores() const
 {
+    // each number as its box shows it, rounded to the box's decimals
+    const auto numero = [](const Valor* c) { return c->valor().roundedHalfAway(c->Decimais()); };
     Configuracao::Valores v;
     for (int i = 0; i < 6; ++i)
         v.linhas[i] = txtL[i]->text();
-    v.numDiasNaoAtende = evalNumDias->valor();
+    v.numDiasNaoAtende = numero(evalNumDias);
     v.obsVenda1 = txtDesc1->text();
     v.obsVenda2 = txtDesc2->text();
     v.passdc = txtPassDC->text();
@@ -645,22 +647,22 @@ Configuracao::Valores WConfigura::valores() const
         v.cTipo[i] = PTipo[i]->text();
     v.codCliDiv = CodCliDiv->text();
     v.ultDatFact = UltDatFact->Conteudo();
-    v.descontoCartao = DescontoCartao->valor();
+    v.descontoCartao = numero(DescontoCartao);
     for (int k = 0; k < 7; ++k)
         v.fTipo[k] = PTipo[13 - k]->text();
     v.precoProm = PrecoProm->currentData().toInt();
-    v.descMin = PDescMin->valor();
-    v.descMax = PDescMax->valor();
-    v.agrava = PAgrava->valor();
+    v.descMin = numero(PDescMin);
+    v.descMax = numero(PDescMax);
+    v.agrava = numero(PAgrava);
     v.envArma = ArmazemC->text();
     v.moldArma = ArmazemM->text();
     v.balcArma = ArmazemB->text();
     v.balcIva = Ivac->text();
     v.pEnvelope = PEnvelope->text();
     v.pMoldura = PMoldura->text();
-    v.agravaPMold = AgravaPMold->valor();
-    v.agravaPrazo = AgravaPrazo->valor();
-    v.agravaOrca = AgravaOrca->valor();
+    v.agravaPMold = numero(AgravaPMold);
+    v.agravaPrazo = numero(AgravaPrazo);
+    v.agravaOrca = numero(AgravaOrca);
     v.tipoBalcao = Tipo->text();
     return v;
 }

@@ -495,6 +495,47 @@ TEST_F(WConfiguraTest, ANegativeNumberIsNotSaved)
     }
 }
 
+// A number typed with more decimals than its box shows is stored as the box
+// shows it, and shows the same after the window reads it back.
+TEST_F(WConfiguraTest, NumbersAreStoredAsTheirBoxesShowThem)
+{
+    struct Caso {
+        std::function<Valor*(WConfigura*)> caixa;
+        const char* campo;
+        const char* tecleado;
+        const char* mostrado;
+        double guardado;
+    };
+    const QList<Caso> casos = {
+        {[](WConfigura* x) { return x->PDescMax; }, "p_descmax", "5.5", "6%", 6.0},
+        {[](WConfigura* x) { return x->PDescMin; }, "p_descmin", "2.4", "2%", 2.0},
+        {[](WConfigura* x) { return x->PAgrava; }, "p_agrava", "12.45", "12%", 12.0},
+        {[](WConfigura* x) { return x->AgravaPMold; }, "AgravaPMold", "0.5", "1%", 1.0},
+        {[](WConfigura* x) { return x->AgravaPrazo; }, "AgravaPrazo", "9.499", "9%", 9.0},
+        // shown as 0%: not a negative number to the clerk, nor to the save
+        {[](WConfigura* x) { return x->AgravaOrca; }, "AgravaOrca", "-0.4", "0%", 0.0},
+        {[](WConfigura* x) { return x->evalNumDias; }, "NumDiasNaoAtende", "2.5", "3", 3.0},
+        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "1.255", "1.26", 1.26},
+        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "0.0049", "0.00", 0.0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo + std::string(" ") + c.tecleado);
+        abre();
+        rec.clear();
+        escreve(c.caixa(w), QString::fromLatin1(c.tecleado));
+        vaiPara(w->txtDesc1);
+        EXPECT_EQ(c.caixa(w)->Texto(), QString::fromLatin1(c.mostrado));
+        clica(w->Actualizar);
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
+        EXPECT_DOUBLE_EQ(configura(c.campo).toDouble(), c.guardado);
+        fecha();
+        abre();
+        EXPECT_EQ(c.caixa(w)->Texto(), QString::fromLatin1(c.mostrado));
+        EXPECT_EQ(c.caixa(w)->valor(), Currency::fromDouble(c.guardado));
+        fecha();
+    }
+}
+
 TEST_F(WConfiguraTest, CtrlUnderscoreShowsAndHidesThePassword)
 {
     abre();
