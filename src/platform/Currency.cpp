@@ -1,6 +1,7 @@
 #include "platform/Currency.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 int64_t pow10(int n)
@@ -10,11 +11,26 @@ int64_t pow10(int n)
         p *= 10;
     return p;
 }
+
+// A count of ten-thousandths already rounded to a whole number, held to the
+// range of money: beyond either end it stops at the largest amount of its
+// sign (nothing wraps round); a value that is not a number counts 0.
+int64_t dentroDoLimite(double x)
+{
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    if (std::isnan(x))
+        return 0;
+    if (x >= 9223372036854775808.0) // 2^63
+        return Max;
+    if (x <= -9223372036854775808.0)
+        return -Max;
+    return static_cast<int64_t>(x);
+}
 }
 
 Currency Currency::fromDouble(double v)
 {
-    return fromRaw(static_cast<int64_t>(std::nearbyint(v * Scale)));
+    return fromRaw(dentroDoLimite(std::nearbyint(v * Scale)));
 }
 
 bool Currency::parse(const QString& text, Currency* out)
@@ -70,7 +86,7 @@ Currency Currency::fromDb(const QVariant& v)
     const double d = v.toDouble(&ok);
     if (!ok)
         return {};
-    return fromRaw(static_cast<int64_t>(std::llround(d * Scale)));
+    return fromRaw(dentroDoLimite(std::round(d * Scale)));
 }
 
 QString Currency::toString(int decimals) const
@@ -100,7 +116,8 @@ Currency Currency::roundedHalfAway(int decimals) const
     const int64_t unit = pow10(4 - decimals);
     const int64_t a = m_raw < 0 ? -m_raw : m_raw;
     int64_t q = a / unit;
-    if ((a % unit) * 2 >= unit)
+    // a half going up past the end of the range stays on the last multiple
+    if ((a % unit) * 2 >= unit && q < std::numeric_limits<int64_t>::max() / unit)
         ++q;
     return fromRaw(m_raw < 0 ? -q * unit : q * unit);
 }

@@ -237,6 +237,30 @@ TEST_F(WClientesTest, ValidityDateCardAndPaymentTermsAreStoredAndShownAgain)
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
 }
 
+// The discount box takes 20 characters: with the point typed first, more whole
+// digits than money holds can be typed. The amount stops at the largest one,
+// and is stored and shown again with its sign.
+TEST_F(WClientesTest, TheLargestDiscountIsStoredAndShownPositive)
+{
+    cliente("00000001", "PRIMEIRO");
+    abre();
+    clica(w->Alterar);
+    focaEm(w->controlo("Desconto"));
+    w->controlo<Valor>("Desconto")->Text1->selectAll();
+    escreve(".");
+    tecla(Qt::Key_Home);
+    escreve("9999999999999999999");
+    focaEm(w->controlo("evalPercCartao"));
+    const QString mostrado = w->controlo<Valor>("Desconto")->Texto();
+    EXPECT_EQ(mostrado, "922,337,203,685,477.581");
+    clica(w->Gravar);
+    EXPECT_GT(campo("00000001", "Desconto").toDouble(), 0.0);
+    QTest::mouseClick(w->navegador->Primeiro, Qt::LeftButton);
+    EXPECT_EQ(w->controlo<Valor>("Desconto")->Texto(), mostrado);
+    EXPECT_GT(w->controlo<Valor>("Desconto")->valor(), Currency());
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
 TEST_F(WClientesTest, OptionListsShowTheStoredKeyAndAnEmptyTypeIsStoredAsAmador)
 {
     cliente("00000001", "UM", {{"TipoCli", ""}, {"Arredondamento", "3"}});
