@@ -9,25 +9,27 @@ namespace {
 // whose write lock is held from its start: no other station can add the pair
 // between the two statements, at most one of them writes, and proacu_P_A
 // (unique) refuses a second row for a pair in any case. Money is rounded to
-// four places in the statement, so totals kept as floating point never drift.
+// four places in the statement, so totals kept as floating point never drift;
+// quantities to eight, beyond any the system gives (four typed, times a
+// component's four), so 0.1 + 0.2 is kept as 0.3.
 void moveSaidas(const QString& produto, const QString& armazem, double q, Currency v)
 {
-    if (db().execCount(QStringLiteral("update proacu set qsa = qsa + ?, vsa = round(vsa + ?, 4) "
+    if (db().execCount(QStringLiteral("update proacu set qsa = round(qsa + ?, 8), vsa = round(vsa + ?, 4) "
                                       "where produto = ? and armazem = ?"),
                        {q, v.toDb(), produto, armazem})
         == 0)
-        db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, round(?, 4))"),
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, round(?, 8), round(?, 4))"),
                   {produto, armazem, q, v.toDb()});
 }
 
 void moveEntradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
 {
-    if (db().execCount(QStringLiteral("update proacu set qea = qea + ?, vea = round(vea + ?, 4), "
+    if (db().execCount(QStringLiteral("update proacu set qea = round(qea + ?, 8), vea = round(vea + ?, 4), "
                                       "vetab = round(vetab + ?, 4) where produto = ? and armazem = ?"),
                        {q, v.toDb(), vt.toDb(), produto, armazem})
         == 0)
         db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) "
-                                 "values (?, ?, ?, round(?, 4), round(?, 4))"),
+                                 "values (?, ?, round(?, 8), round(?, 4), round(?, 4))"),
                   {produto, armazem, q, v.toDb(), vt.toDb()});
 }
 
@@ -54,7 +56,7 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     // marked not to count, whatever its effect code; an old row without a
     // counter counts from 0.
     if (semContador.isEmpty() && !reversao)
-        d.exec(QStringLiteral("update produto set Contador = coalesce(Contador, 0) + ? where Codigo = ?"),
+        d.exec(QStringLiteral("update produto set Contador = round(coalesce(Contador, 0) + ?, 8) where Codigo = ?"),
                {quant, produto});
 
     if (afecta == QLatin1String("S+") || afecta == QLatin1String("S-")) {
@@ -72,16 +74,17 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
 double StockProduto(const QString& produto, const QString& armazem)
 {
     // The trimmed warehouse is compared without regard to letter case, as the
-    // posting matches the warehouse column itself.
+    // posting matches the warehouse column itself. The difference is kept to
+    // the eight places of the postings: what is left of 0.3 after 0.1 and 0.2
+    // went out is 0, not a floating-point remainder below it.
+    const QString soma = QStringLiteral("select round(coalesce(sum(qea), 0) - coalesce(sum(qsa), 0), 8) "
+                                        "from proacu where produto = ?");
     QSqlQuery q = armazem.isEmpty()
-                      ? db().exec(QStringLiteral("select coalesce(sum(qea), 0), coalesce(sum(qsa), 0) "
-                                                 "from proacu where produto = ?"),
-                                  {produto})
-                      : db().exec(QStringLiteral("select coalesce(sum(qea), 0), coalesce(sum(qsa), 0) "
-                                                 "from proacu where produto = ? and ")
-                                      + Sql::semCaixa(QStringLiteral("trim(armazem)")) + QStringLiteral(" = trim(?)"),
+                      ? db().exec(soma, {produto})
+                      : db().exec(soma + QStringLiteral(" and ") + Sql::semCaixa(QStringLiteral("trim(armazem)"))
+                                      + QStringLiteral(" = trim(?)"),
                                   {produto, armazem});
     if (!q.next())
         return 0.0;
-    return q.value(0).toDouble() - q.value(1).toDouble();
+    return q.value(0).toDouble();
 }

@@ -17,14 +17,16 @@
 //    that is not in the product file is not an error.
 //  - The row (`produto`, `armazem`) is matched exactly as passed and created
 //    when missing.
-// Nothing is rounded here beyond the four places of money. Runs inside the
+// Nothing is rounded here beyond the four places of money and the eight of
+// quantities (no quantity the system gives has more). Runs inside the
 // caller's transaction, or in one of its own when none is open; a failure is
 // thrown (Erro) and leaves nothing of this posting.
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador = QString());
 
-// Stock in hand of `produto`: the sum of `qea` - `qsa` over its rows. A
+// Stock in hand of `produto`: the sum of `qea` - `qsa` over its rows, to eight
+// places (0.3 in, 0.1 and 0.2 out leaves 0). A
 // non-empty `armazem` counts only the rows of that warehouse, both sides
 // compared without leading and trailing blanks. May be negative. Throws Erro.
 double StockProduto(const QString& produto, const QString& armazem = QString());

@@ -192,4 +192,45 @@ TEST_F(Desconto, EmptyFieldsCountZeroAndNothingIsReported)
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
+// Quantities in tenths of a metre and the like: what came in less what went
+// out is the decimal difference, not a floating-point remainder beside it (an
+// exact 0 is not a tiny negative stock, 0.2 left is not less than 0.2).
+TEST_F(DbTest, FractionalQuantitiesGiveTheExactStock)
+{
+    struct Posting { const char* afecta; double quant; };
+    struct Caso { const char* nome; QList<Posting> postings; double stock; double qea; double qsa; };
+    const Caso casos[] = {
+        {"all sold", {{"E+", 0.3}, {"S+", 0.1}, {"S+", 0.2}}, 0.0, 0.3, 0.3},
+        {"some left", {{"E+", 0.3}, {"S+", 0.1}}, 0.2, 0.3, 0.1},
+        {"ten tenths", {{"E+", 1}, {"S+", 0.1}, {"S+", 0.1}, {"S+", 0.1}, {"S+", 0.1}, {"S+", 0.1},
+                        {"S+", 0.1}, {"S+", 0.1}, {"S+", 0.1}, {"S+", 0.1}, {"S+", 0.1}}, 0.0, 1.0, 1.0},
+        {"two entries", {{"E+", 0.7}, {"E+", 0.1}, {"S+", 0.8}}, 0.0, 0.8, 0.8},
+        {"returned", {{"E+", 0.6}, {"S+", 0.9}, {"S-", 0.3}}, 0.0, 0.6, 0.6},
+        {"component share", {{"E+", 1.2345 * 0.5}, {"S+", 0.61725}}, 0.0, 0.61725, 0.61725},
+        {"first posting", {{"S+", 0.1 + 0.2}}, -0.3, 0.0, 0.3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("delete from proacu"));
+        for (const Posting& p : c.postings)
+            ActualizaStock(p.quant, {}, {}, QStringLiteral("001"), QStringLiteral("A"), QLatin1String(p.afecta), {});
+        EXPECT_EQ(StockProduto(QStringLiteral("A")), c.stock);
+        EXPECT_EQ(StockProduto(QStringLiteral("A"), QStringLiteral("001")), c.stock);
+        QSqlQuery q = db().exec(QStringLiteral("select qea, qsa from proacu where produto = 'A'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toDouble(), c.qea);
+        EXPECT_EQ(q.value(1).toDouble(), c.qsa);
+    }
+}
+
+// The quantity moved since the last transfer reaches its threshold: 0.7 and
+// 0.1 moved are 0.8, not just under it.
+TEST_F(DbTest, TheMovementCounterAddsFractionalQuantitiesExactly)
+{
+    novoProduto(QStringLiteral("A"));
+    db().exec(QStringLiteral("update produto set Contador = 0 where Codigo = 'A'"));
+    for (double q : {0.7, 0.1})
+        ActualizaStock(q, {}, {}, QStringLiteral("001"), QStringLiteral("A"), QStringLiteral("S+"), {});
+    EXPECT_EQ(db().scalar(QStringLiteral("select Contador from produto where Codigo = 'A'")).toDouble(), 0.8);
+}
 }
