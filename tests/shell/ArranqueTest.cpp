@@ -1,5 +1,6 @@
 #include "platform/DriveMap.h"
 #include "platform/Sessao.h"
+#include "shell/Aplicacao.h"
 #include "shell/Arranque.h"
 #include "support/Fixtures.h"
 
@@ -85,4 +86,42 @@ TEST_F(ArranqueTest, BackslashDirectoryOnTheDrive)
     arranque({"K:", "\\dados\\loja", "P2"});
     EXPECT_EQ(QDir::currentPath(), QDir(drive.path()).filePath("dados/loja"));
     EXPECT_EQ(sessao().NomePosto, "P2");
+}
+
+TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
+{
+    // The program is started from a folder of its own; a start-up that never
+    // reaches the working folder leaves no file there, yet shows its message.
+    QTemporaryDir arranque;
+    const QString loja = QDir(drive.path()).filePath("loja");
+    QFile lixo(QDir(loja).filePath("wkora7.db"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(2048, 'z'));
+    lixo.close();
+    struct Case {
+        QStringList args;
+        const char* texto;
+        bool registoNaLoja;
+    };
+    const Case cases[] = {
+        {{}, "Índice fora do intervalo", false},
+        {{"k", "loja"}, "Índice fora do intervalo", false},
+        {{"k", "nao_existe", "SE"}, "Caminho não encontrado", false},
+        {{"y", "loja", "SE"}, "Dispositivo não Encontrado !", false},
+        {{"k", "loja", "SE"}, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.", true},
+    };
+    qputenv("LUMORA_DRIVE_Y", QDir(drive.path()).filePath("sem_pasta").toLocal8Bit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(QDir(loja).filePath("DBErros.db"));
+        ASSERT_TRUE(QDir::setCurrent(arranque.path()));
+        MsgRecorder rec;
+        Aplicacao app(c.args);
+        EXPECT_FALSE(app.mostraLogin());
+        EXPECT_EQ(rec.textos(), QStringList{QString::fromUtf8(c.texto)});
+        EXPECT_EQ(QDir(arranque.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
+        EXPECT_EQ(QFile::exists(QDir(loja).filePath("DBErros.db")), c.registoNaLoja);
+    }
+    qunsetenv("LUMORA_DRIVE_Y");
 }
