@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 namespace {
 struct ArranqueTest : ::testing::Test {
@@ -124,4 +125,40 @@ TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
         EXPECT_EQ(QFile::exists(QDir(loja).filePath("DBErros.db")), c.registoNaLoja);
     }
     qunsetenv("LUMORA_DRIVE_Y");
+}
+
+TEST_F(ArranqueTest, AWorkingFolderThatCannotBeWrittenEndsTheStart)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file may be written with these permissions";
+    const QString loja = QDir(drive.path()).filePath("loja");
+    const auto leitura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const auto escrita = leitura | QFileDevice::WriteOwner;
+    struct Case {
+        const char* nome;
+        const char* ficheiro; // made read-only; none: the folder
+        bool baseCriada;      // the databases are there already
+    };
+    const Case cases[] = {
+        {"a new folder that cannot be written", nullptr, false},
+        {"a folder that cannot be written", nullptr, true},
+        {"a main database that cannot be written", "wkora7.db", true},
+        {"a side file that cannot be written", "wcontadores.db", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        QDir(loja).removeRecursively();
+        QDir(drive.path()).mkdir("loja");
+        if (c.baseCriada) {
+            arranque({"k", "loja", "SE"});
+            Db::closeMain();
+        }
+        const QString alvo = c.ficheiro ? QDir(loja).filePath(c.ficheiro) : loja;
+        QFile::setPermissions(alvo, c.ficheiro ? QFileDevice::ReadOwner : leitura);
+        EXPECT_EQ(erro({"k", "loja", "SE"}), ErrNo::PermissaoNegada);
+        EXPECT_FALSE(Db::hasMain());
+        QFile::setPermissions(alvo, c.ficheiro ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : escrita);
+        EXPECT_EQ(erro({"k", "loja", "SE"}), 0);
+        Db::closeMain();
+    }
 }
