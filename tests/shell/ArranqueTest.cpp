@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <unistd.h>
 
@@ -161,4 +162,19 @@ TEST_F(ArranqueTest, AWorkingFolderThatCannotBeWrittenEndsTheStart)
         EXPECT_EQ(erro({"k", "loja", "SE"}), 0);
         Db::closeMain();
     }
+}
+
+TEST_F(ArranqueTest, AFirstWordThatIsNoDriveLetterIsRefused)
+{
+    // The folder that holds the drives' folders, with a working folder in it.
+    const QString drives =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lumora/drives";
+    ASSERT_TRUE(QDir().mkpath(drives + "/loja"));
+    for (const char* palavra : {"/", ".", "..", "1", "-c", "\\", "ç"}) {
+        SCOPED_TRACE(palavra);
+        EXPECT_EQ(erro({QString::fromUtf8(palavra), "loja", "SE"}), ErrNo::DispositivoNaoEncontrado);
+        EXPECT_FALSE(Db::hasMain());
+    }
+    EXPECT_FALSE(QFile::exists(drives + "/loja/wkora7.db"));
+    QDir(drives + "/loja").removeRecursively();
 }
