@@ -62,6 +62,19 @@ Db::Db(const QString& dir, const QString& connectionName)
 {
     if (!QFileInfo(m_dir).isDir())
         throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
+    // The files are opened for writing. The engine would open a file it may
+    // not write as read-only without a word, and a folder it may not write
+    // leaves it no room for the journal: the program would start and then
+    // refuse every save. Either ends the start instead.
+    if (!QFileInfo(m_dir).isWritable())
+        throw Erro(ErrNo::PermissaoNegada,
+                   QDir::toNativeSeparators(m_dir) + QStringLiteral(": pasta sem permissão de escrita"));
+    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao}) {
+        const QFileInfo ficheiro(path(f));
+        if (ficheiro.exists() && !ficheiro.isWritable())
+            throw Erro(ErrNo::PermissaoNegada, QDir::toNativeSeparators(ficheiro.filePath())
+                                                   + QStringLiteral(": ficheiro sem permissão de escrita"));
+    }
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         c.setDatabaseName(path(DbFile::Principal));

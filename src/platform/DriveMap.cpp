@@ -12,6 +12,10 @@ QString driveRoot(const QString& drive)
     if (d.isEmpty())
         return {};
     const QChar letter = d.at(0).toLower();
+    // Only a letter names a drive: anything else ("/", ".") would name the
+    // folder that holds the drives, or one beside it.
+    if (letter < QLatin1Char('a') || letter > QLatin1Char('z'))
+        return {};
     const QByteArray env = qgetenv("LUMORA_DRIVE_" + QString(letter.toUpper()).toLatin1());
     if (!env.isEmpty())
         return QDir::cleanPath(QString::fromLocal8Bit(env));
@@ -25,7 +29,7 @@ QString localPath(const QString& path)
 {
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.size() >= 2 && p.at(1) == QLatin1Char(':') && p.at(0).isLetter()) {
+    if (p.size() >= 2 && p.at(1) == QLatin1Char(':') && !driveRoot(p.left(1)).isEmpty()) {
         QString rest = p.mid(2);
         while (rest.startsWith(QLatin1Char('/')))
             rest.remove(0, 1);

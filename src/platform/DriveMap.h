@@ -5,7 +5,8 @@
 #include <QString>
 
 namespace DriveMap {
-// Folder behind a drive letter ("c", "C:" or "c:\" all name drive c).
+// Folder behind a drive letter ("c", "C:" or "c:\" all name drive c); empty
+// when the first character is not a letter from a to z.
 QString driveRoot(const QString& drive);
 // A path that may begin with a drive letter, as a local path. A path without a
 // drive is returned with its backslashes turned into slashes.

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,11 +13,20 @@
 bool RegistoErros::grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador,
                          QString* falha)
 {
+    // The log belongs beside the main database: a folder holding neither
+    // (the one the program was started from, before the working folder was
+    // reached) is not given a log file of its own.
+    const QDir pasta(dir);
+    if (!QFileInfo::exists(pasta.filePath(DbFiles::fileName(DbFile::Erros)))
+        && !QFileInfo::exists(pasta.filePath(DbFiles::fileName(DbFile::Principal)))) {
+        *falha = QStringLiteral("%1 não é a pasta de trabalho").arg(QDir::toNativeSeparators(pasta.absolutePath()));
+        return false;
+    }
     const QString nome = QStringLiteral("lumora_errorlog");
     bool ok = false;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        c.setDatabaseName(QDir(dir).filePath(DbFiles::fileName(DbFile::Erros)));
+        c.setDatabaseName(pasta.filePath(DbFiles::fileName(DbFile::Erros)));
         c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (c.open()) {
             QSqlQuery q(c);

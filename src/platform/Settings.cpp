@@ -1,12 +1,13 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
 
 namespace {
-std::unique_ptr<QSettings> store(const QString& app)
+QString pastaDefinicoes()
 {
     QString dir = QString::fromLocal8Bit(qgetenv("LUMORA_SETTINGS_DIR"));
     if (dir.isEmpty()) {
@@ -15,9 +16,49 @@ std::unique_ptr<QSettings> store(const QString& app)
             dir = QDir::homePath() + QStringLiteral("/.config");
         dir += QStringLiteral("/lumora");
     }
-    QDir().mkpath(dir);
-    return std::make_unique<QSettings>(dir + QLatin1Char('/') + app + QStringLiteral(".ini"),
-                                       QSettings::IniFormat);
+    return dir;
+}
+
+QString ficheiroDefinicoes(const QString& app)
+{
+    return pastaDefinicoes() + QLatin1Char('/') + app + QStringLiteral(".ini");
+}
+
+std::unique_ptr<QSettings> store(const QString& app)
+{
+    QDir().mkpath(pastaDefinicoes());
+    return std::make_unique<QSettings>(ficheiroDefinicoes(app), QSettings::IniFormat);
+}
+
+// Whether the store of `app` can take a change. Asked before the change is
+// made: a change the file cannot take would otherwise stay in the process's
+// copy of the store and read back as if it had been kept.
+bool podeGravar(const QString& app, QString* falha)
+{
+    const QString pasta = pastaDefinicoes();
+    const QFileInfo ficheiro(ficheiroDefinicoes(app));
+    QString motivo;
+    if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isDir())
+        motivo = QStringLiteral("não é possível criar a pasta");
+    else if (!QFileInfo(pasta).isWritable())
+        motivo = QStringLiteral("pasta sem permissão de escrita");
+    else if (ficheiro.exists() && (!ficheiro.isFile() || !ficheiro.isWritable()))
+        motivo = QStringLiteral("ficheiro sem permissão de escrita");
+    if (motivo.isEmpty())
+        return true;
+    if (falha)
+        *falha = QDir::toNativeSeparators(ficheiro.filePath()) + QStringLiteral(": ") + motivo;
+    return false;
+}
+
+bool guarda(QSettings& s, QString* falha)
+{
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return true;
+    if (falha)
+        *falha = QDir::toNativeSeparators(s.fileName()) + QStringLiteral(": não foi possível gravar");
+    return false;
 }
 }
 
@@ -26,18 +67,23 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
     return store(app)->value(section + QLatin1Char('/') + key, omissao).toString();
 }
 
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+bool SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value,
+                 QString* falha)
 {
+    if (!podeGravar(app, falha))
+        return false;
     auto s = store(app);
     s->setValue(section + QLatin1Char('/') + key, value);
-    s->sync();
+    return guarda(*s, falha);
 }
 
-void DeleteSetting(const QString& app, const QString& section, const QString& key)
+bool DeleteSetting(const QString& app, const QString& section, const QString& key, QString* falha)
 {
+    if (!podeGravar(app, falha))
+        return false;
     auto s = store(app);
     s->remove(section + QLatin1Char('/') + key);
-    s->sync();
+    return guarda(*s, falha);
 }
 
 QMap<QString, QString> GetAllSettings(const QString& app, const QString& section)
@@ -59,7 +105,8 @@ QString LeLocMold()
                       LocMoldOmissao());
 }
 
-void GravaLocMold(const QString& texto)
+bool GravaLocMold(const QString& texto, QString* falha)
 {
-    SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("Config"), QStringLiteral("LocMold"), texto);
+    return SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("Config"), QStringLiteral("LocMold"),
+                       texto, falha);
 }

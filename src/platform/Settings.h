@@ -10,8 +10,11 @@ inline constexpr const char* AppNomeDefinicoes = "Lumora";
 
 QString GetSetting(const QString& app, const QString& section, const QString& key,
                    const QString& omissao = {});
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
-void DeleteSetting(const QString& app, const QString& section, const QString& key);
+// A change is kept at once; false, with the file and the reason in `falha`,
+// when the store cannot be written (nothing is then changed).
+bool SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value,
+                 QString* falha = nullptr);
+bool DeleteSetting(const QString& app, const QString& section, const QString& key, QString* falha = nullptr);
 // Every key of a section with its value, in the order the store keeps them.
 QMap<QString, QString> GetAllSettings(const QString& app, const QString& section);
 
@@ -19,4 +22,4 @@ QMap<QString, QString> GetAllSettings(const QString& app, const QString& section
 // (section "Config", key "LocMold"), with its default when never saved.
 QString LocMoldOmissao();
 QString LeLocMold();
-void GravaLocMold(const QString& texto);
+bool GravaLocMold(const QString& texto, QString* falha = nullptr);

@@ -1,5 +1,7 @@
 #include "report/WImpDlg.h"
 
+#include "common/TrataErro.h"
+#include "platform/Erro.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "report/Papel.h"
@@ -105,10 +107,18 @@ void WImpDlg::continuar()
         s.TipoPapel = tipo;
     const QString app = QString::fromLatin1(AppNomeDefinicoes);
     const QString sec = QStringLiteral("CONFIG");
-    SaveSetting(app, sec, QStringLiteral("TAMANHOPAPEL"), QString::number(s.TipoPapel));
-    SaveSetting(app, sec, QStringLiteral("MOSTRA"), s.NaoMostraDlgImp ? QStringLiteral("True") : QStringLiteral("False"));
-    // FlagWinNT itself changes when the settings are next read (at login).
-    SaveSetting(app, sec, QStringLiteral("WINNT"), NT->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    QString falha;
+    const bool guardadas =
+        SaveSetting(app, sec, QStringLiteral("TAMANHOPAPEL"), QString::number(s.TipoPapel), &falha)
+        && SaveSetting(app, sec, QStringLiteral("MOSTRA"),
+                       s.NaoMostraDlgImp ? QStringLiteral("True") : QStringLiteral("False"), &falha)
+        // FlagWinNT itself changes when the settings are next read (at login).
+        && SaveSetting(app, sec, QStringLiteral("WINNT"), NT->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+                       &falha);
+    // The choice holds for this run all the same; the clerk is told that it
+    // will not be there at the next login.
+    if (!guardadas)
+        TrataErro(ErrNo::PermissaoNegada, falha);
     ultimas() = Escolhas{linha, NaoMostra->isChecked(), NT->isChecked()};
     accept();
 }

@@ -90,12 +90,16 @@ QString validaTitulo(const QString& titulo)
 
 void grava(const QString& titulo, const QString& texto)
 {
-    SaveSetting(app(), seccao(), chaveGuardada(titulo.left(LarguraTitulo)), texto.left(LarguraConteudo));
+    QString falha;
+    if (!SaveSetting(app(), seccao(), chaveGuardada(titulo.left(LarguraTitulo)), texto.left(LarguraConteudo), &falha))
+        throw Erro(ErrNo::PermissaoNegada, falha);
 }
 
 void elimina(const QString& titulo)
 {
-    DeleteSetting(app(), seccao(), chaveGuardada(titulo));
+    QString falha;
+    if (!DeleteSetting(app(), seccao(), chaveGuardada(titulo), &falha))
+        throw Erro(ErrNo::PermissaoNegada, falha);
 }
 
 QString caminhoFicheiro()

@@ -29,9 +29,11 @@ QString conteudo(const QString& titulo);
 // The notice for a title that cannot be saved, or empty.
 QString validaTitulo(const QString& titulo);
 // Saves the content under the title, replacing the note whose title differs
-// only in letter case. The title must have passed validaTitulo.
+// only in letter case. The title must have passed validaTitulo. Throws Erro
+// when the store cannot be written.
 void grava(const QString& titulo, const QString& conteudo);
-// Removes the note (letter case ignored).
+// Removes the note (letter case ignored). Throws Erro when the store cannot be
+// written.
 void elimina(const QString& titulo);
 
 // NORnotas.dat in the working directory.

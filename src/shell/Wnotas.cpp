@@ -98,7 +98,13 @@ void Wnotas::eliminaSeleccionada()
     const int i = ListView1->seleccionada();
     if (i < 0)
         return;
-    Notas::elimina(ListView1->texto(i, 0));
+    try {
+        Notas::elimina(ListView1->texto(i, 0));
+    } catch (const Erro& e) {
+        // the note is still stored: it stays in the list
+        TrataErro(e);
+        return;
+    }
     ListView1->removeLinha(i);
 }
 
@@ -236,7 +242,13 @@ void Wnotas1::gravar()
         }
     }
     const QString conteudo = Text2->toPlainText();
-    Notas::grava(titulo, conteudo);
+    try {
+        Notas::grava(titulo, conteudo);
+    } catch (const Erro& e) {
+        // nothing was kept: the editor stays open with what was typed
+        TrataErro(e);
+        return;
+    }
     Q_EMIT gravada(titulo, conteudo);
     accept();
 }

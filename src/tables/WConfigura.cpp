@@ -694,7 +694,9 @@ void WConfigura::actualizar()
         return;
     }
     // the location line goes with a save that took effect
-    GravaLocMold(txtLocalMold->text());
+    QString falha;
+    if (!GravaLocMold(txtLocalMold->text(), &falha))
+        TrataErro(ErrNo::PermissaoNegada, falha);
 }
 
 void WConfigura::sair() { Janelas::fechaJanela(this); }

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,4 +37,50 @@ TEST(Settings, KeysAndValuesComeBackAsTheyWereSaved)
     }
     DeleteSetting("LumoraTeste", "Notas", keys[0]);
     EXPECT_EQ(GetAllSettings("LumoraTeste", "Notas").size(), keys.size() - 1);
+}
+
+TEST(Settings, AStoreThatCannotBeWrittenSaysSoAndKeepsWhatItHad)
+{
+    // Each case spoils the store in its own way (the tests may run with every
+    // permission, so a read-only folder would not do).
+    struct Case {
+        const char* nome;
+        void (*estraga)(const QString& pasta);
+    };
+    const Case cases[] = {
+        {"the folder is a file", [](const QString& pasta) {
+             QDir(pasta).removeRecursively();
+             QFile f(pasta);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"the folder lies under a file", [](const QString& pasta) {
+             QFile f(pasta + "/ficheiro");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             qputenv("LUMORA_SETTINGS_DIR", (pasta + "/ficheiro/lumora").toLocal8Bit());
+         }},
+        {"the file is a folder", [](const QString& pasta) {
+             QFile::remove(pasta + "/LumoraTeste.ini");
+             ASSERT_TRUE(QDir(pasta).mkdir("LumoraTeste.ini"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        StoreDir s;
+        const QString pasta = s.dir.path() + "/definicoes";
+        qputenv("LUMORA_SETTINGS_DIR", pasta.toLocal8Bit());
+        QString falha;
+        EXPECT_TRUE(SaveSetting("LumoraTeste", "CONFIG", "TAMANHOPAPEL", "4", &falha));
+        EXPECT_TRUE(falha.isEmpty());
+        EXPECT_TRUE(DeleteSetting("LumoraTeste", "CONFIG", "TAMANHOPAPEL", &falha));
+        EXPECT_TRUE(falha.isEmpty());
+        c.estraga(pasta);
+        EXPECT_FALSE(SaveSetting("LumoraTeste", "CONFIG", "TAMANHOPAPEL", "6", &falha));
+        EXPECT_TRUE(falha.contains("LumoraTeste.ini")) << falha.toStdString();
+        falha.clear();
+        EXPECT_FALSE(DeleteSetting("LumoraTeste", "CONFIG", "MOSTRA", &falha));
+        EXPECT_FALSE(falha.isEmpty());
+        // what did not reach the file is not read back as if it had
+        EXPECT_EQ(GetSetting("LumoraTeste", "CONFIG", "TAMANHOPAPEL", "3"), "3");
+    }
 }

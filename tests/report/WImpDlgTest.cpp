@@ -122,3 +122,19 @@ TEST_F(ImpDlg, MenuItemU03OpensTheDialogModally)
     std::unique_ptr<QWidget> w(e->cria());
     EXPECT_NE(qobject_cast<WImpDlg*>(w.get()), nullptr);
 }
+
+TEST_F(ImpDlg, ASettingsStoreThatCannotBeWrittenIsReportedAndTheChoiceHoldsForTheRun)
+{
+    LeDefinicoesPapel();
+    WImpDlg d;
+    d.show();
+    d.List1->setCurrentRow(1);
+    {
+        DefinicoesSemEscrita semEscrita;
+        d.Command1->click();
+        EXPECT_EQ(rec.textos(), QStringList{"Permissão não concedida. "});
+    }
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(sessao().TipoPapel, 4);
+    EXPECT_EQ(config("TAMANHOPAPEL"), QString());
+}

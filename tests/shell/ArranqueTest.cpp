@@ -1,10 +1,13 @@
 #include "platform/DriveMap.h"
 #include "platform/Sessao.h"
+#include "shell/Aplicacao.h"
 #include "shell/Arranque.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
+#include <unistd.h>
 
 namespace {
 struct ArranqueTest : ::testing::Test {
@@ -85,4 +88,93 @@ TEST_F(ArranqueTest, BackslashDirectoryOnTheDrive)
     arranque({"K:", "\\dados\\loja", "P2"});
     EXPECT_EQ(QDir::currentPath(), QDir(drive.path()).filePath("dados/loja"));
     EXPECT_EQ(sessao().NomePosto, "P2");
+}
+
+TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
+{
+    // The program is started from a folder of its own; a start-up that never
+    // reaches the working folder leaves no file there, yet shows its message.
+    QTemporaryDir arranque;
+    const QString loja = QDir(drive.path()).filePath("loja");
+    QFile lixo(QDir(loja).filePath("wkora7.db"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(2048, 'z'));
+    lixo.close();
+    struct Case {
+        QStringList args;
+        const char* texto;
+        bool registoNaLoja;
+    };
+    const Case cases[] = {
+        {{}, "Índice fora do intervalo", false},
+        {{"k", "loja"}, "Índice fora do intervalo", false},
+        {{"k", "nao_existe", "SE"}, "Caminho não encontrado", false},
+        {{"y", "loja", "SE"}, "Dispositivo não Encontrado !", false},
+        {{"k", "loja", "SE"}, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.", true},
+    };
+    qputenv("LUMORA_DRIVE_Y", QDir(drive.path()).filePath("sem_pasta").toLocal8Bit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(QDir(loja).filePath("DBErros.db"));
+        ASSERT_TRUE(QDir::setCurrent(arranque.path()));
+        MsgRecorder rec;
+        Aplicacao app(c.args);
+        EXPECT_FALSE(app.mostraLogin());
+        EXPECT_EQ(rec.textos(), QStringList{QString::fromUtf8(c.texto)});
+        EXPECT_EQ(QDir(arranque.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
+        EXPECT_EQ(QFile::exists(QDir(loja).filePath("DBErros.db")), c.registoNaLoja);
+    }
+    qunsetenv("LUMORA_DRIVE_Y");
+}
+
+TEST_F(ArranqueTest, AWorkingFolderThatCannotBeWrittenEndsTheStart)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file may be written with these permissions";
+    const QString loja = QDir(drive.path()).filePath("loja");
+    const auto leitura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const auto escrita = leitura | QFileDevice::WriteOwner;
+    struct Case {
+        const char* nome;
+        const char* ficheiro; // made read-only; none: the folder
+        bool baseCriada;      // the databases are there already
+    };
+    const Case cases[] = {
+        {"a new folder that cannot be written", nullptr, false},
+        {"a folder that cannot be written", nullptr, true},
+        {"a main database that cannot be written", "wkora7.db", true},
+        {"a side file that cannot be written", "wcontadores.db", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        QDir(loja).removeRecursively();
+        QDir(drive.path()).mkdir("loja");
+        if (c.baseCriada) {
+            arranque({"k", "loja", "SE"});
+            Db::closeMain();
+        }
+        const QString alvo = c.ficheiro ? QDir(loja).filePath(c.ficheiro) : loja;
+        QFile::setPermissions(alvo, c.ficheiro ? QFileDevice::ReadOwner : leitura);
+        EXPECT_EQ(erro({"k", "loja", "SE"}), ErrNo::PermissaoNegada);
+        EXPECT_FALSE(Db::hasMain());
+        QFile::setPermissions(alvo, c.ficheiro ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : escrita);
+        EXPECT_EQ(erro({"k", "loja", "SE"}), 0);
+        Db::closeMain();
+    }
+}
+
+TEST_F(ArranqueTest, AFirstWordThatIsNoDriveLetterIsRefused)
+{
+    // The folder that holds the drives' folders, with a working folder in it.
+    const QString drives =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lumora/drives";
+    ASSERT_TRUE(QDir().mkpath(drives + "/loja"));
+    for (const char* palavra : {"/", ".", "..", "1", "-c", "\\", "ç"}) {
+        SCOPED_TRACE(palavra);
+        EXPECT_EQ(erro({QString::fromUtf8(palavra), "loja", "SE"}), ErrNo::DispositivoNaoEncontrado);
+        EXPECT_FALSE(Db::hasMain());
+    }
+    EXPECT_FALSE(QFile::exists(drives + "/loja/wkora7.db"));
+    QDir(drives + "/loja").removeRecursively();
 }

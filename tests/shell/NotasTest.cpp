@@ -335,3 +335,38 @@ TEST_F(NotasTest, PopUpMenuWorksOverTheModalEditor)
     m->close();
     ASSERT_EVENTUALLY(m.isNull());
 }
+
+TEST_F(NotasTest, AStoreThatCannotBeWrittenIsReportedAndNothingIsLost)
+{
+    Notas::grava("Compras", "pão");
+    Wnotas w;
+    w.show();
+    ASSERT_EQ(w.ListView1->linhas(), 1);
+    {
+        DefinicoesSemEscrita semEscrita;
+        // a new note: the editor stays open with what was typed
+        w.botao(2)->trigger();
+        Wnotas1* ed = w.editor();
+        ASSERT_TRUE(ed);
+        QTest::keyClicks(ed->Text1, "Laboratorio");
+        QTest::keyClick(ed->Text1, Qt::Key_Return);
+        QTest::keyClicks(ed->Text2, "revelar");
+        ed->Command1->click();
+        EXPECT_EQ(rec.textos(), QStringList{"Permissão não concedida. "});
+        ASSERT_EQ(w.editor(), ed);
+        EXPECT_EQ(ed->Text1->text(), "Laboratorio");
+        EXPECT_EQ(ed->Text2->toPlainText(), "revelar");
+        EXPECT_EQ(titulos(w.ListView1), QStringList{"Compras"});
+        ed->Command2->click();
+        ASSERT_EVENTUALLY(w.editor() == nullptr);
+
+        // a deletion that cannot be kept leaves the note in the list
+        rec.clear();
+        w.ListView1->selecciona(0);
+        w.botao(1)->trigger();
+        EXPECT_EQ(rec.textos(), QStringList{"Permissão não concedida. "});
+        EXPECT_EQ(titulos(w.ListView1), QStringList{"Compras"});
+    }
+    EXPECT_EQ(titulos(Notas::todas()), QStringList{"Compras"});
+    EXPECT_EQ(Notas::conteudo("Laboratorio"), "");
+}

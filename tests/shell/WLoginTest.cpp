@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,10 +263,15 @@ TEST(Aplicacao, FailedStartupReportsAndRefuses)
     qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
     const QString before = QDir::currentPath();
     QDir::setCurrent(drive.path()); // where the error log of a failed start goes
+    {
+        // the log is there already (a folder without one is not given one)
+        QFile log(drive.filePath("DBErros.db"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    }
     Aplicacao app({"j", "sem_pasta", "SE"});
     EXPECT_FALSE(app.mostraLogin());
     EXPECT_EQ(rec.textos(), QStringList{"Caminho não encontrado"});
-    EXPECT_TRUE(QFile::exists(drive.filePath("DBErros.db")));
+    EXPECT_GT(QFileInfo(drive.filePath("DBErros.db")).size(), 0);
     QDir::setCurrent(before);
 }
 

@@ -1,5 +1,7 @@
 #include "support/Fixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <atomic>
 
 TempDb::TempDb()
@@ -14,6 +16,15 @@ std::unique_ptr<Db> TempDb::outraEstacao()
     static std::atomic<int> n{0};
     return std::make_unique<Db>(m_dir.path(), QStringLiteral("outra_estacao_%1").arg(++n));
 }
+
+DefinicoesSemEscrita::DefinicoesSemEscrita() : m_antes(qgetenv("LUMORA_SETTINGS_DIR"))
+{
+    QFile f(QDir(m_dir.path()).filePath(QStringLiteral("ficheiro")));
+    f.open(QIODevice::WriteOnly);
+    qputenv("LUMORA_SETTINGS_DIR", QDir(m_dir.path()).filePath(QStringLiteral("ficheiro/lumora")).toLocal8Bit());
+}
+
+DefinicoesSemEscrita::~DefinicoesSemEscrita() { qputenv("LUMORA_SETTINGS_DIR", m_antes); }
 
 MsgRecorder::MsgRecorder()
 {

@@ -40,6 +40,18 @@ public:
     void clear() { msgs.clear(); }
 };
 
+// While it lives, the settings store cannot be written: its folder lies under
+// a plain file (this holds whatever the permissions the tests run with).
+class DefinicoesSemEscrita {
+public:
+    DefinicoesSemEscrita();
+    ~DefinicoesSemEscrita();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_antes;
+};
+
 // A test with a fresh database and a notice recorder.
 class DbTest : public ::testing::Test {
 protected:

@@ -709,3 +709,17 @@ TEST_F(WConfiguraTest, ChecksWithoutTheWindow)
     EXPECT_EQ(v.mensagem, "Armazem Inexistente !");
     EXPECT_EQ(v.texto, "");
 }
+
+TEST_F(WConfiguraTest, ALocationLineThatCannotBeStoredIsReported)
+{
+    abre();
+    escreve(w->txtLocalMold, "X");
+    escreve(w->txtDesc1, "Obrigada");
+    {
+        DefinicoesSemEscrita semEscrita;
+        clica(w->Actualizar);
+        EXPECT_EQ(rec.textos(), QStringList{"Permissão não concedida. "});
+    }
+    EXPECT_EQ(configura("ObsVenda1").toString(), "Obrigada");
+    EXPECT_EQ(GetSetting(App, "Config", "LocMold", "nada"), "nada");
+}
