@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -121,45 +122,50 @@ Navegador::Navegador(const QString& legenda, QWidget* parent) : QWidget(parent)
 
 // ---------------------------------------------------------------- drop-down
 
-CaixaConsulta::CaixaConsulta(QWidget* parent) : QComboBox(parent)
+CaixaConsulta::CaixaConsulta(const Consulta& consulta, QWidget* parent)
+    : QComboBox(parent), m_modelo(new ModeloConsulta(consulta, this))
 {
     setEditable(false);
+    // The width does not come from measuring every row, nor the list's
+    // height from every row's own: the rows are read only as they are shown.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(25);
+    if (auto* v = qobject_cast<QListView*>(view()))
+        v->setUniformItemSizes(true);
+    // A list that drops below the box, a few rows high, rather than a menu as
+    // wide as its widest row (which measures every row).
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    setModel(m_modelo);
+    setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int i) {
         m_guardado = itemData(i);
         Q_EMIT escolhido(m_guardado.toString());
     });
 }
 
-void CaixaConsulta::carrega(const QList<QPair<QString, QString>>& linhas)
+void CaixaConsulta::rele()
 {
     const QVariant antes = codigo();
     const QSignalBlocker b(this);
-    clear();
-    for (const auto& l : linhas)
-        addItem(l.second, l.first);
+    m_modelo->rele();
     setCodigo(antes);
 }
 
 void CaixaConsulta::setCodigo(const QVariant& codigo)
 {
     m_guardado = codigo;
-    int i = -1;
-    if (!codigo.isNull()) {
-        const QString c = codigo.toString();
-        for (int k = 0; k < count(); ++k)
-            if (itemData(k).toString().compare(c, Qt::CaseInsensitive) == 0) {
-                i = k;
-                break;
-            }
-    }
     const QSignalBlocker b(this);
-    setCurrentIndex(i);
+    // a row that cannot be looked for shows nothing; the value is kept
+    setCurrentIndex(-1);
+    if (!codigo.isNull())
+        setCurrentIndex(m_modelo->linhaDe(codigo.toString()));
 }
 
 QVariant CaixaConsulta::codigo() const
 {
     const int i = currentIndex();
-    return i >= 0 ? itemData(i) : m_guardado;
+    const QVariant lido = i >= 0 ? itemData(i) : QVariant();
+    return lido.isValid() ? lido : m_guardado;
 }
 
 // ---------------------------------------------------------------- result list
@@ -225,7 +231,7 @@ QWidget* JanelaFicha::criaControlo(const CampoFicha& c, QWidget* pai)
         break;
     }
     case Tipo::Lista: {
-        auto* l = new CaixaConsulta(pai);
+        auto* l = new CaixaConsulta(c.consulta, pai);
         // the stored value shows beside the list in the controls of the same field
         connect(l, &CaixaConsulta::escolhido, this, [this, campo = c.campo](const QString& codigo) {
             for (const CampoFicha& o : m_d.campos)
@@ -475,19 +481,11 @@ void JanelaFicha::carregaConsultas()
     for (const CampoFicha& c : m_d.campos) {
         if (c.tipo != Tipo::Lista)
             continue;
-        auto* caixa = controlo<CaixaConsulta>(c.controlo);
-        QList<QPair<QString, QString>> linhas;
         try {
-            QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 order by %4")
-                                        .arg(nomeSql(c.consulta.guarda), nomeSql(c.consulta.mostra),
-                                             nomeSql(c.consulta.tabela), nomeSql(c.consulta.ordem)));
-            while (q.next())
-                linhas.append({q.value(0).toString(), q.value(1).toString()});
+            controlo<CaixaConsulta>(c.controlo)->rele();
         } catch (const Erro&) {
             // read again at the next activation; the list keeps what it held
-            continue;
         }
-        caixa->carrega(linhas);
     }
 }
 
@@ -553,7 +551,11 @@ void JanelaFicha::poe(const CampoFicha& c, const QVariant& v)
         static_cast<QLineEdit*>(w)->setText(v.isNull() ? QString() : v.toString());
         break;
     case Tipo::Lista:
-        static_cast<CaixaConsulta*>(w)->setCodigo(v);
+        try {
+            static_cast<CaixaConsulta*>(w)->setCodigo(v);
+        } catch (const Erro& e) {
+            TrataErro(e);
+        }
         break;
     case Tipo::Valor:
         static_cast<::Valor*>(w)->setValor(Currency::fromDb(v));

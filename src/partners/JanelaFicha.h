@@ -7,6 +7,7 @@
 #include "common/PaginaModel.h"
 #include "partners/DescricaoFicha.h"
 #include "partners/FichaMestre.h"
+#include "partners/ModeloConsulta.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -46,16 +47,21 @@ Q_SIGNALS:
 class CaixaConsulta : public QComboBox {
     Q_OBJECT
 public:
-    explicit CaixaConsulta(QWidget* parent);
-    // The rows (value stored, text shown); the value shown stays.
-    void carrega(const QList<QPair<QString, QString>>& linhas);
+    CaixaConsulta(const Consulta& consulta, QWidget* parent);
+    // Reads the rows again; the value shown stays. Throws Erro (the list
+    // then keeps what it held).
+    void rele();
+    // Shows the row that keeps `codigo` (none for a value that no row
+    // keeps); the value is kept either way. Throws Erro (nothing shown).
     void setCodigo(const QVariant& codigo);
     QVariant codigo() const;
+    ModeloConsulta* modelo() const { return m_modelo; }
 Q_SIGNALS:
     // The clerk chose a row.
     void escolhido(const QString& codigo);
 
 private:
+    ModeloConsulta* m_modelo;
     QVariant m_guardado;
 };
 

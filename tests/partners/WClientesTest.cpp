@@ -369,6 +369,44 @@ TEST_F(WClientesTest, LookupsStoreTheCodeShowThePostalCodeAndAreReadAgainOnActiv
     EXPECT_EQ(campo("00000001", "FAMILIA").toString(), "009");  // not chosen again: kept as stored
 }
 
+TEST_F(WClientesTest, APostalCodeAmongAWholeCountrysIsShownChosenByItsLettersAndStored)
+{
+    {
+        Transaction tx;
+        for (int i = 0; i < 3000; ++i)
+            db().exec("insert into postais (CODIGO, DESCRICAO) values (?, ?)",
+                      {QString::number(1000000 + i), QStringLiteral("%1 %2").arg(i % 3 ? "LISBOA" : "PORTO").arg(i, 4, 10, QChar('0'))});
+        tx.commit();
+    }
+    cliente("00000001", "LONGE", {{"CODPOST", "1002997"}});
+    abre();
+    auto* postal = w->controlo<Fichas::CaixaConsulta>("CodPost");
+    ASSERT_NE(postal, nullptr);
+    EXPECT_EQ(postal->count(), 3000);
+    EXPECT_EQ(postal->currentText(), "PORTO 2997");  // the last row of the list
+    EXPECT_EQ(postal->itemText(0), "LISBOA 0001");
+    EXPECT_LT(postal->modelo()->lidas(), 1000);  // the list is not read whole
+
+    clica(w->Alterar);
+    focaEm(postal);
+    escreve("L");  // the first row that begins with it, from the top
+    EXPECT_EQ(postal->currentText(), "LISBOA 0001");
+    EXPECT_EQ(caixa("Text1")->text(), "1000001");
+    tecla(Qt::Key_Up);  // nothing before the first row
+    tecla(Qt::Key_End);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(postal->currentText(), "PORTO 2994");
+    clica(w->Gravar);
+    EXPECT_EQ(campo("00000001", "CODPOST").toString(), "1002994");
+
+    // read again at the activation: a row added before it moves the one shown
+    db().exec("insert into postais (CODIGO, DESCRICAO) values ('0000001', 'AAA')");
+    w->activada();
+    EXPECT_EQ(postal->count(), 3001);
+    EXPECT_EQ(postal->currentText(), "PORTO 2994");
+    EXPECT_EQ(caixa("Text1")->text(), "1002994");
+}
+
 TEST_F(WClientesTest, SearchTabListsEveryoneAndTheFiltersFindTheirTextLiterally)
 {
     cliente("00000001", "DA SILVA");

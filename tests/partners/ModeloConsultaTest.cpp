@@ -1,0 +1,93 @@
+// The rows of a lookup drop-down, read a block at a time: the list is in the
+// order of its column (a missing value first, equal values in the order they
+// were written), a stored code finds its row, and typed letters find the rows
+// that begin with them, across blocks, without the list being read whole.
+#include "partners/ModeloConsulta.h"
+#include "support/Fixtures.h"
+
+using Fichas::ModeloConsulta;
+
+namespace {
+
+class ModeloConsultaTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        // written out of order, with two rows without a description and repeated descriptions
+        const QList<QPair<const char*, const char*>> linhas = {
+            {"4000", "PORTO"},  {"1000", "LISBOA"}, {"9000", nullptr},   {"4100", "PORTO"},
+            {"2000", "SANTAREM"}, {"1100", "LISBOA"}, {"8000", "FARO"}, {"9100", nullptr},
+            {"3000", "coimbra"},  {"4200", "PORTO"}};
+        for (const auto& [codigo, descricao] : linhas)
+            db().exec(QStringLiteral("insert into postais (CODIGO, DESCRICAO) values (?, ?)"),
+                      {QString::fromLatin1(codigo), descricao ? QVariant(QString::fromLatin1(descricao)) : QVariant()});
+        m.setBloco(3);
+        m.rele();
+    }
+    QString mostra(int r) const { return m.data(m.index(r, 0)).toString(); }
+    QString guarda(int r) const { return m.data(m.index(r, 0), Qt::UserRole).toString(); }
+
+    ModeloConsulta m{{QStringLiteral("postais"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO"),
+                      QStringLiteral("DESCRICAO")}};
+};
+
+}
+
+TEST_F(ModeloConsultaTest, RowsComeInDescriptionOrderAndEachCodeFindsItsRow)
+{
+    const QStringList codigos{"9000", "9100", "8000", "1000", "1100", "4000", "4100", "4200", "2000", "3000"};
+    const QStringList textos{"", "", "FARO", "LISBOA", "LISBOA", "PORTO", "PORTO", "PORTO", "SANTAREM", "coimbra"};
+    ASSERT_EQ(m.rowCount(), 10);
+    // read from the end back, so every block is read out of turn
+    for (int r = 9; r >= 0; --r) {
+        EXPECT_EQ(guarda(r), codigos[r]) << r;
+        EXPECT_EQ(mostra(r), textos[r]) << r;
+    }
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(m.linhaDe(codigos[r]), r) << codigos[r].toStdString();
+    EXPECT_EQ(m.linhaDe("5000"), -1);
+    EXPECT_FALSE(m.index(10, 0).data().isValid());
+}
+
+TEST_F(ModeloConsultaTest, OnlyTheBlocksShownAreReadAndAReadFindsNewRows)
+{
+    EXPECT_EQ(m.lidas(), 0);
+    EXPECT_EQ(m.linhaDe("4200"), 7);
+    EXPECT_EQ(m.lidas(), 0);  // the row is found by asking the table
+    EXPECT_EQ(mostra(7), "PORTO");
+    EXPECT_EQ(m.lidas(), 3);  // its block, no more
+    EXPECT_EQ(mostra(2), "FARO");
+
+    db().exec("insert into postais (CODIGO, DESCRICAO) values ('1500', 'AMADORA')");
+    EXPECT_EQ(mostra(2), "FARO");  // kept until the list is read again
+    m.rele();
+    EXPECT_EQ(m.rowCount(), 11);
+    EXPECT_EQ(m.lidas(), 0);
+    EXPECT_EQ(mostra(2), "AMADORA");
+    EXPECT_EQ(m.linhaDe("4200"), 8);
+}
+
+TEST_F(ModeloConsultaTest, TypedLettersFindTheNextRowThatBeginsWithThemAndWrapAround)
+{
+    const auto primeira = [this](int desde, const char* texto, Qt::MatchFlags f = Qt::MatchStartsWith | Qt::MatchWrap) {
+        const QModelIndexList r = m.match(m.index(desde, 0), Qt::DisplayRole, QString::fromUtf8(texto), 1, f);
+        return r.isEmpty() ? -1 : r.first().row();
+    };
+    const struct {
+        int desde;
+        const char* texto;
+        int linha;
+    } casos[] = {
+        {0, "P", 5},     {5, "P", 5},  {6, "p", 6},    {8, "P", 5},   // from the row given, then from the top
+        {0, "lis", 3},   {4, "LISBOA", 4}, {0, "CO", 9}, {9, "f", 2},  // without regard to letter case
+        {0, "X", -1},    {0, "%", -1}, {0, "_", -1},                     // wildcards stand for themselves
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(primeira(c.desde, c.texto), c.linha) << c.desde << " " << c.texto;
+    EXPECT_EQ(primeira(8, "P", Qt::MatchStartsWith), -1);  // no wrap asked
+    const QModelIndexList todas = m.match(m.index(6, 0), Qt::DisplayRole, QStringLiteral("P"), -1);
+    QList<int> linhas;
+    for (const QModelIndex& i : todas)
+        linhas << i.row();
+    EXPECT_EQ(linhas, (QList<int>{6, 7, 5}));
+}
