@@ -131,6 +131,17 @@ TEST_F(HistoricoTest, RowWithUserClerkAndActionWord)
     EXPECT_EQ(q.value(2).toString(), QString(30, 'x'));
 }
 
+TEST_F(HistoricoTest, NoClerkYetIsStoredAsEmptyText)
+{
+    // as the program starts, and after a log-out: no movement password accepted
+    sessao().CodUtilizador = "03";
+    sessao().UtilizadorMov = QString();
+    RegistaHistorico("Cri.Tab.Situações", "C");
+    sessao().UtilizadorMov = QString(QLatin1String(""));  // three misses
+    RegistaHistorico("Alt.Tab.Situações", "A");
+    EXPECT_EQ(db().scalar("select count(*) from History where utilizador = '03' and Nome = ''").toInt(), 2);
+}
+
 TEST_F(HistoricoTest, MissingTableIsIgnoredSilently)
 {
     db().exec("drop table History");

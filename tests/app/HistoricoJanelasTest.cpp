@@ -1,0 +1,304 @@
+// The audit trail as a clerk leaves it: every window that the menu opens is
+// used the way a clerk uses it (Novo and leaving the entry, Alterar and
+// leaving it, Eliminar answered "&Cancelar" and then confirmed, with the real
+// question box), and the History rows are read back whole. Only the windows
+// that keep an audit trail write rows, each with the station's user, the
+// clerk of the movement password and the moment, and a deletion's row comes
+// after the question, whatever the answer.
+#include "app/Registo.h"
+#include "common/Alert.h"
+#include "common/Janelas.h"
+#include "platform/Sessao.h"
+#include "shell/AWMain.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QTimer>
+
+namespace {
+
+struct Janela {
+    const char* codigo;      // menu item
+    const char* seed;        // one row for Alterar and Eliminar to act on
+    const char* fimEdicao;   // the button that leaves a new or changed entry
+    QStringList esperado;    // observa/Accao in the order written
+    bool apaga = true;       // Eliminar asks before deleting the row
+};
+
+const QString Cancelar = QStringLiteral("Cancelar");
+
+QList<Janela> janelas()
+{
+    return {
+        {"t01", "insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values ('01', 'NORMAL', 23, 'C', 'V')",
+         "Cancelar", {}},
+        {"t02", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA')", "Cancelar", {}},
+        {"t03", "insert into postais (CODIGO, DESCRICAO) values ('1000001', 'LISBOA')", "Cancelar", {}},
+        {"t04", "insert into tipo_mov (codigo, descricao, Modulo) values ('FA', 'FACTURA', 'C')", "Cancelar", {}},
+        {"t05", "insert into situacao (CODIGO, DESCRICAO) values ('1', 'NORMAL')", "Cancelar",
+         {"Cri.Tab.Situações/Criação", "Alt.Tab.Situações/Alteração", "Eli.Reg.Situações/Eliminação",
+          "Eli.Reg.Situações/Eliminação"}},
+        {"t06", "insert into fam_cliente (COD_FAM, DES_FAM) values ('001', 'PARTICULARES')", "Cancelar", {}},
+        {"t07", "insert into fam_fornece (COD_FAM, DES_FAM) values ('001', 'GROSSISTAS')", "Cancelar", {}},
+        {"t08", "insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('001', 'ROLOS', 'P')", "Cancelar", {}},
+        {"t09", "", "", {}, false},
+        {"t11", "insert into observacoes (Obs) values ('Entregar de manhã')", "Aceitar", {}, false},
+        {"t13", "insert into obsmold (Obs) values ('Vidro anti-reflexo')", "Aceitar", {}, false},
+        {"u01", "", "", {}, false},
+        {"u04", "", "Actualizar", {}, false},
+        {"f01", "insert into clientes (codigo, nome) values ('00000001', 'ANA')", "Cancelar",
+         {"Cri.Ficheiro Clientes/Criação", "Alt.Ficheiro Clientes/Alteração", "Ficheiro Clientes ELI/Eliminação",
+          "Ficheiro Clientes ELI/Eliminação"}},
+        {"f02", "insert into fornecedor (codigo, nome) values ('00000001', 'FOTO LDA')", "Cancelar", {}},
+        {"bd2", "", "", {}, false},
+        {"info", "", "", {}, false},
+    };
+}
+
+struct LinhaHist {
+    QString utilizador, nome, datahora, observaAccao;
+};
+
+QList<LinhaHist> historico()
+{
+    QList<LinhaHist> out;
+    QSqlQuery q = db().exec("select utilizador, Nome, datahora, observa || '/' || Accao from History order by record");
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return out;
+}
+
+QPushButton* botao(QWidget* janela, const QString& nome)
+{
+    if (nome.isEmpty())
+        return nullptr;
+    for (QPushButton* b : janela->findChildren<QPushButton*>(nome))
+        if (b->isVisibleTo(janela))
+            return b;
+    return nullptr;
+}
+
+}
+
+// The whole program, the maintenance account logged in at the station and
+// MARIA the clerk of the last accepted movement password.
+class HistoricoJanelas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registaJanelasTodas();
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        ASSERT_EQ(sessao().CodUtilizador, "00");
+        sessao().UtilizadorMov = "MARIA";
+        Alert::limpaTeste();
+    }
+    void TearDown() override
+    {
+        sessao().UtilizadorMov.clear();
+        prog.reset();
+    }
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+};
+
+TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMoment)
+{
+    Programa& p = *prog;
+
+    // The question box shown for real: the History rows are counted while it
+    // is up, then it is answered as given; any other box is closed.
+    QList<int> respostas;
+    QList<int> linhasNaPergunta;
+    QTimer responde;
+    QObject::connect(&responde, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (auto* a = qobject_cast<WAlert*>(w)) {
+            linhasNaPergunta << int(historico().size());
+            const int r = respostas.isEmpty() ? 0 : respostas.takeFirst();
+            (r == 1 ? a->Command1 : a->Command4)->click();
+        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->done(QDialog::Rejected);
+        } else {
+            w->close();
+        }
+    });
+    responde.start(10);
+
+    QStringList listados;
+    for (const Janela& j : janelas())
+        listados << QString::fromLatin1(j.codigo);
+    for (const QString& codigo : Janelas::codigos()) {
+        const Janelas::Entrada* e = Janelas::procura(codigo);
+        if (m->item(codigo) && e && e->modo == Janelas::Modo::NaoModal) {
+            EXPECT_TRUE(listados.contains(codigo)) << codigo.toStdString() << " is not tried here";
+        }
+    }
+
+    for (const Janela& j : janelas()) {
+        SCOPED_TRACE(j.codigo);
+        db().exec("delete from History");
+        if (*j.seed)
+            db().exec(QString::fromUtf8(j.seed));
+        QAction* a = m->item(QString::fromLatin1(j.codigo));
+        ASSERT_TRUE(a && a->isEnabled());
+        a->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* s = m->mdi()->activeSubWindow();
+        ASSERT_TRUE(s && s->widget());
+        QWidget* w = s->widget();
+        const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+
+        auto clica = [&](const QString& nome) {
+            if (QPushButton* b = botao(w, nome); b && b->isEnabled()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+        };
+        clica("Novo");
+        clica(QString::fromLatin1(j.fimEdicao));
+        clica("Alterar");
+        clica(QString::fromLatin1(j.fimEdicao));
+        const int antesDaPergunta = int(historico().size());
+        linhasNaPergunta.clear();
+        respostas = {0, 1};
+        clica("Eliminar");
+        clica("Eliminar");
+        QCoreApplication::processEvents();
+        // the deletion was asked twice where the window deletes a row
+        EXPECT_EQ(linhasNaPergunta.size(), j.apaga ? 2 : 0);
+        EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+        p.rec.clear();
+
+        const QList<LinhaHist> linhas = historico();
+        QStringList escritas;
+        for (const LinhaHist& l : linhas)
+            escritas << l.observaAccao;
+        EXPECT_EQ(escritas, j.esperado) << escritas.join('|').toStdString();
+        const QRegularExpression formato("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+        for (const LinhaHist& l : linhas) {
+            EXPECT_EQ(l.utilizador, "00");
+            EXPECT_EQ(l.nome, "MARIA");
+            EXPECT_TRUE(formato.match(l.datahora).hasMatch()) << l.datahora.toStdString();
+            const QDateTime quando = QDateTime::fromString(l.datahora, "yyyy-MM-dd hh:mm:ss");
+            EXPECT_TRUE(quando >= antes && quando <= QDateTime::currentDateTime()) << l.datahora.toStdString();
+        }
+        if (!j.esperado.isEmpty()) {
+            // the deletion's row follows the question: none of the two is there while it is asked
+            EXPECT_EQ(linhasNaPergunta, (QList<int>{antesDaPergunta, antesDaPergunta + 1}));
+        }
+        QPointer<QMdiSubWindow> fecha = s;
+        s->close();
+        ASSERT_EVENTUALLY(!fecha);
+    }
+    responde.stop();
+}
+
+namespace {
+struct LinhaErro {
+    int numero;
+    QString descricao, datahora, utilizador;
+};
+
+QList<LinhaErro> registoErros(const QString& pasta)
+{
+    QList<LinhaErro> out;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "le_errorlog");
+        c.setDatabaseName(pasta + "/DBErros.db");
+        EXPECT_TRUE(c.open());
+        QSqlQuery q("select ErrNum, ErrDesc, datahora, utilizador from ErrorLog", c);
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    }
+    QSqlDatabase::removeDatabase("le_errorlog");
+    return out;
+}
+
+// A save that another station's entry makes a duplicate: the code the window
+// proposed was stored there between Novo and the save.
+struct SaveDuplicado {
+    const char* codigo;        // menu item
+    const char* outraEstacao;  // the row stored meanwhile under the proposed code
+    const char* gravar;        // the save button
+    QStringList historico;     // what the window wrote (at Novo), and nothing for the refused save
+};
+}
+
+TEST_F(HistoricoJanelas, ARefusedSaveIsLoggedWithTheClerkAndWritesNoAuditRow)
+{
+    const SaveDuplicado casos[] = {
+        {"t05", "insert into situacao (CODIGO, DESCRICAO) values ('1', 'OUTRA')", "Actualizar",
+         {"Cri.Tab.Situações/Criação"}},
+        {"f01", "insert into clientes (codigo, nome) values ('00000001', 'OUTRO')", "Aceitar",
+         {"Cri.Ficheiro Clientes/Criação"}},
+        {"f02", "insert into fornecedor (codigo, nome) values ('00000001', 'OUTRO')", "Actualizar", {}},
+        {"t02", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'OUTRO')", "Actualizar", {}},
+    };
+    Programa& p = *prog;
+    const QString pasta = Db::main().dir();
+    const QRegularExpression formato("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+
+    for (const SaveDuplicado& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        db().exec("delete from History");
+        const int antes = int(registoErros(pasta).size());
+        p.rec.clear();
+        QAction* a = m->item(QString::fromLatin1(c.codigo));
+        ASSERT_TRUE(a);
+        a->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* s = m->mdi()->activeSubWindow();
+        ASSERT_TRUE(s && s->widget());
+        QWidget* w = s->widget();
+        QPushButton* novo = botao(w, "Novo");
+        ASSERT_TRUE(novo);
+        QTest::mouseClick(novo, Qt::LeftButton);
+        auto* descricao = w->findChild<QLineEdit*>(QString::fromLatin1(*c.codigo == 'f' ? "Nome" : "Descricao"));
+        ASSERT_TRUE(descricao);
+        QTest::keyClicks(descricao, "NOVA");
+        {
+            Db outra(pasta, "outra_estacao_historico");
+            outra.exec(QString::fromUtf8(c.outraEstacao));
+        }
+        QPushButton* gravar = botao(w, QString::fromLatin1(c.gravar));
+        ASSERT_TRUE(gravar && gravar->isEnabled());
+        QTest::mouseClick(gravar, Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(p.rec.textos(), QStringList{"Chave duplicada no indexado."});
+        const QList<LinhaErro> log = registoErros(pasta);
+        ASSERT_EQ(log.size(), antes + 1);
+        const LinhaErro& e = log.last();
+        EXPECT_EQ(e.numero, 3022);
+        // the engine's own text, trimmed, not the Portuguese text shown
+        EXPECT_TRUE(e.descricao.contains("UNIQUE", Qt::CaseInsensitive)) << e.descricao.toStdString();
+        EXPECT_EQ(e.descricao, e.descricao.trimmed());
+        EXPECT_TRUE(formato.match(e.datahora).hasMatch()) << e.datahora.toStdString();
+        EXPECT_EQ(e.utilizador, "MARIA");
+        QStringList escritas;
+        for (const LinhaHist& l : historico())
+            escritas << l.observaAccao;
+        EXPECT_EQ(escritas, c.historico);
+
+        if (QPushButton* cancelar = botao(w, "Cancelar"); cancelar && cancelar->isEnabled())
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        QPointer<QMdiSubWindow> fecha = s;
+        s->close();
+        ASSERT_EVENTUALLY(!fecha);
+    }
+}
