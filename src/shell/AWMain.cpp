@@ -69,6 +69,25 @@ void vesteMoldura(QMdiSubWindow* sub, QWidget* w)
     }
 }
 
+}
+
+// The control that the last click gave the focus to: a click that activates
+// a child window leaves the focus on the clicked control.
+class VigiaRato : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<QWidget> clicado;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType())
+            clicado = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason ? static_cast<QWidget*>(o) : nullptr;
+        return false;
+    }
+};
+
+namespace {
 void trazParaFrente(QMdiArea* mdi, QMdiSubWindow* sub)
 {
     if (sub->isMinimized())
@@ -92,6 +111,10 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
+    connect(qApp, &QApplication::focusChanged, this, &AWMain::focoMudou);
+    m_rato = new VigiaRato(this);
+    qApp->installEventFilter(m_rato);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &AWMain::filhaActivada);
 
     QStatusBar* barra = statusBar();
     barra->setObjectName(QStringLiteral("StatusBar1"));
@@ -140,6 +163,8 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
 
 AWMain::~AWMain()
 {
+    // the child windows go after this part of the window: their focus is no longer followed
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (g_anfitriao == this) {
         g_anfitriao = nullptr;
         Janelas::setAnfitriao({});
@@ -295,6 +320,55 @@ void AWMain::abreFilha(const Janelas::Entrada& e)
     m_filhas.insert(chave, sub);
     w->show();
     trazParaFrente(m_mdi, sub);
+}
+
+QMdiSubWindow* AWMain::filhaDe(QWidget* w) const
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* s = qobject_cast<QMdiSubWindow*>(p))
+            return s->mdiArea() == m_mdi ? s : nullptr;
+        if (p->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// A child window that the clerk leaves keeps the control that had the focus,
+// so that coming back to it goes on where the clerk was (an entry half typed
+// goes on in the same field).
+void AWMain::focoMudou(QWidget*, QWidget* agora)
+{
+    // Only while the window is the active one and shown: the work area moves
+    // the focus about on its own while it hides, shows or activates a frame.
+    QMdiSubWindow* s = filhaDe(agora);
+    if (!s || !s->isVisible() || m_mdi->activeSubWindow() != s)
+        return;
+    m_focoDeixado.removeIf([s](const auto& p) { return !p.first || p.first == s; });
+    m_focoDeixado.append({s, agora});
+}
+
+void AWMain::filhaActivada(QMdiSubWindow* sub)
+{
+    if (!sub)
+        return;
+    // A click on a control of the window gives that control the focus.
+    if (QWidget* f = QApplication::focusWidget(); f && sub->isAncestorOf(f) && f == m_rato->clicado)
+        return;
+    QPointer<QWidget> alvo;
+    for (const auto& [s, w] : std::as_const(m_focoDeixado))
+        if (s == sub)
+            alvo = w;
+    if (!alvo)
+        return;
+    // After the work area has given the focus to a control of its own choice,
+    // and before the window's own activation steps (which may move it again).
+    QPointer<QMdiSubWindow> s(sub);
+    QTimer::singleShot(0, this, [this, s, alvo] {
+        if (!s || !alvo || m_mdi->activeSubWindow() != s || !s->isAncestorOf(alvo))
+            return;
+        if (alvo->isEnabled() && alvo->isVisible() && alvo->focusPolicy() != Qt::NoFocus && !alvo->hasFocus())
+            alvo->setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 
 // A modal window: the command waits until it closes. The same window is

@@ -15,6 +15,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTimer;
+class VigiaRato;
 
 class AWMain : public QMainWindow {
     Q_OBJECT
@@ -62,6 +63,10 @@ private:
     void abre(const Janelas::Entrada& e, bool ignoraErros);
     void abreFilha(const Janelas::Entrada& e);
     void abreModal(const Janelas::Entrada& e);
+    // The child window whose frame holds `w` (nothing when `w` is in no child).
+    QMdiSubWindow* filhaDe(QWidget* w) const;
+    void focoMudou(QWidget* antes, QWidget* agora);
+    void filhaActivada(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi = nullptr;
     QMenu* m_bdireito = nullptr;
@@ -71,6 +76,8 @@ private:
     QSet<QString> m_ignoraErros;
     QHash<QString, QPointer<QMdiSubWindow>> m_filhas;  // registration code → its open child
     QSet<QString> m_modaisAbertas;
+    QList<std::pair<QPointer<QMdiSubWindow>, QPointer<QWidget>>> m_focoDeixado;  // the control each child had when it was left
+    VigiaRato* m_rato = nullptr;
     bool m_aEsperar = false;   // the wait window is showing
     bool m_logout = false;
 };

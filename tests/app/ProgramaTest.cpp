@@ -3,18 +3,24 @@
 #include "app/Registo.h"
 #include "common/Alert.h"
 #include "common/Janelas.h"
+#include "partners/JanelaFicha.h"
 #include "report/WEcran.h"
 #include "shell/AWMain.h"
+#include "tables/JanelaTabela.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -35,15 +41,23 @@ const Item Itens[] = {
 // waits for a password, the repair closes the database.
 const QStringList ComTestesProprios = {"bd1", "u02"};
 
+// The program started with every window registered and the maintenance
+// account logged in; its main window, or nothing when the login failed.
+AWMain* entra(Programa& p)
+{
+    registaJanelasTodas();
+    if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
+        return nullptr;
+    return p.app->principal();
+}
+
 }
 
 TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
 {
-    registaJanelasTodas();
     Programa p;
-    ASSERT_TRUE(p.app->mostraLogin());
-    ASSERT_TRUE(p.login("", "qualquercoisa"));
-    AWMain* m = p.app->principal();
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
 
     // every registered item of the menu is listed here, so that none goes untried
     QStringList listados;
@@ -107,4 +121,71 @@ TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
     }
     EXPECT_TRUE(m->mdi()->subWindowList().isEmpty());
     Alert::limpaTeste();
+}
+
+// A clerk halfway through an entry looks at another window and comes back:
+// the entry goes on in the field where it was left, whichever way the clerk
+// comes back and however often.
+TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    auto abre = [&](const char* codigo) {
+        m->item(QString::fromLatin1(codigo))->trigger();
+        QTest::qWait(30);
+        return m->mdi()->activeSubWindow();
+    };
+    auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+
+    QMdiSubWindow* armazens = abre("t02");
+    auto* arm = qobject_cast<Tabelas::JanelaTabela*>(armazens->widget());
+    ASSERT_TRUE(arm);
+    QTest::mouseClick(arm->Novo, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "LOJA");
+    ASSERT_EQ(foco(), "Descricao");
+
+    QMdiSubWindow* clientes = abre("f01");
+    auto* cli = qobject_cast<Fichas::JanelaFicha*>(clientes->widget());
+    ASSERT_TRUE(cli);
+    QTest::mouseClick(cli->Novo, Qt::LeftButton);
+    QTest::qWait(30);
+    QTest::keyClicks(QApplication::focusWidget(), "ANA");
+    ASSERT_EQ(foco(), "Nome");
+
+    const std::function<void(QMdiSubWindow*, const char*)> voltas[] = {
+        [&](QMdiSubWindow*, const char* codigo) { abre(codigo); },
+        [&](QMdiSubWindow* s, const char*) { m->mdi()->setActiveSubWindow(s); },
+        [&](QMdiSubWindow*, const char*) { m->mdi()->activateNextSubWindow(); },
+    };
+    for (int volta = 0; volta < 3; ++volta) {
+        for (int vez = 0; vez < 2; ++vez) {
+            SCOPED_TRACE(volta * 10 + vez);
+            voltas[volta](armazens, "t02");
+            QTest::qWait(30);
+            ASSERT_EQ(m->mdi()->activeSubWindow(), armazens);
+            EXPECT_EQ(foco(), "Descricao");
+            voltas[volta](clientes, "f01");
+            QTest::qWait(30);
+            ASSERT_EQ(m->mdi()->activeSubWindow(), clientes);
+            EXPECT_EQ(foco(), "Nome");
+        }
+    }
+    // the typing goes on where it was, nothing of it lost
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), " SILVA");
+    abre("t02");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), " NOVA");
+    EXPECT_EQ(arm->Descricao->text(), "LOJA NOVA");
+    EXPECT_EQ(cli->findChild<QLineEdit*>("Nome")->text(), "ANA SILVA");
+
+    // in browse the table window gives its grid the focus, as on every activation
+    QTest::mouseClick(arm->Cancelar, Qt::LeftButton);
+    abre("f01");
+    abre("t02");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(arm->grelha));
+    QTest::mouseClick(cli->Cancelar, Qt::LeftButton);
+    EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
 }

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <functional>
 
 namespace {
 template <class F>
@@ -284,6 +285,73 @@ TEST_F(AWMainTest, LogOutClosesTheChildWindowsFirst)
     EXPECT_TRUE(espera([&] { return JanelaTeste::vivas == 0; }));
     EXPECT_FALSE(m->Timer1->isActive());
     EXPECT_FALSE(m->Timer2->isActive());
+}
+
+// A child window with three fields, the last one disabled.
+class JanelaCampos : public JanelaTeste {
+public:
+    QLineEdit* a = new QLineEdit(this);
+    QLineEdit* b = new QLineEdit(this);
+    QLineEdit* c = new QLineEdit(this);
+    explicit JanelaCampos(const QString& nome)
+    {
+        setObjectName(nome);
+        b->move(0, 30);
+        c->move(0, 60);
+        c->setEnabled(false);
+        resize(200, 100);
+    }
+};
+
+TEST_F(AWMainTest, ComingBackToAChildWindowReturnsTheFocusToWhereItWas)
+{
+    Janelas::regista("t01", Janelas::Modo::NaoModal, [] { return new JanelaCampos("Um"); });
+    Janelas::regista("t02", Janelas::Modo::NaoModal, [] { return new JanelaCampos("Dois"); });
+    auto m = abre();
+    QApplication::setActiveWindow(m.get());
+    m->item("t01")->trigger();
+    auto* um = static_cast<JanelaCampos*>(m->mdi()->activeSubWindow()->widget());
+    m->item("t02")->trigger();
+    auto* dois = static_cast<JanelaCampos*>(m->mdi()->activeSubWindow()->widget());
+    ASSERT_NE(um, dois);
+    dois->b->setFocus();
+    // the ways back to the first window: its menu item, the window list, the next window
+    const std::function<void()> voltas[] = {
+        [&] { m->item("t01")->trigger(); },
+        [&] { m->mdi()->setActiveSubWindow(static_cast<QMdiSubWindow*>(um->parentWidget())); },
+        [&] { m->mdi()->activateNextSubWindow(); },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        voltas[i]();
+        QTest::qWait(20);
+        ASSERT_EQ(m->mdi()->activeSubWindow()->widget(), um);
+        um->b->setFocus();
+        m->mdi()->activateNextSubWindow();
+        QTest::qWait(20);
+        ASSERT_EQ(m->mdi()->activeSubWindow()->widget(), dois);
+        EXPECT_EQ(QApplication::focusWidget(), dois->b);
+        voltas[i]();
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::focusWidget(), um->b);
+        m->mdi()->activateNextSubWindow();
+        QTest::qWait(20);
+    }
+    // a click on a field of the other window gives that field the focus
+    ASSERT_EQ(m->mdi()->activeSubWindow()->widget(), dois);
+    QTest::mouseClick(um->a, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(m->mdi()->activeSubWindow()->widget(), um);
+    EXPECT_EQ(QApplication::focusWidget(), um->a);
+    // a field disabled while away is not given the focus back
+    um->b->setFocus();
+    m->mdi()->activateNextSubWindow();
+    QTest::qWait(20);
+    um->b->setEnabled(false);
+    m->mdi()->activateNextSubWindow();
+    QTest::qWait(20);
+    EXPECT_NE(QApplication::focusWidget(), um->b);
+    m->item("saida")->trigger();
 }
 
 TEST_F(AWMainTest, SettingsYearAndStatusBar)
