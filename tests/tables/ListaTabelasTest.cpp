@@ -214,6 +214,79 @@ TEST_F(ListaTabelasTest, APostalCodeKeepsItsSevenCharacters)
     EXPECT_EQ(textosEm(pagina(1), 35), (QStringList{"1000-01@7", "LISBOA@35"}));
 }
 
+TEST_F(ListaTabelasTest, EachPaperKindBreaksAtItsDepthWithTheFooterBelow)
+{
+    for (int i = 1; i <= 60; ++i)
+        insere("armazem", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A"));
+    const struct {
+        int papel, limite, porPagina;
+    } casos[] = {{3, 260, 57}, {4, 130, 24}, {1, 270, 59}, {6, 270, 59}, {2, 135, 25}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.papel);
+        sessao().TipoPapel = c.papel;
+        Alert::respostasDeTeste({1, 1});
+        ListaArmazens();
+        ASSERT_NE(WEcran::aberta(), nullptr);
+        const int paginas = estadoImpressao().TotalPaginas;
+        ASSERT_EQ(paginas, (60 + c.porPagina - 1) / c.porPagina);
+        int total = 0;
+        for (int p = 1; p <= paginas; ++p) {
+            const QList<Item> pag = pagina(p);
+            int linhas = 0, ultima = 0;
+            for (const Item& i : pag)
+                if (i.tipo == RegistoImp::Texto && i.x == 7 && i.y >= 35 && i.y < c.limite) {
+                    ++linhas;
+                    ultima = std::max(ultima, i.y);
+                }
+            EXPECT_EQ(linhas, std::min(c.porPagina, 60 - total)) << "page " << p;
+            EXPECT_EQ(ultima, 35 + 4 * (linhas - 1)) << "page " << p;
+            total += linhas;
+            EXPECT_TRUE(temLinhaEm(pag, c.limite + 5)) << "page " << p;
+            EXPECT_EQ(textosEm(pag, c.limite + 7).value(0).section('@', -1), "7") << "page " << p;
+        }
+        EXPECT_EQ(total, 60);
+        fechaPreview();
+    }
+}
+
+TEST_F(ListaTabelasTest, HeaderAndRowsOfEveryPageInPlainCourierTen)
+{
+    for (int i = 1; i <= 58; ++i)
+        insere("armazem", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), i == 58 ? QString() : "A");
+    Alert::respostasDeTeste({1, 1});
+    ListaArmazens();
+    ASSERT_EQ(estadoImpressao().TotalPaginas, 2);
+    QFile f(caminhoFicheiroImp());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const EstadoImpressao& e = estadoImpressao();
+    for (int p = 1; p <= 2; ++p) {
+        int creditos = 0;
+        QString numero, descricao;
+        for (const RegistoImp& r : leRegistos(f, e.InicioPagina[p], e.FimPagina[p])) {
+            if (r.tipoReg() != RegistoImp::Texto)
+                continue;
+            const std::string onde = QStringLiteral("page %1 y %2 x %3").arg(p).arg(r.y()).arg(r.x()).toStdString();
+            if (r.y() == 267) {  // the credit footer, in its own font
+                EXPECT_EQ(r.fonte().trimmed(), "arial") << onde;
+                ++creditos;
+                continue;
+            }
+            EXPECT_EQ(r.fonte().trimmed(), "courier new") << onde;
+            EXPECT_EQ(r.tamanho(), 10.0f) << onde;
+            EXPECT_FALSE(r.negrito() || r.sublinhado() || r.italico()) << onde;
+            if (r.y() == 22 && r.x() == 185)
+                numero = r.texto().left(3);
+            if (r.y() == 35 && r.x() == 30)
+                descricao = r.texto();
+        }
+        EXPECT_EQ(creditos, 2) << p;
+        EXPECT_EQ(numero, QStringLiteral(" %1 ").arg(p));  // one leading blank
+        // a row without a description prints blanks there
+        EXPECT_EQ(descricao.trimmed(), p == 1 ? "A" : "") << p;
+        EXPECT_FALSE(descricao.isEmpty()) << p;
+    }
+}
+
 TEST_F(ListaTabelasTest, TheWindowsAndTheMenuPrintThroughTheirListings)
 {
     registaJanelasTabelas();
