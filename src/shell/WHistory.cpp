@@ -8,6 +8,7 @@
 #include "common/TrataErro.h"
 #include "platform/Sessao.h"
 #include "report/Impressao.h"
+#include "report/ListingFrame.h"
 #include "shell/ConsultaHistorico.h"
 
 #include <QContextMenuEvent>
@@ -23,6 +24,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace {
+// The history print: no page header, the lines from the top of every page.
+class FolhaHistorico : public ListingFrame {
+public:
+    using ListingFrame::ListingFrame;
+
+protected:
+    void header(int) override {}
+};
+}
 
 WHistory::WHistory(QWidget* parent) : QWidget(parent)
 {
@@ -189,31 +201,27 @@ void WHistory::imprimir()
         TrataErro(e);
         return;
     }
-    constexpr int destino = Destino::Impressora;
-    InicioImpressao(destino, false);
+    FolhaHistorico f(Destino::Impressora);
+    f.firstLine = 20;
+    if (!f.begin())
+        return;
     // A sheet shorter than A4 (the half sheets) ends where the listings put
-    // their footer; else the lines below it would fall off the paper.
+    // their footer; else the lines below it would fall off the paper. The
+    // sheet's depth is known once the document has begun.
     const int limite = sessao().LimitePagina;
-    const int fundo = limite > 20 ? std::min(265, limite + 5) : 265;
+    f.depth = limite > 20 ? std::min(265, limite + 5) : 265;
     // Each text is cut to its column (courier 10: some 2.1 mm a character)
     // so that a long one does not print over the next.
-    int y = 20;
     for (const LinhaHistorico& l : linhas) {
-        if (!DocumentoActivo(destino))
-            return;
-        if (y >= fundo) {
-            if (!NovaPagina(destino))
-                return;
-            y = 20;
-        }
-        ImpTexto(destino, y, 0, l.nome.left(11));
-        ImpTexto(destino, y, 25, l.observa.left(18));
-        ImpTexto(destino, y, 65, l.accao.left(16));
-        ImpTexto(destino, y, 100, textoDataHora(l.datahora));
-        y += 4;
+        if (!f.line())
+            break;
+        f.text(0, l.nome.left(11));
+        f.text(25, l.observa.left(18));
+        f.text(65, l.accao.left(16));
+        f.text(100, textoDataHora(l.datahora));
+        f.advance();
     }
-    if (DocumentoActivo(destino))
-        FimImpressao(destino);
+    f.finish();
 }
 
 void WHistory::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }
