@@ -16,8 +16,6 @@ namespace Fichas {
 namespace {
 const QString RowId = QStringLiteral("lumora_rowid");
 
-Erro semRegistoActual() { return Erro(3021, QStringLiteral("Não existe registo actual.")); }
-Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
 
 QString colunasLista(const DescricaoFicha& d)
 {

@@ -800,7 +800,7 @@ void JanelaFicha::gravar()
             m_fonte.altera(m_pendente, valores);
             gravado = m_pendente;
         } else {
-            throw Erro(3020, QStringLiteral("Actualização sem edição pendente."));
+            throw semEdicaoPendente();
         }
     } catch (const Erro& e) {
         TrataErro(e);

@@ -1,5 +1,17 @@
 #include "platform/Erro.h"
 
+Erro semEdicaoPendente()
+{
+    return Erro(ErrNo::SemEdicaoPendente, QStringLiteral("Actualização sem edição pendente."));
+}
+
+Erro semRegistoActual() { return Erro(ErrNo::SemRegistoActual, QStringLiteral("Não existe registo actual.")); }
+
+Erro registoEliminado()
+{
+    return Erro(ErrNo::RegistoEliminado, QStringLiteral("O registo foi eliminado por outro posto."));
+}
+
 QString descricaoErro(int numero)
 {
     switch (numero) {

@@ -40,7 +40,17 @@ constexpr int RegistoBloqueado = 3260;
 constexpr int ValorObrigatorio = 3314;
 constexpr int TabelaNaoExiste = 3376;
 constexpr int ProblemaBaseDados = 3428;
+constexpr int SemEdicaoPendente = 3020;
+constexpr int SemRegistoActual = 3021;
+constexpr int RegistoEliminado = 3167;
 }
+
+// The failures of a write on a row that the windows raise, the same in every
+// window: a save with no row put into edit, an action with no current row,
+// and a row another station deleted since it was read.
+Erro semEdicaoPendente();
+Erro semRegistoActual();
+Erro registoEliminado();
 
 // The run time's own description of the numbers the program raises itself.
 QString descricaoErro(int numero);

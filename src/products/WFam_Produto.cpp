@@ -426,7 +426,7 @@ void WFam_Produto::aceitar()
         else if (m_pendente >= 0)
             m_dados.altera(m_pendente, campos);
         else
-            throw Erro(3020, QStringLiteral("Actualização sem edição pendente."));
+            throw semEdicaoPendente();
     } catch (const Erro& e) {
         // nothing was stored: what was typed stays for a correction or Cancelar
         TrataErro(e);

@@ -497,7 +497,7 @@ void JanelaTabela::gravar()
         else if (m_pendente >= 0)
             m_dados.altera(m_pendente, camposEditados());
         else
-            throw Erro(3020, QStringLiteral("Actualização sem edição pendente."));
+            throw semEdicaoPendente();
     } catch (const Erro& e) {
         TrataErro(e);
         if (d.falhaGravacao == FalhaGravacao::Para) {

@@ -13,8 +13,6 @@ namespace Tabelas {
 namespace {
 const QString RowId = QStringLiteral("lumora_rowid");
 
-Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
-
 QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
 
 Linha leLinha(const QSqlQuery& q)
@@ -37,8 +35,6 @@ bool mesmoCodigo(const QVariant& a, const QVariant& b)
     return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 }
-
-Erro semRegistoActual() { return Erro(3021, QStringLiteral("Não existe registo actual.")); }
 
 qint64 valorNumerico(const QString& codigo)
 {

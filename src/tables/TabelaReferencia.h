@@ -23,9 +23,6 @@ QString propostaApos(const QString* ultimo);
 // The member's normalisation of a code left by the clerk.
 QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo);
 
-// The failure of an action on the current row of an empty table.
-Erro semRegistoActual();
-
 class TabelaReferencia {
 public:
     explicit TabelaReferencia(DescricaoTabela d);

@@ -8,8 +8,7 @@
 namespace Tabelas {
 
 namespace {
-Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
-Erro registoMudou() { return Erro(3167, QStringLiteral("O registo foi alterado ou eliminado por outro posto.")); }
+Erro registoMudou() { return Erro(ErrNo::RegistoEliminado, QStringLiteral("O registo foi alterado ou eliminado por outro posto.")); }
 QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
 }
 

@@ -151,7 +151,7 @@ void JanelaObs::aceitar()
         TrataErro(e);
         // The text stays for a correction, unless the row to change is gone:
         // then there is nothing left to store it in.
-        if (e.numero() != 3167) {
+        if (e.numero() != ErrNo::RegistoEliminado) {
             Text1->setFocus(Qt::OtherFocusReason);
             return;
         }
