@@ -27,6 +27,18 @@ Alert& alerta()
     return a;
 }
 
+int Pergunta(const QString& titulo, const QString& messa, const QString& opcao1, const QString& opcao2)
+{
+    Alert& a = alerta();
+    a.Titulo = titulo;
+    a.Messa = messa;
+    a.Opcao1 = opcao1;
+    a.Opcao2 = opcao2;
+    return a.DoAlert();
+}
+
+bool Confirma(const Confirmacao& c) { return Pergunta(c.Titulo, c.Messa, c.Opcao1) == 1; }
+
 void Alert::respostasDeTeste(const QList<int>& respostas)
 {
     teste().activo = true;

@@ -30,6 +30,19 @@ public:
 // The one instance of the program.
 Alert& alerta();
 
+// Asks the program's question box with these texts (the second option hidden
+// when `opcao2` is empty) and gives its answer: 1, 2, or 0 for cancel.
+int Pergunta(const QString& titulo, const QString& messa, const QString& opcao1, const QString& opcao2 = QString());
+
+// The question that confirms a delete (the second button is hidden).
+struct Confirmacao {
+    QString Titulo;
+    QString Messa;
+    QString Opcao1;
+};
+// True when the clerk answered it with its option.
+bool Confirma(const Confirmacao& c);
+
 class WAlert : public QDialog {
     Q_OBJECT
 public:

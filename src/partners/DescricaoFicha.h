@@ -2,6 +2,8 @@
 // What makes one master file's window (customers, suppliers): everything in
 // which the members of the common window differ is written down here, once
 // per member; the window and its logic read nothing else.
+#include "common/Alert.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -115,12 +117,8 @@ enum class FalhaGravacao {
     Continua,  // drops the entry and returns to browse
 };
 
-// The question that confirms a delete (the second button is hidden).
-struct Confirmacao {
-    QString Titulo;
-    QString Messa;
-    QString Opcao1;
-};
+// The question that confirms a delete.
+using ::Confirmacao;
 
 // Audit texts written to History (empty: none).
 struct Auditoria {

@@ -720,13 +720,10 @@ void JanelaFicha::enterCodigo()
 
     if (m_d.numeroNaPergunta)
         Codigo->setText(QString::number(c.numero));
-    Alert& a = alerta();
-    a.Titulo = QStringLiteral("Mensagem");
-    a.Messa = QStringLiteral("Este Código Não Existe! Pretende Criá-lo ?") + QChar(10) + QLatin1Char('(') +
-              c.preenchido + QLatin1Char(')');
-    a.Opcao1 = QStringLiteral("Cria&r");
-    a.Opcao2 = QString();
-    if (a.DoAlert() == 1) {
+    if (Pergunta(QStringLiteral("Mensagem"),
+                 QStringLiteral("Este Código Não Existe! Pretende Criá-lo ?") + QChar(10) + QLatin1Char('(') +
+                     c.preenchido + QLatin1Char(')'),
+                 QStringLiteral("Cria&r")) == 1) {
         setModo(1);
         estadoEdicao();
         Codigo->setText(PreencheZeros(QString::number(c.numero), m_d.larguraCodigo));
@@ -866,12 +863,7 @@ void JanelaFicha::eliminar()
     // A code typed without Enter was never looked up: the question is about
     // the record held, so its own code is what the code field shows.
     mostraActual();
-    Alert& a = alerta();
-    a.Titulo = m_d.confirmacao.Titulo;
-    a.Messa = m_d.confirmacao.Messa;
-    a.Opcao1 = m_d.confirmacao.Opcao1;
-    a.Opcao2 = QString();
-    if (a.DoAlert() == 1 && m_fonte.temActual()) {
+    if (Confirma(m_d.confirmacao) && m_fonte.temActual()) {
         try {
             m_fonte.elimina(m_fonte.actual().rowid);
         } catch (const Erro& e) {

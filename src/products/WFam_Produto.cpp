@@ -450,12 +450,8 @@ void WFam_Produto::cancelar()
 
 void WFam_Produto::eliminar()
 {
-    Alert& a = alerta();
-    a.Titulo = QStringLiteral("Eliminação");
-    a.Messa = QStringLiteral("Confirma a Eliminação do Registo ?");
-    a.Opcao1 = QStringLiteral("&Confirma");
-    a.Opcao2 = QString();
-    if (a.DoAlert() == 1) {
+    if (Confirma({QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
+                  QStringLiteral("&Confirma")})) {
         try {
             m_dados.eliminaActual();
         } catch (const Erro& e) {

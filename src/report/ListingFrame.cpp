@@ -140,11 +140,6 @@ void printStandardHeader(int destino, const StandardHeader& h, int page, const Q
 
 int PerguntaDestino(const QString& titulo, const QString& messa, const QString& opcao1, const QString& opcao2)
 {
-    Alert& a = alerta();
-    a.Titulo = titulo;
-    a.Messa = messa;
-    a.Opcao1 = opcao1;
-    a.Opcao2 = opcao2;
-    const int r = a.DoAlert();
+    const int r = Pergunta(titulo, messa, opcao1, opcao2);
     return r == 1 || r == 2 ? r : 0;
 }

@@ -54,12 +54,8 @@ void executaReparacao()
 
 void ReparaBaseDados()
 {
-    Alert& a = alerta();
-    a.Titulo = QStringLiteral("Reparação");
-    a.Messa = QStringLiteral("Confirma a Reparação da Base de Dados ?");
-    a.Opcao1 = QStringLiteral("Confirma");
-    a.Opcao2.clear();
-    if (a.DoAlert() != 1)
+    if (!Confirma({QStringLiteral("Reparação"), QStringLiteral("Confirma a Reparação da Base de Dados ?"),
+                   QStringLiteral("Confirma")}))
         return;
     try {
         {

@@ -176,12 +176,9 @@ void WUtilizadores::eliminar()
     if (i < 0 || i >= m_linhas.size())
         return;
     const Utilizador u = m_linhas.at(i);
-    Alert& a = alerta();
-    a.Titulo = QStringLiteral("ELIMINAÇÃO");
-    a.Messa = QStringLiteral("Confirma a eliminação do Utilizador ") + u.login.toUpper() + QStringLiteral("  ?");
-    a.Opcao1 = QStringLiteral("Confirma");
-    a.Opcao2.clear();
-    if (a.DoAlert() != 1)
+    if (!Confirma({QStringLiteral("ELIMINAÇÃO"),
+                   QStringLiteral("Confirma a eliminação do Utilizador ") + u.login.toUpper() + QStringLiteral("  ?"),
+                   QStringLiteral("Confirma")}))
         return;
     try {
         Utilizadores::elimina(u.codigo, u.login);

@@ -3,6 +3,8 @@
 // members of the common window (warehouses, postal codes, families, VAT rates,
 // situations, movement types...) differ from one another is written down here,
 // once per member; the window and its logic read nothing else.
+#include "common/Alert.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -85,12 +87,8 @@ EntradaExtra listaOpcoes(const QString& nome, const QString& campo, const QStrin
 // keeps what it showed on Novo and shows 0 when the table is left empty.
 EntradaExtra caixaNumero(const QString& nome, const QString& campo, int decimais, const QString& moldura);
 
-// The question that confirms a delete (the second button is hidden).
-struct Confirmacao {
-    QString Titulo;
-    QString Messa;
-    QString Opcao1;
-};
+// The question that confirms a delete.
+using ::Confirmacao;
 
 // Audit texts written to History when the action starts (empty: none).
 struct Historico {

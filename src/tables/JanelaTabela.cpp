@@ -532,13 +532,7 @@ void JanelaTabela::eliminar()
     }
     if (d.podeEliminar && !d.podeEliminar(m_dados.linhaActual()))
         return;
-    Alert& a = alerta();
-    a.Titulo = d.confirmacao.Titulo;
-    a.Messa = d.confirmacao.Messa;
-    a.Opcao1 = d.confirmacao.Opcao1;
-    a.Opcao2 = QString();
-    const int resposta = a.DoAlert();
-    if (resposta == 1) {
+    if (Confirma(d.confirmacao)) {
         try {
             m_dados.eliminaActual();
         } catch (const Erro& e) {

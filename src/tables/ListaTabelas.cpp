@@ -44,12 +44,8 @@ QList<QVariantMap> leLinhas(const QString& tabela, const QStringList& ordem)
 // (destino 1 or 2); false when either was cancelled.
 bool perguntaOrdemDestino(const QString& opcao2, int& ordem, int& destino)
 {
-    Alert& a = alerta();
-    a.Titulo = QStringLiteral("Impressão");
-    a.Messa = QStringLiteral("Tipo de ordenação pretendida");
-    a.Opcao1 = QStringLiteral("&Numérica");
-    a.Opcao2 = opcao2;
-    ordem = a.DoAlert();
+    ordem = Pergunta(QStringLiteral("Impressão"), QStringLiteral("Tipo de ordenação pretendida"),
+                     QStringLiteral("&Numérica"), opcao2);
     if (ordem != 1 && ordem != 2)
         return false;
     destino = PerguntaDestino(QStringLiteral("Impressão"), QStringLiteral("Tipo de Listagem pretendida"),
