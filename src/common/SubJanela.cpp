@@ -7,15 +7,16 @@
 
 namespace Janelas {
 
-void ajustaSubJanela(QWidget* janela)
+void ajustaSubJanela(QWidget* janela, Qt::WindowFlags extra)
 {
+    const Qt::WindowFlags f = Qt::CustomizeWindowHint | Qt::WindowTitleHint | extra;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
         const bool visivel = sub->isVisible();
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->setWindowFlags(Qt::SubWindow | f);
         if (visivel)
             sub->show();
     } else if (janela->isWindow()) {
-        janela->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        janela->setWindowFlags(Qt::Window | f);
     }
 }
 
@@ -40,7 +41,7 @@ void fechaJanela(QWidget* janela)
 
 }
 
-void Janelas::aoActivar(QWidget* janela, std::function<void()> accao)
+void Janelas::aCadaActivacao(QWidget* janela, std::function<void()> accao)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, janela,
@@ -54,5 +55,10 @@ void Janelas::aoActivar(QWidget* janela, std::function<void()> accao)
                              }
                          });
     }
+}
+
+void Janelas::aoActivar(QWidget* janela, std::function<void()> accao)
+{
+    aCadaActivacao(janela, accao);
     accao();
 }

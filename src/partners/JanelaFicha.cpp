@@ -1125,15 +1125,7 @@ void JanelaFicha::showEvent(QShowEvent* e)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->move(0, 0);
         // the frame passes its activation on to the window
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
-            if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
-                QPointer<JanelaFicha> eu(this);
-                QTimer::singleShot(0, this, [eu] {
-                    if (eu)
-                        eu->activada();
-                });
-            }
-        });
+        Janelas::aCadaActivacao(this, [this] { activada(); });
     } else if (isWindow()) {
         QWidget::move(0, 0);
     }

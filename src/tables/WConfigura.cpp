@@ -455,15 +455,7 @@ void WConfigura::ajustaMoldura()
     if (m_aAjustar)
         return;
     m_aAjustar = true;
-    const Qt::WindowFlags f = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        const bool visivel = sub->isVisible();
-        sub->setWindowFlags(Qt::SubWindow | f);
-        if (visivel)
-            sub->show();
-    } else if (isWindow()) {
-        setWindowFlags(Qt::Window | f);
-    }
+    Janelas::ajustaSubJanela(this, Qt::WindowCloseButtonHint);
     m_aAjustar = false;
 }
 
