@@ -163,8 +163,11 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
 
 AWMain::~AWMain()
 {
-    // the child windows go after this part of the window: their focus is no longer followed
+    // the child windows go after this part of the window: their focus and
+    // their activation (the work area activates the next one as each goes)
+    // are no longer followed
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(m_mdi, &QMdiArea::subWindowActivated, this, nullptr);
     if (g_anfitriao == this) {
         g_anfitriao = nullptr;
         Janelas::setAnfitriao({});
