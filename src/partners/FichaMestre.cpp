@@ -227,12 +227,10 @@ qint64 FonteFicha::insere(const QVariantMap& campos)
         valores << it.value();
     }
     Transaction tx;
-    QSqlQuery q = db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                                .arg(nomeSql(m_tabela), nomes.join(QLatin1String(", ")),
-                                     marcas.join(QLatin1String(", "))),
-                            valores);
-    const qint64 rowid = q.lastInsertId().toLongLong();
-    q.finish();
+    const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
+                                             .arg(nomeSql(m_tabela), nomes.join(QLatin1String(", ")),
+                                                  marcas.join(QLatin1String(", "))),
+                                         valores);
     tx.commit();
     return rowid;
 }

@@ -22,4 +22,15 @@ inline QString ordemAlfabetica(const QString& expr) { return expr + QStringLiter
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
 
+// `expr` rounded to `casas` decimal places; `expr` may be a floating-point
+// value (the stored amounts and quantities are).
+inline QString arredonda(const QString& expr, int casas)
+{
+    return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
+}
+
+// `expr` as a key of an ascending order in which a missing value (NULL) comes
+// before every other, the way this engine orders it unasked.
+inline QString nulosPrimeiro(const QString& expr) { return expr; }
+
 }
