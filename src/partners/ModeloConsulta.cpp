@@ -7,7 +7,7 @@
 namespace Fichas {
 
 namespace {
-QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+QString nomeSql(const QString& n) { return Sql::nome(n); }
 }
 
 ModeloConsulta::ModeloConsulta(Consulta c, QObject* parent) : QAbstractListModel(parent), m_c(std::move(c)) {}

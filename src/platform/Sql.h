@@ -6,6 +6,11 @@
 
 namespace Sql {
 
+// A table or field name fixed by the code, quoted. The code spells a name in
+// the letter case it likes, not always the declared one ("codigo" for the
+// declared "CODIGO"): this engine matches names without regard to case.
+inline QString nome(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
 // The column that names a row of any table for as long as the row exists,
 // whether or not the table has a key of its own.
 inline QString idLinha() { return QStringLiteral("rowid"); }

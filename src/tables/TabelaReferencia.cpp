@@ -15,7 +15,7 @@ const QString RowId = QStringLiteral("lumora_rowid");
 
 Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
 
-QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+QString nomeSql(const QString& n) { return Sql::nome(n); }
 
 Linha leLinha(const QSqlQuery& q)
 {

@@ -10,7 +10,7 @@ namespace Tabelas {
 namespace {
 Erro registoEliminado() { return Erro(3167, QStringLiteral("O registo foi eliminado por outro posto.")); }
 Erro registoMudou() { return Erro(3167, QStringLiteral("O registo foi alterado ou eliminado por outro posto.")); }
-QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+QString nomeSql(const QString& n) { return Sql::nome(n); }
 }
 
 void TextosFeitos::confirmaLinha(qint64 rowid) const
