@@ -1,4 +1,5 @@
 #include "common/Alert.h"
+#include "common/WAlert.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,12 +1,9 @@
 #pragma once
 // The application's question box: a title, a message, up to two option buttons
-// and "&Cancelar". DoAlert answers 1, 2, or 0 for cancel.
-#include <QDialog>
+// and "&Cancelar". DoAlert answers 1, 2, or 0 for cancel. The box itself is
+// WAlert (common/WAlert.h); the code that asks needs only this.
 #include <QList>
 #include <QString>
-
-class QLabel;
-class QPushButton;
 
 class Alert {
 public:
@@ -42,18 +39,3 @@ struct Confirmacao {
 };
 // True when the clerk answered it with its option.
 bool Confirma(const Confirmacao& c);
-
-class WAlert : public QDialog {
-    Q_OBJECT
-public:
-    explicit WAlert(QWidget* parent = nullptr);
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command4;
-    QLabel* Label1;
-    int retorno = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void reject() override;
-};

@@ -24,7 +24,7 @@ void PaginaModel::define(const QString& sql, const QVariantList& binds, const QS
     m_linhas.clear();
     m_total = 0;
     try {
-        m_total = db().scalar(QStringLiteral("select count(*) from (%1)").arg(m_sql), m_binds).toInt();
+        m_total = db().scalar(QStringLiteral("select count(*) from (%1) as contagem").arg(m_sql), m_binds).toInt();
         m_linhas = lePagina(0);
     } catch (...) {
         m_linhas.clear();

@@ -65,7 +65,7 @@ QString NomeSql(const QString& nome)
     for (const QString& p : partes) {
         if (!ident.match(p).hasMatch())
             throw Erro(NomeInexistente, QStringLiteral("Nome inválido na pesquisa: ") + nome);
-        out << QLatin1Char('"') + p + QLatin1Char('"');
+        out << Sql::nome(p);
     }
     return out.join(QLatin1Char('.'));
 }

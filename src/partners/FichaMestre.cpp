@@ -38,7 +38,7 @@ QString nomeSql(const QString& nome)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!ident.match(nome).hasMatch())
         throw Erro(3265, QStringLiteral("Nome inválido: ") + nome);
-    return QLatin1Char('"') + nome + QLatin1Char('"');
+    return Sql::nome(nome);
 }
 
 // ---------------------------------------------------------------- codes
@@ -225,12 +225,10 @@ qint64 FonteFicha::insere(const QVariantMap& campos)
         valores << it.value();
     }
     Transaction tx;
-    QSqlQuery q = db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                                .arg(nomeSql(m_tabela), nomes.join(QLatin1String(", ")),
-                                     marcas.join(QLatin1String(", "))),
-                            valores);
-    const qint64 rowid = q.lastInsertId().toLongLong();
-    q.finish();
+    const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
+                                             .arg(nomeSql(m_tabela), nomes.join(QLatin1String(", ")),
+                                                  marcas.join(QLatin1String(", "))),
+                                         valores);
     tx.commit();
     return rowid;
 }
@@ -285,7 +283,7 @@ QString padraoComeca(const QString& texto) { return EscapaLike(texto) + QLatin1C
 ConsultaLista consultaPesquisa(const DescricaoFicha& d, const QStringList& textos)
 {
     ConsultaLista c;
-    c.sql = QStringLiteral("select %1 from %2 where \"record\" > 0").arg(colunasLista(d), nomeSql(d.tabela));
+    c.sql = QStringLiteral("select %1 from %2 where %3 > 0").arg(colunasLista(d), nomeSql(d.tabela), Sql::nome(QStringLiteral("record")));
     for (int i = 0; i < d.filtros.size() && i < textos.size(); ++i) {
         const QString t = textos[i].trimmed();
         if (t.isEmpty())

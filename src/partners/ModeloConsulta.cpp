@@ -7,7 +7,7 @@
 namespace Fichas {
 
 namespace {
-QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+QString nomeSql(const QString& n) { return Sql::nome(n); }
 }
 
 ModeloConsulta::ModeloConsulta(Consulta c, QObject* parent) : QAbstractListModel(parent), m_c(std::move(c)) {}
@@ -34,9 +34,9 @@ int ModeloConsulta::rowCount(const QModelIndex& parent) const { return parent.is
 QVector<ModeloConsulta::Fila> ModeloConsulta::leBloco(int bloco) const
 {
     QVector<Fila> filas;
-    QSqlQuery q = db().exec(QStringLiteral("select %1, %2, %3, %4 from %5 order by %3, %4 limit ? offset ?")
+    QSqlQuery q = db().exec(QStringLiteral("select %1, %2, %3, %4 from %5 order by %6, %4 limit ? offset ?")
                                 .arg(nomeSql(m_c.guarda), nomeSql(m_c.mostra), nomeSql(m_c.ordem), Sql::idLinha(),
-                                     nomeSql(m_c.tabela)),
+                                     nomeSql(m_c.tabela), Sql::nulosPrimeiro(nomeSql(m_c.ordem))),
                             {m_bloco, bloco * m_bloco});
     while (q.next())
         filas.append({q.value(0), q.value(1), q.value(2), q.value(3).toLongLong()});
@@ -95,9 +95,9 @@ int ModeloConsulta::posicao(const QVariant& ordem, qint64 rowid) const
 
 int ModeloConsulta::linhaDe(const QString& codigo) const
 {
-    QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 = ? order by %1, %2 limit 1")
+    QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 = ? order by %5, %2 limit 1")
                                 .arg(nomeSql(m_c.ordem), Sql::idLinha(), nomeSql(m_c.tabela),
-                                     Sql::semCaixa(nomeSql(m_c.guarda))),
+                                     Sql::semCaixa(nomeSql(m_c.guarda)), Sql::nulosPrimeiro(nomeSql(m_c.ordem))),
                             {codigo});
     if (!q.next())
         return -1;
@@ -133,8 +133,8 @@ QList<int> ModeloConsulta::comecados(const QString& texto, const Fila* desde, bo
     binds << quantas;
     QList<QPair<QVariant, qint64>> achados;
     {
-        QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 order by %1, %2 limit ?")
-                                    .arg(o, id, nomeSql(m_c.tabela), onde),
+        QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 order by %5, %2 limit ?")
+                                    .arg(o, id, nomeSql(m_c.tabela), onde, Sql::nulosPrimeiro(o)),
                                 binds);
         while (q.next())
             achados.append({q.value(0), q.value(1).toLongLong()});

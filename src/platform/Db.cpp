@@ -207,6 +207,14 @@ int Db::execCount(const QString& sql, const QVariantList& binds)
     return q.numRowsAffected();
 }
 
+qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    return id;
+}
+
 void Db::begin()
 {
     if (m_depth == 0)

@@ -39,6 +39,8 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Rows changed by a write statement.
     int execCount(const QString& sql, const QVariantList& binds = {});
+    // Runs an insert of one row and gives the row's id (the column Sql::idLinha).
+    qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
     int transactionDepth() const { return m_depth; }
 

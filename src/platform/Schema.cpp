@@ -1,6 +1,7 @@
 #include "platform/Schema.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QSet>
 
@@ -16,7 +17,7 @@ Campo make(const QString& nome, Tipo t, QVariant omissao = {})
     return c;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) { return Sql::nome(name); }
 
 QString literal(const QVariant& v)
 {

@@ -6,6 +6,11 @@
 
 namespace Sql {
 
+// A table or field name fixed by the code, quoted. The code spells a name in
+// the letter case it likes, not always the declared one ("codigo" for the
+// declared "CODIGO"): this engine matches names without regard to case.
+inline QString nome(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
 // The column that names a row of any table for as long as the row exists,
 // whether or not the table has a key of its own.
 inline QString idLinha() { return QStringLiteral("rowid"); }
@@ -21,5 +26,16 @@ inline QString ordemAlfabetica(const QString& expr) { return expr + QStringLiter
 
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
+
+// `expr` rounded to `casas` decimal places; `expr` may be a floating-point
+// value (the stored amounts and quantities are).
+inline QString arredonda(const QString& expr, int casas)
+{
+    return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
+}
+
+// `expr` as a key of an ascending order in which a missing value (NULL) comes
+// before every other, the way this engine orders it unasked.
+inline QString nulosPrimeiro(const QString& expr) { return expr; }
 
 }

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QSqlRecord>
 
@@ -157,11 +158,11 @@ void insereProduto(Produto p)
 {
     p.Codigo = codigoProduto(p.Codigo);
     AcertaMarcas(p);
-    QStringList nomes{QStringLiteral("\"Codigo\"")};
+    QStringList nomes{Sql::nome(QStringLiteral("Codigo"))};
     QStringList marcas{QStringLiteral("?")};
     QVariantList valores{p.Codigo};
     for (const CampoFicha& c : Ficha) {
-        nomes << QStringLiteral("\"%1\"").arg(QLatin1String(c.nome));
+        nomes << Sql::nome(QLatin1String(c.nome));
         marcas << QStringLiteral("?");
         valores << c.valor(p);
     }
@@ -192,7 +193,7 @@ void alteraProduto(Produto p)
     for (const CampoFicha& c : Ficha) {
         if (comoLido(c.nome))
             continue;
-        sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(c.nome));
+        sets << Sql::nome(QLatin1String(c.nome)) + QStringLiteral(" = ?");
         valores << c.valor(p);
     }
     valores << p.Codigo;

@@ -6,7 +6,8 @@
 #include "report/Impressao.h"
 #include "report/Papel.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 ListingFrame::ListingFrame(int destino) : m_destino(destino) {}
 
@@ -22,7 +23,7 @@ ListingFrame::~ListingFrame()
 void ListingFrame::restoreCursor()
 {
     if (m_cursor) {
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         m_cursor = false;
     }
 }
@@ -42,8 +43,8 @@ int ListingFrame::breakDepth() const
 
 bool ListingFrame::begin()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_cursor) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !m_cursor) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_cursor = true;
     }
     InicioImpressao(m_destino, landscape);

@@ -8,6 +8,7 @@
 #include "platform/Manutencao.h"
 
 #include <QDir>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 #include "platform/Schema.h"
 
 namespace {
@@ -20,7 +21,7 @@ QString declarado(const QString& tabela, const QString& nome)
 QVariant valor(const QString& tabela, const QString& nome)
 {
     const QString c = declarado(tabela, nome);
-    return db().scalar(QStringLiteral("select \"%1\" from %2").arg(c, tabela));
+    return db().scalar(QStringLiteral("select %1 from %2").arg(Sql::nome(c), tabela));
 }
 
 QSqlRecord primeiraLinha(const QString& tabela)

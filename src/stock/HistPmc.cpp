@@ -1,6 +1,7 @@
 #include "stock/HistPmc.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum)
@@ -10,7 +11,7 @@ void RegistaHistPmc(const QString& produto, double quant, const QString& tipopro
     const QString sql =
         QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
                        "numfact, destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), "
-                       "?, ?, ?, round(?, 4), ?, ?, ?)")
-            .arg(DbFiles::schemaName(DbFile::HistPmc));
+                       "?, ?, ?, %2, ?, ?, ?)")
+            .arg(DbFiles::schemaName(DbFile::HistPmc), Sql::arredonda(QStringLiteral("?"), 4));
     db().exec(sql, {produto, produto, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
 }

@@ -4,6 +4,9 @@
 #include "platform/Sql.h"
 
 namespace {
+QString quantidade(const char* expr) { return Sql::arredonda(QLatin1String(expr), 8); }
+QString dinheiro(const char* expr) { return Sql::arredonda(QLatin1String(expr), 4); }
+
 // The accumulator row of one pair, moved in place; when the pair has no row
 // yet the row is added with the amounts. Runs under the posting's transaction,
 // whose write lock is held from its start: no other station can add the pair
@@ -14,22 +17,23 @@ namespace {
 // component's four), so 0.1 + 0.2 is kept as 0.3.
 void moveSaidas(const QString& produto, const QString& armazem, double q, Currency v)
 {
-    if (db().execCount(QStringLiteral("update proacu set qsa = round(qsa + ?, 8), vsa = round(vsa + ?, 4) "
-                                      "where produto = ? and armazem = ?"),
+    if (db().execCount(QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
+                           .arg(quantidade("qsa + ?"), dinheiro("vsa + ?")),
                        {q, v.toDb(), produto, armazem})
         == 0)
-        db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, round(?, 8), round(?, 4))"),
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, %1, %2)")
+                      .arg(quantidade("?"), dinheiro("?")),
                   {produto, armazem, q, v.toDb()});
 }
 
 void moveEntradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
 {
-    if (db().execCount(QStringLiteral("update proacu set qea = round(qea + ?, 8), vea = round(vea + ?, 4), "
-                                      "vetab = round(vetab + ?, 4) where produto = ? and armazem = ?"),
+    if (db().execCount(QStringLiteral("update proacu set qea = %1, vea = %2, vetab = %3 where produto = ? and armazem = ?")
+                           .arg(quantidade("qea + ?"), dinheiro("vea + ?"), dinheiro("vetab + ?")),
                        {q, v.toDb(), vt.toDb(), produto, armazem})
         == 0)
-        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) "
-                                 "values (?, ?, round(?, 8), round(?, 4), round(?, 4))"),
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, %1, %2, %3)")
+                      .arg(quantidade("?"), dinheiro("?"), dinheiro("?")),
                   {produto, armazem, q, v.toDb(), vt.toDb()});
 }
 
@@ -56,7 +60,7 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     // marked not to count, whatever its effect code; an old row without a
     // counter counts from 0.
     if (semContador.isEmpty() && !reversao)
-        d.exec(QStringLiteral("update produto set Contador = round(coalesce(Contador, 0) + ?, 8) where Codigo = ?"),
+        d.exec(QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(quantidade("coalesce(Contador, 0) + ?")),
                {quant, produto});
 
     if (afecta == QLatin1String("S+") || afecta == QLatin1String("S-")) {
@@ -77,8 +81,8 @@ double StockProduto(const QString& produto, const QString& armazem)
     // posting matches the warehouse column itself. The difference is kept to
     // the eight places of the postings: what is left of 0.3 after 0.1 and 0.2
     // went out is 0, not a floating-point remainder below it.
-    const QString soma = QStringLiteral("select round(coalesce(sum(qea), 0) - coalesce(sum(qsa), 0), 8) "
-                                        "from proacu where produto = ?");
+    const QString soma = QStringLiteral("select %1 from proacu where produto = ?")
+                             .arg(quantidade("coalesce(sum(qea), 0) - coalesce(sum(qsa), 0)"));
     QSqlQuery q = armazem.isEmpty()
                       ? db().exec(soma, {produto})
                       : db().exec(soma + QStringLiteral(" and ") + Sql::semCaixa(QStringLiteral("trim(armazem)"))

@@ -20,7 +20,7 @@ QString ordemSql(const QStringList& campos)
 {
     QStringList partes;
     for (const QString& c : campos)
-        partes << Sql::ordemAlfabetica(QStringLiteral("\"%1\"").arg(c));
+        partes << Sql::ordemAlfabetica(Sql::nome(c));
     partes << Sql::idLinha();
     return partes.join(QLatin1String(", "));
 }
@@ -29,7 +29,7 @@ QString ordemSql(const QStringList& campos)
 QList<QVariantMap> leLinhas(const QString& tabela, const QStringList& ordem)
 {
     QList<QVariantMap> linhas;
-    QSqlQuery q = db().exec(QStringLiteral("select * from \"%1\" order by %2").arg(tabela, ordemSql(ordem)));
+    QSqlQuery q = db().exec(QStringLiteral("select * from %1 order by %2").arg(Sql::nome(tabela), ordemSql(ordem)));
     while (q.next()) {
         const QSqlRecord r = q.record();
         QVariantMap m;

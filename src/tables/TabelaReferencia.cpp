@@ -13,7 +13,7 @@ namespace Tabelas {
 namespace {
 const QString RowId = QStringLiteral("lumora_rowid");
 
-QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+QString nomeSql(const QString& n) { return Sql::nome(n); }
 
 Linha leLinha(const QSqlQuery& q)
 {

@@ -9,7 +9,7 @@ namespace Tabelas {
 
 namespace {
 Erro registoMudou() { return Erro(ErrNo::RegistoEliminado, QStringLiteral("O registo foi alterado ou eliminado por outro posto.")); }
-QString nomeSql(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+QString nomeSql(const QString& n) { return Sql::nome(n); }
 }
 
 void TextosFeitos::confirmaLinha(qint64 rowid) const

@@ -7,6 +7,7 @@
 // after the question, whatever the answer.
 #include "app/Registo.h"
 #include "common/Alert.h"
+#include "common/WAlert.h"
 #include "common/Janelas.h"
 #include "platform/Sessao.h"
 #include "shell/AWMain.h"

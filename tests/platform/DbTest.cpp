@@ -1,5 +1,6 @@
 #include "platform/Db.h"
 #include "platform/Schema.h"
+#include "platform/Sql.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -359,4 +360,42 @@ TEST(Db, AlphabeticalOrderSetsAccentsAndCaseApartOnlyBetweenEqualWords)
         ordem << q.value(0).toString();
     EXPECT_EQ(ordem.join(QLatin1Char('|')),
               QString::fromUtf8("Agua|agua|Água|Águeda|Aveiro|Évora|Obidos|ÓBIDOS|Zambujeira"));
+}
+
+// What the statement pieces of the platform must give on any engine: the code
+// outside it relies on these results, not on the text.
+TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
+{
+    TempDb t;
+    const struct {
+        double valor;
+        int casas;
+        double esperado;
+    } arredondados[] = {
+        {0.1 + 0.2, 8, 0.3},  // a quantity kept without its floating-point remainder
+        {0.1 + 0.2 - 0.3, 8, 0.0},
+        {12.34567, 4, 12.3457},
+        {-12.34567, 4, -12.3457},
+        {1999.99999, 4, 2000.0},
+    };
+    for (const auto& c : arredondados) {
+        const double r = t.db().scalar(QStringLiteral("select ") + Sql::arredonda(QStringLiteral("?"), c.casas),
+                                       {c.valor}).toDouble();
+        EXPECT_EQ(r, c.esperado) << c.valor << " to " << c.casas;
+    }
+
+    t.db().exec(QStringLiteral("create temp table nomes (n text collate nocase)"));
+    for (const QVariant& n : {QVariant(QStringLiteral("b")), QVariant(), QVariant(QStringLiteral("A")),
+                              QVariant(QStringLiteral("c"))})
+        t.db().exec(QStringLiteral("insert into nomes values (?)"), {n});
+    QStringList ordem;
+    QSqlQuery q = t.db().exec(QStringLiteral("select n from nomes order by %1, %2")
+                                  .arg(Sql::nulosPrimeiro(QStringLiteral("n")), Sql::idLinha()));
+    while (q.next())
+        ordem << (q.value(0).isNull() ? QStringLiteral("<nulo>") : q.value(0).toString());
+    EXPECT_EQ(ordem.join(QLatin1Char('|')), QStringLiteral("<nulo>|A|b|c"));
+
+    const qint64 id = t.db().execInsert(QStringLiteral("insert into nomes values (?)"), {QStringLiteral("novo")});
+    EXPECT_EQ(t.db().scalar(QStringLiteral("select n from nomes where %1 = ?").arg(Sql::idLinha()), {id}).toString(),
+              QStringLiteral("novo"));
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The window of the question box that Alert::DoAlert shows.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class WAlert : public QDialog {
+    Q_OBJECT
+public:
+    explicit WAlert(QWidget* parent = nullptr);
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command4;
+    QLabel* Label1;
+    int retorno = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+};
