@@ -64,7 +64,7 @@ QVector<QVector<QVariant>> PaginaModel::lePagina(int desde)
     QVector<QVector<QVariant>> novas;
     QSqlQuery q = db().exec(QStringLiteral("%1 %2 limit ? offset ?").arg(m_sql, m_ordem), binds);
     m_colunas = q.record().count();
-    while (q.next()) {
+    while (db().next(q)) {
         QVector<QVariant> l(m_colunas);
         for (int c = 0; c < m_colunas; ++c)
             l[c] = q.value(c);

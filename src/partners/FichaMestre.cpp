@@ -193,7 +193,7 @@ qint64 FonteFicha::proposta(int largura) const
         return ultimo.toLongLong() + 1;
     std::vector<qint64> numeros;
     QSqlQuery q = db().exec(QStringLiteral("select %1 from %2").arg(c, nomeSql(m_tabela)));
-    while (q.next()) {
+    while (db().next(q)) {
         const QString codigo = q.value(0).toString();
         bool ok = false;
         const qint64 n = codigo.toLongLong(&ok);

@@ -38,7 +38,7 @@ QVector<ModeloConsulta::Fila> ModeloConsulta::leBloco(int bloco) const
                                 .arg(nomeSql(m_c.guarda), nomeSql(m_c.mostra), nomeSql(m_c.ordem), Sql::idLinha(),
                                      nomeSql(m_c.tabela), Sql::nulosPrimeiro(nomeSql(m_c.ordem))),
                             {m_bloco, bloco * m_bloco});
-    while (q.next())
+    while (db().next(q))
         filas.append({q.value(0), q.value(1), q.value(2), q.value(3).toLongLong()});
     return filas;
 }
@@ -136,7 +136,7 @@ QList<int> ModeloConsulta::comecados(const QString& texto, const Fila* desde, bo
         QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 order by %5, %2 limit ?")
                                     .arg(o, id, nomeSql(m_c.tabela), onde, Sql::nulosPrimeiro(o)),
                                 binds);
-        while (q.next())
+        while (db().next(q))
             achados.append({q.value(0), q.value(1).toLongLong()});
     }
     QList<int> linhas;

@@ -178,6 +178,18 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+bool Db::next(QSqlQuery& q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().type() == QSqlError::NoError)
+        return false;
+    const Erro e = erroFromSql(q.lastError());
+    q.finish();
+    verificaTransacao(e);
+    throw e;
+}
+
 void Db::verificaTransacao(const Erro& falha)
 {
     if (m_depth == 0)

@@ -35,6 +35,10 @@ public:
     // Runs one statement with bound values (positional "?"). A SELECT's rows are
     // read forward with next(). Throws Erro on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Steps a query from exec() to its next row; false after the last row. A
+    // failure while reading a later row (a damaged file, a disk error) throws
+    // Erro instead of ending the rows early as if there were no more.
+    bool next(QSqlQuery& q);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Rows changed by a write statement.

@@ -9,7 +9,7 @@ QStringList integrityCheck(Db& d)
 {
     QStringList achados;
     QSqlQuery q = d.exec(QStringLiteral("PRAGMA main.integrity_check"));
-    while (q.next()) {
+    while (d.next(q)) {
         const QString linha = q.value(0).toString();
         if (linha.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
             achados << linha;

@@ -140,7 +140,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
     {
         QSqlQuery q = db.exec(
             QStringLiteral("select type, name from %1.sqlite_master where type in ('table', 'index')").arg(schema));
-        while (q.next())
+        while (db.next(q))
             (q.value(0).toString() == QLatin1String("table") ? tabelasExistentes : indicesExistentes)
                 .insert(q.value(1).toString().toLower());
     }
@@ -158,7 +158,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
         } else {
             QSet<QString> cols;
             QSqlQuery q = db.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quoted(t.nome)));
-            while (q.next())
+            while (db.next(q))
                 cols.insert(q.value(1).toString().toLower());
             q.finish();
             for (const Campo& c : t.campos) {

@@ -85,7 +85,7 @@ QList<LinhaHistorico> ConsultaHistorico::pagina(int inicio, int quantas) const
     b << quantas << inicio;
     QList<LinhaHistorico> out;
     QSqlQuery q = db().exec(m_sql + QStringLiteral(" limit ? offset ?"), b);
-    while (q.next())
+    while (db().next(q))
         out << leLinha(q);
     return out;
 }
@@ -94,7 +94,7 @@ QList<LinhaHistorico> ConsultaHistorico::linhas() const
 {
     QList<LinhaHistorico> out;
     QSqlQuery q = db().exec(m_sql, m_binds);
-    while (q.next())
+    while (db().next(q))
         out << leLinha(q);
     return out;
 }

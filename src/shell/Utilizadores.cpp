@@ -39,7 +39,7 @@ QList<Utilizador> lista(bool ordemCodigo)
     // Without an order the rows come as the table keeps them.
     QSqlQuery q = db().exec(QStringLiteral("select Codigo, Login, Password, PassMov from utilizadores")
                             + (ordemCodigo ? QStringLiteral(" order by Codigo") : QString()));
-    while (q.next()) {
+    while (db().next(q)) {
         Utilizador u;
         u.codigo = q.value(0).toString();
         u.login = q.value(1).toString();

@@ -54,7 +54,7 @@ Currency CustoComposto(const QString& produto, const AvisoCusto& aviso)
                                                "from composicao c left join produto p on p.Codigo = c.produtoref "
                                                "where c.produtobase = ?"),
                                 {produto});
-        while (q.next())
+        while (db().next(q))
             componentes.append({q.value(0).toString(), q.value(1).toDouble(), !q.value(2).isNull(),
                                 Currency::fromDb(q.value(3))});
     }

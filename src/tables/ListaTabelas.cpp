@@ -30,7 +30,7 @@ QList<QVariantMap> leLinhas(const QString& tabela, const QStringList& ordem)
 {
     QList<QVariantMap> linhas;
     QSqlQuery q = db().exec(QStringLiteral("select * from %1 order by %2").arg(Sql::nome(tabela), ordemSql(ordem)));
-    while (q.next()) {
+    while (db().next(q)) {
         const QSqlRecord r = q.record();
         QVariantMap m;
         for (int i = 0; i < r.count(); ++i)

@@ -87,7 +87,7 @@ void TabelaReferencia::carrega()
     QList<Linha> linhas;
     {
         QSqlQuery q = db().exec(consulta());
-        while (q.next())
+        while (db().next(q))
             linhas.append(leLinha(q));
     }
     m_linhas = std::move(linhas);

@@ -32,7 +32,7 @@ void TextosFeitos::carrega()
     QList<TextoFeito> linhas;
     {
         QSqlQuery q = db().exec(QStringLiteral("select %2, Obs from %1 order by %2").arg(nomeSql(m_tabela), Sql::idLinha()));
-        while (q.next())
+        while (db().next(q))
             linhas.append({q.value(0).toLongLong(), q.value(1)});
     }
     m_linhas = std::move(linhas);
@@ -75,7 +75,7 @@ QStringList textosParaEscolha(const QString& tabela)
     QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where Obs is not null and trim(Obs) <> '' "
                                            "order by %2, Obs, %3")
                                 .arg(nomeSql(tabela), Sql::ordemAlfabetica(QStringLiteral("Obs")), Sql::idLinha()));
-    while (q.next())
+    while (db().next(q))
         out << q.value(0).toString();
     return out;
 }

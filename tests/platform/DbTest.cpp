@@ -133,6 +133,32 @@ TEST(Db, MissingFolderIsReported)
     }
 }
 
+TEST(Db, ARowThatCannotBeReadIsReportedNotTakenForTheLastRow)
+{
+    TempDb t;
+    db().exec("create table probe (a TEXT)");
+    {
+        Transaction tx;
+        for (int i = 0; i < 100; ++i)
+            db().exec("insert into probe (a) values (?)", {QString(200, QChar('a' + i % 26))});
+        tx.commit();
+    }
+    t.danificaTabela("probe");
+    int lidas = 0;
+    try {
+        QSqlQuery q = db().exec("select a from probe");
+        while (db().next(q))
+            ++lidas;
+        FAIL() << "stopped after " << lidas << " rows as if there were no more";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
+        EXPECT_GT(lidas, 0);
+    }
+    // A query read to its end without a failure ends as always.
+    QSqlQuery q = db().exec("select Codigo from utilizadores");
+    EXPECT_FALSE(db().next(q));
+}
+
 TEST(Transaction, RollbackUndoesEverythingAcrossFiles)
 {
     TempDb t;

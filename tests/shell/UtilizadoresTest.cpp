@@ -69,6 +69,27 @@ TEST_F(UtilizadoresTest, AfterCode99NoCodeIsProposed)
     EXPECT_EQ(users(), 5);
 }
 
+TEST_F(UtilizadoresTest, ListOnADamagedFileIsReportedOnceNotShownInPart)
+{
+    {
+        Transaction tx;
+        for (int i = 100; i < 300; ++i)
+            addUser(QString::number(i, 36), QString(20, 'L'), "senha", "");
+        tx.commit();
+    }
+    tmp.danificaTabela("utilizadores");
+    try {
+        const int vistos = int(Utilizadores::lista(false).size());
+        ADD_FAILURE() << vistos << " of 203 users listed as if they were all";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
+    }
+    rec.clear();
+    WUtilizadores w;
+    w.show();
+    EXPECT_EQ(rec.textos(), QStringList{"Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados."});
+}
+
 TEST_F(UtilizadoresTest, RefusalsSaveNothing)
 {
     struct Caso {

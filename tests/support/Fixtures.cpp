@@ -17,6 +17,22 @@ std::unique_ptr<Db> TempDb::outraEstacao()
     return std::make_unique<Db>(m_dir.path(), QStringLiteral("outra_estacao_%1").arg(++n));
 }
 
+void TempDb::danificaTabela(const QString& tabela)
+{
+    const QVariant pagina = db().scalar(
+        "select max(pageno) from dbstat where name = ? and pagetype = 'leaf' having count(*) > 1", {tabela});
+    ASSERT_TRUE(pagina.isValid()) << "the table's rows fit on one page";
+    const qint64 tamanho = db().scalar("PRAGMA page_size").toLongLong();
+    const QString ficheiro = db().path(DbFile::Principal);
+    Db::closeMain();
+    QFile f(ficheiro);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((pagina.toLongLong() - 1) * tamanho));
+    f.write(QByteArray(tamanho, '\x7f'));
+    f.close();
+    Db::openMain(m_dir.path());
+}
+
 DefinicoesSemEscrita::DefinicoesSemEscrita() : m_antes(qgetenv("LUMORA_SETTINGS_DIR"))
 {
     QFile f(QDir(m_dir.path()).filePath(QStringLiteral("ficheiro")));

@@ -21,6 +21,9 @@ public:
     Db& db() { return Db::main(); }
     // A second connection on the same files, as another station would have.
     std::unique_ptr<Db> outraEstacao();
+    // Spoils the last page of the table's rows in the main file, as a damaged
+    // disk would, and opens the files again: the rows before it still read.
+    void danificaTabela(const QString& tabela);
 
 private:
     QTemporaryDir m_dir;
