@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 
 #include <QFile>
+#include <functional>
 #include <QSqlDatabase>
 
 namespace {
@@ -77,4 +78,80 @@ TEST_F(TrataErroTest, LogRowSurvivesAPostingRolledBack)
     }
     EXPECT_EQ(readLog(tmp.dir()).size(), 1);
     EXPECT_EQ(db().scalar("select count(*) from History").toInt(), 0);
+}
+
+TEST_F(TrataErroTest, EngineFailuresAClerkMeetsShowTheirTextAndLogTheEnginesOwn)
+{
+    db().exec("create table probe (a TEXT NOT NULL UNIQUE, b TEXT CHECK (length(b) <= 2))");
+    db().exec("insert into probe (a) values ('x')");
+    db().exec("create table grande (a TEXT)");
+    {
+        Transaction tx;
+        for (int i = 0; i < 100; ++i)
+            db().exec("insert into grande (a) values (?)", {QString(200, 'g')});
+        tx.commit();
+    }
+    tmp.danificaTabela("grande");
+    db().exec("PRAGMA busy_timeout = 50");
+    auto other = tmp.outraEstacao();
+
+    struct Case {
+        const char* what;
+        std::function<void()> fails;
+        const char* shown;
+        const char* logged;  // part of the engine's text kept in the log
+    };
+    const Case cases[] = {
+        {"duplicate", [] { db().exec("insert into probe (a) values ('x')"); }, "Chave duplicada no indexado.",
+         "UNIQUE"},
+        {"too wide", [] { db().exec("insert into probe (a, b) values ('y', 'bbb')"); },
+         "O campo é demasiado pequeno para os dados que tentou introduzir.", "pequeno"},
+        {"null", [] { db().exec("insert into probe (a) values (?)", {QVariant()}); },
+         "O campo tem de ter um valor.", "valor"},
+        {"no table", [] { db().exec("select * from nao_existe"); }, "A Tabela não existe !", "nao_existe"},
+        {"damaged", [] { QSqlQuery q = db().exec("select a from grande"); while (db().next(q)) {} },
+         "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.", "malformed"},
+        {"cannot open", [&] { db().exec("ATTACH DATABASE ? AS outro", {tmp.dir()}); }, "Ficheiro não Encontrado !",
+         "unable to open"},
+        {"read-only",
+         [] {
+             db().exec("PRAGMA query_only = 1");
+             try {
+                 db().exec("insert into probe (a) values ('z')");
+             } catch (...) {
+                 db().exec("PRAGMA query_only = 0");
+                 throw;
+             }
+         },
+         "Permissão não concedida. ", "readonly"},
+        {"locked",
+         [&] {
+             Transaction posting(*other);
+             other->exec("insert into History (observa) values ('x')");
+             db().exec("insert into probe (a) values ('w')");
+         },
+         "Ficheiro bloqueado por outro utilizador", "locked"},
+        {"disk full",
+         [] {
+             db().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(db().scalar("PRAGMA page_count").toInt()));
+             db().exec("insert into probe (a) values (?)", {QString(100000, 'f')});
+         },
+         "Disco Cheio \nTente Limpar alguns ficheiros !", "full"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        rec.clear();
+        const int antes = int(readLog(tmp.dir()).size());
+        try {
+            k.fails();
+            ADD_FAILURE() << "no failure";
+            continue;
+        } catch (const Erro& e) {
+            TrataErro(e);
+        }
+        EXPECT_EQ(rec.textos(), QStringList{QString::fromUtf8(k.shown)});
+        const QList<LogRow> log = readLog(tmp.dir());
+        ASSERT_EQ(log.size(), antes + 1);
+        EXPECT_TRUE(log.last().desc.contains(QLatin1String(k.logged), Qt::CaseInsensitive)) << log.last().desc.toStdString();
+    }
 }
