@@ -260,6 +260,7 @@ WUtilizadores1::WUtilizadores1(Utilizadores::Modo modo, const Utilizador& u, QWi
     Login = new QLineEdit(pagina);
     Login->setObjectName(QStringLiteral("Login"));
     Login->setMaxLength(20);
+    soUmaLinha(Login);
     Password = campoPassword(pagina, "Password", 20);
     ConfPassword = campoPassword(pagina, "ConfPassword", 20);
     PassMov = campoPassword(pagina, "PassMov", 3);

@@ -1,5 +1,6 @@
 #include "shell/Wnotas.h"
 
+#include "common/ControloEntrada.h"
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
@@ -163,6 +164,7 @@ Wnotas1::Wnotas1(bool nova, const QString& titulo, const QString& conteudo, QWid
     Text1 = new QLineEdit(fTitulo);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMaxLength(Notas::LarguraTitulo);
+    soUmaLinha(Text1);
     auto* l1 = new QVBoxLayout(fTitulo);
     l1->addWidget(Text1);
 

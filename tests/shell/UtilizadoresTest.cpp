@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -316,6 +317,39 @@ TEST_F(UtilizadoresTest, AnotherStationsLockOrCodeLeavesTheEditorOpenAndTheRetry
     EXPECT_EQ(stored("07", "Login"), "EVA");
     EXPECT_EQ(stored("06", "Login"), "LUIS");
     EXPECT_EQ(users(), 5);
+}
+
+TEST_F(UtilizadoresTest, APastedLineFeedOrTabInTheLoginIsStoredAsTheBlankTheBoxShows)
+{
+    const struct {
+        QString colado, mostrado;
+    } casos[] = {
+        {"EVA\nMAIA", "EVA MAIA"},
+        {"ZE\tSA", "ZE SA"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        WUtilizadores w;
+        w.show();
+        w.Adicionar->click();
+        WUtilizadores1* ed = w.editor();
+        ASSERT_TRUE(ed);
+        const QString codigo = ed->Codigo->text();
+        ed->Login->setFocus();
+        QGuiApplication::clipboard()->setText(c.colado);
+        ed->Login->paste();
+        EXPECT_EQ(ed->Login->text(), c.mostrado);
+        EXPECT_EQ(ed->Login->displayText(), c.mostrado);
+        const QString mov = QStringLiteral("M%1").arg(++n);
+        ed->Password->setText("pw");
+        ed->ConfPassword->setText("pw");
+        ed->PassMov->setText(mov);
+        ed->PassMov1->setText(mov);
+        ed->Actualizar->click();
+        ASSERT_EVENTUALLY(w.editor() == nullptr);
+        EXPECT_EQ(stored(codigo, "Login"), c.mostrado);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
 }
 
 TEST_F(UtilizadoresTest, AlterarEditsTheRowAsAnotherStationLeftIt)
