@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QShortcutEvent>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,3 +186,29 @@ void ecoaPassword(QLineEdit* campo, QChar eco)
     campo->setEchoMode(QLineEdit::Password);
     campo->setStyle(e);
 }
+
+bool trocaControlos(QString& texto)
+{
+    bool mudou = false;
+    for (QChar& c : texto) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            c = QLatin1Char(' ');
+            mudou = true;
+        }
+    }
+    return mudou;
+}
+
+namespace {
+class UmaLinha : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override
+    {
+        trocaControlos(texto);
+        return Acceptable;
+    }
+};
+}
+
+void soUmaLinha(QLineEdit* caixa) { caixa->setValidator(new UmaLinha(caixa)); }

@@ -38,6 +38,16 @@ bool teclaDaLista(QWidget* lista, QObject* filtro, QKeyEvent* k, const std::func
 // ("*" or "@", whatever the platform's own password character is).
 void ecoaPassword(QLineEdit* campo, QChar eco);
 
+// A one-line box shows a line feed, a tab or another control character as a
+// blank (a text pasted from several lines, a copied cell): each becomes a blank
+// in `texto`, so the text stored is the one the clerk saw. Returns true when
+// something changed.
+bool trocaControlos(QString& texto);
+// Makes every control character that reaches `caixa` (typed, pasted or written
+// by the program) a blank in its text, as trocaControlos() does. For a box
+// without a validator of its own; a validator of its own calls trocaControlos.
+void soUmaLinha(QLineEdit* caixa);
+
 // The up-down spinner beside a number or date box. It never takes the focus.
 class UpDown : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "common/WPesqTabelas.h"
 
+#include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
@@ -156,6 +157,7 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const QString& cond
     Frame2->setGeometry(tw(2520, 120, 5415, 615));
     Chave = new QLineEdit(Frame2);
     Chave->setObjectName(QStringLiteral("Chave"));
+    soUmaLinha(Chave);
     Chave->setGeometry(tw(120, 240, 3975, 315));
     Chave->setFont(font());
     Chave->setStyleSheet(QStringLiteral("QLineEdit:focus { color: #0000C0; }"));

@@ -2,6 +2,7 @@
 
 #include "common/Alert.h"
 #include "common/Codigos.h"
+#include "common/ControloEntrada.h"
 #include "common/EDatas.h"
 #include "common/Inteiro.h"
 #include "common/Janelas.h"
@@ -77,13 +78,14 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
 
 QFont letraFixa() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
-// A text box that takes at most `largura` typed characters.
+// A one-line text box that takes at most `largura` typed characters.
 QLineEdit* caixaTexto(const QString& nome, int largura, QWidget* pai)
 {
     auto* c = new QLineEdit(pai);
     c->setObjectName(nome);
     if (largura > 0)
         c->setMaxLength(largura);
+    soUmaLinha(c);
     c->setFont(letraFixa());
     return c;
 }

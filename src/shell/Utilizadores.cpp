@@ -9,6 +9,8 @@ namespace Utilizadores {
 
 namespace {
 constexpr int CodigoMaximo = 99;
+// The characters of a password the table holds.
+constexpr int LarguraPassword = 20;
 
 // The number at the start of a code, as the code proposal reads it ("07" → 7).
 int valorCodigo(const QString& codigo)
@@ -106,6 +108,12 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
     }
     if (!cabeNaCifra(u.password)) {
         r.aviso = QStringLiteral("A Password tem caracteres não permitidos !");
+        return r;
+    }
+    // Cut to the width, the password stored would not be the one the clerk
+    // types at the login window.
+    if (u.password.size() > LarguraPassword) {
+        r.aviso = QStringLiteral("A Password não pode ter mais de %1 caracteres !").arg(LarguraPassword);
         return r;
     }
     // An empty movement password would make an empty answer to the prompt

@@ -23,11 +23,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* campoPassword(QWidget* pai, const char* nome, int largura)
+// A password box; `largura` > 0 stops the typing there (the movement password,
+// which its prompt stops at the same width). A login password longer than it
+// can hold is refused on the save, not cut unseen behind the echo.
+QLineEdit* campoPassword(QWidget* pai, const char* nome, int largura = 0)
 {
     auto* c = new QLineEdit(pai);
     c->setObjectName(QLatin1String(nome));
-    c->setMaxLength(largura);
+    if (largura > 0)
+        c->setMaxLength(largura);
     ecoaPassword(c, u'@');
     return c;
 }
@@ -260,8 +264,9 @@ WUtilizadores1::WUtilizadores1(Utilizadores::Modo modo, const Utilizador& u, QWi
     Login = new QLineEdit(pagina);
     Login->setObjectName(QStringLiteral("Login"));
     Login->setMaxLength(20);
-    Password = campoPassword(pagina, "Password", 20);
-    ConfPassword = campoPassword(pagina, "ConfPassword", 20);
+    soUmaLinha(Login);
+    Password = campoPassword(pagina, "Password");
+    ConfPassword = campoPassword(pagina, "ConfPassword");
     PassMov = campoPassword(pagina, "PassMov", 3);
     PassMov1 = campoPassword(pagina, "PassMov1", 3);
 

@@ -1,5 +1,6 @@
 #include "shell/Wnotas.h"
 
+#include "common/ControloEntrada.h"
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -163,6 +165,7 @@ Wnotas1::Wnotas1(bool nova, const QString& titulo, const QString& conteudo, QWid
     Text1 = new QLineEdit(fTitulo);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMaxLength(Notas::LarguraTitulo);
+    soUmaLinha(Text1);
     auto* l1 = new QVBoxLayout(fTitulo);
     l1->addWidget(Text1);
 
@@ -197,14 +200,25 @@ Wnotas1::Wnotas1(bool nova, const QString& titulo, const QString& conteudo, QWid
     Text2->setPlainText(conteudo.left(Notas::LarguraConteudo));
 
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Text2->setFocus(); });
-    // The content holds at most 256 characters.
+    // The content holds at most 256 characters: a key or a paste that would
+    // go beyond is refused whole, and the text stays as it was (cutting the
+    // end would drop what was already written after the cursor).
+    m_conteudo = Text2->toPlainText();
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = Text2->toPlainText();
-        if (t.size() <= Notas::LarguraConteudo)
+        if (t.size() <= Notas::LarguraConteudo) {
+            m_conteudo = t;
             return;
-        QSignalBlocker bloqueio(Text2);
-        Text2->setPlainText(t.left(Notas::LarguraConteudo));
-        Text2->moveCursor(QTextCursor::End);
+        }
+        const int posicao = Text2->textCursor().position() - int(t.size() - m_conteudo.size());
+        {
+            QSignalBlocker bloqueio(Text2);
+            Text2->setPlainText(m_conteudo);
+            QTextCursor c = Text2->textCursor();
+            c.setPosition(qBound(0, posicao, int(m_conteudo.size())));
+            Text2->setTextCursor(c);
+        }
+        MsgBox(QStringLiteral("A Nota não pode ter mais de %1 caracteres !").arg(Notas::LarguraConteudo));
     });
     connect(Command1, &QPushButton::clicked, this, &Wnotas1::gravar);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

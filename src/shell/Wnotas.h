@@ -75,4 +75,5 @@ protected:
 private:
     void gravar();
     bool m_nova;
+    QString m_conteudo;  // the content as last accepted
 };

@@ -1,11 +1,14 @@
 #include "tables/LimiteTexto.h"
 
+#include "common/ControloEntrada.h"
+
 #include <QLineEdit>
 
 namespace Tabelas {
 
 QValidator::State LimiteTexto::validate(QString& texto, int&) const
 {
+    trocaControlos(texto);
     return texto.size() <= m_largura ? Acceptable : Invalid;
 }
 

@@ -1,5 +1,6 @@
 #include "tables/WConfigura.h"
 
+#include "common/ControloEntrada.h"
 #include "common/EDatas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -51,6 +52,8 @@ QLineEdit* caixa(const QString& nome, int largura, QWidget* pai)
     c->setObjectName(nome);
     if (largura > 0)
         Tabelas::limitaDigitacao(c, largura);
+    else
+        soUmaLinha(c);
     return c;
 }
 

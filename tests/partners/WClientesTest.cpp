@@ -12,6 +12,7 @@
 #include "JanelaFichaTeste.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -113,6 +114,37 @@ TEST_F(WClientesTest, NovoProposesTheCodeAfterTheHighestAndAceitarStoresIt)
         EXPECT_EQ(w->Codigo->text(), c.proposta);
         EXPECT_EQ(foco(), "Codigo");
     }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(WClientesTest, APastedLineFeedOrTabIsStoredAsTheBlankTheBoxShows)
+{
+    const struct {
+        const char* controlo;
+        const char* campo;
+        QString colado, mostrado;
+    } casos[] = {
+        {"Nome", "NOME", "ANA\nSILVA", "ANA SILVA"},
+        {"Morada", "MORADA", "RUA A\r\nN.º 5", "RUA A  N.º 5"},
+        {"Telefone_1", "TELEFONE_1", "21\t555", "21 555"},
+        {"Contribuinte", "CONTRIBUINTE", "\n123", " 123"},
+    };
+    abre();
+    clica(w->Novo);
+    const QString codigo = w->Codigo->text();
+    for (const auto& c : casos) {
+        QLineEdit* caixa = this->caixa(c.controlo);
+        ASSERT_NE(caixa, nullptr) << c.controlo;
+        caixa->setFocus();
+        QGuiApplication::clipboard()->setText(c.colado);
+        caixa->paste();
+        EXPECT_EQ(caixa->text(), c.mostrado) << c.controlo;
+        EXPECT_EQ(caixa->displayText(), c.mostrado) << c.controlo;
+    }
+    clica(w->Gravar);
+    EXPECT_EQ(modo(), "0");
+    for (const auto& c : casos)
+        EXPECT_EQ(campo(codigo, c.campo).toString(), c.mostrado) << c.campo;
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 class NotasTest : public DbTest {
@@ -135,6 +137,44 @@ TEST_F(NotasTest, NewNoteWithTheKeyboard)
     EXPECT_EQ(Notas::conteudo("Laboratorio"), QString(256, 'x'));
     ASSERT_EQ(w.ListView1->linhas(), 1);
     EXPECT_EQ(w.ListView1->texto(0, 0), "Laboratorio");
+}
+
+TEST_F(NotasTest, ContentBeyondItsWidthIsRefusedWholeAndWhatWasWrittenStays)
+{
+    const QString quase = QString(250, 'a') + "FIM";  // 253 characters
+    const QString aviso = "A Nota não pode ter mais de 256 caracteres !";
+    const struct {
+        int posicao;
+        QString colado, resultado;
+        bool recusado;
+    } casos[] = {
+        {0, "0123456789", quase, true},           // a paste at the start kept the end
+        {100, "xyzw", quase, true},
+        {0, "123", "123" + quase, false},         // up to the width it goes in
+        {253, "\n\n\n", quase + "\n\n\n", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.colado.toStdString());
+        rec.clear();
+        Wnotas1 ed(false, "Recado", quase);
+        ed.show();
+        QTextCursor cursor = ed.Text2->textCursor();
+        cursor.setPosition(c.posicao);
+        ed.Text2->setTextCursor(cursor);
+        QGuiApplication::clipboard()->setText(c.colado);
+        ed.Text2->paste();
+        EXPECT_EQ(ed.Text2->toPlainText(), c.resultado);
+        EXPECT_EQ(rec.textos(), c.recusado ? QStringList{aviso} : QStringList{});
+        if (c.recusado)
+            EXPECT_EQ(ed.Text2->textCursor().position(), c.posicao);
+        // a key typed at the width is refused the same way
+        rec.clear();
+        QTest::keyClicks(ed.Text2, QString(256 - ed.Text2->toPlainText().size() + 1, 'k'));
+        EXPECT_EQ(ed.Text2->toPlainText().size(), 256);
+        EXPECT_EQ(rec.textos(), QStringList{aviso});
+        ed.Command1->click();
+        EXPECT_EQ(Notas::conteudo("Recado"), ed.Text2->toPlainText());
+    }
 }
 
 TEST_F(NotasTest, GravarAndCancelarArePressedWithTabAndEnter)

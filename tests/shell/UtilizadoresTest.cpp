@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,10 @@ TEST_F(UtilizadoresTest, RefusalsSaveNothing)
          "Essa Password de Lançamentos já pertence a outro Utilizador !"},
         {Modo::Adicionar, {"06", "ana ", "pw", "M6"}, "pw", "M6", "Já existe um Utilizador com esse Login !"},
         {Modo::Adicionar, {"06", "EVA", "5€", "M6"}, "5€", "M6", "A Password tem caracteres não permitidos !"},
+        {Modo::Adicionar, {"06", "EVA", "123456789012345678901", "M6"}, "123456789012345678901", "M6",
+         "A Password não pode ter mais de 20 caracteres !"},
+        {Modo::Alterar, {"02", "ANA", "uma password bem comprida", "A2"}, "uma password bem comprida", "A2",
+         "A Password não pode ter mais de 20 caracteres !"},
         {Modo::Alterar, {"02", "ANA", "nova", "R5"}, "nova", "R5",
          "Essa Password de Lançamentos já pertence a outro Utilizador !"},
         {Modo::Alterar, {"02", "ANA", "nova", " "}, "nova", " ", "A Password de Lançamentos não pode ser em Branco"},
@@ -337,6 +342,72 @@ TEST_F(UtilizadoresTest, AnotherStationsLockOrCodeLeavesTheEditorOpenAndTheRetry
     EXPECT_EQ(stored("07", "Login"), "EVA");
     EXPECT_EQ(stored("06", "Login"), "LUIS");
     EXPECT_EQ(users(), 5);
+}
+
+TEST_F(UtilizadoresTest, APastedLineFeedOrTabInTheLoginIsStoredAsTheBlankTheBoxShows)
+{
+    const struct {
+        QString colado, mostrado;
+    } casos[] = {
+        {"EVA\nMAIA", "EVA MAIA"},
+        {"ZE\tSA", "ZE SA"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        WUtilizadores w;
+        w.show();
+        w.Adicionar->click();
+        WUtilizadores1* ed = w.editor();
+        ASSERT_TRUE(ed);
+        const QString codigo = ed->Codigo->text();
+        ed->Login->setFocus();
+        QGuiApplication::clipboard()->setText(c.colado);
+        ed->Login->paste();
+        EXPECT_EQ(ed->Login->text(), c.mostrado);
+        EXPECT_EQ(ed->Login->displayText(), c.mostrado);
+        const QString mov = QStringLiteral("M%1").arg(++n);
+        ed->Password->setText("pw");
+        ed->ConfPassword->setText("pw");
+        ed->PassMov->setText(mov);
+        ed->PassMov1->setText(mov);
+        ed->Actualizar->click();
+        ASSERT_EVENTUALLY(w.editor() == nullptr);
+        EXPECT_EQ(stored(codigo, "Login"), c.mostrado);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+}
+
+TEST_F(UtilizadoresTest, APasswordTypedLongerThanItsWidthIsRefusedWholeNotCut)
+{
+    // cut at 20 without a word, the password stored would not be the one the
+    // clerk types at the login window
+    const QString longa = QStringLiteral("abcdefghijklmnopqrstuvwxy");
+    WUtilizadores w;
+    w.show();
+    w.Adicionar->click();
+    WUtilizadores1* ed = w.editor();
+    ASSERT_TRUE(ed);
+    ed->Login->setText("EVA");
+    QTest::keyClicks(ed->Password, longa);
+    QTest::keyClicks(ed->ConfPassword, longa);
+    ed->PassMov->setText("E6");
+    ed->PassMov1->setText("E6");
+    EXPECT_EQ(ed->Password->text(), longa);
+    ed->Actualizar->click();
+    EXPECT_EQ(rec.textos(), QStringList{"A Password não pode ter mais de 20 caracteres !"});
+    ASSERT_EQ(w.editor(), ed);
+    EXPECT_EQ(ed->Password->text(), longa);
+    EXPECT_EQ(ed->ConfPassword->text(), longa);
+    EXPECT_EQ(users(), 3);
+
+    // twenty characters are stored whole and log in
+    rec.clear();
+    ed->Password->setText(longa.left(20));
+    ed->ConfPassword->setText(longa.left(20));
+    ed->Actualizar->click();
+    ASSERT_EVENTUALLY(w.editor() == nullptr);
+    EXPECT_EQ(DecifraPassword(stored("06", "Password")), longa.left(20));
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
 }
 
 TEST_F(UtilizadoresTest, AlterarEditsTheRowAsAnotherStationLeftIt)

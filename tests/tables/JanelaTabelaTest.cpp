@@ -9,6 +9,7 @@
 #include "tables/Tabelas.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -406,6 +407,39 @@ TEST_P(CadaMembro, DescriptionCheckAndEmptyDescription)
     const QString codigo = GetParam().propoe ? QStringLiteral("005") : QStringLiteral("5");
     EXPECT_EQ(guardado(), QStringList{codigo + (GetParam().exigeDescricao ? ":   " : ":")});
     EXPECT_EQ(w->estado(), Estado::Consulta);
+}
+
+TEST_P(CadaMembro, APastedLineFeedOrTabIsStoredAsTheBlankTheBoxShows)
+{
+    const struct {
+        QString colado, mostrado;
+    } casos[] = {
+        {"LOJA\nNORTE", "LOJA NORTE"},
+        {"LOJA\r\nSUL", "LOJA  SUL"},
+        {"A\tB", "A B"},
+        {"X\u2028Y", "X Y"},
+        {"O'Neil \"50%_\" c:\\ €ł😀", "O'Neil \"50%_\" c:\\ €ł😀"},
+    };
+    membro = GetParam();
+    abre(GetParam());
+    int n = 0;
+    for (const auto& c : casos) {
+        rec.clear();
+        clica(w->Novo);
+        w->Codigo->setFocus();
+        w->Codigo->selectAll();
+        escreve(QString::number(++n));
+        tecla(Qt::Key_Return);
+        const QString codigo = w->Codigo->text();
+        w->Descricao->setFocus();
+        QGuiApplication::clipboard()->setText(c.colado);
+        w->Descricao->paste();
+        EXPECT_EQ(w->Descricao->text(), c.mostrado);
+        EXPECT_EQ(w->Descricao->displayText(), c.mostrado);
+        clica(w->Gravar);
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+        EXPECT_TRUE(guardado().contains(codigo + QLatin1Char(':') + c.mostrado)) << guardado().join('|').toStdString();
+    }
 }
 
 TEST_P(CadaMembro, RightClickOnTheWindowShowsThePopUpMenuOnlyInMarkedMembers)

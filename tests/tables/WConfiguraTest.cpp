@@ -13,6 +13,7 @@
 #include "tables/WConfigura.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -550,6 +551,34 @@ TEST_F(WConfiguraTest, CtrlUnderscoreShowsAndHidesThePassword)
     EXPECT_FALSE(w->lblPassDC->isHidden());
     clica(w->Actualizar);
     EXPECT_EQ(configura("passdc").toString(), "outra");
+}
+
+TEST_F(WConfiguraTest, APastedLineFeedOrTabIsStoredAsTheBlankTheBoxShows)
+{
+    const struct {
+        QString colado, mostrado;
+    } casos[] = {
+        {"1100-100 Lisboa\nTel 210000000", "1100-100 Lisboa Tel 210000000"},
+        {"Porto\tTel\r\n22", "Porto Tel  22"},
+    };
+    for (const auto& c : casos) {
+        abre();
+        w->txtLocalMold->setFocus();
+        w->txtLocalMold->selectAll();
+        QGuiApplication::clipboard()->setText(c.colado);
+        w->txtLocalMold->paste();
+        EXPECT_EQ(w->txtLocalMold->text(), c.mostrado);
+        EXPECT_EQ(w->txtLocalMold->displayText(), c.mostrado);
+        w->txtDesc1->setFocus();
+        w->txtDesc1->selectAll();
+        w->txtDesc1->paste();
+        EXPECT_EQ(w->txtDesc1->text(), c.mostrado.left(50));
+        clica(w->Actualizar);
+        EXPECT_EQ(GetSetting(App, "Config", "LocMold"), c.mostrado);
+        fecha();
+        EXPECT_EQ(sessao().TextoLocMold, c.mostrado);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
 }
 
 TEST_F(WConfiguraTest, ClosingTakesTheSavedLocationLine)
