@@ -165,8 +165,9 @@ TEST_F(NotasTest, ContentBeyondItsWidthIsRefusedWholeAndWhatWasWrittenStays)
         ed.Text2->paste();
         EXPECT_EQ(ed.Text2->toPlainText(), c.resultado);
         EXPECT_EQ(rec.textos(), c.recusado ? QStringList{aviso} : QStringList{});
-        if (c.recusado)
+        if (c.recusado) {
             EXPECT_EQ(ed.Text2->textCursor().position(), c.posicao);
+        }
         // a key typed at the width is refused the same way
         rec.clear();
         QTest::keyClicks(ed.Text2, QString(256 - ed.Text2->toPlainText().size() + 1, 'k'));
