@@ -5,8 +5,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <algorithm>
+#include <memory>
 
 namespace {
 QChar umCaracter(const QString& s) { return s.isEmpty() ? QLatin1Char(' ') : s.at(0); }
@@ -158,6 +163,9 @@ Valor::Valor(QWidget* parent) : QWidget(parent)
     setMinimumHeight(AlturaMinimaControlo);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(Text1);
+    // Text reaches the box only through its keys, which take the number's
+    // characters alone: no dropped text either.
+    Text1->setAcceptDrops(false);
     Text1->installEventFilter(this);
     vigiaEnter(Text1, [this] {
         trataEnter();
@@ -257,7 +265,24 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
             Q_EMIT saiu();
         }
         break;
+    case QEvent::ContextMenu: {
+        // The box's own menu, without Paste (refused from the keyboard as well).
+        std::unique_ptr<QMenu> menu(Text1->createStandardContextMenu());
+        const QString colar = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("edit-paste") ||
+                (!colar.isEmpty() && a->text().endsWith(QLatin1Char('\t') + colar)))
+                a->setEnabled(false);
+        menu->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
+            return true;  // the selection's paste of X11
+        break;
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton)
+            return true;
         if (Text1->hasFocus() && !Text1->hasSelectedText()) {
             Text1->event(e);
             entra();

@@ -6,7 +6,12 @@
 #include "common/Valor.h"
 #include "support/Fixtures.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,6 +170,39 @@ TEST(Valor, LengthAndRefusedKeys)
     QTest::keyClicks(j.c->Text1, "12.5");
     j.depois->setFocus();
     EXPECT_EQ(j.c->Text1->text(), "12,50");
+}
+
+TEST(Valor, NoTextReachesTheBoxButThroughItsKeys)
+{
+    // pasting is refused from the keyboard; the box's menu, the middle button
+    // and a drop must not paste "12,50" (read as 12) behind the clerk's back
+    Janela<Valor> j;
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "7");
+    QGuiApplication::clipboard()->setText(QStringLiteral("12,50"));
+    QTest::keySequence(j.c->Text1, QKeySequence::Paste);
+    EXPECT_EQ(j.c->Text1->text(), "7");
+
+    bool colarActivo = true;
+    bool menuVisto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuVisto = true;
+            for (QAction* a : menu->actions())
+                if (a->text().contains(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+                    colarActivo = a->isEnabled();
+            menu->close();
+        }
+    });
+    QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), j.c->Text1->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(j.c->Text1, &direito);
+    EXPECT_TRUE(menuVisto);
+    EXPECT_FALSE(colarActivo);
+
+    QTest::mouseClick(j.c->Text1, Qt::MiddleButton);
+    EXPECT_EQ(j.c->Text1->text(), "7");
+    EXPECT_FALSE(j.c->Text1->acceptDrops());
+    EXPECT_EQ(j.c->valor(), cur("7"));
 }
 
 TEST(Valor, PercentAndDocumentNumberBoxes)
