@@ -104,75 +104,63 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
 {
     const Membro& m = GetParam();
     for (Accao a : {Accao::Novo, Accao::Alterar, Accao::Eliminar}) {
-        QStringList esperado;
-        {
-            TempDb t;
-            MsgRecorder rec;
-            Cena c(m);
-            c.faz(a);
-            esperado = c.dados();
-            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-            ASSERT_EQ(c.modo(), "0");
-        }
-        for (int n = 1; n < 60; ++n) {
-            SCOPED_TRACE(QStringLiteral("accao %1, passo %2").arg(int(a)).arg(n).toStdString());
-            TempDb t;
-            MsgRecorder rec;
-            Cena c(m);
-            const QStringList antes = c.dados();
-            FalhaPasso f(n);
-            c.faz(a);
-            f.desliga();
-            if (!f.disparou())
-                break;
-            SCOPED_TRACE(f.sql().toStdString());
-            const QStringList depois = c.dados();
-            EXPECT_TRUE(depois == antes || depois == esperado) << depois.join('\n').toStdString();
-            EXPECT_EQ(db().transactionDepth(), 0);
-            // a change that could not be read for the edit and is saved all
-            // the same is refused once more for want of the pending edit
-            const bool semEdicao = a == Accao::Alterar && f.sql().startsWith(QLatin1String("select"));
-            // and a new record whose code could not be proposed takes the
-            // first code, which the save finds taken
-            const bool semProposta = a == Accao::Novo && f.sql().contains(QLatin1String("desc"));
-            if (semEdicao && rec.msgs.size() == 2)
-                EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
-            else if (semProposta && rec.msgs.size() == 2)
-                EXPECT_EQ(rec.textos().at(1), "Chave duplicada no indexado.");
-            else
-                EXPECT_LE(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
-            if (!f.sql().contains(QLatin1String("History"))) {
-                ASSERT_FALSE(rec.msgs.isEmpty());
-                EXPECT_EQ(rec.textos().at(0), textoBloqueado());
-            }
-            // the mode field and the buttons agree
-            const bool edicao = c.modo() != "0";
-            EXPECT_EQ(c.w->Gravar->isEnabled(), edicao);
-            EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
-            EXPECT_EQ(c.w->Fechar->isEnabled(), !edicao);
-            if (edicao) {
-                EXPECT_EQ(depois, antes);
-                EXPECT_EQ(c.nome()->text(), a == Accao::Novo ? "NOVO" : "MUDADO");
-                EXPECT_TRUE(m.paraNaFalha || semEdicao);
-            }
-            // again without the failure
-            rec.clear();
-            if (depois != esperado) {
+        SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
+        EmCadaPasso<Cena>(
+            [&] { return std::make_unique<Cena>(m); }, [a](Cena& c) { c.faz(a); },
+            [](Cena& c, MsgRecorder& rec) {
+                ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                ASSERT_EQ(c.modo(), "0");
+            },
+            [&](Cena& c, const Passo& p) {
+                const FalhaPasso& f = p.falha;
+                MsgRecorder& rec = p.rec;
+                // a change that could not be read for the edit and is saved all
+                // the same is refused once more for want of the pending edit
+                const bool semEdicao = a == Accao::Alterar && f.sql().startsWith(QLatin1String("select"));
+                // and a new record whose code could not be proposed takes the
+                // first code, which the save finds taken
+                const bool semProposta = a == Accao::Novo && f.sql().contains(QLatin1String("desc"));
+                if (semEdicao && rec.msgs.size() == 2)
+                    EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
+                else if (semProposta && rec.msgs.size() == 2)
+                    EXPECT_EQ(rec.textos().at(1), "Chave duplicada no indexado.");
+                else
+                    EXPECT_LE(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
+                if (!f.sql().contains(QLatin1String("History"))) {
+                    ASSERT_FALSE(rec.msgs.isEmpty());
+                    EXPECT_EQ(rec.textos().at(0), textoBloqueado());
+                }
+                // the mode field and the buttons agree
+                const bool edicao = c.modo() != "0";
+                EXPECT_EQ(c.w->Gravar->isEnabled(), edicao);
+                EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
+                EXPECT_EQ(c.w->Fechar->isEnabled(), !edicao);
                 if (edicao) {
-                    c.clica(c.w->Gravar);
-                    if (semEdicao && c.modo() != "0") {
-                        c.clica(c.w->Cancelar);
-                        rec.clear();
+                    EXPECT_EQ(p.depois, p.antes);
+                    EXPECT_EQ(c.nome()->text(), a == Accao::Novo ? "NOVO" : "MUDADO");
+                    EXPECT_TRUE(m.paraNaFalha || semEdicao);
+                }
+                // again without the failure
+                rec.clear();
+                if (p.depois != p.esperado) {
+                    if (edicao) {
+                        c.clica(c.w->Gravar);
+                        if (semEdicao && c.modo() != "0") {
+                            c.clica(c.w->Cancelar);
+                            rec.clear();
+                            c.faz(a);
+                        }
+                    } else {
                         c.faz(a);
                     }
-                } else {
-                    c.faz(a);
                 }
-            }
-            EXPECT_EQ(c.dados(), esperado);
-            EXPECT_EQ(c.modo(), "0");
-            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-        }
+                EXPECT_EQ(c.dados(), p.esperado);
+                EXPECT_EQ(c.modo(), "0");
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            },
+            59);
+        if (HasFatalFailure())
+            return;
     }
 }
 

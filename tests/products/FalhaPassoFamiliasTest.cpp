@@ -79,62 +79,50 @@ public:
 TEST(FalhaPassoFamilias, EachActionFailingAtEachStatementIsReportedOnceAndLeavesNoHalf)
 {
     for (Accao a : {Accao::Novo, Accao::Alterar, Accao::Eliminar}) {
-        QStringList esperado;
-        {
-            TempDb t;
-            MsgRecorder rec;
-            Cena c;
-            c.faz(a);
-            esperado = c.dados();
-            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-            ASSERT_EQ(c.w->estado(), Estado::Consulta);
-        }
-        for (int n = 1; n < 40; ++n) {
-            SCOPED_TRACE(QStringLiteral("accao %1, passo %2").arg(int(a)).arg(n).toStdString());
-            TempDb t;
-            MsgRecorder rec;
-            Cena c;
-            const QStringList antes = c.dados();
-            FalhaPasso f(n);
-            c.faz(a);
-            f.desliga();
-            if (!f.disparou())
-                break;
-            SCOPED_TRACE(f.sql().toStdString());
-            const QStringList depois = c.dados();
-            EXPECT_TRUE(depois == antes || depois == esperado) << depois.join('\n').toStdString();
-            EXPECT_EQ(db().transactionDepth(), 0);
-            const bool semEdicao = a == Accao::Alterar && f.sql().contains(QLatin1String("where rowid"))
-                                   && f.sql().startsWith(QLatin1String("select"));
-            if (semEdicao && rec.msgs.size() == 2)
-                EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
-            else
-                EXPECT_EQ(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
-            ASSERT_FALSE(rec.msgs.isEmpty());
-            EXPECT_EQ(rec.textos().at(0), textoBloqueado());
-            const bool edicao = c.w->estado() != Estado::Consulta;
-            EXPECT_EQ(c.w->Aceitar->isEnabled(), edicao);
-            EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
-            if (edicao) {
-                EXPECT_EQ(depois, antes);
-                EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
-            }
-            rec.clear();
-            if (depois != esperado) {
+        SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
+        EmCadaPasso<Cena>(
+            [] { return std::make_unique<Cena>(); }, [a](Cena& c) { c.faz(a); },
+            [](Cena& c, MsgRecorder& rec) {
+                ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                ASSERT_EQ(c.w->estado(), Estado::Consulta);
+            },
+            [a](Cena& c, const Passo& p) {
+                const FalhaPasso& f = p.falha;
+                MsgRecorder& rec = p.rec;
+                const bool semEdicao = a == Accao::Alterar && f.sql().contains(QLatin1String("where rowid"))
+                                       && f.sql().startsWith(QLatin1String("select"));
+                if (semEdicao && rec.msgs.size() == 2)
+                    EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
+                else
+                    EXPECT_EQ(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
+                ASSERT_FALSE(rec.msgs.isEmpty());
+                EXPECT_EQ(rec.textos().at(0), textoBloqueado());
+                const bool edicao = c.w->estado() != Estado::Consulta;
+                EXPECT_EQ(c.w->Aceitar->isEnabled(), edicao);
+                EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
                 if (edicao) {
-                    c.clica(c.w->Aceitar);
-                    if (semEdicao && c.w->estado() != Estado::Consulta) {
-                        c.clica(c.w->Cancelar);
-                        rec.clear();
+                    EXPECT_EQ(p.depois, p.antes);
+                    EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
+                }
+                rec.clear();
+                if (p.depois != p.esperado) {
+                    if (edicao) {
+                        c.clica(c.w->Aceitar);
+                        if (semEdicao && c.w->estado() != Estado::Consulta) {
+                            c.clica(c.w->Cancelar);
+                            rec.clear();
+                            c.faz(a);
+                        }
+                    } else {
                         c.faz(a);
                     }
-                } else {
-                    c.faz(a);
                 }
-            }
-            EXPECT_EQ(c.dados(), esperado);
-            EXPECT_EQ(c.w->estado(), Estado::Consulta);
-            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-        }
+                EXPECT_EQ(c.dados(), p.esperado);
+                EXPECT_EQ(c.w->estado(), Estado::Consulta);
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            },
+            39);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }

@@ -3,10 +3,13 @@
 // now on fails as a locked record would; and a picture of tables' contents to
 // show that a failed action left nothing of itself behind.
 #include "platform/Db.h"
+#include "support/Fixtures.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class FalhaPasso {
 public:
@@ -61,3 +64,61 @@ inline QStringList fotografia(const QStringList& tabelas)
 
 // The text shown for a record locked by another station.
 inline QString textoBloqueado() { return QStringLiteral("Ficheiro bloqueado por outro utilizador"); }
+
+// One run of an action with one of its statements failing.
+struct Passo {
+    const FalhaPasso& falha;
+    QStringList antes;     // the contents before the action
+    QStringList depois;    // and after it
+    QStringList esperado;  // what the action leaves when nothing fails
+    MsgRecorder& rec;      // the notices of this run
+};
+
+// Runs an action once as it should go, for the contents it leaves, then on a
+// fresh database each time with its 1st, 2nd, ... statement failing, until it
+// runs no statement of that number (more than `limite` is a fault). Every
+// failed run must leave the contents as they were or as the good run left
+// them, with no transaction open;
+// `verifica` then checks the window. A `Cena` builds the window over the
+// current database and gives its contents through dados().
+template <class Cena>
+void EmCadaPasso(const std::function<std::unique_ptr<Cena>()>& cria, const std::function<void(Cena&)>& faz,
+                 const std::function<void(Cena&, MsgRecorder&)>& correuBem,
+                 const std::function<void(Cena&, const Passo&)>& verifica, int limite)
+{
+    QStringList esperado;
+    {
+        TempDb t;
+        MsgRecorder rec;
+        std::unique_ptr<Cena> c = cria();
+        faz(*c);
+        esperado = c->dados();
+        correuBem(*c, rec);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(QStringLiteral("passo %1").arg(n).toStdString());
+        TempDb t;
+        MsgRecorder rec;
+        std::unique_ptr<Cena> c = cria();
+        const QStringList antes = c->dados();
+        FalhaPasso f(n);
+        faz(*c);
+        f.desliga();
+        if (!f.disparou())
+            return;
+        if (n > limite) {
+            ADD_FAILURE() << "the action runs more than " << limite << " statements";
+            return;
+        }
+        SCOPED_TRACE(f.sql().toStdString());
+        const QStringList depois = c->dados();
+        // the action stored whole or not at all
+        EXPECT_TRUE(depois == antes || depois == esperado) << depois.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Db::main().transactionDepth(), 0);
+        verifica(*c, Passo{f, antes, depois, esperado, rec});
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}

@@ -128,89 +128,74 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
 {
     const Membro& m = GetParam();
     for (Accao a : {Accao::Novo, Accao::Alterar, Accao::Eliminar}) {
-        QStringList esperado;
-        {
-            TempDb t;
-            MsgRecorder rec;
-            Cena c(m);
-            c.faz(a);
-            esperado = c.dados();
-            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-            ASSERT_EQ(c.w->estado(), Estado::Consulta);
-        }
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(QStringLiteral("accao %1, passo %2").arg(int(a)).arg(n).toStdString());
-            TempDb t;
-            MsgRecorder rec;
-            Cena c(m);
-            const QStringList antes = c.dados();
-            FalhaPasso f(n);
-            c.faz(a);
-            f.desliga();
-            if (!f.disparou())
-                break;
-            SCOPED_TRACE(f.sql().toStdString());
-            const QStringList depois = c.dados();
-            // the action stored whole or not at all
-            EXPECT_TRUE(depois == antes || depois == esperado) << depois.join('\n').toStdString();
-            // reported at most once (the history record is written without a word), in Portuguese;
-            // a change that could not be put into edit and is saved all the same is refused once more
-            const bool semEdicao = f.sql().contains(QLatin1String("where rowid")) && f.sql().startsWith(QLatin1String("select"));
-            if (semEdicao && rec.msgs.size() == 2)
-                EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
-            else
-                EXPECT_LE(rec.msgs.size(), 1);
-            if (depois == antes && !f.sql().contains(QLatin1String("History"))) {
-                ASSERT_FALSE(rec.msgs.isEmpty());
-                EXPECT_EQ(rec.textos().at(0), textoBloqueado());
-            }
-            // the window: browse with its buttons, or still in the change with what was typed
-            const Estado e = c.w->estado();
-            if (e == Estado::Consulta) {
-                EXPECT_TRUE(c.w->Novo->isEnabled());
-                EXPECT_FALSE(c.w->Gravar->isEnabled());
-                // the fields show a row that is there, or nothing
-                // (unless the table could not be read again after the change)
-                const QString cod = c.w->Codigo->text();
-                const bool releitura = f.sql().contains(QLatin1String("order by"));
-                if (!cod.isEmpty() && !releitura) {
-                    EXPECT_TRUE(depois.join('\n').contains(QStringLiteral("=") + cod + QStringLiteral("|")))
-                        << cod.toStdString();
+        SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
+        EmCadaPasso<Cena>(
+            [&] { return std::make_unique<Cena>(m); }, [a](Cena& c) { c.faz(a); },
+            [](Cena& c, MsgRecorder& rec) {
+                ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                ASSERT_EQ(c.w->estado(), Estado::Consulta);
+            },
+            [&](Cena& c, const Passo& p) {
+                const FalhaPasso& f = p.falha;
+                MsgRecorder& rec = p.rec;
+                // reported at most once (the history record is written without a word), in Portuguese;
+                // a change that could not be put into edit and is saved all the same is refused once more
+                const bool semEdicao =
+                    f.sql().contains(QLatin1String("where rowid")) && f.sql().startsWith(QLatin1String("select"));
+                if (semEdicao && rec.msgs.size() == 2)
+                    EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
+                else
+                    EXPECT_LE(rec.msgs.size(), 1);
+                if (p.depois == p.antes && !f.sql().contains(QLatin1String("History"))) {
+                    ASSERT_FALSE(rec.msgs.isEmpty());
+                    EXPECT_EQ(rec.textos().at(0), textoBloqueado());
                 }
-            } else {
-                EXPECT_TRUE(c.w->Gravar->isEnabled());
-                EXPECT_FALSE(c.w->Novo->isEnabled());
-                EXPECT_TRUE(m.paraNaFalha || semEdicao);
-                EXPECT_EQ(depois, antes);
-                if (a == Accao::Novo) {
-                    EXPECT_EQ(c.w->Codigo->text(), m.codigoNovo);
-                }
-                EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
-            }
-            // again without the failure
-            rec.clear();
-            if (depois != esperado) {
+                // the window: browse with its buttons, or still in the change with what was typed
+                const Estado e = c.w->estado();
                 if (e == Estado::Consulta) {
-                    if (a == Accao::Novo && c.w->Codigo->isEnabled())
-                        ADD_FAILURE() << "inconsistent";
-                    c.faz(a);
+                    EXPECT_TRUE(c.w->Novo->isEnabled());
+                    EXPECT_FALSE(c.w->Gravar->isEnabled());
+                    // the fields show a row that is there, or nothing
+                    // (unless the table could not be read again after the change)
+                    const QString cod = c.w->Codigo->text();
+                    const bool releitura = f.sql().contains(QLatin1String("order by"));
+                    if (!cod.isEmpty() && !releitura) {
+                        EXPECT_TRUE(p.depois.join('\n').contains(QStringLiteral("=") + cod + QStringLiteral("|")))
+                            << cod.toStdString();
+                    }
                 } else {
-                    c.clica(c.w->Gravar);
-                    if (semEdicao && c.w->estado() != Estado::Consulta) {
-                        c.clica(c.w->Cancelar);
-                        rec.clear();
+                    EXPECT_TRUE(c.w->Gravar->isEnabled());
+                    EXPECT_FALSE(c.w->Novo->isEnabled());
+                    EXPECT_TRUE(m.paraNaFalha || semEdicao);
+                    EXPECT_EQ(p.depois, p.antes);
+                    if (a == Accao::Novo) {
+                        EXPECT_EQ(c.w->Codigo->text(), m.codigoNovo);
+                    }
+                    EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
+                }
+                // again without the failure
+                rec.clear();
+                if (p.depois != p.esperado) {
+                    if (e == Estado::Consulta) {
+                        if (a == Accao::Novo && c.w->Codigo->isEnabled())
+                            ADD_FAILURE() << "inconsistent";
                         c.faz(a);
+                    } else {
+                        c.clica(c.w->Gravar);
+                        if (semEdicao && c.w->estado() != Estado::Consulta) {
+                            c.clica(c.w->Cancelar);
+                            rec.clear();
+                            c.faz(a);
+                        }
                     }
                 }
-            }
-            EXPECT_EQ(c.dados(), esperado);
-            EXPECT_EQ(c.w->estado(), Estado::Consulta);
-            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-            if (n > 40) {
-                ADD_FAILURE() << "too many statements";
-                break;
-            }
-        }
+                EXPECT_EQ(c.dados(), p.esperado);
+                EXPECT_EQ(c.w->estado(), Estado::Consulta);
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            },
+            40);
+        if (HasFatalFailure())
+            return;
     }
 }
 
