@@ -6,15 +6,11 @@
 
 namespace Fichas {
 
-namespace {
-QString nomeSql(const QString& n) { return Sql::nome(n); }
-}
-
 ModeloConsulta::ModeloConsulta(Consulta c, QObject* parent) : QAbstractListModel(parent), m_c(std::move(c)) {}
 
 void ModeloConsulta::rele()
 {
-    const int n = db().scalar(QStringLiteral("select count(*) from %1").arg(nomeSql(m_c.tabela))).toInt();
+    const int n = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::nome(m_c.tabela))).toInt();
     beginResetModel();
     m_total = n;
     m_blocos.clear();
@@ -35,8 +31,8 @@ QVector<ModeloConsulta::Fila> ModeloConsulta::leBloco(int bloco) const
 {
     QVector<Fila> filas;
     QSqlQuery q = db().exec(QStringLiteral("select %1, %2, %3, %4 from %5 order by %6, %4 limit ? offset ?")
-                                .arg(nomeSql(m_c.guarda), nomeSql(m_c.mostra), nomeSql(m_c.ordem), Sql::idLinha(),
-                                     nomeSql(m_c.tabela), Sql::nulosPrimeiro(nomeSql(m_c.ordem))),
+                                .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.ordem), Sql::idLinha(),
+                                     Sql::nome(m_c.tabela), Sql::nulosPrimeiro(Sql::nome(m_c.ordem))),
                             {m_bloco, bloco * m_bloco});
     while (db().next(q))
         filas.append({q.value(0), q.value(1), q.value(2), q.value(3).toLongLong()});
@@ -78,8 +74,8 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const
 
 int ModeloConsulta::posicao(const QVariant& ordem, qint64 rowid) const
 {
-    const QString t = nomeSql(m_c.tabela);
-    const QString o = nomeSql(m_c.ordem);
+    const QString t = Sql::nome(m_c.tabela);
+    const QString o = Sql::nome(m_c.ordem);
     const QString id = Sql::idLinha();
     // a missing value comes before every other
     if (ordem.isNull())
@@ -96,8 +92,8 @@ int ModeloConsulta::posicao(const QVariant& ordem, qint64 rowid) const
 int ModeloConsulta::linhaDe(const QString& codigo) const
 {
     QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 = ? order by %5, %2 limit 1")
-                                .arg(nomeSql(m_c.ordem), Sql::idLinha(), nomeSql(m_c.tabela),
-                                     Sql::semCaixa(nomeSql(m_c.guarda)), Sql::nulosPrimeiro(nomeSql(m_c.ordem))),
+                                .arg(Sql::nome(m_c.ordem), Sql::idLinha(), Sql::nome(m_c.tabela),
+                                     Sql::semCaixa(Sql::nome(m_c.guarda)), Sql::nulosPrimeiro(Sql::nome(m_c.ordem))),
                             {codigo});
     if (!q.next())
         return -1;
@@ -110,9 +106,9 @@ int ModeloConsulta::linhaDe(const QString& codigo) const
 
 QList<int> ModeloConsulta::comecados(const QString& texto, const Fila* desde, bool antes, int quantas) const
 {
-    const QString o = nomeSql(m_c.ordem);
+    const QString o = Sql::nome(m_c.ordem);
     const QString id = Sql::idLinha();
-    QString onde = Sql::semelhante(nomeSql(m_c.mostra));
+    QString onde = Sql::semelhante(Sql::nome(m_c.mostra));
     QVariantList binds{EscapaLike(texto) + QLatin1Char('%')};
     if (desde) {
         const bool nulo = desde->ordem.isNull();
@@ -134,7 +130,7 @@ QList<int> ModeloConsulta::comecados(const QString& texto, const Fila* desde, bo
     QList<QPair<QVariant, qint64>> achados;
     {
         QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 order by %5, %2 limit ?")
-                                    .arg(o, id, nomeSql(m_c.tabela), onde, Sql::nulosPrimeiro(o)),
+                                    .arg(o, id, Sql::nome(m_c.tabela), onde, Sql::nulosPrimeiro(o)),
                                 binds);
         while (db().next(q))
             achados.append({q.value(0), q.value(1).toLongLong()});

@@ -13,8 +13,6 @@ namespace Tabelas {
 namespace {
 const QString RowId = QStringLiteral("lumora_rowid");
 
-QString nomeSql(const QString& n) { return Sql::nome(n); }
-
 Linha leLinha(const QSqlQuery& q)
 {
     Linha l;
@@ -74,7 +72,7 @@ TabelaReferencia::TabelaReferencia(DescricaoTabela d) : m_d(std::move(d)) {}
 
 QString TabelaReferencia::consulta() const
 {
-    QString sql = QStringLiteral("select %1 as %2, * from %3").arg(Sql::idLinha(), RowId, nomeSql(m_d.tabela));
+    QString sql = QStringLiteral("select %1 as %2, * from %3").arg(Sql::idLinha(), RowId, Sql::nome(m_d.tabela));
     if ((m_ordenada || !m_d.semOrdemAteGravar) && !m_d.ordem.isEmpty())
         sql += QStringLiteral(" order by ") + m_d.ordem;
     else
@@ -116,7 +114,7 @@ qint64 TabelaReferencia::editaActual()
     if (m_actual < 0)
         throw semRegistoActual();
     const qint64 rowid = m_linhas.at(m_actual).rowid;
-    QSqlQuery q = db().exec(QStringLiteral("select %1 as %2, * from %3 where %1 = ?").arg(Sql::idLinha(), RowId, nomeSql(m_d.tabela)),
+    QSqlQuery q = db().exec(QStringLiteral("select %1 as %2, * from %3 where %1 = ?").arg(Sql::idLinha(), RowId, Sql::nome(m_d.tabela)),
                             {rowid});
     if (!q.next())
         throw registoEliminado();
@@ -132,17 +130,17 @@ qint64 TabelaReferencia::editaActual()
 void TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos)
 {
     m_ordenada = true;
-    QStringList nomes{nomeSql(m_d.campoCodigo)};
+    QStringList nomes{Sql::nome(m_d.campoCodigo)};
     QStringList marcas{QStringLiteral("?")};
     QVariantList valores{codigo};
     for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        nomes << nomeSql(it.key());
+        nomes << Sql::nome(it.key());
         marcas << QStringLiteral("?");
         valores << it.value();
     }
     Transaction tx;
     db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(nomeSql(m_d.tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
+                  .arg(Sql::nome(m_d.tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
               valores);
     tx.commit();
 }
@@ -155,7 +153,7 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
     QStringList sets;
     QVariantList valores;
     for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        sets << nomeSql(it.key()) + QStringLiteral(" = ?");
+        sets << Sql::nome(it.key()) + QStringLiteral(" = ?");
         valores << it.value();
     }
     valores << rowid;
@@ -166,7 +164,7 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
         confirmaLinha(rowid);
     const int n = db().execCount(
         QStringLiteral("update %1 set %2 where %3 = ?")
-            .arg(nomeSql(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
+            .arg(Sql::nome(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
         valores);
     if (n == 0)
         throw registoEliminado();
@@ -179,7 +177,7 @@ void TabelaReferencia::eliminaActual()
         throw semRegistoActual();
     Transaction tx;
     confirmaLinha(m_linhas.at(m_actual).rowid);
-    const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_d.tabela), Sql::idLinha()),
+    const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(Sql::nome(m_d.tabela), Sql::idLinha()),
                                  {m_linhas.at(m_actual).rowid});
     if (n == 0)
         throw registoEliminado();
@@ -197,7 +195,7 @@ void TabelaReferencia::confirmaLinha(qint64 rowid) const
 void TabelaReferencia::confirmaCodigo(qint64 rowid, const QVariant& codigo) const
 {
     QSqlQuery q = db().exec(QStringLiteral("select %1 from %2 where %3 = ?")
-                                .arg(nomeSql(m_d.campoCodigo), nomeSql(m_d.tabela), Sql::idLinha()),
+                                .arg(Sql::nome(m_d.campoCodigo), Sql::nome(m_d.tabela), Sql::idLinha()),
                             {rowid});
     if (!q.next() || !mesmoCodigo(q.value(0), codigo))
         throw registoEliminado();

@@ -9,7 +9,6 @@ namespace Tabelas {
 
 namespace {
 Erro registoMudou() { return Erro(ErrNo::RegistoEliminado, QStringLiteral("O registo foi alterado ou eliminado por outro posto.")); }
-QString nomeSql(const QString& n) { return Sql::nome(n); }
 }
 
 void TextosFeitos::confirmaLinha(qint64 rowid) const
@@ -20,7 +19,7 @@ void TextosFeitos::confirmaLinha(qint64 rowid) const
     const auto lida = std::find_if(m_linhas.cbegin(), m_linhas.cend(), [rowid](const TextoFeito& t) { return t.rowid == rowid; });
     if (lida == m_linhas.cend())
         return;  // not a row of the list: the write itself finds whether it is there
-    QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid});
+    QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where %2 = ?").arg(Sql::nome(m_tabela), Sql::idLinha()), {rowid});
     if (!q.next())
         throw registoEliminado();
     if (q.value(0).isNull() != lida->obs.isNull() || q.value(0).toString() != lida->obs.toString())
@@ -31,7 +30,7 @@ void TextosFeitos::carrega()
 {
     QList<TextoFeito> linhas;
     {
-        QSqlQuery q = db().exec(QStringLiteral("select %2, Obs from %1 order by %2").arg(nomeSql(m_tabela), Sql::idLinha()));
+        QSqlQuery q = db().exec(QStringLiteral("select %2, Obs from %1 order by %2").arg(Sql::nome(m_tabela), Sql::idLinha()));
         while (db().next(q))
             linhas.append({q.value(0).toLongLong(), q.value(1)});
     }
@@ -47,7 +46,7 @@ void TextosFeitos::posiciona(int i)
 void TextosFeitos::insere(const QString& obs)
 {
     Transaction tx;
-    db().exec(QStringLiteral("insert into %1 (Obs) values (?)").arg(nomeSql(m_tabela)), {obs});
+    db().exec(QStringLiteral("insert into %1 (Obs) values (?)").arg(Sql::nome(m_tabela)), {obs});
     tx.commit();
 }
 
@@ -55,7 +54,7 @@ void TextosFeitos::altera(qint64 rowid, const QString& obs)
 {
     Transaction tx;
     confirmaLinha(rowid);
-    if (db().execCount(QStringLiteral("update %1 set Obs = ? where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {obs, rowid}) == 0)
+    if (db().execCount(QStringLiteral("update %1 set Obs = ? where %2 = ?").arg(Sql::nome(m_tabela), Sql::idLinha()), {obs, rowid}) == 0)
         throw registoEliminado();
     tx.commit();
 }
@@ -64,7 +63,7 @@ void TextosFeitos::elimina(qint64 rowid)
 {
     Transaction tx;
     confirmaLinha(rowid);
-    if (db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid}) == 0)
+    if (db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(Sql::nome(m_tabela), Sql::idLinha()), {rowid}) == 0)
         throw registoEliminado();
     tx.commit();
 }
@@ -74,7 +73,7 @@ QStringList textosParaEscolha(const QString& tabela)
     QStringList out;
     QSqlQuery q = db().exec(QStringLiteral("select Obs from %1 where Obs is not null and trim(Obs) <> '' "
                                            "order by %2, Obs, %3")
-                                .arg(nomeSql(tabela), Sql::ordemAlfabetica(QStringLiteral("Obs")), Sql::idLinha()));
+                                .arg(Sql::nome(tabela), Sql::ordemAlfabetica(QStringLiteral("Obs")), Sql::idLinha()));
     while (db().next(q))
         out << q.value(0).toString();
     return out;
