@@ -1,5 +1,6 @@
 // Lumora: back office and counter of a photo shop with a framing workshop.
 #include "app/Registo.h"
+#include "common/Caixas.h"
 #include "platform/Db.h"
 #include "shell/Aplicacao.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
+    // Notices and questions in the program's own boxes.
+    instalaCaixas();
     // The program ends from the login window, not when a window closes between
     // the login and the main window.
     QApplication::setQuitOnLastWindowClosed(false);

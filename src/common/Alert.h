@@ -4,6 +4,7 @@
 // WAlert (common/WAlert.h); the code that asks needs only this.
 #include <QList>
 #include <QString>
+#include <functional>
 
 class Alert {
 public:
@@ -22,6 +23,12 @@ public:
     static void respostasDeTeste(const QList<int>& respostas);
     static QList<Pedido>& pedidos();
     static void limpaTeste();
+
+    // The window that shows the box, set by the windowed program at start-up
+    // (instalaCaixas, common/Caixas.h). Without one a question is written to
+    // standard error and answers 0.
+    using Janela = std::function<int(const Alert&)>;
+    static void setJanela(Janela j);
 };
 
 // The one instance of the program.

@@ -14,3 +14,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
+
+// On the box: rewrites its text, or shows "Hora Inválida!", empties it and puts
+// the focus back. Returns false when the time was refused.
+bool CompletaHora(QLineEdit* caixa);

@@ -5,7 +5,6 @@
 #include "platform/Sessao.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 QStringList SeparaTexto(const QString& texto, const QString& separador)
@@ -66,23 +65,4 @@ ResultadoHora completaHoraTexto(const QString& texto, const QString& sepHora, QS
             return ResultadoHora::Invalida;
     }
     return ResultadoHora::Invalida;
-}
-
-bool CompletaHora(QLineEdit* caixa)
-{
-    QString out;
-    switch (completaHoraTexto(caixa->text(), sessao().SepHora, &out)) {
-    case ResultadoHora::Vazio:
-        return true;
-    case ResultadoHora::Valida:
-        caixa->setText(out);
-        return true;
-    case ResultadoHora::Invalida:
-        break;
-    }
-    MsgBox(QStringLiteral("Hora Inválida!"), {}, Icone::Erro);
-    caixa->clear();
-    QCoreApplication::processEvents();
-    caixa->setFocus();
-    return false;
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QLineEdit;
-
 // Pieces of `texto` between occurrences of `separador`, each trimmed.
 QStringList SeparaTexto(const QString& texto, const QString& separador);
 
@@ -12,6 +10,3 @@ enum class ResultadoHora { Vazio, Valida, Invalida };
 // The completed time in `saida` when valid; `sepHora` is the separator used.
 ResultadoHora completaHoraTexto(const QString& texto, const QString& sepHora, QString* saida);
 
-// On the box: rewrites its text, or shows "Hora Inválida!", empties it and puts
-// the focus back. Returns false when the time was refused.
-bool CompletaHora(QLineEdit* caixa);

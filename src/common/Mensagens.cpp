@@ -1,7 +1,5 @@
 #include "common/Mensagens.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace {
@@ -10,11 +8,18 @@ MsgSink& sink()
     static MsgSink s;
     return s;
 }
+MsgSink& janela()
+{
+    static MsgSink j;
+    return j;
+}
 }
 
 QString AppTitulo() { return QStringLiteral("Lumora"); }
 
 void setMsgSink(MsgSink s) { sink() = std::move(s); }
+
+void setMsgJanela(MsgSink j) { janela() = std::move(j); }
 
 void MsgBox(const QString& texto, const QString& titulo, Icone icone)
 {
@@ -23,20 +28,9 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
         sink()(texto, caption, icone);
         return;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+    if (janela()) {
+        janela()(texto, caption, icone);
         return;
     }
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setText(texto);
-    switch (icone) {
-    case Icone::Erro: box.setIcon(QMessageBox::Critical); break;
-    case Icone::Aviso: box.setIcon(QMessageBox::Warning); break;
-    case Icone::Informacao: box.setIcon(QMessageBox::Information); break;
-    case Icone::Pergunta: box.setIcon(QMessageBox::Question); break;
-    case Icone::Nenhum: break;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
 }

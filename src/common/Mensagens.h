@@ -14,3 +14,6 @@ void MsgBox(const QString& texto, const QString& titulo = {}, Icone icone = Icon
 using MsgSink = std::function<void(const QString& texto, const QString& titulo, Icone icone)>;
 // Replaces the display of notices (an empty sink restores the message box).
 void setMsgSink(MsgSink sink);
+// The message box of the windowed program, set at its start-up (instalaCaixas,
+// common/Caixas.h). Without one a notice is written to standard error.
+void setMsgJanela(MsgSink janela);

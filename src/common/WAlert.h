@@ -2,6 +2,8 @@
 // The window of the question box that Alert::DoAlert shows.
 #include <QDialog>
 
+#include "common/Alert.h"
+
 class QLabel;
 class QPushButton;
 
@@ -19,3 +21,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
 };
+
+// Shows the box for `a` and gives the answer: 1, 2, or 0 for cancel.
+int mostraWAlert(const Alert& a);

@@ -1,7 +1,6 @@
 #pragma once
 // The product families (table fam_produto): the code proposal of a new
-// family, the reorder control kinds, and the family listing.
-#include "tables/ListaTabelas.h"
+// family and the reorder control kinds. Their listing: products/ListaFamPro.h.
 
 #include <QString>
 #include <QVariant>
@@ -21,16 +20,4 @@ inline const QString ControlaFamilia = QStringLiteral("F");
 // afresh, so families that other stations added count. Throws Erro.
 QString propoeCodigoFamilia();
 
-// A number of the family listing: the stored value (0 when empty) with no
-// fixed number of decimals ("15.5", "3", "0").
-QString numeroListagem(const QVariant& valor);
-// A text of the family listing: the stored text, "0" when empty.
-QString textoListagem(const QVariant& valor);
-
-// The family listing as a member of the table listings.
-Tabelas::DescricaoListagem listagemFamPro();
-
 }
-
-// Asks the order and the destination and lists the product families.
-void ListaFamPro();

@@ -2,6 +2,7 @@
 
 #include "common/Janelas.h"
 #include "products/FamiliasProdutos.h"
+#include "products/ListaFamPro.h"
 #include "products/WFam_Produto.h"
 
 void registaJanelasProdutos()

@@ -9,6 +9,7 @@
 #include "common/Valor.h"
 #include "platform/Currency.h"
 #include "products/FamiliasProdutos.h"
+#include "products/ListaFamPro.h"
 #include "tables/LimiteTexto.h"
 #include "common/SubJanela.h"
 

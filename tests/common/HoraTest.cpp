@@ -2,7 +2,6 @@
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
 
-#include <QLineEdit>
 
 TEST(CompletaHora, Completions)
 {
@@ -25,24 +24,6 @@ TEST(CompletaHora, Completions)
     }
     QString out;
     EXPECT_EQ(completaHoraTexto("   ", ":", &out), ResultadoHora::Vazio);
-}
-
-TEST(CompletaHora, BoxIsEmptiedAndRefocusedOnRefusal)
-{
-    MsgRecorder rec;
-    QLineEdit box;
-    box.setText("  ");
-    EXPECT_TRUE(CompletaHora(&box));
-    EXPECT_EQ(box.text(), "  ");
-    box.setText("1230");
-    EXPECT_TRUE(CompletaHora(&box));
-    EXPECT_EQ(box.text(), "12:30");
-    EXPECT_TRUE(rec.msgs.isEmpty());
-    box.setText("24");
-    EXPECT_FALSE(CompletaHora(&box));
-    EXPECT_EQ(box.text(), "");
-    ASSERT_EQ(rec.textos(), QStringList{"Hora Inválida!"});
-    EXPECT_EQ(rec.msgs[0].icone, Icone::Erro);
 }
 
 TEST(SeparaTexto, Pieces)

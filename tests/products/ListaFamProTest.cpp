@@ -3,6 +3,7 @@
 #include "common/Alert.h"
 #include "platform/Sessao.h"
 #include "products/FamiliasProdutos.h"
+#include "products/ListaFamPro.h"
 #include "products/WFam_Produto.h"
 #include "report/WEcran.h"
 #include "support/Fixtures.h"

@@ -1,5 +1,7 @@
 // Shared main of the test programs: an offscreen QApplication and private
 // folders for settings and drive letters, removed at the end.
+#include "common/Caixas.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
+    instalaCaixas();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PedidoDeSaida);
     return RUN_ALL_TESTS();

@@ -1,0 +1,95 @@
+#include "common/WAlert.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// Twips of the original layout to pixels (15 twips a pixel at 96 dpi).
+QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+}
+
+WAlert::WAlert(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WAlert"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(5070 / 15, 1575 / 15);
+    auto botao = [this](const char* nome, QRect r) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setGeometry(r);
+        return b;
+    };
+    Command1 = botao("Command1", tw(240, 960, 1455, 495));
+    Command2 = botao("Command2", tw(1800, 960, 1455, 495));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(tw(120, 120, 4815, 735));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    QFont letra(QStringLiteral("MS Sans Serif"));
+    letra.setPointSizeF(8.25);
+    letra.setBold(true);
+    Label1->setFont(letra);
+    Label1->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    Command4 = botao("Command4", tw(3360, 960, 1455, 495));
+    Command4->setText(QStringLiteral("&Cancelar"));
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command4);
+    auto responde = [this](int r) {
+        QCoreApplication::processEvents();
+        retorno = r;
+        hide();
+        done(r);
+    };
+    connect(Command1, &QPushButton::clicked, this, [responde] { responde(1); });
+    connect(Command2, &QPushButton::clicked, this, [responde] { responde(2); });
+    connect(Command4, &QPushButton::clicked, this, [responde] { responde(0); });
+}
+
+void WAlert::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        return; // Esc does nothing here
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void WAlert::reject()
+{
+    // Closed by the window system: a cancel.
+    retorno = 0;
+    QDialog::done(0);
+}
+
+int mostraWAlert(const Alert& a)
+{
+    WAlert w(QApplication::activeWindow());
+    w.Label1->setText(a.Messa);
+    w.Command1->setVisible(!a.Opcao1.trimmed().isEmpty());
+    w.Command2->setVisible(!a.Opcao2.trimmed().isEmpty());
+    w.Command1->setText(a.Opcao1);
+    w.Command2->setText(a.Opcao2);
+    // "&Cancelar" keeps Alt+C when an option is marked with the same letter
+    // ("&Confirma"): two buttons on one key would only pass the focus between
+    // them, and the key would press neither.
+    const QKeySequence cancela = QKeySequence::mnemonic(w.Command4->text());
+    for (QPushButton* b : {w.Command1, w.Command2})
+        if (QKeySequence::mnemonic(b->text()) == cancela)
+            b->setShortcut(QKeySequence());
+    w.setWindowTitle(a.Titulo);
+    QPushButton* first = w.Command1->isVisibleTo(&w) ? w.Command1
+                         : w.Command2->isVisibleTo(&w) ? w.Command2 : w.Command4;
+    first->setFocus();
+    w.exec();
+    QCoreApplication::processEvents();
+    return w.retorno;
+}
