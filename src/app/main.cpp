@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
+    carregaTraducoes(&app);
     // The program ends from the login window, not when a window closes between
     // the login and the main window.
     QApplication::setQuitOnLastWindowClosed(false);

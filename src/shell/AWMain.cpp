@@ -2,6 +2,7 @@
 
 #include "report/Papel.h"
 
+#include "common/Codigos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -21,7 +22,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -446,7 +446,8 @@ void AWMain::abreModal(const Janelas::Entrada& e)
 void AWMain::escreveRelogio()
 {
     m_paineis[1]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
-    m_paineis[2]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // Portuguese whatever the system's locale: the short form dd-mm-yyyy.
+    m_paineis[2]->setText(FormataData(QDate::currentDate()));
 }
 
 void AWMain::escreveUtilizador()
