@@ -39,6 +39,11 @@ bool Aplicacao::mostraLogin()
 {
     try {
         arranque(m_args);
+    } catch (const ErroArranque& e) {
+        // the notice names the folder that is not there
+        TrataErro(e.numero(), e.descricao(), e.caminho());
+        QCoreApplication::exit(1);
+        return false;
     } catch (const Erro& e) {
         TrataErro(e);
         QCoreApplication::exit(1);
