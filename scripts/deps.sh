@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ ccache qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev poppler-utils fonts-dejavu-core)
+pkgs=(cmake ninja-build g++ ccache qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev poppler-utils fonts-dejavu-core
+  qt6-translations-l10n cups-client)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

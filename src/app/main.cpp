@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     // Notices and questions in the program's own boxes.
     instalaCaixas();
+    carregaTraducoes(&app);
     // The program ends from the login window, not when a window closes between
     // the login and the main window.
     QApplication::setQuitOnLastWindowClosed(false);

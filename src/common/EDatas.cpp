@@ -51,8 +51,15 @@ Completacao CompletaData(const QString& texto, const QDate& hoje)
     case 5:
         return traco ? compoe(t.left(p), t.mid(p + 1, 4 - p), anoHoje) : compoe(t.left(2), t.mid(2, 2), anoHoje);
     case 6:
-        if (!traco)
-            return compoe(t.left(2), t.mid(2, 2), t.mid(4, 2));
+        if (!traco) {
+            // The six-digit form keeps the year as typed, filled to four
+            // places with blanks; it is read through the two-digit-year window.
+            Completacao c = compoe(t.left(2), t.mid(2, 2), t.mid(4, 2));
+            if (c.resultado == ResultadoData::Valida)
+                c.conteudo = parte(t.left(2)) + QLatin1Char('-') + parte(t.mid(2, 2)) + QLatin1Char('-') + t.mid(4, 2) +
+                             QStringLiteral("  ");
+            return c;
+        }
         return compoe(t.left(p), p + 1 <= 4 ? t.mid(p + 1, 4 - p) : QString(), anoHoje);
     case 7:
     case 9:

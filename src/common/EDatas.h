@@ -1,7 +1,8 @@
 #pragma once
 // The entry box of dates. The clerk types a short numeric form (7, 0105,
 // 010504, 1-05 ...) that is completed from today's date, checked and kept in
-// Conteudo as "dd-mm-yyyy"; the box shows it as "dd-mmm-yyyy" (01-mai-2005).
+// Conteudo as "dd-mm-yyyy" (the six-digit form as "dd-mm-yy" and two blanks,
+// the year as typed); the box shows it as "dd-mmm-yyyy" (01-mai-2005).
 // The spinner moves the date a day back or forward.
 #include <QDate>
 #include <QFont>
@@ -15,7 +16,7 @@ class UpDown;
 enum class ResultadoData { Vazio, Valida, Recusada };
 struct Completacao {
     ResultadoData resultado = ResultadoData::Vazio;
-    QString conteudo; // "dd-mm-yyyy" when valid
+    QString conteudo; // "dd-mm-yyyy" when valid; "dd-mm-yy  " from six digits
     QDate data;
 };
 

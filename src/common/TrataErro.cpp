@@ -57,15 +57,22 @@ QString textoErro(int numero, const QString& descricao)
     return descricao;
 }
 
-void TrataErro(int numero, const QString& descricao)
+void TrataErro(int numero, const QString& descricao) { TrataErro(numero, descricao, QString()); }
+
+void TrataErro(int numero, const QString& descricao, const QString& pormenor)
 {
-    const QString texto = textoErro(numero, descricao);
+    QString texto = textoErro(numero, descricao);
+    QString registo = descricao;
+    if (!pormenor.isEmpty()) {
+        texto += QLatin1Char('\n') + pormenor;
+        registo += QStringLiteral(": ") + pormenor;
+    }
     if (numero <= 0)
         return;
     QString falha;
-    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, descricao,
+    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, registo,
                               sessao().UtilizadorMov, &falha))
         std::fprintf(stderr, "lumora: erro %d (%s) não registado no ErrorLog: %s\n", numero,
-                     descricao.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
+                     registo.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
     MsgBox(texto);
 }

@@ -10,3 +10,6 @@ QString textoErro(int numero, const QString& descricao);
 
 void TrataErro(int numero, const QString& descricao);
 inline void TrataErro(const Erro& e) { TrataErro(e.numero(), e.descricao()); }
+// The same, with `pormenor` (what was not found) on a line of its own below
+// the text, and after the description in the log.
+void TrataErro(int numero, const QString& descricao, const QString& pormenor);

@@ -222,6 +222,12 @@ void Valor::setLocked(bool l) { Text1->setReadOnly(l); }
 void Valor::formata()
 {
     m_texto = FormataCampo(m_valor, 1, m_decimais, m_separador, m_sepMilhares).trimmed();
+    // With no decimals a decimal point or comma would stand alone after the
+    // number ("5."): the box shows the bare integer. Any other character
+    // there is a sign of the box's own ("15%") and stays.
+    if (m_decimais <= 0 && (m_texto.endsWith(QLatin1Char('.')) || m_texto.endsWith(QLatin1Char(','))) &&
+        m_separador.startsWith(m_texto.back()))
+        m_texto.chop(1);
     Text1->setText(m_texto);
     m_emEdicao = false;
 }
@@ -305,6 +311,12 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
             ascii = 8;
         else if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             ascii = k->text().at(0).unicode();
+        // A typed "," and the keypad's decimal key (which types "," on a
+        // Portuguese keyboard) both enter the decimal point: the box takes
+        // no thousands character, so nothing else is meant by them.
+        const bool virgula = ascii == ',' || (ascii == '.' && (k->modifiers() & Qt::KeypadModifier));
+        if (virgula)
+            ascii = '.';
         if (ascii == 0 || (ascii < 32 && ascii != 8) || ascii == 127)
             return false; // Tab, Esc, Delete, caret and selection keys work as usual
         if (Text1->isReadOnly())
@@ -324,6 +336,11 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
         }
         if (ascii != 8 && livres <= 0)
             return true; // the box is full
+        if (virgula && k->text() != QLatin1String(".")) {
+            Text1->insert(QStringLiteral("."));
+            leTexto();
+            return true;
+        }
         return false;
     }
     case QEvent::KeyRelease: {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -86,6 +87,15 @@ void WPassMov::confere()
     MsgBox(QStringLiteral("PASSWORD INVÁLIDA !"));
     PassMov->clear();
     PassMov->setFocus();
+}
+
+void WPassMov::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool PedePassMov()

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +34,10 @@ public:
     // reported and closes with false.
     void confere();
 
+protected:
+    // Esc does nothing: the prompt has no cancel, only OK.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     bool m_resposta = false;
     int m_falhas = 0;
@@ -40,6 +45,6 @@ private:
 
 // Asks the movement password. True: sessao().UtilizadorMov holds the clerk's
 // login. False after three misses (UtilizadorMov then empty), when the prompt
-// was closed or left with Esc (UtilizadorMov unchanged), or when the users
+// was closed without OK (UtilizadorMov unchanged), or when the users
 // table could not be read (reported).
 bool PedePassMov();

@@ -2,6 +2,7 @@
 
 #include "report/Papel.h"
 
+#include "common/Codigos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -14,12 +15,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
+#include <functional>
 #include <typeinfo>
 
 namespace {
@@ -87,6 +90,41 @@ protected:
     }
 };
 
+// Shift+F10 and the Menu key open the pop-up menu BDireito, as the right
+// button does, wherever the focus is in the main window or its children: the
+// lock screen and the notepad are reached from the keyboard too. A window of
+// its own (a message box, a lookup, a modal dialog) keeps these keys.
+class TeclaMenu : public QObject {
+public:
+    TeclaMenu(QWidget* principal, std::function<void(QWidget*)> mostra)
+        : QObject(principal), m_principal(principal), m_mostra(std::move(mostra))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        bool tecla = false;
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+            tecla = (k->key() == Qt::Key_Menu && m == Qt::NoModifier) ||
+                    (k->key() == Qt::Key_F10 && m == Qt::ShiftModifier);
+        } else if (e->type() == QEvent::ContextMenu) {
+            // the Menu key as the window system reports it, before its key press
+            tecla = static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
+        }
+        if (!tecla || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != m_principal)
+            return false;
+        m_mostra(static_cast<QWidget*>(o));
+        return true;
+    }
+
+private:
+    QWidget* m_principal;
+    std::function<void(QWidget*)> m_mostra;
+};
+
 namespace {
 void trazParaFrente(QMdiArea* mdi, QMdiSubWindow* sub)
 {
@@ -114,6 +152,7 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
     connect(qApp, &QApplication::focusChanged, this, &AWMain::focoMudou);
     m_rato = new VigiaRato(this);
     qApp->installEventFilter(m_rato);
+    qApp->installEventFilter(new TeclaMenu(this, [this](QWidget* alvo) { mostraBDireitoTeclado(alvo); }));
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &AWMain::filhaActivada);
 
     QStatusBar* barra = statusBar();
@@ -407,7 +446,8 @@ void AWMain::abreModal(const Janelas::Entrada& e)
 void AWMain::escreveRelogio()
 {
     m_paineis[1]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
-    m_paineis[2]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // Portuguese whatever the system's locale: the short form dd-mm-yyyy.
+    m_paineis[2]->setText(FormataData(QDate::currentDate()));
 }
 
 void AWMain::escreveUtilizador()
@@ -486,6 +526,19 @@ void AWMain::showEvent(QShowEvent* e)
     escreveRelogio();
     escreveUtilizador();
     QMainWindow::showEvent(e);
+}
+
+// From the keyboard the menu stands over the control that has the focus.
+void AWMain::mostraBDireitoTeclado(QWidget* alvo)
+{
+    if (m_bdireito->isVisible())
+        return;
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != this)
+        f = alvo;
+    const QPoint p = f == this || f == m_mdi || !f->isVisible() ? m_mdi->viewport()->mapToGlobal(QPoint(20, 20))
+                                                                 : f->mapToGlobal(f->rect().center());
+    m_bdireito->popup(p);
 }
 
 bool AWMain::eventFilter(QObject* o, QEvent* e)

@@ -66,6 +66,8 @@ private:
     // The child window whose frame holds `w` (nothing when `w` is in no child).
     QMdiSubWindow* filhaDe(QWidget* w) const;
     void focoMudou(QWidget* antes, QWidget* agora);
+    // BDireito for Shift+F10 or the Menu key pressed on `alvo`.
+    void mostraBDireitoTeclado(QWidget* alvo);
     void filhaActivada(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi = nullptr;

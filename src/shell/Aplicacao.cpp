@@ -7,8 +7,31 @@
 #include "shell/WLogin.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
+
+int carregaTraducoes(QObject* dono)
+{
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale pt(QLocale::Portuguese, QLocale::Portugal);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    // Searched last installed first: the Brazilian catalogue only fills in
+    // what the European ones lack.
+    const std::pair<QLocale, const char*> catalogos[] = {{br, "qtbase"}, {pt, "qtbase"}, {pt, "qt"}};
+    int n = 0;
+    for (const auto& [lingua, nome] : catalogos) {
+        auto* t = new QTranslator(dono);
+        if (t->load(lingua, QString::fromLatin1(nome), QStringLiteral("_"), pasta) && !t->isEmpty() &&
+            QCoreApplication::installTranslator(t))
+            ++n;
+        else
+            delete t;
+    }
+    return n;
+}
 
 Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(parent), m_args(argumentos) {}
 
@@ -16,6 +39,11 @@ bool Aplicacao::mostraLogin()
 {
     try {
         arranque(m_args);
+    } catch (const ErroArranque& e) {
+        // the notice names the folder that is not there
+        TrataErro(e.numero(), e.descricao(), e.caminho());
+        QCoreApplication::exit(1);
+        return false;
     } catch (const Erro& e) {
         TrataErro(e);
         QCoreApplication::exit(1);

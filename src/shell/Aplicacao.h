@@ -9,6 +9,12 @@
 #include "shell/AWMain.h"
 #include "shell/WLogin.h"
 
+// Qt's own texts (the print and file dialogs, the edit boxes' menu) in
+// Portuguese: installs Qt's Portuguese translations, owned by `dono` (they go
+// when it does). European Portuguese first, Brazilian Portuguese for what it
+// lacks. The number of catalogues loaded (0 when none is installed).
+int carregaTraducoes(QObject* dono);
+
 class Aplicacao : public QObject {
     Q_OBJECT
 public:

@@ -18,12 +18,13 @@ void arranque(const QStringList& argumentos)
 
     const QString raiz = DriveMap::driveRoot(w[1]);
     if (raiz.isEmpty() || !QFileInfo(raiz).isDir())
-        throw Erro(ErrNo::DispositivoNaoEncontrado, descricaoErro(ErrNo::DispositivoNaoEncontrado));
+        throw ErroArranque(ErrNo::DispositivoNaoEncontrado,
+                           raiz.isEmpty() ? w[1] : w[1].trimmed().left(1).toLower() + QStringLiteral(": (") + raiz + QLatin1Char(')'));
     QString dir = w[2];
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString caminho = QDir::cleanPath(raiz + QLatin1Char('/') + dir);
     if (w[2].isEmpty() || !QFileInfo(caminho).isDir() || !QDir::setCurrent(caminho))
-        throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
+        throw ErroArranque(ErrNo::CaminhoNaoEncontrado, caminho);
 
     Sessao& s = sessao();
     s.NomePosto = w[3];

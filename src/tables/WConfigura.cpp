@@ -720,6 +720,15 @@ void WConfigura::subJanelaActivada(QMdiSubWindow* sub)
         return;
     m_outraActivada = false;
     activacao();
+    // The main window gives a child it comes back to the control it had,
+    // once the activation has settled; this window's activation puts the
+    // focus on the first movement type instead, after that.
+    QPointer<WConfigura> eu(this);
+    QTimer::singleShot(0, this, [eu] {
+        if (eu && eu->m_moldura && eu->m_moldura->mdiArea() &&
+            eu->m_moldura->mdiArea()->activeSubWindow() == eu->m_moldura)
+            eu->passoD();
+    });
 }
 
 bool WConfigura::event(QEvent* e)

@@ -7,11 +7,15 @@
 #include "report/WEcran.h"
 #include "shell/AWMain.h"
 #include "tables/JanelaTabela.h"
+#include "tables/WConfigura.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTabWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +53,14 @@ AWMain* entra(Programa& p)
     if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
         return nullptr;
     return p.app->principal();
+}
+
+// Chooses the menu item `codigo`; the child window then active.
+QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
+{
+    m->item(QString::fromLatin1(codigo))->trigger();
+    QTest::qWait(30);
+    return m->mdi()->activeSubWindow();
 }
 
 }
@@ -131,11 +143,7 @@ TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
     Programa p;
     AWMain* m = entra(p);
     ASSERT_TRUE(m);
-    auto abre = [&](const char* codigo) {
-        m->item(QString::fromLatin1(codigo))->trigger();
-        QTest::qWait(30);
-        return m->mdi()->activeSubWindow();
-    };
+    auto abre = [m](const char* codigo) { return abreItem(m, codigo); };
     auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
 
     QMdiSubWindow* armazens = abre("t02");
@@ -187,5 +195,112 @@ TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
     abre("t02");
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(arm->grelha));
     QTest::mouseClick(cli->Cancelar, Qt::LeftButton);
+    EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+}
+
+// The pop-up menu of the lock screen and the notepad opens from the keyboard
+// as well as with the right button: Shift+F10 or the Menu key, wherever the
+// focus is in the main window.
+TEST(Programa, ShiftF10AndTheMenuKeyOpenThePopUpMenu)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    QMenu* menu = m->BDireito();
+    // the window system gives the main window back its activation when the menu goes
+    auto fechado = [&] {
+        menu->hide();
+        QApplication::setActiveWindow(m);
+        QTest::qWait(10);
+        return !menu->isVisible();
+    };
+
+    // on the bare work area
+    QTest::keyClick(m, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EVENTUALLY(menu->isVisible());
+    ASSERT_TRUE(fechado());
+    QTest::keyClick(m->mdi()->viewport(), Qt::Key_Menu);
+    ASSERT_EVENTUALLY(menu->isVisible());
+    ASSERT_TRUE(fechado());
+
+    // in a box of a child window opened from the menu; the notepad is chosen with the keys
+    abreItem(m, "u04");
+    QWidget* caixa = QApplication::focusWidget();
+    ASSERT_TRUE(caixa && m->mdi()->activeSubWindow() && m->mdi()->activeSubWindow()->isAncestorOf(caixa))
+        << (caixa ? caixa->objectName().toStdString() : "no focus");
+    QTest::keyClick(caixa, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EVENTUALLY(menu->isVisible());
+    for (int i = 0; i < 5 && menu->activeAction() != m->item("bd2"); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), m->item("bd2"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTest::qWait(30);
+    QMdiSubWindow* notas = m->mdi()->activeSubWindow();
+    ASSERT_TRUE(notas && notas->widget());
+    EXPECT_EQ(notas->widget()->objectName(), "Wnotas");
+
+    // the Menu key, also as the window system reports it (a keyboard context-menu event)
+    QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : notas->widget();
+    QTest::keyClick(foco, Qt::Key_Menu);
+    ASSERT_EVENTUALLY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!menu->isVisible());
+    QApplication::setActiveWindow(m);
+    QContextMenuEvent teclado(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QApplication::sendEvent(foco, &teclado);
+    ASSERT_EVENTUALLY(menu->isVisible());
+    ASSERT_TRUE(fechado());
+    // F10 alone and Shift with another key are not the menu's
+    QTest::keyClick(foco, Qt::Key_F9, Qt::ShiftModifier);
+    QTest::qWait(10);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+}
+
+// The configuration window's activation puts the focus on the first movement
+// type each time the clerk comes back to it, by its menu item or by the
+// next-window key, not on the box last used.
+TEST(Programa, ComingBackToTheConfigurationWindowFocusesTheFirstMovementType)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    auto abre = [m](const char* codigo) { return abreItem(m, codigo); };
+    QMdiSubWindow* sub = abre("u04");
+    ASSERT_TRUE(sub);
+    auto* config = qobject_cast<WConfigura*>(sub->widget());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(QApplication::focusWidget(), config->PTipo[0]);
+    QMdiSubWindow* outra = abre("t02");
+    ASSERT_NE(outra, sub);
+
+    const std::function<void()> voltas[] = {
+        [&] { abre("u04"); },
+        [&] {
+            m->mdi()->activateNextSubWindow();
+            QTest::qWait(30);
+        },
+    };
+    for (int volta = 0; volta < 2; ++volta) {
+        for (QWidget* ultima : std::initializer_list<QWidget*>{config->txtDesc1, config->ArmazemC, config->Command1}) {
+            SCOPED_TRACE(volta);
+            SCOPED_TRACE(ultima->objectName().toStdString());
+            ASSERT_EQ(m->mdi()->activeSubWindow(), outra);
+            m->mdi()->setActiveSubWindow(sub);
+            QTest::qWait(30);
+            for (int i = 0; i < config->SSTab1->count(); ++i)
+                if (config->SSTab1->widget(i)->isAncestorOf(ultima))
+                    config->SSTab1->setCurrentIndex(i);
+            ultima->setFocus(Qt::MouseFocusReason);
+            QTest::qWait(30);
+            ASSERT_EQ(QApplication::focusWidget(), ultima);
+            abre("t02");
+            voltas[volta]();
+            ASSERT_EQ(m->mdi()->activeSubWindow(), sub);
+            EXPECT_EQ(QApplication::focusWidget(), config->PTipo[0]);
+            EXPECT_EQ(config->SSTab1->currentIndex(), 0);
+            abre("t02");
+        }
+    }
     EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
 }

@@ -1,3 +1,4 @@
+#include "common/Codigos.h"
 #include "common/ControloEntrada.h"
 #include "common/EDatas.h"
 #include "common/Navegacao.h"
@@ -54,7 +55,7 @@ TEST(CompletaData, TypedFormsAgainstToday)
     const Case cases[] = {
         // no dash
         {"7", "07-06-2005"}, {"15", "15-06-2005"}, {"123", "12-03-2005"}, {"0105", "01-05-2005"},
-        {"01052", "01-05-2005"}, {"010504", "01-05-2004"}, {"010599", "01-05-1999"}, {"010530", "01-05-1930"},
+        {"01052", "01-05-2005"},
         {"01052004", "01-05-2004"}, {"29022004", "29-02-2004"},
         // with a dash
         {"1-05", "01-05-2005"}, {"01-5", "01-05-2005"}, {"1-052", "01-05-2005"}, {"01-05", "01-05-2005"},
@@ -77,6 +78,27 @@ TEST(CompletaData, TypedFormsAgainstToday)
         }
     }
     EXPECT_EQ(CompletaData("   ", Hoje).resultado, ResultadoData::Vazio);
+}
+
+// The six-digit form keeps the two typed digits of the year, followed by two
+// blanks; the date is read through the two-digit-year window.
+TEST(CompletaData, SixDigitsKeepTheYearAsTyped)
+{
+    struct Case { const char* in; const char* conteudo; QDate data; };
+    const Case cases[] = {
+        {"010504", "01-05-04  ", QDate(2004, 5, 1)},   {"010599", "01-05-99  ", QDate(1999, 5, 1)},
+        {"010530", "01-05-30  ", QDate(1930, 5, 1)},   {"311229", "31-12-29  ", QDate(2029, 12, 31)},
+        {" 290200 ", "29-02-00  ", QDate(2000, 2, 29)},
+    };
+    for (const Case& k : cases) {
+        const Completacao c = CompletaData(QString::fromLatin1(k.in), Hoje);
+        EXPECT_EQ(c.resultado, ResultadoData::Valida) << k.in;
+        EXPECT_EQ(c.conteudo, QString::fromLatin1(k.conteudo)) << k.in;
+        EXPECT_EQ(c.data, k.data) << k.in;
+        EXPECT_EQ(LeData(c.conteudo), k.data) << k.in;
+    }
+    EXPECT_EQ(CompletaData("290201", Hoje).resultado, ResultadoData::Recusada);
+    EXPECT_EQ(CompletaData("013105", Hoje).resultado, ResultadoData::Recusada);
 }
 
 TEST(PassoData, SpinnerOverMonthEnds)
@@ -113,6 +135,14 @@ TEST(EDatas, TypingCompletesOnLeaving)
     EXPECT_EQ(j.d->Text1->text(), "01-05-2005");
     EXPECT_EQ(j.d->Text1->selectedText(), "01-05-2005");
     QTest::keyClicks(j.d->Text1, "010504");
+    j.depois->setFocus();
+    EXPECT_EQ(j.d->Conteudo(), "01-05-04  ");
+    EXPECT_EQ(j.d->Text1->text(), "01-mai-2004");
+    EXPECT_EQ(j.d->data(), QDate(2004, 5, 1));
+    EXPECT_EQ(j.d->LongData(), "01 de Maio de 2004");
+    // entering shows it as kept; leaving reads it again as a date
+    j.d->setFocus();
+    EXPECT_EQ(j.d->Text1->text(), "01-05-04  ");
     j.depois->setFocus();
     EXPECT_EQ(j.d->Conteudo(), "01-05-2004");
     EXPECT_EQ(j.d->Text1->text(), "01-mai-2004");

@@ -112,18 +112,32 @@ TEST_F(PassMov, ThreeMissesCloseWithFalseAndNoClerk)
     EXPECT_EQ(rec.msgs.size(), 2);
 }
 
-TEST_F(PassMov, EscAndCloseAnswerFalseAndKeepTheClerk)
+TEST_F(PassMov, EscDoesNothingAndClosingAnswersFalseAndKeepsTheClerk)
 {
     EXPECT_TRUE(pede([](WPassMov* w) { tenta(w, "ab"); }));
     EXPECT_EQ(sessao().UtilizadorMov, "ANA");
-    // right after a success, a prompt left without OK answers false
-    EXPECT_FALSE(pede([](WPassMov* w) { QTest::keyClick(w->PassMov, Qt::Key_Escape); }));
-    EXPECT_EQ(sessao().UtilizadorMov, "ANA");
+    // Esc neither closes the prompt nor empties the field, and counts no miss
+    EXPECT_TRUE(pede([](WPassMov* w) {
+        w->PassMov->setFocus();
+        QTest::keyClicks(w->PassMov, "x");
+        QTest::keyClick(w->PassMov, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->PassMov->text(), "x");
+        EXPECT_EQ(w->falhas(), 0);
+        QTest::keyClicks(w->PassMov, "1");
+        QTest::keyClick(w->PassMov, Qt::Key_Return);
+    }));
+    EXPECT_EQ(sessao().UtilizadorMov, "RUI");
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    // right after a success, a prompt closed without OK answers false
+    EXPECT_FALSE(pede([](WPassMov* w) { w->close(); }));
+    EXPECT_EQ(sessao().UtilizadorMov, "RUI");
     EXPECT_FALSE(pede([](WPassMov* w) {
         tenta(w, "zz");
         w->close();
     }));
-    EXPECT_EQ(sessao().UtilizadorMov, "ANA");
+    EXPECT_EQ(sessao().UtilizadorMov, "RUI");
 }
 
 TEST_F(PassMov, TwoCallsLeaveTheSecondClerk)

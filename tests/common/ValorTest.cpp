@@ -151,25 +151,95 @@ TEST(Valor, LengthAndRefusedKeys)
     j.depois->setFocus();
     j.c->setFocus();
     QTest::keyClicks(j.c->Text1, "12345678901");
-    QTest::keyClicks(j.c->Text1, "2-x,");
+    QTest::keyClicks(j.c->Text1, "2-x;");
     EXPECT_EQ(j.c->Text1->text(), "12345678901");
     QTest::keyClicks(j.c->Text1, ".25");
     EXPECT_EQ(j.c->Text1->text(), "12345678901.25");
     QTest::keyClick(j.c->Text1, Qt::Key_Backspace);
     EXPECT_EQ(j.c->Text1->text(), "12345678901.2");
     EXPECT_EQ(j.c->valor(), cur("12345678901.2"));
+    // a full box takes no decimal point either way
+    QTest::keyClicks(j.c->Text1, "34");
+    QTest::keyClicks(j.c->Text1, ",");
+    QTest::keyClicks(j.c->Text1, ".");
+    EXPECT_EQ(j.c->Text1->text(), "12345678901.234");
+}
 
-    // "," is always refused, also where it is the decimal character
-    j.c->setSeparador(",");
-    j.c->setValor({});
+// A clerk in Portugal writes 2,5, and the keypad's decimal key types "," on a
+// Portuguese keyboard: both are the decimal point, never a thousands
+// character (ten times the amount).
+TEST(Valor, ACommaAndTheKeypadsDecimalKeyEnterTheDecimalPoint)
+{
+    enum Forma { Virgula, TecladoVirgula, TecladoPonto, Ponto };
+    const auto tecla = [](QWidget* w, Forma f) {
+        switch (f) {
+        case Virgula: QTest::keyClick(w, Qt::Key_Comma); break;
+        case TecladoVirgula: QTest::keyClick(w, Qt::Key_Comma, Qt::KeypadModifier); break;
+        case TecladoPonto: QTest::keyClick(w, Qt::Key_Period, Qt::KeypadModifier); break;
+        case Ponto: QTest::keyClick(w, Qt::Key_Period); break;
+        }
+    };
+    struct Case { const char* sep; const char* mil; const char* antes; Forma forma; const char* depois;
+                  const char* valor; const char* mostrado; };
+    const Case cases[] = {
+        {".", ",", "2", Virgula, "5", "2.5", "2.50"},
+        {".", ",", "13", TecladoVirgula, "5", "13.5", "13.50"},
+        {".", ",", "1234", TecladoPonto, "75", "1234.75", "1,234.75"},
+        {",", ".", "2", Virgula, "5", "2.5", "2,50"},
+        {",", ".", "1234", TecladoVirgula, "5", "1234.5", "1.234,50"},
+        {",", ".", "0", Ponto, "05", "0.05", "0,05"},
+        {",", "", "", Virgula, "5", "0.5", "0,50"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.valor);
+        Janela<Valor> j;
+        j.c->setSeparador(QString::fromLatin1(k.sep));
+        j.c->setSepMilhares(QString::fromLatin1(k.mil));
+        j.c->setFocus();
+        QTest::keyClicks(j.c->Text1, QString::fromLatin1(k.antes));
+        tecla(j.c->Text1, k.forma);
+        QTest::keyClicks(j.c->Text1, QString::fromLatin1(k.depois));
+        EXPECT_EQ(j.c->Text1->text(), QString::fromLatin1(k.antes) + "." + QString::fromLatin1(k.depois));
+        EXPECT_EQ(j.c->valor(), cur(k.valor));
+        QTest::keyClick(j.c->Text1, Qt::Key_Return);
+        EXPECT_EQ(j.c->Text1->text(), QString::fromLatin1(k.mostrado));
+        EXPECT_EQ(j.c->valor(), cur(k.valor));
+    }
+}
+
+// An amount box with no decimals shows the bare integer, without a decimal
+// point or comma standing alone after it; a sign of the box's own stays.
+TEST(Valor, NoDecimalsShowTheBareInteger)
+{
+    struct Case { const char* sep; const char* mil; const char* valor; const char* mostrado; };
+    const Case cases[] = {
+        {".", ",", "5", "5"},         {".", ",", "2.5", "3"},   {".", ",", "1234", "1,234"},
+        {",", ".", "1234.4", "1.234"}, {",", ",", "7", "7"},   {"%", "", "15", "15%"},
+        {"", "", "123456", "123 456"}, {".", ",", "-0.4", "0"},
+    };
+    for (const Case& k : cases) {
+        Janela<Valor> j;
+        j.c->setSepMilhares(QString::fromLatin1(k.mil));
+        j.c->setSeparador(QString::fromLatin1(k.sep));
+        j.c->setDecimais(0);
+        j.c->setValor(cur(k.valor));
+        EXPECT_EQ(j.c->Text1->text(), QString::fromLatin1(k.mostrado)) << k.valor << " " << k.sep;
+        EXPECT_EQ(j.c->Texto(), QString::fromLatin1(k.mostrado)) << k.valor;
+    }
+    // typed, entered and left again
+    Janela<Valor> j;
+    j.c->setDecimais(0);
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "5");
+    QTest::keyClick(j.c->Text1, Qt::Key_Return);
+    EXPECT_EQ(j.c->Text1->text(), "5");
     j.depois->setFocus();
     j.c->setFocus();
-    QTest::keyClicks(j.c->Text1, "12,5");
-    EXPECT_EQ(j.c->Text1->text(), "125");
-    j.c->Text1->setText("");
-    QTest::keyClicks(j.c->Text1, "12.5");
+    EXPECT_EQ(j.c->Text1->text(), "5");
+    QTest::keyClicks(j.c->Text1, "12");
     j.depois->setFocus();
-    EXPECT_EQ(j.c->Text1->text(), "12,50");
+    EXPECT_EQ(j.c->Text1->text(), "12");
+    EXPECT_EQ(j.c->valor(), cur("12"));
 }
 
 TEST(Valor, NoTextReachesTheBoxButThroughItsKeys)

@@ -605,8 +605,8 @@ TEST_F(WFam_ProdutoTest, StoredParametersAreTheNumbersShown)
     } casos[] = {
         {w->evalPercCompras, "12.345", "12.35"},
         {w->evalMetros, "0.125", "0.13"},
-        {w->evalEncMin, "2.5", "3."},
-        {w->evalMaxStkMin, "7.49", "7."},
+        {w->evalEncMin, "2.5", "3"},
+        {w->evalMaxStkMin, "7.49", "7"},
     };
     for (const auto& c : casos) {
         c.controlo->setFocus(Qt::TabFocusReason);

@@ -102,17 +102,22 @@ TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
     lixo.close();
     struct Case {
         QStringList args;
-        const char* texto;
+        QString texto;
         bool registoNaLoja;
     };
+    // a drive or folder that is not there is named, so that a newcomer knows what to create
+    const QString semPasta = QDir(drive.path()).filePath("sem_pasta");
     const Case cases[] = {
         {{}, "Índice fora do intervalo", false},
         {{"k", "loja"}, "Índice fora do intervalo", false},
-        {{"k", "nao_existe", "SE"}, "Caminho não encontrado", false},
-        {{"y", "loja", "SE"}, "Dispositivo não Encontrado !", false},
+        {{"k", "nao_existe", "SE"}, "Caminho não encontrado\n" + QDir(drive.path()).filePath("nao_existe"), false},
+        {{"k", "loja/falta/", "SE"}, "Caminho não encontrado\n" + QDir(drive.path()).filePath("loja/falta"), false},
+        {{"y", "loja", "SE"}, "Dispositivo não Encontrado !\ny: (" + semPasta + ")", false},
+        {{"Y:", "loja", "SE"}, "Dispositivo não Encontrado !\ny: (" + semPasta + ")", false},
+        {{"1", "loja", "SE"}, "Dispositivo não Encontrado !\n1", false},
         {{"k", "loja", "SE"}, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.", true},
     };
-    qputenv("LUMORA_DRIVE_Y", QDir(drive.path()).filePath("sem_pasta").toLocal8Bit());
+    qputenv("LUMORA_DRIVE_Y", semPasta.toLocal8Bit());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QFile::remove(QDir(loja).filePath("DBErros.db"));
@@ -120,7 +125,7 @@ TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
         MsgRecorder rec;
         Aplicacao app(c.args);
         EXPECT_FALSE(app.mostraLogin());
-        EXPECT_EQ(rec.textos(), QStringList{QString::fromUtf8(c.texto)});
+        EXPECT_EQ(rec.textos(), QStringList{c.texto});
         EXPECT_EQ(QDir(arranque.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{});
         EXPECT_EQ(QFile::exists(QDir(loja).filePath("DBErros.db")), c.registoNaLoja);

@@ -270,7 +270,8 @@ TEST(Aplicacao, FailedStartupReportsAndRefuses)
     }
     Aplicacao app({"j", "sem_pasta", "SE"});
     EXPECT_FALSE(app.mostraLogin());
-    EXPECT_EQ(rec.textos(), QStringList{"Caminho não encontrado"});
+    // the folder that is not there is named
+    EXPECT_EQ(rec.textos(), QStringList{"Caminho não encontrado\n" + drive.filePath("sem_pasta")});
     EXPECT_GT(QFileInfo(drive.filePath("DBErros.db")).size(), 0);
     QDir::setCurrent(before);
 }
