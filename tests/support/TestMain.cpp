@@ -1,10 +1,9 @@
-// Shared main of the test programs: an offscreen QApplication and private
-// folders for settings and drive letters, removed at the end.
+// Shared main of the test programs of windows: an offscreen QApplication, with
+// the program's notice and question boxes, in a private home.
 #include "common/Caixas.h"
+#include "support/AmbienteTeste.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -25,14 +24,7 @@ class PedidoDeSaida : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("LUMORA_SETTINGS_DIR", QDir(home.path()).filePath(QStringLiteral("settings")).toLocal8Bit());
-    for (char d = 'A'; d <= 'Z'; ++d) {
-        const QString drive = QDir(home.path()).filePath(QStringLiteral("drives/%1").arg(QChar(d).toLower()));
-        QDir().mkpath(drive);
-        qputenv(QByteArray("LUMORA_DRIVE_") + d, drive.toLocal8Bit());
-    }
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    AmbienteTeste ambiente;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     instalaCaixas();
