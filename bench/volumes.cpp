@@ -15,7 +15,7 @@
 #include "report/WEcran.h"
 #include "shell/ConsultaHistorico.h"
 #include "shell/WHistory.h"
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/WConfigura.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The product families (table fam_produto): the code proposal of a new
 // family, the reorder control kinds, and the family listing.
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 
 #include <QString>
 #include <QVariant>

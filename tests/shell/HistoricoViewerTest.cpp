@@ -1,4 +1,5 @@
 #include "common/Janelas.h"
+#include "common/PaginaModel.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "report/Papel.h"
@@ -26,20 +27,22 @@ void addRow(const QString& user, const QString& text, const QString& when, const
               {user, name, when, text, action});
 }
 
-QStringList texts(const ConsultaHistorico& c)
-{
-    QStringList out;
-    for (const LinhaHistorico& l : c.linhas())
-        out << l.observa;
-    return out;
-}
-
-QStringList texts(const ModeloHistorico* m)
+QStringList texts(const PaginaModel* m)
 {
     QStringList out;
     for (int r = 0; r < m->rowCount(); ++r)
-        out << m->linha(r).observa;
+        out << m->texto(r, ColunaHistorico::Observa);
     return out;
+}
+
+// Every row of the query, as the grid reads them to the end.
+QStringList texts(const ConsultaHistorico& c)
+{
+    PaginaModel m;
+    mostraHistorico(m, c);
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    return texts(&m);
 }
 
 int historyRows() { return db().scalar("select count(*) from History").toInt(); }
@@ -246,13 +249,14 @@ TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
             addRow("01", QString("L%1").arg(i, 3, 10, QChar('0')), "2004-02-03 10:00:00");
         tx.commit();
     }
-    ModeloHistorico m;
-    m.define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
-    EXPECT_EQ(m.rowCount(), ModeloHistorico::Pagina);
+    PaginaModel m;
+    mostraHistorico(m, ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
+    EXPECT_EQ(m.rowCount(), m.tamanhoPagina());
+    EXPECT_LT(m.rowCount(), 450);
     while (m.canFetchMore({}))
         m.fetchMore({});
     ASSERT_EQ(m.rowCount(), 450);
-    EXPECT_EQ(m.linha(449).observa, "L449");
+    EXPECT_EQ(m.texto(449, ColunaHistorico::Observa), "L449");
 
     WHistory w;
     GravadorImpressao g;

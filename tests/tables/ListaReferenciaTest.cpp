@@ -5,7 +5,7 @@
 #include "platform/Sessao.h"
 #include "report/WEcran.h"
 #include "support/Fixtures.h"
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"
 #include "Preview.h"
