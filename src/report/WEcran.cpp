@@ -427,6 +427,7 @@ void WEcran::imprime()
         }
     }
     painter.end();
+    avisaFicheiroSemImpressora();
 }
 
 void WEcran::keyPressEvent(QKeyEvent* e)
