@@ -29,9 +29,9 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
     m_db.exec(Sql::copiaTemporaria(m_table, select), binds);
     try {
         // The copy's rows are numbered 1..count in the query's order.
-        m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idLinha(), Sql::tabelaTemporaria(m_table)))
-                      .toInt();
-        readBlock();
+        const QString copia = Sql::tabelaTemporaria(m_table);
+        m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idLinha(), copia)).toInt();
+        m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idLinha())).record();
     } catch (...) {
         try {
             m_db.exec(Sql::apagaTemporaria(m_table));
@@ -56,8 +56,6 @@ void ListingRows::readBlock()
     QSqlQuery q = m_db.exec(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
                                 .arg(Sql::tabelaTemporaria(m_table), Sql::idLinha()),
                             {m_blockStart, m_blockStart + m_block});
-    if (m_record.isEmpty())
-        m_record = q.record();
     const int colunas = m_record.count();
     while (m_db.next(q)) {
         QVector<QVariant> l(colunas);
@@ -69,6 +67,7 @@ void ListingRows::readBlock()
 
 bool ListingRows::next()
 {
+    m_current = false;
     if (m_position >= m_count)
         return false;
     if (m_position - m_blockStart >= m_rows.size()) {
@@ -78,13 +77,14 @@ bool ListingRows::next()
             return false;
     }
     ++m_position;
+    m_current = true;
     return true;
 }
 
 QVariant ListingRows::value(int column) const
 {
     const int i = m_position - 1 - m_blockStart;
-    if (i < 0 || i >= m_rows.size() || column < 0 || column >= m_rows[i].size())
+    if (!m_current || i < 0 || i >= m_rows.size() || column < 0 || column >= m_rows[i].size())
         return {};
     return m_rows[i][column];
 }

@@ -41,7 +41,7 @@ class Db;
 class ListingRows {
 public:
     // Runs `select` (a whole SELECT with its ORDER BY, "?" bound to `binds`)
-    // into the copy and reads its first block. Throws Erro.
+    // into the copy on `d`. Throws Erro.
     explicit ListingRows(const QString& select, const QVariantList& binds = {});
     ListingRows(Db& d, const QString& select, const QVariantList& binds = {});
     // Drops the copy.
@@ -60,13 +60,14 @@ public:
     // The position of a field of the query (without regard to letter case),
     // or -1 when it has none.
     int column(const QString& field) const { return m_record.indexOf(field); }
-    // A field of the current row; a missing value (or column) is null.
+    // A field of the current row; a missing value (or column, or no current
+    // row) is null.
     QVariant value(int column) const;
     QVariant value(const QString& field) const { return value(column(field)); }
     // The field as text, empty for a missing value.
     QString text(int column) const;
 
-    // Rows read back in one statement (500 unless set).
+    // Rows read back in one statement (500 unless set), from the next read.
     void setBlockSize(int n) { m_block = n > 0 ? n : 1; }
 
 private:
@@ -77,6 +78,7 @@ private:
     int m_count = 0;
     int m_block = 500;
     int m_position = 0;         // rows passed; the current one is m_position
+    bool m_current = false;     // a row is current (not before the first, nor past the last)
     int m_blockStart = 0;       // position of the block's first row, less one
     QSqlRecord m_record;
     QVector<QVector<QVariant>> m_rows;

@@ -264,6 +264,35 @@ TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
     EXPECT_EQ(g.itens.size(), 450 * 4);
 }
 
+// The grid reads a page and ends its statement: while the clerk looks at it,
+// another station's posting commits at once.
+TEST_F(HistoricoViewerTest, GridHoldsNoReadBetweenPages)
+{
+    {
+        Transaction tx;
+        for (int i = 0; i < 450; ++i)
+            addRow("01", QString("L%1").arg(i, 3, 10, QChar('0')), "2004-02-03 10:00:00");
+        tx.commit();
+    }
+    auto outra = tmp.outraEstacao();
+    outra->exec("PRAGMA busy_timeout = 50");
+    const auto posta = [&outra] {
+        Transaction tx(*outra);
+        outra->exec("insert into History (utilizador, observa, Accao) values ('09', 'Outra', 'C')");
+        tx.commit();
+    };
+    WHistory w;
+    w.show();
+    ASSERT_LT(w.modelo()->rowCount(), 455);
+    EXPECT_NO_THROW(posta());
+    w.DBGrid1->scrollToBottom();
+    w.modelo()->fetchMore({});
+    EXPECT_NO_THROW(posta());
+    w.Command2->click();
+    EXPECT_NO_THROW(posta());
+    EXPECT_EQ(historyRows(), 458);
+}
+
 namespace {
 // A printer that fails at its third line.
 class ImpressoraAvariada : public SaidaImpressao {
