@@ -182,6 +182,31 @@ TEST_F(HistoricoViewerTest, PrintingPagesAndNothingWhenEmpty)
     EXPECT_EQ(historyRows(), 70); // viewing and printing write nothing
 }
 
+TEST_F(HistoricoViewerTest, PrintShowsTheRowsOfTheGrid)
+{
+    WHistory w;
+    w.l_util->setText("05");
+    w.l_combo->setText("cli");
+    w.Command3->click();
+    ASSERT_EQ(w.modelo()->rowCount(), 1);
+    GravadorImpressao g;
+    w.Imprimir->click();
+    ASSERT_EQ(g.itens.size(), 4);
+    EXPECT_EQ(g.itens[1].op.texto, "Alt.Ficheiro Clien");
+    EXPECT_EQ(g.itens[3].op.texto, "03-02-2004 23:59:59");
+
+    // Todos: by date and time
+    w.Command2->click();
+    GravadorImpressao todos;
+    w.Imprimir->click();
+    QStringList datas;
+    for (const GravadorImpressao::Item& i : todos.itens)
+        if (i.op.x == 100)
+            datas << i.op.texto;
+    EXPECT_EQ(datas, (QStringList{"02-02-2004 23:59:59", "03-02-2004 00:00:00", "03-02-2004 10:00:00",
+                                  "03-02-2004 23:59:59", "04-02-2004 00:00:00"}));
+}
+
 TEST_F(HistoricoViewerTest, PrintStaysOnTheSheetOfEveryPaperKind)
 {
     db().exec("delete from History");
