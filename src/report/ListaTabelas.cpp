@@ -3,7 +3,7 @@
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
-#include "platform/Db.h"
+#include "platform/Erro.h"
 #include "platform/Sql.h"
 #include "report/Impressao.h"
 
