@@ -30,8 +30,8 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
     try {
         // The copy's rows are numbered 1..count in the query's order.
         const QString copia = Sql::tabelaTemporaria(m_table);
-        m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idLinha(), copia)).toInt();
-        m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idLinha())).record();
+        m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idCopia(), copia)).toInt();
+        m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
     } catch (...) {
         try {
             m_db.exec(Sql::apagaTemporaria(m_table));
@@ -54,7 +54,7 @@ void ListingRows::readBlock()
 {
     m_rows.clear();
     QSqlQuery q = m_db.exec(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
-                                .arg(Sql::tabelaTemporaria(m_table), Sql::idLinha()),
+                                .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
                             {m_blockStart, m_blockStart + m_block});
     const int colunas = m_record.count();
     while (m_db.next(q)) {

@@ -224,6 +224,14 @@ TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
         EXPECT_FALSE(r.next());
         EXPECT_FALSE(r.value(codigo).isValid());
     }
+    // a field named as the rows' own number does not disturb the order
+    ListingRows n("select rowid as RowId, CODIGO from armazem order by DESCRICAO, CODIGO desc limit 4");
+    n.setBlockSize(2);
+    QStringList lidos;
+    while (n.next())
+        lidos << n.text(1);
+    EXPECT_EQ(lidos, esperados.mid(0, 4));
+
     // a missing value stays missing in the copy
     ListingRows r("select DESCRICAO from armazem where CODIGO = ?", {"009"});
     ASSERT_TRUE(r.next());
