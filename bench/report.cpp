@@ -1,9 +1,17 @@
 // The report engine on a long listing: 1,000 pages of 50 lines written to
 // the preview file and to a PDF (pages per second each), and the time the
-// preview window takes to show page 1 of it (it reads only that page).
+// preview window takes to show page 1 of it (it reads only that page). Then
+// the reference-table listing over 200,000 postal codes to the preview file,
+// and the listing's copy of its rows alone, each against the bare query that
+// feeds them, as ratios.
+#include "common/Alert.h"
+#include "common/Mensagens.h"
+#include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
+#include "platform/Sql.h"
 #include "report/FicheiroImp.h"
+#include "report/ListaTabelas.h"
 #include "report/Report.h"
 #include "report/WEcran.h"
 
@@ -13,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -65,6 +74,85 @@ double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+constexpr int Postais = 200000;
+constexpr int Rondas = 5;
+
+// The median of `Rondas` runs of `f`, in ms.
+double mede(const std::function<void()>& f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < Rondas; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        v.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return mediana(v);
+}
+
+void fechaPreview()
+{
+    if (WEcran* e = WEcran::aberta())
+        e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The postal-code listing in both orders against the bare query that feeds it:
+// the same statement, every row stepped and its fields read.
+int listagemTabela(const QString& pasta)
+{
+    Db::openMain(pasta);
+    {
+        Transaction tx;
+        for (int i = 0; i < Postais; ++i)
+            db().exec(QStringLiteral("insert into postais (CODIGO, DESCRICAO) values (?, ?)"),
+                      {QStringLiteral("%1").arg(1000000 + i * 7 % Postais * 40 + i % 40, 7, 10, QLatin1Char('0')),
+                       QStringLiteral("LOCALIDADE %1").arg((i * 7919) % Postais)});
+        tx.commit();
+    }
+    int avisos = 0;
+    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
+    const QString ordens[2] = {Sql::ordemAlfabetica(Sql::nome(QStringLiteral("CODIGO"))),
+                               Sql::ordemAlfabetica(Sql::nome(QStringLiteral("DESCRICAO")))};
+    std::printf("\nListaPostais over %d postal codes to the preview file (median of %d)\n", Postais, Rondas);
+    for (int ordem = 1; ordem <= 2; ++ordem) {
+        const QString sql = QStringLiteral("select * from postais order by %1, %2").arg(ordens[ordem - 1], Sql::idLinha());
+        qint64 soma = 0;
+        const double bare = mede([&] {
+            QSqlQuery q = db().exec(sql);
+            while (db().next(q))
+                soma += q.value(0).toString().size() + q.value(1).toString().size();
+        });
+        const double copia = mede([&] {
+            ListingRows r(sql);
+            while (r.next())
+                soma += r.text(0).size() + r.text(1).size();
+        });
+        // the read of the shop's file: another station's commit waits at most this long
+        const double leitura = mede([&] { ListingRows r(sql); });
+        const double listagem = mede([&] {
+            fechaPreview();
+            Alert::respostasDeTeste({ordem, 1});
+            Tabelas::ListaPostais();
+            QCoreApplication::processEvents();
+        });
+        const int paginas = estadoImpressao().TotalPaginas;
+        fechaPreview();
+        std::printf("  %s order (%d pages): bare query %.1f ms\n", ordem == 1 ? "numeric" : "alphabetical", paginas,
+                    bare);
+        std::printf("    copy made (the only read of the file) %8.1f ms  x%.2f\n", leitura, leitura / bare);
+        std::printf("    copy made and read back               %8.1f ms  x%.2f\n", copia, copia / bare);
+        std::printf("    listing to the preview file           %8.1f ms  x%.2f\n", listagem, listagem / bare);
+        std::fflush(stdout);
+        if (soma == 0)
+            return 1;
+    }
+    Alert::limpaTeste();
+    setMsgSink({});
+    Db::closeMain();
+    return avisos == 0 ? 0 : 1;
 }
 }
 
@@ -124,5 +212,9 @@ int main(int argc, char** argv)
                 bytesPdf / 1e6);
     std::printf("  preview window, open to page 1 shown: %6.1f ms (median of %zu)\n", mediana(abrir), abrir.size());
     std::printf("  preview window, jump to page 1000:    %6.1f ms (median of %zu)\n", mediana(ultima), ultima.size());
-    return 0;
+    std::fflush(stdout);
+
+    const QString pasta = QDir(home.path()).filePath("dados");
+    QDir().mkpath(pasta);
+    return listagemTabela(pasta);
 }

@@ -12,10 +12,10 @@
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
+#include "report/ListaTabelas.h"
 #include "report/WEcran.h"
 #include "shell/ConsultaHistorico.h"
 #include "shell/WHistory.h"
-#include "tables/ListaTabelas.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/WConfigura.h"
 

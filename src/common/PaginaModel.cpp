@@ -57,6 +57,15 @@ void PaginaModel::setCabecalhos(const QStringList& c)
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, int(c.size()) - 1));
 }
 
+void PaginaModel::setFormato(int coluna, std::function<QString(const QVariant&)> formato)
+{
+    if (coluna < 0)
+        return;
+    if (coluna >= m_formatos.size())
+        m_formatos.resize(coluna + 1);
+    m_formatos[coluna] = std::move(formato);
+}
+
 QVector<QVector<QVariant>> PaginaModel::lePagina(int desde)
 {
     QVariantList binds = m_binds;
@@ -87,6 +96,8 @@ QVariant PaginaModel::valor(int linha, int coluna) const
 QString PaginaModel::texto(int linha, int coluna) const
 {
     const QVariant v = valor(linha, coluna);
+    if (coluna >= 0 && coluna < m_formatos.size() && m_formatos[coluna])
+        return m_formatos[coluna](v);
     return v.isNull() ? QString() : v.toString();
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class PaginaModel : public QAbstractTableModel {
     Q_OBJECT
@@ -24,12 +25,19 @@ public:
     void limpa();
 
     void setCabecalhos(const QStringList& c);
+    // How a column's value reads in the grid (and in texto()); none: the
+    // value as text, a missing value empty.
+    void setFormato(int coluna, std::function<QString(const QVariant&)> formato);
     void setTamanhoPagina(int n) { m_pagina = n > 0 ? n : 1; }
     int tamanhoPagina() const { return m_pagina; }
 
     // Rows the query gives (counted when defined) and rows read so far.
     int total() const { return m_total; }
     int carregadas() const { return int(m_linhas.size()); }
+    // The query shown, as define() and ordena() last gave it.
+    const QString& consulta() const { return m_sql; }
+    const QVariantList& valores() const { return m_binds; }
+    const QString& ordem() const { return m_ordem; }
 
     QVariant valor(int linha, int coluna) const;
     // The cell as text (a missing value gives an empty text).
@@ -51,6 +59,7 @@ private:
     QVariantList m_binds;
     QString m_ordem;
     QStringList m_cabecalhos;
+    QVector<std::function<QString(const QVariant&)>> m_formatos;
     int m_colunas = 0;
     int m_total = 0;
     int m_pagina = 200;

@@ -38,4 +38,26 @@ inline QString arredonda(const QString& expr, int casas)
 // before every other, the way this engine orders it unasked.
 inline QString nulosPrimeiro(const QString& expr) { return expr; }
 
+// The temporary table `n` as a statement names it: a table of the
+// connection's own, seen by no other station and gone when it closes.
+inline QString tabelaTemporaria(const QString& n) { return QStringLiteral("temp.") + nome(n); }
+
+// Creates the temporary table `n` holding the rows of `select` (a whole
+// SELECT, its ORDER BY included): the n-th row of the result is the copy's
+// row whose idCopia() is n.
+inline QString copiaTemporaria(const QString& n, const QString& select)
+{
+    return QStringLiteral("create temp table %1 as %2").arg(nome(n), select);
+}
+
+// The number of a row of a copy made by copiaTemporaria(). Not idLinha(): a
+// query that names one of its fields so ("rowid as RowId") would hide it.
+inline QString idCopia() { return QStringLiteral("_rowid_"); }
+
+// Drops the temporary table `n` (nothing when there is none).
+inline QString apagaTemporaria(const QString& n)
+{
+    return QStringLiteral("drop table if exists %1").arg(tabelaTemporaria(n));
+}
+
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The listing of the product families, a member of the table listings.
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 
 #include <QString>
 #include <QVariant>

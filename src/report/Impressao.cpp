@@ -160,8 +160,6 @@ struct Motor {
     SaidaImpressao* teste = nullptr;
     // The document on each destination (1 screen, 2 printer) takes output.
     bool activo[3] = {false, false, false};
-    // The screen document reached the end of the page table.
-    bool cheio = false;
 
     SaidaImpressao* saida(int destino)
     {
@@ -198,6 +196,16 @@ OperacaoImp operacaoTexto(int y, int x, const QString& texto)
     op.texto = texto;
     op.letra = letraActual();
     return op;
+}
+
+// The preview file opened for a document to the printer holds nothing: it is
+// not left behind. One that holds records belongs to a preview.
+void apagaFicheiroVazio()
+{
+    const QString caminho = caminhoFicheiroImp();
+    const QFileInfo f(caminho);
+    if (f.isFile() && f.size() == 0)
+        QFile::remove(caminho);
 }
 
 // Writes one operation; on the screen it takes the next record number.
@@ -257,8 +265,8 @@ void AbreFicheiroImp()
     e.TotalRegistos = 0;
     e.PaginaCorrente = 1;
     e.TotalPaginas = 1;
-    e.InicioPagina[1] = 1;
-    e.FimPagina[1] = 0;
+    e.InicioPagina = {0, 1};
+    e.FimPagina = {0, 0};
     if (!m.teste)
         m.ficheiro.abre();
 }
@@ -283,7 +291,6 @@ void InicioImpressao(int destino, bool horizontal)
 
     m.activo[Destino::Ecran] = false;
     m.activo[Destino::Impressora] = false;
-    m.cheio = false;
     // The preview file is opened for every destination; only a screen
     // document depends on it.
     try {
@@ -347,15 +354,6 @@ bool NovaPagina(int destino)
         return false;
     EstadoImpressao& e = m.estado;
     if (destino == Destino::Ecran) {
-        if (e.PaginaCorrente >= MaxPaginas) {
-            // The page table is full: the document keeps its 1000 pages.
-            m.cheio = true;
-            m.falha(destino, Erro(ErrNo::IndiceForaDoIntervalo,
-                                  QStringLiteral("O documento excede o limite de %1 páginas da pré-visualização. "
-                                                 "Só as primeiras %1 páginas são apresentadas.")
-                                      .arg(MaxPaginas)));
-            return false;
-        }
         try {
             m.saida(destino)->novaPagina(destino, e.PaginaCorrente + 1);
         } catch (const Erro& err) {
@@ -364,8 +362,8 @@ bool NovaPagina(int destino)
         }
         e.PaginaCorrente += 1;
         e.TotalPaginas = e.PaginaCorrente;
-        e.InicioPagina[e.PaginaCorrente] = e.TotalRegistos + 1;
-        e.FimPagina[e.PaginaCorrente] = e.TotalRegistos;
+        e.InicioPagina.append(e.TotalRegistos + 1);
+        e.FimPagina.append(e.TotalRegistos);
         return true;
     }
     try {
@@ -386,11 +384,12 @@ void CancelaImpressao(int destino)
         return;
     const bool activo = m.activo[destino];
     m.activo[destino] = false;
-    if (destino == Destino::Ecran)
-        m.cheio = false;
     m.ficheiro.fecha();
-    if (activo && destino == Destino::Impressora && !m.teste)
-        m.papel.abandona();
+    if (destino == Destino::Impressora) {
+        if (activo && !m.teste)
+            m.papel.abandona();
+        apagaFicheiroVazio();
+    }
 }
 
 void FimImpressao(int destino)
@@ -405,22 +404,24 @@ void FimImpressao(int destino)
         const bool activo = m.activo[Destino::Impressora];
         m.activo[Destino::Impressora] = false;
         m.ficheiro.fecha();
+        apagaFicheiroVazio();
         if (activo) {
             try {
                 m.saida(destino)->termina(destino);
             } catch (const Erro& e) {
                 TrataErro(e);
+                return;
             }
+            if (!m.teste)
+                avisaFicheiroSemImpressora();
         }
         return;
     }
     if (destino != Destino::Ecran)
         return;
-    // A screen document that failed (or never began) shows nothing; one
-    // refused at its 1001st page shows its first 1000 pages.
-    const bool mostra = m.activo[Destino::Ecran] || m.cheio;
+    // A screen document that failed (or never began) shows nothing.
+    const bool mostra = m.activo[Destino::Ecran];
     m.activo[Destino::Ecran] = false;
-    m.cheio = false;
     if (!mostra) {
         m.ficheiro.fecha();
         return;

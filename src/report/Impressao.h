@@ -15,11 +15,12 @@
 //
 // A failure of the preview file or of the printer is reported through
 // TrataErro once and ends the document: the following primitives of that
-// document do nothing. A screen document holds at most 1000 pages.
+// document do nothing. A screen document's page table grows with it: a
+// year's journal of thousands of pages previews whole.
 #include "report/Desenho.h"
 
 #include <QString>
-#include <array>
+#include <QVector>
 
 namespace Destino {
 constexpr int Ecran = 1;
@@ -27,18 +28,16 @@ constexpr int Impressora = 2;
 constexpr int Fecha = -1;  // FimImpressao only: closes the preview file
 }
 
-inline constexpr int MaxPaginas = 1000;
-
 // The document being written (or last written) to the screen.
 struct EstadoImpressao {
     int Orientacao = 1;        // 1 portrait, 2 landscape
     qint32 TotalRegistos = 0;  // records of the document in the preview file
     int PaginaCorrente = 0;
     int TotalPaginas = 0;
-    // Pages 1..1000: first and last record; a page with no record has
-    // FimPagina below InicioPagina.
-    std::array<qint32, MaxPaginas + 1> InicioPagina{};
-    std::array<qint32, MaxPaginas + 1> FimPagina{};
+    // Pages 1..TotalPaginas (index 0 unused): first and last record; a page
+    // with no record has FimPagina below InicioPagina.
+    QVector<qint32> InicioPagina;
+    QVector<qint32> FimPagina;
 };
 const EstadoImpressao& estadoImpressao();
 
@@ -55,11 +54,12 @@ void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura = 1);
 void ImpCaixa(int destino, float y1, float x1, float y2, float x2, int espessura = 1, int preenche = 0);
 // Outline of width 1 as four lines: top, bottom, left, right.
 void ImpRectangulo(int destino, int y1, int x1, int y2, int x2);
-// Ends the page. False when the document has ended (a failure, or the 1001st
-// page of a screen document, which is refused and reported).
+// Ends the page. False when the document has ended (a failure, reported).
 bool NovaPagina(int destino);
 // Ends the document: the printer receives it (2), the preview window opens
-// on it (1), or the preview file is only closed (-1).
+// on it (1), or the preview file is only closed (-1). After a document to the
+// printer the preview file, left empty, is removed; on a machine without a
+// printer a notice says in which file the document was written.
 void FimImpressao(int destino);
 // The credit footer: a rule across the page at y and the credit line at
 // y + 2 from x, in small bold italic "arial"; the report font is restored.

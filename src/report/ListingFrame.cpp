@@ -2,12 +2,100 @@
 
 #include "common/Alert.h"
 #include "common/Codigos.h"
+#include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "report/Impressao.h"
 #include "report/Papel.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+
+namespace {
+int g_copias = 0;
+
+std::function<void(int)>& pageHook()
+{
+    static std::function<void(int)> h;
+    return h;
+}
+}
+
+ListingRows::ListingRows(const QString& select, const QVariantList& binds) : ListingRows(db(), select, binds) {}
+
+ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds)
+    : m_db(d), m_table(QStringLiteral("listagem_%1").arg(++g_copias))
+{
+    m_db.exec(Sql::copiaTemporaria(m_table, select), binds);
+    try {
+        // The copy's rows are numbered 1..count in the query's order.
+        const QString copia = Sql::tabelaTemporaria(m_table);
+        m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idCopia(), copia)).toInt();
+        m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
+    } catch (...) {
+        try {
+            m_db.exec(Sql::apagaTemporaria(m_table));
+        } catch (const Erro&) {
+        }
+        throw;
+    }
+}
+
+ListingRows::~ListingRows()
+{
+    // A copy that cannot be dropped goes with the connection.
+    try {
+        m_db.exec(Sql::apagaTemporaria(m_table));
+    } catch (const Erro&) {
+    }
+}
+
+void ListingRows::readBlock()
+{
+    m_rows.clear();
+    QSqlQuery q = m_db.exec(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
+                                .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
+                            {m_blockStart, m_blockStart + m_block});
+    const int colunas = m_record.count();
+    while (m_db.next(q)) {
+        QVector<QVariant> l(colunas);
+        for (int c = 0; c < colunas; ++c)
+            l[c] = q.value(c);
+        m_rows.append(std::move(l));
+    }
+}
+
+bool ListingRows::next()
+{
+    m_current = false;
+    if (m_position >= m_count)
+        return false;
+    if (m_position - m_blockStart >= m_rows.size()) {
+        m_blockStart = m_position;
+        readBlock();
+        if (m_rows.isEmpty())
+            return false;
+    }
+    ++m_position;
+    m_current = true;
+    return true;
+}
+
+QVariant ListingRows::value(int column) const
+{
+    const int i = m_position - 1 - m_blockStart;
+    if (!m_current || i < 0 || i >= m_rows.size() || column < 0 || column >= m_rows[i].size())
+        return {};
+    return m_rows[i][column];
+}
+
+QString ListingRows::text(int column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void ListingFrame::setPageHook(std::function<void(int)> hook) { pageHook() = std::move(hook); }
 
 ListingFrame::ListingFrame(int destino) : m_destino(destino) {}
 
@@ -80,6 +168,8 @@ bool ListingFrame::newPage()
     ++m_page;
     m_y = firstLine;
     header(m_page);
+    if (pageHook())
+        pageHook()(m_page);
     return DocumentoActivo(m_destino);
 }
 

@@ -9,18 +9,80 @@
 //       using ListingFrame::ListingFrame;
 //       void header(int page) override { printStandardHeader(destino(), cab, page, issued()); }
 //   };
+//   ListingRows rows(sql, binds);      // the query, copied once (throws Erro)
+//   if (rows.isEmpty()) { MsgBox(...); return; }
 //   ListaX f(destino);
 //   f.creditFooter = true;
 //   if (!f.begin()) return;
-//   for (each row) {
+//   const int codigo = rows.column("codigo");
+//   while (rows.next()) {              // throws Erro: f's destructor drops the document
 //       if (!f.line()) break;          // breaks the page when y reached the depth
-//       f.text(7, ListingFrame::fit(codigo, 3));
+//       f.text(7, ListingFrame::fit(rows.text(codigo), 3));
 //       f.advance();                   // y + lineStep
 //   }
 //   f.finish();                        // closing footer, FimImpressao
 #include <QDateTime>
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+class Db;
+
+// The rows a listing prints. The listing's query runs once, into a temporary
+// table of the connection: that one statement is the whole read of the shop's
+// files, ended before the first line prints, so another station's posting
+// commits while a long listing is still printing (an open read would hold
+// every commit until the listing ended). The rows are then read back from the
+// copy a block at a time, each block one statement read whole and closed: no
+// listing holds more than a block of rows in memory, whatever the table.
+class ListingRows {
+public:
+    // Runs `select` (a whole SELECT with its ORDER BY, "?" bound to `binds`)
+    // into the copy on `d`. Throws Erro.
+    explicit ListingRows(const QString& select, const QVariantList& binds = {});
+    ListingRows(Db& d, const QString& select, const QVariantList& binds = {});
+    // Drops the copy.
+    ~ListingRows();
+    ListingRows(const ListingRows&) = delete;
+    ListingRows& operator=(const ListingRows&) = delete;
+
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // Moves to the next row, the first at the first call; false after the
+    // last. Throws Erro (a block that cannot be read).
+    bool next();
+    // Rows passed so far (the current row's number, from 1).
+    int position() const { return m_position; }
+
+    // The position of a field of the query (without regard to letter case),
+    // or -1 when it has none.
+    int column(const QString& field) const { return m_record.indexOf(field); }
+    // A field of the current row; a missing value (or column, or no current
+    // row) is null.
+    QVariant value(int column) const;
+    QVariant value(const QString& field) const { return value(column(field)); }
+    // The field as text, empty for a missing value.
+    QString text(int column) const;
+
+    // Rows read back in one statement (500 unless set), from the next read.
+    void setBlockSize(int n) { m_block = n > 0 ? n : 1; }
+
+private:
+    void readBlock();
+
+    Db& m_db;
+    QString m_table;
+    int m_count = 0;
+    int m_block = 500;
+    int m_position = 0;         // rows passed; the current one is m_position
+    bool m_current = false;     // a row is current (not before the first, nor past the last)
+    int m_blockStart = 0;       // position of the block's first row, less one
+    QSqlRecord m_record;
+    QVector<QVector<QVariant>> m_rows;
+};
 
 class ListingFrame {
 public:
@@ -72,6 +134,11 @@ public:
     // A value in a field of fixed width: cut to it, or filled with blanks on
     // the right (on the left when right-aligned).
     static QString fit(const QString& value, int width, bool rightAligned = false);
+
+    // For tests: called with the number of each page a listing opens after
+    // its first, once the page's header is printed (between pages, while the
+    // listing is printing). An empty function removes it.
+    static void setPageHook(std::function<void(int page)> hook);
 
 protected:
     // The header of `page`; it leaves y where the body begins (firstLine

@@ -1,9 +1,11 @@
 #include "report/Papel.h"
 
+#include "common/Mensagens.h"
 #include "platform/DriveMap.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -19,6 +21,9 @@ const PapelInfo papeis[] = {
     {2, 8750, 12240, 135, 4, "Papel Contínuo 8,5\" x 6\""},
     {5, 4820, 8505, 0, -1, ""},
 };
+
+// The printer's output is the fallback PDF file.
+bool g_semImpressora = false;
 
 std::unique_ptr<QPrinter>& printerPtr()
 {
@@ -57,6 +62,7 @@ int tipoDaEntrada(int entrada)
 namespace {
 void configura(QPrinter& p)
 {
+    g_semImpressora = false;
     const QString pdf = GetSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"),
                                    QString::fromLatin1(ChavePdf));
     if (!pdf.trimmed().isEmpty()) {
@@ -75,6 +81,7 @@ void configura(QPrinter& p)
         return;
     }
     paraPdf(p, QString::fromLatin1(PdfOmissao));
+    g_semImpressora = true;
 }
 }
 
@@ -89,6 +96,22 @@ QPrinter& impressora()
 }
 
 void PreparaImpressora() { configura(impressora()); }
+
+QString ficheiroSemImpressora()
+{
+    const QPrinter& p = impressora();
+    if (!g_semImpressora || p.outputFormat() != QPrinter::PdfFormat)
+        return {};
+    return p.outputFileName();
+}
+
+void avisaFicheiroSemImpressora()
+{
+    const QString ficheiro = ficheiroSemImpressora();
+    if (!ficheiro.isEmpty())
+        MsgBox(QStringLiteral("Não existe impressora instalada. O documento foi gravado no ficheiro %1 !")
+                   .arg(QDir::toNativeSeparators(ficheiro)));
+}
 
 void DefinePapel(int tipo)
 {

@@ -30,6 +30,13 @@ QPrinter& impressora();
 void PreparaImpressora();
 inline constexpr const char* ChavePdf = "FICHEIROPDF";
 inline constexpr const char* PdfOmissao = "c:\\impressao.pdf";
+// The file the printer's output goes to because the machine has no printer
+// (as PreparaImpressora last found it), or empty: a printer, or a PDF file
+// the settings name, receives it.
+QString ficheiroSemImpressora();
+// After a document went to the printer: on a machine without a printer, says
+// in which file it was written.
+void avisaFicheiroSemImpressora();
 
 // Gives the printer page the size of the kind; nothing when FlagWinNT is set
 // or the kind is unknown.

@@ -427,6 +427,7 @@ void WEcran::imprime()
         }
     }
     painter.end();
+    avisaFicheiroSemImpressora();
 }
 
 void WEcran::keyPressEvent(QKeyEvent* e)
@@ -496,12 +497,8 @@ void MostraEcran()
     doc.caminho = caminhoFicheiroImp();
     doc.totalPaginas = est.TotalPaginas;
     doc.orientacao = est.Orientacao;
-    doc.inicio.resize(est.TotalPaginas + 1);
-    doc.fim.resize(est.TotalPaginas + 1);
-    for (int p = 1; p <= est.TotalPaginas; ++p) {
-        doc.inicio[p] = est.InicioPagina[p];
-        doc.fim[p] = est.FimPagina[p];
-    }
+    doc.inicio = est.InicioPagina;
+    doc.fim = est.FimPagina;
     auto* w = new WEcran;
     w->setAttribute(Qt::WA_DeleteOnClose);
     janelaAberta() = w;

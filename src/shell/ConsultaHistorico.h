@@ -1,20 +1,12 @@
 #pragma once
 // Reading the action history for its viewer: the row sets of "Todos" and of
-// the filters (typed texts bound as values), read page by page into a table
-// model, and read whole for printing.
-#include <QAbstractTableModel>
+// the filters (typed texts bound as values), shown in the paged grid model
+// and printed through the listing frame's copy.
 #include <QDateTime>
-#include <QList>
 #include <QString>
 #include <QVariantList>
 
-struct LinhaHistorico {
-    QString utilizador;
-    QString nome;
-    QString observa;
-    QString accao;
-    QDateTime datahora;
-};
+class PaginaModel;
 
 // The viewer's three filter fields, as typed.
 struct FiltroHistorico {
@@ -25,9 +17,16 @@ struct FiltroHistorico {
 
 // The date and time as the system writes them ("dd-mm-yyyy hh:mm:ss").
 QString textoDataHora(const QDateTime& d);
+// A stored date and time ("yyyy-mm-dd hh:mm:ss") as the system writes it.
+QString textoDataHoraGravada(const QVariant& gravada);
 // The user field on leaving it: a number is written with two digits ("5" →
 // "05"); anything else stays as it is.
 QString formataCodigoUtilizador(const QString& texto);
+
+// The query's fields, in this order.
+namespace ColunaHistorico {
+enum { Utilizador, Nome, Observa, Accao, DataHora };
+}
 
 class ConsultaHistorico {
 public:
@@ -42,45 +41,19 @@ public:
     // must have passed validaFiltro.
     static ConsultaHistorico filtrada(const FiltroHistorico& f);
 
-    // `quantas` rows from row `inicio`. Throws Erro.
-    QList<LinhaHistorico> pagina(int inicio, int quantas) const;
-    // Every row, read whole and the statement closed before they are used.
-    // Throws Erro.
-    QList<LinhaHistorico> linhas() const;
-
+    // The SELECT without its order, its bound values, and its "order by ...".
     const QString& sql() const { return m_sql; }
     const QVariantList& binds() const { return m_binds; }
+    const QString& ordem() const { return m_ordem; }
 
 private:
     QString m_sql;
     QVariantList m_binds;
+    QString m_ordem;
 };
 
-// The viewer's grid: read-only, fetching its rows a page at a time as they
-// are scrolled to, never keeping a statement open between pages.
-class ModeloHistorico : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit ModeloHistorico(QObject* parent = nullptr);
-
-    // Shows the rows of `c` from the first. Throws Erro (the grid is then empty).
-    void define(const ConsultaHistorico& c);
-    void limpa();
-    const ConsultaHistorico& consulta() const { return m_consulta; }
-    const LinhaHistorico& linha(int r) const { return m_linhas.at(r); }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
-
-    static constexpr int Pagina = 200;
-
-private:
-    ConsultaHistorico m_consulta;
-    QList<LinhaHistorico> m_linhas;
-    bool m_fim = true;
-};
+// The viewer's grid: its column heads and the date as the system writes it.
+void preparaGrelhaHistorico(PaginaModel& m);
+// Shows the rows of `c` in the grid from the first. Throws Erro (the grid is
+// then empty).
+void mostraHistorico(PaginaModel& m, const ConsultaHistorico& c);

@@ -5,6 +5,7 @@
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
+#include "common/PaginaModel.h"
 #include "common/TrataErro.h"
 #include "platform/Sessao.h"
 #include "report/Impressao.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
 // The history print: no page header, the lines from the top of every page.
@@ -44,7 +46,8 @@ WHistory::WHistory(QWidget* parent) : QWidget(parent)
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
-    m_modelo = new ModeloHistorico(this);
+    m_modelo = new PaginaModel(this);
+    preparaGrelhaHistorico(*m_modelo);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_modelo);
@@ -121,7 +124,7 @@ WHistory::WHistory(QWidget* parent) : QWidget(parent)
 
     // Every row, in text order; a failure leaves the grid empty.
     try {
-        m_modelo->define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
+        mostraHistorico(*m_modelo, ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
     } catch (const Erro&) {
     }
 }
@@ -159,7 +162,7 @@ bool WHistory::eventFilter(QObject* o, QEvent* e)
 void WHistory::todos()
 {
     try {
-        m_modelo->define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::DataHora));
+        mostraHistorico(*m_modelo, ConsultaHistorico::todos(ConsultaHistorico::Ordem::DataHora));
     } catch (const Erro&) {
         // the grid stays empty
     }
@@ -179,7 +182,7 @@ void WHistory::filtrar()
         return;
     }
     try {
-        m_modelo->define(ConsultaHistorico::filtrada(f));
+        mostraHistorico(*m_modelo, ConsultaHistorico::filtrada(f));
     } catch (const Erro& e) {
         TrataErro(e);
     }
@@ -192,11 +195,12 @@ void WHistory::imprimir()
         MsgBox(QStringLiteral("Não Existem Registos para imprimir !"));
         return;
     }
-    // The rows are read before printing: a printer failure shows its notice
-    // with no read of the file left open meanwhile.
-    QList<LinhaHistorico> linhas;
+    // The grid's rows are copied once for the print: a printer failure shows
+    // its notice, and another station posts, with no read of the file open.
+    std::unique_ptr<ListingRows> linhas;
     try {
-        linhas = m_modelo->consulta().linhas();
+        linhas = std::make_unique<ListingRows>(m_modelo->consulta() + QLatin1Char(' ') + m_modelo->ordem(),
+                                               m_modelo->valores());
     } catch (const Erro& e) {
         TrataErro(e);
         return;
@@ -212,14 +216,19 @@ void WHistory::imprimir()
     f.depth = limite > 20 ? std::min(265, limite + 5) : 265;
     // Each text is cut to its column (courier 10: some 2.1 mm a character)
     // so that a long one does not print over the next.
-    for (const LinhaHistorico& l : linhas) {
-        if (!f.line())
-            break;
-        f.text(0, l.nome.left(11));
-        f.text(25, l.observa.left(18));
-        f.text(65, l.accao.left(16));
-        f.text(100, textoDataHora(l.datahora));
-        f.advance();
+    try {
+        while (linhas->next()) {
+            if (!f.line())
+                break;
+            f.text(0, linhas->text(ColunaHistorico::Nome).left(11));
+            f.text(25, linhas->text(ColunaHistorico::Observa).left(18));
+            f.text(65, linhas->text(ColunaHistorico::Accao).left(16));
+            f.text(100, textoDataHoraGravada(linhas->value(ColunaHistorico::DataHora)));
+            f.advance();
+        }
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
     }
     f.finish();
 }

@@ -4,7 +4,7 @@
 // stands. Viewing and printing write nothing.
 #include <QWidget>
 
-class ModeloHistorico;
+class PaginaModel;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +25,7 @@ public:
     QPushButton* Imprimir;
     QPushButton* Command1;  // "Cancela&r"
 
-    ModeloHistorico* modelo() const { return m_modelo; }
+    PaginaModel* modelo() const { return m_modelo; }
 
     void filtrar();
     void todos();
@@ -37,5 +37,5 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    ModeloHistorico* m_modelo;
+    PaginaModel* m_modelo;
 };

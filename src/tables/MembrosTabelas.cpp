@@ -2,7 +2,7 @@
 
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 #include "tables/TiposMovimento.h"
 
 namespace Tabelas {

@@ -1,7 +1,7 @@
 #include "tables/Tabelas.h"
 
 #include "common/Janelas.h"
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/WConfigura.h"
 #include "tables/WObs.h"

@@ -91,3 +91,26 @@ TEST_F(ModeloConsultaTest, TypedLettersFindTheNextRowThatBeginsWithThemAndWrapAr
         linhas << i.row();
     EXPECT_EQ(linhas, (QList<int>{6, 7, 5}));
 }
+
+// Each block, each search of a code and of typed letters is a statement read
+// and ended: while the list is shown, another station's posting commits at once.
+TEST_F(ModeloConsultaTest, TheListHoldsNoReadWhileItIsShown)
+{
+    auto outra = tmp.outraEstacao();
+    outra->exec("PRAGMA busy_timeout = 50");
+    int postadas = 0;
+    const auto posta = [&] {
+        Transaction tx(*outra);
+        outra->exec("insert into armazem (CODIGO, DESCRICAO) values (?, 'X')", {QString::number(++postadas)});
+        tx.commit();
+    };
+    EXPECT_EQ(mostra(4), "LISBOA");
+    EXPECT_NO_THROW(posta());
+    EXPECT_EQ(m.linhaDe("4100"), 6);
+    EXPECT_NO_THROW(posta());
+    EXPECT_EQ(m.match(m.index(0, 0), Qt::DisplayRole, "POR").value(0).row(), 5);
+    EXPECT_NO_THROW(posta());
+    m.rele();
+    EXPECT_NO_THROW(posta());
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 4);
+}

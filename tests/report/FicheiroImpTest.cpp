@@ -215,31 +215,41 @@ TEST_F(FicheiroImp, CreditFooterRestoresTheFont)
     FimImpressao(Destino::Ecran);
 }
 
-TEST_F(FicheiroImp, PageTableFullIsReportedAndTheDocumentEndsCleanly)
+TEST_F(FicheiroImp, TenThousandPagesPreviewWhole)
 {
+    constexpr int Paginas = 10000;
     InicioImpressao(Destino::Ecran, false);
-    int recusada = 0;
-    for (int p = 1; p <= 1005; ++p) {
+    for (int p = 1; p <= Paginas; ++p) {
         ImpTexto(Destino::Ecran, 35, 7, QStringLiteral("Página %1").arg(p));
-        if (!NovaPagina(Destino::Ecran) && recusada == 0)
-            recusada = p + 1;
+        if (p < Paginas)
+            ASSERT_TRUE(NovaPagina(Destino::Ecran)) << p;
     }
-    EXPECT_EQ(recusada, 1001);
-    const EstadoImpressao& e = estadoImpressao();
-    EXPECT_EQ(e.TotalPaginas, 1000);
-    // page 1000 got its text; nothing written after the refusal
-    EXPECT_EQ(e.TotalRegistos, 1000);
-    EXPECT_FALSE(DocumentoActivo(Destino::Ecran));
-    ASSERT_EQ(rec.msgs.size(), 1);
-    EXPECT_TRUE(rec.msgs[0].texto.contains(QStringLiteral("1000"))) << rec.msgs[0].texto.toStdString();
-
     FimImpressao(Destino::Ecran);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    const EstadoImpressao& e = estadoImpressao();
+    EXPECT_EQ(e.TotalPaginas, Paginas);
+    EXPECT_EQ(e.TotalRegistos, Paginas);
+    EXPECT_EQ(e.InicioPagina[Paginas], Paginas);
+    EXPECT_EQ(e.FimPagina[Paginas], Paginas);
+    EXPECT_EQ(QFile(caminhoFicheiroImp()).size(), qint64(Paginas) * 306);
+
+    // The preview opens on page 1, drawn, and reaches the last page.
     WEcran* w = WEcran::aberta();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Paineis[0]->text(), QStringLiteral("Total de Páginas:1000"));
+    EXPECT_EQ(w->Paineis[0]->text(), QStringLiteral("Total de Páginas:10000"));
+    EXPECT_EQ(w->Paineis[1]->text(), QStringLiteral("Pagina Actual:1"));
+    EXPECT_EQ(w->PagActual, 1);
+    const QImage primeira = w->pagina->imagem();
+    EXPECT_TRUE(temTinta(primeira));
     QTest::keyClick(w, Qt::Key_End);
-    EXPECT_EQ(w->PagActual, 1000);
-    EXPECT_EQ(QFile(caminhoFicheiroImp()).size(), 1000 * 306);
+    EXPECT_EQ(w->PagActual, Paginas);
+    EXPECT_EQ(w->Paineis[1]->text(), QStringLiteral("Pagina Actual:10000"));
+    // the last page's own record, where the page table says
+    const QByteArray b = bytesFicheiroImp();
+    EXPECT_EQ(registo(b, e.InicioPagina[Paginas]).texto().trimmed(), QStringLiteral("Página 10000"));
+    EXPECT_EQ(registo(b, e.InicioPagina[5001]).texto().trimmed(), QStringLiteral("Página 5001"));
+    // page 10000 draws something other than page 1 (its number is longer)
+    EXPECT_NE(w->pagina->imagem(), primeira);
 }
 
 TEST_F(FicheiroImp, PreviewFileThatCannotBeOpenedIsReported)
@@ -256,15 +266,29 @@ TEST_F(FicheiroImp, PreviewFileThatCannotBeOpenedIsReported)
     EXPECT_EQ(WEcran::aberta(), nullptr);
 }
 
-TEST_F(FicheiroImp, PrinterDocumentLeavesThePreviewFileOnDisk)
+TEST_F(FicheiroImp, PrinterDocumentLeavesNoPreviewFileBehind)
 {
     usaPdf();
-    InicioImpressao(Destino::Impressora, false);
-    ImpTexto(Destino::Impressora, 10, 10, QStringLiteral("papel"));
-    FimImpressao(Destino::Impressora);
-    EXPECT_TRUE(QFile::exists(caminhoFicheiroImp()));
-    EXPECT_EQ(WEcran::aberta(), nullptr);
+    // ended, and dropped half-way
+    for (bool termina : {true, false}) {
+        InicioImpressao(Destino::Impressora, false);
+        ImpTexto(Destino::Impressora, 10, 10, QStringLiteral("papel"));
+        if (termina)
+            FimImpressao(Destino::Impressora);
+        else
+            CancelaImpressao(Destino::Impressora);
+        EXPECT_FALSE(QFile::exists(caminhoFicheiroImp())) << termina;
+        EXPECT_EQ(WEcran::aberta(), nullptr);
+    }
     EXPECT_TRUE(rec.msgs.isEmpty());
+
+    // A preview file holding a screen document is not the printer's to remove.
+    InicioImpressao(Destino::Ecran, false);
+    ImpTexto(Destino::Ecran, 10, 10, QStringLiteral("ecran"));
+    FimImpressao(Destino::Fecha);
+    InicioImpressao(Destino::Impressora, false);
+    FimImpressao(Destino::Impressora);
+    EXPECT_EQ(QFile(caminhoFicheiroImp()).size(), 306);
 }
 
 TEST(Cp1252, RoundTripOfTheShopsLetters)

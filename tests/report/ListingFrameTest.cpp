@@ -183,3 +183,92 @@ TEST(FrameFit, FieldsOfFixedWidth)
     EXPECT_EQ(ListingFrame::fit(QStringLiteral("ab"), 5), QStringLiteral("ab   "));
     EXPECT_EQ(ListingFrame::fit(QStringLiteral("23,000%"), 8, true), QStringLiteral(" 23,000%"));
 }
+
+namespace {
+class Copia : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        // descriptions with ties, in no order of their codes
+        const char* const linhas[][2] = {{"004", "B"}, {"001", "C"}, {"007", "A"}, {"002", "B"}, {"009", nullptr},
+                                         {"003", "A"}, {"008", "C"}, {"005", "B"}, {"006", "A"}, {"010", "D"}};
+        for (const auto& l : linhas)
+            db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
+                      {QString::fromLatin1(l[0]), l[1] ? QVariant(QString::fromLatin1(l[1])) : QVariant()});
+    }
+    static int copiasAbertas() { return db().scalar("select count(*) from sqlite_temp_master").toInt(); }
+};
+}
+
+TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
+{
+    const QString sql = "select CODIGO as codigo, DESCRICAO from armazem where CODIGO <> ? order by DESCRICAO, CODIGO desc";
+    const QStringList esperados{"009", "007", "006", "003", "005", "004", "002", "008", "001"};
+    for (int bloco : {1, 3, 4, 9, 500}) {
+        ListingRows r(sql, {"010"});
+        r.setBlockSize(bloco);
+        EXPECT_EQ(r.count(), 9) << bloco;
+        const int codigo = r.column("CODIGO"), descricao = r.column("descricao");
+        ASSERT_EQ(codigo, 0);
+        ASSERT_EQ(descricao, 1);
+        EXPECT_EQ(r.column("nada"), -1);
+        QStringList lidos;
+        while (r.next()) {
+            lidos << r.text(codigo);
+            EXPECT_EQ(r.position(), lidos.size());
+            EXPECT_EQ(r.value("codigo"), r.value(codigo));
+            EXPECT_FALSE(r.value("nada").isValid());
+        }
+        EXPECT_EQ(lidos, esperados) << bloco;
+        EXPECT_FALSE(r.next());
+        EXPECT_FALSE(r.value(codigo).isValid());
+    }
+    // a field named as the rows' own number does not disturb the order
+    ListingRows n("select rowid as RowId, CODIGO from armazem order by DESCRICAO, CODIGO desc limit 4");
+    n.setBlockSize(2);
+    QStringList lidos;
+    while (n.next())
+        lidos << n.text(1);
+    EXPECT_EQ(lidos, esperados.mid(0, 4));
+
+    // a missing value stays missing in the copy
+    ListingRows r("select DESCRICAO from armazem where CODIGO = ?", {"009"});
+    ASSERT_TRUE(r.next());
+    EXPECT_TRUE(r.value(0).isNull());
+    EXPECT_EQ(r.text(0), QString());
+}
+
+TEST_F(Copia, NoReadOfTheFilesStaysOpenWhileTheRowsAreRead)
+{
+    auto outra = tmp.outraEstacao();
+    outra->exec("PRAGMA busy_timeout = 50");
+    {
+        ListingRows r("select * from armazem order by CODIGO");
+        r.setBlockSize(3);
+        int lidas = 0;
+        while (r.next()) {
+            // another station posts between any two rows, at once
+            Transaction tx(*outra);
+            outra->exec("insert into postais (CODIGO, DESCRICAO) values (?, 'X')", {QString::number(++lidas)});
+            EXPECT_NO_THROW(tx.commit()) << lidas;
+        }
+        EXPECT_EQ(lidas, 10);
+        EXPECT_EQ(copiasAbertas(), 1);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), 10);
+    // the copy goes with the listing
+    EXPECT_EQ(copiasAbertas(), 0);
+}
+
+TEST_F(Copia, EmptyResultAndAQueryThatFails)
+{
+    {
+        ListingRows r("select * from armazem where CODIGO = ?", {"xyz"});
+        EXPECT_TRUE(r.isEmpty());
+        EXPECT_EQ(r.column("CODIGO"), 0);
+        EXPECT_FALSE(r.next());
+    }
+    EXPECT_THROW(ListingRows("select * from tabela_que_nao_existe"), Erro);
+    EXPECT_EQ(copiasAbertas(), 0);
+}

@@ -3,7 +3,11 @@
 #include "Exemplo.h"
 #include "ReportFixture.h"
 
+#include "platform/DriveMap.h"
+
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -205,4 +209,39 @@ TEST_F(Pdf, PrinterThatCannotStartIsReportedOnce)
     EXPECT_FALSE(DocumentoActivo(Destino::Impressora));
     ASSERT_EQ(rec.msgs.size(), 1);
     EXPECT_TRUE(rec.msgs[0].texto.contains(QStringLiteral("Erro de Impressora"))) << rec.msgs[0].texto.toStdString();
+}
+
+TEST_F(Pdf, WithoutAPrinterTheNoticeSaysWhereTheDocumentWent)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    const QString pdf = DriveMap::localPath(QString::fromLatin1(PdfOmissao));
+    QFile::remove(pdf);
+    const QString aviso = QStringLiteral("Não existe impressora instalada. O documento foi gravado no ficheiro %1 !")
+                              .arg(QDir::toNativeSeparators(pdf));
+
+    // "Impressora" answered to a listing
+    ListagemExemplo l(Destino::Impressora);
+    l.imprime(3);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(rec.textos(), QStringList{aviso});
+
+    // the preview's printer button
+    rec.clear();
+    QFile::remove(pdf);
+    documento(Destino::Ecran, 2);
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao&) { return true; });
+    WEcran::aberta()->botao(1);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(rec.textos(), QStringList{aviso});
+
+    // a PDF file the settings name is no surprise: no notice
+    rec.clear();
+    const QString escolhido = usaPdf();
+    ListagemExemplo outra(Destino::Impressora);
+    outra.imprime(3);
+    EXPECT_TRUE(QFile::exists(escolhido));
+    EXPECT_TRUE(rec.msgs.isEmpty());
+    QFile::remove(pdf);
 }

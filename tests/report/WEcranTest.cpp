@@ -28,15 +28,6 @@ QRgb cor(WEcran* w, double xmm, double ymm, double d)
     return img.pixel(int(std::trunc(xmm / d) * k), int(std::trunc(ymm / d) * k));
 }
 
-bool temTinta(const QImage& img)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 128)
-                return true;
-    return false;
-}
-
 void tecla(WEcran* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : w;

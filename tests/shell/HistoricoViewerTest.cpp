@@ -1,4 +1,5 @@
 #include "common/Janelas.h"
+#include "common/PaginaModel.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "report/Papel.h"
@@ -26,20 +27,22 @@ void addRow(const QString& user, const QString& text, const QString& when, const
               {user, name, when, text, action});
 }
 
-QStringList texts(const ConsultaHistorico& c)
-{
-    QStringList out;
-    for (const LinhaHistorico& l : c.linhas())
-        out << l.observa;
-    return out;
-}
-
-QStringList texts(const ModeloHistorico* m)
+QStringList texts(const PaginaModel* m)
 {
     QStringList out;
     for (int r = 0; r < m->rowCount(); ++r)
-        out << m->linha(r).observa;
+        out << m->texto(r, ColunaHistorico::Observa);
     return out;
+}
+
+// Every row of the query, as the grid reads them to the end.
+QStringList texts(const ConsultaHistorico& c)
+{
+    PaginaModel m;
+    mostraHistorico(m, c);
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    return texts(&m);
 }
 
 int historyRows() { return db().scalar("select count(*) from History").toInt(); }
@@ -179,6 +182,31 @@ TEST_F(HistoricoViewerTest, PrintingPagesAndNothingWhenEmpty)
     EXPECT_EQ(historyRows(), 70); // viewing and printing write nothing
 }
 
+TEST_F(HistoricoViewerTest, PrintShowsTheRowsOfTheGrid)
+{
+    WHistory w;
+    w.l_util->setText("05");
+    w.l_combo->setText("cli");
+    w.Command3->click();
+    ASSERT_EQ(w.modelo()->rowCount(), 1);
+    GravadorImpressao g;
+    w.Imprimir->click();
+    ASSERT_EQ(g.itens.size(), 4);
+    EXPECT_EQ(g.itens[1].op.texto, "Alt.Ficheiro Clien");
+    EXPECT_EQ(g.itens[3].op.texto, "03-02-2004 23:59:59");
+
+    // Todos: by date and time
+    w.Command2->click();
+    GravadorImpressao todos;
+    w.Imprimir->click();
+    QStringList datas;
+    for (const GravadorImpressao::Item& i : todos.itens)
+        if (i.op.x == 100)
+            datas << i.op.texto;
+    EXPECT_EQ(datas, (QStringList{"02-02-2004 23:59:59", "03-02-2004 00:00:00", "03-02-2004 10:00:00",
+                                  "03-02-2004 23:59:59", "04-02-2004 00:00:00"}));
+}
+
 TEST_F(HistoricoViewerTest, PrintStaysOnTheSheetOfEveryPaperKind)
 {
     db().exec("delete from History");
@@ -246,18 +274,48 @@ TEST_F(HistoricoViewerTest, GridReadsPagesAndPrintsThemAll)
             addRow("01", QString("L%1").arg(i, 3, 10, QChar('0')), "2004-02-03 10:00:00");
         tx.commit();
     }
-    ModeloHistorico m;
-    m.define(ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
-    EXPECT_EQ(m.rowCount(), ModeloHistorico::Pagina);
+    PaginaModel m;
+    mostraHistorico(m, ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
+    EXPECT_EQ(m.rowCount(), m.tamanhoPagina());
+    EXPECT_LT(m.rowCount(), 450);
     while (m.canFetchMore({}))
         m.fetchMore({});
     ASSERT_EQ(m.rowCount(), 450);
-    EXPECT_EQ(m.linha(449).observa, "L449");
+    EXPECT_EQ(m.texto(449, ColunaHistorico::Observa), "L449");
 
     WHistory w;
     GravadorImpressao g;
     w.Imprimir->click();
     EXPECT_EQ(g.itens.size(), 450 * 4);
+}
+
+// The grid reads a page and ends its statement: while the clerk looks at it,
+// another station's posting commits at once.
+TEST_F(HistoricoViewerTest, GridHoldsNoReadBetweenPages)
+{
+    {
+        Transaction tx;
+        for (int i = 0; i < 450; ++i)
+            addRow("01", QString("L%1").arg(i, 3, 10, QChar('0')), "2004-02-03 10:00:00");
+        tx.commit();
+    }
+    auto outra = tmp.outraEstacao();
+    outra->exec("PRAGMA busy_timeout = 50");
+    const auto posta = [&outra] {
+        Transaction tx(*outra);
+        outra->exec("insert into History (utilizador, observa, Accao) values ('09', 'Outra', 'C')");
+        tx.commit();
+    };
+    WHistory w;
+    w.show();
+    ASSERT_LT(w.modelo()->rowCount(), 455);
+    EXPECT_NO_THROW(posta());
+    w.DBGrid1->scrollToBottom();
+    w.modelo()->fetchMore({});
+    EXPECT_NO_THROW(posta());
+    w.Command2->click();
+    EXPECT_NO_THROW(posta());
+    EXPECT_EQ(historyRows(), 458);
 }
 
 namespace {

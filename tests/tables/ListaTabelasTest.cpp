@@ -4,9 +4,9 @@
 #include "platform/Sessao.h"
 #include "report/FicheiroImp.h"
 #include "report/Impressao.h"
+#include "report/ListaTabelas.h"
 #include "report/WEcran.h"
 #include "support/Fixtures.h"
-#include "tables/ListaTabelas.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"
 #include "Preview.h"
@@ -304,4 +304,51 @@ TEST_F(ListaTabelasTest, TheWindowsAndTheMenuPrintThroughTheirListings)
     EXPECT_TRUE(Janelas::abre("L01"));
     ASSERT_NE(WEcran::aberta(), nullptr);
     EXPECT_EQ(textosEm(pagina(1), 35), (QStringList{"001@7", "LOJA@30"}));
+}
+
+// A long listing prints from its copy of the table: another station's posting
+// commits while it is still printing, without waiting for it, and the listing
+// shows the table as it was copied.
+TEST_F(ListaTabelasTest, AnotherStationPostsWhileALongListingPrints)
+{
+    constexpr int Linhas = 50000;
+    {
+        Transaction tx;
+        for (int i = 1; i <= Linhas; ++i)
+            insere("postais", QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("TERRA %1").arg(i));
+        tx.commit();
+    }
+    auto outra = tmp.outraEstacao();
+    // a held read would make its commit wait: it gives up almost at once
+    outra->exec("PRAGMA busy_timeout = 50");
+    int paginaDaPostagem = 0;
+    QString falha;
+    ListingFrame::setPageHook([&](int pagina) {
+        if (pagina != 400)
+            return;
+        try {
+            Transaction tx(*outra);
+            outra->exec("insert into postais (CODIGO, DESCRICAO) values ('9999999', 'NOVA')");
+            outra->exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA')");
+            tx.commit();
+            paginaDaPostagem = pagina;
+        } catch (const Erro& e) {
+            falha = e.descricao();
+        }
+    });
+    Alert::respostasDeTeste({1, 1});
+    ListaPostais();
+    ListingFrame::setPageHook({});
+
+    EXPECT_EQ(falha, QString());
+    EXPECT_EQ(paginaDaPostagem, 400);
+    EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), Linhas + 1);
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 1);
+    // every row copied, and only those: 57 a page
+    ASSERT_EQ(estadoImpressao().TotalPaginas, (Linhas + 56) / 57);
+    const QStringList ultima = codigos(pagina(estadoImpressao().TotalPaginas));
+    ASSERT_FALSE(ultima.isEmpty());
+    EXPECT_EQ(ultima.last(), "0050000");
+    EXPECT_EQ(codigos(pagina(400)).first(), QStringLiteral("%1").arg(399 * 57 + 1, 7, 10, QLatin1Char('0')));
+    EXPECT_TRUE(rec.msgs.isEmpty());
 }

@@ -4,7 +4,7 @@
 // page header, one row every 4 mm from y 35 and a page break at LimitePagina
 // with the credit footer. Each listing is a description of its table, title,
 // orders and columns; ListaTabela() prints any of them through the report
-// engine's listing frame.
+// engine's listing frame, from the frame's copy of the table's rows.
 #include "report/ListingFrame.h"
 
 #include <QList>

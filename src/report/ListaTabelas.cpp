@@ -1,13 +1,13 @@
-#include "tables/ListaTabelas.h"
+#include "report/ListaTabelas.h"
 
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
-#include "platform/Db.h"
+#include "platform/Erro.h"
 #include "platform/Sql.h"
 #include "report/Impressao.h"
 
-#include <QSqlRecord>
+#include <memory>
 
 namespace Tabelas {
 
@@ -25,17 +25,21 @@ QString ordemSql(const QStringList& campos)
     return partes.join(QLatin1String(", "));
 }
 
-// The rows of the table in the chosen order, read whole before printing.
-QList<QVariantMap> leLinhas(const QString& tabela, const QStringList& ordem)
+// The rows of the table in the chosen order, copied for the listing; none
+// when the table cannot be read (reported) or is empty (`vazia` shown).
+std::unique_ptr<ListingRows> copiaLinhas(const QString& tabela, const QStringList& ordem, const QString& vazia)
 {
-    QList<QVariantMap> linhas;
-    QSqlQuery q = db().exec(QStringLiteral("select * from %1 order by %2").arg(Sql::nome(tabela), ordemSql(ordem)));
-    while (db().next(q)) {
-        const QSqlRecord r = q.record();
-        QVariantMap m;
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toLower(), q.value(i));
-        linhas << m;
+    std::unique_ptr<ListingRows> linhas;
+    try {
+        linhas = std::make_unique<ListingRows>(
+            QStringLiteral("select * from %1 order by %2").arg(Sql::nome(tabela), ordemSql(ordem)));
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return {};
+    }
+    if (linhas->isEmpty()) {
+        MsgBox(vazia);
+        return {};
     }
     return linhas;
 }
@@ -107,32 +111,35 @@ void ListaTabela(const DescricaoListagem& d)
         return;
 
     letraOmissao();
-    QList<QVariantMap> linhas;
-    try {
-        linhas = leLinhas(d.tabela, ordem == 1 ? d.ordemNumerica : d.ordemAlfabetica);
-    } catch (const Erro& e) {
-        TrataErro(e);
+    const std::unique_ptr<ListingRows> linhas = copiaLinhas(
+        d.tabela, ordem == 1 ? d.ordemNumerica : d.ordemAlfabetica, QStringLiteral("Não exitem movimentos!"));
+    if (!linhas)
         return;
-    }
-    if (linhas.isEmpty()) {
-        MsgBox(QStringLiteral("Não exitem movimentos!"));
-        return;
-    }
 
+    QList<int> campos;
+    for (const ColunaListagem& c : d.colunas)
+        campos << linhas->column(c.campo);
     FolhaTabela f(destino, d);
     f.creditFooter = true;
     if (!f.begin())
         return;
-    for (const QVariantMap& l : linhas) {
-        if (!f.line())
-            break;
-        for (const ColunaListagem& c : d.colunas) {
-            const QString t = ajustaColuna(c, l.value(c.campo.toLower()));
-            if (c.vazioNaoImprime && t.trimmed().isEmpty())
-                continue;
-            f.text(c.x, t);
+    try {
+        while (linhas->next()) {
+            if (!f.line())
+                break;
+            for (int i = 0; i < d.colunas.size(); ++i) {
+                const ColunaListagem& c = d.colunas[i];
+                const QString t = ajustaColuna(c, linhas->value(campos[i]));
+                if (c.vazioNaoImprime && t.trimmed().isEmpty())
+                    continue;
+                f.text(c.x, t);
+            }
+            f.advance();
         }
-        f.advance();
+    } catch (const Erro& e) {
+        // the document is dropped with the frame
+        TrataErro(e);
+        return;
     }
     f.finish();
 }
@@ -277,8 +284,6 @@ protected:
 private:
     StandardHeader m_cab;
 };
-
-QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 }
 
 void ListaTipoMov()
@@ -288,51 +293,56 @@ void ListaTipoMov()
         return;
 
     letraOmissao();
-    QList<QVariantMap> linhas;
-    try {
-        // grouped by module whichever order was answered
-        linhas = leLinhas(QStringLiteral("tipo_mov"), {QStringLiteral("Modulo"), QStringLiteral("codigo")});
-    } catch (const Erro& e) {
-        TrataErro(e);
+    // grouped by module whichever order was answered
+    const std::unique_ptr<ListingRows> linhas =
+        copiaLinhas(QStringLiteral("tipo_mov"), {QStringLiteral("Modulo"), QStringLiteral("codigo")},
+                    QStringLiteral("Não existem movimentos!"));
+    if (!linhas)
         return;
-    }
-    if (linhas.isEmpty()) {
-        MsgBox(QStringLiteral("Não existem movimentos!"));
-        return;
-    }
 
     constexpr int TiposPorPagina = 14;
     constexpr int SegundaLinha = 4;  // the remark line below the type's line
+    const ListingRows& l = *linhas;
+    const int codigo = l.column(QStringLiteral("codigo")), descricao = l.column(QStringLiteral("descricao")),
+              modulo = l.column(QStringLiteral("modulo")), iva = l.column(QStringLiteral("afecta_iva")),
+              devolucao = l.column(QStringLiteral("e_devolucao")), cli = l.column(QStringLiteral("afecta_cli")),
+              forn = l.column(QStringLiteral("afecta_for")), stk = l.column(QStringLiteral("afecta_stk")),
+              observacoes = l.column(QStringLiteral("observacoes"));
     FolhaTipoMov f(destino);
     f.creditFooter = true;
     if (!f.begin())
         return;
     int naPagina = 0;
-    for (const QVariantMap& l : linhas) {
-        // a new page after 14 types, or when the type's two lines would reach
-        // the page depth (on the half-page kinds that comes first)
-        const int fundo = f.breakDepth();
-        const bool passaFundo = fundo > f.firstLine + SegundaLinha && f.y() + SegundaLinha >= fundo;
-        if (naPagina > 0 && (naPagina >= TiposPorPagina || passaFundo)) {
-            if (!f.newPage())
+    try {
+        while (linhas->next()) {
+            // a new page after 14 types, or when the type's two lines would
+            // reach the page depth (on the half-page kinds that comes first)
+            const int fundo = f.breakDepth();
+            const bool passaFundo = fundo > f.firstLine + SegundaLinha && f.y() + SegundaLinha >= fundo;
+            if (naPagina > 0 && (naPagina >= TiposPorPagina || passaFundo)) {
+                if (!f.newPage())
+                    break;
+                naPagina = 0;
+            }
+            if (!f.line())
                 break;
-            naPagina = 0;
+            f.text(4, l.text(codigo));
+            f.text(15, l.text(descricao));
+            f.text(80, nomeModulo(l.value(modulo)));
+            f.text(110, textoSimNao(l.value(iva)));
+            f.text(120, textoSimNao(l.value(devolucao)));
+            f.text(150, l.text(cli));
+            f.text(160, l.text(forn));
+            f.text(170, l.text(stk));
+            const QString obs = l.text(observacoes);
+            f.textAt(f.y() + SegundaLinha, 15, QStringLiteral("Observações:"));
+            f.textAt(f.y() + SegundaLinha, 42, obs.isEmpty() ? QString(30, QLatin1Char(' ')) : obs);
+            f.advance(16);
+            ++naPagina;
         }
-        if (!f.line())
-            break;
-        f.text(4, textoDe(l.value(QStringLiteral("codigo"))));
-        f.text(15, textoDe(l.value(QStringLiteral("descricao"))));
-        f.text(80, nomeModulo(l.value(QStringLiteral("modulo"))));
-        f.text(110, textoSimNao(l.value(QStringLiteral("afecta_iva"))));
-        f.text(120, textoSimNao(l.value(QStringLiteral("e_devolucao"))));
-        f.text(150, textoDe(l.value(QStringLiteral("afecta_cli"))));
-        f.text(160, textoDe(l.value(QStringLiteral("afecta_for"))));
-        f.text(170, textoDe(l.value(QStringLiteral("afecta_stk"))));
-        const QString obs = textoDe(l.value(QStringLiteral("observacoes")));
-        f.textAt(f.y() + SegundaLinha, 15, QStringLiteral("Observações:"));
-        f.textAt(f.y() + SegundaLinha, 42, obs.isEmpty() ? QString(30, QLatin1Char(' ')) : obs);
-        f.advance(16);
-        ++naPagina;
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
     }
     f.finish();
 }
