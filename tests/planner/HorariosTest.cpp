@@ -74,6 +74,28 @@ TEST_F(PlaneadorTest, NoConfigurationRowBuildsNothing)
     EXPECT_EQ(p.Lista(TipoContador::Filmes).Count(), 0);
 }
 
+TEST_F(PlaneadorTest, TheFirstConfigurationRowIsReadAfreshAndNullsAreBlank)
+{
+    db().exec(QStringLiteral("insert into ConfiguraContadores (FilmesInicio12, FilmesFim12, FilmesTempo) "
+                             "values ('07:00', '20:00', 60)"));
+    defineCampo(QStringLiteral("FilmesInicio22"), QVariant());
+    defineCampo(QStringLiteral("FilmesTempo"), 60);
+    db().exec(QStringLiteral("update ConfiguraContadores set FilmesTempo = 20 where rowid = (select min(rowid) from ConfiguraContadores)"));
+    EXPECT_EQ(p.CriaHorariosDia(Terca, TipoContador::Filmes), "08:30");
+    EXPECT_EQ(horarios(p.Lista(TipoContador::Filmes), Terca).size(), 11);
+    const ConfiguraContadores cfg = ConfiguraContadores::le(db());
+    EXPECT_EQ(cfg.Inicio(TipoContador::Filmes, 2, 2), "");
+    EXPECT_EQ(cfg.Fim(TipoContador::Filmes, 2, 2), "18:10");
+    EXPECT_EQ(cfg.FilmesTempo, 20);
+    db().exec(QStringLiteral("update ConfiguraContadores set SlidesNumUnidades = null"));
+    EXPECT_EQ(ConfiguraContadores::le(db()).SlidesNumUnidades, 0);
+    // a change reaches the next operation
+    defineCampo(QStringLiteral("FilmesFim12"), QStringLiteral("09:10"));
+    p.NovaLista(TipoContador::Filmes);
+    p.CriaHorariosDia(Terca, TipoContador::Filmes);
+    EXPECT_EQ(horarios(p.Lista(TipoContador::Filmes), Terca).join(' '), "08:30-08:49* 08:50-09:09");
+}
+
 TEST_F(PlaneadorTest, ClosedDates)
 {
     struct Caso {
