@@ -360,3 +360,22 @@ TEST(EnquadraFalhas, AFailureAtAnyStatementOfAFourSlotPlacementLeavesNoRow)
         },
         10);
 }
+
+TEST_F(PlaneadorTest, APlacementReadsTheConfigurationOnceAndEachDateOnce)
+{
+    defineCampo(QStringLiteral("FilmesNumUnidades"), 1);
+    QStringList consultas;
+    db().setFailureHook([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            consultas << sql;
+        return false;
+    });
+    // 300 films, one a slot, fill the slots of two weeks and more
+    const Enquadramento r = p.EnquadraQuantidade(Terca, QStringLiteral("08:30"), 300, TipoContador::Filmes, false);
+    db().setFailureHook({});
+    EXPECT_TRUE(r.resultado);
+    EXPECT_EQ(consultas.filter(QStringLiteral("ConfiguraContadores")).size(), 1);
+    const int datas = db().scalar(QStringLiteral("select count(distinct DataEnquadrada) from MovContador")).toInt();
+    EXPECT_GE(datas, 8);
+    EXPECT_LE(consultas.filter(QStringLiteral("configuracontadoresferiados")).size(), datas + 2);
+}
