@@ -1,5 +1,7 @@
 #include "common/Mensagens.h"
 
+#include "common/TrataErro.h"
+
 #include <cstdio>
 
 namespace {
@@ -33,4 +35,10 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
         return;
     }
     std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+}
+
+void MostraErro(const Erro& e, const QString& antes)
+{
+    MsgBox(antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e.numero(), e.descricao()), {},
+           Icone::Erro);
 }

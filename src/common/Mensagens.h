@@ -1,6 +1,8 @@
 #pragma once
 // Plain notices with an OK button. Windows and routines call MsgBox; tests
 // replace the display with a recorder so that nothing waits for a click.
+#include "platform/Erro.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,6 +12,11 @@ enum class Icone { Nenhum, Erro, Aviso, Informacao, Pergunta };
 QString AppTitulo();
 
 void MsgBox(const QString& texto, const QString& titulo = {}, Icone icone = Icone::Nenhum);
+
+// A trapped failure shown and not logged: `antes` (a routine's name and a
+// blank, or nothing), the error's number, a line break and the text of the
+// error table, with the error icon.
+void MostraErro(const Erro& e, const QString& antes = {});
 
 using MsgSink = std::function<void(const QString& texto, const QString& titulo, Icone icone)>;
 // Replaces the display of notices (an empty sink restores the message box).

@@ -15,6 +15,7 @@ Erro registoEliminado()
 QString descricaoErro(int numero)
 {
     switch (numero) {
+    case ErrNo::Overflow: return QStringLiteral("Capacidade excedida");
     case ErrNo::SemMemoria: return QStringLiteral("Memória insuficiente");
     case ErrNo::IndiceForaDoIntervalo: return QStringLiteral("Índice fora do intervalo");
     case ErrNo::DivisaoPorZero: return QStringLiteral("Divisão por zero");

@@ -18,6 +18,7 @@ private:
 
 // Well-known numbers of the error table, for failures raised by the program itself.
 namespace ErrNo {
+constexpr int Overflow = 6;
 constexpr int SemMemoria = 7;
 constexpr int IndiceForaDoIntervalo = 9;
 constexpr int DivisaoPorZero = 11;

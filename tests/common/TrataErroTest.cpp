@@ -61,6 +61,19 @@ TEST_F(TrataErroTest, ZeroOrNegativeDoesNothing)
     EXPECT_TRUE(readLog(tmp.dir()).isEmpty());
 }
 
+// The planner and the partner reports show their failures without logging them.
+TEST_F(TrataErroTest, MostraErroShowsNumberAndTableTextWithoutLogging)
+{
+    MostraErro(Erro(3022, "UNIQUE constraint failed"));
+    MostraErro(Erro(13, "Tipo incompatível"), "LoadMovimentos ");
+    ASSERT_EQ(rec.msgs.size(), 2);
+    EXPECT_EQ(rec.msgs[0].texto, "3022\nChave duplicada no indexado.");
+    EXPECT_EQ(rec.msgs[1].texto, "LoadMovimentos 13\nTipo incompatível");
+    for (const MsgRecorder::Msg& m : rec.msgs)
+        EXPECT_EQ(m.icone, Icone::Erro);
+    EXPECT_TRUE(readLog(tmp.dir()).isEmpty());
+}
+
 TEST_F(TrataErroTest, MessageShownEvenWhenLogCannotBeWritten)
 {
     // A folder where the log file should be: the log cannot be opened.

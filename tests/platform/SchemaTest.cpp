@@ -154,7 +154,8 @@ const QList<TabelaEsperada>& esperadas()
          "RepeticoesTolerancia:I",
          {}},
         {DbFile::Contadores, "configuracontadoresferiados", "NumRegisto:I Dia:T Mes:T Ano:T Descricao:T", {}},
-        {DbFile::Contadores, "MovContador", "DataEnquadrada:T HoraEnquadrada:T Tipo:T Quantidade:I", {}},
+        {DbFile::Contadores, "MovContador", "DataEnquadrada:T HoraEnquadrada:T Tipo:T Quantidade:I",
+         {{"MovContador_D_H", "DataEnquadrada HoraEnquadrada", false}}},
         // loyalty card
         {DbFile::Cartao, "movcartao",
          "cartao:T cliente:T nome:T vtransa:R valor:R vmeta:R saldo:R datai:T dataf:T", {}},

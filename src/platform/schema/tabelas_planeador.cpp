@@ -51,6 +51,8 @@ Tabela movContador()
     t.nome = QStringLiteral("MovContador");
     t.campos = {texto(QStringLiteral("DataEnquadrada"), 10), texto(QStringLiteral("HoraEnquadrada"), 5),
                 texto(QStringLiteral("Tipo"), 1), inteiro(QStringLiteral("Quantidade"))};
+    // Loading reads from today on in date and time order.
+    t.indices = {{QStringLiteral("MovContador_D_H"), {QStringLiteral("DataEnquadrada"), QStringLiteral("HoraEnquadrada")}, false}};
     return t;
 }
 }

@@ -1,0 +1,164 @@
+// The planner on the clerk's path. One placement of 1,000 films at one film a
+// slot, without confirmation, over weeks with three closed weekdays and 50
+// holidays, against writing its rows by bare statements; and the loading of
+// 20,000 stored rows over 90 days against the bare query that reads them.
+#include "planner/Planeador.h"
+#include "platform/Db.h"
+#include "platform/Relogio.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int Repeticoes = 15;
+const QDate Hoje(2009, 6, 9);
+
+QString hora(const char* grupo, const char* limite, int turno, int dia)
+{
+    return QStringLiteral("\"%1%2%3%4\"").arg(QLatin1String(grupo), QLatin1String(limite)).arg(turno).arg(dia);
+}
+
+// Films Monday, Tuesday, Friday (two shifts) and Saturday morning; closed
+// on Wednesday, Thursday and Sunday. One film a slot.
+void configura()
+{
+    QStringList campos{QStringLiteral("FilmesNumUnidades"), QStringLiteral("RepeticoesNumUnidades"),
+                       QStringLiteral("FilmesTempo"), QStringLiteral("RepeticoesTempo"),
+                       QStringLiteral("FilmesTolerancia"), QStringLiteral("RepeticoesTolerancia")};
+    QVariantList valores{1, 12, 20, 20, 25, 25};
+    auto turno = [&](int t, int dia, const char* i, const char* f) {
+        campos << hora("Filmes", "Inicio", t, dia) << hora("Filmes", "Fim", t, dia);
+        valores << QString::fromLatin1(i) << QString::fromLatin1(f);
+    };
+    for (int dia : {1, 2, 5}) {
+        turno(1, dia, "08:30", "12:10");
+        turno(2, dia, "13:30", "18:10");
+    }
+    turno(1, 6, "09:00", "12:20");
+    QStringList marcas;
+    for (int i = 0; i < campos.size(); ++i)
+        marcas << QStringLiteral("?");
+    db().exec(QStringLiteral("insert into ConfiguraContadores (%1) values (%2)").arg(campos.join(','), marcas.join(',')),
+              valores);
+    // 50 holidays on the open weekdays after today
+    Transaction tx;
+    int n = 0;
+    for (QDate d = Hoje.addDays(1); n < 50; d = d.addDays(1)) {
+        const int w = d.dayOfWeek();
+        if (w == 3 || w == 4 || w == 7)
+            continue;
+        db().exec(QStringLiteral("insert into configuracontadoresferiados (Dia, Mes, Ano, Descricao) values (?, ?, ?, ?)"),
+                  {d.toString(QStringLiteral("dd")), d.toString(QStringLiteral("MM")), d.toString(QStringLiteral("yyyy")),
+                   QStringLiteral("Feriado")});
+        ++n;
+    }
+    tx.commit();
+}
+
+double ms(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Linha {
+    QString data, hora, tipo;
+    int quantidade;
+};
+
+std::vector<Linha> linhasGuardadas()
+{
+    std::vector<Linha> out;
+    QSqlQuery q = db().exec(QStringLiteral("select DataEnquadrada, HoraEnquadrada, Tipo, Quantidade from MovContador"));
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+    return out;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Db::openMain(dir.path());
+    Relogio::define(QDateTime(Hoje, QTime(10, 0)));
+    configura();
+
+    // One placement of 1,000 films, each on a fresh list (as after a reload).
+    std::vector<double> tempos, bare;
+    QString pronta;
+    for (int i = 0; i < Repeticoes; ++i) {
+        Planeador p;
+        Enquadramento r;
+        tempos.push_back(ms([&] {
+            r = p.EnquadraQuantidade(Hoje.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("10:00"), 1000,
+                                     TipoContador::Filmes, true);
+        }));
+        pronta = r.dataPronta + ' ' + r.horaPronta;
+        const std::vector<Linha> guardadas = linhasGuardadas();
+        db().exec(QStringLiteral("delete from MovContador"));
+        bare.push_back(ms([&] {
+            Transaction tx;
+            for (const Linha& l : guardadas)
+                db().exec(QStringLiteral("insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) "
+                                         "values (?, ?, ?, ?)"),
+                          {l.data, l.hora, l.tipo, l.quantidade});
+            tx.commit();
+        }));
+        if (i == 0)
+            std::printf("placement: %zu rows, ready %s\n", guardadas.size(), pronta.toLocal8Bit().constData());
+        db().exec(QStringLiteral("delete from MovContador"));
+    }
+    std::printf("placement of 1000 films: %.2f ms a call; writing its rows bare: %.2f ms; ratio %.2f\n",
+                mediana(tempos), mediana(bare), mediana(tempos) / mediana(bare));
+
+    // 20,000 rows over 90 days from today, films and reprints.
+    {
+        Transaction tx;
+        for (int i = 0; i < 20000; ++i) {
+            const QDate d = Hoje.addDays(i % 90);
+            const int m = 8 * 60 + 30 + (i * 37) % (9 * 60 + 40);
+            db().exec(QStringLiteral("insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) "
+                                     "values (?, ?, ?, ?)"),
+                      {d.toString(QStringLiteral("yyyy-MM-dd")),
+                       QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0')),
+                       i % 3 ? QStringLiteral("1") : QStringLiteral("2"), 1});
+        }
+        tx.commit();
+    }
+    std::vector<double> carga, consulta;
+    for (int i = 0; i < Repeticoes; ++i) {
+        Planeador p;
+        carga.push_back(ms([&] { p.Recarrega(TipoContador::Filmes); }));
+        consulta.push_back(ms([&] {
+            QSqlQuery q = db().exec(QStringLiteral("select Quantidade, DataEnquadrada, HoraEnquadrada, Tipo from MovContador "
+                                                   "where (Tipo = ? or Tipo = ?) and DataEnquadrada >= ? "
+                                                   "order by DataEnquadrada, HoraEnquadrada"),
+                                    {QStringLiteral("1"), QStringLiteral("2"), Hoje.toString(QStringLiteral("yyyy-MM-dd"))});
+            long long soma = 0;
+            while (db().next(q))
+                soma += q.value(0).toInt() + q.value(1).toString().size() + q.value(2).toString().size()
+                        + q.value(3).toString().size();
+            if (soma < 0)
+                std::printf("?");
+        }));
+    }
+    std::printf("LoadMovimentos of 20000 rows on 90 days: %.2f ms a call; the bare query: %.2f ms; ratio %.2f\n",
+                mediana(carga), mediana(consulta), mediana(carga) / mediana(consulta));
+    Db::closeMain();
+    return 0;
+}
