@@ -4,9 +4,15 @@
 #include "platform/Erro.h"
 
 #include <QString>
+#include <functional>
 
 // The text shown for an error number; `descricao` for numbers outside the table.
 QString textoErro(int numero, const QString& descricao);
 
 void TrataErro(int numero, const QString& descricao);
 inline void TrataErro(const Erro& e) { TrataErro(e.numero(), e.descricao()); }
+
+// Runs one step of an action; an Erro it throws is reported through TrataErro
+// and goes no further. Answers whether the step ran to its end; `numero`, when
+// given, receives the number of the failure reported (0 when none was).
+bool tenta(const std::function<void()>& passo, int* numero = nullptr);
