@@ -1,6 +1,10 @@
 #include "common/SubJanela.h"
 
+#include "common/Janelas.h"
+
+#include <QContextMenuEvent>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -61,4 +65,109 @@ void Janelas::aoActivar(QWidget* janela, std::function<void()> accao)
 {
     aCadaActivacao(janela, accao);
     accao();
+}
+
+// ---------------------------------------------------------------- the base
+
+SubJanela::SubJanela(QWidget* parent) : QWidget(parent)
+{
+    // fixed border, no minimise, maximise or close box until the child says otherwise
+    ajustaMoldura();
+}
+
+void SubJanela::fecha() { Janelas::fechaJanela(this); }
+
+void SubJanela::setCaixaFechar(bool caixa)
+{
+    m_extra = caixa ? Qt::WindowFlags(Qt::WindowCloseButtonHint) : Qt::WindowFlags();
+    ajustaMoldura();
+}
+
+void SubJanela::ajustaMoldura() { Janelas::ajustaSubJanela(this, m_extra); }
+
+void SubJanela::aceitaBotaoDireitoEm(QWidget* superficie)
+{
+    m_superficies.append(superficie);
+    superficie->installEventFilter(this);
+}
+
+void SubJanela::activa()
+{
+    if (m_aActivar)
+        return;
+    m_aActivar = true;
+    if (m_lugar == Lugar::Maximizada) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            if (!sub->isMaximized())
+                sub->showMaximized();
+        } else if (isWindow() && !isMaximized()) {
+            showMaximized();
+        }
+    }
+    activada();
+    m_aActivar = false;
+}
+
+bool SubJanela::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentChange)
+        ajustaMoldura();
+    if (e->type() == QEvent::WindowActivate && m_activacao != Activacao::Nenhuma) {
+        QPointer<SubJanela> eu(this);
+        QTimer::singleShot(0, this, [eu] {
+            if (eu)
+                eu->activa();
+        });
+    }
+    return QWidget::event(e);
+}
+
+bool SubJanela::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && m_superficies.contains(o)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+            Janelas::MostraBDireito(m->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void SubJanela::mousePressEvent(QMouseEvent* e)
+{
+    // only on the window's own surface, not on one of its controls
+    if (m_botaoDireito == BotaoDireito::Superficie && e->button() == Qt::RightButton &&
+        !childAt(e->position().toPoint()))
+        Janelas::MostraBDireito(e->globalPosition().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void SubJanela::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_botaoDireito == BotaoDireito::Menu)
+        Janelas::MostraBDireito(e->globalPos());
+    else
+        QWidget::contextMenuEvent(e);
+}
+
+void SubJanela::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_colocada)
+        return;
+    m_colocada = true;
+    if (m_lugar == Lugar::Canto) {
+        Janelas::colocaNoCanto(this);
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->move(0, 0);
+    } else if (isWindow()) {
+        QWidget::move(0, 0);
+    }
+    // the frame passes its activation on to the window
+    if (m_activacao == Activacao::ACadaEAgora)
+        Janelas::aoActivar(this, [this] { activa(); });
+    else if (m_activacao == Activacao::ACada)
+        Janelas::aCadaActivacao(this, [this] { activa(); });
+    mostrada();
 }

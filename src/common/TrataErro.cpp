@@ -76,3 +76,18 @@ void TrataErro(int numero, const QString& descricao, const QString& pormenor)
                      registo.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
     MsgBox(texto);
 }
+
+bool tenta(const std::function<void()>& passo, int* numero)
+{
+    if (numero)
+        *numero = 0;
+    try {
+        passo();
+        return true;
+    } catch (const Erro& e) {
+        if (numero)
+            *numero = e.numero();
+        TrataErro(e);
+        return false;
+    }
+}

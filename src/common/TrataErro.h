@@ -4,6 +4,7 @@
 #include "platform/Erro.h"
 
 #include <QString>
+#include <functional>
 
 // The text shown for an error number; `descricao` for numbers outside the table.
 QString textoErro(int numero, const QString& descricao);
@@ -13,3 +14,8 @@ inline void TrataErro(const Erro& e) { TrataErro(e.numero(), e.descricao()); }
 // The same, with `pormenor` (what was not found) on a line of its own below
 // the text, and after the description in the log.
 void TrataErro(int numero, const QString& descricao, const QString& pormenor);
+
+// Runs one step of an action; an Erro it throws is reported through TrataErro
+// and goes no further. Answers whether the step ran to its end; `numero`, when
+// given, receives the number of the failure reported (0 when none was).
+bool tenta(const std::function<void()>& passo, int* numero = nullptr);

@@ -3,6 +3,7 @@
 // which the members of the common window differ is written down here, once
 // per member; the window and its logic read nothing else.
 #include "common/Alert.h"
+#include "common/CicloEdicao.h"
 
 #include <QHash>
 #include <QList>
@@ -112,20 +113,13 @@ struct FiltroPesquisa {
 };
 
 // What a store does after the database has refused it (always reported).
-enum class FalhaGravacao {
-    Para,      // stays in new or alter with what was typed, for a correction or Cancelar
-    Continua,  // drops the entry and returns to browse
-};
+using ::FalhaGravacao;
 
 // The question that confirms a delete.
 using ::Confirmacao;
 
 // Audit texts written to History (empty: none).
-struct Auditoria {
-    QString novo;      // action "C", when Novo starts
-    QString alterar;   // action "A", when Alterar starts
-    QString eliminar;  // action "E", after the delete question, whatever the answer
-};
+using ::Auditoria;
 
 struct DescricaoFicha {
     // window

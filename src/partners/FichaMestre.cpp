@@ -80,8 +80,8 @@ QString avisoCodigo(CodigoTeclado::Estado estado)
 
 // ---------------------------------------------------------------- records
 
-FonteFicha::FonteFicha(QString tabela, QString campoCodigo)
-    : m_tabela(std::move(tabela)), m_codigo(std::move(campoCodigo))
+FonteFicha::FonteFicha(QString tabela, QString campoCodigo, int largura)
+    : m_tabela(std::move(tabela)), m_codigo(std::move(campoCodigo)), m_largura(largura)
 {
 }
 
@@ -213,6 +213,30 @@ qint64 FonteFicha::proposta(int largura) const
     }
     // one code alone at the top: the file starts again from the first code
     return 1;
+}
+
+QString FonteFicha::propoeCodigo()
+{
+    ultimo();
+    return propostaGuardada();
+}
+
+QString FonteFicha::propostaGuardada() { return PreencheZeros(QString::number(proposta(m_largura)), m_largura); }
+
+QString FonteFicha::normaliza(const QString& codigo) const { return PreencheZeros(codigo, m_largura); }
+
+qint64 FonteFicha::insere(const QString& codigo, const QVariantMap& campos)
+{
+    QVariantMap todos = campos;
+    todos.insert(m_codigo, codigo);
+    return insere(todos);
+}
+
+void FonteFicha::eliminaActual()
+{
+    if (!temActual())
+        throw semRegistoActual();
+    elimina(m_actual.rowid);
 }
 
 qint64 FonteFicha::insere(const QVariantMap& campos)

@@ -5,6 +5,7 @@
 // one transaction, the audit rows, and the search and list-all queries with
 // their filters bound and matched literally. Every database failure arrives
 // as an Erro for the window to report.
+#include "common/FonteRegistos.h"
 #include "partners/DescricaoFicha.h"
 
 #include <QString>
@@ -34,46 +35,52 @@ QString avisoCodigo(CodigoTeclado::Estado estado);
 // ---------------------------------------------------------------- records
 
 // One row of the table as read: its row id and its fields by lower-case name.
-struct Registo {
-    qint64 rowid = -1;
-    QVariantMap valores;
-    QVariant valor(const QString& campo) const { return valores.value(campo.toLower()); }
-};
+using ::Registo;
 
 // The window's record source over the member's table in code order. Only the
-// current row is held; each move reads the row it needs.
-class FonteFicha {
+// current row is held; each move reads the row it needs. Codes are digits
+// filled with zeros to `largura`.
+class FonteFicha : public FonteRegistos {
 public:
-    FonteFicha(QString tabela, QString campoCodigo);
+    FonteFicha(QString tabela, QString campoCodigo, int largura = 8);
 
     // Moves; each answers whether a record is current afterwards (a move past
     // either end stays where it was). Throw Erro.
-    bool primeiro();
-    bool ultimo();
-    bool seguinte();
-    bool anterior();
+    bool primeiro() override;
+    bool ultimo() override;
+    bool seguinte() override;
+    bool anterior() override;
     // The row with exactly this code becomes current; when there is none the
     // current row stays and the answer is false.
-    bool procuraCodigo(const QString& codigo);
+    bool procuraCodigo(const QString& codigo) override;
     bool vaiPara(qint64 rowid);
     // The current row read again, as another station may have changed it;
     // Erro 3167 when it has been deleted, 3021 with no current row.
     const Registo& releActual();
+    qint64 editaActual() override { return releActual().rowid; }
 
     bool temActual() const { return m_actual.rowid >= 0; }
     const Registo& actual() const { return m_actual; }
+    const Registo* registoActual() const override { return temActual() ? &m_actual : nullptr; }
     void largaActual() { m_actual = {}; }
 
     bool vazia() const;
     // The code Novo proposes: the highest numeric code plus 1 (1 on an empty
     // table); `largura` is the width codes are filled to.
     qint64 proposta(int largura) const;
+    // The proposal filled to the codes' width, read on the last record, which
+    // becomes current; propostaGuardada() reads it without moving.
+    QString propoeCodigo() override;
+    QString propostaGuardada() override;
+    QString normaliza(const QString& codigo) const override;
 
     // Writes, each in its own transaction. Throw Erro (3022 for a code already
     // there, 3163 for a text too long, 3167 for a row deleted meanwhile).
     qint64 insere(const QVariantMap& campos);
-    void altera(qint64 rowid, const QVariantMap& campos);
+    qint64 insere(const QString& codigo, const QVariantMap& campos) override;
+    void altera(qint64 rowid, const QVariantMap& campos) override;
     void elimina(qint64 rowid);
+    void eliminaActual() override;
 
 private:
     bool le(const QString& condicao, const QVariantList& binds, const QString& ordem);
@@ -82,6 +89,7 @@ private:
 
     QString m_tabela;
     QString m_codigo;
+    int m_largura;
     Registo m_actual;
 };
 

@@ -199,7 +199,7 @@ Qt::ItemFlags ModeloLista::flags(const QModelIndex& index) const
 // ---------------------------------------------------------------- the window
 
 JanelaFicha::JanelaFicha(DescricaoFicha d, QWidget* parent)
-    : QWidget(parent), m_d(std::move(d)), m_fonte(m_d.tabela, m_d.campoCodigo)
+    : QWidget(parent), m_d(std::move(d)), m_fonte(m_d.tabela, m_d.campoCodigo, m_d.larguraCodigo)
 {
     constroi();
     carregaConsultas();

@@ -4,6 +4,7 @@
 // situations, movement types...) differ from one another is written down here,
 // once per member; the window and its logic read nothing else.
 #include "common/Alert.h"
+#include "common/CicloEdicao.h"
 
 #include <QList>
 #include <QString>
@@ -17,11 +18,7 @@ namespace Tabelas {
 
 // One row of the member's table, as read: its row id and its fields by
 // lower-case name.
-struct Linha {
-    qint64 rowid = -1;
-    QVariantMap valores;
-    QVariant valor(const QString& campo) const { return valores.value(campo.toLower()); }
-};
+using Linha = ::Registo;
 
 // A column of the grid.
 struct ColunaGrelha {
@@ -41,11 +38,9 @@ enum class AposCancelar {
     Fica,      // the row current before the edit (after Novo: the row Novo moved to) stays
 };
 
-// What a save does after the database has refused it (the refusal is always reported).
-enum class FalhaGravacao {
-    Para,      // stays in new or alter with what was typed, for a correction or Cancelar
-    Continua,  // goes on: the table is read again and the window returns to browse
-};
+// What a save does after the database has refused it (Continua: the table is
+// read again and the window returns to browse, as after a save).
+using ::FalhaGravacao;
 
 // The keys between the inputs.
 enum class Teclas {
@@ -90,12 +85,8 @@ EntradaExtra caixaNumero(const QString& nome, const QString& campo, int decimais
 // The question that confirms a delete.
 using ::Confirmacao;
 
-// Audit texts written to History when the action starts (empty: none).
-struct Historico {
-    QString novo;      // action "C"
-    QString alterar;   // action "A"
-    QString eliminar;  // action "E", whatever the answer to the question
-};
+// Audit texts written to History (empty: none).
+using Historico = ::Auditoria;
 
 struct DescricaoTabela {
     // window

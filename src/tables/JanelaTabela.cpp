@@ -1,7 +1,6 @@
 #include "tables/JanelaTabela.h"
 
 #include "common/Alert.h"
-#include "common/Historico.h"
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -10,7 +9,6 @@
 #include "common/Valor.h"
 #include "tables/Configuracao.h"
 #include "tables/LimiteTexto.h"
-#include "common/SubJanela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,12 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -169,17 +163,24 @@ QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
 }
 }
 
-JanelaTabela::JanelaTabela(DescricaoTabela d, QWidget* parent) : QWidget(parent), m_dados(std::move(d))
+namespace {
+CicloEdicao::Regras regras(const DescricaoTabela& d)
+{
+    CicloEdicao::Regras r;
+    r.falhaGravacao = d.falhaGravacao;
+    r.propoeCodigo = d.propoeCodigo;
+    r.alterarParaNaFalha = d.alterarParaNaFalha;
+    r.auditoria = d.historico;
+    r.podeAlterar = d.podeAlterar;
+    return r;
+}
+}
+
+JanelaTabela::JanelaTabela(DescricaoTabela d, QWidget* parent)
+    : SubJanela(parent), m_dados(std::move(d)), m_ciclo(m_dados, regras(m_dados.descricao()))
 {
     constroi();
-    try {
-        m_dados.carrega();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
-    m_modelo->relido();
-    estadoConsulta();
-    mostraActual();
+    releTabela();
 }
 
 void JanelaTabela::constroi()
@@ -188,7 +189,8 @@ void JanelaTabela::constroi()
     setObjectName(d.janela);
     setWindowTitle(d.titulo);
     // fixed border, no minimise, maximise or close box: it closes through Fechar
-    Janelas::ajustaSubJanela(this);
+    setBotaoDireito(d.botaoDireito ? BotaoDireito::Superficie : BotaoDireito::Nenhum);
+    setActivacao(Activacao::ACadaEAgora);
 
     Codigo = new QLineEdit(this);
     Codigo->setObjectName(QStringLiteral("Codigo"));
@@ -307,6 +309,7 @@ void JanelaTabela::constroi()
         }
         return false;
     });
+    m_ciclo.espelha([this](Estado e) { espelha(e); });
 }
 
 QWidget* JanelaTabela::extra(const QString& nome) const
@@ -317,48 +320,24 @@ QWidget* JanelaTabela::extra(const QString& nome) const
     return nullptr;
 }
 
-JanelaTabela::Estado JanelaTabela::estado() const
+void JanelaTabela::espelha(Estado e)
 {
-    if (grelha->isEnabled())
-        return Estado::Consulta;
-    return Codigo->isEnabled() ? Estado::Novo : Estado::Alterar;
-}
-
-void JanelaTabela::estadoConsulta()
-{
-    Codigo->setEnabled(false);
-    Descricao->setEnabled(false);
+    const bool edicao = e != Estado::Consulta;
+    Codigo->setEnabled(e == Estado::Novo);
+    Descricao->setEnabled(edicao);
     for (QWidget* w : m_extras)
-        w->setEnabled(false);
-    grelha->setEnabled(true);
+        w->setEnabled(edicao);
+    grelha->setEnabled(!edicao);
     for (QPushButton* b : {Novo, Alterar, Eliminar, Imprimir, Fechar})
         if (b)
-            b->setEnabled(true);
-    Gravar->setEnabled(false);
-    Cancelar->setEnabled(false);
-}
-
-void JanelaTabela::estadoEdicao(bool novo)
-{
-    Codigo->setEnabled(novo);
-    Descricao->setEnabled(true);
-    for (QWidget* w : m_extras)
-        w->setEnabled(true);
-    grelha->setEnabled(false);
-    for (QPushButton* b : {Novo, Alterar, Eliminar, Imprimir, Fechar})
-        if (b)
-            b->setEnabled(false);
-    Gravar->setEnabled(true);
-    Cancelar->setEnabled(true);
+            b->setEnabled(!edicao);
+    Gravar->setEnabled(edicao);
+    Cancelar->setEnabled(edicao);
 }
 
 void JanelaTabela::releTabela()
 {
-    try {
-        m_dados.carrega();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([this] { m_dados.carrega(); });
     m_modelo->relido();
     mostraActual();
 }
@@ -416,24 +395,13 @@ void JanelaTabela::focoNaGrelha()
         grelha->setFocus(Qt::OtherFocusReason);
 }
 
-void JanelaTabela::registaHistorico(const QString& texto, const QString& accao)
-{
-    if (!texto.isEmpty())
-        RegistaHistorico(texto, accao);
-}
-
 void JanelaTabela::novo()
 {
     const DescricaoTabela& d = m_dados.descricao();
-    estadoEdicao(true);
-    registaHistorico(d.historico.novo, QStringLiteral("C"));
-    QString proposta;
-    if (d.propoeCodigo) {
-        // the highest code is read on the last row, which becomes current
-        proposta = m_dados.propoeCodigo();
+    // the highest code is read on the last row, which becomes current
+    const QString proposta = m_ciclo.novo();
+    if (d.propoeCodigo)
         mostraActual();
-    }
-    m_pendente = -1;
     // the new row starts with its own fields empty
     Codigo->clear();
     Descricao->clear();
@@ -452,19 +420,10 @@ void JanelaTabela::alterar()
         MsgBox(d.avisoAlterarSemLinhas);
         return;
     }
-    registaHistorico(d.historico.alterar, QStringLiteral("A"));
-    if (d.podeAlterar && !d.podeAlterar(m_dados.linhaActual()))
+    if (!m_ciclo.alterar())
         return;
-    m_pendente = -1;
-    try {
-        m_pendente = m_dados.editaActual();
+    if (m_ciclo.pendente() >= 0)
         mostraActual();
-    } catch (const Erro& e) {
-        TrataErro(e);
-        if (d.alterarParaNaFalha)
-            return;
-    }
-    estadoEdicao(false);
     Descricao->setFocus(Qt::OtherFocusReason);
 }
 
@@ -491,31 +450,24 @@ void JanelaTabela::gravar()
             return;
         }
     }
-    try {
-        if (novo)
-            m_dados.insere(Codigo->text(), camposEditados());
-        else if (m_pendente >= 0)
-            m_dados.altera(m_pendente, camposEditados());
-        else
-            throw semEdicaoPendente();
-    } catch (const Erro& e) {
-        TrataErro(e);
-        if (d.falhaGravacao == FalhaGravacao::Para) {
-            if (d.focoCodigoAposFalha && Codigo->isEnabled())
-                Codigo->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    switch (m_ciclo.gravar(Codigo->text(), camposEditados())) {
+    case CicloEdicao::Gravacao::Recusada:
+        if (d.focoCodigoAposFalha && Codigo->isEnabled())
+            Codigo->setFocus(Qt::OtherFocusReason);
+        return;
+    case CicloEdicao::Gravacao::Impedida:
+        return;
+    case CicloEdicao::Gravacao::Gravada:
+    case CicloEdicao::Gravacao::Largada:
+        break;
     }
-    m_pendente = -1;
     releTabela();
-    estadoConsulta();
     focoNaGrelha();
 }
 
 void JanelaTabela::cancelar()
 {
-    estadoConsulta();
-    m_pendente = -1;
+    m_ciclo.cancelar();
     if (m_dados.descricao().aposCancelar == AposCancelar::Primeira)
         releTabela();
     else
@@ -532,15 +484,8 @@ void JanelaTabela::eliminar()
     }
     if (d.podeEliminar && !d.podeEliminar(m_dados.linhaActual()))
         return;
-    if (Confirma(d.confirmacao)) {
-        try {
-            m_dados.eliminaActual();
-        } catch (const Erro& e) {
-            TrataErro(e);
-        }
+    if (m_ciclo.eliminar(&d.confirmacao))
         releTabela();
-    }
-    registaHistorico(d.historico.eliminar, QStringLiteral("E"));
     focoNaGrelha();
 }
 
@@ -550,22 +495,7 @@ void JanelaTabela::imprimir()
         m_dados.descricao().listagem();
 }
 
-void JanelaTabela::fechar() { Janelas::fechaJanela(this); }
-
-bool JanelaTabela::event(QEvent* e)
-{
-    if (e->type() == QEvent::ParentChange)
-        Janelas::ajustaSubJanela(this);
-    if (e->type() == QEvent::WindowActivate) {
-        // in browse the grid takes the focus; in new and alter it stays where it was
-        QPointer<JanelaTabela> eu(this);
-        QTimer::singleShot(0, this, [eu] {
-            if (eu)
-                eu->focoNaGrelha();
-        });
-    }
-    return QWidget::event(e);
-}
+void JanelaTabela::fechar() { fecha(); }
 
 bool JanelaTabela::eventFilter(QObject* o, QEvent* e)
 {
@@ -574,26 +504,7 @@ bool JanelaTabela::eventFilter(QObject* o, QEvent* e)
         if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
             Codigo->setText(m_dados.normaliza(Codigo->text()));
     }
-    return QWidget::eventFilter(o, e);
-}
-
-void JanelaTabela::mousePressEvent(QMouseEvent* e)
-{
-    // only on the window's own surface, not on one of its controls
-    if (e->button() == Qt::RightButton && m_dados.descricao().botaoDireito && !childAt(e->position().toPoint()))
-        Janelas::MostraBDireito(e->globalPosition().toPoint());
-    QWidget::mousePressEvent(e);
-}
-
-void JanelaTabela::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_colocada)
-        return;
-    m_colocada = true;
-    Janelas::colocaNoCanto(this);
-    // the sub-window passes its activation on to the window
-    Janelas::aoActivar(this, [this] { focoNaGrelha(); });
+    return SubJanela::eventFilter(o, e);
 }
 
 }

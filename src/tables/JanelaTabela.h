@@ -4,12 +4,13 @@
 // the current row, and the buttons of the edit cycle. Everything that differs
 // between members comes from their DescricaoTabela.
 //
-// The state (browse, new, alter) is kept nowhere but in which controls are enabled.
+// The state (browse, new, alter) is the edit cycle's; the controls mirror it.
+#include "common/CicloEdicao.h"
+#include "common/SubJanela.h"
 #include "tables/DescricaoTabela.h"
 #include "tables/TabelaReferencia.h"
 
 #include <QAbstractTableModel>
-#include <QWidget>
 
 class QLineEdit;
 class QPushButton;
@@ -34,15 +35,16 @@ private:
     QList<ColunaGrelha> m_colunas;
 };
 
-class JanelaTabela : public QWidget {
+class JanelaTabela : public SubJanela {
     Q_OBJECT
 public:
     explicit JanelaTabela(DescricaoTabela d, QWidget* parent = nullptr);
 
-    enum class Estado { Consulta, Novo, Alterar };
-    Estado estado() const;
+    using Estado = CicloEdicao::Estado;
+    Estado estado() const { return m_ciclo.estado(); }
 
     TabelaReferencia& dados() { return m_dados; }
+    CicloEdicao& ciclo() { return m_ciclo; }
     QWidget* extra(const QString& nome) const;
 
     QTableView* grelha;
@@ -66,29 +68,26 @@ public Q_SLOTS:
     void fechar();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    // in browse the grid takes the focus; in new and alter it stays where it was
+    void activada() override { focoNaGrelha(); }
 
 private:
     void constroi();
-    void estadoConsulta();
-    void estadoEdicao(bool novo);
+    // The controls as the state wants them.
+    void espelha(Estado e);
     void releTabela();
     // The fields show the current row (or nothing on an empty table); the grid follows.
     void mostraActual();
     void limpaCampos();
     QVariantMap camposEditados() const;
     void focoNaGrelha();
-    void registaHistorico(const QString& texto, const QString& accao);
 
     TabelaReferencia m_dados;
+    CicloEdicao m_ciclo;
     ModeloLinhas* m_modelo;
     QList<QWidget*> m_extras;
-    qint64 m_pendente = -1;  // the row being changed; -1 when no change is pending
     bool m_aMostrar = false;
-    bool m_colocada = false;
 };
 
 }

@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 #include <limits>
 
 namespace Tabelas {
@@ -100,6 +101,50 @@ void TabelaReferencia::posiciona(int i)
         m_actual = qBound(0, i, int(m_linhas.size()) - 1);
 }
 
+bool TabelaReferencia::primeiro()
+{
+    posiciona(0);
+    return m_actual >= 0;
+}
+
+bool TabelaReferencia::ultimo()
+{
+    posiciona(int(m_linhas.size()) - 1);
+    return m_actual >= 0;
+}
+
+bool TabelaReferencia::seguinte()
+{
+    posiciona(m_actual + 1);
+    return m_actual >= 0;
+}
+
+bool TabelaReferencia::anterior()
+{
+    posiciona(m_actual - 1);
+    return m_actual >= 0;
+}
+
+bool TabelaReferencia::procuraCodigo(const QString& codigo)
+{
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (!m_linhas[i].valor(m_d.campoCodigo).isNull() && m_linhas[i].valor(m_d.campoCodigo).toString() == codigo) {
+            posiciona(i);
+            return true;
+        }
+    return false;
+}
+
+QString TabelaReferencia::propostaGuardada()
+{
+    // the last row of the table read again as the window reads it
+    std::optional<QString> ultimo;
+    QSqlQuery q = db().exec(consulta());
+    while (db().next(q))
+        ultimo = leLinha(q).valor(m_d.campoCodigo).toString();
+    return ultimo ? propostaApos(&*ultimo) : propostaApos(nullptr);
+}
+
 QString TabelaReferencia::propoeCodigo()
 {
     if (m_linhas.isEmpty())
@@ -127,7 +172,7 @@ qint64 TabelaReferencia::editaActual()
     return rowid;
 }
 
-void TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos)
+qint64 TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos)
 {
     m_ordenada = true;
     QStringList nomes{Sql::nome(m_d.campoCodigo)};
@@ -139,10 +184,12 @@ void TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos)
         valores << it.value();
     }
     Transaction tx;
-    db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(Sql::nome(m_d.tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
-              valores);
+    const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
+                                             .arg(Sql::nome(m_d.tabela), nomes.join(QLatin1String(", ")),
+                                                  marcas.join(QLatin1String(", "))),
+                                         valores);
     tx.commit();
+    return rowid;
 }
 
 void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)

@@ -3,6 +3,7 @@
 // memory (no statement stays open while the clerk works), the current row,
 // the code proposal and normalisation, and the writes, each in a transaction.
 // Every database failure arrives as an Erro for the window to report.
+#include "common/FonteRegistos.h"
 #include "platform/Erro.h"
 #include "tables/DescricaoTabela.h"
 
@@ -23,7 +24,7 @@ QString propostaApos(const QString* ultimo);
 // The member's normalisation of a code left by the clerk.
 QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo);
 
-class TabelaReferencia {
+class TabelaReferencia : public FonteRegistos {
 public:
     explicit TabelaReferencia(DescricaoTabela d);
 
@@ -38,28 +39,39 @@ public:
     // The current row (-1 when the table is empty).
     int actual() const { return m_actual; }
     const Linha* linhaActual() const { return m_actual >= 0 ? &m_linhas.at(m_actual) : nullptr; }
+    const Registo* registoActual() const override { return linhaActual(); }
     void posiciona(int i);
-    void primeira() { posiciona(0); }
+    // The moves among the rows read (nothing is read again).
+    bool primeiro() override;
+    bool ultimo() override;
+    bool seguinte() override;
+    bool anterior() override;
+    // The row read with exactly this code.
+    bool procuraCodigo(const QString& codigo) override;
 
     // Moves to the last row, as the proposal reads the highest code there, and
     // proposes the code after it.
-    QString propoeCodigo();
-    QString normaliza(const QString& codigo) const { return normalizaCodigo(m_d.normaliza, codigo); }
+    QString propoeCodigo() override;
+    // The same proposal from the rows as stored now, in the same order,
+    // without moving. Throws Erro.
+    QString propostaGuardada() override;
+    QString normaliza(const QString& codigo) const override { return normalizaCodigo(m_d.normaliza, codigo); }
     // Another order of the rows ("order by" text of checked names), taken by
     // the next carrega(); a row in edit stays in edit.
     void defineOrdem(const QString& ordem) { m_d.ordem = ordem; }
 
     // Reads the current row afresh before it is changed. Throws Erro (3021 with
     // no current row, 3167 when another station deleted it).
-    qint64 editaActual();
-    // Stores a new row: the code and the other fields by name. Throws Erro.
-    void insere(const QString& codigo, const QVariantMap& campos);
+    qint64 editaActual() override;
+    // Stores a new row: the code and the other fields by name; answers its
+    // row id. Throws Erro.
+    qint64 insere(const QString& codigo, const QVariantMap& campos) override;
     // Stores the changed fields of the row `rowid`. The row put into edit must
     // still hold the code read by editaActual(), however often the rows were
     // read since. Throws Erro (3167 when it no longer does).
-    void altera(qint64 rowid, const QVariantMap& campos);
+    void altera(qint64 rowid, const QVariantMap& campos) override;
     // Deletes the current row. Throws Erro (3021 with no current row).
-    void eliminaActual();
+    void eliminaActual() override;
 
 private:
     QString consulta() const;

@@ -230,11 +230,13 @@ QList<LinhaErro> registoErros(const QString& pasta)
     return out;
 }
 
-// A save that another station's entry makes a duplicate: the code the window
-// proposed was stored there between Novo and the save.
+// A save that another station's entry makes a duplicate: the code the clerk
+// typed over the proposal (or, where the code cannot be typed, the code the
+// window proposed) was stored there between Novo and the save.
 struct SaveDuplicado {
     const char* codigo;        // menu item
-    const char* outraEstacao;  // the row stored meanwhile under the proposed code
+    const char* digitado;      // the code typed over the proposal (null: the proposal kept)
+    const char* outraEstacao;  // the row stored meanwhile under that code
     const char* gravar;        // the save button
     QStringList historico;     // what the window wrote (at Novo), and nothing for the refused save
 };
@@ -243,12 +245,12 @@ struct SaveDuplicado {
 TEST_F(HistoricoJanelas, ARefusedSaveIsLoggedWithTheClerkAndWritesNoAuditRow)
 {
     const SaveDuplicado casos[] = {
-        {"t05", "insert into situacao (CODIGO, DESCRICAO) values ('1', 'OUTRA')", "Actualizar",
+        {"t05", "5", "insert into situacao (CODIGO, DESCRICAO) values ('5', 'OUTRA')", "Actualizar",
          {"Cri.Tab.Situações/Criação"}},
-        {"f01", "insert into clientes (codigo, nome) values ('00000001', 'OUTRO')", "Aceitar",
+        {"f01", nullptr, "insert into clientes (codigo, nome) values ('00000001', 'OUTRO')", "Aceitar",
          {"Cri.Ficheiro Clientes/Criação"}},
-        {"f02", "insert into fornecedor (codigo, nome) values ('00000001', 'OUTRO')", "Actualizar", {}},
-        {"t02", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'OUTRO')", "Actualizar", {}},
+        {"f02", nullptr, "insert into fornecedor (codigo, nome) values ('00000001', 'OUTRO')", "Actualizar", {}},
+        {"t02", "005", "insert into armazem (CODIGO, DESCRICAO) values ('005', 'OUTRO')", "Actualizar", {}},
     };
     Programa& p = *prog;
     const QString pasta = Db::main().dir();
@@ -269,6 +271,12 @@ TEST_F(HistoricoJanelas, ARefusedSaveIsLoggedWithTheClerkAndWritesNoAuditRow)
         QPushButton* novo = botao(w, "Novo");
         ASSERT_TRUE(novo);
         QTest::mouseClick(novo, Qt::LeftButton);
+        if (c.digitado) {
+            auto* codigo = w->findChild<QLineEdit*>("Codigo");
+            ASSERT_TRUE(codigo && codigo->hasFocus());
+            codigo->selectAll();
+            QTest::keyClicks(codigo, QString::fromLatin1(c.digitado));
+        }
         auto* descricao = w->findChild<QLineEdit*>(QString::fromLatin1(*c.codigo == 'f' ? "Nome" : "Descricao"));
         ASSERT_TRUE(descricao);
         QTest::keyClicks(descricao, "NOVA");

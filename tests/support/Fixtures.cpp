@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <atomic>
@@ -54,5 +55,14 @@ QStringList MsgRecorder::textos() const
     QStringList out;
     for (const Msg& m : msgs)
         out << m.texto;
+    return out;
+}
+
+QStringList historicoEscrito()
+{
+    QStringList out;
+    QSqlQuery q = Db::main().exec(QStringLiteral("select observa || '/' || Accao from History order by record"));
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }

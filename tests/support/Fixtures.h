@@ -74,5 +74,8 @@ protected:
 #define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
 #define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
 
+// The audit rows written so far, each as "text/action word", in order.
+QStringList historicoEscrito();
+
 // Renders QString in test failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

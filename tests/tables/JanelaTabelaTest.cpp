@@ -245,6 +245,37 @@ TEST_P(MembroComProposta, AProposalWiderThanTheCodeIsWrittenWholeAndRefusedByThe
     EXPECT_EQ(w->estado(), Estado::Consulta);
 }
 
+TEST_P(MembroComProposta, TheProposalShownIsTakenAgainInsideTheSaveSoTwoStationsStoreTwoCodes)
+{
+    membro = GetParam();
+    insere("001");
+    abre(GetParam());
+    clica(w->Novo);
+    ASSERT_EQ(w->Codigo->text(), "2");
+    // another station saves the same proposal first
+    {
+        std::unique_ptr<Db> outra = tmp.outraEstacao();
+        outra->exec(QStringLiteral("insert into %1 (%2, %3) values ('002', 'OUTRA')")
+                        .arg(membro.tabela, membro.codigo, membro.descricao));
+    }
+    tecla(Qt::Key_Return);
+    escreve("MINHA");
+    clica(w->Gravar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(guardado(), (QStringList{"001:X", "002:OUTRA", "003:MINHA"}));
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+
+    // a code typed over the proposal is stored as typed, and refused when taken
+    clica(w->Novo);
+    w->Codigo->selectAll();
+    escreve("002");
+    tecla(Qt::Key_Return);
+    escreve("DUPLA");
+    clica(w->Gravar);
+    EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
+    EXPECT_EQ(guardado(), (QStringList{"001:X", "002:OUTRA", "003:MINHA"}));
+}
+
 TEST_P(CadaMembro, CancelarAfterNovoStoresNothingAndRepositionsAsTheMemberDoes)
 {
     membro = GetParam();
@@ -786,14 +817,7 @@ Tabelas::DescricaoTabela descricaoDeEnsaio()
     return d;
 }
 
-QStringList historico()
-{
-    QStringList out;
-    QSqlQuery q = db().exec("select observa || '/' || Accao from History order by record");
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
+QStringList historico() { return historicoEscrito(); }
 }
 
 TEST_F(JanelaTabelaBase, ALaterMemberNeedsOnlyItsDescription)

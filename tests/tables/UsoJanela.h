@@ -80,14 +80,7 @@ protected:
             return c->currentText();
         return {};
     }
-    QStringList historico()
-    {
-        QStringList out;
-        QSqlQuery q = db().exec("select observa || '/' || Accao from History order by record");
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList historico() { return historicoEscrito(); }
 
     std::unique_ptr<Tabelas::JanelaTabela> w;
 };
