@@ -542,7 +542,7 @@ void JanelaFicha::mostraActual()
         else if (c.seNulo.isValid())
             poe(c, c.seNulo);
     }
-    if (Codigo->isEnabled() && SSTab1->currentIndex() == 0) {
+    if (!m_ciclo.emEdicao() && SSTab1->currentIndex() == 0) {
         Codigo->setFocus(Qt::OtherFocusReason);
         Codigo->selectAll();
     }
@@ -841,7 +841,7 @@ void JanelaFicha::foca(QWidget* w)
 
 void JanelaFicha::focaCodigoOuNome()
 {
-    if (Codigo->isEnabled())
+    if (!m_ciclo.emEdicao())
         foca(Codigo);
     else
         foca(controlo(m_d.controloNome));

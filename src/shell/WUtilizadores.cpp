@@ -329,7 +329,7 @@ WUtilizadores1::WUtilizadores1(Utilizadores::Modo modo, const Utilizador& u, QWi
 void WUtilizadores1::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    (Login->isEnabled() ? Login : Password)->setFocus();
+    (m_modo == Utilizadores::Modo::Adicionar ? Login : Password)->setFocus();
 }
 
 QVariantMap WUtilizadores1::entrada() const
