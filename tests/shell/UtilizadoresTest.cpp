@@ -1,7 +1,10 @@
 #include "common/Alert.h"
 #include "common/CicloEdicao.h"
 #include "common/Codigos.h"
+#include "common/Janelas.h"
 #include "platform/Sessao.h"
+#include "shell/AWMain.h"
+#include "shell/Utilitarios.h"
 #include "shell/Utilizadores.h"
 #include "shell/VistaLista.h"
 #include "shell/WUtilizadores.h"
@@ -10,7 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -612,4 +619,59 @@ TEST_F(UtilizadoresTest, TheListsCycleTakesTheCodeInsideTheSaveAndEditsOnlyTheUs
     EXPECT_EQ(DecifraPassword(stored("05", "Password")), "luis");
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// The list as the menu opens it inside the main window: a child in the top
+// left corner with no control box, the main window's pop-up menu on the right
+// button, and the keys of the list and of the editor.
+TEST_F(UtilizadoresTest, FromTheMenuTheListIsAChildWindowWorkedWithItsKeys)
+{
+    registaJanelasUtilitarios();
+    QPointer<AWMain> m = new AWMain;
+    m->resize(1200, 800);
+    m->show();
+    ASSERT_TRUE(Janelas::abre("t09"));
+    ASSERT_EQ(m->mdi()->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> sub = m->mdi()->subWindowList().first();
+    auto* w = qobject_cast<WUtilizadores*>(sub->widget());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    ASSERT_EQ(w->ListView1->linhas(), 3);
+    EXPECT_EQ(w->TipoAct->text(), "0");
+
+    int menus = 0;
+    Janelas::setBDireito([&](const QPoint&) { ++menus; });
+    QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QApplication::sendEvent(w, &direito);
+    EXPECT_EQ(menus, 1);
+    Janelas::setBDireito({});
+
+    QApplication::setActiveWindow(m);
+    w->ListView1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_EVENTUALLY(w->editor() != nullptr);
+    WUtilizadores1* ed = w->editor();
+    EXPECT_EQ(w->TipoAct->text(), "1");
+    EXPECT_EQ(ed->Codigo->text(), "06");
+    QApplication::setActiveWindow(ed);
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == ed->Login);
+    for (const char* t : {"EVA", "pw", "pw", "E6", "E6"}) {
+        QTest::keyClicks(QApplication::focusWidget(), t);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), ed->Actualizar);
+    QTest::keyClick(ed->Actualizar, Qt::Key_Return);
+    ASSERT_EVENTUALLY(w->editor() == nullptr);
+    EXPECT_EQ(stored("06", "Login"), "EVA");
+    EXPECT_EQ(w->TipoAct->text(), "0");
+    EXPECT_EQ(w->ListView1->linhas(), 4);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    // "&Fechar" closes the child together with its frame
+    QTest::mouseClick(w->Fechar, Qt::LeftButton);
+    ASSERT_EVENTUALLY(sub.isNull());
+    m->close();
+    ASSERT_EVENTUALLY(m.isNull());
 }
