@@ -107,8 +107,9 @@ public:
     QString propostaGuardada() override;
     QString normaliza(const QString& codigo) const override;
 
-    // The current row as stored now; a row another station deleted is edited
-    // as the list showed it (its save then stores nothing, without a notice).
+    // The current row as stored now; a row another station deleted, or whose
+    // code it gave to somebody else, is edited as the list showed it (its
+    // save then stores nothing, without a notice).
     qint64 editaActual() override;
     qint64 insere(const QString& codigo, const QVariantMap& campos) override;
     void altera(qint64 rowid, const QVariantMap& campos) override;

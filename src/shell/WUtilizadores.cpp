@@ -67,7 +67,7 @@ WUtilizadores::WUtilizadores(QWidget* parent) : SubJanela(parent), m_ciclo(m_fon
 {
     setObjectName(QStringLiteral("WUtilizadores"));
     setWindowTitle(QStringLiteral("TABELA DE UTILIZADORES"));
-    // fixed border, no control box, no minimise or maximise button
+    // the base gives the fixed border without control box, minimise or maximise button
     setBotaoDireito(BotaoDireito::Menu);
     setActivacao(Activacao::ACadaEAgora);
 
