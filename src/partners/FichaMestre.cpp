@@ -1,7 +1,6 @@
 #include "partners/FichaMestre.h"
 
 #include "common/Codigos.h"
-#include "common/Historico.h"
 #include "common/PadraoLike.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
@@ -290,12 +289,6 @@ void FonteFicha::elimina(qint64 rowid)
     tx.commit();
     if (m_actual.rowid == rowid)
         m_actual = {};
-}
-
-void registaAuditoria(const QString& texto, const QString& accao)
-{
-    if (!texto.isEmpty())
-        RegistaHistorico(texto, accao);
 }
 
 // ---------------------------------------------------------------- search

@@ -2,7 +2,7 @@
 // The data side of a master-file window: the codes (filling, refusal, the
 // proposal), the record source that walks the table in code order one row at
 // a time (no statement stays open while the clerk works), the writes, each in
-// one transaction, the audit rows, and the search and list-all queries with
+// one transaction, and the search and list-all queries with
 // their filters bound and matched literally. Every database failure arrives
 // as an Erro for the window to report.
 #include "common/FonteRegistos.h"
@@ -92,9 +92,6 @@ private:
     int m_largura;
     Registo m_actual;
 };
-
-// The audit row of an action when the member keeps them (empty text: none).
-void registaAuditoria(const QString& texto, const QString& accao);
 
 // ---------------------------------------------------------------- search
 

@@ -9,7 +9,6 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/SelOpta.h"
-#include "common/SubJanela.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "platform/Db.h"
@@ -24,19 +23,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <optional>
 
 namespace Fichas {
 
@@ -91,85 +84,6 @@ QLineEdit* caixaTexto(const QString& nome, int largura, QWidget* pai)
 }
 }
 
-// ---------------------------------------------------------------- navigation bar
-
-Navegador::Navegador(const QString& legenda, QWidget* parent) : QWidget(parent)
-{
-    auto seta = [this](const char* nome, const QString& texto) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(texto);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    Primeiro = seta("Primeiro", QStringLiteral("|<"));
-    Anterior = seta("Anterior", QStringLiteral("<"));
-    Seguinte = seta("Seguinte", QStringLiteral(">"));
-    Ultimo = seta("Ultimo", QStringLiteral(">|"));
-    Legenda = new QLabel(legenda, this);
-    Legenda->setObjectName(QStringLiteral("Legenda"));
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(Primeiro);
-    l->addWidget(Anterior);
-    l->addWidget(Legenda, 1);
-    l->addWidget(Seguinte);
-    l->addWidget(Ultimo);
-    connect(Primeiro, &QToolButton::clicked, this, &Navegador::primeiro);
-    connect(Anterior, &QToolButton::clicked, this, &Navegador::anterior);
-    connect(Seguinte, &QToolButton::clicked, this, &Navegador::seguinte);
-    connect(Ultimo, &QToolButton::clicked, this, &Navegador::ultimo);
-}
-
-// ---------------------------------------------------------------- drop-down
-
-CaixaConsulta::CaixaConsulta(const Consulta& consulta, QWidget* parent)
-    : QComboBox(parent), m_modelo(new ModeloConsulta(consulta, this))
-{
-    setEditable(false);
-    // The width does not come from measuring every row, nor the list's
-    // height from every row's own: the rows are read only as they are shown.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(25);
-    if (auto* v = qobject_cast<QListView*>(view()))
-        v->setUniformItemSizes(true);
-    // A list that drops below the box, a few rows high, rather than a menu as
-    // wide as its widest row (which measures every row).
-    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    setModel(m_modelo);
-    setCurrentIndex(-1);
-    connect(this, &QComboBox::activated, this, [this](int i) {
-        m_guardado = itemData(i);
-        Q_EMIT escolhido(m_guardado.toString());
-    });
-}
-
-void CaixaConsulta::rele()
-{
-    const QVariant antes = codigo();
-    const QSignalBlocker b(this);
-    m_modelo->rele();
-    setCodigo(antes);
-}
-
-void CaixaConsulta::setCodigo(const QVariant& codigo)
-{
-    m_guardado = codigo;
-    const QSignalBlocker b(this);
-    // a row that cannot be looked for shows nothing; the value is kept
-    setCurrentIndex(-1);
-    if (!codigo.isNull())
-        setCurrentIndex(m_modelo->linhaDe(codigo.toString()));
-}
-
-QVariant CaixaConsulta::codigo() const
-{
-    const int i = currentIndex();
-    const QVariant lido = i >= 0 ? itemData(i) : QVariant();
-    return lido.isValid() ? lido : m_guardado;
-}
-
 // ---------------------------------------------------------------- result list
 
 ModeloLista::ModeloLista(QList<ColunaLista> colunas, QObject* parent)
@@ -198,25 +112,27 @@ Qt::ItemFlags ModeloLista::flags(const QModelIndex& index) const
 
 // ---------------------------------------------------------------- the window
 
+namespace {
+CicloEdicao::Regras regras(const DescricaoFicha& d)
+{
+    CicloEdicao::Regras r;
+    r.falhaGravacao = d.falhaGravacao;
+    r.propoeCodigo = true;
+    r.auditoria = d.auditoria;
+    return r;
+}
+}
+
 JanelaFicha::JanelaFicha(DescricaoFicha d, QWidget* parent)
-    : QWidget(parent), m_d(std::move(d)), m_fonte(m_d.tabela, m_d.campoCodigo, m_d.larguraCodigo)
+    : SubJanela(parent), m_d(std::move(d)), m_fonte(m_d.tabela, m_d.campoCodigo, m_d.larguraCodigo),
+      m_ciclo(m_fonte, regras(m_d))
 {
     constroi();
     carregaConsultas();
     SSTab1->setCurrentIndex(0);
-    setModo(0);
-    estadoConsulta();
-    try {
-        m_fonte.primeiro();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    m_ciclo.primeiro();
     mostraActual();
 }
-
-int JanelaFicha::modo() const { return Modo->text().toInt(); }
-
-void JanelaFicha::setModo(int m) { Modo->setText(QString::number(m)); }
 
 QWidget* JanelaFicha::criaControlo(const CampoFicha& c, QWidget* pai)
 {
@@ -279,7 +195,7 @@ QWidget* JanelaFicha::constroiFicha()
 {
     auto* pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("Ficha"));
-    pagina->installEventFilter(this);
+    aceitaBotaoDireitoEm(pagina);
     auto* grelha = new QGridLayout(pagina);
     grelha->setColumnStretch(1, 1);
     grelha->setColumnStretch(3, 1);
@@ -297,10 +213,10 @@ QWidget* JanelaFicha::constroiFicha()
     navegador->setObjectName(m_d.fonte);
     if (!m_d.dicaNavegador.isEmpty())
         navegador->setToolTip(m_d.dicaNavegador);
-    connect(navegador, &Navegador::primeiro, this, [this] { desloca(&FonteFicha::primeiro); });
-    connect(navegador, &Navegador::anterior, this, [this] { desloca(&FonteFicha::anterior); });
-    connect(navegador, &Navegador::seguinte, this, [this] { desloca(&FonteFicha::seguinte); });
-    connect(navegador, &Navegador::ultimo, this, [this] { desloca(&FonteFicha::ultimo); });
+    connect(navegador, &Navegador::primeiro, this, [this] { desloca(&CicloEdicao::primeiro); });
+    connect(navegador, &Navegador::anterior, this, [this] { desloca(&CicloEdicao::anterior); });
+    connect(navegador, &Navegador::seguinte, this, [this] { desloca(&CicloEdicao::seguinte); });
+    connect(navegador, &Navegador::ultimo, this, [this] { desloca(&CicloEdicao::ultimo); });
 
     // the cells: each a caption and its controls side by side
     auto celula = [&](int linha, Lado lado, const QString& rotulo) {
@@ -344,7 +260,7 @@ QWidget* JanelaFicha::constroiPesquisa()
 {
     auto* pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("Pesquisa"));
-    pagina->installEventFilter(this);
+    aceitaBotaoDireitoEm(pagina);
     auto* v = new QVBoxLayout(pagina);
 
     ListView1 = new QTableView(pagina);
@@ -426,6 +342,10 @@ void JanelaFicha::constroi()
 {
     setObjectName(m_d.janela);
     setWindowTitle(m_d.titulo);
+    // closed through its own button only: no close box on the frame
+    setLugar(Lugar::Maximizada);
+    setBotaoDireito(BotaoDireito::Superficie);
+    setActivacao(Activacao::ACada);
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -476,6 +396,7 @@ void JanelaFicha::constroi()
     connect(Cancela, &QPushButton::clicked, this, &JanelaFicha::cancela);
 
     NavegaCampos(this, [this](QWidget* focado, int tecla) { return teclaAntes(focado, tecla); });
+    m_ciclo.espelha([this](CicloEdicao::Estado e) { espelha(e); });
 }
 
 void JanelaFicha::carregaConsultas()
@@ -493,39 +414,29 @@ void JanelaFicha::carregaConsultas()
 
 // ---------------------------------------------------------------- states
 
-void JanelaFicha::estadoConsulta()
+void JanelaFicha::espelha(CicloEdicao::Estado e)
 {
-    Codigo->setEnabled(true);
+    Modo->setText(QString::number(CicloEdicao::numeroModo(e)));
+    const bool edicao = e != CicloEdicao::Estado::Consulta;
+    Codigo->setEnabled(!edicao);
     for (const CampoFicha& c : m_d.campos)
-        controlo(c.controlo)->setEnabled(false);
+        controlo(c.controlo)->setEnabled(edicao && c.editavel());
+    // Alterar and Eliminar belong to the record tab
     const bool ficha = SSTab1->currentIndex() == 0;
-    Novo->setEnabled(true);
-    Alterar->setEnabled(ficha);
-    Eliminar->setEnabled(ficha);
-    Fechar->setEnabled(true);
-    Gravar->setEnabled(false);
-    Cancelar->setEnabled(false);
-    navegador->setEnabled(true);
-    SSTab1->setTabEnabled(1, true);
-}
-
-void JanelaFicha::estadoEdicao()
-{
-    Codigo->setEnabled(false);
-    for (const CampoFicha& c : m_d.campos)
-        controlo(c.controlo)->setEnabled(c.editavel());
-    for (QPushButton* b : {Novo, Alterar, Eliminar, Fechar})
-        b->setEnabled(false);
-    Gravar->setEnabled(true);
-    Cancelar->setEnabled(true);
-    navegador->setEnabled(false);
-    SSTab1->setTabEnabled(1, false);
+    Novo->setEnabled(!edicao);
+    Alterar->setEnabled(!edicao && ficha);
+    Eliminar->setEnabled(!edicao && ficha);
+    Fechar->setEnabled(!edicao);
+    Gravar->setEnabled(edicao);
+    Cancelar->setEnabled(edicao);
+    navegador->setEnabled(!edicao);
+    SSTab1->setTabEnabled(1, !edicao);
 }
 
 void JanelaFicha::tabMudou(int indice)
 {
     if (indice == 0) {
-        if (modo() == 0) {
+        if (!m_ciclo.emEdicao()) {
             Alterar->setEnabled(true);
             Eliminar->setEnabled(true);
         }
@@ -553,11 +464,7 @@ void JanelaFicha::poe(const CampoFicha& c, const QVariant& v)
         static_cast<QLineEdit*>(w)->setText(v.isNull() ? QString() : v.toString());
         break;
     case Tipo::Lista:
-        try {
-            static_cast<CaixaConsulta*>(w)->setCodigo(v);
-        } catch (const Erro& e) {
-            TrataErro(e);
-        }
+        tenta([w, &v] { static_cast<CaixaConsulta*>(w)->setCodigo(v); });
         break;
     case Tipo::Valor:
         static_cast<::Valor*>(w)->setValor(Currency::fromDb(v));
@@ -635,7 +542,7 @@ void JanelaFicha::mostraActual()
         else if (c.seNulo.isValid())
             poe(c, c.seNulo);
     }
-    if (Codigo->isEnabled() && SSTab1->currentIndex() == 0) {
+    if (!m_ciclo.emEdicao() && SSTab1->currentIndex() == 0) {
         Codigo->setFocus(Qt::OtherFocusReason);
         Codigo->selectAll();
     }
@@ -655,7 +562,6 @@ void JanelaFicha::mostraSemRegistos()
 
 void JanelaFicha::comecaNovo()
 {
-    m_pendente = -1;
     for (const CampoFicha& c : m_d.campos) {
         // the blank record is loaded like any other: what is set before every
         // load (the card percentage) is not carried over from the record shown
@@ -672,25 +578,16 @@ bool JanelaFicha::garanteActual()
 {
     if (m_fonte.temActual())
         return true;
-    try {
-        if (!m_fonte.primeiro())
-            return false;
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (!m_ciclo.primeiro())
         return false;
-    }
     mostraActual();
     return true;
 }
 
-void JanelaFicha::desloca(bool (FonteFicha::*passo)())
+void JanelaFicha::desloca(bool (CicloEdicao::*passo)())
 {
-    try {
-        if ((m_fonte.*passo)())
-            mostraActual();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    if ((m_ciclo.*passo)())
+        mostraActual();
 }
 
 // ---------------------------------------------------------------- the edit cycle
@@ -704,13 +601,11 @@ void JanelaFicha::enterCodigo()
         foca(Codigo);
         return;
     }
-    try {
-        if (m_fonte.procuraCodigo(c.preenchido)) {
-            mostraActual();
-            return;
-        }
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (m_ciclo.procuraCodigo(c.preenchido)) {
+        mostraActual();
+        return;
+    }
+    if (m_ciclo.ultimaFalha() != 0) {
         foca(Codigo);
         return;
     }
@@ -726,20 +621,18 @@ void JanelaFicha::enterCodigo()
                  QStringLiteral("Este Código Não Existe! Pretende Criá-lo ?") + QChar(10) + QLatin1Char('(') +
                      c.preenchido + QLatin1Char(')'),
                  QStringLiteral("Cria&r")) == 1) {
-        setModo(1);
-        estadoEdicao();
+        // the code typed is the code stored (or refused when taken)
+        m_ciclo.novoEscrito();
         Codigo->setText(PreencheZeros(QString::number(c.numero), m_d.larguraCodigo));
         comecaNovo();
         foca(controlo(m_d.controloNome));
         return;
     }
-    setModo(0);
     try {
         m_fonte.primeiro();
     } catch (const Erro&) {
         // the code field's look-up goes on without the move
     }
-    estadoConsulta();
     mostraActual();
     foca(Codigo);
 }
@@ -747,20 +640,15 @@ void JanelaFicha::enterCodigo()
 void JanelaFicha::novo()
 {
     SSTab1->setCurrentIndex(0);
-    setModo(1);
-    estadoEdicao();
     // the highest code is read on the last record, which becomes current and is shown
-    qint64 proposta = 1;
-    try {
-        if (m_fonte.ultimo())
-            mostraActual();
-        proposta = m_fonte.proposta(m_d.larguraCodigo);
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
-    registaAuditoria(m_d.auditoria.novo, QStringLiteral("C"));
+    QString proposta = m_ciclo.novo();
+    if (m_ciclo.estado() != CicloEdicao::Estado::Novo)
+        return;
+    mostraActual();
+    if (proposta.isEmpty())
+        proposta = m_fonte.normaliza(QStringLiteral("1"));
     comecaNovo();
-    Codigo->setText(PreencheZeros(QString::number(proposta), m_d.larguraCodigo));
+    Codigo->setText(proposta);
     foca(controlo(m_d.controloNome));
 }
 
@@ -770,65 +658,50 @@ void JanelaFicha::alterar()
         MsgBox(QStringLiteral("Não existem Registos para Alterar!!!"), QStringLiteral("Aviso"));
         return;
     }
-    setModo(2);
-    registaAuditoria(m_d.auditoria.alterar, QStringLiteral("A"));
+    // what another station may have changed meanwhile is what gets edited
+    if (!m_ciclo.alterar())
+        return;
     SSTab1->setCurrentIndex(0);
-    estadoEdicao();
-    m_pendente = -1;
-    try {
-        // what another station may have changed meanwhile is what gets edited
-        m_pendente = m_fonte.releActual().rowid;
+    if (m_ciclo.pendente() >= 0)
         mostraActual();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
     foca(controlo(m_d.controloNome));
 }
 
 void JanelaFicha::gravar()
 {
-    const bool novo = modo() == 1;
-    QVariantMap valores = valoresEditados();
-    if (novo)
-        valores.insert(m_d.campoCodigo, PreencheZeros(Codigo->text(), m_d.larguraCodigo));
-    qint64 gravado = -1;
-    try {
-        if (novo)
-            gravado = m_fonte.insere(valores);
-        else if (m_pendente >= 0) {
-            m_fonte.altera(m_pendente, valores);
-            gravado = m_pendente;
-        } else {
-            throw semEdicaoPendente();
-        }
-    } catch (const Erro& e) {
-        TrataErro(e);
-        if (m_d.falhaGravacao == FalhaGravacao::Para) {
-            // Another station stored a record under this code since it was
-            // shown. The code field cannot be changed in new mode: the next
-            // free code is proposed, so that the same save, tried again, stores.
-            if (novo && e.numero() == ErrNo::ChaveDuplicada) {
-                try {
-                    Codigo->setText(PreencheZeros(QString::number(m_fonte.proposta(m_d.larguraCodigo)),
-                                                  m_d.larguraCodigo));
-                } catch (const Erro&) {
-                    // the code stays; the failure has just been reported
-                }
+    const bool novo = m_ciclo.estado() == CicloEdicao::Estado::Novo;
+    switch (m_ciclo.gravar(m_fonte.normaliza(Codigo->text()), valoresEditados())) {
+    case CicloEdicao::Gravacao::Impedida:
+        return;
+    case CicloEdicao::Gravacao::Recusada:
+        // A code typed by the clerk that another station stored meanwhile. The
+        // code field cannot be changed in new mode: the next free code is
+        // proposed, so that the same save, tried again, stores.
+        if (novo && m_ciclo.ultimaFalha() == ErrNo::ChaveDuplicada) {
+            try {
+                Codigo->setText(m_fonte.propostaGuardada());
+            } catch (const Erro&) {
+                // the code stays; the failure has just been reported
             }
-            return;  // the entries stay for a correction or Cancelar
         }
+        return;  // the entries stay for a correction or Cancelar
+    case CicloEdicao::Gravacao::Gravada:
+        voltaAConsulta(m_ciclo.gravado());
+        return;
+    case CicloEdicao::Gravacao::Largada:
+        voltaAConsulta(-1);
+        return;
     }
-    m_pendente = -1;
-    setModo(0);
-    estadoConsulta();
-    try {
+}
+
+void JanelaFicha::voltaAConsulta(qint64 gravado)
+{
+    tenta([&] {
         // the record just stored, else the one current before
         if (!(gravado >= 0 && m_fonte.vaiPara(gravado)) &&
             !(m_fonte.temActual() && m_fonte.vaiPara(m_fonte.actual().rowid)))
             m_fonte.primeiro();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    });
     if (m_fonte.temActual())
         mostraActual();
     else
@@ -839,14 +712,8 @@ void JanelaFicha::gravar()
 
 void JanelaFicha::cancelar()
 {
-    setModo(0);
-    m_pendente = -1;
-    estadoConsulta();
-    try {
-        m_fonte.primeiro();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    m_ciclo.cancelar();
+    m_ciclo.primeiro();
     if (m_fonte.temActual())
         mostraActual();
     else
@@ -865,17 +732,8 @@ void JanelaFicha::eliminar()
     // A code typed without Enter was never looked up: the question is about
     // the record held, so its own code is what the code field shows.
     mostraActual();
-    if (Confirma(m_d.confirmacao) && m_fonte.temActual()) {
-        try {
-            m_fonte.elimina(m_fonte.actual().rowid);
-        } catch (const Erro& e) {
-            TrataErro(e);
-        }
-        try {
-            m_fonte.primeiro();
-        } catch (const Erro& e) {
-            TrataErro(e);
-        }
+    if (m_ciclo.eliminar(&m_d.confirmacao)) {
+        m_ciclo.primeiro();
         if (m_fonte.temActual()) {
             mostraActual();
         } else {
@@ -884,13 +742,12 @@ void JanelaFicha::eliminar()
             mostraSemRegistos();
         }
     }
-    registaAuditoria(m_d.auditoria.eliminar, QStringLiteral("E"));
     if (m_d.eliminarMostraFicha)
         SSTab1->setCurrentIndex(0);
     foca(Codigo);
 }
 
-void JanelaFicha::fechar() { Janelas::fechaJanela(this); }
+void JanelaFicha::fechar() { fecha(); }
 
 void JanelaFicha::cancela()
 {
@@ -904,31 +761,25 @@ void JanelaFicha::cancela()
 void JanelaFicha::pesquisar()
 {
     QString aviso;
-    std::optional<Erro> falha;
-    {
+    // the hourglass goes before a failure is reported
+    const bool ok = tenta([&] {
         Ampulheta a;
         lista->limpa();
         // the rows come in name order; the sort switch keeps its state for the window's life
         ListView1->horizontalHeader()->setSortIndicatorShown(false);
-        try {
-            if (m_fonte.vazia()) {
-                aviso = QStringLiteral("Não existe Registos!");
-            } else {
-                QStringList textos;
-                for (QLineEdit* f : filtros)
-                    textos << f->text();
-                const ConsultaLista c = consultaPesquisa(m_d, textos);
-                lista->define(c.sql, c.binds, c.ordem);
-                if (lista->total() == 0)
-                    aviso = QStringLiteral("Não existe qualquer registo que contemple aquela condição ! ");
-            }
-        } catch (const Erro& e) {
-            falha = e;
+        if (m_fonte.vazia()) {
+            aviso = QStringLiteral("Não existe Registos!");
+        } else {
+            QStringList textos;
+            for (QLineEdit* f : filtros)
+                textos << f->text();
+            const ConsultaLista c = consultaPesquisa(m_d, textos);
+            lista->define(c.sql, c.binds, c.ordem);
+            if (lista->total() == 0)
+                aviso = QStringLiteral("Não existe qualquer registo que contemple aquela condição ! ");
         }
-    }
-    if (falha)
-        TrataErro(*falha);
-    else if (!aviso.isEmpty())
+    });
+    if (ok && !aviso.isEmpty())
         MsgBox(aviso);
     if (!filtros.isEmpty())
         foca(filtros.first());
@@ -936,20 +787,13 @@ void JanelaFicha::pesquisar()
 
 void JanelaFicha::verTodos()
 {
-    std::optional<Erro> falha;
-    {
+    tenta([&] {
         Ampulheta a;
         ListView1->horizontalHeader()->setSortIndicatorShown(false);
         const ConsultaLista c =
             consultaVerTodos(m_d, filtros.isEmpty() ? QString() : filtros.first()->text(), Pesq2->isChecked());
-        try {
-            lista->define(c.sql, c.binds, c.ordem);
-        } catch (const Erro& e) {
-            falha = e;
-        }
-    }
-    if (falha)
-        TrataErro(*falha);
+        lista->define(c.sql, c.binds, c.ordem);
+    });
     if (!filtros.isEmpty()) {
         filtros.first()->clear();
         foca(filtros.first());
@@ -959,14 +803,8 @@ void JanelaFicha::verTodos()
 void JanelaFicha::abreSeleccionado()
 {
     const QModelIndex i = ListView1->currentIndex();
-    if (i.isValid()) {
-        try {
-            if (m_fonte.procuraCodigo(lista->texto(i.row(), 0)))
-                mostraActual();
-        } catch (const Erro& e) {
-            TrataErro(e);
-        }
-    }
+    if (i.isValid() && m_ciclo.procuraCodigo(lista->texto(i.row(), 0)))
+        mostraActual();
     SSTab1->setCurrentIndex(0);
     for (QPushButton* b : {Novo, Alterar, Eliminar})
         b->setEnabled(true);
@@ -979,11 +817,7 @@ void JanelaFicha::ordenaColuna(int coluna)
     QHeaderView* h = ListView1->horizontalHeader();
     h->setSortIndicator(coluna, m_ordemDescendente ? Qt::DescendingOrder : Qt::AscendingOrder);
     h->setSortIndicatorShown(true);
-    try {
-        lista->ordena(ordemColuna(m_d, coluna, m_ordemDescendente));
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([&] { lista->ordena(ordemColuna(m_d, coluna, m_ordemDescendente)); });
 }
 
 // ---------------------------------------------------------------- keys, focus, window
@@ -1007,7 +841,7 @@ void JanelaFicha::foca(QWidget* w)
 
 void JanelaFicha::focaCodigoOuNome()
 {
-    if (Codigo->isEnabled())
+    if (!m_ciclo.emEdicao())
         foca(Codigo);
     else
         foca(controlo(m_d.controloNome));
@@ -1025,7 +859,7 @@ bool JanelaFicha::teclaAntes(QWidget* focado, int tecla)
         return true;
     }
     if (c == Codigo) {
-        if (modo() == 0)
+        if (!m_ciclo.emEdicao())
             enterCodigo();
         return true;
     }
@@ -1066,71 +900,10 @@ void JanelaFicha::entregaEnter(QWidget* deixado)
     static_cast<QObject*>(deixado)->event(&copia);
 }
 
-void JanelaFicha::activada()
-{
-    if (m_aActivar)
-        return;
-    m_aActivar = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (!sub->isMaximized())
-            sub->showMaximized();
-    } else if (isWindow() && !isMaximized()) {
-        showMaximized();
-    }
-    carregaConsultas();
-    m_aActivar = false;
-}
+void JanelaFicha::activada() { carregaConsultas(); }
 
-bool JanelaFicha::event(QEvent* e)
+void JanelaFicha::mostrada()
 {
-    if (e->type() == QEvent::ParentChange) {
-        // closed through Sair only: no close box on the frame
-        Janelas::ajustaSubJanela(this);
-    }
-    if (e->type() == QEvent::WindowActivate) {
-        QPointer<JanelaFicha> eu(this);
-        QTimer::singleShot(0, this, [eu] {
-            if (eu)
-                eu->activada();
-        });
-    }
-    return QWidget::event(e);
-}
-
-bool JanelaFicha::eventFilter(QObject* o, QEvent* e)
-{
-    // the right button on the surface of a tab page, as on the window's own
-    if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && o->parent() &&
-        (o->objectName() == QLatin1String("Ficha") || o->objectName() == QLatin1String("Pesquisa"))) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::RightButton) {
-            Janelas::MostraBDireito(m->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-void JanelaFicha::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::RightButton && !childAt(e->position().toPoint()))
-        Janelas::MostraBDireito(e->globalPosition().toPoint());
-    QWidget::mousePressEvent(e);
-}
-
-void JanelaFicha::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_colocada)
-        return;
-    m_colocada = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->move(0, 0);
-        // the frame passes its activation on to the window
-        Janelas::aCadaActivacao(this, [this] { activada(); });
-    } else if (isWindow()) {
-        QWidget::move(0, 0);
-    }
     SSTab1->setCurrentIndex(0);
     focaCodigoOuNome();
 }

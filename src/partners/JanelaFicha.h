@@ -1,69 +1,28 @@
 #pragma once
 // The one window of the master files (customers, suppliers): a record tab
 // that shows one record field by field and edits it, a search tab with a
-// filter line and a result list, and the buttons of the edit cycle. The mode
-// (browse "0", new "1", alter "2") is the text of a hidden field. Everything
-// that differs between members comes from their DescricaoFicha.
+// filter line and a result list, and the buttons of the edit cycle. The state
+// (browse, new, alter) is the edit cycle's; a hidden field shows it as the
+// mode (browse "0", new "1", alter "2") and the controls mirror it.
+// Everything that differs between members comes from their DescricaoFicha.
+#include "common/CicloEdicao.h"
 #include "common/PaginaModel.h"
+#include "common/SubJanela.h"
+#include "partners/CaixaConsulta.h"
 #include "partners/DescricaoFicha.h"
 #include "partners/FichaMestre.h"
-#include "partners/ModeloConsulta.h"
+#include "partners/Navegador.h"
 
-#include <QComboBox>
 #include <QHash>
-#include <QWidget>
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
-class QToolButton;
 
 namespace Fichas {
-
-// The record navigation bar of the record source: first, previous, next and
-// last record around its caption.
-class Navegador : public QWidget {
-    Q_OBJECT
-public:
-    Navegador(const QString& legenda, QWidget* parent);
-    QToolButton* Primeiro;
-    QToolButton* Anterior;
-    QToolButton* Seguinte;
-    QToolButton* Ultimo;
-    QLabel* Legenda;
-Q_SIGNALS:
-    void primeiro();
-    void anterior();
-    void seguinte();
-    void ultimo();
-};
-
-// A drop-down over a reference table: shows one column and stores another.
-// A stored value that is not among the rows is kept as it was.
-class CaixaConsulta : public QComboBox {
-    Q_OBJECT
-public:
-    CaixaConsulta(const Consulta& consulta, QWidget* parent);
-    // Reads the rows again; the value shown stays. Throws Erro (the list
-    // then keeps what it held).
-    void rele();
-    // Shows the row that keeps `codigo` (none for a value that no row
-    // keeps); the value is kept either way. Throws Erro (nothing shown).
-    void setCodigo(const QVariant& codigo);
-    QVariant codigo() const;
-    ModeloConsulta* modelo() const { return m_modelo; }
-Q_SIGNALS:
-    // The clerk chose a row.
-    void escolhido(const QString& codigo);
-
-private:
-    ModeloConsulta* m_modelo;
-    QVariant m_guardado;
-};
 
 // The result list's rows: only the code column marks a chosen item, and the
 // member may centre columns.
@@ -78,15 +37,16 @@ private:
     QList<ColunaLista> m_colunas;
 };
 
-class JanelaFicha : public QWidget {
+class JanelaFicha : public SubJanela {
     Q_OBJECT
 public:
     explicit JanelaFicha(DescricaoFicha d, QWidget* parent = nullptr);
 
     const DescricaoFicha& descricao() const { return m_d; }
     FonteFicha& fonte() { return m_fonte; }
-    // The mode, as the hidden field reads: 0 browse, 1 new, 2 alter.
-    int modo() const;
+    CicloEdicao& ciclo() { return m_ciclo; }
+    // The mode, as the hidden field shows it: 0 browse, 1 new, 2 alter.
+    int modo() const { return CicloEdicao::numeroModo(m_ciclo.estado()); }
 
     // A control of the record tab or a filter box, by name.
     QWidget* controlo(const QString& nome) const { return m_controlos.value(nome); }
@@ -127,14 +87,12 @@ public Q_SLOTS:
     void verTodos();
     void abreSeleccionado();
     void ordenaColuna(int coluna);
-    // Activation: maximised, the drop-downs read again.
-    void activada();
+    // Activation (the window maximised by its base): the drop-downs read again.
+    void activada() override;
 
 protected:
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    // Once shown: the record tab, the focus on the code (or the name).
+    void mostrada() override;
 
 private:
     void constroi();
@@ -143,9 +101,11 @@ private:
     QWidget* constroiPesquisa();
     void carregaConsultas();
 
-    void setModo(int m);
-    void estadoConsulta();
-    void estadoEdicao();
+    // The controls as the state wants them, and the mode field showing it.
+    void espelha(CicloEdicao::Estado e);
+    // Back in browse after a save or a refusal that drops the entry: the
+    // record `gravado` (-1: none) is shown, else the one current before, else the first.
+    void voltaAConsulta(qint64 gravado);
     void tabMudou(int indice);
 
     // The record source's current record in the controls.
@@ -169,15 +129,13 @@ private:
     QWidget* controloDe(QWidget* w) const;
     void foca(QWidget* w);
     void focaCodigoOuNome();
-    void desloca(bool (FonteFicha::*passo)());
+    void desloca(bool (CicloEdicao::*passo)());
 
     DescricaoFicha m_d;
     FonteFicha m_fonte;
+    CicloEdicao m_ciclo;
     QHash<QString, QWidget*> m_controlos;
-    qint64 m_pendente = -1;  // the row being changed in alter
     bool m_ordemDescendente = false;  // the list's one sort switch, flipped by every header click in the window's life
-    bool m_colocada = false;
-    bool m_aActivar = false;
 };
 
 }

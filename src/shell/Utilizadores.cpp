@@ -3,6 +3,8 @@
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
+#include "shell/Login.h"
 
 
 namespace Utilizadores {
@@ -33,37 +35,41 @@ bool cabeNaCifra(const QString& texto)
             return false;
     return true;
 }
+
+QString colunas() { return Sql::idLinha() + QStringLiteral(", Codigo, Login, Password, PassMov"); }
+
+Utilizador leLinha(const QSqlQuery& q)
+{
+    Utilizador u;
+    u.rowid = q.value(0).toLongLong();
+    u.codigo = q.value(1).toString();
+    u.login = q.value(2).toString();
+    u.password = DecifraPassword(q.value(3).toString());
+    u.passMov = q.value(4).toString();
+    return u;
+}
+
+// A save refused by the checks: nothing to report as a failure (number 0).
+Erro recusa(const QString& aviso) { return Erro(0, aviso); }
 }
 
 QList<Utilizador> lista(bool ordemCodigo)
 {
     QList<Utilizador> out;
     // Without an order the rows come as the table keeps them.
-    QSqlQuery q = db().exec(QStringLiteral("select Codigo, Login, Password, PassMov from utilizadores")
+    QSqlQuery q = db().exec(QStringLiteral("select %1 from utilizadores").arg(colunas())
                             + (ordemCodigo ? QStringLiteral(" order by Codigo") : QString()));
-    while (db().next(q)) {
-        Utilizador u;
-        u.codigo = q.value(0).toString();
-        u.login = q.value(1).toString();
-        u.password = DecifraPassword(q.value(2).toString());
-        u.passMov = q.value(3).toString();
-        out << u;
-    }
+    while (db().next(q))
+        out << leLinha(q);
     return out;
 }
 
 std::optional<Utilizador> le(const QString& codigo)
 {
-    QSqlQuery q = db().exec(QStringLiteral("select Codigo, Login, Password, PassMov from utilizadores where Codigo = ?"),
-                            {codigo});
+    QSqlQuery q = db().exec(QStringLiteral("select %1 from utilizadores where Codigo = ?").arg(colunas()), {codigo});
     if (!q.next())
         return std::nullopt;
-    Utilizador u;
-    u.codigo = q.value(0).toString();
-    u.login = q.value(1).toString();
-    u.password = DecifraPassword(q.value(2).toString());
-    u.passMov = q.value(3).toString();
-    return u;
+    return leLinha(q);
 }
 
 QString proximoCodigo()
@@ -87,11 +93,29 @@ bool podeAlterar(const QString& loginLinha)
     return sessao().eSupervisor() || loginLinha.trimmed() == sessao().NomeUtilizador.trimmed();
 }
 
+bool podeGerir() { return sessao().eSupervisor(); }
+
+bool nomeComDireitos(const QString& login)
+{
+    const QString n = login.trimmed();
+    return n == QLatin1String("SUPERVISOR") || n == QLatin1String(Login::NomeManutencao);
+}
+
 Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword, const QString& confPassMov)
 {
     Resultado r;
+    // Rights first, whatever the window offered: nothing is said, as the
+    // window says nothing when it refuses them.
+    if (modo == Modo::Adicionar && !podeGerir())
+        return r;
     if (modo == Modo::Adicionar && u.login.trimmed().isEmpty()) {
         r.aviso = QStringLiteral("O Login não pode ser em Branco");
+        return r;
+    }
+    // The maintenance account is no row of the table: a row under its name
+    // would log in with its rights.
+    if (modo == Modo::Adicionar && u.login.trimmed() == QLatin1String(Login::NomeManutencao)) {
+        r.aviso = QStringLiteral("Esse Login está reservado !");
         return r;
     }
     if (u.password.trimmed().isEmpty()) {
@@ -134,6 +158,16 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
         r.aviso = QStringLiteral("Já existe um Utilizador com esse Login !");
         return r;
     }
+    // "SUPERVISOR" is one row's only, compared as the rights test compares it
+    // (the engine trims blanks only, the rights test every white space).
+    if (modo == Modo::Adicionar && nomeComDireitos(u.login)) {
+        QSqlQuery q = db().exec(QStringLiteral("select Login from utilizadores"));
+        while (db().next(q))
+            if (q.value(0).toString().trimmed() == u.login.trimmed()) {
+                r.aviso = QStringLiteral("Já existe um Utilizador com esse Login !");
+                return r;
+            }
+    }
     // The prompt finds the clerk by the movement password without regard to
     // letter case: one shared by two users would name the wrong clerk.
     if (db().scalar(QStringLiteral("select count(*) from utilizadores where upper(PassMov) = upper(?) "
@@ -146,18 +180,23 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
     }
 
     if (modo == Modo::Adicionar) {
-        db().exec(QStringLiteral("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)"),
-                  {u.codigo, u.login, CifraPassword(u.password), u.passMov});
+        r.rowid = db().execInsert(
+            QStringLiteral("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)"),
+            {u.codigo, u.login, CifraPassword(u.password), u.passMov});
     } else {
         // A row under the code with another login is not the user being
         // changed: another station deleted that user and gave the code to a
-        // new one, whose passwords are not to be overwritten.
+        // new one, whose passwords are not to be overwritten. Nor is a change
+        // ever a rename: the login given must be the one stored.
         const QVariant login =
             db().scalar(QStringLiteral("select Login from utilizadores where Codigo = ?"), {u.codigo});
         if (!login.isValid() || login.toString() != u.login || !podeAlterar(login.toString()))
             return r;
         db().exec(QStringLiteral("update utilizadores set Password = ?, PassMov = ? where Codigo = ?"),
                   {CifraPassword(u.password), u.passMov, u.codigo});
+        r.rowid = db().scalar(QStringLiteral("select %1 from utilizadores where Codigo = ?").arg(Sql::idLinha()),
+                              {u.codigo})
+                      .toLongLong();
     }
     tx.commit();
     r.gravado = true;
@@ -166,13 +205,138 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
 
 bool elimina(const QString& codigo, const std::optional<QString>& login)
 {
-    if (!sessao().eSupervisor())
+    if (!podeGerir())
         return false;
     if (login)
         db().exec(QStringLiteral("delete from utilizadores where Codigo = ? and Login = ?"), {codigo, *login});
     else
         db().exec(QStringLiteral("delete from utilizadores where Codigo = ?"), {codigo});
     return true;
+}
+
+// ---------------------------------------------------------------- the list's record source
+
+void FonteUtilizadores::carrega(bool ordemCodigo)
+{
+    m_linhas.clear();
+    posiciona(-1);
+    m_linhas = lista(ordemCodigo);
+}
+
+void FonteUtilizadores::posiciona(int i)
+{
+    m_actual = i >= 0 && i < m_linhas.size() ? i : -1;
+    m_registo = {};
+    if (m_actual < 0)
+        return;
+    const Utilizador& u = m_linhas.at(m_actual);
+    m_registo.rowid = u.rowid;
+    m_registo.valores = {{QStringLiteral("codigo"), u.codigo},
+                         {QStringLiteral("login"), u.login},
+                         {QStringLiteral("password"), u.password},
+                         {QStringLiteral("passmov"), u.passMov}};
+}
+
+bool FonteUtilizadores::primeiro()
+{
+    posiciona(m_linhas.isEmpty() ? -1 : 0);
+    return m_actual >= 0;
+}
+
+bool FonteUtilizadores::ultimo()
+{
+    posiciona(int(m_linhas.size()) - 1);
+    return m_actual >= 0;
+}
+
+bool FonteUtilizadores::seguinte()
+{
+    if (m_actual + 1 < m_linhas.size())
+        posiciona(m_actual + 1);
+    return m_actual >= 0;
+}
+
+bool FonteUtilizadores::anterior()
+{
+    if (m_actual > 0)
+        posiciona(m_actual - 1);
+    return m_actual >= 0;
+}
+
+bool FonteUtilizadores::procuraCodigo(const QString& codigo)
+{
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (m_linhas.at(i).codigo == codigo) {
+            posiciona(i);
+            return true;
+        }
+    return false;
+}
+
+QString FonteUtilizadores::propostaGuardada()
+{
+    const QString codigo = proximoCodigo();
+    if (codigo.isEmpty()) {
+        m_aviso = avisoSemCodigos();
+        throw recusa(m_aviso);
+    }
+    return codigo;
+}
+
+QString FonteUtilizadores::normaliza(const QString& codigo) const { return PreencheZeros(codigo, 2); }
+
+qint64 FonteUtilizadores::editaActual()
+{
+    if (m_actual < 0)
+        throw semRegistoActual();
+    m_editado = m_linhas.at(m_actual);
+    // a password changed at another station since the list was read is not
+    // written back with its old value; a code given meanwhile to somebody
+    // else shows nothing of theirs
+    if (const std::optional<Utilizador> agora = le(m_editado.codigo); agora && agora->login == m_editado.login)
+        m_editado = *agora;
+    return m_editado.rowid;
+}
+
+qint64 FonteUtilizadores::grava(Modo modo, const Utilizador& u, const QVariantMap& campos)
+{
+    m_aviso.clear();
+    const Resultado r = actualiza(modo, u, campos.value(Campo::ConfPassword).toString(),
+                                  campos.value(Campo::ConfPassMov).toString());
+    if (!r.gravado) {
+        m_aviso = r.aviso;
+        throw recusa(r.aviso);
+    }
+    return r.rowid;
+}
+
+qint64 FonteUtilizadores::insere(const QString& codigo, const QVariantMap& campos)
+{
+    Utilizador u;
+    u.codigo = codigo;
+    u.login = campos.value(Campo::Login).toString();
+    u.password = campos.value(Campo::Password).toString();
+    u.passMov = campos.value(Campo::PassMov).toString();
+    return grava(Modo::Adicionar, u, campos);
+}
+
+void FonteUtilizadores::altera(qint64 rowid, const QVariantMap& campos)
+{
+    if (rowid < 0 || rowid != m_editado.rowid)
+        throw semEdicaoPendente();
+    Utilizador u = m_editado;
+    u.login = campos.value(Campo::Login, m_editado.login).toString();
+    u.password = campos.value(Campo::Password).toString();
+    u.passMov = campos.value(Campo::PassMov).toString();
+    grava(Modo::Alterar, u, campos);
+}
+
+void FonteUtilizadores::eliminaActual()
+{
+    if (m_actual < 0)
+        throw semRegistoActual();
+    const Utilizador& u = m_linhas.at(m_actual);
+    elimina(u.codigo, u.login);
 }
 
 }

@@ -6,7 +6,6 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
-#include "platform/Sessao.h"
 #include "shell/VistaLista.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -48,17 +46,30 @@ QLabel* rotulo(const QString& texto, bool destaque, QWidget* pai)
 
 // What an ordinary user may see of another user's row.
 const char* const Oculto = "***";
+
+CicloEdicao::Regras regras()
+{
+    CicloEdicao::Regras r;
+    r.propoeCodigo = true;
+    // a row that cannot be read again opens no editor
+    r.alterarParaNaFalha = true;
+    // an ordinary user changes only their own row; any other does nothing, without a word
+    r.podeAlterar = [](const Registo* actual) {
+        return actual && Utilizadores::podeAlterar(actual->valor(QStringLiteral("login")).toString());
+    };
+    return r;
+}
 }
 
 // ---------------------------------------------------------------- list
 
-WUtilizadores::WUtilizadores(QWidget* parent) : QWidget(parent)
+WUtilizadores::WUtilizadores(QWidget* parent) : SubJanela(parent), m_ciclo(m_fonte, regras())
 {
     setObjectName(QStringLiteral("WUtilizadores"));
     setWindowTitle(QStringLiteral("TABELA DE UTILIZADORES"));
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // the base gives the fixed border without control box, minimise or maximise button
+    setBotaoDireito(BotaoDireito::Menu);
+    setActivacao(Activacao::ACadaEAgora);
 
     ListView1 = new VistaLista(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -92,33 +103,29 @@ WUtilizadores::WUtilizadores(QWidget* parent) : QWidget(parent)
     connect(Adicionar, &QPushButton::clicked, this, &WUtilizadores::adicionar);
     connect(Eliminar, &QPushButton::clicked, this, &WUtilizadores::eliminar);
     connect(Alterar, &QPushButton::clicked, this, &WUtilizadores::alterar);
-    connect(Fechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(Fechar, &QPushButton::clicked, this, &SubJanela::fecha);
     connect(ListView1, &VistaLista::duploClique, this, [this](int) { alterar(); });
 
     // The window sees its key presses first (Ctrl+P).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     installEventFilter(this);
+    m_ciclo.espelha([this](CicloEdicao::Estado e) { TipoAct->setText(QString::number(CicloEdicao::numeroModo(e))); });
 }
 
 void WUtilizadores::preencheLista()
 {
     const QString seleccionado =
         ListView1->seleccionada() >= 0 ? ListView1->texto(ListView1->seleccionada(), 1) : QString();
-    const bool supervisor = sessao().eSupervisor();
+    const bool supervisor = Utilizadores::podeGerir();
     Adicionar->setEnabled(supervisor);
     Eliminar->setEnabled(supervisor);
     ListView1->limpa();
-    m_linhas.clear();
-    try {
-        m_linhas = Utilizadores::lista(m_ordemCodigo);
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (!tenta([this] { m_fonte.carrega(m_ordemCodigo); }))
         return;
-    }
     const QIcon icone = style()->standardIcon(QStyle::SP_DirHomeIcon);
     int reseleccionar = -1;
-    for (const Utilizador& u : m_linhas) {
+    for (const Utilizador& u : m_fonte.linhas()) {
         // Passwords show in clear to a supervisor; anybody else sees only their own.
         const bool visivel = supervisor || Utilizadores::podeAlterar(u.login);
         const int i = ListView1->adiciona({u.login, u.codigo, visivel ? u.password : QString::fromLatin1(Oculto),
@@ -133,63 +140,52 @@ void WUtilizadores::preencheLista()
 
 void WUtilizadores::adicionar()
 {
-    if (!sessao().eSupervisor())
+    if (!Utilizadores::podeGerir())
         return;
-    TipoAct->setText(QStringLiteral("1"));
-    try {
-        const QString codigo = Utilizadores::proximoCodigo();
-        m_ordemCodigo = true;
-        if (codigo.isEmpty()) {
-            MsgBox(Utilizadores::avisoSemCodigos());
-            return;
-        }
-        Utilizador u;
-        u.codigo = codigo;
-        abreEditor(Utilizadores::Modo::Adicionar, u);
-    } catch (const Erro& e) {
-        TrataErro(e);
+    const QString codigo = m_ciclo.novo();
+    if (m_ciclo.ultimaFalha() != 0) {
+        m_ciclo.cancelar();
+        return;
     }
+    m_ordemCodigo = true;
+    if (codigo.isEmpty()) {
+        m_ciclo.cancelar();
+        MsgBox(Utilizadores::avisoSemCodigos());
+        return;
+    }
+    Utilizador u;
+    u.codigo = codigo;
+    abreEditor(Utilizadores::Modo::Adicionar, u);
 }
 
 void WUtilizadores::alterar()
 {
     const int i = ListView1->seleccionada();
-    if (i < 0 || i >= m_linhas.size())
+    if (i < 0 || i >= m_fonte.linhas().size())
         return;
-    Utilizador u = m_linhas.at(i);
-    TipoAct->setText(QStringLiteral("2"));
-    if (!Utilizadores::podeAlterar(u.login))
-        return;
-    try {
-        // the row as stored now: a password changed at another station since
-        // the list was read is not written back with its old value
-        if (const std::optional<Utilizador> agora = Utilizadores::le(u.codigo))
-            u = *agora;
-    } catch (const Erro& e) {
-        TrataErro(e);
-        return;
-    }
-    abreEditor(Utilizadores::Modo::Alterar, u);
+    m_fonte.posiciona(i);
+    // the row as stored now: a password changed at another station since
+    // the list was read is not written back with its old value
+    if (m_ciclo.alterar())
+        abreEditor(Utilizadores::Modo::Alterar, m_fonte.editado());
 }
 
 void WUtilizadores::eliminar()
 {
-    if (!sessao().eSupervisor())
+    if (!Utilizadores::podeGerir())
         return;
     const int i = ListView1->seleccionada();
-    if (i < 0 || i >= m_linhas.size())
+    if (i < 0 || i >= m_fonte.linhas().size())
         return;
-    const Utilizador u = m_linhas.at(i);
-    if (!Confirma({QStringLiteral("ELIMINAÇÃO"),
-                   QStringLiteral("Confirma a eliminação do Utilizador ") + u.login.toUpper() + QStringLiteral("  ?"),
-                   QStringLiteral("Confirma")}))
+    m_fonte.posiciona(i);
+    const Confirmacao pergunta{QStringLiteral("ELIMINAÇÃO"),
+                               QStringLiteral("Confirma a eliminação do Utilizador ") +
+                                   m_fonte.linhas().at(i).login.toUpper() + QStringLiteral("  ?"),
+                               QStringLiteral("Confirma")};
+    if (!m_ciclo.eliminar(&pergunta))
         return;
-    try {
-        Utilizadores::elimina(u.codigo, u.login);
+    if (m_ciclo.ultimaFalha() == 0)
         m_ordemCodigo = true;
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
     preencheLista();
 }
 
@@ -198,10 +194,32 @@ void WUtilizadores::abreEditor(Utilizadores::Modo modo, const Utilizador& u)
     auto* ed = new WUtilizadores1(modo, u, this);
     ed->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = ed;
-    connect(ed, &QDialog::finished, this, [this] { preencheLista(); });
+    connect(ed, &WUtilizadores1::actualizar, this, [this, ed] { grava(ed); });
+    connect(ed, &QDialog::finished, this, [this] {
+        // closed without a save: the entry is dropped
+        m_ciclo.cancelar();
+        preencheLista();
+    });
     // Modal for the main window, without waiting here: the list fills again
     // when the editor closes.
     ed->open();
+}
+
+void WUtilizadores::grava(WUtilizadores1* ed)
+{
+    switch (m_ciclo.gravar(ed->Codigo->text(), ed->entrada())) {
+    case CicloEdicao::Gravacao::Gravada:
+        ed->accept();
+        return;
+    case CicloEdicao::Gravacao::Recusada:
+        // refused by the checks (a failure of the database has been reported)
+        if (m_ciclo.ultimaFalha() == 0 && !m_fonte.aviso().isEmpty())
+            MsgBox(m_fonte.aviso());
+        return;
+    case CicloEdicao::Gravacao::Largada:
+    case CicloEdicao::Gravacao::Impedida:
+        return;
+    }
 }
 
 bool WUtilizadores::eventFilter(QObject* o, QEvent* e)
@@ -217,32 +235,14 @@ bool WUtilizadores::eventFilter(QObject* o, QEvent* e)
         if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
             w->installEventFilter(this);
     }
-    return QWidget::eventFilter(o, e);
+    return SubJanela::eventFilter(o, e);
 }
 
-void WUtilizadores::changeEvent(QEvent* e)
+void WUtilizadores::activada()
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_editor)
+    if (!m_editor)
         preencheLista();
-    QWidget::changeEvent(e);
 }
-
-void WUtilizadores::showEvent(QShowEvent* e)
-{
-    // Inside the main window the frame around the list is what gets activated.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !m_ligadoMoldura) {
-        m_ligadoMoldura = true;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates antes, Qt::WindowStates agora) {
-                    if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive) && !m_editor)
-                        preencheLista();
-                });
-    }
-    preencheLista();
-    QWidget::showEvent(e);
-}
-
-void WUtilizadores::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }
 
 // ---------------------------------------------------------------- editor
 
@@ -329,39 +329,17 @@ WUtilizadores1::WUtilizadores1(Utilizadores::Modo modo, const Utilizador& u, QWi
 void WUtilizadores1::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    (Login->isEnabled() ? Login : Password)->setFocus();
+    (m_modo == Utilizadores::Modo::Adicionar ? Login : Password)->setFocus();
 }
 
-void WUtilizadores1::actualizar()
+QVariantMap WUtilizadores1::entrada() const
 {
-    Utilizador u;
-    u.codigo = Codigo->text();
-    u.login = Login->text();
-    u.password = Password->text();
-    u.passMov = PassMov->text();
-    try {
-        const Utilizadores::Resultado r =
-            Utilizadores::actualiza(m_modo, u, ConfPassword->text(), PassMov1->text());
-        if (!r.aviso.isEmpty()) {
-            MsgBox(r.aviso);
-            return;
-        }
-        if (r.gravado)
-            accept();
-    } catch (const Erro& e) {
-        TrataErro(e);
-        // Another station took the proposed code since the editor opened: the
-        // next free one is proposed, so that the same save, tried again, stores.
-        if (e.numero() == ErrNo::ChaveDuplicada && m_modo == Utilizadores::Modo::Adicionar) {
-            try {
-                const QString codigo = Utilizadores::proximoCodigo();
-                if (!codigo.isEmpty())
-                    Codigo->setText(codigo);
-            } catch (const Erro&) {
-                // the code stays; the failure has just been reported
-            }
-        }
-    }
+    using namespace Utilizadores;
+    return {{Campo::Login, Login->text()},
+            {Campo::Password, Password->text()},
+            {Campo::ConfPassword, ConfPassword->text()},
+            {Campo::PassMov, PassMov->text()},
+            {Campo::ConfPassMov, PassMov1->text()}};
 }
 
 void WUtilizadores1::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }

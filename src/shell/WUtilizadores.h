@@ -1,12 +1,15 @@
 #pragma once
 // The users list ("TABELA DE UTILIZADORES") and the user editor ("Manutenção
 // de Utilizadores"). Supervisors add, change and delete users; anybody else
-// changes only their own password and movement password.
+// changes only their own password and movement password. The list's edit
+// cycle holds the state (browse, add, change) and the editor is its entry;
+// the rights and the checks are the logic's.
+#include "common/CicloEdicao.h"
+#include "common/SubJanela.h"
 #include "shell/Utilizadores.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +19,7 @@ class VistaLista;
 
 class WUtilizadores1;
 
-class WUtilizadores : public QWidget {
+class WUtilizadores : public SubJanela {
     Q_OBJECT
 public:
     explicit WUtilizadores(QWidget* parent = nullptr);
@@ -26,29 +29,32 @@ public:
     QPushButton* Eliminar;
     QPushButton* Alterar;
     QPushButton* Fechar;
-    QLabel* TipoAct;  // the editor's mode: "1" add, "2" change
+    QLabel* TipoAct;  // the cycle's state as the editor's mode: "1" add, "2" change ("0" none)
 
     // Fills the list from the table and applies the rights.
     void preencheLista();
     // The editor opened from this list while it is open.
     WUtilizadores1* editor() const { return m_editor; }
+    Utilizadores::FonteUtilizadores& fonte() { return m_fonte; }
+    CicloEdicao& ciclo() { return m_ciclo; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
+    // Every activation reads the list again, unless an editor is open.
+    void activada() override;
 
 private:
     void adicionar();
     void alterar();
     void eliminar();
     void abreEditor(Utilizadores::Modo modo, const Utilizador& u);
+    // "Actualizar" of the editor: the save of its entry.
+    void grava(WUtilizadores1* ed);
 
     bool m_ordemCodigo = false;   // code order once the code index has been used
     bool m_ctrlPRelatorio = true; // the next Ctrl+P shows the report
-    bool m_ligadoMoldura = false;
-    QList<Utilizador> m_linhas;
+    Utilizadores::FonteUtilizadores m_fonte;
+    CicloEdicao m_ciclo;
     QPointer<WUtilizadores1> m_editor;
 };
 
@@ -68,12 +74,17 @@ public:
     QPushButton* Command1;
 
     Utilizadores::Modo modo() const { return m_modo; }
+    // The entry as the edit cycle carries it (Utilizadores::Campo).
+    QVariantMap entrada() const;
+
+Q_SIGNALS:
+    // "&Actualizar" was pressed: the list saves the entry and closes the editor when it stored it.
+    void actualizar();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    void actualizar();
     Utilizadores::Modo m_modo;
 };

@@ -231,14 +231,17 @@ QList<LinhaErro> registoErros(const QString& pasta)
 }
 
 // A save that another station's entry makes a duplicate: the code the clerk
-// typed over the proposal (or, where the code cannot be typed, the code the
-// window proposed) was stored there between Novo and the save.
+// typed was stored there between the start of the entry and the save. A
+// proposal kept as shown is taken again inside the save and is never refused.
 struct SaveDuplicado {
     const char* codigo;        // menu item
-    const char* digitado;      // the code typed over the proposal (null: the proposal kept)
+    const char* digitado;      // the code typed over the proposal after Novo
     const char* outraEstacao;  // the row stored meanwhile under that code
     const char* gravar;        // the save button
     QStringList historico;     // what the window wrote (at Novo), and nothing for the refused save
+    // The code typed in browse and its creation confirmed instead of Novo
+    // (the master files, whose code field is closed in new).
+    bool peloCodigo = false;
 };
 }
 
@@ -247,9 +250,8 @@ TEST_F(HistoricoJanelas, ARefusedSaveIsLoggedWithTheClerkAndWritesNoAuditRow)
     const SaveDuplicado casos[] = {
         {"t05", "5", "insert into situacao (CODIGO, DESCRICAO) values ('5', 'OUTRA')", "Actualizar",
          {"Cri.Tab.Situações/Criação"}},
-        {"f01", nullptr, "insert into clientes (codigo, nome) values ('00000001', 'OUTRO')", "Aceitar",
-         {"Cri.Ficheiro Clientes/Criação"}},
-        {"f02", nullptr, "insert into fornecedor (codigo, nome) values ('00000001', 'OUTRO')", "Actualizar", {}},
+        {"f01", "7", "insert into clientes (codigo, nome) values ('00000007', 'OUTRO')", "Aceitar", {}, true},
+        {"f02", "7", "insert into fornecedor (codigo, nome) values ('00000007', 'OUTRO')", "Actualizar", {}, true},
         {"t02", "005", "insert into armazem (CODIGO, DESCRICAO) values ('005', 'OUTRO')", "Actualizar", {}},
     };
     Programa& p = *prog;
@@ -268,12 +270,20 @@ TEST_F(HistoricoJanelas, ARefusedSaveIsLoggedWithTheClerkAndWritesNoAuditRow)
         QMdiSubWindow* s = m->mdi()->activeSubWindow();
         ASSERT_TRUE(s && s->widget());
         QWidget* w = s->widget();
-        QPushButton* novo = botao(w, "Novo");
-        ASSERT_TRUE(novo);
-        QTest::mouseClick(novo, Qt::LeftButton);
-        if (c.digitado) {
-            auto* codigo = w->findChild<QLineEdit*>("Codigo");
-            ASSERT_TRUE(codigo && codigo->hasFocus());
+        auto* codigo = w->findChild<QLineEdit*>("Codigo");
+        ASSERT_TRUE(codigo);
+        if (c.peloCodigo) {
+            codigo->setFocus();
+            codigo->selectAll();
+            QTest::keyClicks(codigo, QString::fromLatin1(c.digitado));
+            Alert::respostasDeTeste({1});
+            QTest::keyClick(codigo, Qt::Key_Return);
+            Alert::limpaTeste();
+        } else {
+            QPushButton* novo = botao(w, "Novo");
+            ASSERT_TRUE(novo);
+            QTest::mouseClick(novo, Qt::LeftButton);
+            ASSERT_TRUE(codigo->hasFocus());
             codigo->selectAll();
             QTest::keyClicks(codigo, QString::fromLatin1(c.digitado));
         }

@@ -2,6 +2,7 @@
 // codes, the record source's moves and writes, and the search queries.
 #include "partners/FichaMestre.h"
 #include "partners/WClientes.h"
+#include "partners/WFornecedor.h"
 #include "JanelaFichaTeste.h"
 
 #include <QSqlQuery>
@@ -280,6 +281,50 @@ TEST_F(FichaMestreTest, ACodeStoredByAnotherStationRefusesTheInsertAndLeavesOneR
         EXPECT_EQ(e.numero(), ErrNo::CampoPequeno);
     }
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// The customer and supplier files through the edit cycle: two cycles press
+// Novo on the same highest code and both save; a code typed is stored as typed.
+TEST_F(FichaMestreTest, TwoSavesOfTheSameProposalStoreConsecutiveCodesATypedDuplicateIsRefused)
+{
+    for (const DescricaoFicha& m : {descricaoClientes(), descricaoFornecedor()}) {
+        SCOPED_TRACE(m.janela.toStdString());
+        FichasTeste::insereRegisto(m.tabela, QStringLiteral("00000001"), QStringLiteral("PRIMEIRO"));
+        CicloEdicao::Regras r;
+        r.propoeCodigo = true;
+        r.falhaGravacao = m.falhaGravacao;
+        FonteFicha fonteA(m.tabela, m.campoCodigo, m.larguraCodigo), fonteB(m.tabela, m.campoCodigo, m.larguraCodigo);
+        CicloEdicao a(fonteA, r), b(fonteB, r);
+        ASSERT_EQ(a.novo(), "00000002");
+        ASSERT_EQ(b.novo(), "00000002");
+        EXPECT_EQ(b.gravar(QStringLiteral("00000002"), {{"NOME", "B"}}), CicloEdicao::Gravacao::Gravada);
+        // another station stores the next code too, through its own connection
+        tmp.outraEstacao()->exec(QStringLiteral("insert into %1 (CODIGO, NOME) values ('00000003', 'OUTRA')").arg(m.tabela));
+        EXPECT_EQ(a.gravar(QStringLiteral("00000002"), {{"NOME", "A"}}), CicloEdicao::Gravacao::Gravada);
+        EXPECT_EQ(a.codigoGravado(), "00000004");
+        EXPECT_EQ(b.codigoGravado(), "00000002");
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+        QStringList guardados;
+        QSqlQuery q = db().exec(QStringLiteral("select CODIGO || ':' || NOME from %1 order by CODIGO").arg(m.tabela));
+        while (q.next())
+            guardados << q.value(0).toString();
+        EXPECT_EQ(guardados, (QStringList{"00000001:PRIMEIRO", "00000002:B", "00000003:OUTRA", "00000004:A"}));
+
+        // a code typed by the clerk (a creation from the code field) is stored as typed
+        ASSERT_TRUE(a.novoEscrito());
+        EXPECT_TRUE(a.proposta().isEmpty());
+        EXPECT_EQ(a.gravar(QStringLiteral("00000003"), {{"NOME", "DUPLA"}}),
+                  m.falhaGravacao == FalhaGravacao::Para ? CicloEdicao::Gravacao::Recusada
+                                                         : CicloEdicao::Gravacao::Largada);
+        EXPECT_EQ(a.ultimaFalha(), ErrNo::ChaveDuplicada);
+        EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
+        a.cancelar();
+        ASSERT_TRUE(a.novoEscrito());
+        EXPECT_EQ(a.gravar(QStringLiteral("00000009"), {{"NOME", "NOVE"}}), CicloEdicao::Gravacao::Gravada);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(m.tabela)).toInt(), 5);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        rec.clear();
+    }
 }
 
 TEST_F(FichaMestreTest, WritesGoToTheRowAndARowDeletedMeanwhileIsReported)

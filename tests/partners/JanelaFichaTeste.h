@@ -96,6 +96,13 @@ protected:
         escreve(codigo);
         tecla(Qt::Key_Return);
     }
+    // An unknown code typed in browse and its creation answered with Criar:
+    // the clerk's own code, which the save stores as typed.
+    void criaPeloCodigo(const QString& codigo)
+    {
+        Alert::respostasDeTeste({1});
+        procura(codigo);
+    }
     // The named control that holds the focus.
     QString foco() const
     {

@@ -662,7 +662,7 @@ TEST_F(WClientesTest, ASaveRefusedByACodeFromAnotherStationIsReportedAndKeepsThe
 {
     cliente("00000001", "PRIMEIRO");
     abre();
-    clica(w->Novo);
+    criaPeloCodigo("2");
     EXPECT_EQ(w->Codigo->text(), "00000002");
     escreve("ESTE POSTO");
     focaEm(caixa("Morada"));
@@ -692,7 +692,7 @@ TEST_F(WClientesTest, ARetryAfterAnotherStationTookTheCodeStoresTheEntries)
 {
     cliente("00000001", "PRIMEIRO");
     abre();
-    clica(w->Novo);
+    criaPeloCodigo("2");
     ASSERT_EQ(w->Codigo->text(), "00000002");
     escreve("ESTE POSTO");
     focaEm(caixa("Morada"));
@@ -709,6 +709,51 @@ TEST_F(WClientesTest, ARetryAfterAnotherStationTookTheCodeStoresTheEntries)
     EXPECT_EQ(campo("00000003", "Morada").toString(), "RUA NOVA");
     EXPECT_EQ(campo("00000002", "NOME").toString(), "OUTRO POSTO");
     EXPECT_EQ(total(), 3);
+}
+
+// Two stations, or two windows of one station, press Novo on the same
+// highest code and both save: each stores its entry, under consecutive codes.
+TEST_F(WClientesTest, TheProposalShownIsTakenAgainInsideTheSaveSoTwoSavesStoreTwoCodes)
+{
+    cliente("00000001", "PRIMEIRO");
+
+    // another station's save of the same proposal comes first
+    abre();
+    clica(w->Novo);
+    ASSERT_EQ(w->Codigo->text(), "00000002");
+    escreve("ESTE POSTO");
+    {
+        auto outra = tmp.outraEstacao();
+        const QString proposta = outra->scalar("select printf('%08d', max(CODIGO) + 1) from clientes").toString();
+        ASSERT_EQ(proposta, "00000002");
+        outra->exec("insert into clientes (CODIGO, NOME) values (?, 'OUTRO POSTO')", {proposta});
+    }
+    clica(w->Gravar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(campo("00000002", "NOME").toString(), "OUTRO POSTO");
+    EXPECT_EQ(campo("00000003", "NOME").toString(), "ESTE POSTO");
+    // the record stored is the one shown
+    EXPECT_EQ(w->Codigo->text(), "00000003");
+    EXPECT_EQ(caixa("Nome")->text(), "ESTE POSTO");
+    EXPECT_EQ(historico(), QStringList{"Cri.Ficheiro Clientes/Criação"});
+
+    // two windows of this station, both in new on the proposal 00000004
+    std::unique_ptr<JanelaFicha> segunda(new WClientes);
+    segunda->show();
+    clica(w->Novo);
+    caixa("Nome")->setText("PRIMEIRA JANELA");
+    QTest::mouseClick(segunda->Novo, Qt::LeftButton);
+    ASSERT_EQ(segunda->Codigo->text(), "00000004");
+    ASSERT_EQ(w->Codigo->text(), "00000004");
+    segunda->controlo<QLineEdit>("Nome")->setText("SEGUNDA JANELA");
+    QTest::mouseClick(segunda->Gravar, Qt::LeftButton);
+    clica(w->Gravar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(campo("00000004", "NOME").toString(), "SEGUNDA JANELA");
+    EXPECT_EQ(campo("00000005", "NOME").toString(), "PRIMEIRA JANELA");
+    EXPECT_EQ(total(), 5);
+    EXPECT_EQ(db().transactionDepth(), 0);
 }
 
 TEST_F(WClientesTest, EscDuringAnEditShowsTheRecordTabAndKeepsTheEditPending)
@@ -765,7 +810,7 @@ TEST_F(WClientesTest, AMemberThatGoesOnAfterARefusedStoreReturnsToBrowseWithoutT
         d.codigoSemRegistos = QStringLiteral("00000000");
         return new JanelaFicha(d);
     });
-    clica(w->Novo);
+    criaPeloCodigo("2");
     escreve("RECUSADO");
     auto outra = tmp.outraEstacao();
     outra->exec("insert into clientes (CODIGO, NOME) values ('00000002', 'OUTRO POSTO')");

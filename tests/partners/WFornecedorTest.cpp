@@ -270,9 +270,9 @@ TEST_F(WFornecedorTest, ARefusedStoreIsReportedLeavesNoTraceAndReturnsToBrowse)
     EXPECT_EQ(codigos(), QStringList{"00000001"});
     EXPECT_EQ(db().transactionDepth(), 0);
 
-    // new: a code another station took meanwhile
+    // new: a code typed by the clerk that another station took meanwhile
     rec.clear();
-    clica(w->Novo);
+    criaPeloCodigo("2");
     escreve("ESTE POSTO");
     tmp.outraEstacao()->exec("insert into fornecedor (CODIGO, NOME) values ('00000002', 'OUTRO POSTO')");
     clica(w->Gravar);
@@ -296,6 +296,25 @@ TEST_F(WFornecedorTest, ARefusedStoreIsReportedLeavesNoTraceAndReturnsToBrowse)
     EXPECT_EQ(campo("00000001", "MORADA").toString(), "RUA VELHA");
     EXPECT_EQ(caixa("Morada")->text(), "RUA VELHA");
     EXPECT_EQ(foco(), "Codigo");
+}
+
+// The supplier file drops the entry of a refused save: the code it proposed,
+// taken again inside the save, is never refused because another station
+// stored the same proposal first.
+TEST_F(WFornecedorTest, AnotherStationsSaveOfTheSameProposalNeverLosesTheEntry)
+{
+    fornecedor("00000001", "PRIMEIRO");
+    abre();
+    clica(w->Novo);
+    ASSERT_EQ(w->Codigo->text(), "00000002");
+    escreve("ESTE POSTO");
+    tmp.outraEstacao()->exec("insert into fornecedor (CODIGO, NOME) values ('00000002', 'OUTRO POSTO')");
+    clica(w->Gravar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(modo(), "0");
+    EXPECT_EQ(codigos(), (QStringList{"00000001", "00000002", "00000003"}));
+    EXPECT_EQ(campo("00000003", "NOME").toString(), "ESTE POSTO");
+    EXPECT_EQ(w->Codigo->text(), "00000003");
 }
 
 TEST_F(WFornecedorTest, DeletingTheOnlySupplierShowsNoCodeAndNoPaymentTermsWithoutAnError)

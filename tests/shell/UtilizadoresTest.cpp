@@ -1,6 +1,10 @@
 #include "common/Alert.h"
+#include "common/CicloEdicao.h"
 #include "common/Codigos.h"
+#include "common/Janelas.h"
 #include "platform/Sessao.h"
+#include "shell/AWMain.h"
+#include "shell/Utilitarios.h"
 #include "shell/Utilizadores.h"
 #include "shell/VistaLista.h"
 #include "shell/WUtilizadores.h"
@@ -9,7 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -298,7 +306,7 @@ TEST_F(UtilizadoresTest, CtrlPSwitchesReportAndSmallIcons)
     EXPECT_EQ(w.ListView1->vista(), VistaLista::Vista::Relatorio);
 }
 
-TEST_F(UtilizadoresTest, AnotherStationsLockOrCodeLeavesTheEditorOpenAndTheRetryStores)
+TEST_F(UtilizadoresTest, AnotherStationsLockLeavesTheEditorOpenAndACodeItTookMeanwhileIsNotRefused)
 {
     WUtilizadores w;
     w.show();
@@ -325,17 +333,10 @@ TEST_F(UtilizadoresTest, AnotherStationsLockOrCodeLeavesTheEditorOpenAndTheRetry
         posting.commit();
     }
 
-    // meanwhile the other station took the proposed code for its own user
+    // meanwhile the other station took the proposed code for its own user: the
+    // proposal is taken again inside the save, and EVA goes under the next code
     rec.clear();
     outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('06', 'LUIS', 'x', 'L6')");
-    ed->Actualizar->click();
-    EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
-    ASSERT_EQ(w.editor(), ed);
-    EXPECT_EQ(stored("06", "Login"), "LUIS");
-    EXPECT_EQ(ed->Login->text(), "EVA");
-
-    // the same save, tried again, stores EVA under a code still free
-    rec.clear();
     ed->Actualizar->click();
     ASSERT_EVENTUALLY(w.editor() == nullptr);
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
@@ -498,4 +499,179 @@ TEST_F(UtilizadoresTest, EliminarDeletesOnlyTheUserConfirmed)
     EXPECT_EQ(users(), 3);
     // the list now shows what is stored
     EXPECT_EQ(w.ListView1->texto(2, 0), "LUIS");
+}
+
+// The rights hold in the logic whatever a window offers: only the supervisor
+// and the maintenance account add users, a change never renames, the
+// maintenance account's name is never a row's and "SUPERVISOR" one row's only.
+TEST_F(UtilizadoresTest, RightsAndTheNamesWithRightsHoldInTheLogic)
+{
+    struct Caso {
+        const char* sessao;  // who is logged in
+        Modo modo;
+        Utilizador u;
+        QString aviso;       // empty: refused without a word
+    };
+    const Caso casos[] = {
+        // an ordinary user adds nobody, under any name
+        {"ANA", Modo::Adicionar, {"06", "EVA", "pw", "E6"}, ""},
+        {"ANA", Modo::Adicionar, {"06", "SUPERVISOR", "pw", "E6"}, ""},
+        {"ANA", Modo::Adicionar, {"06", "NORTIK", "pw", "E6"}, ""},
+        // nor renames their own row, nor touches the supervisor's
+        {"ANA", Modo::Alterar, {"02", "SUPERVISOR", "pw", "A2"}, ""},
+        {"ANA", Modo::Alterar, {"02", "NORTIK", "pw", "A2"}, ""},
+        {"ANA", Modo::Alterar, {"01", "SUPERVISOR", "pw", "S1"}, ""},
+        // the supervisor renames nobody either
+        {"SUPERVISOR", Modo::Alterar, {"05", "SUPERVISOR", "pw", "R5"}, ""},
+        {"NORTIK", Modo::Alterar, {"05", "NORTIK", "pw", "R5"}, ""},
+        // the maintenance account's name is never a row's
+        {"SUPERVISOR", Modo::Adicionar, {"06", "NORTIK", "pw", "E6"}, "Esse Login está reservado !"},
+        {"NORTIK", Modo::Adicionar, {"06", " NORTIK\t", "pw", "E6"}, "Esse Login está reservado !"},
+        // and "SUPERVISOR" belongs to its one row
+        {"NORTIK", Modo::Adicionar, {"06", "SUPERVISOR ", "pw", "E6"}, "Já existe um Utilizador com esse Login !"},
+        {"SUPERVISOR", Modo::Adicionar, {"06", "\tSUPERVISOR", "pw", "E6"}, "Já existe um Utilizador com esse Login !"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.sessao).arg(int(c.modo)).arg(c.u.login).toStdString());
+        loginAs("09", c.sessao);
+        const Utilizadores::Resultado r = Utilizadores::actualiza(c.modo, c.u, c.u.password, c.u.passMov);
+        EXPECT_FALSE(r.gravado);
+        EXPECT_EQ(r.aviso, c.aviso);
+        EXPECT_EQ(users(), 3);
+        EXPECT_EQ(db().scalar("select group_concat(Codigo || Login, ',') from (select * from utilizadores order by Codigo)")
+                      .toString(),
+                  "01SUPERVISOR,02ANA,05RUI");
+        EXPECT_EQ(DecifraPassword(stored("02", "Password")), "ana");
+        EXPECT_EQ(DecifraPassword(stored("05", "Password")), "rui");
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+
+    // with the supervisor's row gone, the maintenance account makes it again
+    db().exec("delete from utilizadores where Codigo = '01'");
+    loginAs("00", "NORTIK");
+    EXPECT_TRUE(Utilizadores::actualiza(Modo::Adicionar, {"06", "SUPERVISOR", "pw", "S6"}, "pw", "S6").gravado);
+    EXPECT_EQ(stored("06", "Login"), "SUPERVISOR");
+    // and only a supervisor deletes
+    loginAs("02", "ANA");
+    EXPECT_FALSE(Utilizadores::elimina("06"));
+    EXPECT_EQ(stored("06", "Login"), "SUPERVISOR");
+}
+
+// The list's edit cycle over the users table: two saves of the same proposal
+// store two codes; a change edits only the user it was asked for.
+TEST_F(UtilizadoresTest, TheListsCycleTakesTheCodeInsideTheSaveAndEditsOnlyTheUserAskedFor)
+{
+    using Utilizadores::Campo::ConfPassMov;
+    using Utilizadores::Campo::ConfPassword;
+    using Utilizadores::Campo::Login;
+    using Utilizadores::Campo::PassMov;
+    using Utilizadores::Campo::Password;
+    CicloEdicao::Regras regras;
+    regras.propoeCodigo = true;
+    Utilizadores::FonteUtilizadores fonte;
+    CicloEdicao ciclo(fonte, regras);
+    fonte.carrega(true);
+    ASSERT_EQ(ciclo.novo(), "06");
+    auto outra = tmp.outraEstacao();
+    outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('06', 'LUIS', 'x', 'L6')");
+    const QVariantMap eva{{Login, "EVA"}, {Password, "pw"}, {ConfPassword, "pw"}, {PassMov, "E6"}, {ConfPassMov, "E6"}};
+    EXPECT_EQ(ciclo.gravar("06", eva), CicloEdicao::Gravacao::Gravada);
+    EXPECT_EQ(ciclo.codigoGravado(), "07");
+    EXPECT_EQ(stored("07", "Login"), "EVA");
+    EXPECT_EQ(stored("06", "Login"), "LUIS");
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    // a refusal by the checks keeps the entry and says why through the source
+    ASSERT_FALSE(ciclo.novo().isEmpty());
+    QVariantMap outro = eva;
+    outro[ConfPassword] = "PW";
+    EXPECT_EQ(ciclo.gravar(ciclo.proposta(), outro), CicloEdicao::Gravacao::Recusada);
+    EXPECT_EQ(fonte.aviso(), "As Passwords não condizem !");
+    EXPECT_EQ(ciclo.ultimaFalha(), 0);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    // the last code taken meanwhile: no code is left inside the save
+    ciclo.cancelar();
+    addUser("98", "PENULTIMO", "u", "U98");
+    ASSERT_EQ(ciclo.novo(), "99");
+    outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('99', 'ULTIMO', 'x', 'U99')");
+    outro = eva;
+    outro[Login] = "ZE";
+    outro[PassMov] = outro[ConfPassMov] = "Z1";
+    EXPECT_EQ(ciclo.gravar("99", outro), CicloEdicao::Gravacao::Recusada);
+    EXPECT_EQ(fonte.aviso(), Utilizadores::avisoSemCodigos());
+    EXPECT_EQ(users(), 7);
+    ciclo.cancelar();
+
+    // RUI's code given to LUIS at another station after the list was read:
+    // nothing of LUIS is shown for the change, nor stored over him
+    fonte.carrega(true);
+    ASSERT_TRUE(fonte.procuraCodigo("05"));
+    outra->exec("delete from utilizadores where Codigo = '05'");
+    outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('05', 'LUIS', ?, 'L5')",
+                {CifraPassword("luis")});
+    ASSERT_TRUE(ciclo.alterar());
+    EXPECT_EQ(fonte.editado().login, "RUI");
+    EXPECT_EQ(fonte.editado().password, "rui");
+    QVariantMap rui{{Login, "RUI"}, {Password, "nova"}, {ConfPassword, "nova"}, {PassMov, "R7"}, {ConfPassMov, "R7"}};
+    EXPECT_EQ(ciclo.gravar("05", rui), CicloEdicao::Gravacao::Recusada);
+    EXPECT_TRUE(fonte.aviso().isEmpty());
+    EXPECT_EQ(DecifraPassword(stored("05", "Password")), "luis");
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// The list as the menu opens it inside the main window: a child in the top
+// left corner with no control box, the main window's pop-up menu on the right
+// button, and the keys of the list and of the editor.
+TEST_F(UtilizadoresTest, FromTheMenuTheListIsAChildWindowWorkedWithItsKeys)
+{
+    registaJanelasUtilitarios();
+    QPointer<AWMain> m = new AWMain;
+    m->resize(1200, 800);
+    m->show();
+    ASSERT_TRUE(Janelas::abre("t09"));
+    ASSERT_EQ(m->mdi()->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> sub = m->mdi()->subWindowList().first();
+    auto* w = qobject_cast<WUtilizadores*>(sub->widget());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    ASSERT_EQ(w->ListView1->linhas(), 3);
+    EXPECT_EQ(w->TipoAct->text(), "0");
+
+    int menus = 0;
+    Janelas::setBDireito([&](const QPoint&) { ++menus; });
+    QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QApplication::sendEvent(w, &direito);
+    EXPECT_EQ(menus, 1);
+    Janelas::setBDireito({});
+
+    QApplication::setActiveWindow(m);
+    w->ListView1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_EVENTUALLY(w->editor() != nullptr);
+    WUtilizadores1* ed = w->editor();
+    EXPECT_EQ(w->TipoAct->text(), "1");
+    EXPECT_EQ(ed->Codigo->text(), "06");
+    QApplication::setActiveWindow(ed);
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == ed->Login);
+    for (const char* t : {"EVA", "pw", "pw", "E6", "E6"}) {
+        QTest::keyClicks(QApplication::focusWidget(), t);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), ed->Actualizar);
+    QTest::keyClick(ed->Actualizar, Qt::Key_Return);
+    ASSERT_EVENTUALLY(w->editor() == nullptr);
+    EXPECT_EQ(stored("06", "Login"), "EVA");
+    EXPECT_EQ(w->TipoAct->text(), "0");
+    EXPECT_EQ(w->ListView1->linhas(), 4);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+
+    // "&Fechar" closes the child together with its frame
+    QTest::mouseClick(w->Fechar, Qt::LeftButton);
+    ASSERT_EVENTUALLY(sub.isNull());
+    m->close();
+    ASSERT_EVENTUALLY(m.isNull());
 }

@@ -1,0 +1,53 @@
+#include "partners/CaixaConsulta.h"
+
+#include <QListView>
+
+namespace Fichas {
+
+CaixaConsulta::CaixaConsulta(const Consulta& consulta, QWidget* parent)
+    : QComboBox(parent), m_modelo(new ModeloConsulta(consulta, this))
+{
+    setEditable(false);
+    // The width does not come from measuring every row, nor the list's
+    // height from every row's own: the rows are read only as they are shown.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(25);
+    if (auto* v = qobject_cast<QListView*>(view()))
+        v->setUniformItemSizes(true);
+    // A list that drops below the box, a few rows high, rather than a menu as
+    // wide as its widest row (which measures every row).
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    setModel(m_modelo);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        m_guardado = itemData(i);
+        Q_EMIT escolhido(m_guardado.toString());
+    });
+}
+
+void CaixaConsulta::rele()
+{
+    const QVariant antes = codigo();
+    const QSignalBlocker b(this);
+    m_modelo->rele();
+    setCodigo(antes);
+}
+
+void CaixaConsulta::setCodigo(const QVariant& codigo)
+{
+    m_guardado = codigo;
+    const QSignalBlocker b(this);
+    // a row that cannot be looked for shows nothing; the value is kept
+    setCurrentIndex(-1);
+    if (!codigo.isNull())
+        setCurrentIndex(m_modelo->linhaDe(codigo.toString()));
+}
+
+QVariant CaixaConsulta::codigo() const
+{
+    const int i = currentIndex();
+    const QVariant lido = i >= 0 ? itemData(i) : QVariant();
+    return lido.isValid() ? lido : m_guardado;
+}
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A drop-down over a reference table: shows one column and stores another.
+// A stored value that is not among the rows is kept as it was. Its rows are
+// read only as they are shown.
+#include "partners/DescricaoFicha.h"
+#include "partners/ModeloConsulta.h"
+
+#include <QComboBox>
+#include <QVariant>
+
+namespace Fichas {
+
+class CaixaConsulta : public QComboBox {
+    Q_OBJECT
+public:
+    CaixaConsulta(const Consulta& consulta, QWidget* parent);
+    // Reads the rows again; the value shown stays. Throws Erro (the list
+    // then keeps what it held).
+    void rele();
+    // Shows the row that keeps `codigo` (none for a value that no row
+    // keeps); the value is kept either way. Throws Erro (nothing shown).
+    void setCodigo(const QVariant& codigo);
+    QVariant codigo() const;
+    ModeloConsulta* modelo() const { return m_modelo; }
+Q_SIGNALS:
+    // The clerk chose a row.
+    void escolhido(const QString& codigo);
+
+private:
+    ModeloConsulta* m_modelo;
+    QVariant m_guardado;
+};
+
+}
