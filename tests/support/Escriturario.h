@@ -1,0 +1,68 @@
+#pragma once
+// The clerk of the window tests: clicks, keys and typing as a clerk gives
+// them, to the control that has the focus, each followed by the events it
+// starts. A click on a disabled control fails the test where it is asked.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace Escriturario {
+
+inline QWidget* foco() { return QApplication::focusWidget(); }
+
+inline void clica(QAbstractButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// A click on an option's round button.
+inline void escolhe(QRadioButton* o)
+{
+    ASSERT_TRUE(o->isEnabled()) << o->objectName().toStdString();
+    QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(o->isChecked()) << o->objectName().toStdString();
+}
+
+// A key to the control that has the focus.
+inline void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget* f = foco();
+    ASSERT_NE(f, nullptr);
+    QTest::keyClick(f, Qt::Key(k), m);
+    QCoreApplication::processEvents();
+}
+
+// Typed into the control that has the focus.
+inline void escreve(const QString& texto)
+{
+    QTest::keyClicks(foco(), texto);
+    QCoreApplication::processEvents();
+}
+
+// Typed over the whole text of the box that has the focus.
+inline void substitui(const QString& texto)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(foco()))
+        le->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(foco(), Qt::Key_Backspace);
+    escreve(texto);
+}
+
+// A click on a row of a grid or list.
+inline void clicaLinha(QAbstractItemView* grelha, int linha)
+{
+    const QRect r = grelha->visualRect(grelha->model()->index(linha, 0));
+    QTest::mouseClick(grelha->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents();
+}
+
+}
