@@ -9,6 +9,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "JanelaFichaTeste.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+
+using namespace Escriturario;
 
 namespace {
 
@@ -60,12 +63,6 @@ public:
     QString modo() const { return w->Modo->text(); }
     QLineEdit* nome() const { return w->controlo<QLineEdit>(QStringLiteral("Nome")); }
 
-    void clica(QPushButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
     void faz(Accao a)
     {
         switch (a) {
@@ -144,9 +141,9 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
                 rec.clear();
                 if (p.depois != p.esperado) {
                     if (edicao) {
-                        c.clica(c.w->Gravar);
+                        clica(c.w->Gravar);
                         if (semEdicao && c.modo() != "0") {
-                            c.clica(c.w->Cancelar);
+                            clica(c.w->Cancelar);
                             rec.clear();
                             c.faz(a);
                         }

@@ -6,6 +6,7 @@
 #include "common/Janelas.h"
 #include "partners/JanelaFicha.h"
 #include "support/Fixtures.h"
+#include "support/Escriturario.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+
+using namespace Escriturario;
 
 namespace FichasTeste {
 
@@ -65,24 +68,6 @@ protected:
     }
     int total() { return db().scalar(QStringLiteral("select count(*) from %1").arg(m_tabela)).toInt(); }
 
-    void clica(QAbstractButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k)
-    {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        QTest::keyClick(f, Qt::Key(k));
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto)
-    {
-        QTest::keyClicks(QApplication::focusWidget(), texto);
-        QCoreApplication::processEvents();
-    }
     void focaEm(QWidget* c)
     {
         c->setFocus(Qt::MouseFocusReason);

@@ -57,6 +57,14 @@ inline void substitui(const QString& texto)
     escreve(texto);
 }
 
+// Typed over the whole text of `e`, given the focus first.
+inline void substitui(QLineEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+}
+
 // A click on a row of a grid or list.
 inline void clicaLinha(QAbstractItemView* grelha, int linha)
 {
