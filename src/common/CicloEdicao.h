@@ -88,6 +88,8 @@ public:
     // The save of the entry: in new a record with `codigo`, in alter the
     // fields of the record put into edit.
     Gravacao gravar(const QString& codigo, const QVariantMap& campos);
+    // Whether a save ended the entry (stored, or dropped by the member's policy).
+    static bool terminou(Gravacao g) { return g == Gravacao::Gravada || g == Gravacao::Largada; }
     // New or alter → browse, the entry dropped. False outside new and alter.
     bool cancelar();
     // Eliminar in browse: the question when one is given, the delete of the

@@ -83,7 +83,15 @@ void SubJanela::setCaixaFechar(bool caixa)
     ajustaMoldura();
 }
 
-void SubJanela::ajustaMoldura() { Janelas::ajustaSubJanela(this, m_extra); }
+void SubJanela::ajustaMoldura()
+{
+    // changing the flags of a window is itself a change of parent
+    if (m_aAjustar)
+        return;
+    m_aAjustar = true;
+    Janelas::ajustaSubJanela(this, m_extra);
+    m_aAjustar = false;
+}
 
 void SubJanela::aceitaBotaoDireitoEm(QWidget* superficie)
 {

@@ -66,6 +66,7 @@ private:
     QList<QObject*> m_superficies;
     bool m_colocada = false;
     bool m_aActivar = false;
+    bool m_aAjustar = false;
 };
 
 // The same steps as free routines, for the windows not yet built on the base.

@@ -2,6 +2,7 @@
 // The product families (table fam_produto): the code proposal of a new
 // family, the reorder control kinds, and the family listing.
 #include "tables/ListaTabelas.h"
+#include "tables/TabelaReferencia.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,18 @@ QString propoeCodigoFamilia();
 QString numeroListagem(const QVariant& valor);
 // A text of the family listing: the stored text, "0" when empty.
 QString textoListagem(const QVariant& valor);
+
+// The families as a reference table, in code order or in description order.
+Tabelas::DescricaoTabela descricaoFamilias(bool porDescricao);
+
+// The families as the edit cycle's record source: the rows read into memory,
+// the proposal read afresh from the table (propoeCodigoFamilia), without moving.
+class FonteFamilias : public Tabelas::TabelaReferencia {
+public:
+    FonteFamilias() : TabelaReferencia(descricaoFamilias(false)) {}
+    QString propoeCodigo() override { return propoeCodigoFamilia(); }
+    QString propostaGuardada() override { return propoeCodigoFamilia(); }
+};
 
 // The family listing as a member of the table listings.
 Tabelas::DescricaoListagem listagemFamPro();

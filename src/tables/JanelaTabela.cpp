@@ -450,17 +450,11 @@ void JanelaTabela::gravar()
             return;
         }
     }
-    switch (m_ciclo.gravar(Codigo->text(), camposEditados())) {
-    case CicloEdicao::Gravacao::Recusada:
-        if (d.focoCodigoAposFalha && Codigo->isEnabled())
-            Codigo->setFocus(Qt::OtherFocusReason);
+    const CicloEdicao::Gravacao g = m_ciclo.gravar(Codigo->text(), camposEditados());
+    if (g == CicloEdicao::Gravacao::Recusada && d.focoCodigoAposFalha && Codigo->isEnabled())
+        Codigo->setFocus(Qt::OtherFocusReason);
+    if (!CicloEdicao::terminou(g))
         return;
-    case CicloEdicao::Gravacao::Impedida:
-        return;
-    case CicloEdicao::Gravacao::Gravada:
-    case CicloEdicao::Gravacao::Largada:
-        break;
-    }
     releTabela();
     focoNaGrelha();
 }
