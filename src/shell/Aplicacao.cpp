@@ -14,10 +14,7 @@ Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(p
 
 bool Aplicacao::mostraLogin()
 {
-    try {
-        arranque(m_args);
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (!tenta([this] { arranque(m_args); })) {
         QCoreApplication::exit(1);
         return false;
     }

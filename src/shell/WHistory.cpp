@@ -11,7 +11,6 @@
 #include "report/ListingFrame.h"
 #include "shell/ConsultaHistorico.h"
 
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,13 +34,13 @@ protected:
 };
 }
 
-WHistory::WHistory(QWidget* parent) : QWidget(parent)
+WHistory::WHistory(QWidget* parent) : SubJanela(parent)
 {
     setObjectName(QStringLiteral("WHistory"));
     setWindowTitle(QStringLiteral("HISTORICO DE MOVIMENTOS POR UTILIZADOR"));
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // a fixed frame without a close box, at the corner every time it shows
+    setLugar(Lugar::CantoLivre);
+    setBotaoDireito(BotaoDireito::Menu);
 
     m_modelo = new ModeloHistorico(this);
     DBGrid1 = new QTableView(this);
@@ -126,13 +124,6 @@ WHistory::WHistory(QWidget* parent) : QWidget(parent)
     }
 }
 
-void WHistory::showEvent(QShowEvent* e)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->move(0, 0);
-    QWidget::showEvent(e);
-}
-
 bool WHistory::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
@@ -153,7 +144,7 @@ bool WHistory::eventFilter(QObject* o, QEvent* e)
             }
         }
     }
-    return QWidget::eventFilter(o, e);
+    return SubJanela::eventFilter(o, e);
 }
 
 void WHistory::todos()
@@ -178,11 +169,7 @@ void WHistory::filtrar()
         MsgBox(aviso);
         return;
     }
-    try {
-        m_modelo->define(ConsultaHistorico::filtrada(f));
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([&] { m_modelo->define(ConsultaHistorico::filtrada(f)); });
 }
 
 void WHistory::imprimir()
@@ -195,12 +182,8 @@ void WHistory::imprimir()
     // The rows are read before printing: a printer failure shows its notice
     // with no read of the file left open meanwhile.
     QList<LinhaHistorico> linhas;
-    try {
-        linhas = m_modelo->consulta().linhas();
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (!tenta([&] { linhas = m_modelo->consulta().linhas(); }))
         return;
-    }
     FolhaHistorico f(Destino::Impressora);
     f.firstLine = 20;
     if (!f.begin())
@@ -224,4 +207,3 @@ void WHistory::imprimir()
     f.finish();
 }
 
-void WHistory::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }

@@ -25,7 +25,7 @@ public:
         setLugar(lugar);
         setBotaoDireito(botao);
         setActivacao(activacao);
-        setCaixaFechar(caixa);
+        setMoldura(caixa ? Moldura::FixaComFechar : Moldura::Fixa);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(40, 40, 40, 40);
         campo = new QLineEdit(this);
