@@ -101,6 +101,15 @@ QString CicloEdicao::novo()
     return m_proposta;
 }
 
+bool CicloEdicao::criaComCodigo()
+{
+    m_falha = 0;
+    if (!permite(Accao::Novo))
+        return false;
+    passa(Estado::Novo);
+    return true;
+}
+
 bool CicloEdicao::alterar()
 {
     m_falha = 0;

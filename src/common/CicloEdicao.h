@@ -82,6 +82,9 @@ public:
     // Browse → new: the audit row, then the proposal when the member makes one
     // (a failure is reported and leaves none). Answers the proposal (empty: none).
     QString novo();
+    // Browse → new for a code the clerk typed (a creation offered by the code
+    // field): no audit row and no proposal, so the code is stored as typed.
+    bool criaComCodigo();
     // Browse → alter: the audit row, the member's refusal, then the current
     // record read again. Answers whether the cycle is now in alter.
     bool alterar();

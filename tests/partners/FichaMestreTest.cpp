@@ -328,3 +328,31 @@ TEST_F(FichaMestreTest, AMovePastEitherEndShowsTheCurrentRowAsStoredNow)
     EXPECT_TRUE(fonte.seguinte());
     EXPECT_EQ(nome(), "ULTIMO MUDADO");
 }
+
+TEST_F(FichaMestreTest, AsARecordSourceItProposesFilledCodesAndStoresUnderTheCodeGiven)
+{
+    cliente("00000002", "B");
+    cliente("00000005", "E");
+    FonteRegistos& f = fonte;
+    ASSERT_TRUE(f.primeiro());
+    // the proposal is read on the last record, which becomes current; the stored one does not move
+    EXPECT_EQ(f.propoeCodigo(), "00000006");
+    EXPECT_EQ(f.registoActual()->valor("CODIGO").toString(), "00000005");
+    ASSERT_TRUE(f.primeiro());
+    cliente("00000006", "OUTRA");
+    EXPECT_EQ(f.propostaGuardada(), "00000007");
+    EXPECT_EQ(f.registoActual()->valor("CODIGO").toString(), "00000002");
+    EXPECT_EQ(f.normaliza("7"), "00000007");
+    const qint64 id = f.insere("00000007", {{"NOME", "NOVA"}});
+    EXPECT_EQ(db().scalar("select CODIGO from clientes where rowid = ?", {id}).toString(), "00000007");
+    EXPECT_EQ(f.editaActual(), f.registoActual()->rowid);
+    f.eliminaActual();
+    EXPECT_EQ(conta("00000002"), 0);
+    EXPECT_EQ(f.registoActual(), nullptr);
+    try {
+        f.eliminaActual();
+        ADD_FAILURE() << "no current record";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::SemRegistoActual);
+    }
+}
