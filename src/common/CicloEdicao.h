@@ -6,7 +6,6 @@
 // through a FonteRegistos. Each failure is reported (TrataErro) where it
 // happens. It knows no control: a window wires its buttons to it and mirrors
 // the state into its controls through espelha().
-#include "common/Alert.h"
 #include "common/FonteRegistos.h"
 
 #include <QString>
@@ -95,11 +94,11 @@ public:
     static bool terminou(Gravacao g) { return g == Gravacao::Gravada || g == Gravacao::Largada; }
     // New or alter → browse, the entry dropped. False outside new and alter.
     bool cancelar();
-    // Eliminar in browse: the question when one is given, the delete of the
-    // current record when it is answered with its option (a failure
-    // reported), then the audit row whatever the answer. Answers whether the
-    // delete was tried (false as well outside browse).
-    bool eliminar(const Confirmacao* pergunta);
+    // Eliminar in browse: the window's question when it asks one (true: go
+    // on; Confirma with the member's texts), the delete of the current record
+    // when it is answered so (a failure reported), then the audit row whatever
+    // the answer. Answers whether the delete was tried (false as well outside browse).
+    bool eliminar(const std::function<bool()>& pergunta);
 
     // The proposal of the present new record (empty: none).
     const QString& proposta() const { return m_proposta; }

@@ -400,9 +400,11 @@ void WFam_Produto::cancelar()
 
 void WFam_Produto::eliminar()
 {
-    static const Confirmacao pergunta{QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
-                                      QStringLiteral("&Confirma")};
-    if (m_ciclo.eliminar(&pergunta))
+    const auto pergunta = [] {
+        return Confirma({QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
+                         QStringLiteral("&Confirma")});
+    };
+    if (m_ciclo.eliminar(pergunta))
         releTabela(-1);
     focoNaGrelha();
 }

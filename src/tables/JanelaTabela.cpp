@@ -478,7 +478,7 @@ void JanelaTabela::eliminar()
     }
     if (d.podeEliminar && !d.podeEliminar(m_dados.linhaActual()))
         return;
-    if (m_ciclo.eliminar(&d.confirmacao))
+    if (m_ciclo.eliminar([&d] { return Confirma(d.confirmacao); }))
         releTabela();
     focoNaGrelha();
 }

@@ -153,7 +153,7 @@ void JanelaObs::eliminar()
     // no question: the current text goes at once
     if (!m_dados.linhaActual())
         return;
-    m_ciclo.eliminar(nullptr);
+    m_ciclo.eliminar({});
     releTabela();
 }
 

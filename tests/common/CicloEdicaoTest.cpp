@@ -126,7 +126,7 @@ private:
 };
 
 // A button of the cycle pressed with fixed entries.
-enum class Botao { Primeiro, Ultimo, Seguinte, Anterior, Procura, Novo, Cria, Alterar, GravarProposta, GravarEscrito, Cancelar, Eliminar };
+enum class Botao { Primeiro, Ultimo, Seguinte, Anterior, Procura, Novo, Cria, Alterar, GravarProposta, GravarEscrito, Cancelar, Eliminar, EliminarNao };
 
 const QVariantMap Entrada{{"descricao", "NOVA"}};
 
@@ -173,7 +173,8 @@ protected:
         case Botao::GravarProposta: return QString::number(int(c.gravar(c.proposta().isEmpty() ? "3" : c.proposta(), Entrada)));
         case Botao::GravarEscrito: return QString::number(int(c.gravar("007", Entrada)));
         case Botao::Cancelar: return QString::number(c.cancelar());
-        case Botao::Eliminar: return QString::number(c.eliminar(nullptr));
+        case Botao::Eliminar: return QString::number(c.eliminar([] { return true; }));
+        case Botao::EliminarNao: return QString::number(c.eliminar([] { return false; }));
         }
         return {};
     }
@@ -240,6 +241,8 @@ TEST_F(CicloEdicaoTest, EveryButtonInEveryStateWithTheSourceFailingAtEachCall)
         {Estado::Consulta, Botao::Cancelar, "", Para, "0", Estado::Consulta, {}, Dois, false, {}},
         {Estado::Consulta, Botao::Eliminar, "", Para, "1", Estado::Consulta, {"eliminaActual"}, {"002"}, false, {"eliminar/Eliminação"}},
         {Estado::Consulta, Botao::Eliminar, "eliminaActual", Para, "1", Estado::Consulta, {"eliminaActual"}, Dois, false, {"eliminar/Eliminação"}},
+        // the question answered no: nothing deleted, the audit row all the same
+        {Estado::Consulta, Botao::EliminarNao, "", Para, "0", Estado::Consulta, {}, Dois, false, {"eliminar/Eliminação"}},
 
         // new: the moves, Novo, Alterar and Eliminar do nothing
         {Estado::Novo, Botao::Primeiro, "", Para, "0", Estado::Novo, {}, Dois, false, {}},
