@@ -101,7 +101,7 @@ QString CicloEdicao::novo()
     return m_proposta;
 }
 
-bool CicloEdicao::novoEscrito()
+bool CicloEdicao::criaComCodigo()
 {
     m_falha = 0;
     if (!permite(Accao::Novo))
@@ -185,12 +185,12 @@ bool CicloEdicao::cancelar()
     return true;
 }
 
-bool CicloEdicao::eliminar(const Confirmacao* pergunta)
+bool CicloEdicao::eliminar(const std::function<bool()>& pergunta)
 {
     m_falha = 0;
     if (!permite(Accao::Eliminar))
         return false;
-    const bool sim = !pergunta || Confirma(*pergunta);
+    const bool sim = !pergunta || pergunta();
     if (sim)
         passo([this] { m_fonte.eliminaActual(); });
     audita(m_regras.auditoria.eliminar, QStringLiteral("E"));

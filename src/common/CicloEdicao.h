@@ -6,7 +6,6 @@
 // through a FonteRegistos. Each failure is reported (TrataErro) where it
 // happens. It knows no control: a window wires its buttons to it and mirrors
 // the state into its controls through espelha().
-#include "common/Alert.h"
 #include "common/FonteRegistos.h"
 
 #include <QString>
@@ -82,23 +81,24 @@ public:
     // Browse → new: the audit row, then the proposal when the member makes one
     // (a failure is reported and leaves none). Answers the proposal (empty: none).
     QString novo();
-    // Browse → new for a code the clerk typed (a creation asked from the code
-    // field): no audit row and no proposal, so the save stores the code as
-    // given. Answers whether the cycle is now in new.
-    bool novoEscrito();
+    // Browse → new for a code the clerk typed (a creation offered by the code
+    // field): no audit row and no proposal, so the code is stored as typed.
+    bool criaComCodigo();
     // Browse → alter: the audit row, the member's refusal, then the current
     // record read again. Answers whether the cycle is now in alter.
     bool alterar();
     // The save of the entry: in new a record with `codigo`, in alter the
     // fields of the record put into edit.
     Gravacao gravar(const QString& codigo, const QVariantMap& campos);
+    // Whether a save ended the entry (stored, or dropped by the member's policy).
+    static bool terminou(Gravacao g) { return g == Gravacao::Gravada || g == Gravacao::Largada; }
     // New or alter → browse, the entry dropped. False outside new and alter.
     bool cancelar();
-    // Eliminar in browse: the question when one is given, the delete of the
-    // current record when it is answered with its option (a failure
-    // reported), then the audit row whatever the answer. Answers whether the
-    // delete was tried (false as well outside browse).
-    bool eliminar(const Confirmacao* pergunta);
+    // Eliminar in browse: the window's question when it asks one (true: go
+    // on; Confirma with the member's texts), the delete of the current record
+    // when it is answered so (a failure reported), then the audit row whatever
+    // the answer. Answers whether the delete was tried (false as well outside browse).
+    bool eliminar(const std::function<bool()>& pergunta);
 
     // The proposal of the present new record (empty: none).
     const QString& proposta() const { return m_proposta; }

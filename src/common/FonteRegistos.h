@@ -52,3 +52,25 @@ public:
     // Deletes the current record: Erro 3021 with none, 3167 when it is gone.
     virtual void eliminaActual() = 0;
 };
+
+// A source whose rows are read whole into memory: the moves are a place among them.
+class FonteEmMemoria : public FonteRegistos {
+public:
+    // The number of rows read, the current one's place (-1: none) and a move to
+    // place `i` (kept within the rows).
+    virtual int total() const = 0;
+    virtual int actual() const = 0;
+    virtual void posiciona(int i) = 0;
+
+    bool primeiro() override { return vai(0); }
+    bool ultimo() override { return vai(total() - 1); }
+    bool seguinte() override { return vai(actual() + 1); }
+    bool anterior() override { return vai(actual() - 1); }
+
+private:
+    bool vai(int i)
+    {
+        posiciona(i);
+        return actual() >= 0;
+    }
+};

@@ -77,13 +77,25 @@ SubJanela::SubJanela(QWidget* parent) : QWidget(parent)
 
 void SubJanela::fecha() { Janelas::fechaJanela(this); }
 
-void SubJanela::setCaixaFechar(bool caixa)
+void SubJanela::setMoldura(Moldura m)
 {
-    m_extra = caixa ? Qt::WindowFlags(Qt::WindowCloseButtonHint) : Qt::WindowFlags();
-    ajustaMoldura();
+    m_moldura = m;
+    if (m == Moldura::DaArea)
+        setWindowFlags(parentWidget() ? Qt::Widget : Qt::Window);  // as built, before any frame was chosen
+    else
+        ajustaMoldura();
 }
 
-void SubJanela::ajustaMoldura() { Janelas::ajustaSubJanela(this, m_extra); }
+void SubJanela::ajustaMoldura()
+{
+    // changing the flags of a window is itself a change of parent
+    if (m_aAjustar || m_moldura == Moldura::DaArea)
+        return;
+    m_aAjustar = true;
+    Janelas::ajustaSubJanela(this, m_moldura == Moldura::FixaComFechar ? Qt::WindowFlags(Qt::WindowCloseButtonHint)
+                                                                       : Qt::WindowFlags());
+    m_aAjustar = false;
+}
 
 void SubJanela::aceitaBotaoDireitoEm(QWidget* superficie)
 {
@@ -153,16 +165,21 @@ void SubJanela::contextMenuEvent(QContextMenuEvent* e)
 
 void SubJanela::showEvent(QShowEvent* e)
 {
+    if (m_lugar == Lugar::CantoLivre) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->move(0, 0);
+    }
     QWidget::showEvent(e);
     if (m_colocada)
         return;
     m_colocada = true;
     if (m_lugar == Lugar::Canto) {
         Janelas::colocaNoCanto(this);
-    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->move(0, 0);
-    } else if (isWindow()) {
-        QWidget::move(0, 0);
+    } else if (m_lugar == Lugar::Maximizada) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->move(0, 0);
+        else if (isWindow())
+            QWidget::move(0, 0);
     }
     // the frame passes its activation on to the window
     if (m_activacao == Activacao::ACadaEAgora)

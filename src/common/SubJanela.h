@@ -14,8 +14,15 @@ class SubJanela : public QWidget {
     Q_OBJECT
 public:
     enum class Lugar {
-        Canto,       // the top left corner of the work area, at the window's own fixed size
+        Canto,       // the top left corner of the work area, at the window's own fixed size (first showing)
+        CantoLivre,  // the top left corner at every showing, the size left to the frame
         Maximizada,  // the top left corner, then maximised at every activation
+        Livre,       // where the work area puts it
+    };
+    enum class Moldura {
+        Fixa,           // fixed border with a title, no minimise, maximise or close box
+        FixaComFechar,  // the same with a close box
+        DaArea,         // the work area's own frame, with all its boxes
     };
     enum class BotaoDireito {
         Nenhum,
@@ -36,8 +43,8 @@ protected:
 
     // The set-up, given in the child's constructor.
     void setLugar(Lugar l) { m_lugar = l; }
-    // A close box on the frame (none by default: the window closes through its own button).
-    void setCaixaFechar(bool caixa);
+    // The frame (Fixa by default: the window closes only through its own button).
+    void setMoldura(Moldura m);
     void setBotaoDireito(BotaoDireito b) { m_botaoDireito = b; }
     void setActivacao(Activacao a) { m_activacao = a; }
     // A further surface (a tab page, a child of the window) where a right click
@@ -60,12 +67,13 @@ private:
     void ajustaMoldura();
 
     Lugar m_lugar = Lugar::Canto;
-    Qt::WindowFlags m_extra;
+    Moldura m_moldura = Moldura::Fixa;
     BotaoDireito m_botaoDireito = BotaoDireito::Nenhum;
     Activacao m_activacao = Activacao::Nenhuma;
     QList<QObject*> m_superficies;
     bool m_colocada = false;
     bool m_aActivar = false;
+    bool m_aAjustar = false;
 };
 
 // The same steps as free routines, for the windows not yet built on the base.

@@ -63,10 +63,7 @@ void WPassMov::confere()
 {
     QString login;
     bool encontrado = false;
-    try {
-        encontrado = ProcuraPassMov(PassMov->text(), &login);
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (!tenta([&] { encontrado = ProcuraPassMov(PassMov->text(), &login); })) {
         m_resposta = false;
         done(QDialog::Rejected);
         return;
@@ -100,13 +97,9 @@ void WPassMov::keyPressEvent(QKeyEvent* e)
 
 bool PedePassMov()
 {
-    try {
-        // the users table must be readable before the clerk is asked anything
-        db().exec(QStringLiteral("select 1 from utilizadores limit 1"));
-    } catch (const Erro& e) {
-        TrataErro(e);
+    // the users table must be readable before the clerk is asked anything
+    if (!tenta([] { db().exec(QStringLiteral("select 1 from utilizadores limit 1")); }))
         return false;
-    }
     WPassMov w(QApplication::activeWindow());
     w.exec();
     QCoreApplication::processEvents();

@@ -243,13 +243,11 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const QString& cond
 bool WPesqTabelas::abre()
 {
     Ampulheta a;
-    try {
-        const ConsultaPesquisa q = MontaPesquisa(m_campos, m_tabela, m_condicao, 0, QString());
-        m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
-    } catch (const Erro& e) {
-        TrataErro(e);
+    if (!tenta([this] {
+            const ConsultaPesquisa q = MontaPesquisa(m_campos, m_tabela, m_condicao, 0, QString());
+            m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+        }))
         return false;
-    }
     mostraOrdem(m_ordem, false);
     TotReg->setText(QString::number(m_modelo->total()));
     if (m_modelo->total() == 0)
@@ -261,13 +259,11 @@ bool WPesqTabelas::abre()
 void WPesqTabelas::pesquisa()
 {
     Ampulheta a;
-    try {
+    tenta([this] {
         const ConsultaPesquisa q =
             MontaPesquisa(m_campos, m_tabela, m_condicao, C_Coluna->currentIndex() + 1, Chave->text());
         m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    });
     mostraOrdem(m_ordem, false);
     TotReg->setText(QString::number(m_modelo->total()));
     seleccionaPrimeira();
@@ -279,11 +275,7 @@ void WPesqTabelas::ordenaColuna(int coluna)
         return;
     g_direccao = 1 - g_direccao;
     Ampulheta a;
-    try {
-        m_modelo->ordena(OrdemPesquisa(m_campos, m_tabela, coluna, g_direccao == 1));
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([&] { m_modelo->ordena(OrdemPesquisa(m_campos, m_tabela, coluna, g_direccao == 1)); });
     mostraOrdem(coluna, g_direccao == 1);
     seleccionaPrimeira();
 }

@@ -622,7 +622,7 @@ void JanelaFicha::enterCodigo()
                      c.preenchido + QLatin1Char(')'),
                  QStringLiteral("Cria&r")) == 1) {
         // the code typed is the code stored (or refused when taken)
-        m_ciclo.novoEscrito();
+        m_ciclo.criaComCodigo();
         Codigo->setText(PreencheZeros(QString::number(c.numero), m_d.larguraCodigo));
         comecaNovo();
         foca(controlo(m_d.controloNome));
@@ -732,7 +732,7 @@ void JanelaFicha::eliminar()
     // A code typed without Enter was never looked up: the question is about
     // the record held, so its own code is what the code field shows.
     mostraActual();
-    if (m_ciclo.eliminar(&m_d.confirmacao)) {
+    if (m_ciclo.eliminar([this] { return Confirma(m_d.confirmacao); })) {
         m_ciclo.primeiro();
         if (m_fonte.temActual()) {
             mostraActual();

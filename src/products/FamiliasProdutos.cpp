@@ -5,6 +5,21 @@
 
 namespace Produtos {
 
+Tabelas::DescricaoTabela descricaoFamilias(bool porDescricao)
+{
+    Tabelas::DescricaoTabela d;
+    d.janela = QStringLiteral("WFam_Produto");
+    d.tabela = QStringLiteral("fam_produto");
+    d.ordem = porDescricao ? QStringLiteral("des_fam") : QStringLiteral("cod_fam");
+    d.campoCodigo = QStringLiteral("COD_FAM");
+    d.campoDescricao = QStringLiteral("DES_FAM");
+    d.larguraCodigo = LarguraFamilia;
+    d.larguraDescricao = 25;
+    // a code is filled with zeros to its width when it is stored
+    d.normaliza.preencheZeros = LarguraFamilia;
+    return d;
+}
+
 QString propoeCodigoFamilia()
 {
     // the highest code on the code index

@@ -1,6 +1,7 @@
 #pragma once
 // The product families (table fam_produto): the code proposal of a new
 // family and the reorder control kinds. Their listing: products/ListaFamPro.h.
+#include "tables/TabelaReferencia.h"
 
 #include <QString>
 #include <QVariant>
@@ -19,5 +20,17 @@ inline const QString ControlaFamilia = QStringLiteral("F");
 // (in text order) plus 1, unpadded; "1" for an empty table. Reads the table
 // afresh, so families that other stations added count. Throws Erro.
 QString propoeCodigoFamilia();
+
+// The families as a reference table, in code order or in description order.
+Tabelas::DescricaoTabela descricaoFamilias(bool porDescricao);
+
+// The families as the edit cycle's record source: the rows read into memory,
+// the proposal read afresh from the table (propoeCodigoFamilia), without moving.
+class FonteFamilias : public Tabelas::TabelaReferencia {
+public:
+    FonteFamilias() : TabelaReferencia(descricaoFamilias(false)) {}
+    QString propoeCodigo() override { return propoeCodigoFamilia(); }
+    QString propostaGuardada() override { return propoeCodigoFamilia(); }
+};
 
 }

@@ -8,10 +8,8 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "platform/Currency.h"
-#include "products/FamiliasProdutos.h"
 #include "products/ListaFamPro.h"
 #include "tables/LimiteTexto.h"
-#include "common/SubJanela.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,13 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using Produtos::ControlaFamilia;
@@ -40,20 +34,6 @@ const QString CampoMetros = QStringLiteral("NumMetros");
 const QString CampoEncMin = QStringLiteral("EncMin");
 const QString CampoMaxStkMin = QStringLiteral("MaxStkMin");
 const QString CampoTipo = QStringLiteral("TipoEncomenda");
-
-// The families in code order or in description order.
-Tabelas::DescricaoTabela familias(bool porDescricao)
-{
-    Tabelas::DescricaoTabela d;
-    d.janela = QStringLiteral("WFam_Produto");
-    d.tabela = QStringLiteral("fam_produto");
-    d.ordem = porDescricao ? QStringLiteral("des_fam") : QStringLiteral("cod_fam");
-    d.campoCodigo = CampoCodigo;
-    d.campoDescricao = CampoDescricao;
-    d.larguraCodigo = LarguraFamilia;
-    d.larguraDescricao = 25;
-    return d;
-}
 
 QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
 {
@@ -104,11 +84,21 @@ QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
 }
 }
 
-WFam_Produto::WFam_Produto(QWidget* parent) : QWidget(parent), m_dados(familias(false))
+namespace {
+// A refused save keeps what was typed; the proposal is taken again inside the save.
+CicloEdicao::Regras regras()
+{
+    CicloEdicao::Regras r;
+    r.falhaGravacao = FalhaGravacao::Para;
+    r.propoeCodigo = true;
+    return r;
+}
+}
+
+WFam_Produto::WFam_Produto(QWidget* parent) : SubJanela(parent), m_ciclo(m_dados, regras())
 {
     constroi();
     releTabela(-1);
-    estadoConsulta();
 }
 
 void WFam_Produto::constroi()
@@ -116,7 +106,8 @@ void WFam_Produto::constroi()
     setObjectName(QStringLiteral("WFam_Produto"));
     setWindowTitle(QStringLiteral("TABELA DE FAMILIAS DE PRODUTOS"));
     // fixed border, no minimise, maximise or close box: it closes through "Cancela&r"
-    Janelas::ajustaSubJanela(this);
+    setBotaoDireito(BotaoDireito::Superficie);
+    setActivacao(Activacao::ACadaEAgora);
 
     Codigo = new QLineEdit(this);
     Codigo->setObjectName(QStringLiteral("Codigo"));
@@ -176,7 +167,7 @@ void WFam_Produto::constroi()
     DBGrid1->setMinimumSize(360, 220);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
-                if (m_aMostrar || !actual.isValid() || m_estado != Estado::Consulta)
+                if (m_aMostrar || !actual.isValid() || estado() != Estado::Consulta)
                     return;
                 m_dados.posiciona(actual.row());
                 mostraActual();
@@ -255,34 +246,21 @@ void WFam_Produto::constroi()
         }
         return false;
     });
+    m_ciclo.espelha([this](Estado e) { espelha(e); });
 }
 
-void WFam_Produto::estadoConsulta()
+void WFam_Produto::espelha(Estado e)
 {
-    m_estado = Estado::Consulta;
-    Codigo->setEnabled(false);
+    const bool edicao = e != Estado::Consulta;
+    Codigo->setEnabled(e == Estado::Novo);
     for (QWidget* w : std::initializer_list<QWidget*>{Descricao, evalPercCompras, evalMetros, evalEncMin,
                                                       evalMaxStkMin, optProduto, optFamilia})
-        w->setEnabled(false);
-    DBGrid1->setEnabled(true);
+        w->setEnabled(edicao);
+    DBGrid1->setEnabled(!edicao);
     for (QPushButton* b : {Novo, Alterar, Eliminar, Fechar, Imprimir})
-        b->setEnabled(true);
-    Aceitar->setEnabled(false);
-    Cancelar->setEnabled(false);
-}
-
-void WFam_Produto::estadoEdicao(bool novo)
-{
-    m_estado = novo ? Estado::Novo : Estado::Alterar;
-    Codigo->setEnabled(novo);
-    for (QWidget* w : std::initializer_list<QWidget*>{Descricao, evalPercCompras, evalMetros, evalEncMin,
-                                                      evalMaxStkMin, optProduto, optFamilia})
-        w->setEnabled(true);
-    DBGrid1->setEnabled(false);
-    for (QPushButton* b : {Novo, Alterar, Eliminar, Fechar, Imprimir})
-        b->setEnabled(false);
-    Aceitar->setEnabled(true);
-    Cancelar->setEnabled(true);
+        b->setEnabled(!edicao);
+    Aceitar->setEnabled(edicao);
+    Cancelar->setEnabled(edicao);
 }
 
 qint64 WFam_Produto::rowidActual() const
@@ -293,11 +271,7 @@ qint64 WFam_Produto::rowidActual() const
 
 void WFam_Produto::releTabela(qint64 rowid)
 {
-    try {
-        m_dados.carrega();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([this] { m_dados.carrega(); });
     const QList<Tabelas::Linha>& linhas = m_dados.linhas();
     for (int i = 0; rowid >= 0 && i < linhas.size(); ++i)
         if (linhas[i].rowid == rowid) {
@@ -305,7 +279,7 @@ void WFam_Produto::releTabela(qint64 rowid)
             break;
         }
     m_modelo->relido();
-    if (m_estado == Estado::Consulta)
+    if (estado() == Estado::Consulta)
         mostraActual();
     else
         mostraGrelha();
@@ -370,14 +344,7 @@ void WFam_Produto::focoNaGrelha()
 void WFam_Produto::novo()
 {
     m_anterior = rowidActual();
-    m_pendente = -1;
-    estadoEdicao(true);
-    QString proposta;
-    try {
-        proposta = Produtos::propoeCodigoFamilia();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    const QString proposta = m_ciclo.novo();
     // the blank record: no description, no parameters, no reorder kind
     Descricao->clear();
     const Tabelas::Linha vazia;
@@ -390,15 +357,10 @@ void WFam_Produto::novo()
 void WFam_Produto::alterar()
 {
     m_anterior = rowidActual();
-    m_pendente = -1;
-    try {
-        // the row as stored now, which another station may have changed
-        m_pendente = m_dados.editaActual();
+    // the row as stored now, which another station may have changed
+    m_ciclo.alterar();
+    if (m_ciclo.pendente() >= 0)
         mostraActual();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
-    estadoEdicao(false);
     Descricao->setFocus(Qt::OtherFocusReason);
 }
 
@@ -409,8 +371,7 @@ void WFam_Produto::aceitar()
         Descricao->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool novo = m_estado == Estado::Novo;
-    if (novo)
+    if (estado() == Estado::Novo)
         Codigo->setText(PreencheZeros(Codigo->text(), LarguraFamilia));
     QVariantMap campos;
     campos.insert(CampoDescricao, Descricao->text());
@@ -421,89 +382,42 @@ void WFam_Produto::aceitar()
     campos.insert(CampoMaxStkMin, numero(evalMaxStkMin));
     campos.insert(CampoEncMin, numero(evalEncMin));
     campos.insert(CampoTipo, optProduto->isChecked() ? ControlaProdutos : ControlaFamilia);
-    try {
-        if (novo)
-            m_dados.insere(Codigo->text(), campos);
-        else if (m_pendente >= 0)
-            m_dados.altera(m_pendente, campos);
-        else
-            throw semEdicaoPendente();
-    } catch (const Erro& e) {
+    if (!CicloEdicao::terminou(m_ciclo.gravar(Codigo->text(), campos))) {
         // nothing was stored: what was typed stays for a correction or Cancelar
-        TrataErro(e);
         if (Codigo->isEnabled())
             Codigo->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_pendente = -1;
-    estadoConsulta();
     releTabela(m_anterior);
     focoNaGrelha();
 }
 
 void WFam_Produto::cancelar()
 {
-    m_pendente = -1;
-    estadoConsulta();
+    m_ciclo.cancelar();
     releTabela(m_anterior);
     focoNaGrelha();
 }
 
 void WFam_Produto::eliminar()
 {
-    if (Confirma({QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
-                  QStringLiteral("&Confirma")})) {
-        try {
-            m_dados.eliminaActual();
-        } catch (const Erro& e) {
-            TrataErro(e);
-        }
+    const auto pergunta = [] {
+        return Confirma({QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
+                         QStringLiteral("&Confirma")});
+    };
+    if (m_ciclo.eliminar(pergunta))
         releTabela(-1);
-    }
     focoNaGrelha();
 }
 
 void WFam_Produto::imprimir() { ListaFamPro(); }
 
-void WFam_Produto::fechar() { Janelas::fechaJanela(this); }
+void WFam_Produto::fechar() { fecha(); }
 
 void WFam_Produto::ordena(bool porDescricao)
 {
     // a pending new family or change stays in the fields; the grid shows the
     // new order from its first row
-    m_dados.defineOrdem(familias(porDescricao).ordem);
+    m_dados.defineOrdem(Produtos::descricaoFamilias(porDescricao).ordem);
     releTabela(-1);
-}
-
-bool WFam_Produto::event(QEvent* e)
-{
-    if (e->type() == QEvent::ParentChange)
-        Janelas::ajustaSubJanela(this);
-    if (e->type() == QEvent::WindowActivate) {
-        QPointer<WFam_Produto> eu(this);
-        QTimer::singleShot(0, this, [eu] {
-            if (eu)
-                eu->focoNaGrelha();
-        });
-    }
-    return QWidget::event(e);
-}
-
-void WFam_Produto::mousePressEvent(QMouseEvent* e)
-{
-    // only on the window's own surface, not on one of its controls
-    if (e->button() == Qt::RightButton && !childAt(e->position().toPoint()))
-        Janelas::MostraBDireito(e->globalPosition().toPoint());
-    QWidget::mousePressEvent(e);
-}
-
-void WFam_Produto::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_colocada)
-        return;
-    m_colocada = true;
-    Janelas::colocaNoCanto(this);
-    // the sub-window passes its activation on to the window
-    Janelas::aoActivar(this, [this] { focoNaGrelha(); });
 }

@@ -7,10 +7,10 @@
 // The rows are read into memory (no statement stays open while the clerk
 // works); a pending new family or change lives only in the fields, so the
 // grid can be read again in another order without touching it.
+#include "common/CicloEdicao.h"
+#include "common/SubJanela.h"
+#include "products/FamiliasProdutos.h"
 #include "tables/JanelaTabela.h"
-#include "tables/TabelaReferencia.h"
-
-#include <QWidget>
 
 class QLineEdit;
 class QPushButton;
@@ -18,13 +18,14 @@ class QRadioButton;
 class QTableView;
 class Valor;
 
-class WFam_Produto : public QWidget {
+class WFam_Produto : public SubJanela {
     Q_OBJECT
 public:
     explicit WFam_Produto(QWidget* parent = nullptr);
 
-    enum class Estado { Consulta, Novo, Alterar };
-    Estado estado() const { return m_estado; }
+    using Estado = CicloEdicao::Estado;
+    Estado estado() const { return m_ciclo.estado(); }
+    CicloEdicao& ciclo() { return m_ciclo; }
 
     QTableView* DBGrid1;
     QLineEdit* Codigo;
@@ -57,14 +58,12 @@ public Q_SLOTS:
     void ordena(bool porDescricao);
 
 protected:
-    bool event(QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void activada() override { focoNaGrelha(); }
 
 private:
     void constroi();
-    void estadoConsulta();
-    void estadoEdicao(bool novo);
+    // The controls as the state wants them.
+    void espelha(Estado e);
     // Reads the families again and makes the row `rowid` current (the first
     // when it is no longer there, or for -1).
     void releTabela(qint64 rowid);
@@ -77,11 +76,9 @@ private:
     qint64 rowidActual() const;
     void focoNaGrelha();
 
-    Tabelas::TabelaReferencia m_dados;
+    Produtos::FonteFamilias m_dados;
+    CicloEdicao m_ciclo;
     Tabelas::ModeloLinhas* m_modelo = nullptr;
-    Estado m_estado = Estado::Consulta;
     qint64 m_anterior = -1;  // the row current before Novo or Alterar
-    qint64 m_pendente = -1;  // the row being changed
     bool m_aMostrar = false;
-    bool m_colocada = false;
 };

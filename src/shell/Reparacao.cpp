@@ -58,13 +58,11 @@ void ReparaBaseDados()
     if (!Confirma({QStringLiteral("Reparação"), QStringLiteral("Confirma a Reparação da Base de Dados ?"),
                    QStringLiteral("Confirma")}))
         return;
-    try {
+    tenta([] {
         {
             Ampulheta ampulheta;
             executaReparacao();
         }
         MsgBox(QStringLiteral("Reparação Terminada com Sucesso ."));
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    });
 }

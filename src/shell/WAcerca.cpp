@@ -1,18 +1,18 @@
 #include "shell/WAcerca.h"
 
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
-WAcerca::WAcerca(QWidget* parent) : QWidget(parent)
+WAcerca::WAcerca(QWidget* parent) : SubJanela(parent)
 {
     setObjectName(QStringLiteral("WAcerca"));
     setWindowTitle(QStringLiteral("Acerca de"));
     // A fixed dialog frame: a close box, no minimise or maximise button.
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setMoldura(Moldura::FixaComFechar);
+    // At the top left corner of the main window's client area.
+    setLugar(Lugar::CantoLivre);
 
     auto* v = new QVBoxLayout(this);
     auto* imagem = new QLabel(this);
@@ -38,12 +38,4 @@ WAcerca::WAcerca(QWidget* parent) : QWidget(parent)
     v->addWidget(cmdFechar, 0, Qt::AlignHCenter);
     connect(cmdFechar, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(sizeHint());
-}
-
-void WAcerca::showEvent(QShowEvent* e)
-{
-    // At the top left corner of the main window's client area.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->move(0, 0);
-    QWidget::showEvent(e);
 }

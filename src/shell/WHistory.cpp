@@ -12,7 +12,6 @@
 #include "report/ListingFrame.h"
 #include "shell/ConsultaHistorico.h"
 
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -38,13 +36,13 @@ protected:
 };
 }
 
-WHistory::WHistory(QWidget* parent) : QWidget(parent)
+WHistory::WHistory(QWidget* parent) : SubJanela(parent)
 {
     setObjectName(QStringLiteral("WHistory"));
     setWindowTitle(QStringLiteral("HISTORICO DE MOVIMENTOS POR UTILIZADOR"));
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // a fixed frame without a close box, at the corner every time it shows
+    setLugar(Lugar::CantoLivre);
+    setBotaoDireito(BotaoDireito::Menu);
 
     m_modelo = new PaginaModel(this);
     preparaGrelhaHistorico(*m_modelo);
@@ -129,13 +127,6 @@ WHistory::WHistory(QWidget* parent) : QWidget(parent)
     }
 }
 
-void WHistory::showEvent(QShowEvent* e)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->move(0, 0);
-    QWidget::showEvent(e);
-}
-
 bool WHistory::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
@@ -156,7 +147,7 @@ bool WHistory::eventFilter(QObject* o, QEvent* e)
             }
         }
     }
-    return QWidget::eventFilter(o, e);
+    return SubJanela::eventFilter(o, e);
 }
 
 void WHistory::todos()
@@ -181,11 +172,7 @@ void WHistory::filtrar()
         MsgBox(aviso);
         return;
     }
-    try {
-        mostraHistorico(*m_modelo, ConsultaHistorico::filtrada(f));
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([&] { mostraHistorico(*m_modelo, ConsultaHistorico::filtrada(f)); });
 }
 
 void WHistory::imprimir()
@@ -195,16 +182,8 @@ void WHistory::imprimir()
         MsgBox(QStringLiteral("Não Existem Registos para imprimir !"));
         return;
     }
-    // The grid's rows are copied once for the print: a printer failure shows
-    // its notice, and another station posts, with no read of the file open.
-    std::unique_ptr<ListingRows> linhas;
-    try {
-        linhas = std::make_unique<ListingRows>(m_modelo->consulta() + QLatin1Char(' ') + m_modelo->ordem(),
-                                               m_modelo->valores());
-    } catch (const Erro& e) {
-        TrataErro(e);
+    tenta([&] { mostraHistorico(*m_modelo, ConsultaHistorico::filtrada(f)); });
         return;
-    }
     FolhaHistorico f(Destino::Impressora);
     f.firstLine = 20;
     if (!f.begin())
@@ -233,4 +212,3 @@ void WHistory::imprimir()
     f.finish();
 }
 
-void WHistory::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }

@@ -2,7 +2,7 @@
 // "HISTORICO DE MOVIMENTOS POR UTILIZADOR": the action history in a grid,
 // narrowed by user code, a piece of the text and a day, and printed as it
 // stands. Viewing and printing write nothing.
-#include <QWidget>
+#include "common/SubJanela.h"
 
 class PaginaModel;
 class QGroupBox;
@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-class WHistory : public QWidget {
+class WHistory : public SubJanela {
     Q_OBJECT
 public:
     explicit WHistory(QWidget* parent = nullptr);
@@ -33,8 +33,6 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     PaginaModel* m_modelo;

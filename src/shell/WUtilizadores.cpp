@@ -182,7 +182,7 @@ void WUtilizadores::eliminar()
                                QStringLiteral("Confirma a eliminação do Utilizador ") +
                                    m_fonte.linhas().at(i).login.toUpper() + QStringLiteral("  ?"),
                                QStringLiteral("Confirma")};
-    if (!m_ciclo.eliminar(&pergunta))
+    if (!m_ciclo.eliminar([&pergunta] { return Confirma(pergunta); }))
         return;
     if (m_ciclo.ultimaFalha() == 0)
         m_ordemCodigo = true;

@@ -23,10 +23,14 @@
 
 // ---------------------------------------------------------------- list
 
-Wnotas::Wnotas(QWidget* parent) : QWidget(parent)
+Wnotas::Wnotas(QWidget* parent) : SubJanela(parent)
 {
     setObjectName(QStringLiteral("Wnotas"));
     setWindowTitle(QStringLiteral("Bloco de Notas"));
+    // the work area's own frame and place
+    setMoldura(Moldura::DaArea);
+    setLugar(Lugar::Livre);
+    setBotaoDireito(BotaoDireito::Menu);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -100,13 +104,9 @@ void Wnotas::eliminaSeleccionada()
     const int i = ListView1->seleccionada();
     if (i < 0)
         return;
-    try {
-        Notas::elimina(ListView1->texto(i, 0));
-    } catch (const Erro& e) {
-        // the note is still stored: it stays in the list
-        TrataErro(e);
+    // the note still stored on a failure stays in the list
+    if (!tenta([&] { Notas::elimina(ListView1->texto(i, 0)); }))
         return;
-    }
     ListView1->removeLinha(i);
 }
 
@@ -141,16 +141,11 @@ void Wnotas::closeEvent(QCloseEvent* e)
     QList<Nota> listadas;
     for (int i = 0; i < ListView1->linhas(); ++i)
         listadas.append({ListView1->texto(i, 0), ListView1->texto(i, 1)});
-    try {
-        Notas::escreveFicheiro(listadas);
-    } catch (const Erro& erro) {
-        // The notes themselves are safe in the store; only the copy failed.
-        TrataErro(erro);
-    }
+    // On a failure the notes themselves are safe in the store; only the copy failed.
+    tenta([&] { Notas::escreveFicheiro(listadas); });
     e->accept();
 }
 
-void Wnotas::contextMenuEvent(QContextMenuEvent* e) { Janelas::MostraBDireito(e->globalPos()); }
 
 // ---------------------------------------------------------------- editor
 
@@ -256,13 +251,9 @@ void Wnotas1::gravar()
         }
     }
     const QString conteudo = Text2->toPlainText();
-    try {
-        Notas::grava(titulo, conteudo);
-    } catch (const Erro& e) {
-        // nothing was kept: the editor stays open with what was typed
-        TrataErro(e);
+    // nothing kept on a failure: the editor stays open with what was typed
+    if (!tenta([&] { Notas::grava(titulo, conteudo); }))
         return;
-    }
     Q_EMIT gravada(titulo, conteudo);
     accept();
 }

@@ -2,9 +2,10 @@
 // The notepad ("Bloco de Notas") and its note editor ("Edição de Notas").
 // Notes live in the settings store; closing the notepad copies the listed
 // notes into NORnotas.dat.
+#include "common/SubJanela.h"
+
 #include <QDialog>
 #include <QPointer>
-#include <QWidget>
 
 class QAction;
 class QGroupBox;
@@ -16,7 +17,7 @@ class VistaLista;
 class Wnotas1;
 struct Nota;
 
-class Wnotas : public QWidget {
+class Wnotas : public SubJanela {
     Q_OBJECT
 public:
     explicit Wnotas(QWidget* parent = nullptr);
@@ -39,7 +40,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void mostra(const QList<Nota>& notas);

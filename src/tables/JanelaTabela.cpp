@@ -450,17 +450,11 @@ void JanelaTabela::gravar()
             return;
         }
     }
-    switch (m_ciclo.gravar(Codigo->text(), camposEditados())) {
-    case CicloEdicao::Gravacao::Recusada:
-        if (d.focoCodigoAposFalha && Codigo->isEnabled())
-            Codigo->setFocus(Qt::OtherFocusReason);
+    const CicloEdicao::Gravacao g = m_ciclo.gravar(Codigo->text(), camposEditados());
+    if (g == CicloEdicao::Gravacao::Recusada && d.focoCodigoAposFalha && Codigo->isEnabled())
+        Codigo->setFocus(Qt::OtherFocusReason);
+    if (!CicloEdicao::terminou(g))
         return;
-    case CicloEdicao::Gravacao::Impedida:
-        return;
-    case CicloEdicao::Gravacao::Gravada:
-    case CicloEdicao::Gravacao::Largada:
-        break;
-    }
     releTabela();
     focoNaGrelha();
 }
@@ -484,7 +478,7 @@ void JanelaTabela::eliminar()
     }
     if (d.podeEliminar && !d.podeEliminar(m_dados.linhaActual()))
         return;
-    if (m_ciclo.eliminar(&d.confirmacao))
+    if (m_ciclo.eliminar([&d] { return Confirma(d.confirmacao); }))
         releTabela();
     focoNaGrelha();
 }

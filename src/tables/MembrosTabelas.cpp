@@ -271,13 +271,11 @@ DescricaoTabela descricaoTipoMov()
     // a type that movements already carry cannot be changed at all
     d.podeAlterar = [](const Linha* actual) {
         const QString codigo = actual ? actual->valor(QStringLiteral("codigo")).toString() : QString();
-        try {
-            if (!tipoTemMovimentos(codigo))
-                return true;
-        } catch (const Erro& e) {
-            TrataErro(e);
+        bool temMovimentos = true;
+        if (!tenta([&] { temMovimentos = tipoTemMovimentos(codigo); }))
             return false;
-        }
+        if (!temMovimentos)
+            return true;
         MsgBox(QStringLiteral("EsteTipo já Tem Movimentos. Impossivel Alterar."), QStringLiteral("ERRO"),
                Icone::Erro);
         return false;

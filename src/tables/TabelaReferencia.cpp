@@ -101,30 +101,6 @@ void TabelaReferencia::posiciona(int i)
         m_actual = qBound(0, i, int(m_linhas.size()) - 1);
 }
 
-bool TabelaReferencia::primeiro()
-{
-    posiciona(0);
-    return m_actual >= 0;
-}
-
-bool TabelaReferencia::ultimo()
-{
-    posiciona(int(m_linhas.size()) - 1);
-    return m_actual >= 0;
-}
-
-bool TabelaReferencia::seguinte()
-{
-    posiciona(m_actual + 1);
-    return m_actual >= 0;
-}
-
-bool TabelaReferencia::anterior()
-{
-    posiciona(m_actual - 1);
-    return m_actual >= 0;
-}
-
 bool TabelaReferencia::procuraCodigo(const QString& codigo)
 {
     for (int i = 0; i < m_linhas.size(); ++i)

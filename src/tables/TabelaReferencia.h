@@ -24,7 +24,7 @@ QString propostaApos(const QString* ultimo);
 // The member's normalisation of a code left by the clerk.
 QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo);
 
-class TabelaReferencia : public FonteRegistos {
+class TabelaReferencia : public FonteEmMemoria {
 public:
     explicit TabelaReferencia(DescricaoTabela d);
 
@@ -32,20 +32,16 @@ public:
 
     // Reads the rows again; the first becomes current. Throws Erro.
     void carrega();
-    int total() const { return int(m_linhas.size()); }
+    int total() const override { return int(m_linhas.size()); }
     const Linha& linha(int i) const { return m_linhas.at(i); }
     const QList<Linha>& linhas() const { return m_linhas; }
 
     // The current row (-1 when the table is empty).
-    int actual() const { return m_actual; }
+    int actual() const override { return m_actual; }
     const Linha* linhaActual() const { return m_actual >= 0 ? &m_linhas.at(m_actual) : nullptr; }
     const Registo* registoActual() const override { return linhaActual(); }
-    void posiciona(int i);
-    // The moves among the rows read (nothing is read again).
-    bool primeiro() override;
-    bool ultimo() override;
-    bool seguinte() override;
-    bool anterior() override;
+    // The moves are among the rows read (nothing is read again).
+    void posiciona(int i) override;
     // The row read with exactly this code.
     bool procuraCodigo(const QString& codigo) override;
 

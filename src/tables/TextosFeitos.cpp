@@ -36,18 +36,54 @@ void TextosFeitos::carrega()
     }
     m_linhas = std::move(linhas);
     m_actual = m_linhas.isEmpty() ? -1 : 0;
+    acertaRegisto();
 }
 
 void TextosFeitos::posiciona(int i)
 {
     m_actual = m_linhas.isEmpty() ? -1 : qBound(0, i, int(m_linhas.size()) - 1);
+    acertaRegisto();
 }
 
-void TextosFeitos::insere(const QString& obs)
+void TextosFeitos::acertaRegisto()
+{
+    m_registo = {};
+    if (m_actual < 0)
+        return;
+    m_registo.rowid = m_linhas.at(m_actual).rowid;
+    m_registo.valores.insert(QStringLiteral("obs"), m_linhas.at(m_actual).obs);
+}
+
+qint64 TextosFeitos::editaActual()
+{
+    if (m_actual < 0)
+        throw semRegistoActual();
+    return m_linhas.at(m_actual).rowid;
+}
+
+qint64 TextosFeitos::insere(const QString&, const QVariantMap& campos)
+{
+    return insere(campos.value(QStringLiteral("Obs")).toString());
+}
+
+void TextosFeitos::altera(qint64 rowid, const QVariantMap& campos)
+{
+    altera(rowid, campos.value(QStringLiteral("Obs")).toString());
+}
+
+void TextosFeitos::eliminaActual()
+{
+    if (m_actual < 0)
+        throw semRegistoActual();
+    elimina(m_linhas.at(m_actual).rowid);
+}
+
+qint64 TextosFeitos::insere(const QString& obs)
 {
     Transaction tx;
-    db().exec(QStringLiteral("insert into %1 (Obs) values (?)").arg(Sql::nome(m_tabela)), {obs});
+    const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (Obs) values (?)").arg(Sql::nome(m_tabela)), {obs});
     tx.commit();
+    return rowid;
 }
 
 void TextosFeitos::altera(qint64 rowid, const QString& obs)

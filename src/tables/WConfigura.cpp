@@ -10,7 +10,6 @@
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "tables/LimiteTexto.h"
-#include "common/SubJanela.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -156,12 +155,13 @@ Pesquisa pesquisaTipos(const QString& modulo)
 
 }
 
-WConfigura::WConfigura(QWidget* parent) : QWidget(parent)
+WConfigura::WConfigura(QWidget* parent) : SubJanela(parent)
 {
     setObjectName(QStringLiteral("WConfigura"));
     setWindowTitle(QStringLiteral("Configurações Gerais do Programa"));
+    // a fixed frame with its close box, in the corner
+    setMoldura(Moldura::FixaComFechar);
     constroi();
-    ajustaMoldura();
 
     txtLocalMold->setText(LeLocMold());
     passoA();
@@ -452,16 +452,6 @@ void WConfigura::ligaPesquisas()
 }
 
 // A fixed frame with a title and the close box, no minimise or maximise box.
-void WConfigura::ajustaMoldura()
-{
-    // changing the flags of a window is itself a change of parent
-    if (m_aAjustar)
-        return;
-    m_aAjustar = true;
-    Janelas::ajustaSubJanela(this, Qt::WindowCloseButtonHint);
-    m_aAjustar = false;
-}
-
 // ---------------------------------------------------------------- loading
 
 void WConfigura::activacao()
@@ -681,20 +671,16 @@ void WConfigura::actualizar()
                 focoEm(caixa);
         return;
     }
-    try {
-        Configuracao::grava(v);
-    } catch (const Erro& e) {
-        // nothing was written; the boxes keep what the clerk typed
-        TrataErro(e);
+    // on a failure nothing was written; the boxes keep what the clerk typed
+    if (!tenta([&] { Configuracao::grava(v); }))
         return;
-    }
     // the location line goes with a save that took effect
     QString falha;
     if (!GravaLocMold(txtLocalMold->text(), &falha))
         TrataErro(ErrNo::PermissaoNegada, falha);
 }
 
-void WConfigura::sair() { Janelas::fechaJanela(this); }
+void WConfigura::sair() { fecha(); }
 
 void WConfigura::closeEvent(QCloseEvent* e)
 {
@@ -702,7 +688,7 @@ void WConfigura::closeEvent(QCloseEvent* e)
     m_pendentes.clear();
     // a saved location line takes effect at once, an unsaved one not at all
     sessao().TextoLocMold = LeLocMold();
-    QWidget::closeEvent(e);
+    SubJanela::closeEvent(e);
 }
 
 // ---------------------------------------------------------------- events
@@ -729,13 +715,6 @@ void WConfigura::subJanelaActivada(QMdiSubWindow* sub)
             eu->m_moldura->mdiArea()->activeSubWindow() == eu->m_moldura)
             eu->passoD();
     });
-}
-
-bool WConfigura::event(QEvent* e)
-{
-    if (e->type() == QEvent::ParentChange)
-        ajustaMoldura();
-    return QWidget::event(e);
 }
 
 bool WConfigura::eventFilter(QObject* o, QEvent* e)
@@ -776,16 +755,11 @@ bool WConfigura::eventFilter(QObject* o, QEvent* e)
             });
         }
     }
-    return QWidget::eventFilter(o, e);
+    return SubJanela::eventFilter(o, e);
 }
 
-void WConfigura::showEvent(QShowEvent* e)
+void WConfigura::mostrada()
 {
-    QWidget::showEvent(e);
-    if (m_colocada)
-        return;
-    m_colocada = true;
-    Janelas::colocaNoCanto(this);
     m_moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
     QMdiArea* area = m_moldura ? m_moldura->mdiArea() : nullptr;
     if (!area) {

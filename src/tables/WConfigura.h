@@ -7,7 +7,7 @@
 #include "tables/Configuracao.h"
 
 #include <QPointer>
-#include <QWidget>
+#include "common/SubJanela.h"
 
 class EDatas;
 class QComboBox;
@@ -19,7 +19,7 @@ class QPushButton;
 class QTabWidget;
 class Valor;
 
-class WConfigura : public QWidget {
+class WConfigura : public SubJanela {
     Q_OBJECT
 public:
     explicit WConfigura(QWidget* parent = nullptr);
@@ -94,10 +94,9 @@ public Q_SLOTS:
     void sair();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void mostrada() override;
 
 private:
     struct Codigo {
@@ -108,7 +107,6 @@ private:
 
     void constroi();
     void ligaPesquisas();
-    void ajustaMoldura();
     void activacao();
     void passoA();
     void passoB();
@@ -131,8 +129,6 @@ private:
     bool m_navegando = false;   // Enter/Esc brings a page forward: no page default
     bool m_aVerificar = false;
     bool m_fechando = false;
-    bool m_colocada = false;
-    bool m_aAjustar = false;
     bool m_outraActivada = true;  // another child window was active since the last activation
     QPointer<QMdiSubWindow> m_moldura;
 };

@@ -55,11 +55,7 @@ JanelaEscolheObs::JanelaEscolheObs(QLineEdit* destino, const QString& nome, cons
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { selecionar(); });
 
     QStringList textos;
-    try {
-        textos = textosParaEscolha(tabela);
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([&] { textos = textosParaEscolha(tabela); });
     for (const QString& t : textos)
         new QTreeWidgetItem(ListView1, {t});
     if (ListView1->topLevelItemCount() > 0)

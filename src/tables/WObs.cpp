@@ -2,7 +2,6 @@
 
 #include "common/TrataErro.h"
 #include "tables/LimiteTexto.h"
-#include "common/SubJanela.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,14 +21,22 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
     b->setAutoDefault(false);
     return b;
 }
+
+// The text stays for a correction after a refused save, unless the row to
+// change is gone: then there is nothing left to store it in.
+CicloEdicao::Regras regras()
+{
+    CicloEdicao::Regras r;
+    r.falhaGravacao = FalhaGravacao::ParaSalvoEliminado;
+    return r;
+}
 }
 
 JanelaObs::JanelaObs(const QString& nome, const QString& titulo, const QString& tabela, QWidget* parent)
-    : QWidget(parent), m_dados(tabela)
+    : SubJanela(parent), m_dados(tabela), m_ciclo(m_dados, regras())
 {
     setObjectName(nome);
     setWindowTitle(titulo);
-    Janelas::ajustaSubJanela(this);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -77,14 +84,13 @@ JanelaObs::JanelaObs(const QString& nome, const QString& titulo, const QString& 
     connect(Eliminar, &QPushButton::clicked, this, &JanelaObs::eliminar);
     connect(Fechar, &QPushButton::clicked, this, &JanelaObs::fechar);
 
-    estado(false);
+    m_ciclo.espelha([this](CicloEdicao::Estado e) { espelha(e); });
     releTabela();
 }
 
-bool JanelaObs::emEdicao() const { return Text1->isEnabled(); }
-
-void JanelaObs::estado(bool edicao)
+void JanelaObs::espelha(CicloEdicao::Estado e)
 {
+    const bool edicao = e != CicloEdicao::Estado::Consulta;
     for (QPushButton* b : {Novo, Alterar, Eliminar, Fechar})
         b->setEnabled(!edicao);
     Aceitar->setEnabled(edicao);
@@ -94,11 +100,7 @@ void JanelaObs::estado(bool edicao)
 
 void JanelaObs::releTabela()
 {
-    try {
-        m_dados.carrega();
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    tenta([this] { m_dados.carrega(); });
     m_aMostrar = true;
     m_modelo->removeRows(0, m_modelo->rowCount());
     for (const TextoFeito& t : m_dados.linhas())
@@ -123,8 +125,7 @@ void JanelaObs::mostraActual()
 
 void JanelaObs::novo()
 {
-    estado(true);
-    m_pendente = -1;
+    m_ciclo.novo();
     Text1->clear();
     Text1->setFocus(Qt::OtherFocusReason);
 }
@@ -132,50 +133,31 @@ void JanelaObs::novo()
 void JanelaObs::alterar()
 {
     // with no row there is nothing to change
-    const TextoFeito* t = m_dados.linhaActual();
-    if (!t)
+    if (!m_dados.linhaActual() || !m_ciclo.alterar())
         return;
-    m_pendente = t->rowid;
-    estado(true);
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
 void JanelaObs::aceitar()
 {
-    try {
-        if (m_pendente < 0)
-            m_dados.insere(Text1->text());
-        else
-            m_dados.altera(m_pendente, Text1->text());
-    } catch (const Erro& e) {
-        TrataErro(e);
-        // The text stays for a correction, unless the row to change is gone:
-        // then there is nothing left to store it in.
-        if (e.numero() != ErrNo::RegistoEliminado) {
-            Text1->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (!CicloEdicao::terminou(m_ciclo.gravar({}, {{QStringLiteral("Obs"), Text1->text()}}))) {
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
     }
-    m_pendente = -1;
-    estado(false);
     releTabela();
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void JanelaObs::eliminar()
 {
-    const TextoFeito* t = m_dados.linhaActual();
-    if (!t)
+    // no question: the current text goes at once
+    if (!m_dados.linhaActual())
         return;
-    try {
-        m_dados.elimina(t->rowid);
-    } catch (const Erro& e) {
-        TrataErro(e);
-    }
+    m_ciclo.eliminar({});
     releTabela();
 }
 
-void JanelaObs::fechar() { Janelas::fechaJanela(this); }
+void JanelaObs::fechar() { fecha(); }
 
 bool JanelaObs::eventFilter(QObject* o, QEvent* e)
 {
@@ -193,25 +175,10 @@ bool JanelaObs::eventFilter(QObject* o, QEvent* e)
             }
         }
     }
-    return QWidget::eventFilter(o, e);
+    return SubJanela::eventFilter(o, e);
 }
 
-bool JanelaObs::event(QEvent* e)
-{
-    if (e->type() == QEvent::ParentChange)
-        Janelas::ajustaSubJanela(this);
-    return QWidget::event(e);
-}
-
-void JanelaObs::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_colocada)
-        return;
-    m_colocada = true;
-    Janelas::colocaNoCanto(this);
-    DBGrid1->setFocus(Qt::OtherFocusReason);
-}
+void JanelaObs::mostrada() { DBGrid1->setFocus(Qt::OtherFocusReason); }
 
 }
 

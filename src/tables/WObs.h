@@ -2,10 +2,11 @@
 // The editors of the ready-made texts: `WObs` keeps the envelope remarks,
 // `WObsMold` the frame work types. One window over a one-field list: a grid,
 // the text field and Novo, Alterar, Aceitar, Eliminar (no question) and Fechar.
+#include "common/CicloEdicao.h"
+#include "common/SubJanela.h"
 #include "tables/TextosFeitos.h"
 
 #include <QStandardItemModel>
-#include <QWidget>
 
 class QLineEdit;
 class QPushButton;
@@ -13,13 +14,14 @@ class QTableView;
 
 namespace Tabelas {
 
-class JanelaObs : public QWidget {
+class JanelaObs : public SubJanela {
     Q_OBJECT
 public:
     JanelaObs(const QString& nome, const QString& titulo, const QString& tabela, QWidget* parent);
 
     TextosFeitos& dados() { return m_dados; }
-    bool emEdicao() const;
+    CicloEdicao& ciclo() { return m_ciclo; }
+    bool emEdicao() const { return m_ciclo.emEdicao(); }
 
     QLineEdit* Text1;
     QTableView* DBGrid1;
@@ -37,20 +39,18 @@ public Q_SLOTS:
     void fechar();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void mostrada() override;
 
 private:
-    void estado(bool edicao);
+    void espelha(CicloEdicao::Estado e);
     void releTabela();
     void mostraActual();
 
     TextosFeitos m_dados;
+    CicloEdicao m_ciclo;
     QStandardItemModel* m_modelo;
-    qint64 m_pendente = -1;  // the row being changed; -1 for a new row
     bool m_aMostrar = false;
-    bool m_colocada = false;
 };
 
 }

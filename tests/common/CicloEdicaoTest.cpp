@@ -126,7 +126,7 @@ private:
 };
 
 // A button of the cycle pressed with fixed entries.
-enum class Botao { Primeiro, Ultimo, Seguinte, Anterior, Procura, Novo, Alterar, GravarProposta, GravarEscrito, Cancelar, Eliminar };
+enum class Botao { Primeiro, Ultimo, Seguinte, Anterior, Procura, Novo, Cria, Alterar, GravarProposta, GravarEscrito, Cancelar, Eliminar, EliminarNao };
 
 const QVariantMap Entrada{{"descricao", "NOVA"}};
 
@@ -168,11 +168,13 @@ protected:
         case Botao::Anterior: return QString::number(c.anterior());
         case Botao::Procura: return QString::number(c.procuraCodigo("002"));
         case Botao::Novo: return c.novo();
+        case Botao::Cria: return QString::number(c.criaComCodigo());
         case Botao::Alterar: return QString::number(c.alterar());
         case Botao::GravarProposta: return QString::number(int(c.gravar(c.proposta().isEmpty() ? "3" : c.proposta(), Entrada)));
         case Botao::GravarEscrito: return QString::number(int(c.gravar("007", Entrada)));
         case Botao::Cancelar: return QString::number(c.cancelar());
-        case Botao::Eliminar: return QString::number(c.eliminar(nullptr));
+        case Botao::Eliminar: return QString::number(c.eliminar([] { return true; }));
+        case Botao::EliminarNao: return QString::number(c.eliminar([] { return false; }));
         }
         return {};
     }
@@ -230,6 +232,8 @@ TEST_F(CicloEdicaoTest, EveryButtonInEveryStateWithTheSourceFailingAtEachCall)
         {Estado::Consulta, Botao::Novo, "", Para, "3", Estado::Novo, {"propoeCodigo", "ultimo"}, Dois, false, {"novo/Criação"}},
         // a proposal that cannot be read leaves none; the new record goes on
         {Estado::Consulta, Botao::Novo, "propoeCodigo", Para, "", Estado::Novo, {"propoeCodigo"}, Dois, false, {"novo/Criação"}},
+        // the creation of a typed code: no audit row, no proposal
+        {Estado::Consulta, Botao::Cria, "", Para, "1", Estado::Novo, {}, Dois, false, {}},
         {Estado::Consulta, Botao::Alterar, "", Para, "1", Estado::Alterar, {"editaActual"}, Dois, false, {"alterar/Alteração"}},
         // a record that cannot be read again: alter with nothing to change (the save refuses it)
         {Estado::Consulta, Botao::Alterar, "editaActual", Para, "1", Estado::Alterar, {"editaActual"}, Dois, false, {"alterar/Alteração"}},
@@ -237,11 +241,14 @@ TEST_F(CicloEdicaoTest, EveryButtonInEveryStateWithTheSourceFailingAtEachCall)
         {Estado::Consulta, Botao::Cancelar, "", Para, "0", Estado::Consulta, {}, Dois, false, {}},
         {Estado::Consulta, Botao::Eliminar, "", Para, "1", Estado::Consulta, {"eliminaActual"}, {"002"}, false, {"eliminar/Eliminação"}},
         {Estado::Consulta, Botao::Eliminar, "eliminaActual", Para, "1", Estado::Consulta, {"eliminaActual"}, Dois, false, {"eliminar/Eliminação"}},
+        // the question answered no: nothing deleted, the audit row all the same
+        {Estado::Consulta, Botao::EliminarNao, "", Para, "0", Estado::Consulta, {}, Dois, false, {"eliminar/Eliminação"}},
 
         // new: the moves, Novo, Alterar and Eliminar do nothing
         {Estado::Novo, Botao::Primeiro, "", Para, "0", Estado::Novo, {}, Dois, false, {}},
         {Estado::Novo, Botao::Procura, "", Para, "0", Estado::Novo, {}, Dois, false, {}},
         {Estado::Novo, Botao::Novo, "", Para, "", Estado::Novo, {}, Dois, false, {}},
+        {Estado::Novo, Botao::Cria, "", Para, "0", Estado::Novo, {}, Dois, false, {}},
         {Estado::Novo, Botao::Alterar, "", Para, "0", Estado::Novo, {}, Dois, false, {}},
         {Estado::Novo, Botao::Eliminar, "", Para, "0", Estado::Novo, {}, Dois, false, {}},
         {Estado::Novo, Botao::Cancelar, "", Para, "1", Estado::Consulta, {}, Dois, false, {}},
@@ -259,6 +266,7 @@ TEST_F(CicloEdicaoTest, EveryButtonInEveryStateWithTheSourceFailingAtEachCall)
         // alter
         {Estado::Alterar, Botao::Seguinte, "", Para, "0", Estado::Alterar, {}, Dois, false, {}},
         {Estado::Alterar, Botao::Novo, "", Para, "", Estado::Alterar, {}, Dois, false, {}},
+        {Estado::Alterar, Botao::Cria, "", Para, "0", Estado::Alterar, {}, Dois, false, {}},
         {Estado::Alterar, Botao::Alterar, "", Para, "0", Estado::Alterar, {}, Dois, false, {}},
         {Estado::Alterar, Botao::Eliminar, "", Para, "0", Estado::Alterar, {}, Dois, false, {}},
         {Estado::Alterar, Botao::Cancelar, "", Para, "1", Estado::Consulta, {}, Dois, false, {}},

@@ -311,7 +311,7 @@ TEST_F(FichaMestreTest, TwoSavesOfTheSameProposalStoreConsecutiveCodesATypedDupl
         EXPECT_EQ(guardados, (QStringList{"00000001:PRIMEIRO", "00000002:B", "00000003:OUTRA", "00000004:A"}));
 
         // a code typed by the clerk (a creation from the code field) is stored as typed
-        ASSERT_TRUE(a.novoEscrito());
+        ASSERT_TRUE(a.criaComCodigo());
         EXPECT_TRUE(a.proposta().isEmpty());
         EXPECT_EQ(a.gravar(QStringLiteral("00000003"), {{"NOME", "DUPLA"}}),
                   m.falhaGravacao == FalhaGravacao::Para ? CicloEdicao::Gravacao::Recusada
@@ -319,7 +319,7 @@ TEST_F(FichaMestreTest, TwoSavesOfTheSameProposalStoreConsecutiveCodesATypedDupl
         EXPECT_EQ(a.ultimaFalha(), ErrNo::ChaveDuplicada);
         EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
         a.cancelar();
-        ASSERT_TRUE(a.novoEscrito());
+        ASSERT_TRUE(a.criaComCodigo());
         EXPECT_EQ(a.gravar(QStringLiteral("00000009"), {{"NOME", "NOVE"}}), CicloEdicao::Gravacao::Gravada);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(m.tabela)).toInt(), 5);
         EXPECT_EQ(db().transactionDepth(), 0);
@@ -372,4 +372,32 @@ TEST_F(FichaMestreTest, AMovePastEitherEndShowsTheCurrentRowAsStoredNow)
     EXPECT_EQ(nome(), "PRIMEIRO MUDADO");
     EXPECT_TRUE(fonte.seguinte());
     EXPECT_EQ(nome(), "ULTIMO MUDADO");
+}
+
+TEST_F(FichaMestreTest, AsARecordSourceItProposesFilledCodesAndStoresUnderTheCodeGiven)
+{
+    cliente("00000002", "B");
+    cliente("00000005", "E");
+    FonteRegistos& f = fonte;
+    ASSERT_TRUE(f.primeiro());
+    // the proposal is read on the last record, which becomes current; the stored one does not move
+    EXPECT_EQ(f.propoeCodigo(), "00000006");
+    EXPECT_EQ(f.registoActual()->valor("CODIGO").toString(), "00000005");
+    ASSERT_TRUE(f.primeiro());
+    cliente("00000006", "OUTRA");
+    EXPECT_EQ(f.propostaGuardada(), "00000007");
+    EXPECT_EQ(f.registoActual()->valor("CODIGO").toString(), "00000002");
+    EXPECT_EQ(f.normaliza("7"), "00000007");
+    const qint64 id = f.insere("00000007", {{"NOME", "NOVA"}});
+    EXPECT_EQ(db().scalar("select CODIGO from clientes where rowid = ?", {id}).toString(), "00000007");
+    EXPECT_EQ(f.editaActual(), f.registoActual()->rowid);
+    f.eliminaActual();
+    EXPECT_EQ(conta("00000002"), 0);
+    EXPECT_EQ(f.registoActual(), nullptr);
+    try {
+        f.eliminaActual();
+        ADD_FAILURE() << "no current record";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::SemRegistoActual);
+    }
 }

@@ -484,7 +484,7 @@ TEST_F(WFam_ProdutoTest, ACodeTooLongIsRefusedAndTheNewFamilyKept)
     EXPECT_EQ(w->estado(), Estado::Consulta);
 }
 
-TEST_F(WFam_ProdutoTest, ADuplicateFromAnotherStationIsRefusedAndTheNewFamilyKept)
+TEST_F(WFam_ProdutoTest, TheProposalSavedByAnotherStationMeanwhileIsTakenAgainInsideTheSave)
 {
     abre();
     clica(w->Novo);
@@ -497,18 +497,38 @@ TEST_F(WFam_ProdutoTest, ADuplicateFromAnotherStationIsRefusedAndTheNewFamilyKep
         outra->exec(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('001', 'DELA', 'P')"));
     }
     clica(w->Aceitar);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(codigos(), (QStringList{"001:DELA", "002:MINHA"}));
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+}
+
+TEST_F(WFam_ProdutoTest, ATypedCodeFromAnotherStationIsRefusedAndTheNewFamilyKept)
+{
+    abre();
+    clica(w->Novo);
+    EXPECT_EQ(w->Codigo->text(), "1");
+    w->Codigo->selectAll();
+    escreve("5");
+    tecla(Qt::Key_Return);
+    escreve("MINHA");
+    // another station stored the code typed here first
+    {
+        auto outra = tmp.outraEstacao();
+        outra->exec(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('005', 'DELA', 'P')"));
+    }
+    clica(w->Aceitar);
     EXPECT_EQ(rec.textos(), QStringList{"Chave duplicada no indexado."});
-    EXPECT_EQ(codigos(), QStringList{"001:DELA"});
+    EXPECT_EQ(codigos(), QStringList{"005:DELA"});
     EXPECT_EQ(w->estado(), Estado::Novo);
     EXPECT_EQ(foco(), w->Codigo);
-    EXPECT_EQ(w->Codigo->text(), "001");
+    EXPECT_EQ(w->Codigo->text(), "005");
     EXPECT_EQ(w->Descricao->text(), "MINHA");
     rec.clear();
     w->Codigo->selectAll();
     escreve("2");
     clica(w->Aceitar);
     EXPECT_TRUE(rec.msgs.isEmpty());
-    EXPECT_EQ(codigos(), (QStringList{"001:DELA", "002:MINHA"}));
+    EXPECT_EQ(codigos(), (QStringList{"002:MINHA", "005:DELA"}));
 }
 
 TEST_F(WFam_ProdutoTest, EnteringTheTextFieldsSelectsThemAndAnApostropheIsStoredAsTyped)

@@ -219,5 +219,41 @@ TEST_P(FalhaEmCadaPasso, ATableThatCannotBeReadOpensEmptyAndReadsWhenOpenedAgain
     EXPECT_EQ(w->Codigo->text(), "1");
 }
 
+TEST(FalhaPassoProposta, ASaveOfTheProposalFailingAtEachStatementStoresNothingAndKeepsTheEntry)
+{
+    // the proposal is taken again inside the save: its read and the insert are one posting
+    const Membro m = membros().at(0);  // WArmazem: proposes, keeps the entry
+    ASSERT_STREQ(m.nome, "WArmazem");
+    EmCadaPasso<Cena>(
+        [&] { return std::make_unique<Cena>(m); },
+        [](Cena& c) {
+            c.clica(c.w->Novo);
+            c.substitui(c.w->Descricao, QStringLiteral("NOVA"));
+            c.clica(c.w->Gravar);
+        },
+        [](Cena& c, MsgRecorder& rec) {
+            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            ASSERT_EQ(c.w->estado(), Estado::Consulta);
+            EXPECT_TRUE(c.dados().join('\n').contains(QLatin1String("CODIGO=003|")));
+        },
+        [](Cena& c, const Passo& p) {
+            if (p.depois == p.antes && !p.falha.sql().contains(QLatin1String("History"))) {
+                EXPECT_EQ(p.rec.textos(), QStringList{textoBloqueado()});
+                EXPECT_EQ(c.w->estado(), Estado::Novo);
+                EXPECT_EQ(c.w->Codigo->text(), "003");
+                EXPECT_EQ(c.w->Descricao->text(), "NOVA");
+                p.rec.clear();
+                c.clica(c.w->Gravar);
+                EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+            } else {
+                // stored; only reading the table again afterwards may have failed
+                EXPECT_LE(p.rec.msgs.size(), 1);
+            }
+            EXPECT_EQ(c.dados(), p.esperado);
+            EXPECT_EQ(c.w->estado(), Estado::Consulta);
+        },
+        40);
+}
+
 INSTANTIATE_TEST_SUITE_P(Membros, FalhaEmCadaPasso, ::testing::ValuesIn(membros()),
                          [](const auto& info) { return std::string(info.param.nome); });

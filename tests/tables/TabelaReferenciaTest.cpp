@@ -81,6 +81,41 @@ TEST_F(TabelaReferenciaTest, ProposalReadsTheLastRowInCodeOrder)
     EXPECT_EQ(t.linhaActual()->valor("codigo").toString(), "009");
 }
 
+TEST_F(TabelaReferenciaTest, AsARecordSourceItMovesAmongTheRowsReadAndReadsTheStoredProposalWithoutMoving)
+{
+    for (const char* c : {"001", "002", "003"})
+        insere("armazem", c);
+    TabelaReferencia t(descricaoArmazem());
+    FonteRegistos& f = t;
+    t.carrega();
+    const auto codigo = [&] { return f.registoActual()->valor("codigo").toString(); };
+    EXPECT_TRUE(f.ultimo());
+    EXPECT_EQ(codigo(), "003");
+    EXPECT_TRUE(f.seguinte());  // past the end it stays
+    EXPECT_EQ(codigo(), "003");
+    EXPECT_TRUE(f.anterior());
+    EXPECT_EQ(codigo(), "002");
+    EXPECT_TRUE(f.primeiro());
+    EXPECT_EQ(codigo(), "001");
+    EXPECT_TRUE(f.procuraCodigo("002"));
+    EXPECT_FALSE(f.procuraCodigo("2"));
+    EXPECT_EQ(codigo(), "002");
+    // another station stores a row: the stored proposal sees it, the current row stays
+    insere("armazem", "007");
+    EXPECT_EQ(f.propostaGuardada(), "8");
+    EXPECT_EQ(codigo(), "002");
+    EXPECT_EQ(f.normaliza("8"), "008");
+    const qint64 id = f.insere("008", {{"DESCRICAO", "NOVO"}});
+    EXPECT_EQ(db().scalar("select CODIGO from armazem where rowid = ?", {id}).toString(), "008");
+    // an empty table: no current row, nothing to delete
+    db().exec("delete from armazem");
+    t.carrega();
+    EXPECT_FALSE(f.primeiro());
+    EXPECT_EQ(f.registoActual(), nullptr);
+    EXPECT_EQ(numeroDoErro([&] { f.eliminaActual(); }), ErrNo::SemRegistoActual);
+    EXPECT_EQ(f.propostaGuardada(), "1");
+}
+
 TEST_F(TabelaReferenciaTest, CodeIndexesAreUniqueWithoutRegardToCaseAndWidthChecked)
 {
     const struct {
