@@ -36,10 +36,13 @@ namespace Produtos {
 namespace {
 const int LarguraFornecedor = 8;
 
-// The steps of a load, an activation or a reposition go on past a failure;
-// the first failure is reported once, when the steps are over.
+// The steps of a load, an activation or a reposition go on past a failure.
+// The first failure is reported when the steps are over, unless the reads
+// before failed too and were reported: a damaged table is reported once, not
+// at every move and every return to the window, until its reads work again.
 class Passos {
 public:
+    explicit Passos(bool& falhou) : m_falhou(falhou) {}
     void operator()(const std::function<void()>& passo)
     {
         try {
@@ -51,12 +54,14 @@ public:
     }
     void relata()
     {
-        if (m_erro)
+        if (m_erro && !m_falhou)
             TrataErro(*m_erro);
+        m_falhou = m_erro.has_value();
         m_erro.reset();
     }
 
 private:
+    bool& m_falhou;
     std::optional<Erro> m_erro;
 };
 
@@ -171,10 +176,8 @@ CicloEdicao::Regras regras()
 WProduto::WProduto(QWidget* parent) : SubJanela(parent), m_ciclo(m_fonte, regras())
 {
     constroi();
-    Passos passos;
-    passos([this] { releListas(); });
-    passos([this] { m_fonte.primeiro(); });
-    passos.relata();
+    // the lists are read at the activation that showing the window brings
+    tenta([this] { m_fonte.primeiro(); });
     SSTab1->setCurrentIndex(0);
     reposiciona();
 }
@@ -594,7 +597,7 @@ void WProduto::mostra(const Produto& p)
     Codigo->setText(p.Codigo);
     Nome->setText(p.NOME);
     Label5->setText(p.NOME);
-    Passos passos;
+    Passos passos(m_leituraFalhou);
     passos([&] { DBFamilia->setCodigo(p.FAMILIA); });
     passos([&] { DBSituacao->setCodigo(p.SITUACAO); });
     DBIvaVend->setCodigo(p.IVA_VEND_TAB);
@@ -705,7 +708,7 @@ Produto WProduto::entrada() const
 
 void WProduto::releListas()
 {
-    Passos passos;
+    Passos passos(m_leituraFalhou);
     passos([this] { DBSituacao->rele(); });
     passos([this] { DBFamilia->rele(); });
     passos([this] { DBIvaVend->rele(); });

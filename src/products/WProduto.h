@@ -166,6 +166,7 @@ private:
     QList<QWidget*> m_entradas;  // the record inputs: enabled in new and alter only
     QHash<QString, QString> m_enter;  // the Enter moves of the record tab
     bool m_aMostrar = false;
+    bool m_leituraFalhou = false;  // the last reads of a load, activation or reposition failed, reported
 };
 
 }

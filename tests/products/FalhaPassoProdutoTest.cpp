@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <memory>
 
@@ -109,5 +110,48 @@ TEST(FalhaPassoProduto, TheSaveFailingAtEachStatementIsReportedOnceAndStoresAllO
             30);
         if (::testing::Test::HasFatalFailure())
             return;
+    }
+}
+
+// Reads that fail while the window opens, comes back to the front or shows
+// a product are reported, once each time, and the window stays usable.
+TEST(FalhaLeituraProduto, AFailedReadIsReportedOnce)
+{
+    const struct {
+        const char* tabela;  // every statement naming it fails
+        int aoAbrir;         // notices when the window opens
+    } casos[] = {
+        {"from \"produto\"", 1},
+        {"situacao", 1},
+        {"tabela_iva", 1},
+        {"fornecedor", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        TempDb t;
+        MsgRecorder rec;
+        db().exec("insert into situacao (CODIGO, DESCRICAO) values ('1', 'NORMAL')");
+        db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, tipo_compvend) values ('V1', 'NORMAL', 23, 'V')");
+        db().exec("insert into fornecedor (CODIGO, NOME) values ('00000007', 'FOTO LDA')");
+        db().exec("insert into produto (Codigo, NOME, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, Contador) "
+                  "values ('000000000000001', 'ROLO', '1', '00000007', 'V1', 0)");
+        const QString alvo = QString::fromLatin1(c.tabela);
+        db().setFailureHook([alvo](const QString& sql) { return sql.contains(alvo, Qt::CaseInsensitive); });
+        auto w = std::make_unique<WProduto>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rec.msgs.size(), c.aoAbrir) << rec.textos().join('|').toStdString();
+        for (const MsgRecorder::Msg& m : rec.msgs)
+            EXPECT_EQ(m.texto, textoBloqueado());
+        db().setFailureHook({});
+        rec.clear();
+        // usable once the database answers again
+        QTest::mouseClick(w->DProdutos->Primeiro, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Codigo->text(), "000000000000001");
+        EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+        w.reset();
     }
 }
