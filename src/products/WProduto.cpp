@@ -364,13 +364,10 @@ QWidget* WProduto::constroiFicha()
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
-    m_entradas = {Nome,     DBFamilia,        DBSituacao,       FornExt,          Pesq1,
-                  EncMin,   StkMin,           StkMax,           PTab,             evalCOEFCompras1,
-                  evalCOEFCompras2, evalCOEFCompras3, evalCOEFCompras4, cmdCalculaPVP, PV1,
-                  PV2,      PV3,              DBIvaVend,        PMC,              UltPreCus,
-                  Composto, L_Envelope,       Filmes,           Repeticoes,       Promocao,
-                  Servico,  L_Molduras,       L_CalcArea,       L_CalcComp,       L_CalcUni,
-                  Alerta,   UltTransf};
+    m_entradas = {Nome, DBFamilia, DBSituacao, FornExt, Pesq1, EncMin, StkMin, StkMax, PTab,
+                  evalCOEFCompras1, evalCOEFCompras2, evalCOEFCompras3, evalCOEFCompras4, cmdCalculaPVP,
+                  PV1, PV2, PV3, DBIvaVend, PMC, UltPreCus, Composto, L_Envelope, Filmes, Repeticoes,
+                  Promocao, Servico, L_Molduras, L_CalcArea, L_CalcComp, L_CalcUni, Alerta, UltTransf};
     return pagina;
 }
 
@@ -441,14 +438,12 @@ void WProduto::constroi()
 
     // The tab order of the record tab, the buttons, then the boxes placed
     // after them; Esc walks it backwards.
-    const QList<QWidget*> ordem{Codigo,     Nome,       DBFamilia,        DBSituacao,       FornExt,
-                                EncMin,     StkMin,     StkMax,           PTab,             evalCOEFCompras1,
-                                evalCOEFCompras2, evalCOEFCompras3, evalCOEFCompras4, PV1, PV2,
-                                PV3,        Composto,   L_Envelope,       Promocao,         Servico,
-                                L_Molduras, L_CalcArea, L_CalcComp,       L_CalcUni,        Actualizar,
-                                Novo,       Alterar,    Cancelar,         Eliminar,         Fechar,
-                                Pesq1,      UltPreCus,  DBIvaVend,        PMC,              Repeticoes,
-                                Filmes,     Alerta,     UltTransf,        cmdCalculaPVP};
+    const QList<QWidget*> ordem{
+        Codigo, Nome, DBFamilia, DBSituacao, FornExt, EncMin, StkMin, StkMax, PTab,
+        evalCOEFCompras1, evalCOEFCompras2, evalCOEFCompras3, evalCOEFCompras4, PV1, PV2, PV3,
+        Composto, L_Envelope, Promocao, Servico, L_Molduras, L_CalcArea, L_CalcComp, L_CalcUni, Actualizar,
+        Novo, Alterar, Cancelar, Eliminar, Fechar, Pesq1,
+        UltPreCus, DBIvaVend, PMC, Repeticoes, Filmes, Alerta, UltTransf, cmdCalculaPVP};
     for (int i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 

@@ -243,6 +243,19 @@ TEST_F(WProdutoTest, OpensFromItsMenuItemMaximisedOnTheFirstProduct)
     clica(w->DProdutos->Primeiro);
     EXPECT_EQ(w->Codigo->text(), "000000000000001");
 
+    // another tab leaves only Sair; the record tab gives the buttons back
+    w->SSTab1->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    for (QWidget* b : std::initializer_list<QWidget*>{w->Novo, w->Alterar, w->Eliminar, w->Actualizar, w->Cancelar})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->Fechar->isEnabled());
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (QWidget* b : std::initializer_list<QWidget*>{w->Novo, w->Alterar, w->Eliminar, w->Fechar})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(w->Actualizar->isEnabled());
+    EXPECT_EQ(foco(), w->Codigo);
+
     // a right click on the record tab offers the main window's pop-up menu
     int menus = 0;
     Janelas::setBDireito([&menus](const QPoint&) { ++menus; });
