@@ -555,6 +555,17 @@ void WProduto::MostraExistencias(const QString&, Currency) {}
 
 void WProduto::MostraComposicao(const QString&) {}
 
+void WProduto::marcaOpcoes(bool repeticoes, bool filmes)
+{
+    // the pair may show neither chosen, as a product stored elsewhere may hold
+    for (QRadioButton* o : {Filmes, Repeticoes})
+        o->setAutoExclusive(false);
+    Repeticoes->setChecked(repeticoes);
+    Filmes->setChecked(filmes);
+    for (QRadioButton* o : {Filmes, Repeticoes})
+        o->setAutoExclusive(true);
+}
+
 void WProduto::limpaFicha()
 {
     m_aMostrar = true;
@@ -575,12 +586,7 @@ void WProduto::limpaFicha()
                          Alerta})
         c->setChecked(false);
     // neither option chosen until the clerk picks one
-    Filmes->setAutoExclusive(false);
-    Repeticoes->setAutoExclusive(false);
-    Filmes->setChecked(false);
-    Repeticoes->setChecked(false);
-    Filmes->setAutoExclusive(true);
-    Repeticoes->setAutoExclusive(true);
+    marcaOpcoes(false, false);
     Contador->clear();
     UltTransf->clear();
     m_aMostrar = false;
@@ -613,12 +619,7 @@ void WProduto::mostra(const Produto& p)
     evalCOEFCompras2->setValor(p.COEFCompras2);
     evalCOEFCompras3->setValor(p.COEFCompras3);
     evalCOEFCompras4->setValor(p.COEFCompras4);
-    Filmes->setAutoExclusive(false);
-    Repeticoes->setAutoExclusive(false);
-    Repeticoes->setChecked(p.repeticoes);
-    Filmes->setChecked(p.filmes && !p.repeticoes);
-    Filmes->setAutoExclusive(true);
-    Repeticoes->setAutoExclusive(true);
+    marcaOpcoes(p.repeticoes, p.filmes && !p.repeticoes);
     Composto->setChecked(p.COMPOSTO);
     L_Envelope->setChecked(p.ENVELOPE);
     Promocao->setChecked(p.promocao);

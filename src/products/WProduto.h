@@ -139,6 +139,7 @@ private:
     void reposiciona();
     void mostra(const Produto& p);
     void limpaFicha();
+    void marcaOpcoes(bool repeticoes, bool filmes);
     // A new row begun: every field empty or 0, the code shown.
     void comecaNovo(const QString& codigo);
     // The entry as a product (the fields the window keeps).
