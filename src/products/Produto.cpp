@@ -52,60 +52,67 @@ const CampoFicha Ficha[] = {
     {"UltTransf", [](const Produto& p) { return p.UltTransf ? QVariant(*p.UltTransf) : QVariant(); }},
 };
 
-QString txt(const QSqlRecord& r, const char* campo) { return r.value(QLatin1String(campo)).toString(); }
-Currency moeda(const QSqlRecord& r, const char* campo) { return Currency::fromDb(r.value(QLatin1String(campo))); }
-double numero(const QSqlRecord& r, const char* campo) { return r.value(QLatin1String(campo)).toDouble(); }
-bool sim(const QSqlRecord& r, const char* campo) { return leMarca(r.value(QLatin1String(campo))); }
+// A product from a reader of its fields by name.
+template <class Le>
+Produto leCom(const Le& le)
+{
+    const auto txt = [&](const char* campo) { return le(campo).toString(); };
+    const auto moeda = [&](const char* campo) { return Currency::fromDb(le(campo)); };
+    const auto numero = [&](const char* campo) { return le(campo).toDouble(); };
+    const auto sim = [&](const char* campo) { return leMarca(le(campo)); };
+    Produto p;
+    p.Codigo = txt("Codigo");
+    p.NOME = txt("NOME");
+    p.FAMILIA = txt("FAMILIA");
+    p.SITUACAO = txt("SITUACAO");
+    p.SERVICO = sim("SERVICO");
+    p.record = le("record").toLongLong();
+    p.FORNEC_EXT = txt("FORNEC_EXT");
+    p.RefFornecedor = txt("RefFornecedor");
+    p.IVA_VEND_TAB = txt("IVA_VEND_TAB");
+    p.pvenda1 = moeda("pvenda1");
+    p.pvenda2 = moeda("pvenda2");
+    p.pvenda3 = moeda("pvenda3");
+    p.PTab = moeda("PTab");
+    p.ultprectab = moeda("ultprectab");
+    p.prec_medio = moeda("prec_medio");
+    p.COEFCompras1 = moeda("COEFCompras1");
+    p.COEFCompras2 = moeda("COEFCompras2");
+    p.COEFCompras3 = moeda("COEFCompras3");
+    p.COEFCompras4 = moeda("COEFCompras4");
+    p.stkminimo = numero("stkminimo");
+    p.stkmaximo = numero("stkmaximo");
+    p.enc_minima = numero("enc_minima");
+    p.encomendar = sim("encomendar");
+    p.ENCActivo = le("ENCActivo").toInt();
+    p.EncStockMinimo = moeda("EncStockMinimo");
+    p.EncQuantidade = numero("EncQuantidade");
+    p.EncEncAnterior = numero("EncEncAnterior");
+    p.EncExistencia = numero("EncExistencia");
+    p.EncEncomendaMinima = moeda("EncEncomendaMinima");
+    p.EncEncomenda = numero("EncEncomenda");
+    p.COMPOSTO = sim("COMPOSTO");
+    p.ENVELOPE = sim("ENVELOPE");
+    p.filmes = sim("filmes");
+    p.repeticoes = sim("repeticoes");
+    p.MOLDURAS = sim("MOLDURAS");
+    p.CALCAREA = sim("CALCAREA");
+    p.CALCCOMP = sim("CALCCOMP");
+    p.CALCUNI = sim("CALCUNI");
+    p.promocao = sim("promocao");
+    p.Alerta = sim("Alerta");
+    p.Contador = numero("Contador");
+    const QVariant limiar = le("UltTransf");
+    if (!limiar.isNull() && !(limiar.typeId() == QMetaType::QString && limiar.toString().trimmed().isEmpty()))
+        p.UltTransf = limiar.toDouble();
+    p.precosLidos = Produto::Precos{p.PTab,         p.ultprectab,   p.prec_medio,   p.pvenda1,
+                                    p.COEFCompras1, p.COEFCompras2, p.COEFCompras3, p.COEFCompras4};
+    return p;
+}
 
 Produto leProduto(const QSqlRecord& r)
 {
-    Produto p;
-    p.Codigo = txt(r, "Codigo");
-    p.NOME = txt(r, "NOME");
-    p.FAMILIA = txt(r, "FAMILIA");
-    p.SITUACAO = txt(r, "SITUACAO");
-    p.SERVICO = sim(r, "SERVICO");
-    p.record = r.value(QStringLiteral("record")).toLongLong();
-    p.FORNEC_EXT = txt(r, "FORNEC_EXT");
-    p.RefFornecedor = txt(r, "RefFornecedor");
-    p.IVA_VEND_TAB = txt(r, "IVA_VEND_TAB");
-    p.pvenda1 = moeda(r, "pvenda1");
-    p.pvenda2 = moeda(r, "pvenda2");
-    p.pvenda3 = moeda(r, "pvenda3");
-    p.PTab = moeda(r, "PTab");
-    p.ultprectab = moeda(r, "ultprectab");
-    p.prec_medio = moeda(r, "prec_medio");
-    p.COEFCompras1 = moeda(r, "COEFCompras1");
-    p.COEFCompras2 = moeda(r, "COEFCompras2");
-    p.COEFCompras3 = moeda(r, "COEFCompras3");
-    p.COEFCompras4 = moeda(r, "COEFCompras4");
-    p.stkminimo = numero(r, "stkminimo");
-    p.stkmaximo = numero(r, "stkmaximo");
-    p.enc_minima = numero(r, "enc_minima");
-    p.encomendar = sim(r, "encomendar");
-    p.ENCActivo = r.value(QStringLiteral("ENCActivo")).toInt();
-    p.EncStockMinimo = moeda(r, "EncStockMinimo");
-    p.EncQuantidade = numero(r, "EncQuantidade");
-    p.EncEncAnterior = numero(r, "EncEncAnterior");
-    p.EncExistencia = numero(r, "EncExistencia");
-    p.EncEncomendaMinima = moeda(r, "EncEncomendaMinima");
-    p.EncEncomenda = numero(r, "EncEncomenda");
-    p.COMPOSTO = sim(r, "COMPOSTO");
-    p.ENVELOPE = sim(r, "ENVELOPE");
-    p.filmes = sim(r, "filmes");
-    p.repeticoes = sim(r, "repeticoes");
-    p.MOLDURAS = sim(r, "MOLDURAS");
-    p.CALCAREA = sim(r, "CALCAREA");
-    p.CALCCOMP = sim(r, "CALCCOMP");
-    p.CALCUNI = sim(r, "CALCUNI");
-    p.promocao = sim(r, "promocao");
-    p.Alerta = sim(r, "Alerta");
-    p.Contador = numero(r, "Contador");
-    const QVariant limiar = r.value(QStringLiteral("UltTransf"));
-    if (!limiar.isNull())
-        p.UltTransf = limiar.toDouble();
-    p.precosLidos = Produto::Precos{p.PTab, p.ultprectab, p.prec_medio};
-    return p;
+    return leCom([&r](const char* campo) { return r.value(QLatin1String(campo)); });
 }
 }
 
@@ -139,6 +146,22 @@ void escolheCalculo(Produto& p, Calculo c)
     p.CALCUNI = c == Calculo::Unidade;
 }
 
+Produto produtoDeCampos(const QVariantMap& campos)
+{
+    QVariantMap porNome;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        porNome.insert(it.key().toLower(), it.value());
+    return leCom([&porNome](const char* campo) { return porNome.value(QString::fromLatin1(campo).toLower()); });
+}
+
+QVariantMap camposProduto(const Produto& p)
+{
+    QVariantMap m;
+    for (const CampoFicha& c : Ficha)
+        m.insert(QString::fromLatin1(c.nome).toLower(), c.valor(p));
+    return m;
+}
+
 bool AtingiuLimiar(const Produto& p) { return p.Contador >= p.UltTransf.value_or(0.0); }
 
 std::optional<Produto> procuraProduto(const QString& codigo)
@@ -154,7 +177,7 @@ bool existeProduto(const QString& codigo)
     return db().scalar(QStringLiteral("select 1 from produto where Codigo = ?"), {codigoProduto(codigo)}).isValid();
 }
 
-void insereProduto(Produto p)
+qint64 insereProduto(Produto p)
 {
     p.Codigo = codigoProduto(p.Codigo);
     AcertaMarcas(p);
@@ -167,10 +190,11 @@ void insereProduto(Produto p)
         valores << c.valor(p);
     }
     Transaction tx;
-    db().exec(QStringLiteral("insert into produto (%1) values (%2)")
-                  .arg(nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
-              valores);
+    const qint64 rowid = db().execInsert(QStringLiteral("insert into produto (%1) values (%2)")
+                                             .arg(nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))),
+                                         valores);
     tx.commit();
+    return rowid;
 }
 
 void alteraProduto(Produto p)
@@ -179,8 +203,8 @@ void alteraProduto(Produto p)
     AcertaMarcas(p);
     QStringList sets;
     QVariantList valores;
-    // A purchase price the clerk left as read is not written: the purchase
-    // may have stored a newer one since.
+    // A price or coefficient the clerk left as read is not written: a
+    // purchase may have stored a newer one since.
     const auto comoLido = [&p](const char* nome) {
         if (!p.precosLidos)
             return false;
@@ -188,7 +212,12 @@ void alteraProduto(Produto p)
         const QLatin1String n(nome);
         return (n == QLatin1String("PTab") && p.PTab == l.PTab)
                || (n == QLatin1String("ultprectab") && p.ultprectab == l.ultprectab)
-               || (n == QLatin1String("prec_medio") && p.prec_medio == l.prec_medio);
+               || (n == QLatin1String("prec_medio") && p.prec_medio == l.prec_medio)
+               || (n == QLatin1String("pvenda1") && p.pvenda1 == l.pvenda1)
+               || (n == QLatin1String("COEFCompras1") && p.COEFCompras1 == l.COEFCompras1)
+               || (n == QLatin1String("COEFCompras2") && p.COEFCompras2 == l.COEFCompras2)
+               || (n == QLatin1String("COEFCompras3") && p.COEFCompras3 == l.COEFCompras3)
+               || (n == QLatin1String("COEFCompras4") && p.COEFCompras4 == l.COEFCompras4);
     };
     for (const CampoFicha& c : Ficha) {
         if (comoLido(c.nome))

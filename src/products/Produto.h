@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 
 namespace Produtos {
@@ -69,12 +70,16 @@ struct Produto {
     double Contador = 0;
     std::optional<double> UltTransf;  // empty: no threshold typed (counts as 0)
 
-    // The purchase prices as they were read from the file (empty for a
-    // product not read from it). The price update of a purchase writes them
-    // too: a change stores each of them only when it differs from what was
-    // read, so a purchase posted since the read keeps its prices.
+    // The prices and purchase coefficients as they were read from the file
+    // (empty for a product not read from it). A purchase writes them too (the
+    // price update writes the purchase prices, the direct stock entry sale
+    // price 1 and the coefficients): a change stores each of them only when
+    // it differs from what was read, so a purchase posted since the read keeps
+    // its prices.
     struct Precos {
         Currency PTab, ultprectab, prec_medio;
+        Currency pvenda1;
+        Currency COEFCompras1, COEFCompras2, COEFCompras3, COEFCompras4;
     };
     std::optional<Precos> precosLidos;
 };
@@ -94,6 +99,14 @@ void escolheCalculo(Produto& p, Calculo c);
 // threshold counts as 0).
 bool AtingiuLimiar(const Produto& p);
 
+// A product from its fields by name (letter case aside), as a row of the
+// table or an entry holds them; a field missing counts as empty. The prices
+// read are the ones found there.
+Produto produtoDeCampos(const QVariantMap& campos);
+// The fields the product window keeps, by lower-case name, as they are
+// written (flags -1 or 0, amounts as stored, an empty threshold null).
+QVariantMap camposProduto(const Produto& p);
+
 // The product of that code (padded to 15 before the seek); nothing when it
 // does not exist. Throws Erro.
 std::optional<Produto> procuraProduto(const QString& codigo);
@@ -101,15 +114,15 @@ bool existeProduto(const QString& codigo);
 
 // Stores a new product: the code padded to 15, the kind flags put right,
 // every field the product window keeps; the counter starts at 0 and the
-// order-proposal fields at their defaults. Throws Erro (3022 for a code that
-// exists, 3163 for a text too long for its field).
-void insereProduto(Produto p);
+// order-proposal fields at their defaults. Answers the new row's id. Throws
+// Erro (3022 for a code that exists, 3163 for a text too long for its field).
+qint64 insereProduto(Produto p);
 
 // Stores the fields the product window keeps for the product of that code,
 // with the kind flags put right. The code, the row number, the transfer
 // counter (kept by the stock posting), the supplier's reference and the
 // order-proposal fields are left as they are in the table, and so is each
-// purchase price that is still the one read (`precosLidos`). Throws Erro
+// price or coefficient that is still the one read (`precosLidos`). Throws Erro
 // (3021 when the product does not exist).
 void alteraProduto(Produto p);
 

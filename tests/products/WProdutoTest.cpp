@@ -1,0 +1,671 @@
+// The product window the way a clerk uses it: the whole program started and
+// logged in, the window opened from its menu item "Ficheiro de Produtos",
+// offscreen, with typed codes and values, Enter and Esc, checking what was
+// stored.
+#include "common/Alert.h"
+#include "common/Inteiro.h"
+#include "common/Janelas.h"
+#include "common/Valor.h"
+#include "common/WPesqTabelas.h"
+#include "partners/JanelaFicha.h"
+#include "products/Produtos.h"
+#include "products/WProduto.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using Produtos::WProduto;
+
+namespace {
+
+using Estado = WProduto::Estado;
+
+class WProdutoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registaJanelasProdutos();
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        Alert::limpaTeste();
+        db().exec("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('001', 'ROLOS', 'P'), "
+                  "('002', 'MOLDURAS', 'P')");
+        db().exec("insert into situacao (CODIGO, DESCRICAO) values ('1', 'NORMAL'), ('2', 'BLOQUEADO')");
+        db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, tipo_compvend) values "
+                  "('C1', 'COMPRA NORMAL', 23, 'C'), ('V1', 'VENDA NORMAL', 23, 'V'), ('V2', 'VENDA REDUZIDA', 6, 'V')");
+        db().exec("insert into fornecedor (CODIGO, NOME) values ('00000007', 'FOTO LDA'), ('00000009', 'VIDROS SA')");
+    }
+    void TearDown() override
+    {
+        fecha();
+        Alert::limpaTeste();
+        Janelas::setBDireito({});
+        if (Db::hasMain())
+            db().setFailureHook({});
+        prog.reset();
+    }
+
+    // A product as another part of the program stores it.
+    void produto(const QString& codigo, const QString& nome, const QString& extra = {}, const QString& valores = {})
+    {
+        db().exec(QStringLiteral("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, "
+                                 "Contador%1) values (?, ?, '001', '1', '00000007', 'V1', 0%2)")
+                      .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra,
+                           valores.isEmpty() ? QString() : QStringLiteral(", ") + valores),
+                  {codigo, nome});
+    }
+
+    // Ficheiro de Produtos in the main window's menu.
+    void abre()
+    {
+        fecha();
+        prog->rec.clear();
+        QAction* a = m->item(QStringLiteral("f03"));
+        ASSERT_TRUE(a && a->isEnabled());
+        a->trigger();
+        QTest::qWait(30);
+        sub = m->mdi()->activeSubWindow();
+        ASSERT_TRUE(sub);
+        w = qobject_cast<WProduto*>(sub->widget());
+        ASSERT_TRUE(w);
+    }
+    void fecha()
+    {
+        if (sub) {
+            QPointer<QMdiSubWindow> s = sub;
+            QPointer<WProduto> janela = w;
+            s->close();
+            QDeadlineTimer prazo(3000);
+            while ((s || janela) && !prazo.hasExpired())
+                QTest::qWait(5);
+            EXPECT_FALSE(janela);
+        }
+        sub = nullptr;
+        w = nullptr;
+    }
+
+    QWidget* foco() const { return QApplication::focusWidget(); }
+    // The name of the control that has the focus (a number box, not its inner box).
+    QString nomeFoco() const
+    {
+        for (QWidget* f = foco(); f && f != w; f = f->parentWidget())
+            if (w->controlo(f->objectName()) == f)
+                return f->objectName();
+        return {};
+    }
+    void clica(QAbstractButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void tecla(int k, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        ASSERT_NE(foco(), nullptr);
+        QTest::keyClick(foco(), Qt::Key(k), mod);
+        QCoreApplication::processEvents();
+    }
+    void escreve(const QString& texto)
+    {
+        QTest::keyClicks(foco(), texto);
+        QCoreApplication::processEvents();
+    }
+    // The clerk clicks into the box and types over its text.
+    void substitui(QWidget* campo, const QString& texto)
+    {
+        QWidget* alvo = campo;
+        while (alvo->focusProxy())
+            alvo = alvo->focusProxy();
+        alvo->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        if (auto* le = qobject_cast<QLineEdit*>(alvo)) {
+            le->selectAll();
+            QTest::keyClick(le, Qt::Key_Backspace);
+        }
+        escreve(texto);
+    }
+    // The designation, family, situation, supplier and VAT rate, typed the way
+    // a clerk does from the designation on.
+    void preenche(const QString& nome = QStringLiteral("ROLO 36"))
+    {
+        ASSERT_EQ(nomeFoco(), "Nome");
+        escreve(nome);
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(nomeFoco(), "DBFamilia");
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(nomeFoco(), "DBSituacao");
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(nomeFoco(), "FornExt");
+        escreve("7");
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(nomeFoco(), "EncMin");
+        EXPECT_EQ(w->FornExt->text(), "00000007");
+        EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
+        w->DBIvaVend->setFocus(Qt::MouseFocusReason);
+        tecla(Qt::Key_Down);
+    }
+    QVariant campo(const QString& codigo, const char* nome)
+    {
+        return db().scalar(QStringLiteral("select %1 from produto where Codigo = ?").arg(QLatin1String(nome)), {codigo});
+    }
+    QStringList codigos()
+    {
+        QStringList out;
+        QSqlQuery q = db().exec("select Codigo from produto order by Codigo");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    QStringList avisos() const { return prog->rec.textos(); }
+
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+    QPointer<QMdiSubWindow> sub;
+    QPointer<WProduto> w;
+};
+
+TEST_F(WProdutoTest, OpensFromItsMenuItemMaximisedOnTheFirstProduct)
+{
+    produto("000000000000002", "SEGUNDO", "COMPOSTO", "-1");
+    produto("000000000000001", "PRIMEIRO", "pvenda1, PTab, COEFCompras2, stkmaximo, repeticoes, filmes, UltTransf",
+            "12.3456, 10, 2.5, 40, -1, 0, 6");
+    abre();
+    EXPECT_EQ(w->objectName(), "WProduto");
+    EXPECT_EQ(w->windowTitle(), "TABELA DE PRODUTOS");
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(w->L_controlo->text(), "0");
+    EXPECT_FALSE(w->L_controlo->isVisible());
+    QStringList tabs;
+    for (int i = 0; i < w->SSTab1->count(); ++i)
+        tabs << w->SSTab1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Página &1", "&Pesquisas", "Composição", "Existências"}));
+    EXPECT_TRUE(w->SSTab1->isTabEnabled(1));
+    EXPECT_FALSE(w->SSTab1->isTabEnabled(2));  // not a composite product
+    EXPECT_TRUE(w->SSTab1->isTabEnabled(3));
+
+    EXPECT_EQ(w->Codigo->text(), "000000000000001");
+    EXPECT_EQ(w->Nome->text(), "PRIMEIRO");
+    EXPECT_EQ(w->Label5->text(), "PRIMEIRO");
+    EXPECT_EQ(w->DBFamilia->currentText(), "ROLOS");
+    EXPECT_EQ(w->DBSituacao->currentText(), "NORMAL");
+    EXPECT_EQ(w->FornExt->text(), "00000007");
+    EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
+    // the VAT list holds the sale rates only
+    EXPECT_EQ(w->DBIvaVend->count(), 2);
+    EXPECT_EQ(w->DBIvaVend->currentText(), "VENDA NORMAL");
+    EXPECT_EQ(w->PV1->valor(), Currency::fromRaw(123456));
+    EXPECT_EQ(w->PV1->Texto().trimmed(), "12.35");
+    EXPECT_EQ(w->PTab->Texto().trimmed(), "10.000");
+    EXPECT_EQ(w->evalCOEFCompras2->Texto().trimmed(), "2.500");
+    EXPECT_EQ(w->StkMax->valor(), Currency::fromInt(40));
+    EXPECT_EQ(w->PV2->valor(), Currency());  // empty shows 0
+    EXPECT_TRUE(w->Repeticoes->isChecked());
+    EXPECT_FALSE(w->Filmes->isChecked());
+    EXPECT_EQ(w->UltTransf->text(), "6");
+    EXPECT_EQ(w->Contador->text(), "0");
+    EXPECT_EQ(foco(), w->Codigo);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Nome, w->DBFamilia, w->FornExt, w->Pesq1, w->PV1, w->PTab,
+                                                      w->cmdCalculaPVP, w->Composto, w->Alerta, w->UltTransf,
+                                                      w->Actualizar, w->Cancelar, w->Contador})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Codigo, w->DProdutos, w->Novo, w->Alterar, w->Eliminar,
+                                                      w->Fechar})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(w->Actualizar->text(), "Actuali&zar");
+    EXPECT_EQ(w->Fechar->text(), "&Sair");
+    EXPECT_EQ(w->Cancela->text(), "Command3");
+
+    // the browse bar walks the products in code order
+    clica(w->DProdutos->Seguinte);
+    EXPECT_EQ(w->Codigo->text(), "000000000000002");
+    EXPECT_EQ(w->Label5->text(), "SEGUNDO");
+    EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
+    EXPECT_EQ(w->PV1->valor(), Currency());
+    EXPECT_TRUE(w->SSTab1->isTabEnabled(2));  // composite
+    clica(w->DProdutos->Primeiro);
+    EXPECT_EQ(w->Codigo->text(), "000000000000001");
+
+    // another tab leaves only Sair; the record tab gives the buttons back
+    w->SSTab1->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    for (QWidget* b : std::initializer_list<QWidget*>{w->Novo, w->Alterar, w->Eliminar, w->Actualizar, w->Cancelar})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->Fechar->isEnabled());
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (QWidget* b : std::initializer_list<QWidget*>{w->Novo, w->Alterar, w->Eliminar, w->Fechar})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(w->Actualizar->isEnabled());
+    EXPECT_EQ(foco(), w->Codigo);
+
+    // a right click on the record tab offers the main window's pop-up menu
+    int menus = 0;
+    Janelas::setBDireito([&menus](const QPoint&) { ++menus; });
+    QWidget* pagina = w->SSTab1->widget(0);
+    QTest::mouseClick(pagina, Qt::RightButton, {}, QPoint(pagina->width() - 3, pagina->height() - 3));
+    EXPECT_EQ(menus, 1);
+
+    // Sair closes it
+    QPointer<QMdiSubWindow> s = sub;
+    clica(w->Fechar);
+    ASSERT_EVENTUALLY(!s);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+}
+
+TEST_F(WProdutoTest, NovoProposesTheCodeAfterTheHighestAndTheSaveStoresIt)
+{
+    const struct {
+        QStringList existentes;
+        const char* proposta;
+    } casos[] = {
+        {{}, "000000000000001"},
+        {{"000000000000999", "000000000000010"}, "000000000001000"},
+        {{"000000000070000"}, "000000000070001"},
+        {{"000000000000123", "000000000000ABC"}, "000000000000124"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.proposta);
+        db().exec("delete from produto");
+        for (const QString& e : c.existentes)
+            produto(e, QStringLiteral("EXISTENTE"));
+        abre();
+        clica(w->Novo);
+        EXPECT_EQ(w->estado(), Estado::Novo);
+        EXPECT_EQ(w->L_controlo->text(), "1");
+        EXPECT_EQ(w->Codigo->text(), QLatin1String(c.proposta));
+        EXPECT_FALSE(w->Codigo->isEnabled());
+        EXPECT_FALSE(w->DProdutos->isEnabled());
+        for (int i = 1; i < 4; ++i)
+            EXPECT_FALSE(w->SSTab1->isTabEnabled(i)) << i;
+        for (QWidget* b : std::initializer_list<QWidget*>{w->Novo, w->Alterar, w->Eliminar, w->Fechar})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QWidget* b : std::initializer_list<QWidget*>{w->Actualizar, w->Cancelar, w->Pesq1, w->cmdCalculaPVP})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(w->Nome->text(), "");
+        EXPECT_EQ(w->NomeFor->text(), "");
+        EXPECT_EQ(w->PV1->valor(), Currency());
+        preenche("NOVO");
+        clica(w->Actualizar);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        EXPECT_EQ(w->estado(), Estado::Consulta);
+        EXPECT_EQ(w->L_controlo->text(), "0");
+        const QString codigo = QLatin1String(c.proposta);
+        EXPECT_EQ(campo(codigo, "NOME").toString(), "NOVO");
+        EXPECT_EQ(campo(codigo, "FAMILIA").toString(), "001");
+        EXPECT_EQ(campo(codigo, "SITUACAO").toString(), "1");
+        EXPECT_EQ(campo(codigo, "FORNEC_EXT").toString(), "00000007");
+        EXPECT_EQ(campo(codigo, "IVA_VEND_TAB").toString(), "V1");
+        EXPECT_EQ(campo(codigo, "Contador").toDouble(), 0.0);
+        EXPECT_EQ(campo(codigo, "filmes").toInt(), -1);
+        EXPECT_EQ(campo(codigo, "repeticoes").toInt(), 0);
+        // the saved product is shown, in browse
+        EXPECT_EQ(w->Codigo->text(), codigo);
+        EXPECT_EQ(w->Label5->text(), "NOVO");
+        EXPECT_TRUE(w->Codigo->isEnabled());
+        EXPECT_TRUE(w->SSTab1->isTabEnabled(1));
+        EXPECT_TRUE(w->SSTab1->isTabEnabled(3));
+        EXPECT_EQ(foco(), w->Codigo);
+    }
+}
+
+TEST_F(WProdutoTest, EnterOnACodeFindsItOrAsksToCreateIt)
+{
+    produto("000000000000001", "PRIMEIRO");
+    produto("000000000000007", "SETIMO");
+    abre();
+    w->Codigo->selectAll();
+    escreve("7");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->Codigo->text(), "000000000000007");
+    EXPECT_EQ(w->Nome->text(), "SETIMO");
+    EXPECT_EQ(foco(), w->Codigo);
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+
+    // declined: the first product again
+    Alert::respostasDeTeste({0});
+    w->Codigo->selectAll();
+    escreve("58");
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Mensagem");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Este Código Não Existe! Pretende Criá-lo ?\n(000000000000058)");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Cria&r");
+    EXPECT_TRUE(Alert::pedidos()[0].Opcao2.trimmed().isEmpty());
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+    EXPECT_EQ(w->Codigo->text(), "000000000000001");
+    EXPECT_EQ(w->Nome->text(), "PRIMEIRO");
+    EXPECT_EQ(foco(), w->Codigo);
+
+    // Criar: a new product under the code typed
+    Alert::limpaTeste();
+    Alert::respostasDeTeste({1});
+    w->Codigo->selectAll();
+    escreve("58");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->estado(), Estado::Novo);
+    EXPECT_EQ(w->Codigo->text(), "000000000000058");
+    EXPECT_FALSE(w->Codigo->isEnabled());
+    EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+    EXPECT_EQ(w->Nome->text(), "");
+    preenche("CINQUENTA E OITO");
+    clica(w->Actualizar);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_EQ(codigos(), (QStringList{"000000000000001", "000000000000007", "000000000000058"}));
+    EXPECT_EQ(campo("000000000000058", "NOME").toString(), "CINQUENTA E OITO");
+    EXPECT_EQ(campo("000000000000058", "Contador").toDouble(), 0.0);
+    EXPECT_EQ(w->Codigo->text(), "000000000000058");
+}
+
+TEST_F(WProdutoTest, TheSaveChecksTheKeyFieldsInTurn)
+{
+    abre();
+    const struct {
+        int preenchidos;  // designation, family, situation, supplier in that order
+        const char* aviso;
+        const char* foco;
+    } casos[] = {
+        {0, "Deve preencher a designação!", "Nome"},
+        {1, "Deve preencher a família!", "DBFamilia"},
+        {2, "Deve preencher a Situação!", "DBSituacao"},
+        {3, "Deve preencher o Código do Fornecedor!", "FornExt"},
+        {4, "Deve preencher o IVA!", "DBIvaVend"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.aviso);
+        clica(w->Novo);
+        if (c.preenchidos >= 1)
+            substitui(w->Nome, "ROLO");
+        if (c.preenchidos >= 2) {
+            w->DBFamilia->setFocus(Qt::MouseFocusReason);
+            tecla(Qt::Key_Down);
+        }
+        if (c.preenchidos >= 3) {
+            w->DBSituacao->setFocus(Qt::MouseFocusReason);
+            tecla(Qt::Key_Down);
+        }
+        if (c.preenchidos >= 4)
+            substitui(w->FornExt, "7");
+        prog->rec.clear();
+        clica(w->Actualizar);
+        EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.aviso)});
+        EXPECT_EQ(nomeFoco(), QLatin1String(c.foco));
+        EXPECT_EQ(w->estado(), Estado::Novo);
+        EXPECT_TRUE(codigos().isEmpty());
+        clica(w->Cancelar);
+    }
+    // on an empty table Cancelar leaves browse with nothing shown
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+    EXPECT_EQ(w->Codigo->text(), "");
+    EXPECT_EQ(w->Nome->text(), "");
+    EXPECT_EQ(foco(), w->Codigo);
+    // and Alterar has nothing to change
+    prog->rec.clear();
+    clica(w->Alterar);
+    EXPECT_EQ(avisos(), QStringList{"Não existe Movimentos!"});
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+}
+
+TEST_F(WProdutoTest, OptionsAndFrameKindsAsStored)
+{
+    abre();
+    clica(w->Novo);
+    preenche();
+    // Repetições chosen
+    clica(w->Repeticoes);
+    // COMPRIM. ticked, then Molduras ticked and unticked: no kind left
+    w->L_CalcComp->setFocus(Qt::MouseFocusReason);
+    tecla(Qt::Key_Space);
+    EXPECT_TRUE(w->L_CalcComp->isChecked());
+    w->L_Molduras->setFocus(Qt::MouseFocusReason);
+    tecla(Qt::Key_Space);
+    tecla(Qt::Key_Space);
+    EXPECT_FALSE(w->L_Molduras->isChecked());
+    EXPECT_FALSE(w->L_CalcComp->isChecked());
+    clica(w->Actualizar);
+    const QString c = "000000000000001";
+    EXPECT_EQ(campo(c, "repeticoes").toInt(), -1);
+    EXPECT_EQ(campo(c, "filmes").toInt(), 0);
+    EXPECT_EQ(campo(c, "CALCAREA").toInt() + campo(c, "CALCCOMP").toInt() + campo(c, "CALCUNI").toInt(), 0);
+
+    // ÁREA survives unticking Molduras; UNIDADE then replaces it
+    clica(w->Alterar);
+    w->L_CalcArea->setFocus(Qt::MouseFocusReason);
+    tecla(Qt::Key_Space);
+    w->L_Molduras->setFocus(Qt::MouseFocusReason);
+    tecla(Qt::Key_Space);
+    tecla(Qt::Key_Space);
+    EXPECT_TRUE(w->L_CalcArea->isChecked());
+    clica(w->Filmes);
+    clica(w->Actualizar);
+    EXPECT_EQ(campo(c, "CALCAREA").toInt(), -1);
+    EXPECT_EQ(campo(c, "repeticoes").toInt(), 0);
+    EXPECT_EQ(campo(c, "filmes").toInt(), -1);
+    clica(w->Alterar);
+    w->L_CalcUni->setFocus(Qt::MouseFocusReason);
+    tecla(Qt::Key_Space);
+    EXPECT_FALSE(w->L_CalcArea->isChecked());
+    clica(w->Actualizar);
+    EXPECT_EQ(campo(c, "CALCAREA").toInt(), 0);
+    EXPECT_EQ(campo(c, "CALCUNI").toInt(), -1);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+}
+
+TEST_F(WProdutoTest, SalePriceOneProposedKeepsFourPlacesUntilAKeyInItsBox)
+{
+    produto("000000000000001", "MOLDURA");
+    abre();
+    EXPECT_FALSE(w->cmdCalculaPVP->isEnabled());
+    clica(w->Alterar);
+    EXPECT_EQ(w->L_controlo->text(), "2");
+    substitui(w->PTab, "12.5");
+    substitui(w->evalCOEFCompras1, "20");
+    substitui(w->evalCOEFCompras2, "3");
+    substitui(w->evalCOEFCompras3, "23");
+    substitui(w->evalCOEFCompras4, "35");
+    clica(w->cmdCalculaPVP);
+    EXPECT_EQ(w->PV1->valor(), Currency::fromRaw(171032));
+    EXPECT_EQ(nomeFoco(), "PV1");
+    clica(w->Actualizar);
+    EXPECT_DOUBLE_EQ(campo("000000000000001", "pvenda1").toDouble(), 17.1032);
+    EXPECT_DOUBLE_EQ(campo("000000000000001", "PTab").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(campo("000000000000001", "COEFCompras4").toDouble(), 35);
+
+    // a key released in the box: the value as shown, two places
+    clica(w->Alterar);
+    substitui(w->PTab, "12.51");
+    clica(w->cmdCalculaPVP);
+    EXPECT_EQ(w->PV1->valor().toString(4), "17.1168");
+    tecla(Qt::Key_End);
+    EXPECT_EQ(w->PV1->valor().toString(4), "17.1200");
+    clica(w->Actualizar);
+    EXPECT_DOUBLE_EQ(campo("000000000000001", "pvenda1").toDouble(), 17.12);
+    EXPECT_FALSE(w->cmdCalculaPVP->isEnabled());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+}
+
+TEST_F(WProdutoTest, EnterFollowsTheRecordTabsOrderAndKeysAreFiltered)
+{
+    abre();
+    clica(w->Novo);
+    const struct {
+        const char* de;
+        int tecla;
+        const char* para;
+    } casos[] = {
+        {"Nome", Qt::Key_Return, "DBFamilia"},
+        {"FornExt", Qt::Key_Return, "EncMin"},
+        {"StkMax", Qt::Key_Return, "PV1"},
+        {"PV1", Qt::Key_Return, "PV2"},
+        {"PV3", Qt::Key_Return, "PTab"},
+        {"PTab", Qt::Key_Return, "DBIvaVend"},
+        {"DBIvaVend", Qt::Key_Return, "PMC"},
+        {"UltPreCus", Qt::Key_Return, "Composto"},
+        {"evalCOEFCompras1", Qt::Key_Return, "evalCOEFCompras2"},
+        {"evalCOEFCompras4", Qt::Key_Return, "PV1"},
+        {"L_CalcUni", Qt::Key_Return, "Actualizar"},
+        // no tag: Enter does not move
+        {"Alerta", Qt::Key_Return, "Alerta"},
+        {"UltTransf", Qt::Key_Return, "UltTransf"},
+        {"Repeticoes", Qt::Key_Return, "Repeticoes"},
+        // Esc: back in tab order
+        {"PTab", Qt::Key_Escape, "StkMax"},
+        {"PV1", Qt::Key_Escape, "evalCOEFCompras4"},
+        {"DBFamilia", Qt::Key_Escape, "Nome"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.de) + (c.tecla == Qt::Key_Return ? " Enter" : " Esc"));
+        QWidget* de = w->controlo(QLatin1String(c.de));
+        ASSERT_TRUE(de);
+        de->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(nomeFoco(), QLatin1String(c.de));
+        tecla(c.tecla);
+        EXPECT_EQ(nomeFoco(), QLatin1String(c.para));
+    }
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+
+    // an apostrophe is typed as a back-quote; the accents on their own are refused
+    w->Nome->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    preenche("D'OURO~^");
+    EXPECT_EQ(w->Nome->text(), "D`OURO");
+    clica(w->Actualizar);
+    EXPECT_EQ(campo("000000000000001", "NOME").toString(), "D`OURO");
+}
+
+TEST_F(WProdutoTest, TheSupplierCodeIsLookedUpWhenLeftOrChosenInTheLookup)
+{
+    abre();
+    clica(w->Novo);
+    substitui(w->FornExt, "5");
+    tecla(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(avisos(), QStringList{"Fornecedor Inexistente!"});
+    EXPECT_EQ(w->FornExt->text(), "");
+    EXPECT_EQ(nomeFoco(), "FornExt");
+
+    prog->rec.clear();
+    escreve("9");
+    tecla(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_EQ(w->FornExt->text(), "00000009");
+    EXPECT_EQ(w->NomeFor->text(), "VIDROS SA");
+
+    // the lookup, sorted by name: FOTO LDA first
+    bool vista = false;
+    QTimer::singleShot(0, [&vista] {
+        auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
+        if (!p) {
+            if (QWidget* x = QApplication::activeModalWidget())
+                x->close();
+            return;
+        }
+        vista = p->windowTitle() == "Pesquisa de Fornecedores";
+        QTest::keyClick(p->ListView1, Qt::Key_Return);
+    });
+    clica(w->Pesq1);
+    QApplication::setActiveWindow(m);  // back from the lookup
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(w->FornExt->text(), "00000007");
+    EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
+    EXPECT_EQ(nomeFoco(), "FornExt");
+
+    // cancelled: both emptied
+    QTimer::singleShot(0, [] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
+            p->Cancelar->click();
+    });
+    clica(w->Pesq1);
+    QApplication::setActiveWindow(m);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->FornExt->text(), "");
+    EXPECT_EQ(w->NomeFor->text(), "");
+    EXPECT_EQ(nomeFoco(), "FornExt");
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+}
+
+// P is shown; another station's direct stock entry stores a new sale price 1
+// and coefficient, a purchase a new cost, and sales count; a change of the
+// name keeps them all, whether they came before Alterar or during the change.
+TEST_F(WProdutoTest, AChangeOfTheNameKeepsWhatOtherStationsStored)
+{
+    for (bool duranteAlteracao : {false, true}) {
+        SCOPED_TRACE(duranteAlteracao ? "during the change" : "before Alterar");
+        db().exec("delete from produto");
+        produto("000000000000005", "ROLO", "pvenda1, COEFCompras2, prec_medio", "5, 2, 3");
+        abre();
+        const auto outraEstacao = [] {
+            Db outra(Db::main().dir(), QStringLiteral("outra_estacao_produto"));
+            outra.exec("update produto set pvenda1 = 9.99, COEFCompras2 = 7.5, prec_medio = 4.25, Contador = 3");
+        };
+        if (!duranteAlteracao)
+            outraEstacao();
+        clica(w->Alterar);
+        if (duranteAlteracao)
+            outraEstacao();
+        substitui(w->Nome, "ROLO 36");
+        clica(w->Actualizar);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        const QString c = "000000000000005";
+        EXPECT_EQ(campo(c, "NOME").toString(), "ROLO 36");
+        EXPECT_DOUBLE_EQ(campo(c, "pvenda1").toDouble(), 9.99);
+        EXPECT_DOUBLE_EQ(campo(c, "COEFCompras2").toDouble(), 7.5);
+        EXPECT_DOUBLE_EQ(campo(c, "prec_medio").toDouble(), 4.25);
+        EXPECT_DOUBLE_EQ(campo(c, "Contador").toDouble(), 3);
+    }
+}
+
+TEST_F(WProdutoTest, ACodeStoredMeanwhileByAnotherStation)
+{
+    produto("000000000000001", "PRIMEIRO");
+    abre();
+    // the proposal is taken again when the save stores it: the next free code
+    clica(w->Novo);
+    EXPECT_EQ(w->Codigo->text(), "000000000000002");
+    produto("000000000000002", "DE OUTRA ESTACAO");
+    preenche("MEU");
+    clica(w->Actualizar);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_EQ(campo("000000000000003", "NOME").toString(), "MEU");
+    EXPECT_EQ(w->Codigo->text(), "000000000000003");
+
+    // a code typed and created is stored as typed: refused, the entry kept
+    Alert::respostasDeTeste({1});
+    w->Codigo->selectAll();
+    escreve("58");
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(w->estado(), Estado::Novo);
+    produto("000000000000058", "DE OUTRA ESTACAO");
+    preenche("TAMBEM MEU");
+    clica(w->Actualizar);
+    EXPECT_EQ(avisos(), QStringList{"Chave duplicada no indexado."});
+    EXPECT_EQ(w->estado(), Estado::Novo);
+    EXPECT_EQ(w->Nome->text(), "TAMBEM MEU");
+    EXPECT_EQ(w->FornExt->text(), "00000007");
+    EXPECT_EQ(campo("000000000000058", "NOME").toString(), "DE OUTRA ESTACAO");
+    clica(w->Cancelar);
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+    EXPECT_EQ(w->Codigo->text(), "000000000000001");
+}
+
+}
