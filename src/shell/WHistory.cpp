@@ -182,7 +182,13 @@ void WHistory::imprimir()
         MsgBox(QStringLiteral("Não Existem Registos para imprimir !"));
         return;
     }
-    tenta([&] { mostraHistorico(*m_modelo, ConsultaHistorico::filtrada(f)); });
+    // The grid's rows are copied once for the print: a printer failure shows
+    // its notice, and another station posts, with no read of the file open.
+    std::unique_ptr<ListingRows> linhas;
+    if (!tenta([&] {
+            linhas = std::make_unique<ListingRows>(m_modelo->consulta() + QLatin1Char(' ') + m_modelo->ordem(),
+                                                   m_modelo->valores());
+        }))
         return;
     FolhaHistorico f(Destino::Impressora);
     f.firstLine = 20;
