@@ -3,7 +3,8 @@
 // code proposal, when the highest code is all digits and when codes with
 // letters sort after it. Each against the bare SQL that feeds it, as a ratio.
 #include "common/Mensagens.h"
-#include "partners/JanelaFicha.h"
+#include "janelas/CaixaConsulta.h"
+#include "janelas/Navegador.h"
 #include "platform/Db.h"
 #include "products/WProduto.h"
 

@@ -19,6 +19,8 @@ MsgSink& janela()
 
 QString AppTitulo() { return QStringLiteral("Lumora"); }
 
+QString textoValorNegativo() { return QStringLiteral("Valor Inválido ! Não pode ser negativo."); }
+
 void setMsgSink(MsgSink s) { sink() = std::move(s); }
 
 void setMsgJanela(MsgSink j) { janela() = std::move(j); }

@@ -11,6 +11,9 @@ enum class Icone { Nenhum, Erro, Aviso, Informacao, Pergunta };
 // The application's title, the caption of notices that give none of their own.
 QString AppTitulo();
 
+// The notice of a number typed below zero where none can be.
+QString textoValorNegativo();
+
 void MsgBox(const QString& texto, const QString& titulo = {}, Icone icone = Icone::Nenhum);
 
 // A trapped failure shown and not logged: `antes` (a routine's name and a

@@ -1,11 +1,8 @@
 #pragma once
 // The customer file (menu f01): the table clientes kept through the
 // master-file window.
-#include "partners/JanelaFicha.h"
-
-namespace Fichas {
-DescricaoFicha descricaoClientes();
-}
+#include "janelas/JanelaFicha.h"
+#include "partners/MembrosFichas.h"
 
 class WClientes : public Fichas::JanelaFicha {
     Q_OBJECT

@@ -1,11 +1,8 @@
 #pragma once
 // The supplier file (menu f02): the table fornecedor kept through the
 // master-file window.
-#include "partners/JanelaFicha.h"
-
-namespace Fichas {
-DescricaoFicha descricaoFornecedor();
-}
+#include "janelas/JanelaFicha.h"
+#include "partners/MembrosFichas.h"
 
 class WFornecedor : public Fichas::JanelaFicha {
     Q_OBJECT

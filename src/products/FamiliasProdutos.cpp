@@ -1,7 +1,7 @@
 #include "products/FamiliasProdutos.h"
 
 #include "platform/Db.h"
-#include "tables/TabelaReferencia.h"
+#include "janelas/TabelaReferencia.h"
 
 namespace Produtos {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The product families (table fam_produto): the code proposal of a new
 // family and the reorder control kinds. Their listing: products/ListaFamPro.h.
-#include "tables/TabelaReferencia.h"
+#include "janelas/TabelaReferencia.h"
 
 #include <QString>
 #include <QVariant>

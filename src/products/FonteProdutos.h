@@ -2,7 +2,7 @@
 // The product window's data: the products walked in code order one row at a
 // time, written through the product store, and the few reads of the
 // reference tables the record tab shows beside them.
-#include "partners/FichaMestre.h"
+#include "janelas/FichaMestre.h"
 #include "products/Produto.h"
 
 #include <QList>

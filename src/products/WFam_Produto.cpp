@@ -9,7 +9,7 @@
 #include "common/Valor.h"
 #include "platform/Currency.h"
 #include "products/ListaFamPro.h"
-#include "tables/LimiteTexto.h"
+#include "janelas/LimiteTexto.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

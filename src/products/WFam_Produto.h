@@ -10,7 +10,7 @@
 #include "common/CicloEdicao.h"
 #include "common/SubJanela.h"
 #include "products/FamiliasProdutos.h"
-#include "tables/JanelaTabela.h"
+#include "janelas/JanelaTabela.h"
 
 class QLineEdit;
 class QPushButton;

@@ -9,8 +9,9 @@
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
-#include "common/WPesqTabelas.h"
-#include "partners/JanelaFicha.h"
+#include "janelas/WPesqTabelas.h"
+#include "janelas/CaixaConsulta.h"
+#include "janelas/Navegador.h"
 #include "platform/Sessao.h"
 #include "products/PrecoVenda.h"
 

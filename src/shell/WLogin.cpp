@@ -5,7 +5,7 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/Arranque.h"

@@ -136,7 +136,6 @@ QString campoNegativo(const Valores& v)
     return QString();
 }
 
-QString mensagemNegativo() { return QStringLiteral("Valor Inválido ! Não pode ser negativo."); }
 
 QList<QString> entradasPrecoProm()
 {

@@ -57,8 +57,6 @@ void grava(const Valores& v);
 // every counter line). The `configura` field of the first value that is
 // negative, in the order of the window's pages; empty when none is.
 QString campoNegativo(const Valores& v);
-// The notice of a negative value.
-QString mensagemNegativo();
 
 // The promotion price entries of the window, in order; entry i carries i + 1.
 QList<QString> entradasPrecoProm();

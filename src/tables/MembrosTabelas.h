@@ -2,7 +2,7 @@
 // The members of the reference-table window kept by this folder: warehouses,
 // postal codes, the customer and supplier families, VAT rates, situations and
 // movement types. Each is its description and nothing more.
-#include "tables/JanelaTabela.h"
+#include "janelas/JanelaTabela.h"
 
 namespace Tabelas {
 DescricaoTabela descricaoArmazem();

@@ -6,10 +6,10 @@
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
-#include "tables/LimiteTexto.h"
+#include "janelas/LimiteTexto.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -665,7 +665,7 @@ void WConfigura::actualizar()
             {"AgravaPMold", AgravaPMold},     {"AgravaPrazo", AgravaPrazo}, {"AgravaOrca", AgravaOrca},
             {"NumDiasNaoAtende", evalNumDias}, {"DescontoCartao", DescontoCartao},
         };
-        MsgBox(Configuracao::mensagemNegativo());
+        MsgBox(textoValorNegativo());
         for (const auto& [campo, caixa] : caixas)
             if (negativo == QLatin1String(campo))
                 focoEm(caixa);

@@ -1,7 +1,7 @@
 #include "tables/WObs.h"
 
 #include "common/TrataErro.h"
-#include "tables/LimiteTexto.h"
+#include "janelas/LimiteTexto.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 // The data side of the master-file window, against a temporary database:
 // codes, the record source's moves and writes, and the search queries.
-#include "partners/FichaMestre.h"
-#include "partners/WClientes.h"
-#include "partners/WFornecedor.h"
-#include "JanelaFichaTeste.h"
+#include "janelas/FichaMestre.h"
+#include "partners/MembrosFichas.h"
+#include "RegistosFicha.h"
+#include "support/Fixtures.h"
 
 #include <QSqlQuery>
 #include <functional>

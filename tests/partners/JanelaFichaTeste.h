@@ -4,9 +4,10 @@
 // buttons, typing and pressing Enter/Esc, then reading back what it shows.
 #include "common/Alert.h"
 #include "common/Janelas.h"
-#include "partners/JanelaFicha.h"
+#include "janelas/JanelaFicha.h"
 #include "support/Fixtures.h"
 #include "support/Escriturario.h"
+#include "RegistosFicha.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,23 +19,6 @@
 using namespace Escriturario;
 
 namespace FichasTeste {
-
-// One row of `tabela` with its code, its name and any other fields given.
-inline void insereRegisto(const QString& tabela, const QString& codigo, const QString& nome,
-                          const QVariantMap& outros = {})
-{
-    QStringList nomes{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
-    QStringList marcas{QStringLiteral("?"), QStringLiteral("?")};
-    QVariantList valores{codigo, nome};
-    for (auto it = outros.cbegin(); it != outros.cend(); ++it) {
-        nomes << it.key();
-        marcas << QStringLiteral("?");
-        valores << it.value();
-    }
-    db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(tabela, nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-              valores);
-}
 
 // A member's window on a temporary database, worked by the keyboard and mouse.
 class JanelaFichaTest : public DbTest {

@@ -3,7 +3,7 @@
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "report/Papel.h"
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 #include "shell/AWMain.h"
 #include "shell/ConsultaHistorico.h"
 #include "shell/Utilitarios.h"

@@ -1,5 +1,5 @@
 #include "common/Codigos.h"
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/AWMain.h"

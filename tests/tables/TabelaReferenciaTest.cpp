@@ -1,7 +1,7 @@
 #include "common/TrataErro.h"
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
-#include "tables/TabelaReferencia.h"
+#include "janelas/TabelaReferencia.h"
 
 using namespace Tabelas;
 

@@ -4,7 +4,7 @@
 #include "common/Alert.h"
 #include "common/Janelas.h"
 #include "support/Fixtures.h"
-#include "tables/JanelaTabela.h"
+#include "janelas/JanelaTabela.h"
 
 #include <QAbstractButton>
 #include <QApplication>

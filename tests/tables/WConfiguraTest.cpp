@@ -3,7 +3,7 @@
 #include "common/EDatas.h"
 #include "common/Janelas.h"
 #include "common/Valor.h"
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "stock/Configura.h"

@@ -2,8 +2,8 @@
 // A drop-down over a reference table: shows one column and stores another.
 // A stored value that is not among the rows is kept as it was. Its rows are
 // read only as they are shown.
-#include "partners/DescricaoFicha.h"
-#include "partners/ModeloConsulta.h"
+#include "janelas/DescricaoFicha.h"
+#include "janelas/ModeloConsulta.h"
 
 #include <QComboBox>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "tables/LimiteTexto.h"
+#include "janelas/LimiteTexto.h"
 
 #include "common/ControloEntrada.h"
 

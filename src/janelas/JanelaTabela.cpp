@@ -1,4 +1,4 @@
-#include "tables/JanelaTabela.h"
+#include "janelas/JanelaTabela.h"
 
 #include "common/Alert.h"
 #include "common/Janelas.h"
@@ -7,8 +7,7 @@
 #include "common/SelOpta.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
-#include "tables/Configuracao.h"
-#include "tables/LimiteTexto.h"
+#include "janelas/LimiteTexto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -445,7 +444,7 @@ void JanelaTabela::gravar()
     }
     for (int i = 0; i < m_extras.size(); ++i) {
         if (d.extras[i].naoNegativo && d.extras[i].le(m_extras[i]).toDouble() < 0) {
-            MsgBox(Configuracao::mensagemNegativo());
+            MsgBox(textoValorNegativo());
             m_extras[i]->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -1,4 +1,4 @@
-#include "partners/ModeloConsulta.h"
+#include "janelas/ModeloConsulta.h"
 
 #include "common/PadraoLike.h"
 #include "platform/Db.h"

@@ -5,7 +5,7 @@
 // they are shown, never whole: the postal codes of a whole country run to some
 // hundreds of thousands, and the list is read again at every activation of
 // the window. Each block is one statement read whole and closed at once.
-#include "partners/DescricaoFicha.h"
+#include "janelas/DescricaoFicha.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -8,10 +8,10 @@
 #include "common/CicloEdicao.h"
 #include "common/PaginaModel.h"
 #include "common/SubJanela.h"
-#include "partners/CaixaConsulta.h"
-#include "partners/DescricaoFicha.h"
-#include "partners/FichaMestre.h"
-#include "partners/Navegador.h"
+#include "janelas/CaixaConsulta.h"
+#include "janelas/DescricaoFicha.h"
+#include "janelas/FichaMestre.h"
+#include "janelas/Navegador.h"
 
 #include <QHash>
 

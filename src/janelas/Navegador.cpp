@@ -1,4 +1,4 @@
-#include "partners/Navegador.h"
+#include "janelas/Navegador.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "partners/CaixaConsulta.h"
+#include "janelas/CaixaConsulta.h"
 
 #include <QListView>
 

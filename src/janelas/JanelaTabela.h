@@ -7,8 +7,8 @@
 // The state (browse, new, alter) is the edit cycle's; the controls mirror it.
 #include "common/CicloEdicao.h"
 #include "common/SubJanela.h"
-#include "tables/DescricaoTabela.h"
-#include "tables/TabelaReferencia.h"
+#include "janelas/DescricaoTabela.h"
+#include "janelas/TabelaReferencia.h"
 
 #include <QAbstractTableModel>
 

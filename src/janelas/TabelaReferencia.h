@@ -5,7 +5,7 @@
 // Every database failure arrives as an Erro for the window to report.
 #include "common/FonteRegistos.h"
 #include "platform/Erro.h"
-#include "tables/DescricaoTabela.h"
+#include "janelas/DescricaoTabela.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // order of its column (a missing value first, equal values in the order they
 // were written), a stored code finds its row, and typed letters find the rows
 // that begin with them, across blocks, without the list being read whole.
-#include "partners/ModeloConsulta.h"
+#include "janelas/ModeloConsulta.h"
 #include "support/Fixtures.h"
 
 using Fichas::ModeloConsulta;

@@ -6,7 +6,7 @@
 // their filters bound and matched literally. Every database failure arrives
 // as an Erro for the window to report.
 #include "common/FonteRegistos.h"
-#include "partners/DescricaoFicha.h"
+#include "janelas/DescricaoFicha.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "tables/TabelaReferencia.h"
+#include "janelas/TabelaReferencia.h"
 
 #include "common/Codigos.h"
 #include "platform/Db.h"

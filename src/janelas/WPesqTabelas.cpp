@@ -1,4 +1,4 @@
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 
 #include "common/ControloEntrada.h"
 #include "common/Mensagens.h"

@@ -1,4 +1,4 @@
-#include "partners/JanelaFicha.h"
+#include "janelas/JanelaFicha.h"
 
 #include "common/Alert.h"
 #include "common/Codigos.h"

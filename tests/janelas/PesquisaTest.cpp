@@ -1,5 +1,5 @@
 #include "common/PaginaModel.h"
-#include "common/WPesqTabelas.h"
+#include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "partners/FichaMestre.h"
+#include "janelas/FichaMestre.h"
 
 #include "common/Codigos.h"
 #include "common/PadraoLike.h"
