@@ -6,6 +6,7 @@
 #include "products/WFam_Produto.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
+
+using namespace Escriturario;
 
 namespace {
 
@@ -39,18 +42,6 @@ public:
         Janelas::setBDireito({});
     }
     static QStringList dados() { return fotografia({QStringLiteral("fam_produto")}); }
-    void clica(QPushButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void substitui(QLineEdit* e, const QString& texto)
-    {
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        QTest::keyClicks(e, texto);
-    }
     void faz(Accao a)
     {
         switch (a) {
@@ -107,9 +98,9 @@ TEST(FalhaPassoFamilias, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
                 rec.clear();
                 if (p.depois != p.esperado) {
                     if (edicao) {
-                        c.clica(c.w->Aceitar);
+                        clica(c.w->Aceitar);
                         if (semEdicao && c.w->estado() != Estado::Consulta) {
-                            c.clica(c.w->Cancelar);
+                            clica(c.w->Cancelar);
                             rec.clear();
                             c.faz(a);
                         }

@@ -10,6 +10,7 @@
 #include "products/WProduto.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QTest>
 #include <memory>
+
+using namespace Escriturario;
 
 using Produtos::WProduto;
 
@@ -59,12 +62,6 @@ public:
         Alert::limpaTeste();
     }
     static QStringList dados() { return fotografia({QStringLiteral("produto")}); }
-    void clica(QPushButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
     void grava() { clica(w->Actualizar); }
     bool novo() const { return m_novo; }
     std::unique_ptr<WProduto> w;

@@ -7,6 +7,7 @@
 #include "products/Produtos.h"
 #include "products/WFam_Produto.h"
 #include "support/Fixtures.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+
+using namespace Escriturario;
 
 namespace {
 
@@ -68,28 +71,7 @@ protected:
             out << f.codigo + QLatin1Char(':') + f.descricao;
         return out;
     }
-    void clica(QAbstractButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
     // A click on an option's round button.
-    void escolhe(QRadioButton* o)
-    {
-        ASSERT_TRUE(o->isEnabled()) << o->objectName().toStdString();
-        QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(o->isChecked()) << o->objectName().toStdString();
-    }
-    void tecla(int k)
-    {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        QTest::keyClick(f, Qt::Key(k));
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
     void escolheLinha(int linha)
     {
         const QRect r = w->DBGrid1->visualRect(w->DBGrid1->model()->index(linha, 0));

@@ -13,6 +13,7 @@
 #include "products/WProduto.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
+#include "support/Escriturario.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+using namespace Escriturario;
 
 using Produtos::WProduto;
 
@@ -109,23 +112,6 @@ protected:
             if (w->controlo(f->objectName()) == f)
                 return f->objectName();
         return {};
-    }
-    void clica(QAbstractButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        ASSERT_NE(foco(), nullptr);
-        QTest::keyClick(foco(), Qt::Key(k), mod);
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto)
-    {
-        QTest::keyClicks(foco(), texto);
-        QCoreApplication::processEvents();
     }
     // The clerk clicks into the box and types over its text.
     void substitui(QWidget* campo, const QString& texto)

@@ -6,6 +6,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+
+using namespace Escriturario;
 
 using Tabelas::JanelaTabela;
 using Estado = JanelaTabela::Estado;
@@ -68,18 +71,6 @@ public:
     }
     QStringList dados() const { return fotografia({m_m.tabela}); }
 
-    void clica(QPushButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void substitui(QLineEdit* e, const QString& texto)
-    {
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        QTest::keyClicks(e, texto);
-    }
     void escolheLinha(int linha)
     {
         const QRect r = w->grelha->visualRect(w->grelha->model()->index(linha, 0));
@@ -181,9 +172,9 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
                             ADD_FAILURE() << "inconsistent";
                         c.faz(a);
                     } else {
-                        c.clica(c.w->Gravar);
+                        clica(c.w->Gravar);
                         if (semEdicao && c.w->estado() != Estado::Consulta) {
-                            c.clica(c.w->Cancelar);
+                            clica(c.w->Cancelar);
                             rec.clear();
                             c.faz(a);
                         }
@@ -227,9 +218,9 @@ TEST(FalhaPassoProposta, ASaveOfTheProposalFailingAtEachStatementStoresNothingAn
     EmCadaPasso<Cena>(
         [&] { return std::make_unique<Cena>(m); },
         [](Cena& c) {
-            c.clica(c.w->Novo);
-            c.substitui(c.w->Descricao, QStringLiteral("NOVA"));
-            c.clica(c.w->Gravar);
+            clica(c.w->Novo);
+            substitui(c.w->Descricao, QStringLiteral("NOVA"));
+            clica(c.w->Gravar);
         },
         [](Cena& c, MsgRecorder& rec) {
             ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
@@ -243,7 +234,7 @@ TEST(FalhaPassoProposta, ASaveOfTheProposalFailingAtEachStatementStoresNothingAn
                 EXPECT_EQ(c.w->Codigo->text(), "003");
                 EXPECT_EQ(c.w->Descricao->text(), "NOVA");
                 p.rec.clear();
-                c.clica(c.w->Gravar);
+                clica(c.w->Gravar);
                 EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
             } else {
                 // stored; only reading the table again afterwards may have failed

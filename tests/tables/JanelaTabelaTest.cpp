@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+
+using namespace Escriturario;
 
 using Tabelas::JanelaTabela;
 using Estado = JanelaTabela::Estado;
@@ -97,23 +100,6 @@ protected:
         while (q.next())
             out << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
         return out;
-    }
-    void clica(QPushButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k)
-    {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        QTest::keyClick(f, Qt::Key(k));
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto)
-    {
-        QTest::keyClicks(QApplication::focusWidget(), texto);
     }
     void escolheLinha(int linha)
     {

@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 #include "tables/WEnvObs.h"
 #include "tables/WObs.h"
+#include "support/Escriturario.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+using namespace Escriturario;
 
 namespace {
 QStringList guardado(const QString& tabela)
@@ -53,11 +56,6 @@ protected:
             w = std::make_unique<WObsMold>();
         w->show();
         QApplication::setActiveWindow(w.get());
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k)
-    {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
         QCoreApplication::processEvents();
     }
     QString tabela;

@@ -5,6 +5,7 @@
 #include "common/Janelas.h"
 #include "support/Fixtures.h"
 #include "janelas/JanelaTabela.h"
+#include "support/Escriturario.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
+
+using namespace Escriturario;
 
 class UsoJanela : public DbTest {
 protected:
@@ -32,29 +35,7 @@ protected:
         QApplication::setActiveWindow(w.get());
         QCoreApplication::processEvents();
     }
-    void clica(QAbstractButton* b)
-    {
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void tecla(int k)
-    {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        QTest::keyClick(f, Qt::Key(k));
-        QCoreApplication::processEvents();
-    }
-    void escreve(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
     // Types `texto` over the whole text of the field that has the focus.
-    void substitui(const QString& texto)
-    {
-        if (auto* le = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-            le->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        escreve(texto);
-    }
     void escolheLinha(int linha)
     {
         const QRect r = w->grelha->visualRect(w->grelha->model()->index(linha, 0));

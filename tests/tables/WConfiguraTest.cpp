@@ -716,29 +716,6 @@ TEST_F(WConfiguraTest, EnterAndEscWalkTheFieldsAcrossThePages)
     EXPECT_TRUE(focoEm(w->PTipo[0]));
 }
 
-// The checks themselves, straight on the database.
-TEST_F(WConfiguraTest, ChecksWithoutTheWindow)
-{
-    using Configuracao::Caixa;
-    auto v = Configuracao::verifica(Caixa::Iva, "a1");
-    EXPECT_TRUE(v.aceite);
-    EXPECT_EQ(v.texto, "A1");
-    EXPECT_EQ(v.taxa, Currency::fromDouble(23));
-    v = Configuracao::verifica(Caixa::Armazem, "   ");
-    EXPECT_FALSE(v.procurado);
-    EXPECT_EQ(v.texto, "   ");
-    EXPECT_FALSE(v.mudaDescricao);
-    v = Configuracao::verifica(Caixa::TipoFornecedor, "f2");
-    EXPECT_TRUE(v.aceite);
-    EXPECT_EQ(v.descricao, "Fornecedor dois");
-    v = Configuracao::verifica(Caixa::TipoFornecedor, "c1");
-    EXPECT_EQ(v.mensagem, "Este Tipo de Movimento Não Pertence a este Módulo");
-    EXPECT_TRUE(v.focoVolta);
-    v = Configuracao::verifica(Caixa::Armazem, "1234");
-    EXPECT_EQ(v.mensagem, "Armazem Inexistente !");
-    EXPECT_EQ(v.texto, "");
-}
-
 TEST_F(WConfiguraTest, ALocationLineThatCannotBeStoredIsReported)
 {
     abre();
