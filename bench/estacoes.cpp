@@ -1,0 +1,103 @@
+// Several stations posting on one working folder at once, each a process of
+// its own (the test support's station program): N = 1, 2, 4 and 8 stations,
+// each posting 1,000 five-line stock entries on the same few products. For
+// each N: postings per second over all stations, how long a posting waited
+// for its turn and write lock (median, 99th percentile, maximum), and the
+// postings refused (there must be none). The single station's rate is the
+// ceiling: the ratio shows what sharing one folder costs.
+#include "platform/Db.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int Lancamentos = 1000;
+constexpr int Linhas = 5;
+constexpr int Produtos = 20;
+
+struct Ronda {
+    double porSegundo = 0;
+    double mediana = 0, p99 = 0, maximo = 0;  // ms
+    int recusados = 0;
+    int guardados = 0;
+};
+
+double quantil(const std::vector<qint64>& v, double q)
+{
+    if (v.empty())
+        return 0;
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))] / 1000.0;
+}
+
+Ronda corre(int estacoes)
+{
+    QTemporaryDir pasta;
+    Db::openMain(pasta.path());
+    {
+        Transaction tx;
+        for (int i = 0; i < Produtos; ++i)
+            db().exec(QStringLiteral("insert into produto (Codigo, NOME) values (?, ?)"),
+                      {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Produto")});
+        tx.commit();
+    }
+    Db::closeMain();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int e = 0; e < estacoes; ++e) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(LUMORA_ESTACAO),
+                 {pasta.path(), QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
+                  QString::number(Produtos), QString::number(e)});
+        ps.push_back(std::move(p));
+    }
+    Ronda r;
+    std::vector<qint64> esperas;
+    for (auto& p : ps) {
+        p->waitForFinished(-1);
+        const QList<QByteArray> partes = p->readAllStandardOutput().trimmed().split(' ');
+        if (partes.size() < 4 || partes.at(0) != "feito") {
+            std::fprintf(stderr, "estação sem resultado: %s\n", p->readAllStandardError().constData());
+            r.recusados += Lancamentos;
+            continue;
+        }
+        r.guardados += partes.at(1).toInt();
+        r.recusados += partes.at(2).toInt();
+        for (qsizetype i = 4; i < partes.size(); ++i)
+            esperas.push_back(partes.at(i).toLongLong());
+    }
+    const double segundos = relogio.nsecsElapsed() / 1e9;
+    std::sort(esperas.begin(), esperas.end());
+    r.porSegundo = r.guardados / segundos;
+    r.mediana = quantil(esperas, 0.5);
+    r.p99 = quantil(esperas, 0.99);
+    r.maximo = esperas.empty() ? 0 : esperas.back() / 1000.0;
+    return r;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("%d five-line stock postings a station on %d shared products, one transaction each\n", Lancamentos,
+                Produtos);
+    std::printf("  %8s %12s %12s %12s %12s %9s %14s\n", "stations", "postings/s", "wait median", "wait p99",
+                "wait max", "refused", "rate / 1 st.");
+    double teto = 0;
+    for (int n : {1, 2, 4, 8}) {
+        const Ronda r = corre(n);
+        if (n == 1)
+            teto = r.porSegundo;
+        std::printf("  %8d %12.0f %9.2f ms %9.2f ms %9.2f ms %9d %14.2f\n", n, r.porSegundo, r.mediana, r.p99,
+                    r.maximo, r.recusados, r.porSegundo / teto);
+        std::fflush(stdout);
+    }
+    return 0;
+}

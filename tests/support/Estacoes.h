@@ -1,0 +1,62 @@
+#pragma once
+// Other stations of the program, each in a process of its own on the test's
+// folder (the program tests/support/Estacao.cpp).
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace Estacoes {
+
+inline std::unique_ptr<QProcess> inicia(const QString& pasta, const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->start(QStringLiteral(LUMORA_ESTACAO), QStringList{pasta} + args);
+    EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
+    return p;
+}
+
+// A station that has taken the write turn and holds it `ms`, storing nothing.
+inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms)
+{
+    auto p = inicia(pasta, {QStringLiteral("segura"), QString::number(ms)});
+    while (!p->canReadLine() && p->state() == QProcess::Running)
+        p->waitForReadyRead(100);
+    EXPECT_EQ(p->readLine().trimmed(), "segura") << p->readAllStandardError().toStdString();
+    return p;
+}
+
+// What a posting station did (its "feito" line).
+struct Feito {
+    int guardados = -1, recusados = -1;
+    qint64 soma = 0;
+    QList<qint64> esperas;  // µs each posting waited for the write lock
+};
+
+// Stations posting `n` entries of `linhas` lines on `produtos` shared products.
+inline std::unique_ptr<QProcess> lanca(const QString& pasta, int estacao, int n, int linhas, int produtos)
+{
+    return inicia(pasta, {QStringLiteral("lanca"), QString::number(n), QString::number(linhas),
+                          QString::number(produtos), QString::number(estacao)});
+}
+
+inline Feito termina(QProcess& p, int limiteMs = 120000)
+{
+    EXPECT_TRUE(p.waitForFinished(limiteMs));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Feito f;
+    const QList<QByteArray> partes = p.readAllStandardOutput().trimmed().split(' ');
+    if (partes.size() < 4 || partes.at(0) != "feito") {
+        ADD_FAILURE() << "no result from the station";
+        return f;
+    }
+    f.guardados = partes.at(1).toInt();
+    f.recusados = partes.at(2).toInt();
+    f.soma = partes.at(3).toLongLong();
+    for (qsizetype i = 4; i < partes.size(); ++i)
+        f.esperas << partes.at(i).toLongLong();
+    return f;
+}
+
+}
