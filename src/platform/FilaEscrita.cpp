@@ -221,7 +221,17 @@ std::unique_ptr<Vez> toma(const QString& pasta)
     l.unlock();
     avisa(true);
     l.lock();
-    f->cv.wait_for(l, std::chrono::milliseconds(espera()), [&] { return f->possuida || f->semBloqueio; });
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(espera());
+    while (!f->possuida && !f->semBloqueio) {
+        // The turn may have come and gone to another connection of this
+        // process meanwhile: then this one asks again.
+        if (!f->aPedir) {
+            f->aPedir = true;
+            std::thread(&Vez::Fila::pede, f, false).detach();
+        }
+        if (f->cv.wait_until(l, limite) == std::cv_status::timeout)
+            break;
+    }
     --f->esperando;
     const bool obtida = f->possuida;
     if (obtida)
