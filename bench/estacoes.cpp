@@ -3,8 +3,8 @@
 // each posting 1,000 five-line stock entries on the same few products. For
 // each N: postings per second over all stations, how long a posting waited
 // for its turn and write lock (median, 99th percentile, maximum), and the
-// postings refused (there must be none). The single station's rate is the
-// ceiling: the ratio shows what sharing one folder costs.
+// postings refused (there must be none, over all rounds). The single
+// station's rate is the ceiling: the ratio shows what sharing one folder costs.
 #include "platform/Db.h"
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,7 @@ Ronda corre(int estacoes)
     }
     Db::closeMain();
 
-    QElapsedTimer relogio;
-    relogio.start();
+    // The stations open their files first, then all start posting at once.
     std::vector<std::unique_ptr<QProcess>> ps;
     for (int e = 0; e < estacoes; ++e) {
         auto p = std::make_unique<QProcess>();
@@ -57,6 +57,16 @@ Ronda corre(int estacoes)
                  {pasta.path(), QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
                   QString::number(Produtos), QString::number(e)});
         ps.push_back(std::move(p));
+    }
+    for (auto& p : ps)
+        while (!p->canReadLine() && p->state() == QProcess::Running)
+            p->waitForReadyRead(100);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (auto& p : ps) {
+        p->readLine();
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
     }
     Ronda r;
     std::vector<qint64> esperas;
@@ -86,18 +96,31 @@ Ronda corre(int estacoes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%d five-line stock postings a station on %d shared products, one transaction each\n", Lancamentos,
-                Produtos);
+    // The disk is shared with whatever else runs: the rounds go 1, 2, 4, 8
+    // stations in turn, and each N shows its median round.
+    const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::vector<int> ns{1, 2, 4, 8};
+    std::vector<std::vector<Ronda>> porN(ns.size());
+    for (int k = 0; k < rondas; ++k)
+        for (size_t i = 0; i < ns.size(); ++i)
+            porN[i].push_back(corre(ns[i]));
+    std::printf("%d five-line stock postings a station on %d shared products, one transaction each "
+                "(median of %d rounds)\n",
+                Lancamentos, Produtos, rondas);
     std::printf("  %8s %12s %12s %12s %12s %9s %14s\n", "stations", "postings/s", "wait median", "wait p99",
                 "wait max", "refused", "rate / 1 st.");
     double teto = 0;
-    for (int n : {1, 2, 4, 8}) {
-        const Ronda r = corre(n);
-        if (n == 1)
+    for (size_t i = 0; i < ns.size(); ++i) {
+        std::vector<Ronda>& v = porN[i];
+        std::sort(v.begin(), v.end(), [](const Ronda& a, const Ronda& b) { return a.porSegundo < b.porSegundo; });
+        const Ronda& r = v[v.size() / 2];
+        int recusados = 0;
+        for (const Ronda& x : v)
+            recusados += x.recusados;
+        if (i == 0)
             teto = r.porSegundo;
-        std::printf("  %8d %12.0f %9.2f ms %9.2f ms %9.2f ms %9d %14.2f\n", n, r.porSegundo, r.mediana, r.p99,
-                    r.maximo, r.recusados, r.porSegundo / teto);
-        std::fflush(stdout);
+        std::printf("  %8d %12.0f %9.2f ms %9.2f ms %9.2f ms %9d %14.2f\n", ns[i], r.porSegundo, r.mediana, r.p99,
+                    r.maximo, recusados, r.porSegundo / teto);
     }
     return 0;
 }

@@ -75,6 +75,23 @@ Db::Db(const QString& dir, const QString& connectionName)
             throw Erro(ErrNo::PermissaoNegada, QDir::toNativeSeparators(ficheiro.filePath())
                                                    + QStringLiteral(": ficheiro sem permissão de escrita"));
     }
+    try {
+        abre();
+    } catch (const Erro& e) {
+        // Stations committing one posting after another hold the files
+        // locked for most of each moment, and a reader polling for a gap
+        // can miss every one: a station starting then reads them in its
+        // turn, between two postings.
+        if (e.numero() != ErrNo::RegistoBloqueado)
+            throw;
+        const auto vez = FilaEscrita::toma(m_dir);
+        abre();
+    }
+    preparaRegistoErros();
+}
+
+void Db::abre()
+{
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         c.setDatabaseName(path(DbFile::Principal));
@@ -104,7 +121,6 @@ Db::Db(const QString& dir, const QString& connectionName)
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
-    preparaRegistoErros();
 }
 
 void Db::preparaRegistoErros()

@@ -62,6 +62,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void abre();
     void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
 

@@ -56,9 +56,7 @@ protected:
 
     void variasEstacoes(int n, int cada)
     {
-        std::vector<std::unique_ptr<QProcess>> estacoes;
-        for (int e = 0; e < n; ++e)
-            estacoes.push_back(Estacoes::lanca(tmp.dir(), e, cada, Linhas, Produtos));
+        std::vector<std::unique_ptr<QProcess>> estacoes = Estacoes::lanca(tmp.dir(), n, cada, Linhas, Produtos);
         qint64 quantidades = 0;
         for (auto& p : estacoes) {
             const Estacoes::Feito f = Estacoes::termina(*p);
@@ -141,8 +139,8 @@ TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
     // postings as the other.
     int documentos = 0;
     for (int vez = 0; vez < 6; ++vez) {
-        auto p = Estacoes::lanca(tmp.dir(), vez, 100000, Linhas, Produtos);
-        QThread::msleep(150 + QRandomGenerator::global()->bounded(250));
+        auto p = std::move(Estacoes::lanca(tmp.dir(), 1, 100000, Linhas, Produtos).front());
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(250));
         ::kill(pid_t(p->processId()), SIGKILL);
         p->waitForFinished(10000);
         Db::openMain(tmp.dir());  // reads the files as the next station would

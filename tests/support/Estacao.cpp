@@ -2,7 +2,9 @@
 // the benchmark that run several at once, each in a process of its own.
 //
 //   lumora_estacao <pasta> lanca <lançamentos> <linhas> <produtos> <estação> [espera ms]
-//     Posts stock entries, each in one transaction: a document number taken
+//     With the files open it prints "pronta" and waits for a line on its
+//     input, so that stations started together post together. Then posts
+//     stock entries, each in one transaction: a document number taken
 //     inside it (NumeroDocumento), one movpro row and one ActualizaStock per
 //     line, on products shared with the other stations, with the cost
 //     history of the first line. Prints one line:
@@ -34,6 +36,11 @@ int lanca(const QStringList& a)
     int guardados = 0, recusados = 0;
     qint64 soma = 0;
     std::string esperas;
+    std::printf("pronta\n");
+    std::fflush(stdout);
+    char linha[16];
+    if (!std::fgets(linha, sizeof linha, stdin))
+        return 1;
     for (int i = 0; i < n; ++i) {
         qint64 quantas = 0;
         try {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace Estacoes {
 
@@ -17,13 +18,19 @@ inline std::unique_ptr<QProcess> inicia(const QString& pasta, const QStringList&
     return p;
 }
 
+// Waits for the station's first line.
+inline QByteArray linha(QProcess& p)
+{
+    while (!p.canReadLine() && p.state() == QProcess::Running)
+        p.waitForReadyRead(100);
+    return p.readLine().trimmed();
+}
+
 // A station that has taken the write turn and holds it `ms`, storing nothing.
 inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms)
 {
     auto p = inicia(pasta, {QStringLiteral("segura"), QString::number(ms)});
-    while (!p->canReadLine() && p->state() == QProcess::Running)
-        p->waitForReadyRead(100);
-    EXPECT_EQ(p->readLine().trimmed(), "segura") << p->readAllStandardError().toStdString();
+    EXPECT_EQ(linha(*p), "segura") << p->readAllStandardError().toStdString();
     return p;
 }
 
@@ -34,11 +41,22 @@ struct Feito {
     QList<qint64> esperas;  // µs each posting waited for the write lock
 };
 
-// Stations posting `n` entries of `linhas` lines on `produtos` shared products.
-inline std::unique_ptr<QProcess> lanca(const QString& pasta, int estacao, int n, int linhas, int produtos)
+// `estacoes` stations posting `n` entries each of `linhas` lines on `produtos`
+// shared products, started together once every one has its files open.
+inline std::vector<std::unique_ptr<QProcess>> lanca(const QString& pasta, int estacoes, int n, int linhas,
+                                                    int produtos)
 {
-    return inicia(pasta, {QStringLiteral("lanca"), QString::number(n), QString::number(linhas),
-                          QString::number(produtos), QString::number(estacao)});
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int e = 0; e < estacoes; ++e)
+        ps.push_back(inicia(pasta, {QStringLiteral("lanca"), QString::number(n), QString::number(linhas),
+                                    QString::number(produtos), QString::number(e)}));
+    for (auto& p : ps)
+        EXPECT_EQ(linha(*p), "pronta") << p->readAllStandardError().toStdString();
+    for (auto& p : ps) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+    return ps;
 }
 
 inline Feito termina(QProcess& p, int limiteMs = 120000)
