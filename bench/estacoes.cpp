@@ -5,15 +5,20 @@
 // for its turn and write lock (median, 99th percentile, maximum), and the
 // postings refused (there must be none, over all rounds). The single
 // station's rate is the ceiling: the ratio shows what sharing one folder costs.
+//   bench_estacoes [rounds] [motor]
+// "motor" runs the same without the stations' queue (the engine's own 5 s
+// wait alone), for comparison.
 #include "platform/Db.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,9 +41,13 @@ double quantil(const std::vector<qint64>& v, double q)
     return v[std::min(v.size() - 1, size_t(q * double(v.size())))] / 1000.0;
 }
 
-Ronda corre(int estacoes)
+// `semFila`: the lock file is a folder, so the stations have only the
+// engine's own wait, of 5 s, as before the queue.
+Ronda corre(int estacoes, bool semFila)
 {
     QTemporaryDir pasta;
+    if (semFila)
+        QDir(pasta.path()).mkdir(QStringLiteral("wkora7.lck"));
     Db::openMain(pasta.path());
     {
         Transaction tx;
@@ -55,7 +64,8 @@ Ronda corre(int estacoes)
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(LUMORA_ESTACAO),
                  {pasta.path(), QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
-                  QString::number(Produtos), QString::number(e)});
+                  QString::number(Produtos), QString::number(e), QString::number(semFila ? 5000 : 30000)});
+        p->waitForStarted(-1);
         ps.push_back(std::move(p));
     }
     for (auto& p : ps)
@@ -72,9 +82,11 @@ Ronda corre(int estacoes)
     std::vector<qint64> esperas;
     for (auto& p : ps) {
         p->waitForFinished(-1);
-        const QList<QByteArray> partes = p->readAllStandardOutput().trimmed().split(' ');
+        const QByteArray saida = p->readAllStandardOutput().trimmed();
+        const QList<QByteArray> partes = saida.split(' ');
         if (partes.size() < 4 || partes.at(0) != "feito") {
-            std::fprintf(stderr, "estação sem resultado: %s\n", p->readAllStandardError().constData());
+            std::fprintf(stderr, "estação sem resultado (%d): %s %s\n", p->exitCode(), saida.left(80).constData(),
+                         p->readAllStandardError().constData());
             r.recusados += Lancamentos;
             continue;
         }
@@ -98,15 +110,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The disk is shared with whatever else runs: the rounds go 1, 2, 4, 8
     // stations in turn, and each N shows its median round.
+    // "motor" after the rounds: without the queue, for comparison.
     const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool semFila = argc > 2 && std::strcmp(argv[2], "motor") == 0;
     const std::vector<int> ns{1, 2, 4, 8};
     std::vector<std::vector<Ronda>> porN(ns.size());
     for (int k = 0; k < rondas; ++k)
         for (size_t i = 0; i < ns.size(); ++i)
-            porN[i].push_back(corre(ns[i]));
+            porN[i].push_back(corre(ns[i], semFila));
     std::printf("%d five-line stock postings a station on %d shared products, one transaction each "
-                "(median of %d rounds)\n",
-                Lancamentos, Produtos, rondas);
+                "(median of %d rounds)%s\n",
+                Lancamentos, Produtos, rondas, semFila ? ", the engine's wait alone" : "");
     std::printf("  %8s %12s %12s %12s %12s %9s %14s\n", "stations", "postings/s", "wait median", "wait p99",
                 "wait max", "refused", "rate / 1 st.");
     double teto = 0;
