@@ -1,15 +1,21 @@
 // Stock posting throughput: ActualizaStock against the same rows written by
 // bare statements on the same connection, in one long transaction and in many
-// one-posting transactions (where the commit's flush to disk dominates); then
-// the stock query and the cost-history append.
+// one-posting transactions (where the commit's flush to disk dominates), the
+// latter also against the same rows committed in a file of their own, with no
+// other file attached; then the stock query and the cost-history append.
 #include "platform/Db.h"
+#include "platform/Schema.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -52,25 +58,90 @@ void rotina(const QString& serie, int i)
     ActualizaStock(l.quant, l.valor, Currency(), l.armazem, codigo(serie, l.produto), l.afecta, QString());
 }
 
+// A statement run for the bare postings: its rows changed.
+using Executa = std::function<int(const QString& sql, const QVariantList& binds)>;
+
+int executaDb(const QString& sql, const QVariantList& binds) { return db().execCount(sql, binds); }
+
 // The same rows by hand: the counter, then the accumulator row updated in
 // place or added when the update found none.
-void bare(const QString& serie, int i)
+void bare(const QString& serie, int i, const Executa& exec = executaDb)
 {
     const Lancamento l = lancamento(i);
     const QString p = codigo(serie, l.produto);
-    db().exec(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"), {l.quant, p});
+    exec(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"), {l.quant, p});
     const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
     const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
     const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
-    const int n = db().execCount(
+    const int n = exec(
         entrada ? QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? and armazem = ?")
                 : QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?"),
         entrada ? QVariantList{q, v, 0.0, p, l.armazem} : QVariantList{q, v, p, l.armazem});
     if (n == 0)
-        db().exec(entrada ? QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, ?, ?, ?)")
-                          : QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, ?)"),
-                  entrada ? QVariantList{p, l.armazem, q, v, 0.0} : QVariantList{p, l.armazem, q, v});
+        exec(entrada ? QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, ?, ?, ?)")
+                     : QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, ?)"),
+             entrada ? QVariantList{p, l.armazem, q, v, 0.0} : QVariantList{p, l.armazem, q, v});
 }
+
+// A file holding only the product and accumulator tables, on a connection of
+// its own with nothing attached: what one posting's commit costs at the least.
+class FicheiroUnico {
+public:
+    explicit FicheiroUnico(const QString& pasta)
+    {
+        m_c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_unico"));
+        m_c.setDatabaseName(QDir(pasta).filePath(QStringLiteral("unico.db")));
+        if (!m_c.open())
+            falha(m_c.lastError());
+        executa(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+        for (const char* nome : {"produto", "proacu"}) {
+            const Schema::Tabela* t = Schema::tabela(QLatin1String(nome));
+            executa(Schema::createSql(*t, QStringLiteral("main")), {});
+            for (const Schema::Indice& i : t->indices)
+                executa(QStringLiteral("create %1index \"%2\" on \"%3\" (%4)")
+                            .arg(i.unico ? QStringLiteral("unique ") : QString(), i.nome, t->nome,
+                                 i.campos.join(QLatin1Char(','))),
+                        {});
+        }
+        executa(QStringLiteral("begin"), {});
+        for (int i = 0; i < Produtos; ++i)
+            executa(QStringLiteral("insert into produto (Codigo, NOME) values (?, ?)"),
+                    {codigo(QStringLiteral("U0_"), i), QStringLiteral("Produto ") + QString::number(i)});
+        executa(QStringLiteral("commit"), {});
+    }
+    ~FicheiroUnico()
+    {
+        m_c.close();
+        m_c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_unico"));
+    }
+    int executa(const QString& sql, const QVariantList& binds)
+    {
+        QSqlQuery q(m_c);
+        if (!q.prepare(sql))
+            falha(q.lastError());
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec())
+            falha(q.lastError());
+        return q.numRowsAffected();
+    }
+    // One posting in its own transaction.
+    void lanca(int i)
+    {
+        executa(QStringLiteral("begin"), {});
+        bare(QStringLiteral("U0_"), i, [this](const QString& s, const QVariantList& b) { return executa(s, b); });
+        executa(QStringLiteral("commit"), {});
+    }
+
+private:
+    [[noreturn]] static void falha(const QSqlError& e)
+    {
+        std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.text()));
+        std::exit(1);
+    }
+    QSqlDatabase m_c;
+};
 
 double ms(const std::function<void()>& f)
 {
@@ -117,19 +188,25 @@ int main(int argc, char** argv)
         std::printf("  ratio routine / bare: %.2f\n\n", median(r) / median(b));
     }
 
-    // 2. 1,000 postings, each in its own transaction. The two kinds alternate
-    // posting by posting, so that both meet the same disk.
+    // 2. 1,000 postings, each in its own transaction. The three kinds alternate
+    // posting by posting, so that all meet the same disk. The single file is
+    // the floor: the program's files cost no more than it when a posting
+    // writes only the main file.
     {
         constexpr int N = 1000;
-        double r = 0, b = 0;
+        FicheiroUnico unico(dir.path());
+        double r = 0, b = 0, u = 0;
         for (int i = 0; i < N; ++i) {
             r += ms([&] { rotina(QStringLiteral("R0_"), i); });
             b += ms([&] { Transaction tx; bare(QStringLiteral("B0_"), i); tx.commit(); });
+            u += ms([&] { unico.lanca(i); });
         }
         std::printf("%d postings, one transaction each (interleaved)\n", N);
         linha("ActualizaStock (own transaction)", r, N, "postings");
         linha("bare statements + commit", b, N, "postings");
-        std::printf("  ratio routine / bare: %.2f\n\n", r / b);
+        linha("bare, single file + commit", u, N, "postings");
+        std::printf("  ratio routine / bare: %.2f\n", r / b);
+        std::printf("  ratio routine / single-file commit: %.2f\n\n", r / u);
     }
 
     // 3. 100,000 stock queries over products with 3 rows each.

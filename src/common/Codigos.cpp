@@ -2,6 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -107,11 +108,8 @@ QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data));
 
 QString ProximoNumero(const QString& tipo, const QString& tabela)
 {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!ident.match(tabela).hasMatch())
-        throw Erro(ErrNo::TabelaNaoExiste, QStringLiteral("Tabela inválida: ") + tabela);
-    const QVariant a =
-        db().scalar(QStringLiteral("select max(numero) as a from %1 where tipo = ?").arg(tabela), {tipo});
+    const QVariant a = db().scalar(
+        QStringLiteral("select max(numero) as a from %1 where tipo = ?").arg(Sql::nomeVerificado(tabela)), {tipo});
     if (a.isNull() || !a.isValid())
         return QStringLiteral("1");
     const QString s = a.toString().trimmed();
@@ -127,6 +125,12 @@ QString ProximoNumero(const QString& tipo, const QString& tabela)
     if (v == 0)
         return QStringLiteral("1");
     return QString::number(v + 1);
+}
+
+QString NumeroDocumento(const QString& tipo, const QString& tabela)
+{
+    db().exigeTransacao(QStringLiteral("Número de documento (%1) pedido").arg(tipo));
+    return PreencheZeros(ProximoNumero(tipo, tabela), 10);
 }
 
 QStringList SeparaPalavras(const QString& texto, int* n)

@@ -24,8 +24,15 @@ QString FormataData(const QDate& data);
 QString FormataDataBD(const QDate& data);
 
 // The next document number of movement type `tipo` in `tabela` (the highest
-// stored number + 1, or 1), without fill. Throws Erro.
+// stored number + 1, or 1), without fill. Throws Erro. What a window shows
+// before the posting is only a preview of the number the document gets.
 QString ProximoNumero(const QString& tipo, const QString& tabela);
+
+// The number a document of type `tipo` is stored under in `tabela`: the next
+// number filled with zeros to 10 characters. Taken inside the posting's
+// transaction, whose turn keeps every other station from taking the same
+// number before the document is stored; outside one it throws Erro 3034.
+QString NumeroDocumento(const QString& tipo, const QString& tabela);
 
 // Splits at every single blank: words in positions 1..n, position 0 empty.
 // A text without blanks gives n = 0.

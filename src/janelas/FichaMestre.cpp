@@ -3,11 +3,11 @@
 #include "common/Codigos.h"
 #include "common/PadraoLike.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/Sql.h"
 
 #include <algorithm>
 #include <vector>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace Fichas {
@@ -20,24 +20,16 @@ QString colunasLista(const DescricaoFicha& d)
 {
     QStringList l;
     for (const ColunaLista& c : d.colunas)
-        l << nomeSql(c.campo);
+        l << Sql::nomeVerificado(c.campo);
     return l.join(QLatin1Char(','));
 }
 
 // Name order; the row id keeps the pages apart when names repeat.
 QString ordemNome(const DescricaoFicha& d)
 {
-    return QStringLiteral("order by %1, %2").arg(nomeSql(d.campoOrdem), Sql::idLinha());
+    return QStringLiteral("order by %1, %2").arg(Sql::nomeVerificado(d.campoOrdem), Sql::idLinha());
 }
 
-}
-
-QString nomeSql(const QString& nome)
-{
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!ident.match(nome).hasMatch())
-        throw Erro(3265, QStringLiteral("Nome inválido: ") + nome);
-    return Sql::nome(nome);
 }
 
 // ---------------------------------------------------------------- codes
@@ -86,7 +78,7 @@ FonteFicha::FonteFicha(QString tabela, QString campoCodigo, int largura)
 
 bool FonteFicha::le(const QString& condicao, const QVariantList& binds, const QString& ordem)
 {
-    QString sql = QStringLiteral("select %1 as %2, * from %3").arg(Sql::idLinha(), RowId, nomeSql(m_tabela));
+    QString sql = QStringLiteral("select %1 as %2, * from %3").arg(Sql::idLinha(), RowId, Sql::nomeVerificado(m_tabela));
     if (!condicao.isEmpty())
         sql += QStringLiteral(" where ") + condicao;
     if (!ordem.isEmpty())
@@ -109,7 +101,7 @@ bool FonteFicha::le(const QString& condicao, const QVariantList& binds, const QS
 
 bool FonteFicha::primeiro()
 {
-    const QString c = nomeSql(m_codigo);
+    const QString c = Sql::nomeVerificado(m_codigo);
     if (le({}, {}, QStringLiteral("order by %1, %2").arg(c, Sql::idLinha())))
         return true;
     m_actual = {};
@@ -118,7 +110,7 @@ bool FonteFicha::primeiro()
 
 bool FonteFicha::ultimo()
 {
-    const QString c = nomeSql(m_codigo);
+    const QString c = Sql::nomeVerificado(m_codigo);
     if (le({}, {}, QStringLiteral("order by %1 desc, %2 desc").arg(c, Sql::idLinha())))
         return true;
     m_actual = {};
@@ -129,7 +121,7 @@ bool FonteFicha::seguinte()
 {
     if (!temActual())
         return primeiro();
-    const QString c = nomeSql(m_codigo);
+    const QString c = Sql::nomeVerificado(m_codigo);
     if (le(QStringLiteral("(%1, %2) > (?, ?)").arg(c, Sql::idLinha()), {m_actual.valor(m_codigo), m_actual.rowid},
            QStringLiteral("order by %1, %2").arg(c, Sql::idLinha())))
         return true;
@@ -140,7 +132,7 @@ bool FonteFicha::anterior()
 {
     if (!temActual())
         return primeiro();
-    const QString c = nomeSql(m_codigo);
+    const QString c = Sql::nomeVerificado(m_codigo);
     if (le(QStringLiteral("(%1, %2) < (?, ?)").arg(c, Sql::idLinha()), {m_actual.valor(m_codigo), m_actual.rowid},
            QStringLiteral("order by %1 desc, %2 desc").arg(c, Sql::idLinha())))
         return true;
@@ -156,8 +148,8 @@ bool FonteFicha::releSeExiste()
 
 bool FonteFicha::procuraCodigo(const QString& codigo)
 {
-    return le(QStringLiteral("%1 = ?").arg(nomeSql(m_codigo)), {codigo},
-              QStringLiteral("order by %1, %2").arg(nomeSql(m_codigo), Sql::idLinha()));
+    return le(QStringLiteral("%1 = ?").arg(Sql::nomeVerificado(m_codigo)), {codigo},
+              QStringLiteral("order by %1, %2").arg(Sql::nomeVerificado(m_codigo), Sql::idLinha()));
 }
 
 bool FonteFicha::vaiPara(qint64 rowid) { return le(Sql::idLinha() + QStringLiteral(" = ?"), {rowid}, {}); }
@@ -173,7 +165,7 @@ const Registo& FonteFicha::releActual()
 
 bool FonteFicha::vazia() const
 {
-    return !db().scalar(QStringLiteral("select exists (select 1 from %1)").arg(nomeSql(m_tabela))).toBool();
+    return !db().scalar(QStringLiteral("select exists (select 1 from %1)").arg(Sql::nomeVerificado(m_tabela))).toBool();
 }
 
 qint64 FonteFicha::proposta(int largura) const
@@ -185,13 +177,13 @@ qint64 FonteFicha::proposta(int largura) const
     qint64 limite = 1;  // the first number too long for the code
     for (int i = 0; i < largura && limite < (qint64(1) << 60); ++i)
         limite *= 10;
-    const QString c = nomeSql(m_codigo);
+    const QString c = Sql::nomeVerificado(m_codigo);
     const QString ultimo =
-        db().scalar(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(c, nomeSql(m_tabela))).toString();
+        db().scalar(QStringLiteral("select %1 from %2 order by %1 desc limit 1").arg(c, Sql::nomeVerificado(m_tabela))).toString();
     if (ultimo.size() == largura && SoDigitos(ultimo) && ultimo.toLongLong() + 1 < limite)
         return ultimo.toLongLong() + 1;
     std::vector<qint64> numeros;
-    QSqlQuery q = db().exec(QStringLiteral("select %1 from %2").arg(c, nomeSql(m_tabela)));
+    QSqlQuery q = db().exec(QStringLiteral("select %1 from %2").arg(c, Sql::nomeVerificado(m_tabela)));
     while (db().next(q)) {
         const QString codigo = q.value(0).toString();
         bool ok = false;
@@ -238,40 +230,47 @@ void FonteFicha::eliminaActual()
     elimina(m_actual.rowid);
 }
 
-qint64 FonteFicha::insere(const QVariantMap& campos)
+qint64 FonteFicha::insere(const QVariantMap& pedidos)
 {
+    const QVariantMap campos = Escrita::textos(m_tabela, pedidos);
     QStringList nomes, marcas;
     QVariantList valores;
     for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        nomes << nomeSql(it.key());
+        nomes << Sql::nomeVerificado(it.key());
         marcas << QStringLiteral("?");
         valores << it.value();
     }
     Transaction tx;
     const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
-                                             .arg(nomeSql(m_tabela), nomes.join(QLatin1String(", ")),
+                                             .arg(Sql::nomeVerificado(m_tabela), nomes.join(QLatin1String(", ")),
                                                   marcas.join(QLatin1String(", "))),
                                          valores);
     tx.commit();
     return rowid;
 }
 
-void FonteFicha::altera(qint64 rowid, const QVariantMap& campos)
+void FonteFicha::altera(qint64 rowid, const QVariantMap& pedidos)
 {
     if (rowid < 0)
         throw semRegistoActual();
+    if (pedidos.isEmpty())
+        return;
+    const QVariantMap limpos = Escrita::textos(m_tabela, pedidos);
+    Transaction tx;
+    const QVariantMap campos = Escrita::mudados(db(), m_tabela, rowid, limpos);
+    if (campos.isEmpty()) {
+        tx.commit();
+        return;
+    }
     QStringList sets;
     QVariantList valores;
     for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        sets << nomeSql(it.key()) + QStringLiteral(" = ?");
+        sets << Sql::nomeVerificado(it.key()) + QStringLiteral(" = ?");
         valores << it.value();
     }
-    if (sets.isEmpty())
-        return;
     valores << rowid;
-    Transaction tx;
     const int n = db().execCount(
-        QStringLiteral("update %1 set %2 where %3 = ?").arg(nomeSql(m_tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
+        QStringLiteral("update %1 set %2 where %3 = ?").arg(Sql::nomeVerificado(m_tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
         valores);
     if (n == 0)
         throw registoEliminado();
@@ -283,7 +282,7 @@ void FonteFicha::elimina(qint64 rowid)
     if (rowid < 0)
         throw semRegistoActual();
     Transaction tx;
-    const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(nomeSql(m_tabela), Sql::idLinha()), {rowid});
+    const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(Sql::nomeVerificado(m_tabela), Sql::idLinha()), {rowid});
     if (n == 0)
         throw registoEliminado();
     tx.commit();
@@ -300,12 +299,12 @@ QString padraoComeca(const QString& texto) { return EscapaLike(texto) + QLatin1C
 ConsultaLista consultaPesquisa(const DescricaoFicha& d, const QStringList& textos)
 {
     ConsultaLista c;
-    c.sql = QStringLiteral("select %1 from %2 where %3 > 0").arg(colunasLista(d), nomeSql(d.tabela), Sql::nome(QStringLiteral("record")));
+    c.sql = QStringLiteral("select %1 from %2 where %3 > 0").arg(colunasLista(d), Sql::nomeVerificado(d.tabela), Sql::nome(QStringLiteral("record")));
     for (int i = 0; i < d.filtros.size() && i < textos.size(); ++i) {
         const QString t = textos[i].trimmed();
         if (t.isEmpty())
             continue;
-        c.sql += QStringLiteral(" and ") + Sql::semelhante(nomeSql(d.filtros[i].campo));
+        c.sql += QStringLiteral(" and ") + Sql::semelhante(Sql::nomeVerificado(d.filtros[i].campo));
         c.binds << padraoContem(t);
     }
     c.ordem = ordemNome(d);
@@ -315,10 +314,10 @@ ConsultaLista consultaPesquisa(const DescricaoFicha& d, const QStringList& texto
 ConsultaLista consultaVerTodos(const DescricaoFicha& d, const QString& chave, bool todaChave)
 {
     ConsultaLista c;
-    c.sql = QStringLiteral("select %1 from %2").arg(colunasLista(d), nomeSql(d.tabela));
+    c.sql = QStringLiteral("select %1 from %2").arg(colunasLista(d), Sql::nomeVerificado(d.tabela));
     const QString k = chave.trimmed();
     if (!k.isEmpty()) {
-        c.sql += QStringLiteral(" where ") + Sql::semelhante(nomeSql(d.campoOrdem));
+        c.sql += QStringLiteral(" where ") + Sql::semelhante(Sql::nomeVerificado(d.campoOrdem));
         c.binds << (todaChave ? padraoContem(k) : padraoComeca(k));
     }
     c.ordem = ordemNome(d);
@@ -330,7 +329,7 @@ QString ordemColuna(const DescricaoFicha& d, int coluna, bool descendente)
     if (coluna < 0 || coluna >= d.colunas.size())
         return ordemNome(d);
     return QStringLiteral("order by upper(%1) %2, %3")
-        .arg(nomeSql(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"),
+        .arg(Sql::nomeVerificado(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"),
              Sql::idLinha());
 }
 

@@ -118,7 +118,4 @@ ConsultaLista consultaVerTodos(const DescricaoFicha& d, const QString& chave, bo
 // without regard to case.
 QString ordemColuna(const DescricaoFicha& d, int coluna, bool descendente);
 
-// A table or field name of a description, quoted for SQL.
-QString nomeSql(const QString& nome);
-
 }

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/Sql.h"
 
 #include <QSqlRecord>
@@ -148,9 +149,10 @@ qint64 TabelaReferencia::editaActual()
     return rowid;
 }
 
-qint64 TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos)
+qint64 TabelaReferencia::insere(const QString& codigo, const QVariantMap& pedidos)
 {
     m_ordenada = true;
+    const QVariantMap campos = Escrita::textos(m_d.tabela, pedidos);
     QStringList nomes{Sql::nome(m_d.campoCodigo)};
     QStringList marcas{QStringLiteral("?")};
     QVariantList valores{codigo};
@@ -168,11 +170,22 @@ qint64 TabelaReferencia::insere(const QString& codigo, const QVariantMap& campos
     return rowid;
 }
 
-void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
+void TabelaReferencia::altera(qint64 rowid, const QVariantMap& pedidos)
 {
     m_ordenada = true;
-    if (campos.isEmpty())
+    if (pedidos.isEmpty())
         return;
+    const QVariantMap limpos = Escrita::textos(m_d.tabela, pedidos);
+    Transaction tx;
+    if (rowid == m_rowidEdicao)
+        confirmaCodigo(rowid, m_codigoEdicao);
+    else
+        confirmaLinha(rowid);
+    const QVariantMap campos = Escrita::mudados(db(), m_d.tabela, rowid, limpos);
+    if (campos.isEmpty()) {
+        tx.commit();
+        return;
+    }
     QStringList sets;
     QVariantList valores;
     for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
@@ -180,11 +193,6 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& campos)
         valores << it.value();
     }
     valores << rowid;
-    Transaction tx;
-    if (rowid == m_rowidEdicao)
-        confirmaCodigo(rowid, m_codigoEdicao);
-    else
-        confirmaLinha(rowid);
     const int n = db().execCount(
         QStringLiteral("update %1 set %2 where %3 = ?")
             .arg(Sql::nome(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),

@@ -17,15 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
 
 namespace {
-// The number of a name that is not in the collection (a table or field name
-// that the calling code got wrong).
-constexpr int NomeInexistente = 3265;
-
 int g_direccao = 0;
 
 QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
@@ -37,14 +32,9 @@ struct Ampulheta {
 
 bool campoTexto(const QString& tabela, const QString& campo)
 {
-    const Schema::Tabela* t = Schema::tabela(tabela.section(QLatin1Char('.'), -1));
-    if (!t)
-        return false;
-    for (const Schema::Campo& c : t->campos)
-        if (c.nome.compare(campo, Qt::CaseInsensitive) == 0)
-            return c.tipo == Schema::Tipo::Texto || c.tipo == Schema::Tipo::Memo ||
-                   c.tipo == Schema::Tipo::Data || c.tipo == Schema::Tipo::DataHora;
-    return false;
+    const Schema::Campo* c = Schema::campo(tabela, campo);
+    return c && (c->tipo == Schema::Tipo::Texto || c->tipo == Schema::Tipo::Memo ||
+                 c->tipo == Schema::Tipo::Data || c->tipo == Schema::Tipo::DataHora);
 }
 
 QStringList vazia(int n)
@@ -56,44 +46,23 @@ QStringList vazia(int n)
 }
 }
 
-QString NomeSql(const QString& nome)
-{
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    const QStringList partes = nome.trimmed().split(QLatin1Char('.'));
-    if (partes.size() > 2)
-        throw Erro(NomeInexistente, QStringLiteral("Nome inválido na pesquisa: ") + nome);
-    QStringList out;
-    for (const QString& p : partes) {
-        if (!ident.match(p).hasMatch())
-            throw Erro(NomeInexistente, QStringLiteral("Nome inválido na pesquisa: ") + nome);
-        out << Sql::nome(p);
-    }
-    return out.join(QLatin1Char('.'));
-}
-
-QString CondicaoSemWhere(const QString& condicao)
-{
-    static const QRegularExpression where(QStringLiteral("^\\s*where(\\s|\\(|$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString c = condicao.trimmed();
-    const QRegularExpressionMatch m = where.match(c);
-    if (m.hasMatch())
-        c = c.mid(m.capturedStart(1)).trimmed();
-    return c;
-}
-
-ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const QString& condicao,
+ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const CondicaoPesquisa& condicao,
                                int coluna, const QString& chave)
 {
     QStringList lista;
     for (const QString& c : campos)
-        lista << NomeSql(c);
+        lista << Sql::nomeVerificado(c);
     ConsultaPesquisa q;
-    q.sql = QStringLiteral("select %1 from %2").arg(lista.join(QLatin1Char(',')), NomeSql(tabela));
+    q.sql = QStringLiteral("select %1 from %2").arg(lista.join(QLatin1Char(',')), Sql::nomeVerificado(tabela));
     QStringList onde;
-    const QString fixa = CondicaoSemWhere(condicao);
-    if (!fixa.isEmpty())
-        onde << QLatin1Char('(') + fixa + QLatin1Char(')');
+    for (const FiltroPesquisa& f : condicao) {
+        const QString campo = Sql::nomeVerificado(f.campo);
+        if (f.valores.size() == 1)
+            onde << campo + QStringLiteral(" = ?");
+        else
+            onde << QStringLiteral("%1 in (%2)").arg(campo, QStringList(f.valores.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        q.binds << f.valores;
+    }
     const QString k = chave.trimmed();
     if (!k.isEmpty() && coluna >= 1 && coluna <= campos.size()) {
         onde << Sql::semelhante(lista[coluna - 1]);
@@ -108,7 +77,7 @@ QString OrdemPesquisa(const QStringList& campos, const QString& tabela, int colu
 {
     if (coluna < 1 || coluna > campos.size())
         return {};
-    const QString campo = NomeSql(campos[coluna - 1]);
+    const QString campo = Sql::nomeVerificado(campos[coluna - 1]);
     // A text column sorts as it is (an index on it can serve); any other is
     // turned into text first, so that 10 comes before 9 as in the list.
     const QString chave =
@@ -117,13 +86,13 @@ QString OrdemPesquisa(const QStringList& campos, const QString& tabela, int colu
                     .arg(Sql::semCaixa(chave), descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
     for (int i = 0; i < campos.size(); ++i)
         if (i != coluna - 1)
-            o += QStringLiteral(", ") + NomeSql(campos[i]);
+            o += QStringLiteral(", ") + Sql::nomeVerificado(campos[i]);
     return o;
 }
 
 int WPesqTabelas::direccao() { return g_direccao; }
 
-WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
                            const QStringList& titulos, const QList<int>& larguras, const QString& tabela,
                            QWidget* parent)
     : QDialog(parent), m_ordem(ordem), m_condicao(condicao), m_campos(campos), m_titulos(titulos), m_tabela(tabela)
@@ -350,7 +319,7 @@ void WPesqTabelas::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void PesquisaTabela(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+void PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
                     const QStringList& titulos, const QList<int>& larguras, const QString& tabela)
 {
     if (campos.size() != titulos.size()) {

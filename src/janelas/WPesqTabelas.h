@@ -21,21 +21,24 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-// A table or field name given by the calling code, checked and quoted for
-// SQL ("clientes", "wcartao.movcartao"). Throws Erro on anything else.
-QString NomeSql(const QString& nome);
-// The caller's fixed condition without its leading "where"; empty for none.
-QString CondicaoSemWhere(const QString& condicao);
+// A fixed condition of a lookup: the rows whose field `campo` holds one of
+// `valores`. The values are bound, never written into the statement, so no
+// caller can pass typed text into one; several filters all hold.
+struct FiltroPesquisa {
+    QString campo;
+    QVariantList valores;
+};
+using CondicaoPesquisa = QList<FiltroPesquisa>;
 
 struct ConsultaPesquisa {
     QString sql;
     QVariantList binds;
 };
-// select "f1","f2" from "tabela" [where (<condição>) [and "fk" like ? escape '\']];
+// select "f1","f2" from "tabela" [where "campo" = ? ... [and "fk" like ? escape '\']];
 // `coluna` (1-based) is the column searched, `chave` the key (trimmed; an empty
 // key searches nothing; letters match whatever their case, accented ones too).
 // Throws Erro for a name that is not one.
-ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const QString& condicao,
+ConsultaPesquisa MontaPesquisa(const QStringList& campos, const QString& tabela, const CondicaoPesquisa& condicao,
                                int coluna, const QString& chave);
 // "order by" on `coluna` (1-based) comparing the cells as text without regard
 // to case, ascending or descending, the other columns breaking ties.
@@ -45,7 +48,7 @@ class WPesqTabelas : public QDialog {
     Q_OBJECT
 public:
     // The lists hold one entry per column, column 1 first.
-    WPesqTabelas(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+    WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
                  const QStringList& titulos, const QList<int>& larguras, const QString& tabela,
                  QWidget* parent = nullptr);
 
@@ -85,7 +88,7 @@ private:
     void seleccionaPrimeira();
 
     int m_ordem;
-    QString m_condicao;
+    CondicaoPesquisa m_condicao;
     QStringList m_campos;
     QStringList m_titulos;
     QString m_tabela;
@@ -95,5 +98,5 @@ private:
 // Shows the lookup modally and returns when it is closed, the answer in
 // sessao().RetPesquisa. Lists of different sizes: "Arrays mal definidos !",
 // no window and RetPesquisa left as it was.
-void PesquisaTabela(int ordem, const QString& titulo, const QString& condicao, const QStringList& campos,
+void PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
                     const QStringList& titulos, const QList<int>& larguras, const QString& tabela);

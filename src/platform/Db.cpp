@@ -75,9 +75,29 @@ Db::Db(const QString& dir, const QString& connectionName)
             throw Erro(ErrNo::PermissaoNegada, QDir::toNativeSeparators(ficheiro.filePath())
                                                    + QStringLiteral(": ficheiro sem permissão de escrita"));
     }
+    try {
+        abre();
+    } catch (const Erro& e) {
+        // Stations committing one posting after another hold the files
+        // locked for most of each moment, and a reader polling for a gap
+        // can miss every one: a station starting then reads them in its
+        // turn, between two postings.
+        if (e.numero() != ErrNo::RegistoBloqueado)
+            throw;
+        const auto vez = FilaEscrita::toma(m_dir);
+        abre();
+    }
+    preparaRegistoErros();
+}
+
+void Db::abre()
+{
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         c.setDatabaseName(path(DbFile::Principal));
+        // The engine's own wait is the last guard behind the stations' queue:
+        // with the turn taken its lock is free but for a write outside a
+        // transaction or a read finishing while the posting commits.
         c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!c.open()) {
             const Erro e = erroFromSql(c.lastError());
@@ -101,7 +121,6 @@ Db::Db(const QString& dir, const QString& connectionName)
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
-    preparaRegistoErros();
 }
 
 void Db::preparaRegistoErros()
@@ -227,12 +246,44 @@ qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
     return id;
 }
 
-void Db::begin()
+void Db::exigeTransacao(const QString& oQue) const
 {
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
+}
+
+void Db::begin()
+{
+    if (m_depth > 0) {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        ++m_depth;
+        return;
+    }
+    m_vez = FilaEscrita::toma(m_dir);
+    try {
+        // Without the queue (a file system without locks) the engine's wait
+        // is all there is: as patient as the queue's.
+        if (!m_vez->naFila() && !m_esperaLonga) {
+            exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(FilaEscrita::espera()));
+            m_esperaLonga = true;
+        }
+        exec(QStringLiteral("BEGIN"));
+    } catch (...) {
+        m_vez.reset();
+        throw;
+    }
+    // The write lock of the main file alone, taken now: a statement that
+    // writes the main file and changes nothing in it (with the file's space
+    // kept as it is, there is nothing to give back).
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("PRAGMA main.incremental_vacuum(1)"))) {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_vez.reset();
+        throw e;
+    }
+    q.finish();
     ++m_depth;
 }
 
@@ -240,10 +291,12 @@ void Db::commit()
 {
     if (m_depth <= 0)
         return;
-    if (m_depth == 1)
+    if (m_depth == 1) {
         exec(QStringLiteral("COMMIT"));
-    else
+        m_vez.reset();
+    } else {
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    }
     --m_depth;
 }
 
@@ -257,6 +310,7 @@ void Db::rollback()
     if (m_depth == 0) {
         m_perdida.reset();
         q.exec(QStringLiteral("ROLLBACK"));
+        m_vez.reset();
     } else {
         q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
         q.exec(QStringLiteral("RELEASE sp%1").arg(m_depth));

@@ -4,6 +4,7 @@
 // arrives as an Erro carrying the number of the program's error table.
 #include "platform/DbFiles.h"
 #include "platform/Erro.h"
+#include "platform/FilaEscrita.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -47,6 +48,10 @@ public:
     qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
     int transactionDepth() const { return m_depth; }
+    // Throws Erro 3034 naming `oQue` when no transaction is open: what must be
+    // done inside the posting's transaction (a document's number) cannot be
+    // done before it, or two stations could take the same.
+    void exigeTransacao(const QString& oQue) const;
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
@@ -57,6 +62,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void abre();
     void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
 
@@ -67,6 +73,9 @@ private:
     // full disk, an I/O error): every further statement of that posting fails
     // with it until the outermost guard ends.
     std::optional<Erro> m_perdida;
+    // The station's turn in the folder's queue, held by the outermost transaction.
+    std::unique_ptr<FilaEscrita::Vez> m_vez;
+    bool m_esperaLonga = false;
     std::function<bool(const QString&)> m_failHook;
 };
 
@@ -76,8 +85,14 @@ inline Db& db() { return Db::main(); }
 // Maps a failure of the database driver onto the program's error table.
 Erro erroFromSql(const QSqlError& e);
 
-// A posting's transaction. The outermost guard takes the write lock at once
-// (BEGIN IMMEDIATE); a guard opened inside another is a savepoint, whose
+// A posting's transaction. The outermost guard waits for the station's turn in
+// the folder's queue (FilaEscrita), then takes the write lock of the main file
+// at once, and of the main file alone: a side file (the cost history, the
+// counters) joins the transaction when the posting first writes it. A commit
+// that wrote only the main file then syncs that file alone; one that wrote a
+// side file too commits both together or neither. Every posting takes the
+// main file's lock first, so two stations never hold one file each waiting
+// for the other's. A guard opened inside another is a savepoint, whose
 // rollback undoes only its own writes. Destroyed without commit(): rolled back.
 class Transaction {
 public:

@@ -121,6 +121,17 @@ const Tabela* tabela(const QString& nome)
     return nullptr;
 }
 
+const Campo* campo(const QString& nomeTabela, const QString& nome)
+{
+    const Tabela* t = tabela(nomeTabela.section(QLatin1Char('.'), -1));
+    if (!t)
+        return nullptr;
+    for (const Campo& c : t->campos)
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
 QString createSql(const Tabela& t, const QString& schema)
 {
     QStringList cols;

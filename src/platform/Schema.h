@@ -66,6 +66,9 @@ Campo obrigatorio(Campo c);
 // All tables, in the order they are created.
 const QList<Tabela>& tabelas();
 const Tabela* tabela(const QString& nome);
+// The declared field `campo` of `tabela` (a file's name before the table's is
+// allowed: "wcartao.movcartao"), both without regard to case; null when undeclared.
+const Campo* campo(const QString& tabela, const QString& campo);
 
 // Creates what is missing in the files of `db`'s connection.
 void ensure(Db& db);

@@ -11,6 +11,12 @@ namespace Sql {
 // declared "CODIGO"): this engine matches names without regard to case.
 inline QString nome(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
 
+// A table or field name that reaches a statement from a description or a
+// caller ("clientes", "wcartao.movcartao": a file's name before the table's),
+// checked and quoted: letters, digits and "_", not starting with a digit.
+// Anything else throws Erro 3265 (a name that is not in the collection).
+QString nomeVerificado(const QString& n);
+
 // The column that names a row of any table for as long as the row exists,
 // whether or not the table has a key of its own.
 inline QString idLinha() { return QStringLiteral("rowid"); }

@@ -874,7 +874,7 @@ void WProduto::cancela()
 
 void WProduto::pesquisaFornecedor()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Fornecedores"), QString(),
+    PesquisaTabela(2, QStringLiteral("Pesquisa de Fornecedores"), {},
                    {QStringLiteral("codigo"), QStringLiteral("nome")}, {QStringLiteral("Codigo"), QStringLiteral("Nome")},
                    {15, 50}, QStringLiteral("fornecedor"));
     const QStringList& r = sessao().RetPesquisa;

@@ -1,6 +1,7 @@
 #include "shell/Aplicacao.h"
 
 #include "common/TrataErro.h"
+#include "platform/FilaEscrita.h"
 #include "platform/Sessao.h"
 #include "shell/AWMain.h"
 #include "shell/Arranque.h"
@@ -33,7 +34,16 @@ int carregaTraducoes(QObject* dono)
     return n;
 }
 
-Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(parent), m_args(argumentos) {}
+Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(parent), m_args(argumentos)
+{
+    // While a save waits for this station's turn to write, the hourglass shows.
+    FilaEscrita::defineAviso([](bool aEsperar) {
+        if (aEsperar)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+}
 
 bool Aplicacao::mostraLogin()
 {

@@ -161,7 +161,7 @@ void WLogin::ok()
 
 void WLogin::pesquisa()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Utilizadores"), QString(),
+    PesquisaTabela(2, QStringLiteral("Pesquisa de Utilizadores"), {},
                    {QStringLiteral("codigo"), QStringLiteral("login")},
                    {QStringLiteral("Codigo"), QStringLiteral("Login")}, {2, 20}, QStringLiteral("utilizadores"));
     // The code is looked up when the field is left: after a cancel the empty

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 __extension__ typedef __int128 Int128;
@@ -82,9 +83,15 @@ Currency CustoComposto(const QString& produto, const AvisoCusto& aviso)
 void GravaPrecos(const QString& codigo, Currency precMedio, Currency ptab)
 {
     // One statement: every right-hand side sees the row as it was, so
-    // `ultprectab` takes the table price from before this update.
+    // `ultprectab` takes the table price from before this update. Called
+    // alone, it takes the station's turn like any other posting.
+    std::optional<Transaction> propria;
+    if (db().transactionDepth() == 0)
+        propria.emplace();
     db().exec(QStringLiteral("update produto set prec_medio = ?, ultprectab = PTab, PTab = ? where Codigo = ?"),
               {precMedio.toDb(), ptab.toDb(), codigo});
+    if (propria)
+        propria->commit();
 }
 
 Currency ArredondaMeio(Currency valor)

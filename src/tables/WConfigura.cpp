@@ -121,7 +121,7 @@ bool eTecla31(const QKeyEvent* k)
 
 struct Pesquisa {
     QString titulo;
-    QString condicao;
+    CondicaoPesquisa condicao;
     QStringList campos;
     QStringList titulos;
     QList<int> larguras;
@@ -130,7 +130,7 @@ struct Pesquisa {
 
 const Pesquisa& pesquisaArmazens()
 {
-    static const Pesquisa p{QStringLiteral("Pesquisa da Tabela de Armazens"), QString(),
+    static const Pesquisa p{QStringLiteral("Pesquisa da Tabela de Armazens"), {},
                             {QStringLiteral("codigo"), QStringLiteral("descricao")},
                             {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50},
                             QStringLiteral("armazem")};
@@ -139,7 +139,7 @@ const Pesquisa& pesquisaArmazens()
 
 const Pesquisa& pesquisaProdutos()
 {
-    static const Pesquisa p{QStringLiteral("Pesquisa de Produtos"), QString(),
+    static const Pesquisa p{QStringLiteral("Pesquisa de Produtos"), {},
                             {QStringLiteral("codigo"), QStringLiteral("nome")},
                             {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50},
                             QStringLiteral("produto")};
@@ -148,7 +148,7 @@ const Pesquisa& pesquisaProdutos()
 
 Pesquisa pesquisaTipos(const QString& modulo)
 {
-    return {QStringLiteral("Pesquisa de Tipos de Movimento"), QStringLiteral("where modulo='%1'").arg(modulo),
+    return {QStringLiteral("Pesquisa de Tipos de Movimento"), {{QStringLiteral("modulo"), {modulo}}},
             {QStringLiteral("codigo"), QStringLiteral("descricao")},
             {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov")};
 }
@@ -436,10 +436,10 @@ void WConfigura::ligaPesquisas()
     liga(Command2, ArmazemM, DArmazemM, pesquisaArmazens());
     liga(Command4, ArmazemB, DArmazemB, pesquisaArmazens());
     liga(P_C, CodCliDiv, DCliente,
-         {QStringLiteral("Pesquisa de Clientes"), QString(), {QStringLiteral("codigo"), QStringLiteral("nome")},
+         {QStringLiteral("Pesquisa de Clientes"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
           {QStringLiteral("Codigo"), QStringLiteral("Nome do Cliente")}, {8, 50}, QStringLiteral("clientes")});
     liga(P_I, Ivac, IvaD,
-         {QStringLiteral("Pesquisa da Tabela de Ivas"), QStringLiteral("where tipo_compvend='V'"),
+         {QStringLiteral("Pesquisa da Tabela de Ivas"), {{QStringLiteral("tipo_compvend"), {QStringLiteral("V")}}},
           {QStringLiteral("codigo"), QStringLiteral("descricao"), QStringLiteral("taxa")},
           {QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("Taxa")}, {3, 30, 5},
           QStringLiteral("tabela_iva")},

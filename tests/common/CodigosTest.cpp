@@ -107,6 +107,32 @@ TEST_F(ProximoNumeroTest, HighestPlusOne)
     EXPECT_THROW(ProximoNumero("FA", "nao_existe"), Erro);
 }
 
+TEST_F(ProximoNumeroTest, NumeroDocumentoIsTakenOnlyInsideThePosting)
+{
+    db().exec("create table movx (tipo TEXT, numero TEXT)");
+    db().exec("insert into movx values ('FA', '0000000041')");
+    // Outside a transaction another station could take the same number.
+    try {
+        NumeroDocumento("FA", "movx");
+        FAIL() << "a number taken outside the posting";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::SemTransaccao);
+    }
+    // The preview stays a plain read.
+    EXPECT_EQ(ProximoNumero("FA", "movx"), "42");
+    {
+        Transaction tx;
+        const QString n = NumeroDocumento("FA", "movx");
+        EXPECT_EQ(n, "0000000042");
+        db().exec("insert into movx values ('FA', ?)", {n});
+        EXPECT_EQ(NumeroDocumento("FA", "movx"), "0000000043");
+        EXPECT_EQ(NumeroDocumento("FB", "movx"), "0000000001");
+        tx.commit();
+    }
+    Transaction tx;
+    EXPECT_THROW(NumeroDocumento("FA", "movx where 1"), Erro);
+}
+
 class HistoricoTest : public DbTest {};
 
 TEST_F(HistoricoTest, RowWithUserClerkAndActionWord)

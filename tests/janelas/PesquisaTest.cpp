@@ -42,7 +42,7 @@ protected:
             db().exec("insert into teste_pesq (codigo, nome, modulo) values (?, ?, ?)", l);
         sessao().RetPesquisa = QStringList{"antes"};
     }
-    std::unique_ptr<WPesqTabelas> janela(const QString& condicao = {}, int ordem = 2,
+    std::unique_ptr<WPesqTabelas> janela(const CondicaoPesquisa& condicao = {}, int ordem = 2,
                                          const QString& tabela = "teste_pesq")
     {
         auto w = std::make_unique<WPesqTabelas>(ordem, "Pesquisa de Teste", condicao, Campos, Titulos,
@@ -71,32 +71,30 @@ protected:
 
 TEST(MontaPesquisa, QueryText)
 {
-    struct Case { const char* cond; int col; const char* chave; const char* sql; const char* bind; };
+    struct Case { CondicaoPesquisa cond; int col; const char* chave; const char* sql; QVariantList binds; };
     const Case cases[] = {
-        {"", 2, "", R"(select "codigo","nome" from "clientes")", nullptr},
-        {"   ", 2, "  ", R"(select "codigo","nome" from "clientes")", nullptr},
-        {"where modulo='CL'", 2, "", R"(select "codigo","nome" from "clientes" where (modulo='CL'))", nullptr},
-        {"", 2, " SILVA ", R"(select "codigo","nome" from "clientes" where "nome" like ? escape '\')", "%SILVA%"},
-        {"where [modulo]='ST' or [modulo]='FC'", 1, "VENDA",
-         R"(select "codigo","nome" from "clientes" )"
-         R"(where ([modulo]='ST' or [modulo]='FC') and "codigo" like ? escape '\')",
-         "%VENDA%"},
-        {"", 2, "ção", R"(select "codigo","nome" from "clientes" where "nome" like ? escape '\')", "%ção%"},
-        {"WHERE(x=1)", 2, "", R"(select "codigo","nome" from "clientes" where ((x=1)))", nullptr},
-        {"whereabouts=1", 2, "", R"(select "codigo","nome" from "clientes" where (whereabouts=1))", nullptr},
+        {{}, 2, "", R"(select "codigo","nome" from "clientes")", {}},
+        {{}, 2, "  ", R"(select "codigo","nome" from "clientes")", {}},
+        {{{"modulo", {"CL"}}}, 2, "", R"(select "codigo","nome" from "clientes" where "modulo" = ?)", {"CL"}},
+        {{}, 2, " SILVA ", R"(select "codigo","nome" from "clientes" where "nome" like ? escape '\')", {"%SILVA%"}},
+        {{{"modulo", {"ST", "FC"}}}, 1, "VENDA",
+         R"(select "codigo","nome" from "clientes" where "modulo" in (?,?) and "codigo" like ? escape '\')",
+         {"ST", "FC", "%VENDA%"}},
+        {{}, 2, "ção", R"(select "codigo","nome" from "clientes" where "nome" like ? escape '\')", {"%ção%"}},
+        {{{"modulo", {"ST"}}, {"x", {1}}}, 2, "",
+         R"(select "codigo","nome" from "clientes" where "modulo" = ? and "x" = ?)", {"ST", 1}},
+        // a value is never statement text, whatever it holds
+        {{{"modulo", {"X' or 1=1 --"}}}, 2, "",
+         R"(select "codigo","nome" from "clientes" where "modulo" = ?)", {"X' or 1=1 --"}},
     };
     for (const Case& k : cases) {
         const ConsultaPesquisa q = MontaPesquisa(Campos, "clientes", k.cond, k.col, QString::fromUtf8(k.chave));
-        EXPECT_EQ(q.sql, QString::fromUtf8(k.sql)) << k.cond;
-        EXPECT_EQ(q.binds.size(), k.bind ? 1 : 0) << k.cond;
-        if (k.bind) {
-            EXPECT_EQ(q.binds, QVariantList{QString::fromUtf8(k.bind)}) << k.cond;
-        }
+        EXPECT_EQ(q.sql, QString::fromUtf8(k.sql));
+        EXPECT_EQ(q.binds, k.binds) << q.sql.toStdString();
     }
-    EXPECT_EQ(NomeSql("wcartao.movcartao"), R"("wcartao"."movcartao")");
     for (const char* mau : {"clientes; drop table x", "nome]", "a.b.c", "", "1abc", "no me", "x\"y"}) {
-        EXPECT_THROW(NomeSql(QString::fromLatin1(mau)), Erro) << mau;
-        EXPECT_THROW(MontaPesquisa({QString::fromLatin1(mau)}, "clientes", "", 1, "x"), Erro) << mau;
+        EXPECT_THROW(MontaPesquisa({QString::fromLatin1(mau)}, "clientes", {}, 1, "x"), Erro) << mau;
+        EXPECT_THROW(MontaPesquisa(Campos, "clientes", {{QString::fromLatin1(mau), {"x"}}}, 1, "x"), Erro) << mau;
     }
 }
 
@@ -142,7 +140,7 @@ TEST_F(Pesquisa, ApostropheIsSearchedNotPasted)
 
 TEST_F(Pesquisa, ConditionWithOrIsKeptWhole)
 {
-    auto w = janela("where modulo='ST' or modulo='FC'");
+    auto w = janela({{"modulo", {"ST", "FC"}}});
     EXPECT_EQ(w->TotReg->text(), "5");
     procura(*w, "SILVA");
     // ANTONIO SILVA is of module CL: the condition binds before the key test
@@ -196,7 +194,7 @@ TEST_F(Pesquisa, NothingFoundAndEmptyOpening)
     w->Cancelar->click();
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
 
-    auto v = janela("where modulo='XX'");
+    auto v = janela({{"modulo", {"XX"}}});
     EXPECT_EQ(v->TotReg->text(), "0");
     EXPECT_FALSE(v->Sair->isEnabled());
     procura(*v, "");
@@ -248,7 +246,7 @@ TEST_F(Pesquisa, ModalCallReturnsTheRow)
         QTest::keyClick(w->ListView1, Qt::Key_Down);
         QTest::keyClick(w->ListView1, Qt::Key_Return);
     });
-    PesquisaTabela(2, "Pesquisa", "", Campos, Titulos, {4, 30}, "teste_pesq");
+    PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq");
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "2", "SILVA & FILHOS"}));
 
     QTimer::singleShot(0, [] {
@@ -257,22 +255,22 @@ TEST_F(Pesquisa, ModalCallReturnsTheRow)
             return;
         w->close();
     });
-    PesquisaTabela(2, "Pesquisa", "", Campos, Titulos, {4, 30}, "teste_pesq");
+    PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq");
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
 TEST_F(Pesquisa, BadCallsAreReportedNotCrashed)
 {
-    PesquisaTabela(2, "Pesquisa", "", Campos, {"Codigo"}, {4}, "teste_pesq");
+    PesquisaTabela(2, "Pesquisa", {}, Campos, {"Codigo"}, {4}, "teste_pesq");
     EXPECT_EQ(rec.textos(), QStringList{"Arrays mal definidos !"});
     EXPECT_EQ(sessao().RetPesquisa, QStringList{"antes"});
     rec.clear();
-    PesquisaTabela(2, "Pesquisa", "", Campos, Titulos, {4, 30}, "nao_existe");
+    PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "nao_existe");
     EXPECT_EQ(rec.textos(), QStringList{"A Tabela não existe !"});
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
     rec.clear();
-    PesquisaTabela(2, "Pesquisa", "", {"codigo", "nome; delete from teste_pesq"}, Titulos, {4, 30}, "teste_pesq");
+    PesquisaTabela(2, "Pesquisa", {}, {"codigo", "nome; delete from teste_pesq"}, Titulos, {4, 30}, "teste_pesq");
     EXPECT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(db().scalar("select count(*) from teste_pesq").toInt(), 6);
 }
@@ -311,9 +309,9 @@ TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
     EXPECT_EQ(w->TotReg->text(), "10");
 }
 
-TEST_F(Pesquisa, DoubleClickChoosesAndBracketedConditionWorks)
+TEST_F(Pesquisa, DoubleClickChoosesAndConditionWorks)
 {
-    auto w = janela("where [modulo]='ST'");
+    auto w = janela({{"modulo", {"ST"}}});
     EXPECT_EQ(coluna(*w, 1), (QStringList{"100% ALGODAO", "A_B LDA", "JOANA D'ARC"}));
     const QModelIndex i = w->modelo()->index(1, 1);
     QWidget* vp = w->ListView1->viewport();

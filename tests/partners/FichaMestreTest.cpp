@@ -401,3 +401,37 @@ TEST_F(FichaMestreTest, AsARecordSourceItProposesFilledCodesAndStoresUnderTheCod
         EXPECT_EQ(e.numero(), ErrNo::SemRegistoActual);
     }
 }
+
+TEST_F(FichaMestreTest, TextsFromOutsideABoxAreStoredAsABoxWouldGiveThemAndNoMore)
+{
+    // A NUL would hide the rest of the text from the width check: the blank
+    // the box shows in its place lets the check count the whole text.
+    const QString escondido = QStringLiteral("ANA") + QChar(0) + QString(60, QLatin1Char('X'));
+    try {
+        fonte.insere({{"CODIGO", "00000001"}, {"NOME", escondido}});
+        FAIL() << "a name wider than its field was stored";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::CampoPequeno);
+    }
+    EXPECT_EQ(conta("00000001"), 0);
+    const qint64 r = fonte.insere({{"CODIGO", "00000001"}, {"NOME", QStringLiteral("ANA") + QChar(0) + "SILVA"},
+                                   {"MORADA", "RUA\tDO\nSOL"}});
+    EXPECT_EQ(db().scalar("select NOME || '|' || MORADA from clientes").toString(), "ANA SILVA|RUA DO SOL");
+    EXPECT_EQ(db().scalar("select length(cast(NOME as blob)) from clientes").toInt(), 9);
+
+    // A text stored by another program that is not valid UTF-8 reads with a
+    // replacement character; a save that changes another field leaves it as stored.
+    db().exec("update clientes set LOCAL = cast(x'4c49d853424f41' as text)");
+    ASSERT_TRUE(fonte.vaiPara(r));
+    QVariantMap campos;
+    for (const char* c : {"NOME", "MORADA", "LOCAL"})
+        campos.insert(QString::fromLatin1(c), fonte.actual().valor(QString::fromLatin1(c)));
+    campos["NOME"] = QStringLiteral("ANA MARIA");
+    fonte.altera(r, campos);
+    EXPECT_EQ(db().scalar("select hex(LOCAL) || '|' || NOME from clientes").toString(), "4C49D853424F41|ANA MARIA");
+    // a save that changes nothing writes nothing, and still finds a deleted row
+    fonte.altera(r, campos);
+    auto outra = tmp.outraEstacao();
+    outra->exec("delete from clientes");
+    EXPECT_THROW(fonte.altera(r, campos), Erro);
+}

@@ -181,6 +181,40 @@ TEST(Transaction, RollbackUndoesEverythingAcrossFiles)
     EXPECT_EQ(count("whistpmc.h"), 1);
 }
 
+TEST(Transaction, TheLockIsOnTheMainFileAloneAndASideFileJoinsWhenWritten)
+{
+    TempDb t;
+    db().exec("create table whistpmc.h (a TEXT)");
+    auto other = t.outraEstacao();
+    other->exec("PRAGMA busy_timeout = 50");
+    {
+        Transaction tx;
+        addUser("01");
+        // The main file is held: no other posting starts...
+        EXPECT_THROW({ Transaction blocked(*other); }, Erro);
+        // ...but the side file is not in this posting until it writes there.
+        other->exec("insert into whistpmc.h values ('outra')");
+        db().exec("insert into whistpmc.h values ('x')");
+        EXPECT_THROW(other->exec("insert into whistpmc.h values ('y')"), Erro);
+        // A failure after the second file's write: neither file keeps anything of it.
+        t.db().setFailureHook([](const QString& sql) { return sql == "COMMIT"; });
+        EXPECT_THROW(tx.commit(), Erro);
+        t.db().setFailureHook({});
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(count("utilizadores"), 0);
+    EXPECT_EQ(count("whistpmc.h"), 1);
+    EXPECT_EQ(other->scalar("select a from whistpmc.h").toString(), "outra");
+    {
+        Transaction tx;
+        addUser("02");
+        db().exec("insert into whistpmc.h values ('z')");
+        tx.commit();
+    }
+    EXPECT_EQ(other->scalar("select count(*) from utilizadores").toInt(), 1);
+    EXPECT_EQ(other->scalar("select count(*) from whistpmc.h").toInt(), 2);
+}
+
 TEST(Transaction, NestedGuardIsASavepoint)
 {
     TempDb t;
@@ -424,4 +458,20 @@ TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
     const qint64 id = t.db().execInsert(QStringLiteral("insert into nomes values (?)"), {QStringLiteral("novo")});
     EXPECT_EQ(t.db().scalar(QStringLiteral("select n from nomes where %1 = ?").arg(Sql::idLinha()), {id}).toString(),
               QStringLiteral("novo"));
+}
+
+// The one check of a table or field name that reaches a statement.
+TEST(Sql, NomeVerificadoQuotesANameAndRefusesAnythingElse)
+{
+    EXPECT_EQ(Sql::nomeVerificado("clientes"), R"("clientes")");
+    EXPECT_EQ(Sql::nomeVerificado("wcartao.movcartao"), R"("wcartao"."movcartao")");
+    EXPECT_EQ(Sql::nomeVerificado("_Campo2"), R"("_Campo2")");
+    for (const char* mau : {"clientes; drop table x", "nome]", "a.b.c", "", "1abc", "no me", "x\"y", "a.", "ção"}) {
+        try {
+            Sql::nomeVerificado(QString::fromUtf8(mau));
+            ADD_FAILURE() << "accepted " << mau;
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::NomeInexistente) << mau;
+        }
+    }
 }

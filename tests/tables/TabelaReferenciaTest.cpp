@@ -223,3 +223,20 @@ TEST_F(TabelaReferenciaTest, AFailedWriteLeavesNothing)
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 1);
     EXPECT_EQ(db().transactionDepth(), 0);
 }
+
+TEST_F(TabelaReferenciaTest, ATextNotValidUnicodeIsNotRewrittenByASaveThatLeavesItAlone)
+{
+    TabelaReferencia t(descricaoPostais());
+    t.insere("9500", {{"DESCRICAO", QStringLiteral("PONTA") + QChar(0) + "DELGADA"}});
+    EXPECT_EQ(db().scalar("select DESCRICAO from postais").toString(), "PONTA DELGADA");
+    db().exec("update postais set DESCRICAO = cast(x'50d85441' as text)");
+    t.carrega();
+    const qint64 rowid = t.editaActual();
+    const QString lida = t.linhaActual()->valor("DESCRICAO").toString();
+    t.altera(rowid, {{"DESCRICAO", lida}});
+    EXPECT_EQ(db().scalar("select hex(DESCRICAO) from postais").toString(), "50D85441");
+    t.altera(rowid, {{"DESCRICAO", "PONTA DELGADA"}});
+    EXPECT_EQ(db().scalar("select DESCRICAO from postais").toString(), "PONTA DELGADA");
+    EXPECT_EQ(numeroDoErro([&] { t.altera(rowid, {{"DESCRICAO", QStringLiteral("A\x01")}}); }), 0);
+    EXPECT_EQ(db().scalar("select DESCRICAO from postais").toString(), "A ");
+}

@@ -1,0 +1,140 @@
+// Several stations posting on one working folder at once, each a process of
+// its own (the test support's station program): N = 1, 2, 4 and 8 stations,
+// each posting 1,000 five-line stock entries on the same few products. For
+// each N: postings per second over all stations, how long a posting waited
+// for its turn and write lock (median, 99th percentile, maximum), and the
+// postings refused (there must be none, over all rounds). The single
+// station's rate is the ceiling: the ratio shows what sharing one folder costs.
+//   bench_estacoes [rounds] [motor]
+// "motor" runs the same without the stations' queue (the engine's own 5 s
+// wait alone), for comparison.
+#include "platform/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int Lancamentos = 1000;
+constexpr int Linhas = 5;
+constexpr int Produtos = 20;
+
+struct Ronda {
+    double porSegundo = 0;
+    double mediana = 0, p99 = 0, maximo = 0;  // ms
+    int recusados = 0;
+    int guardados = 0;
+};
+
+double quantil(const std::vector<qint64>& v, double q)
+{
+    if (v.empty())
+        return 0;
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))] / 1000.0;
+}
+
+// `semFila`: the lock file is a folder, so the stations have only the
+// engine's own wait, of 5 s, as before the queue.
+Ronda corre(int estacoes, bool semFila)
+{
+    QTemporaryDir pasta;
+    if (semFila)
+        QDir(pasta.path()).mkdir(QStringLiteral("wkora7.lck"));
+    Db::openMain(pasta.path());
+    {
+        Transaction tx;
+        for (int i = 0; i < Produtos; ++i)
+            db().exec(QStringLiteral("insert into produto (Codigo, NOME) values (?, ?)"),
+                      {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Produto")});
+        tx.commit();
+    }
+    Db::closeMain();
+
+    // The stations open their files first, then all start posting at once.
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int e = 0; e < estacoes; ++e) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(LUMORA_ESTACAO),
+                 {pasta.path(), QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
+                  QString::number(Produtos), QString::number(e), QString::number(semFila ? 5000 : 30000)});
+        p->waitForStarted(-1);
+        ps.push_back(std::move(p));
+    }
+    for (auto& p : ps)
+        while (!p->canReadLine() && p->state() == QProcess::Running)
+            p->waitForReadyRead(100);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (auto& p : ps) {
+        p->readLine();
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+    Ronda r;
+    std::vector<qint64> esperas;
+    for (auto& p : ps) {
+        p->waitForFinished(-1);
+        const QByteArray saida = p->readAllStandardOutput().trimmed();
+        const QList<QByteArray> partes = saida.split(' ');
+        if (partes.size() < 4 || partes.at(0) != "feito") {
+            std::fprintf(stderr, "estação sem resultado (%d): %s %s\n", p->exitCode(), saida.left(80).constData(),
+                         p->readAllStandardError().constData());
+            r.recusados += Lancamentos;
+            continue;
+        }
+        r.guardados += partes.at(1).toInt();
+        r.recusados += partes.at(2).toInt();
+        for (qsizetype i = 4; i < partes.size(); ++i)
+            esperas.push_back(partes.at(i).toLongLong());
+    }
+    const double segundos = relogio.nsecsElapsed() / 1e9;
+    std::sort(esperas.begin(), esperas.end());
+    r.porSegundo = r.guardados / segundos;
+    r.mediana = quantil(esperas, 0.5);
+    r.p99 = quantil(esperas, 0.99);
+    r.maximo = esperas.empty() ? 0 : esperas.back() / 1000.0;
+    return r;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The disk is shared with whatever else runs: the rounds go 1, 2, 4, 8
+    // stations in turn, and each N shows its median round.
+    // "motor" after the rounds: without the queue, for comparison.
+    const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool semFila = argc > 2 && std::strcmp(argv[2], "motor") == 0;
+    const std::vector<int> ns{1, 2, 4, 8};
+    std::vector<std::vector<Ronda>> porN(ns.size());
+    for (int k = 0; k < rondas; ++k)
+        for (size_t i = 0; i < ns.size(); ++i)
+            porN[i].push_back(corre(ns[i], semFila));
+    std::printf("%d five-line stock postings a station on %d shared products, one transaction each "
+                "(median of %d rounds)%s\n",
+                Lancamentos, Produtos, rondas, semFila ? ", the engine's wait alone" : "");
+    std::printf("  %8s %12s %12s %12s %12s %9s %14s\n", "stations", "postings/s", "wait median", "wait p99",
+                "wait max", "refused", "rate / 1 st.");
+    double teto = 0;
+    for (size_t i = 0; i < ns.size(); ++i) {
+        std::vector<Ronda>& v = porN[i];
+        std::sort(v.begin(), v.end(), [](const Ronda& a, const Ronda& b) { return a.porSegundo < b.porSegundo; });
+        const Ronda& r = v[v.size() / 2];
+        int recusados = 0;
+        for (const Ronda& x : v)
+            recusados += x.recusados;
+        if (i == 0)
+            teto = r.porSegundo;
+        std::printf("  %8d %12.0f %9.2f ms %9.2f ms %9.2f ms %9d %14.2f\n", ns[i], r.porSegundo, r.mediana, r.p99,
+                    r.maximo, recusados, r.porSegundo / teto);
+    }
+    return 0;
+}

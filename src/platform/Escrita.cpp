@@ -1,0 +1,83 @@
+#include "platform/Escrita.h"
+
+#include "platform/Db.h"
+#include "platform/Schema.h"
+#include "platform/Sql.h"
+
+#include <QSqlRecord>
+
+namespace Escrita {
+
+namespace {
+bool umaLinha(const QString& tabela, const QString& campo)
+{
+    const Schema::Campo* c = Schema::campo(tabela, campo);
+    return !c || c->tipo != Schema::Tipo::Memo;
+}
+
+// A control character as a one-line box shows it: the same characters the
+// box turns into blanks.
+bool controlo(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+           || c.category() == QChar::Other_Control;
+}
+
+Erro recusa(const QString& campo, const QString& porque)
+{
+    return Erro(ErrNo::TipoIncompativel, QStringLiteral("O campo %1 %2.").arg(campo, porque));
+}
+}
+
+QVariantMap textos(const QString& tabela, const QVariantMap& campos)
+{
+    QVariantMap out = campos;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (it.value().metaType() != QMetaType::fromType<QString>())
+            continue;
+        QString t = it.value().toString();
+        if (!t.isValidUtf16())
+            throw recusa(it.key(), QStringLiteral("tem um carácter inválido"));
+        const bool linha = umaLinha(tabela, it.key());
+        bool mudou = false;
+        for (QChar& c : t) {
+            if (!controlo(c))
+                continue;
+            if (!linha && (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')))
+                continue;
+            if (!linha)
+                throw recusa(it.key(), QStringLiteral("tem um carácter de controlo"));
+            c = QLatin1Char(' ');
+            mudou = true;
+        }
+        if (mudou)
+            it.value() = t;
+    }
+    return out;
+}
+
+QVariantMap mudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap& campos)
+{
+    QStringList nomes;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        nomes << Sql::nomeVerificado(it.key());
+    QSqlQuery q = d.exec(QStringLiteral("select %1 from %2 where %3 = ?")
+                             .arg(nomes.isEmpty() ? QStringLiteral("1") : nomes.join(QLatin1String(", ")),
+                                  Sql::nomeVerificado(tabela), Sql::idLinha()),
+                         {rowid});
+    if (!d.next(q))
+        throw registoEliminado();
+    QVariantMap out;
+    int i = 0;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it, ++i) {
+        const QVariant guardado = q.value(i);
+        const bool igual = it.value().metaType() == QMetaType::fromType<QString>()
+                           && guardado.metaType() == QMetaType::fromType<QString>() && !guardado.isNull()
+                           && guardado.toString() == it.value().toString();
+        if (!igual)
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+}

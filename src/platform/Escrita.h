@@ -1,0 +1,28 @@
+#pragma once
+// What the data layer lets a write of a row's fields store. A window's boxes
+// never give a text a control character (a one-line box shows each as a
+// blank) nor a broken character; a text reaching a write from elsewhere (an
+// import, a caller's mistake) is held to the same before the engine's width
+// check judges it, so that check counts the whole text (the engine's length
+// stops at a NUL). And a save stores only what it changes: a stored text that
+// is not valid Unicode reads back with replacement characters, and writing
+// those back would spoil it although the clerk changed nothing in it.
+#include <QString>
+#include <QVariantMap>
+
+class Db;
+
+namespace Escrita {
+
+// The fields of a row of `tabela` as they are to be stored. In a one-line
+// text field (every text field but a memo) a control character becomes the
+// blank its box shows; a memo keeps its line breaks and tabs, and any other
+// control character in it is refused. A text with a broken character is
+// refused. Refused: Erro 13 naming the field.
+QVariantMap textos(const QString& tabela, const QVariantMap& campos);
+
+// `campos` without the texts that row `rowid` of `tabela` holds already as
+// they read. Throws registoEliminado() when the row is gone.
+QVariantMap mudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap& campos);
+
+}

@@ -1,0 +1,21 @@
+#include "platform/Sql.h"
+
+#include "platform/Erro.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+QString Sql::nomeVerificado(const QString& n)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QStringList partes = n.trimmed().split(QLatin1Char('.'));
+    if (partes.size() > 2)
+        throw Erro(ErrNo::NomeInexistente, QStringLiteral("Nome inválido: ") + n);
+    QStringList out;
+    for (const QString& p : partes) {
+        if (!ident.match(p).hasMatch())
+            throw Erro(ErrNo::NomeInexistente, QStringLiteral("Nome inválido: ") + n);
+        out << nome(p);
+    }
+    return out.join(QLatin1Char('.'));
+}

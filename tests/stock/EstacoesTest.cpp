@@ -1,0 +1,188 @@
+// Several stations posting on one working folder, each a process of its own:
+// every posting waits its turn and is stored whole, numbers are never taken
+// twice, a station that holds the turn too long costs the other one notice
+// and nothing else, and a posting cut off in the middle leaves nothing.
+#include "StockFixture.h"
+#include "common/Codigos.h"
+#include "common/TrataErro.h"
+#include "platform/FilaEscrita.h"
+#include "stock/HistPmc.h"
+#include "stock/Stock.h"
+#include "support/Estacoes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+constexpr int Produtos = 7;
+constexpr int Linhas = 5;
+
+class Estacoes_ : public DbTest {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < Produtos; ++i)
+            novoProduto(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    void TearDown() override
+    {
+        FilaEscrita::defineEspera(30000);
+        FilaEscrita::defineAviso({});
+    }
+    double soma(const char* sql) { return db().scalar(QString::fromLatin1(sql)).toDouble(); }
+    int conta(const char* sql) { return db().scalar(QString::fromLatin1(sql)).toInt(); }
+
+    // What the stations committed, as every table holds it.
+    void confere(int lancamentos, qint64 quantidades)
+    {
+        EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), lancamentos * Linhas);
+        // one number a posting, never taken twice: each holds its own lines only
+        EXPECT_EQ(conta("select count(distinct numero) from movpro where tipo = 'ES'"), lancamentos);
+        EXPECT_EQ(conta("select count(*) from (select numero from movpro where tipo = 'ES' group by numero "
+                        "having count(*) <> 5)"),
+                  0);
+        EXPECT_EQ(conta("select max(numero) from movpro where tipo = 'ES'"), lancamentos);
+        EXPECT_DOUBLE_EQ(soma("select sum(quant) from movpro where tipo = 'ES'"), double(quantidades));
+        EXPECT_DOUBLE_EQ(soma("select sum(qea) from proacu"), double(quantidades));
+        EXPECT_DOUBLE_EQ(soma("select sum(Contador) from produto"), double(quantidades));
+        EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), lancamentos);
+    }
+
+    void variasEstacoes(int n, int cada)
+    {
+        std::vector<std::unique_ptr<QProcess>> estacoes = Estacoes::lanca(tmp.dir(), n, cada, Linhas, Produtos);
+        qint64 quantidades = 0;
+        for (auto& p : estacoes) {
+            const Estacoes::Feito f = Estacoes::termina(*p);
+            EXPECT_EQ(f.guardados, cada);
+            EXPECT_EQ(f.recusados, 0);
+            quantidades += f.soma;
+        }
+        confere(n * cada, quantidades);
+    }
+
+    // A posting of this station on both files (the stock and the cost history).
+    void lancamento()
+    {
+        Transaction tx;
+        const QString p = QStringLiteral("P0000");
+        db().exec(QStringLiteral("insert into movpro (produto, armazem, tipo, numero, quant) values (?, '001', 'XX', ?, 1)"),
+                  {p, NumeroDocumento(QStringLiteral("XX"), QStringLiteral("movpro"))});
+        ActualizaStock(1, Currency::fromInt(1), Currency(), QStringLiteral("001"), p, QStringLiteral("E+"), QString());
+        RegistaHistPmc(p, 1, QStringLiteral("P"), Currency::fromInt(1), QStringLiteral("XX"), QStringLiteral("1"),
+                       QStringLiteral("2024-03-01"), 0);
+        tx.commit();
+    }
+};
+
+TEST_F(Estacoes_, TwoStationsPostingAtOnceStoreEveryPostingOnce)
+{
+    variasEstacoes(2, 100);
+}
+
+TEST_F(Estacoes_, FourStationsPostingAtOnceStoreEveryPostingOnce)
+{
+    variasEstacoes(4, 60);
+}
+
+TEST_F(Estacoes_, AStationHoldingTheTurnABitIsWaitedForWithTheHourglass)
+{
+    QList<bool> ampulheta;
+    FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
+    auto outra = Estacoes::segura(tmp.dir(), 3000);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NO_THROW(lancamento());
+    EXPECT_GE(t.elapsed(), 2000);
+    EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
+    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    EXPECT_TRUE(outra->waitForFinished(10000));
+}
+
+TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
+{
+    FilaEscrita::defineEspera(800);
+    auto outra = Estacoes::segura(tmp.dir(), 4000);
+    QElapsedTimer t;
+    t.start();
+    try {
+        lancamento();
+        ADD_FAILURE() << "posted while another station held the turn";
+    } catch (const Erro& e) {
+        TrataErro(e);
+    }
+    // waited the wait, not the other station's whole hold, and no deadlock
+    EXPECT_GE(t.elapsed(), 700);
+    EXPECT_LT(t.elapsed(), 3500);
+    EXPECT_EQ(rec.textos(), QStringList{QStringLiteral("Ficheiro bloqueado por outro utilizador")});
+    EXPECT_EQ(conta("select count(*) from movpro"), 0);
+    EXPECT_EQ(conta("select count(*) from proacu"), 0);
+    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_TRUE(outra->waitForFinished(10000));
+    // the next try goes through
+    EXPECT_NO_THROW(lancamento());
+    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    EXPECT_EQ(rec.msgs.size(), 1);
+}
+
+TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
+{
+    // A station killed at a random moment while it posts on the main file and
+    // the cost history: whatever moment it was, each file holds the same
+    // postings as the other.
+    int documentos = 0;
+    for (int vez = 0; vez < 6; ++vez) {
+        auto p = std::move(Estacoes::lanca(tmp.dir(), 1, 100000, Linhas, Produtos).front());
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(250));
+        ::kill(pid_t(p->processId()), SIGKILL);
+        p->waitForFinished(10000);
+        Db::openMain(tmp.dir());  // reads the files as the next station would
+        documentos = conta("select count(distinct numero) from movpro where tipo = 'ES'");
+        SCOPED_TRACE(documentos);
+        EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), documentos);
+        EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), documentos * Linhas);
+        EXPECT_DOUBLE_EQ(soma("select sum(qea) from proacu"), soma("select sum(quant) from movpro"));
+    }
+    EXPECT_GT(documentos, 0) << "no station got to post before it was cut off";
+}
+
+TEST(Estacoes, AFolderWhoseFilesCannotBeLockedPostsWithTheEnginesWaitAndSaysSoOnce)
+{
+    // The lock file cannot be opened: a folder in its place.
+    FilaEscrita::defineEspera(400);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("wkora7.lck")));
+    Db::openMain(pasta.path());
+    for (int i = 0; i < 3; ++i) {
+        Transaction tx;
+        RegistaHistPmc(QStringLiteral("P"), 1, QStringLiteral("P"), Currency::fromInt(1), QStringLiteral("XX"),
+                       QString::number(i), QStringLiteral("2024-03-01"), 0);
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from whistpmc.histpmc")).toInt(), 3);
+    // ...and a second station on it still waits for the first, through the
+    // engine, as long as it would wait for its turn
+    auto outra = std::make_unique<Db>(pasta.path(), QStringLiteral("sem_fila"));
+    {
+        Transaction tx;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW({ Transaction bloqueada(*outra); }, Erro);
+        EXPECT_GE(t.elapsed(), 350);
+    }
+    outra->exec(QStringLiteral("attach database ? as log"), {db().path(DbFile::Erros)});
+    EXPECT_EQ(outra->scalar(QStringLiteral("select count(*) from log.ErrorLog where ErrDesc like '%sem bloqueio%'")).toInt(),
+              1);
+    outra.reset();
+    Db::closeMain();
+    FilaEscrita::defineEspera(30000);
+}
+
+}

@@ -1,0 +1,112 @@
+// One station of the program working on a shared folder, for the tests and
+// the benchmark that run several at once, each in a process of its own.
+//
+//   lumora_estacao <pasta> lanca <lançamentos> <linhas> <produtos> <estação> [espera ms]
+//     With the files open it prints "pronta" and waits for a line on its
+//     input, so that stations started together post together. Then posts
+//     stock entries, each in one transaction: a document number taken
+//     inside it (NumeroDocumento), one movpro row and one ActualizaStock per
+//     line, on products shared with the other stations, with the cost
+//     history of the first line. Prints one line:
+//       feito <guardados> <recusados> <soma das quantidades> <espera µs>...
+//     the time each posting waited for its turn and write lock.
+//   lumora_estacao <pasta> segura <ms> [espera ms]
+//     Takes the write turn, prints "segura", holds it `ms`, lets it go with
+//     nothing stored.
+#include "common/Codigos.h"
+#include "platform/Db.h"
+#include "stock/HistPmc.h"
+#include "stock/Stock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+QString produto(int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+int lanca(const QStringList& a)
+{
+    const int n = a.value(0).toInt(), linhas = a.value(1).toInt(), produtos = a.value(2).toInt();
+    const int estacao = a.value(3).toInt();
+    int guardados = 0, recusados = 0;
+    qint64 soma = 0;
+    std::string esperas;
+    std::printf("pronta\n");
+    std::fflush(stdout);
+    char linha[16];
+    if (!std::fgets(linha, sizeof linha, stdin))
+        return 1;
+    for (int i = 0; i < n; ++i) {
+        qint64 quantas = 0;
+        try {
+            QElapsedTimer t;
+            t.start();
+            std::optional<Transaction> tx;
+            tx.emplace();
+            esperas += ' ' + std::to_string(t.nsecsElapsed() / 1000);
+            const QString numero = NumeroDocumento(QStringLiteral("ES"), QStringLiteral("movpro"));
+            for (int k = 0; k < linhas; ++k) {
+                // Overlapping products: every station moves the same few.
+                const QString p = produto((i * 7 + k * 13 + estacao * 3) % produtos);
+                const int q = 1 + (i + k + estacao) % 5;
+                db().exec(QStringLiteral("insert into movpro (produto, armazem, tipo, numero, afecta, quant) "
+                                         "values (?, '001', 'ES', ?, 'E+', ?)"),
+                          {p, numero, q});
+                ActualizaStock(q, Currency::fromInt(q), Currency(), QStringLiteral("001"), p, QStringLiteral("E+"),
+                               QString());
+                if (k == 0)
+                    RegistaHistPmc(p, q, QStringLiteral("P"), Currency::fromInt(1), QStringLiteral("ES"), numero,
+                                   QStringLiteral("2024-03-01"), estacao);
+                quantas += q;
+            }
+            tx->commit();
+            ++guardados;
+            soma += quantas;
+        } catch (const Erro& e) {
+            ++recusados;
+            std::fprintf(stderr, "estação %d: %d %s\n", estacao, e.numero(), qPrintable(e.descricao()));
+        }
+    }
+    std::printf("feito %d %d %lld%s\n", guardados, recusados, static_cast<long long>(soma), esperas.c_str());
+    return 0;
+}
+
+int segura(const QStringList& a)
+{
+    Transaction tx;
+    std::printf("segura\n");
+    std::fflush(stdout);
+    QThread::msleep(a.value(0).toULong());
+    tx.rollback();
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura ...\n");
+        return 2;
+    }
+    const QString modo = a.at(2);
+    const int posEspera = modo == QLatin1String("lanca") ? 8 : 4;
+    if (a.size() > posEspera)
+        FilaEscrita::defineEspera(a.at(posEspera).toInt());
+    try {
+        Db::openMain(a.at(1));
+        const int rc = modo == QLatin1String("lanca") ? lanca(a.mid(3)) : segura(a.mid(3));
+        Db::closeMain();
+        return rc;
+    } catch (const Erro& e) {
+        std::fprintf(stderr, "lumora_estacao: %d %s\n", e.numero(), qPrintable(e.descricao()));
+        return 1;
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Other stations of the program, each in a process of its own on the test's
+// folder (the program tests/support/Estacao.cpp).
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace Estacoes {
+
+inline std::unique_ptr<QProcess> inicia(const QString& pasta, const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->start(QStringLiteral(LUMORA_ESTACAO), QStringList{pasta} + args);
+    EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
+    return p;
+}
+
+// Waits for the station's first line.
+inline QByteArray linha(QProcess& p)
+{
+    while (!p.canReadLine() && p.state() == QProcess::Running)
+        p.waitForReadyRead(100);
+    return p.readLine().trimmed();
+}
+
+// A station that has taken the write turn and holds it `ms`, storing nothing.
+inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms)
+{
+    auto p = inicia(pasta, {QStringLiteral("segura"), QString::number(ms)});
+    EXPECT_EQ(linha(*p), "segura") << p->readAllStandardError().toStdString();
+    return p;
+}
+
+// What a posting station did (its "feito" line).
+struct Feito {
+    int guardados = -1, recusados = -1;
+    qint64 soma = 0;
+    QList<qint64> esperas;  // µs each posting waited for the write lock
+};
+
+// `estacoes` stations posting `n` entries each of `linhas` lines on `produtos`
+// shared products, started together once every one has its files open.
+inline std::vector<std::unique_ptr<QProcess>> lanca(const QString& pasta, int estacoes, int n, int linhas,
+                                                    int produtos)
+{
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int e = 0; e < estacoes; ++e)
+        ps.push_back(inicia(pasta, {QStringLiteral("lanca"), QString::number(n), QString::number(linhas),
+                                    QString::number(produtos), QString::number(e)}));
+    for (auto& p : ps)
+        EXPECT_EQ(linha(*p), "pronta") << p->readAllStandardError().toStdString();
+    for (auto& p : ps) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+    return ps;
+}
+
+inline Feito termina(QProcess& p, int limiteMs = 120000)
+{
+    EXPECT_TRUE(p.waitForFinished(limiteMs));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Feito f;
+    const QList<QByteArray> partes = p.readAllStandardOutput().trimmed().split(' ');
+    if (partes.size() < 4 || partes.at(0) != "feito") {
+        ADD_FAILURE() << "no result from the station";
+        return f;
+    }
+    f.guardados = partes.at(1).toInt();
+    f.recusados = partes.at(2).toInt();
+    f.soma = partes.at(3).toLongLong();
+    for (qsizetype i = 4; i < partes.size(); ++i)
+        f.esperas << partes.at(i).toLongLong();
+    return f;
+}
+
+}
