@@ -1,5 +1,6 @@
 #include "janelas/JanelaFicha.h"
 
+#include "common/Controlos.h"
 #include "common/Alert.h"
 #include "common/Codigos.h"
 #include "common/ControloEntrada.h"
@@ -60,14 +61,6 @@ struct Ampulheta {
     Ampulheta(const Ampulheta&) = delete;
     Ampulheta& operator=(const Ampulheta&) = delete;
 };
-
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QFont letraFixa() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 

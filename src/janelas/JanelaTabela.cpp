@@ -1,5 +1,6 @@
 #include "janelas/JanelaTabela.h"
 
+#include "common/Controlos.h"
 #include "common/Alert.h"
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
@@ -142,25 +143,6 @@ void ModeloLinhas::relido()
 }
 
 // ---------------------------------------------------------------------------
-
-namespace {
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
-{
-    auto* g = new QGroupBox(titulo, pai);
-    auto* l = new QVBoxLayout(g);
-    conteudo->setParent(g);
-    l->addWidget(conteudo);
-    return g;
-}
-}
 
 namespace {
 CicloEdicao::Regras regras(const DescricaoTabela& d)

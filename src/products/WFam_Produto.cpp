@@ -1,5 +1,6 @@
 #include "products/WFam_Produto.h"
 
+#include "common/Controlos.h"
 #include "common/Alert.h"
 #include "common/Codigos.h"
 #include "common/Janelas.h"
@@ -35,14 +36,6 @@ const QString CampoEncMin = QStringLiteral("EncMin");
 const QString CampoMaxStkMin = QStringLiteral("MaxStkMin");
 const QString CampoTipo = QStringLiteral("TipoEncomenda");
 
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QRadioButton* opcao(const QString& nome, const QString& texto, QWidget* pai)
 {
     auto* o = new QRadioButton(texto, pai);
@@ -74,14 +67,6 @@ void umaParagem(QRadioButton* a, QRadioButton* b)
     acerta();
 }
 
-QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
-{
-    auto* g = new QGroupBox(titulo, pai);
-    auto* l = new QVBoxLayout(g);
-    conteudo->setParent(g);
-    l->addWidget(conteudo);
-    return g;
-}
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tables/WObs.h"
 
+#include "common/Controlos.h"
 #include "common/TrataErro.h"
 #include "janelas/LimiteTexto.h"
 
@@ -14,14 +15,6 @@
 namespace Tabelas {
 
 namespace {
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The text stays for a correction after a refused save, unless the row to
 // change is gone: then there is nothing left to store it in.
 CicloEdicao::Regras regras()
