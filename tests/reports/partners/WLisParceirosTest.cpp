@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 using namespace Escriturario;
@@ -228,6 +229,24 @@ TEST_F(WLisParceirosTest, CodeFieldsArePaddedSoughtAndRefused)
     EXPECT_EQ(w->CodigoIni->text(), "");
     EXPECT_EQ(w->DCodigoIni->text(), "");
     EXPECT_EQ(foco(), w->CodigoIni);
+
+    // a chosen row: its code and description, the focus to the code
+    db().exec("insert into fam_cliente (COD_FAM, DES_FAM) values ('005', 'ESCOLAS')");
+    marca(w->Todos_Fam);
+    titulo.clear();
+    QTimer::singleShot(0, [&titulo] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
+            titulo = p->windowTitle();
+            QTest::keyClick(p->ListView1, Qt::Key_Return);
+        }
+    });
+    clica(w->P3);
+    QApplication::setActiveWindow(m);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titulo, "Pesquisa da Tabela de Familias");
+    EXPECT_EQ(w->Fam->text(), "005");
+    EXPECT_EQ(w->DFam->text(), "ESCOLAS");
+    EXPECT_EQ(foco(), w->Fam);
 }
 
 TEST_F(WLisParceirosTest, PagesOf54LinesWithTheHeaderInTheSizeLeft)
@@ -237,6 +256,11 @@ TEST_F(WLisParceirosTest, PagesOf54LinesWithTheHeaderInTheSizeLeft)
     abre("d0105");
     GravadorImpressao g;
     imprime();
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Imprimir");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Tipo de Impressão Pretendida ?");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Ecran");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "Impressora");
     ASSERT_EQ(g.documentos, 1);
     EXPECT_EQ(g.terminados, 1);
     ASSERT_EQ(g.paginas, 3);
