@@ -15,7 +15,6 @@ FolhaParceiros::FolhaParceiros(int destino, const QString& titulo, int xTitulo, 
 bool FolhaParceiros::comeca()
 {
     // The paper's depth is known once the document has started.
-    depth = profundidadePagina(0);
     if (!begin())
         return false;
     depth = profundidadePagina(sessao().LimitePagina);

@@ -31,9 +31,9 @@ JanelaRelatorio::JanelaRelatorio(QWidget* parent) : SubJanela(parent)
 void JanelaRelatorio::navega() { NavegaCampos(this); }
 
 void JanelaRelatorio::ligaCodigo(QLineEdit* codigo, QWidget* descricao, QPushButton* botao, TipoCodigo tipo,
-                                 Falta falta, bool seleccionaAoEntrar)
+                                 Falta falta)
 {
-    m_campos.append({codigo, descricao, tipo, falta, seleccionaAoEntrar});
+    m_campos.append({codigo, descricao, tipo, falta});
     codigo->installEventFilter(this);
     if (botao) {
         const Campo c = m_campos.last();
@@ -73,14 +73,11 @@ const JanelaRelatorio::Campo* JanelaRelatorio::campo(QObject* o) const
 
 bool JanelaRelatorio::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+    if (e->type() == QEvent::FocusOut) {
         if (const Campo* c = campo(o)) {
             const auto razao = static_cast<QFocusEvent*>(e)->reason();
             // a notice or a lookup popping up is not a departure from the field
-            const bool real = razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
-            if (e->type() == QEvent::FocusIn && c->selecciona)
-                SeleccionaCaixa(c->codigo);
-            else if (e->type() == QEvent::FocusOut && real && c->codigo->isEnabled())
+            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && c->codigo->isEnabled())
                 saiCodigo(*c);
         }
     }

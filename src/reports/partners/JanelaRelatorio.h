@@ -4,7 +4,7 @@
 // among the enabled controls tagged "1", and the selection mechanisms the
 // windows share: code fields (text selected on entry, filled and sought on
 // leaving, the description beside them), their lookups, the select-all boxes
-// and the order pair.
+// and the order pair. The walk itself selects a field's text on entry.
 #include "common/SubJanela.h"
 #include "reports/partners/CodigosRelatorio.h"
 
@@ -29,7 +29,7 @@ protected:
     // A code field of `tipo` with its description box (or label) and lookup
     // button (either may be null).
     void ligaCodigo(QLineEdit* codigo, QWidget* descricao, QPushButton* pesquisa, TipoCodigo tipo,
-                    Falta falta = Falta::MantemDescricao, bool seleccionaAoEntrar = true);
+                    Falta falta = Falta::MantemDescricao);
     // A select-all box over `controlos`; cleared, the focus goes to `primeiro`.
     // Checked at opening with the controls disabled.
     void ligaTodos(QCheckBox* todos, const QList<QWidget*>& controlos, QWidget* primeiro);
@@ -46,7 +46,6 @@ private:
         QWidget* descricao;
         TipoCodigo tipo;
         Falta falta;
-        bool selecciona;
     };
     const Campo* campo(QObject* o) const;
     void saiCodigo(const Campo& c);
