@@ -4,6 +4,7 @@
 #include "partners/Parceiros.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
+#include "reports/partners/RelatoriosParceiros.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
 
@@ -14,5 +15,6 @@ void registaJanelasTodas()
     registaJanelasTabelas();
     registaJanelasParceiros();
     registaJanelasProdutos();
+    registaJanelasRelParceiros();
     registaJanelasManutencao();
 }

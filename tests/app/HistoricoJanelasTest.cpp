@@ -66,6 +66,8 @@ QList<Janela> janelas()
          false},
         {"bd2", "", "", {}, false},
         {"info", "", "", {}, false},
+        {"d0105", "", "", {}, false},
+        {"d0201", "", "", {}, false},
     };
 }
 

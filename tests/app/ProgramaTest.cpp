@@ -38,7 +38,7 @@ const Item Itens[] = {
     {"t05", "WSituacao"},     {"t06", "WFam_Cliente"},  {"t07", "WFam_Fornece"}, {"t08", "WFam_Produto"},
     {"t09", "WUtilizadores"}, {"t11", "WObs"},          {"t13", "WObsMold"},     {"u01", "WHistory"},
     {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
-    {"f03", "WProduto"},
+    {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
