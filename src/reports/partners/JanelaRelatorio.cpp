@@ -113,7 +113,7 @@ void JanelaRelatorio::saiCodigo(const Campo& c)
 void JanelaRelatorio::pesquisa(const Campo& c)
 {
     const DescricaoCodigo& d = descricaoCodigo(c.tipo);
-    PesquisaTabela(2, d.tituloPesquisa, QString(), d.camposPesquisa, d.titulosPesquisa, d.largurasPesquisa, d.tabela);
+    PesquisaTabela(2, d.tituloPesquisa, {}, d.camposPesquisa, d.titulosPesquisa, d.largurasPesquisa, d.tabela);
     const QStringList& r = sessao().RetPesquisa;
     c.codigo->setText(r.value(1));
     mostraDescricao(c.descricao, r.value(2));
