@@ -1,0 +1,237 @@
+// The card promotions window the way a clerk uses it: the whole program
+// started and logged in, the window opened from its menu item "Tabela de
+// Promoções" beside the main window, with typed dates, amounts and codes,
+// checking what was stored.
+#include "common/Alert.h"
+#include "common/EDatas.h"
+#include "common/Janelas.h"
+#include "common/Valor.h"
+#include "products/Produtos.h"
+#include "products/WPromocoes.h"
+#include "support/Escriturario.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+using namespace Escriturario;
+
+namespace {
+
+using Estado = WPromocoes::Estado;
+
+void digitaEm(QWidget* campo, const QString& texto)
+{
+    QWidget* alvo = campo;
+    while (alvo->focusProxy())
+        alvo = alvo->focusProxy();
+    alvo->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (auto* le = qobject_cast<QLineEdit*>(alvo)) {
+        le->selectAll();
+        QTest::keyClick(le, Qt::Key_Backspace);
+    }
+    escreve(texto);
+}
+
+bool temFoco(QWidget* w) { return foco() && (foco() == w || w->isAncestorOf(foco())); }
+
+void promocao(const QString& produto, const QString& ini, const QString& fim, double preco, double desconto)
+{
+    db().exec(QStringLiteral("insert into promocoes (produto, dataini, datafim, preco, desconto) values (?, ?, ?, ?, ?)"),
+              {produto, ini, fim, preco, desconto});
+}
+
+QStringList promocoes()
+{
+    QStringList out;
+    QSqlQuery q = db().exec(QStringLiteral("select dataini, datafim, produto, preco, desconto from promocoes "
+                                           "order by dataini, datafim, produto"));
+    while (q.next())
+        out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           QString::number(q.value(3).toDouble(), 'f', 2), QString::number(q.value(4).toDouble())}
+                   .join(QLatin1Char('|'));
+    return out;
+}
+
+class WPromocoesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registaJanelasProdutos();
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        Alert::limpaTeste();
+        db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000004567', 'ROLO 36', 0), "
+                  "('000000000000001', 'ALBUM', 0)");
+    }
+    void TearDown() override
+    {
+        if (w)
+            delete w.data();
+        Alert::limpaTeste();
+        if (Db::hasMain())
+            db().setFailureHook({});
+        prog.reset();
+    }
+
+    // "Tabela de Promoções" in the main window's menu.
+    void abre()
+    {
+        if (w)
+            delete w.data();
+        prog->rec.clear();
+        QAction* a = m->item(QStringLiteral("t15"));
+        ASSERT_TRUE(a && a->isEnabled());
+        a->trigger();
+        QTest::qWait(30);
+        for (QWidget* j : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<WPromocoes*>(j); p && p->isVisible())
+                w = p;
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isWindow());
+    }
+    // A new promotion typed field by field, then accepted.
+    void nova(const QString& ini, const QString& fim, const QString& preco, const QString& desconto,
+              const QString& produto)
+    {
+        clica(w->Novo);
+        ASSERT_EQ(w->estado(), Estado::Novo);
+        ASSERT_TRUE(temFoco(w->DataIni));
+        digitaEm(w->DataIni, ini);
+        digitaEm(w->DataFim, fim);
+        digitaEm(w->Preco, preco);
+        digitaEm(w->Desconto, desconto);
+        digitaEm(w->ProIni, produto);
+        tecla(Qt::Key_Return);
+        clica(w->Aceitar);
+    }
+
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+    QPointer<WPromocoes> w;
+};
+
+TEST_F(WPromocoesTest, PriceAndDiscountAreNeverStoredTogether)
+{
+    abre();
+    nova("01-03-2027", "31-03-2027", "7.99", "15", "4567");
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Não pode utilizar preço e desconto ao mesmo tempo!"});
+    EXPECT_EQ(w->estado(), Estado::Novo);
+    EXPECT_TRUE(temFoco(w->Preco));
+    EXPECT_TRUE(promocoes().isEmpty());
+    digitaEm(w->Desconto, "0");
+    clica(w->Aceitar);
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+    nova("01-04-2027", "30-04-2027", "0", "0", "1");
+    EXPECT_EQ(promocoes(), (QStringList{"2027-03-01|2027-03-31|000000000004567|7.99|0",
+                                        "2027-04-01|2027-04-30|000000000000001|0.00|0"}));
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
+}
+
+TEST_F(WPromocoesTest, ADateIsStoredAsYearMonthDayAndShownBack)
+{
+    abre();
+    nova("29-02-2028", "01-03-2028", "0", "10", "4567");
+    EXPECT_EQ(promocoes(), QStringList{"2028-02-29|2028-03-01|000000000004567|0.00|10"});
+    EXPECT_EQ(w->DataIni->Conteudo(), "29-02-2028");
+    EXPECT_EQ(w->DataFim->Conteudo(), "01-03-2028");
+    EXPECT_EQ(w->DBGrid1->model()->index(0, 0).data().toString(), "2028-02-29");
+}
+
+TEST_F(WPromocoesTest, ATypedCodeIsFilledAndItsNameShownAndAMissingOneRefused)
+{
+    abre();
+    digitaEm(w->ProIni, "4567");
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(w->ProIni->text(), "000000000004567");
+    EXPECT_EQ(w->DProIni->text(), "ROLO 36");
+    digitaEm(w->ProIni, "999");
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(w->ProIni->text(), "");
+    EXPECT_TRUE(temFoco(w->ProIni));
+    // a blank code leaves the name shown
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(w->DProIni->text(), "ROLO 36");
+}
+
+TEST_F(WPromocoesTest, AfterASaveTheEarliestPromotionIsCurrent)
+{
+    promocao("000000000000001", "2027-01-01", "2027-01-31", 2, 0);
+    abre();
+    EXPECT_EQ(w->DataIni->Conteudo(), "01-01-2027");
+    nova("01-06-2027", "30-06-2027", "3", "0", "4567");
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+    EXPECT_EQ(w->DataIni->Conteudo(), "01-01-2027");
+    EXPECT_EQ(w->ProIni->text(), "000000000000001");
+    EXPECT_EQ(w->DProIni->text(), "ALBUM");
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(w->DBGrid1->model()->index(1, 3).data().toString(), "3.00");
+
+    // a change of the current one
+    clica(w->Alterar);
+    digitaEm(w->Preco, "2.5");
+    clica(w->Aceitar);
+    EXPECT_EQ(promocoes().first(), "2027-01-01|2027-01-31|000000000000001|2.50|0");
+}
+
+TEST_F(WPromocoesTest, APromotionOfADeletedProductEmptiesTheFieldAndKeepsTheRow)
+{
+    promocao("000000000000001", "2027-01-01", "2027-01-31", 2, 0);
+    promocao("000000000000555", "2027-02-01", "2027-02-28", 0, 5);
+    abre();
+    prog->rec.clear();
+    clicaLinha(w->DBGrid1, 1);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(w->ProIni->text(), "");
+    EXPECT_EQ(promocoes().at(1), "2027-02-01|2027-02-28|000000000000555|0.00|5");
+}
+
+TEST_F(WPromocoesTest, DeletingTheLastPromotionEmptiesTheFields)
+{
+    promocao("000000000000001", "2027-01-01", "2027-01-31", 2, 0);
+    abre();
+    clica(w->Alterar);
+    clica(w->Cancelar);
+    clica(w->Eliminar);
+    EXPECT_TRUE(promocoes().isEmpty());
+    EXPECT_EQ(w->DataIni->Conteudo(), "");
+    EXPECT_EQ(w->ProIni->text(), "");
+    EXPECT_EQ(w->DProIni->text(), "");
+    EXPECT_EQ(w->Preco->valor(), Currency());
+    // an empty list: Eliminar and Alterar do nothing
+    clica(w->Eliminar);
+    clica(w->Alterar);
+    EXPECT_EQ(w->estado(), Estado::Consulta);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    clica(w->Fechar);
+    QTest::qWait(30);
+    EXPECT_FALSE(w);
+}
+
+TEST_F(WPromocoesTest, ASaveTheDatabaseRefusesIsReportedAndStaysInEdit)
+{
+    abre();
+    clica(w->Novo);
+    digitaEm(w->DataIni, "01-03-2027");
+    digitaEm(w->Preco, "4");
+    db().setFailureHook([](const QString& sql) { return sql.startsWith(QLatin1String("insert")); });
+    clica(w->Aceitar);
+    db().setFailureHook({});
+    EXPECT_EQ(prog->rec.textos(), QStringList{textoBloqueado()});
+    EXPECT_EQ(w->estado(), Estado::Novo);
+    EXPECT_TRUE(promocoes().isEmpty());
+    clica(w->Aceitar);
+    EXPECT_EQ(promocoes(), QStringList{"2027-03-01|||4.00|0"});
+}
+
+}
