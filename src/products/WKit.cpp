@@ -10,12 +10,11 @@
 #include "common/Valor.h"
 #include "janelas/JanelaTabela.h"
 #include "janelas/LimiteTexto.h"
-#include "products/FormatoGrelha.h"
+#include "products/GrelhasProdutos.h"
 #include "report/FormataValor.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -28,6 +27,10 @@
 using Produtos::FiltroKit;
 using Produtos::LarguraKit;
 
+using Produtos::botao;
+using Produtos::grelhaLeitura;
+using Produtos::montanteGrelha;
+
 namespace {
 const QString CampoCodigo = QStringLiteral("Codigo");
 const QString CampoDescricao = QStringLiteral("Descricao");
@@ -35,14 +38,6 @@ const QString CampoPreco = QStringLiteral("Preco");
 
 // The product grid's columns (the sale price is read, not shown).
 enum ColunaProduto { ProCodigo, ProNome, ProPmc, ProPVenda };
-
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
 
 Valor* valor(const QString& nome, QWidget* pai)
 {
@@ -60,30 +55,6 @@ QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
     l->addWidget(conteudo);
     return g;
 }
-
-QTableView* grelha(const QString& nome, QWidget* pai)
-{
-    auto* g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-// The kit grid: the price as "#,###,##0.00".
-class ModeloKits : public Tabelas::ModeloLinhas {
-public:
-    using ModeloLinhas::ModeloLinhas;
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (index.isValid() && index.column() == 2 && role == Qt::DisplayRole)
-            return Produtos::montanteGrelha(ModeloLinhas::data(index, Qt::ToolTipRole));
-        return ModeloLinhas::data(index, role);
-    }
-};
 
 CicloEdicao::Regras regras()
 {
@@ -157,12 +128,12 @@ void WKit::constroi()
 QWidget* WKit::constroiFicha()
 {
     auto* p = new QWidget;
-    DBGrid2 = grelha(QStringLiteral("DBGrid2"), p);
-    m_modelo = new ModeloKits(&m_dados.linhas(),
-                              {{QStringLiteral("Código"), CampoCodigo},
-                               {QStringLiteral("Descrição"), CampoDescricao},
-                               {QStringLiteral("Preço"), CampoPreco}},
-                              this);
+    DBGrid2 = grelhaLeitura(QStringLiteral("DBGrid2"), p);
+    m_modelo = new Produtos::ModeloMontantes(&m_dados.linhas(),
+                                             {{QStringLiteral("Código"), CampoCodigo},
+                                              {QStringLiteral("Descrição"), CampoDescricao},
+                                              {QStringLiteral("Preço"), CampoPreco}},
+                                             2, this);
     DBGrid2->setModel(m_modelo);
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
@@ -213,11 +184,11 @@ QWidget* WKit::constroiComposicao()
                                 QStringLiteral("P.M.C."), QStringLiteral("P.Venda")});
     LinhaInteira(ListView2);
 
-    DBGrid1 = grelha(QStringLiteral("DBGrid1"), p);
+    DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
     m_produtos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"),
                                QStringLiteral("P.Médio Custo"), QStringLiteral("P.Venda")});
-    m_produtos->setFormato(ProPmc, Produtos::montanteGrelha);
+    m_produtos->setFormato(ProPmc, montanteGrelha);
     DBGrid1->setModel(m_produtos);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
@@ -297,13 +268,7 @@ void WKit::releKits()
 void WKit::mostraActual()
 {
     m_aMostrar = true;
-    if (m_dados.actual() < 0) {
-        DBGrid2->selectionModel()->clearSelection();
-    } else {
-        const QModelIndex i = m_modelo->index(m_dados.actual(), 0);
-        DBGrid2->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        DBGrid2->scrollTo(i);
-    }
+    Produtos::mostraLinha(DBGrid2, m_dados.actual());
     m_aMostrar = false;
     const Tabelas::Linha* l = m_dados.linhaActual();
     Numero->setText(l ? l->valor(CampoCodigo).toString() : QString());

@@ -10,19 +10,22 @@
 #include "janelas/LimiteTexto.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
-#include "products/FormatoGrelha.h"
+#include "products/GrelhasProdutos.h"
 #include "products/Produto.h"
 
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+using Produtos::botao;
+using Produtos::grelhaLeitura;
+using Produtos::montanteGrelha;
 
 namespace {
 const QString CampoProduto = QStringLiteral("produto");
@@ -31,14 +34,6 @@ const QString CampoDataFim = QStringLiteral("datafim");
 const QString CampoPreco = QStringLiteral("preco");
 const QString CampoDesconto = QStringLiteral("desconto");
 constexpr int ColunaPreco = 3;
-
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QGroupBox* moldura(const QString& titulo, const QList<QWidget*>& conteudo, QWidget* pai)
 {
@@ -50,18 +45,6 @@ QGroupBox* moldura(const QString& titulo, const QList<QWidget*>& conteudo, QWidg
     }
     return g;
 }
-
-// The grid shows the stored texts, the price as "#,###,##0.00".
-class ModeloPromocoes : public Tabelas::ModeloLinhas {
-public:
-    using ModeloLinhas::ModeloLinhas;
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (index.isValid() && index.column() == ColunaPreco && role == Qt::DisplayRole)
-            return Produtos::montanteGrelha(ModeloLinhas::data(index, Qt::ToolTipRole));
-        return ModeloLinhas::data(index, role);
-    }
-};
 
 CicloEdicao::Regras regras()
 {
@@ -134,21 +117,16 @@ void WPromocoes::constroi()
     Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), this);
     Fechar = botao(QStringLiteral("Fechar"), QStringLiteral("&Fechar"), this);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_modelo = new ModeloPromocoes(&m_dados.linhas(),
-                                   {{QStringLiteral("Data Ini"), CampoDataIni},
-                                    {QStringLiteral("Data Fim"), CampoDataFim},
-                                    {QStringLiteral("Produto"), CampoProduto},
-                                    {QStringLiteral("Preco"), CampoPreco},
-                                    {QStringLiteral("Desconto"), CampoDesconto}},
-                                   this);
+    DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
+    // the stored texts, the price as an amount
+    m_modelo = new Produtos::ModeloMontantes(&m_dados.linhas(),
+                                             {{QStringLiteral("Data Ini"), CampoDataIni},
+                                              {QStringLiteral("Data Fim"), CampoDataFim},
+                                              {QStringLiteral("Produto"), CampoProduto},
+                                              {QStringLiteral("Preco"), CampoPreco},
+                                              {QStringLiteral("Desconto"), CampoDesconto}},
+                                             ColunaPreco, this);
     DBGrid1->setModel(m_modelo);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumSize(520, 220);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
@@ -229,13 +207,7 @@ void WPromocoes::releTabela()
 void WPromocoes::mostraGrelha()
 {
     m_aMostrar = true;
-    if (m_dados.actual() < 0) {
-        DBGrid1->selectionModel()->clearSelection();
-    } else {
-        const QModelIndex i = m_modelo->index(m_dados.actual(), 0);
-        DBGrid1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        DBGrid1->scrollTo(i);
-    }
+    Produtos::mostraLinha(DBGrid1, m_dados.actual());
     m_aMostrar = false;
 }
 

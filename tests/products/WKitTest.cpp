@@ -32,23 +32,6 @@ namespace {
 
 using Estado = WKit::Estado;
 
-// The clerk clicks into a box (a number box: its inner box) and types over its text.
-void digita(QWidget* campo, const QString& texto)
-{
-    QWidget* alvo = campo;
-    while (alvo->focusProxy())
-        alvo = alvo->focusProxy();
-    alvo->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto* le = qobject_cast<QLineEdit*>(alvo)) {
-        le->selectAll();
-        QTest::keyClick(le, Qt::Key_Backspace);
-    }
-    escreve(texto);
-}
-
-bool temFoco(QWidget* w) { return foco() && (foco() == w || w->isAncestorOf(foco())); }
-
 void kit(const QString& codigo, const QString& descricao, double preco = 10)
 {
     db().exec(QStringLiteral("insert into kit (Codigo, Descricao, Preco) values (?, ?, ?)"), {codigo, descricao, preco});

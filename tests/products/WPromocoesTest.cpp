@@ -27,22 +27,6 @@ namespace {
 
 using Estado = WPromocoes::Estado;
 
-void digitaEm(QWidget* campo, const QString& texto)
-{
-    QWidget* alvo = campo;
-    while (alvo->focusProxy())
-        alvo = alvo->focusProxy();
-    alvo->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto* le = qobject_cast<QLineEdit*>(alvo)) {
-        le->selectAll();
-        QTest::keyClick(le, Qt::Key_Backspace);
-    }
-    escreve(texto);
-}
-
-bool temFoco(QWidget* w) { return foco() && (foco() == w || w->isAncestorOf(foco())); }
-
 void promocao(const QString& produto, const QString& ini, const QString& fim, double preco, double desconto)
 {
     db().exec(QStringLiteral("insert into promocoes (produto, dataini, datafim, preco, desconto) values (?, ?, ?, ?, ?)"),
@@ -106,11 +90,11 @@ protected:
         clica(w->Novo);
         ASSERT_EQ(w->estado(), Estado::Novo);
         ASSERT_TRUE(temFoco(w->DataIni));
-        digitaEm(w->DataIni, ini);
-        digitaEm(w->DataFim, fim);
-        digitaEm(w->Preco, preco);
-        digitaEm(w->Desconto, desconto);
-        digitaEm(w->ProIni, produto);
+        digita(w->DataIni, ini);
+        digita(w->DataFim, fim);
+        digita(w->Preco, preco);
+        digita(w->Desconto, desconto);
+        digita(w->ProIni, produto);
         tecla(Qt::Key_Return);
         clica(w->Aceitar);
     }
@@ -128,7 +112,7 @@ TEST_F(WPromocoesTest, PriceAndDiscountAreNeverStoredTogether)
     EXPECT_EQ(w->estado(), Estado::Novo);
     EXPECT_TRUE(temFoco(w->Preco));
     EXPECT_TRUE(promocoes().isEmpty());
-    digitaEm(w->Desconto, "0");
+    digita(w->Desconto, "0");
     clica(w->Aceitar);
     EXPECT_EQ(w->estado(), Estado::Consulta);
     nova("01-04-2027", "30-04-2027", "0", "0", "1");
@@ -150,11 +134,11 @@ TEST_F(WPromocoesTest, ADateIsStoredAsYearMonthDayAndShownBack)
 TEST_F(WPromocoesTest, ATypedCodeIsFilledAndItsNameShownAndAMissingOneRefused)
 {
     abre();
-    digitaEm(w->ProIni, "4567");
+    digita(w->ProIni, "4567");
     tecla(Qt::Key_Tab);
     EXPECT_EQ(w->ProIni->text(), "000000000004567");
     EXPECT_EQ(w->DProIni->text(), "ROLO 36");
-    digitaEm(w->ProIni, "999");
+    digita(w->ProIni, "999");
     tecla(Qt::Key_Tab);
     EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->ProIni->text(), "");
@@ -179,7 +163,7 @@ TEST_F(WPromocoesTest, AfterASaveTheEarliestPromotionIsCurrent)
 
     // a change of the current one
     clica(w->Alterar);
-    digitaEm(w->Preco, "2.5");
+    digita(w->Preco, "2.5");
     clica(w->Aceitar);
     EXPECT_EQ(promocoes().first(), "2027-01-01|2027-01-31|000000000000001|2.50|0");
 }
@@ -222,8 +206,8 @@ TEST_F(WPromocoesTest, ASaveTheDatabaseRefusesIsReportedAndStaysInEdit)
 {
     abre();
     clica(w->Novo);
-    digitaEm(w->DataIni, "01-03-2027");
-    digitaEm(w->Preco, "4");
+    digita(w->DataIni, "01-03-2027");
+    digita(w->Preco, "4");
     db().setFailureHook([](const QString& sql) { return sql.startsWith(QLatin1String("insert")); });
     clica(w->Aceitar);
     db().setFailureHook({});
