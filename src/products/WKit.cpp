@@ -61,6 +61,8 @@ CicloEdicao::Regras regras()
     CicloEdicao::Regras r;
     // a kit the database refuses (a code already there) stays for correction
     r.falhaGravacao = FalhaGravacao::Para;
+    // a record that cannot be read again is not put into edit
+    r.alterarParaNaFalha = true;
     return r;
 }
 }

@@ -51,6 +51,8 @@ CicloEdicao::Regras regras()
     CicloEdicao::Regras r;
     // a save the database refuses is reported and the promotion stays in edit
     r.falhaGravacao = FalhaGravacao::Para;
+    // a record that cannot be read again is not put into edit
+    r.alterarParaNaFalha = true;
     return r;
 }
 

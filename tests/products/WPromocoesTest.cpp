@@ -83,20 +83,21 @@ protected:
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isWindow());
     }
-    // A new promotion typed field by field, then accepted.
+    // A new promotion typed field by field, Enter passing from one to the
+    // next, then accepted with Enter on "Acei&tar".
     void nova(const QString& ini, const QString& fim, const QString& preco, const QString& desconto,
               const QString& produto)
     {
         clica(w->Novo);
         ASSERT_EQ(w->estado(), Estado::Novo);
-        ASSERT_TRUE(temFoco(w->DataIni));
-        digita(w->DataIni, ini);
-        digita(w->DataFim, fim);
-        digita(w->Preco, preco);
-        digita(w->Desconto, desconto);
-        digita(w->ProIni, produto);
+        for (const auto& [campo, texto] : {std::pair<QWidget*, QString>{w->DataIni, ini}, {w->DataFim, fim},
+                                           {w->Preco, preco}, {w->Desconto, desconto}, {w->ProIni, produto}}) {
+            ASSERT_TRUE(temFoco(campo)) << campo->objectName().toStdString();
+            substitui(texto);
+            tecla(Qt::Key_Return);
+        }
+        ASSERT_TRUE(temFoco(w->Aceitar));
         tecla(Qt::Key_Return);
-        clica(w->Aceitar);
     }
 
     std::unique_ptr<Programa> prog;
@@ -112,6 +113,9 @@ TEST_F(WPromocoesTest, PriceAndDiscountAreNeverStoredTogether)
     EXPECT_EQ(w->estado(), Estado::Novo);
     EXPECT_TRUE(temFoco(w->Preco));
     EXPECT_TRUE(promocoes().isEmpty());
+    // Esc walks back
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(temFoco(w->DataFim));
     digita(w->Desconto, "0");
     clica(w->Aceitar);
     EXPECT_EQ(w->estado(), Estado::Consulta);
@@ -218,4 +222,83 @@ TEST_F(WPromocoesTest, ASaveTheDatabaseRefusesIsReportedAndStaysInEdit)
     EXPECT_EQ(promocoes(), QStringList{"2027-03-01|||4.00|0"});
 }
 
+// ---------------------------------------------------------------------------
+// The database failing at each statement of "Acei&tar" and "&Eliminar".
+
+enum class Accao { Nova, Altera, Elimina };
+
+class Cena {
+public:
+    Cena()
+    {
+        db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000004567', 'ROLO 36', 0)");
+        promocao("000000000004567", "2027-01-01", "2027-01-31", 2, 0);
+        w = std::make_unique<WPromocoes>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+    }
+    static QStringList dados() { return fotografia({QStringLiteral("promocoes")}); }
+    void faz(Accao a)
+    {
+        switch (a) {
+        case Accao::Nova:
+            clica(w->Novo);
+            digita(w->DataIni, QStringLiteral("01-05-2027"));
+            digita(w->Desconto, QStringLiteral("5"));
+            digita(w->Preco, QStringLiteral("0"));
+            clica(w->Aceitar);
+            break;
+        case Accao::Altera:
+            clica(w->Alterar);
+            if (w->estado() != Estado::Alterar)
+                return;  // the promotion could not be read again: still browsing
+            digita(w->Preco, QStringLiteral("3"));
+            clica(w->Aceitar);
+            break;
+        case Accao::Elimina:
+            clica(w->Eliminar);
+            break;
+        }
+    }
+    std::unique_ptr<WPromocoes> w;
+};
+
+TEST(FalhaPassoPromocoes, EachActionFailingAtEachStatementIsReportedAndLeavesAllOrNothing)
+{
+    for (Accao a : {Accao::Nova, Accao::Altera, Accao::Elimina}) {
+        SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
+        EmCadaPasso<Cena>(
+            [] { return std::make_unique<Cena>(); }, [a](Cena& c) { c.faz(a); },
+            [](Cena& c, MsgRecorder& rec) {
+                ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                ASSERT_EQ(c.w->estado(), Estado::Consulta);
+            },
+            [a](Cena& c, const Passo& p) {
+                if (p.depois == p.esperado)
+                    return;  // stored; a read after it failed
+                ASSERT_FALSE(p.rec.msgs.isEmpty());
+                EXPECT_EQ(p.rec.textos().at(0), textoBloqueado());
+                if (a == Accao::Elimina)
+                    return;
+                p.rec.clear();
+                if (c.w->estado() == Estado::Consulta) {
+                    // Alterar refused: done again, it is stored
+                    ASSERT_EQ(a, Accao::Altera);
+                    c.faz(a);
+                } else {
+                    // still editing what was typed: accepted again, it is stored
+                    clica(c.w->Aceitar);
+                }
+                EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+                EXPECT_EQ(c.dados(), p.esperado);
+                EXPECT_EQ(c.w->estado(), Estado::Consulta);
+            },
+            30);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
+
+}
+
