@@ -397,7 +397,7 @@ TEST_F(WKitTest, ClosingWithAPendingKitLeavesTheTableUnchanged)
 // ---------------------------------------------------------------------------
 // The database failing at each statement of Aceitar, Inserir and Eliminar.
 
-enum class Accao { NovoKit, Inserir, Eliminar };
+enum class Accao { NovoKit, AlteraKit, Inserir, Eliminar };
 
 class Cena {
 public:
@@ -425,6 +425,13 @@ public:
             substitui(w->Descricao, QStringLiteral("NOVO"));
             clica(w->Aceitar);
             break;
+        case Accao::AlteraKit:
+            clica(w->Alterar);
+            if (w->estado() != Estado::Alterar)
+                return;  // the kit could not be read again: still browsing
+            substitui(w->Descricao, QStringLiteral("MUDADO"));
+            clica(w->Aceitar);
+            break;
         case Accao::Inserir:
             w->Paginas->setCurrentIndex(1);
             clicaLinha(w->DBGrid1, 0);
@@ -441,7 +448,7 @@ public:
 
 TEST(FalhaPassoKits, EachActionFailingAtEachStatementLeavesAllOrNothing)
 {
-    for (Accao a : {Accao::NovoKit, Accao::Inserir, Accao::Eliminar}) {
+    for (Accao a : {Accao::NovoKit, Accao::AlteraKit, Accao::Inserir, Accao::Eliminar}) {
         SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
         EmCadaPasso<Cena>(
             [] { return std::make_unique<Cena>(); }, [a](Cena& c) { c.faz(a); },
@@ -459,16 +466,23 @@ TEST(FalhaPassoKits, EachActionFailingAtEachStatementLeavesAllOrNothing)
                 // the failure is reported
                 ASSERT_FALSE(p.rec.msgs.isEmpty());
                 EXPECT_EQ(p.rec.textos().at(0), textoBloqueado());
-                if (a == Accao::NovoKit && p.depois != p.esperado) {
-                    // the kit stays for another try
-                    EXPECT_EQ(c.w->estado(), Estado::Novo);
-                    EXPECT_EQ(c.w->Descricao->text(), "NOVO");
-                    p.rec.clear();
-                    clica(c.w->Aceitar);
-                    EXPECT_EQ(c.dados(), p.esperado);
-                    EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+                if (p.depois == p.esperado || a == Accao::Inserir || a == Accao::Eliminar) {
+                    EXPECT_EQ(c.w->estado(), Estado::Consulta);
+                    return;
                 }
-                EXPECT_TRUE(a == Accao::NovoKit || c.w->estado() == Estado::Consulta);
+                p.rec.clear();
+                if (c.w->estado() == Estado::Consulta) {
+                    // Alterar refused: done again, it is stored
+                    ASSERT_EQ(a, Accao::AlteraKit);
+                    c.faz(a);
+                } else {
+                    // the kit stays for another try
+                    EXPECT_EQ(c.w->Descricao->text(), a == Accao::NovoKit ? "NOVO" : "MUDADO");
+                    clica(c.w->Aceitar);
+                }
+                EXPECT_EQ(c.dados(), p.esperado);
+                EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+                EXPECT_EQ(c.w->estado(), Estado::Consulta);
             },
             30);
         if (::testing::Test::HasFatalFailure())

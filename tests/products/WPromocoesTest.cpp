@@ -7,6 +7,7 @@
 #include "common/Janelas.h"
 #include "common/Valor.h"
 #include "products/Produtos.h"
+#include "janelas/WPesqTabelas.h"
 #include "products/WPromocoes.h"
 #include "support/Escriturario.h"
 #include "support/FalhaPasso.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace Escriturario;
 
@@ -150,6 +152,41 @@ TEST_F(WPromocoesTest, ATypedCodeIsFilledAndItsNameShownAndAMissingOneRefused)
     // a blank code leaves the name shown
     tecla(Qt::Key_Tab);
     EXPECT_EQ(w->DProIni->text(), "ROLO 36");
+}
+
+TEST_F(WPromocoesTest, TheLookupFillsTheCodeAndNameOrEmptiesThemWhenCancelled)
+{
+    abre();
+    clica(w->Novo);
+    // sorted by name: ALBUM first
+    bool vista = false;
+    QTimer::singleShot(0, [&vista] {
+        auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
+        if (!p) {
+            if (QWidget* x = QApplication::activeModalWidget())
+                x->close();
+            return;
+        }
+        vista = p->windowTitle() == "Pesquisa de Produtos";
+        QTest::keyClick(p->ListView1, Qt::Key_Return);
+    });
+    clica(w->P1);
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(w->ProIni->text(), "000000000000001");
+    EXPECT_EQ(w->DProIni->text(), "ALBUM");
+
+    QTimer::singleShot(0, [] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
+            p->Cancelar->click();
+    });
+    clica(w->P1);
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->ProIni->text(), "");
+    EXPECT_EQ(w->DProIni->text(), "");
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
 }
 
 TEST_F(WPromocoesTest, AfterASaveTheEarliestPromotionIsCurrent)
