@@ -107,6 +107,8 @@ protected:
         w = qobject_cast<WKit*>(sub->widget());
         ASSERT_TRUE(w);
         EXPECT_EVENTUALLY(sub->isMaximized());
+        // its activation done: the kit grid has the focus
+        ASSERT_EVENTUALLY(w->DBGrid2->hasFocus());
     }
     void fecha()
     {

@@ -84,6 +84,9 @@ protected:
                 w = p;
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isWindow());
+        // active, and its activation done: the grid has the focus
+        ASSERT_EVENTUALLY(QApplication::activeWindow() == w && w->DBGrid1->hasFocus());
+        QTest::qWait(50);  // a second activation, when the window system sends one, is done too
     }
     // A new promotion typed field by field, Enter passing from one to the
     // next, then accepted with Enter on "Acei&tar".
