@@ -13,6 +13,7 @@
 #include "products/GrelhasProdutos.h"
 #include "products/Produto.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,7 +68,9 @@ WPromocoes* WPromocoes::abre()
 {
     QPointer<WPromocoes>& j = aberta();
     if (!j) {
-        j = new WPromocoes;
+        // a window of its own, owned by the main window so that it goes with it
+        j = new WPromocoes(QApplication::activeWindow());
+        j->setWindowFlags(Qt::Window);
         j->setAttribute(Qt::WA_DeleteOnClose);
     }
     j->show();

@@ -380,7 +380,17 @@ TEST_F(WKitTest, InserirStoresNothingWithoutASavedKitOrAProduct)
 TEST_F(WKitTest, ClosingWithAPendingKitLeavesTheTableUnchanged)
 {
     kit("001", "UNICO", 5);
+    linha("001", "000000000000004");
     abre();
+    EXPECT_EQ(w->ListView2->topLevelItemCount(), 1);
+    // a new kit starts with price 0 and no lines; Cancelar shows the first kit again
+    clica(w->Novo);
+    EXPECT_EQ(w->Preco->valor(), Currency());
+    EXPECT_EQ(w->ListView2->topLevelItemCount(), 0);
+    clica(w->Cancelar);
+    EXPECT_EQ(w->Numero->text(), "001");
+    EXPECT_EQ(w->Preco->valor(), Currency::fromInt(5));
+    EXPECT_EQ(w->ListView2->topLevelItemCount(), 1);
     clica(w->Novo);
     escreve("9");
     digita(w->Descricao, "PENDENTE");

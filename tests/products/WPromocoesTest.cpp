@@ -87,6 +87,7 @@ protected:
         // active, and its activation done: the grid has the focus
         ASSERT_EVENTUALLY(QApplication::activeWindow() == w && w->DBGrid1->hasFocus());
         QTest::qWait(50);  // a second activation, when the window system sends one, is done too
+        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     }
     // A new promotion typed field by field, Enter passing from one to the
     // next, then accepted with Enter on "Acei&tar".
@@ -228,6 +229,15 @@ TEST_F(WPromocoesTest, DeletingTheLastPromotionEmptiesTheFields)
 {
     promocao("000000000000001", "2027-01-01", "2027-01-31", 2, 0);
     abre();
+    // the menu item again brings the same window forward
+    QPointer<WPromocoes> primeira = w;
+    m->item(QStringLiteral("t15"))->trigger();
+    QCoreApplication::processEvents();
+    int abertas = 0;
+    for (QWidget* j : QApplication::topLevelWidgets())
+        abertas += qobject_cast<WPromocoes*>(j) != nullptr;
+    EXPECT_EQ(abertas, 1);
+    EXPECT_TRUE(primeira);
     clica(w->Alterar);
     clica(w->Cancelar);
     clica(w->Eliminar);
