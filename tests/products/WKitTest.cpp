@@ -176,6 +176,10 @@ TEST_F(WKitTest, ANewKitIsStoredWithItsCodeFilledToThreeAndRecorded)
         escreve("12.5");
         tecla(Qt::Key_Return);
         ASSERT_TRUE(temFoco(w->Aceitar));
+        tecla(Qt::Key_Escape);  // Esc walks back
+        ASSERT_TRUE(temFoco(w->Preco));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(temFoco(w->Aceitar));
         tecla(Qt::Key_Return);  // Enter on the button presses it
         EXPECT_EQ(w->estado(), Estado::Consulta);
         EXPECT_EQ(kits(), QStringList{QString::fromLatin1(c.guardado) + ":KIT FERIAS:12.50"});
