@@ -35,6 +35,7 @@ struct Janela {
     const char* fimEdicao;   // the button that leaves a new or changed entry
     QStringList esperado;    // observa/Accao in the order written
     bool apaga = true;       // Eliminar asks before deleting the row
+    bool apagaRecusada = true;  // the deletion's row is written whatever the answer
 };
 
 const QString Cancelar = QStringLiteral("Cancelar");
@@ -64,6 +65,8 @@ QList<Janela> janelas()
         {"f02", "insert into fornecedor (codigo, nome) values ('00000001', 'FOTO LDA')", "Cancelar", {}},
         {"f03", "insert into produto (Codigo, NOME, Contador) values ('000000000000001', 'ROLO', 0)", "Cancelar", {},
          false},
+        {"t10", "insert into kit (Codigo, Descricao, Preco) values ('001', 'FERIAS', 5)", "Aceitar",
+         {"Criação.Tab. KIT/Criação", "Criação.Tab. KIT/Criação", "Eli.Tab. KIT/Eliminação"}, true, false},
         {"bd2", "", "", {}, false},
         {"info", "", "", {}, false},
         {"d0105", "", "", {}, false},
@@ -204,7 +207,8 @@ TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMomen
         }
         if (!j.esperado.isEmpty()) {
             // the deletion's row follows the question: none of the two is there while it is asked
-            EXPECT_EQ(linhasNaPergunta, (QList<int>{antesDaPergunta, antesDaPergunta + 1}));
+            EXPECT_EQ(linhasNaPergunta,
+                      (QList<int>{antesDaPergunta, antesDaPergunta + (j.apagaRecusada ? 1 : 0)}));
         }
         QPointer<QMdiSubWindow> fecha = s;
         s->close();

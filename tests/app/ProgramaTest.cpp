@@ -28,7 +28,8 @@
 
 namespace {
 
-// What each item opens: the window's name, or "" for a routine (a listing).
+// What each item opens: the window's name, or "" for a routine (a listing);
+// a routine may open a window of its own beside the main window.
 struct Item {
     const char* codigo;
     const char* janela;
@@ -38,7 +39,8 @@ const Item Itens[] = {
     {"t05", "WSituacao"},     {"t06", "WFam_Cliente"},  {"t07", "WFam_Fornece"}, {"t08", "WFam_Produto"},
     {"t09", "WUtilizadores"}, {"t11", "WObs"},          {"t13", "WObsMold"},     {"u01", "WHistory"},
     {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
-    {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},
+    {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
+    {"t15", "WPromocoes"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
@@ -97,6 +99,15 @@ TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
             a->trigger();
             for (const MsgRecorder::Msg& msg : p.rec.msgs)
                 EXPECT_NE(msg.icone, Icone::Erro) << msg.texto.toStdString();
+            if (*i.janela) {
+                QPointer<QWidget> propria;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String(i.janela) && w->isVisible())
+                        propria = w;
+                ASSERT_TRUE(propria);
+                propria->close();
+                ASSERT_EVENTUALLY(!propria);
+            }
             QPointer<WEcran> ecran = WEcran::aberta();
             if (ecran) {
                 ecran->close();

@@ -73,4 +73,23 @@ inline void clicaLinha(QAbstractItemView* grelha, int linha)
     QCoreApplication::processEvents();
 }
 
+// The clerk clicks into a box (a number or date box: its inner box) and types
+// over its text.
+inline void digita(QWidget* campo, const QString& texto)
+{
+    QWidget* alvo = campo;
+    while (alvo->focusProxy())
+        alvo = alvo->focusProxy();
+    alvo->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (auto* le = qobject_cast<QLineEdit*>(alvo)) {
+        le->selectAll();
+        QTest::keyClick(le, Qt::Key_Backspace);
+    }
+    escreve(texto);
+}
+
+// Whether the focus is in `w` (a number or date box: in its inner box).
+inline bool temFoco(const QWidget* w) { return foco() && (foco() == w || w->isAncestorOf(foco())); }
+
 }

@@ -1,0 +1,37 @@
+#pragma once
+// Pieces the kit and promotion windows share: their buttons, read-only
+// grids whose selection follows the current row, and grid columns of amounts
+// shown "#,###,##0.00".
+#include "janelas/JanelaTabela.h"
+
+class QPushButton;
+class QTableView;
+
+namespace Produtos {
+
+// A push button named `nome` that Enter does not press as the default button.
+QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai);
+// A read-only grid of whole rows, one selected at a time.
+QTableView* grelhaLeitura(const QString& nome, QWidget* pai);
+// The grid's selection on row `linha` (none for -1).
+void mostraLinha(QTableView* grelha, int linha);
+
+// An amount as "#,###,##0.00" (groups of three with ",", two decimals with
+// "."); a missing value shows empty.
+QString montanteGrelha(const QVariant& v);
+
+// The rows read into memory, the column `colunaMontante` as an amount.
+class ModeloMontantes : public Tabelas::ModeloLinhas {
+public:
+    ModeloMontantes(const QList<Tabelas::Linha>* linhas, QList<Tabelas::ColunaGrelha> colunas, int colunaMontante,
+                    QObject* parent)
+        : ModeloLinhas(linhas, std::move(colunas), parent), m_coluna(colunaMontante)
+    {
+    }
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    int m_coluna;
+};
+
+}
