@@ -2,6 +2,7 @@
 
 #include "maintenance/Manutencao.h"
 #include "partners/Parceiros.h"
+#include "planner/Contadores.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
 #include "shell/Utilitarios.h"
@@ -15,4 +16,5 @@ void registaJanelasTodas()
     registaJanelasParceiros();
     registaJanelasProdutos();
     registaJanelasManutencao();
+    registaJanelasPlaneador();
 }
