@@ -1,5 +1,6 @@
 #include "planner/DialogosContador.h"
 
+#include "planner/Desenho.h"
 #include "common/Codigos.h"
 #include "common/EDatas.h"
 #include "common/EHora.h"
@@ -15,16 +16,8 @@
 #include <QTime>
 
 namespace {
-// Places measured in twips, the way the windows were drawn.
-void lugar(QWidget* w, int x, int y, int l, int a) { w->setGeometry(x / 15, y / 15, l / 15, a / 15); }
-
-QFont letra(double pontos, bool negrito = true)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
+using Desenho::letra;
+using Desenho::lugar;
 
 QPushButton* botao(QWidget* pai, const char* nome, const char* texto, int x, int y)
 {

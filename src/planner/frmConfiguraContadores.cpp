@@ -1,5 +1,6 @@
 #include "planner/frmConfiguraContadores.h"
 
+#include "planner/Desenho.h"
 #include "common/EHora.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -20,8 +21,8 @@
 #include <cmath>
 
 namespace {
-// Places measured in twips, the way the window was drawn.
-void lugar(QWidget* w, int x, int y, int l, int a) { w->setGeometry(x / 15, y / 15, l / 15, a / 15); }
+using Desenho::letra;
+using Desenho::lugar;
 
 QLabel* rotulo(QWidget* pai, const char* texto, int x, int y, int l = 1000)
 {
@@ -90,35 +91,18 @@ frmConfiguraContadores::frmConfiguraContadores(QWidget* parent) : SubJanela(pare
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     lugar(SSTab1, 0, 0, 8895, 4335);
 
-    auto* filmes = new QWidget;
-    auto* Frame1 = new QGroupBox(QStringLiteral("Horario de Filmes e Repetições"), filmes);
-    lugar(Frame1, 120, 480 - 360, 4215, 3615);
-    grelhaHoras(Frame1, "Filmes", {&txtFilmesInicio1, &txtFilmesFim1, &txtFilmesInicio2, &txtFilmesFim2});
-    auto* Frame3 = new QGroupBox(QStringLiteral("Filmes / Repetições"), filmes);
-    lugar(Frame3, 4680, 480 - 360, 4095, 3735);
-    rotulo(Frame3, "Nº Filmes :", 120, 360);
-    evalFilmesNumUnidades = numero(Frame3, "evalFilmesNumUnidades", 1200, 360);
-    rotulo(Frame3, "Nº Repet.:", 120, 720);
-    evalRepeticoesNumUnidades = numero(Frame3, "evalRepeticoesNumUnidades", 1200, 720);
-    rotulo(Frame3, "Tempo (mins) :", 1920, 480, 1300);
-    evalFilmesTempo = numero(Frame3, "evalFilmesTempo", 3240, 480);
-    rotulo(Frame3, "Tolerância (mins):", 120, 1200, 1600);
-    evalFilmesTolerancia = numero(Frame3, "evalFilmesTolerancia", 3240, 1200);
-    SSTab1->addTab(filmes, QStringLiteral("Filmes"));
-
-    auto* slides = new QWidget;
-    auto* Frame2 = new QGroupBox(QStringLiteral("Horário Slides"), slides);
-    lugar(Frame2, 120, 480 - 360, 4215, 3615);
-    grelhaHoras(Frame2, "Slides", {&txtSlidesInicio1, &txtSlidesFim1, &txtSlidesInicio2, &txtSlidesFim2});
-    auto* Frame5 = new QGroupBox(QStringLiteral("Slides"), slides);
-    lugar(Frame5, 4680, 480 - 360, 4095, 3615);
-    rotulo(Frame5, "Nº Unidades :", 120, 360);
-    evalSlidesNumUnidades = numero(Frame5, "evalSlidesNumUnidades", 1200, 360);
-    rotulo(Frame5, "Tempo (mins) :", 1920, 360, 1300);
-    evalSlidesTempo = numero(Frame5, "evalSlidesTempo", 3240, 360);
-    rotulo(Frame5, "Tolerância (mins) :", 120, 840, 1600);
-    evalSlidesTolerancia = numero(Frame5, "evalSlidesTolerancia", 3240, 840);
-    SSTab1->addTab(slides, QStringLiteral("Slides"));
+    pagina(QStringLiteral("Filmes"), QStringLiteral("Horario de Filmes e Repetições"), "Filmes",
+           {&txtFilmesInicio1, &txtFilmesFim1, &txtFilmesInicio2, &txtFilmesFim2},
+           QStringLiteral("Filmes / Repetições"), 3735,
+           {{"Nº Filmes :", 120, 360, &evalFilmesNumUnidades, "evalFilmesNumUnidades", 1200, 360},
+            {"Nº Repet.:", 120, 720, &evalRepeticoesNumUnidades, "evalRepeticoesNumUnidades", 1200, 720},
+            {"Tempo (mins) :", 1920, 480, &evalFilmesTempo, "evalFilmesTempo", 3240, 480},
+            {"Tolerância (mins):", 120, 1200, &evalFilmesTolerancia, "evalFilmesTolerancia", 3240, 1200}});
+    pagina(QStringLiteral("Slides"), QStringLiteral("Horário Slides"), "Slides",
+           {&txtSlidesInicio1, &txtSlidesFim1, &txtSlidesInicio2, &txtSlidesFim2}, QStringLiteral("Slides"), 3615,
+           {{"Nº Unidades :", 120, 360, &evalSlidesNumUnidades, "evalSlidesNumUnidades", 1200, 360},
+            {"Tempo (mins) :", 1920, 360, &evalSlidesTempo, "evalSlidesTempo", 3240, 360},
+            {"Tolerância (mins) :", 120, 840, &evalSlidesTolerancia, "evalSlidesTolerancia", 3240, 840}});
 
     auto* paginaFeriados = new QWidget;
     dbgFeriados = new QTableView(paginaFeriados);
@@ -141,11 +125,8 @@ frmConfiguraContadores::frmConfiguraContadores(QWidget* parent) : SubJanela(pare
 
     cmdActualizar = botao(this, "cmdActualizar", "&Actualizar", 4440, 4440, 2175, 375);
     cmdSair = botao(this, "cmdSair", "&Sair", 6720, 4440, 2175, 375);
-    QFont letra(QStringLiteral("MS Sans Serif"));
-    letra.setPointSizeF(9.75);
-    letra.setBold(true);
-    cmdActualizar->setFont(letra);
-    cmdSair->setFont(letra);
+    cmdActualizar->setFont(letra(9.75));
+    cmdSair->setFont(letra(9.75));
 
     connect(cmdActualizar, &QPushButton::clicked, this, &frmConfiguraContadores::actualiza);
     connect(cmdSair, &QPushButton::clicked, this, &SubJanela::fecha);
@@ -157,6 +138,24 @@ frmConfiguraContadores::frmConfiguraContadores(QWidget* parent) : SubJanela(pare
     // entering a box selects its text: the key filter does it
     FiltraTeclas(this);
     CarregaConfiguracao();
+}
+
+void frmConfiguraContadores::pagina(const QString& aba, const QString& tituloHoras, const char* prefixo,
+                                    std::array<Horas*, 4> colunas, const QString& tituloNumeros, int alturaNumeros,
+                                    std::initializer_list<CaixaNumero> numeros)
+{
+    auto* p = new QWidget;
+    // the tab control's own strip is the top 360 twips of the drawing
+    auto* horas = new QGroupBox(tituloHoras, p);
+    lugar(horas, 120, 480 - 360, 4215, 3615);
+    grelhaHoras(horas, prefixo, colunas);
+    auto* f = new QGroupBox(tituloNumeros, p);
+    lugar(f, 4680, 480 - 360, 4095, alturaNumeros);
+    for (const CaixaNumero& n : numeros) {
+        rotulo(f, n.rotulo, n.xRotulo, n.yRotulo, n.xRotulo == 120 ? 1600 : 1300);
+        *n.caixa = numero(f, n.nome, n.x, n.y);
+    }
+    SSTab1->addTab(p, aba);
 }
 
 void frmConfiguraContadores::mostrada()

@@ -48,6 +48,17 @@ protected:
     void mostrada() override;
 
 private:
+    // A number box of a tab, with its label, at their drawn places.
+    struct CaixaNumero {
+        const char* rotulo;
+        int xRotulo, yRotulo;
+        Valor** caixa;
+        const char* nome;
+        int x, y;
+    };
+    // A kind's tab: its hour grid and its frame of numbers.
+    void pagina(const QString& aba, const QString& tituloHoras, const char* prefixo, std::array<Horas*, 4> colunas,
+                const QString& tituloNumeros, int alturaNumeros, std::initializer_list<CaixaNumero> numeros);
     void actualiza();
     void leFeriados();
     // The current holiday, or null when the list is empty.

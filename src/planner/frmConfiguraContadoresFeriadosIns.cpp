@@ -1,5 +1,6 @@
 #include "planner/frmConfiguraContadoresFeriadosIns.h"
 
+#include "planner/Desenho.h"
 #include "common/Inteiro.h"
 #include "common/Navegacao.h"
 #include "common/Valor.h"
@@ -11,8 +12,8 @@
 #include <cmath>
 
 namespace {
-// Places measured in twips, the way the window was drawn.
-void lugar(QWidget* w, int x, int y, int l, int a) { w->setGeometry(x / 15, y / 15, l / 15, a / 15); }
+using Desenho::letra;
+using Desenho::lugar;
 
 int inteiro(const Inteiro* e) { return int(std::llround(e->valor().toDouble())); }
 }

@@ -1,5 +1,6 @@
 #include "planner/frmContador.h"
 
+#include "planner/Desenho.h"
 #include "common/Codigos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -20,16 +21,8 @@
 #include <cmath>
 
 namespace {
-// Places measured in twips, the way the window was drawn.
-void lugar(QWidget* w, int x, int y, int l, int a) { w->setGeometry(x / 15, y / 15, l / 15, a / 15); }
-
-QFont letra(double pontos)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(pontos);
-    f.setBold(true);
-    return f;
-}
+using Desenho::letra;
+using Desenho::lugar;
 
 constexpr TipoContador Tipos[] = {TipoContador::Filmes, TipoContador::Repeticoes, TipoContador::Slides};
 const char* const Nomes[] = {"&1 - Filmes", "&2 - Repetições", "&3 - Slides"};

@@ -30,11 +30,7 @@ protected:
     void SetUp() override
     {
         PlaneadorTest::SetUp();
-        Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(11, 5)));
-        movimento(Terca, "09:15", "1", 6);
-        movimento(Terca, "11:35", "1", 8);
-        movimento(Terca, "11:40", "2", 4);
-        movimento(Terca, "10:20", "3", 3);
+        movimentosDaLimpeza();
     }
 };
 
@@ -108,13 +104,9 @@ TEST_F(LimpaContadoresTest, AJobThatFindsNoSlotAgainRollsItsKindBack)
 struct Cena {
     Cena()
     {
-        Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(11, 5)));
         gravaConfiguracao();
-        movimento(Terca, "09:15", "1", 6);
-        movimento(Terca, "11:35", "1", 8);
-        movimento(Terca, "11:40", "2", 4);
+        movimentosDaLimpeza();
         movimento(Terca, "12:50", "1", 2);
-        movimento(Terca, "10:20", "3", 3);
     }
     ~Cena() { Relogio::define({}); }
     static QStringList dados() { return fotografia({QStringLiteral("MovContador")}); }

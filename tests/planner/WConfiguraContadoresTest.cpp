@@ -13,8 +13,7 @@
 #include "planner/frmConfiguraContadoresFeriadosIns.h"
 #include "support/Escriturario.h"
 #include "support/FalhaPasso.h"
-#include "support/Programa.h"
-#include "PlaneadorFixture.h"
+#include "ProgramaPlaneador.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,23 +46,6 @@ QStringList feriadosGuardados()
     return out;
 }
 
-// The holiday dialog, once it is up: `f` runs on it (and must end it).
-void noDialogo(std::function<void(frmConfiguraContadoresFeriadosIns*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<frmConfiguraContadoresFeriadosIns*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no holiday dialog";
-            if (QWidget* m = QApplication::activeModalWidget())
-                m->close();
-            return;
-        }
-        QApplication::setActiveWindow(d);
-        QTest::qWait(20);
-        f(d);
-    });
-}
-
 // Types the day, month, year and description from the first box, with Enter.
 void escreveFeriado(frmConfiguraContadoresFeriadosIns* d, const QString& dia, const QString& mes, const QString& ano,
                     const QString& descricao)
@@ -79,16 +61,9 @@ void escreveFeriado(frmConfiguraContadoresFeriadosIns* d, const QString& dia, co
     tecla(Qt::Key_Return);
 }
 
-class WConfiguraContadoresTest : public ::testing::Test {
+class WConfiguraContadoresTest : public ProgramaPlaneadorTest {
 protected:
-    void SetUp() override
-    {
-        registaJanelasPlaneador();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
-        Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(10, 0)));
-    }
+    WConfiguraContadoresTest() : ProgramaPlaneadorTest(QTime(10, 0)) {}
     void TearDown() override
     {
         if (sub) {
@@ -98,10 +73,7 @@ protected:
             while (s && !prazo.hasExpired())
                 QTest::qWait(5);
         }
-        Relogio::define({});
-        if (Db::hasMain())
-            db().setFailureHook({});
-        prog.reset();
+        ProgramaPlaneadorTest::TearDown();
     }
     void abre()
     {
@@ -127,10 +99,6 @@ protected:
         substitui(texto);
     }
     void escreveEm(Valor* v, const QString& texto) { escreveEm(v->Text1, texto); }
-    QStringList avisos() const { return prog->rec.textos(); }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<QMdiSubWindow> sub;
     QPointer<frmConfiguraContadores> w;
 };
@@ -256,7 +224,7 @@ TEST_F(WConfiguraContadoresTest, HolidaysAreAddedAlteredAndDeletedThroughTheDial
     EXPECT_EQ(colunas, (QStringList{"dia", "mes", "ano", "descricao"}));
 
     // typed from the day with Enter, Enter on "&OK" stores it
-    noDialogo([](frmConfiguraContadoresFeriadosIns* d) {
+    quando<frmConfiguraContadoresFeriadosIns>([](frmConfiguraContadoresFeriadosIns* d) {
         escreveFeriado(d, "3", "3", "0", "Nada");
         EXPECT_EQ(foco(), d->cmdOK);
         tecla(Qt::Key_Return);
@@ -266,7 +234,7 @@ TEST_F(WConfiguraContadoresTest, HolidaysAreAddedAlteredAndDeletedThroughTheDial
     clica(w->cmdEliminar);  // the first row, the one just listed at the top
     ASSERT_EQ(feriadosGuardados(), (QStringList{"01/01/2010 Feriado"}));
 
-    noDialogo([](frmConfiguraContadoresFeriadosIns* d) {
+    quando<frmConfiguraContadoresFeriadosIns>([](frmConfiguraContadoresFeriadosIns* d) {
         EXPECT_EQ(d->windowTitle(), "Configuração de Feriados");
         EXPECT_EQ(d->eintDia->valor(), Currency());
         EXPECT_TRUE(d->txtDescricao->text().isEmpty());
@@ -276,7 +244,7 @@ TEST_F(WConfiguraContadoresTest, HolidaysAreAddedAlteredAndDeletedThroughTheDial
     clica(w->cmdAdicionar);
     EXPECT_EQ(feriadosGuardados(), (QStringList{"01/01/2010 Feriado"}));
 
-    noDialogo([](frmConfiguraContadoresFeriadosIns* d) {
+    quando<frmConfiguraContadoresFeriadosIns>([](frmConfiguraContadoresFeriadosIns* d) {
         d->eintDia->Valor1->Text1->setFocus();
         tecla(Qt::Key_Escape);  // Esc on the day goes nowhere
         EXPECT_TRUE(d->isVisible());
@@ -291,7 +259,7 @@ TEST_F(WConfiguraContadoresTest, HolidaysAreAddedAlteredAndDeletedThroughTheDial
     EXPECT_EQ(w->dbgFeriados->model()->index(0, 2).data().toString(), "0000");
 
     clicaLinha(w->dbgFeriados, 0);
-    noDialogo([](frmConfiguraContadoresFeriadosIns* d) {
+    quando<frmConfiguraContadoresFeriadosIns>([](frmConfiguraContadoresFeriadosIns* d) {
         EXPECT_EQ(d->eintDia->valor(), Currency::fromInt(8));
         EXPECT_EQ(d->eintMes->valor(), Currency::fromInt(12));
         EXPECT_EQ(d->eintAno->valor(), Currency());

@@ -4,13 +4,11 @@
 // cleared; and the clearing failing at each statement.
 #include "common/EDatas.h"
 #include "common/EHora.h"
-#include "planner/Contadores.h"
 #include "planner/DialogosContador.h"
 #include "planner/frmContador.h"
 #include "support/Escriturario.h"
 #include "support/FalhaPasso.h"
-#include "support/Programa.h"
-#include "PlaneadorFixture.h"
+#include "ProgramaPlaneador.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,26 +24,6 @@
 using namespace Escriturario;
 
 namespace {
-
-// The modal window of class T once it is up (looked for every 10 ms, for at
-// most 3 s): `f` runs on it and must end it.
-template <class T>
-void quando(std::function<void(T*)> f, int tentativas = 300)
-{
-    QTimer::singleShot(tentativas == 300 ? 0 : 10, [f, tentativas] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!d) {
-            if (tentativas > 0)
-                quando<T>(f, tentativas - 1);
-            else
-                ADD_FAILURE() << "no " << T::staticMetaObject.className() << " up";
-            return;
-        }
-        QApplication::setActiveWindow(d);
-        QTest::qWait(10);
-        f(d);
-    });
-}
 
 // A confirmation dialog that must not appear.
 struct SemDialogo {
@@ -75,23 +53,13 @@ QStringList linhasLista(QTreeWidget* l)
     return out;
 }
 
-class WContadorTest : public ::testing::Test {
+class WContadorTest : public ProgramaPlaneadorTest {
 protected:
+    WContadorTest() : ProgramaPlaneadorTest(QTime(9, 17)) {}
     void SetUp() override
     {
-        registaJanelasPlaneador();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
-        Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(9, 17)));
+        ProgramaPlaneadorTest::SetUp();
         gravaConfiguracao();
-    }
-    void TearDown() override
-    {
-        Relogio::define({});
-        if (Db::hasMain())
-            db().setFailureHook({});
-        prog.reset();
     }
     // "Horários" in the main window's menu; `f` works in the planner, which is closed after it.
     void noPlaneador(std::function<void(frmContador*)> f)
@@ -111,10 +79,6 @@ protected:
         EXPECT_TRUE(corrido);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
-    QStringList avisos() const { return prog->rec.textos(); }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 // Types the quantity into the kind's box and confirms it.
@@ -304,11 +268,7 @@ void limpaFilmesAte(frmContadorLimpar* d, const QString& hora)
 
 TEST_F(WContadorTest, ClearingUpToACutOffMovesTheLaterJobsForward)
 {
-    Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(11, 5)));
-    movimento(Terca, "09:15", "1", 6);
-    movimento(Terca, "11:35", "1", 8);
-    movimento(Terca, "11:40", "2", 4);
-    movimento(Terca, "10:20", "3", 3);
+    movimentosDaLimpeza();
     noPlaneador([this](frmContador* w) {
         quando<frmContadorLimpar>([](frmContadorLimpar* d) {
             EXPECT_EQ(d->windowTitle(), "Limpar Contadores");
@@ -372,12 +332,8 @@ class Cena {
 public:
     Cena()
     {
-        Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(11, 5)));
         gravaConfiguracao();
-        movimento(Terca, "09:15", "1", 6);
-        movimento(Terca, "11:35", "1", 8);
-        movimento(Terca, "11:40", "2", 4);
-        movimento(Terca, "10:20", "3", 3);
+        movimentosDaLimpeza();
         w = new frmContador;
         w->show();
         QApplication::setActiveWindow(w);
