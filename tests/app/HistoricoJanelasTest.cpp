@@ -66,6 +66,7 @@ QList<Janela> janelas()
          false},
         {"bd2", "", "", {}, false},
         {"info", "", "", {}, false},
+        {"mnuConfHorarios", "", "", {}, false},
     };
 }
 
