@@ -335,3 +335,65 @@ TEST(FalhaPassoConfiguraContadores, ASaveFailingAtEachStatementLeavesTheRowAndTh
 }
 
 }
+
+namespace {
+
+enum class AccaoFeriado { Adicionar, Alterar, Eliminar };
+
+// The holiday tab over a temporary database with one holiday.
+class CenaFeriados : public Cena {
+public:
+    CenaFeriados()
+    {
+        feriado("01", "01", "2010");
+        clica(w->cmdRefresh);
+        w->SSTab1->setCurrentIndex(2);
+    }
+    static QStringList dados() { return fotografia({QStringLiteral("configuracontadoresferiados")}); }
+    void faz(AccaoFeriado a)
+    {
+        switch (a) {
+        case AccaoFeriado::Adicionar:
+            quando<frmConfiguraContadoresFeriadosIns>([](frmConfiguraContadoresFeriadosIns* d) {
+                escreveFeriado(d, "8", "12", "0", "Imaculada");
+                clica(d->cmdOK);
+            });
+            clica(w->cmdAdicionar);
+            break;
+        case AccaoFeriado::Alterar:
+            quando<frmConfiguraContadoresFeriadosIns>([](frmConfiguraContadoresFeriadosIns* d) {
+                escreveFeriado(d, "2", "1", "2010", "Outro");
+                clica(d->cmdOK);
+            });
+            clica(w->cmdAlterar);
+            break;
+        case AccaoFeriado::Eliminar:
+            clica(w->cmdEliminar);
+            break;
+        }
+    }
+};
+
+}
+
+TEST(FalhaPassoConfiguraContadores, AHolidayChangeFailingAtEachStatementIsToldAndLeavesNoHalf)
+{
+    for (AccaoFeriado a : {AccaoFeriado::Adicionar, AccaoFeriado::Alterar, AccaoFeriado::Eliminar}) {
+        SCOPED_TRACE(int(a));
+        EmCadaPasso<CenaFeriados>(
+            [] { return std::make_unique<CenaFeriados>(); }, [a](CenaFeriados& c) { c.faz(a); },
+            [](CenaFeriados& c, MsgRecorder& rec) {
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                EXPECT_EQ(c.w->dbgFeriados->model()->rowCount(), int(CenaFeriados::dados().size()));
+            },
+            [](CenaFeriados& c, const Passo& p) {
+                // a failed change is told; a read failing after a stored one is told too
+                EXPECT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('|').toStdString();
+                ASSERT_TRUE(c.w);
+                EXPECT_TRUE(c.w->isVisible());
+            },
+            10);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
