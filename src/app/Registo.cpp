@@ -2,6 +2,7 @@
 
 #include "maintenance/Manutencao.h"
 #include "partners/Parceiros.h"
+#include "planner/Contadores.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
 #include "reports/partners/RelatoriosParceiros.h"
@@ -17,4 +18,5 @@ void registaJanelasTodas()
     registaJanelasProdutos();
     registaJanelasRelParceiros();
     registaJanelasManutencao();
+    registaJanelasPlaneador();
 }

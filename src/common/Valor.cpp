@@ -334,7 +334,7 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
             QApplication::beep();
             return true;
         }
-        if (ascii != 8 && livres <= 0)
+        if (ascii != 8 && m_comprimento > 0 && livres <= 0)
             return true; // the box is full
         if (virgula && k->text() != QLatin1String(".")) {
             Text1->insert(QStringLiteral("."));

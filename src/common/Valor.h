@@ -54,7 +54,7 @@ public:
 
     QLineEdit* Text1;
 
-    // Most characters that can be typed (default 10).
+    // Most characters that can be typed (default 10); 0 sets no limit.
     int Comprimento() const { return m_comprimento; }
     void setComprimento(int n) { m_comprimento = n; }
     // Decimals shown (default 2); setting it formats the box at once.

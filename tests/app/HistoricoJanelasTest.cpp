@@ -71,6 +71,7 @@ QList<Janela> janelas()
         {"info", "", "", {}, false},
         {"d0105", "", "", {}, false},
         {"d0201", "", "", {}, false},
+        {"mnuConfHorarios", "", "", {}, false},
     };
 }
 

@@ -41,12 +41,14 @@ const Item Itens[] = {
     {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
     {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
     {"t15", "WPromocoes"},
+    {"mnuConfHorarios", "frmConfiguraContadores"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 // Items with tests of their own that need more than opening: the lock screen
-// waits for a password, the repair closes the database.
-const QStringList ComTestesProprios = {"bd1", "u02"};
+// waits for a password, the repair closes the database, the lab planner tells
+// that a fresh database has no configuration of its hours.
+const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios"};
 
 // The program started with every window registered and the maintenance
 // account logged in; its main window, or nothing when the login failed.

@@ -126,3 +126,14 @@ protected:
 };
 
 inline const QString Terca = QStringLiteral("2009-06-09");
+
+// The clearing's shop at 11:05: films before and after an 11:00 cut-off,
+// reprints after it, slides before it.
+inline void movimentosDaLimpeza()
+{
+    Relogio::define(QDateTime(QDate(2009, 6, 9), QTime(11, 5)));
+    movimento(Terca, "09:15", "1", 6);
+    movimento(Terca, "11:35", "1", 8);
+    movimento(Terca, "11:40", "2", 4);
+    movimento(Terca, "10:20", "3", 3);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the planner's windows with the menu.
+void registaJanelasPlaneador();
