@@ -13,6 +13,10 @@
 #include "janelas/CaixaConsulta.h"
 #include "janelas/Navegador.h"
 #include "platform/Sessao.h"
+#include "common/PaginaModel.h"
+#include "products/Composicao.h"
+#include "products/EliminaProduto.h"
+#include "products/PesquisaProdutos.h"
 #include "products/PrecoVenda.h"
 
 #include <QApplication>
@@ -27,7 +31,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPointer>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -402,12 +409,10 @@ void WProduto::constroi()
     QWidget* ficha = constroiFicha();
     SSTab1->addTab(ficha, QStringLiteral("Página &1"));
     // the search, the components and the stock per warehouse have tabs of their own
-    QList<QWidget*> paginas{ficha};
-    for (const QString& t : {QStringLiteral("&Pesquisas"), QStringLiteral("Composição"), QStringLiteral("Existências")}) {
-        auto* p = new QWidget;
-        paginas << p;
-        SSTab1->addTab(p, t);
-    }
+    QList<QWidget*> paginas{ficha, constroiPesquisas(), constroiComposicao(), constroiExistencias()};
+    SSTab1->addTab(paginas[1], QStringLiteral("&Pesquisas"));
+    SSTab1->addTab(paginas[2], QStringLiteral("Composição"));
+    SSTab1->addTab(paginas[3], QStringLiteral("Existências"));
     for (QWidget* p : paginas)
         aceitaBotaoDireitoEm(p);
 
@@ -459,6 +464,13 @@ void WProduto::constroi()
     };
     for (const auto& e : enter)
         m_enter.insert(QLatin1String(e[0]), QLatin1String(e[1]));
+    // Enter walks the search boxes; in the last it searches
+    const char* const enterPesquisa[][2] = {
+        {"Chave_Pesqui", "FamiliaX"}, {"FamiliaX", "SituacaoX"}, {"SituacaoX", "ServicoX"}, {"ServicoX", "FornecedorX"},
+        {"QuantRef", "Inserir"},
+    };
+    for (const auto& e : enterPesquisa)
+        m_enter.insert(QLatin1String(e[0]), QLatin1String(e[1]));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &WProduto::tabMudou);
     connect(Novo, &QPushButton::clicked, this, &WProduto::novo);
@@ -469,6 +481,21 @@ void WProduto::constroi()
     connect(Cancela, &QPushButton::clicked, this, &WProduto::cancela);
     connect(Pesq1, &QPushButton::clicked, this, &WProduto::pesquisaFornecedor);
     connect(cmdCalculaPVP, &QPushButton::clicked, this, &WProduto::calculaPV1);
+    connect(Eliminar, &QPushButton::clicked, this, &WProduto::eliminar);
+    connect(NomeX, &QPushButton::clicked, this, &WProduto::pesquisar);
+    connect(Command3, &QPushButton::clicked, this, &WProduto::verTodos);
+    connect(Command1, &QPushButton::clicked, this, &WProduto::irParaFicha);
+    connect(ListView1, &QTableView::doubleClicked, this, &WProduto::irParaFicha);
+    connect(PInicio, &QPushButton::clicked, this, [this] { filtraCandidatos(0); });
+    connect(PQParte, &QPushButton::clicked, this, [this] { filtraCandidatos(1); });
+    connect(Todos, &QPushButton::clicked, this, [this] { filtraCandidatos(2); });
+    connect(Inserir, &QPushButton::clicked, this, &WProduto::inserir);
+    connect(Retirar, &QPushButton::clicked, this, &WProduto::retirar);
+    connect(Command2, &QPushButton::clicked, this, &WProduto::actualizaPreco);
+    connect(Composto, &QCheckBox::clicked, this, [this](bool marcada) {
+        if (!marcada)
+            composicaoDesligada();
+    });
 
     // one frame calculation kind at a time
     connect(L_CalcArea, &QCheckBox::clicked, this, [this](bool marcada) {
@@ -498,6 +525,7 @@ void WProduto::constroi()
     });
 
     FornExt->installEventFilter(this);
+    QuantRef->installEventFilter(this);
     FiltraTeclas(this, [this](QWidget* focado, int tecla) { return teclaAntes(focado, tecla); });
     m_ciclo.espelha([this](Estado e) { espelha(e); });
 }
@@ -546,15 +574,50 @@ void WProduto::tabMudou(int indice)
     for (QPushButton* b : {Novo, Alterar, Actualizar, Cancelar, Eliminar})
         b->setEnabled(false);
     Fechar->setEnabled(true);
+    if (indice == 1) {
+        verTodos();
+        Pesq2X->setChecked(true);
+        foca(Chave_Pesqui);
+        return;
+    }
+    if (indice == 2) {
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (indice == 3) {
+        ListView3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (QWidget* p = SSTab1->widget(indice))
         p->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- the product in the controls
 
-void WProduto::MostraExistencias(const QString&, Currency) {}
+void WProduto::MostraExistencias(const QString& codigo, Currency pmc)
+{
+    ListView3->clear();
+    for (const LinhaExistencia& l : Existencias(codigo, pmc)) {
+        auto* i = new QTreeWidgetItem(ListView3, {l.armazem, l.designacao, FormataQuantStock(l.qea),
+                                                  FormataQuantStock(l.qsa), FormataExistencia(l.existencia),
+                                                  FormataExistencia(l.valor)});
+        for (int c = 2; c < 6; ++c)
+            i->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
 
-void WProduto::MostraComposicao(const QString&) {}
+void WProduto::MostraComposicao(const QString& codigo)
+{
+    ListView2->clear();
+    PMC_Comp->setValor(Currency());
+    const Composicao c = LeComposicao(codigo);
+    for (const Componente& l : c.linhas) {
+        auto* i = new QTreeWidgetItem(ListView2, {l.codigo, l.nome, FormataQuant(l.quantref), FormataCustoLinha(l.custo)});
+        for (int col = 2; col < 4; ++col)
+            i->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    PMC_Comp->setValor(c.PMC_Comp);
+}
 
 void WProduto::marcaOpcoes(bool repeticoes, bool filmes)
 {
@@ -590,6 +653,9 @@ void WProduto::limpaFicha()
     marcaOpcoes(false, false);
     Contador->clear();
     UltTransf->clear();
+    ListView2->clear();
+    ListView3->clear();
+    PMC_Comp->setValor(Currency());
     m_aMostrar = false;
 }
 
@@ -604,9 +670,13 @@ void WProduto::mostra(const Produto& p)
     passos([&] { DBSituacao->setCodigo(p.SITUACAO); });
     DBIvaVend->setCodigo(p.IVA_VEND_TAB);
     FornExt->setText(p.FORNEC_EXT);
-    MostraExistencias(p.Codigo, p.prec_medio);
-    if (p.COMPOSTO)
-        MostraComposicao(p.Codigo);
+    passos([&] { MostraExistencias(p.Codigo, p.prec_medio); });
+    if (p.COMPOSTO) {
+        passos([&] { MostraComposicao(p.Codigo); });
+    } else {
+        ListView2->clear();
+        PMC_Comp->setValor(Currency());
+    }
     PV1->setValor(p.pvenda1);
     PV2->setValor(p.pvenda2);
     PV3->setValor(p.pvenda3);
@@ -921,6 +991,10 @@ bool WProduto::teclaAntes(QWidget* focado, int tecla)
             enterCodigo();
         return true;
     }
+    if (c == FornecedorX) {
+        pesquisar();
+        return true;
+    }
     const auto para = m_enter.constFind(c->objectName());
     if (para == m_enter.cend())
         return false;  // tagged: on in tab order; untagged: stays
@@ -938,6 +1012,15 @@ void WProduto::activada()
 
 bool WProduto::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == QuantRef) {
+        if (e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, QuantRef, [q = QuantRef] {
+                if (!q->text().trimmed().isEmpty())
+                    q->selectAll();
+            });
+        else if (e->type() == QEvent::FocusOut)
+            QuantRef->setText(TextoQuantidade(QuantRef->text()));
+    }
     if (o == FornExt && e->type() == QEvent::FocusOut && FornExt->isEnabled() && !m_aMostrar) {
         const auto razao = static_cast<QFocusEvent*>(e)->reason();
         // the lookup button fills the box itself
