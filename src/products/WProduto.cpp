@@ -379,6 +379,163 @@ QWidget* WProduto::constroiFicha()
     return pagina;
 }
 
+QWidget* WProduto::constroiPesquisas()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pagina2"));
+    auto* v = new QVBoxLayout(pagina);
+    auto* frame = new QGroupBox(QStringLiteral("Nome                                            Fam.   Sit. Ser. Fornec."),
+                                pagina);
+    frame->setFont(letraFixa());
+    auto* h = new QHBoxLayout(frame);
+    h->addWidget(rotulo(QStringLiteral("Pesquisar por Nome:"), frame));
+    Chave_Pesqui = caixa(50, frame);
+    FamiliaX = caixa(3, frame);
+    SituacaoX = caixa(1, frame);
+    ServicoX = caixa(1, frame);
+    FornecedorX = caixa(8, frame);
+    const std::pair<QLineEdit*, const char*> caixas[] = {{Chave_Pesqui, "Chave_Pesqui"}, {FamiliaX, "FamiliaX"},
+                                                         {SituacaoX, "SituacaoX"},       {ServicoX, "ServicoX"},
+                                                         {FornecedorX, "FornecedorX"}};
+    for (const auto& [c, nome] : caixas) {
+        regista(c, QLatin1String(nome), false);
+        h->addWidget(c, c == Chave_Pesqui ? 4 : 0);
+    }
+    for (QLineEdit* c : {FamiliaX, SituacaoX, ServicoX, FornecedorX})
+        c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (c->maxLength() + 2));
+    NomeX = botao(QStringLiteral("NomeX"), QStringLiteral("Pesquisa&r"), frame);
+    Command3 = botao(QStringLiteral("Command3"), QStringLiteral("Ver &Todos"), frame);
+    h->addWidget(NomeX);
+    h->addWidget(Command3);
+    v->addWidget(frame);
+    Pesq1X = new QRadioButton(QStringLiteral("Pesq1X"), pagina);
+    Pesq2X = new QRadioButton(QStringLiteral("Pesq2X"), pagina);
+    regista(Pesq1X, QStringLiteral("Pesq1X"), false);
+    regista(Pesq2X, QStringLiteral("Pesq2X"), false);
+    Pesq1X->setVisible(false);
+    Pesq2X->setVisible(false);
+
+    m_pesquisa = new PaginaModel(this);
+    m_pesquisa->setCabecalhos({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Família"),
+                               QStringLiteral("Sit."), QStringLiteral("Serv."), QStringLiteral("Fornecedor")});
+    ListView1 = new QTableView(pagina);
+    regista(ListView1, QStringLiteral("ListView1"), false);
+    ListView1->setModel(m_pesquisa);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->verticalHeader()->hide();
+    const int larguras[] = {1001, 4401, 401, 300, 300, 801};
+    for (int i = 0; i < 6; ++i)
+        ListView1->setColumnWidth(i, larguras[i] / 12);
+    v->addWidget(ListView1, 1);
+    Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Ir para a Ficha do Produto seleccionado"), pagina);
+    m_controlos.insert(Command1->objectName(), Command1);
+    v->addWidget(Command1);
+    for (QPushButton* b : {NomeX, Command3})
+        m_controlos.insert(b->objectName(), b);
+    return pagina;
+}
+
+QWidget* WProduto::constroiComposicao()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pagina3"));
+    auto* g = new QGridLayout(pagina);
+    g->addWidget(new QLabel(QStringLiteral("Produtos Existentes para Composição"), pagina), 0, 0, 1, 2);
+    m_candidatos = new PaginaModel(this);
+    m_candidatos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QString(),
+                                 QStringLiteral("P.Médio Custo")});
+    m_candidatos->setFormato(3, [](const QVariant& v) { return FormataPrecoMedio(v.toDouble()); });
+    DBGrid1 = new QTableView(pagina);
+    regista(DBGrid1, QStringLiteral("DBGrid1"), false);
+    DBGrid1->setModel(m_candidatos);
+    DBGrid1->setColumnHidden(2, true);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    g->addWidget(DBGrid1, 1, 0, 1, 2);
+
+    auto* filtro = new QHBoxLayout;
+    Text1 = caixa(0, pagina);
+    regista(Text1, QStringLiteral("Text1"), false);
+    PInicio = botao(QStringLiteral("PInicio"), QStringLiteral("P.Inicio"), pagina);
+    PQParte = botao(QStringLiteral("PQParte"), QStringLiteral("P. Q.Parte"), pagina);
+    Todos = botao(QStringLiteral("Todos"), QStringLiteral("Todos"), pagina);
+    filtro->addWidget(Text1, 1);
+    for (QPushButton* b : {PInicio, PQParte, Todos}) {
+        filtro->addWidget(b);
+        m_controlos.insert(b->objectName(), b);
+    }
+    g->addLayout(filtro, 2, 0, 1, 2);
+
+    auto* quant = new QHBoxLayout;
+    quant->addWidget(rotulo(QStringLiteral("Quant.:"), pagina));
+    QuantRef = caixa(15, pagina);
+    QuantRef->setText(QStringLiteral("0.000000"));
+    regista(QuantRef, QStringLiteral("QuantRef"), false);
+    quant->addWidget(QuantRef);
+    Inserir = botao(QStringLiteral("Inserir"), QStringLiteral("Inserir"), pagina);
+    Retirar = botao(QStringLiteral("Retirar"), QStringLiteral("Retirar"), pagina);
+    for (QPushButton* b : {Inserir, Retirar}) {
+        quant->addWidget(b);
+        m_controlos.insert(b->objectName(), b);
+    }
+    quant->addStretch();
+    g->addLayout(quant, 3, 0, 1, 2);
+
+    g->addWidget(new QLabel(QStringLiteral("Produtos que fazem parte da composição"), pagina), 4, 0);
+    ListView2 = new QTreeWidget(pagina);
+    regista(ListView2, QStringLiteral("ListView2"), false);
+    ListView2->setRootIsDecorated(false);
+    ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
+                                QStringLiteral("P.M.C.")});
+    const int larguras[] = {1300, 2500, 1100, 1100};
+    for (int i = 0; i < 4; ++i)
+        ListView2->setColumnWidth(i, larguras[i] / 12);
+    g->addWidget(ListView2, 5, 0);
+
+    auto* frame = new QGroupBox(QStringLiteral("P.M.C."), pagina);
+    auto* f = new QVBoxLayout(frame);
+    PMC_Comp = numero(2, frame);
+    PMC_Comp->setComprimento(10);
+    regista(PMC_Comp, QStringLiteral("PMC_Comp"), false);
+    Command2 = botao(QStringLiteral("Command2"), QStringLiteral("Act.Preço"), frame);
+    m_controlos.insert(Command2->objectName(), Command2);
+    f->addWidget(PMC_Comp);
+    f->addWidget(Command2);
+    f->addStretch();
+    g->addWidget(frame, 5, 1);
+    g->setRowStretch(1, 2);
+    g->setRowStretch(5, 1);
+    g->setColumnStretch(0, 1);
+
+    // the candidate components as the window opens: the products that are not composite, by name
+    tenta([this] {
+        const ConsultaGrelha c = CandidatosIniciais();
+        m_candidatos->define(c.sql, c.binds, c.ordem);
+    });
+    return pagina;
+}
+
+QWidget* WProduto::constroiExistencias()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pagina4"));
+    auto* v = new QVBoxLayout(pagina);
+    ListView3 = new QTreeWidget(pagina);
+    regista(ListView3, QStringLiteral("ListView3"), false);
+    ListView3->setRootIsDecorated(false);
+    ListView3->setHeaderLabels({QStringLiteral("Armaz."), QStringLiteral("Designação"), QStringLiteral("Q.Entrada"),
+                                QStringLiteral("Q.Saida"), QStringLiteral("Existência"), QStringLiteral("Val Exis. PMC")});
+    const int larguras[] = {500, 1800, 1001, 1800, 1200, 1440};
+    for (int i = 0; i < 6; ++i)
+        ListView3->setColumnWidth(i, larguras[i] / 12);
+    v->addWidget(ListView3);
+    return pagina;
+}
+
 void WProduto::constroi()
 {
     setObjectName(QStringLiteral("WProduto"));
@@ -960,6 +1117,155 @@ void WProduto::calculaPV1()
     PV1->setValor(CalculaPV1(PTab->valor(), evalCOEFCompras1->valor(), evalCOEFCompras2->valor(),
                              evalCOEFCompras3->valor(), evalCOEFCompras4->valor()));
     foca(PV1);
+}
+
+// ---------------------------------------------------------------- deletion
+
+void WProduto::eliminar()
+{
+    if (m_ciclo.emEdicao())
+        return;
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    switch (EliminaProduto(p ? p->Codigo : QString())) {
+    case Eliminacao::Eliminado:
+        tenta([this] { m_fonte.primeiro(); });
+        // with no product left the prices and stock limits show 0
+        reposiciona();
+        refrescaCandidatos();
+        break;
+    case Eliminacao::Desistiu:
+        refrescaCandidatos();
+        break;
+    default:
+        break;
+    }
+    foca(Codigo);
+}
+
+// ---------------------------------------------------------------- search tab
+
+namespace {
+// The hourglass for as long as a search runs, whatever way it ends.
+struct Ampulheta {
+    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+};
+}
+
+void WProduto::pesquisar()
+{
+    Ampulheta a;
+    m_pesquisa->limpa();
+    bool vazio = false;
+    if (!tenta([&] { vazio = SemProdutos(); }))
+        return;
+    if (vazio) {
+        MsgBox(QStringLiteral("Não existe Registos!"));
+        foca(Chave_Pesqui);
+        return;
+    }
+    const ConsultaPesquisa c = PesquisaFiltrada(
+        {Chave_Pesqui->text(), FamiliaX->text(), SituacaoX->text(), ServicoX->text(), FornecedorX->text()});
+    if (!tenta([&] { m_pesquisa->define(c.sql, c.binds, c.ordem); }))
+        return;
+    if (m_pesquisa->total() == 0) {
+        MsgBox(QStringLiteral("Não existe qualquer registo que contemple aquela condição ! "));
+        return;
+    }
+    foca(Chave_Pesqui);
+}
+
+void WProduto::verTodos()
+{
+    Chave_Pesqui->clear();
+    Pesq1X->setChecked(true);
+    Ampulheta a;
+    bool vazio = false;
+    if (!tenta([&] { vazio = SemProdutos(); }))
+        return;
+    if (vazio) {
+        MsgBox(QStringLiteral("Não existe Registos"));
+        return;
+    }
+    const ConsultaPesquisa c = PesquisaTodos();
+    tenta([&] { m_pesquisa->define(c.sql, c.binds, c.ordem); });
+    foca(Chave_Pesqui);
+}
+
+void WProduto::irParaFicha()
+{
+    const QModelIndex i = ListView1->currentIndex();
+    const bool escolhido = i.isValid() && ListView1->selectionModel()->isRowSelected(i.row(), {});
+    const QString codigo = escolhido ? m_pesquisa->texto(i.row(), 0) : QString();
+    if (!codigo.isEmpty() && m_ciclo.procuraCodigo(codigo))
+        reposiciona();
+    SSTab1->setCurrentIndex(0);
+    Alterar->setEnabled(true);
+    Eliminar->setEnabled(true);
+    foca(Codigo);
+}
+
+// ---------------------------------------------------------------- composition tab
+
+void WProduto::refrescaCandidatos()
+{
+    tenta([this] { m_candidatos->define(m_candidatos->consulta(), m_candidatos->valores(), m_candidatos->ordem()); });
+}
+
+void WProduto::filtraCandidatos(int botao)
+{
+    const QString texto = Text1->text();
+    const ConsultaGrelha c = botao == 0   ? CandidatosComecados(texto)
+                             : botao == 1 ? CandidatosContendo(texto)
+                                          : CandidatosTodos();
+    tenta([&] { m_candidatos->define(c.sql, c.binds, c.ordem); });
+}
+
+void WProduto::inserir()
+{
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    const QModelIndex i = DBGrid1->currentIndex();
+    const QString componente = i.isValid() ? m_candidatos->texto(i.row(), 0) : QString();
+    Insercao r = Insercao::SemProduto;
+    if (!tenta([&] { r = InsereComponente(p ? p->Codigo : QString(), componente, QuantRef->text()); }))
+        return;
+    if (r == Insercao::Inserida && p)
+        tenta([&] { MostraComposicao(p->Codigo); });
+}
+
+void WProduto::retirar()
+{
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    QTreeWidgetItem* l = ListView2->currentItem();
+    if (!p || !l || !l->isSelected())
+        return;
+    const QString componente = l->text(0);
+    if (tenta([&] { RetiraComponente(p->Codigo, componente); }))
+        tenta([&] { MostraComposicao(p->Codigo); });
+}
+
+void WProduto::actualizaPreco()
+{
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    if (!p)
+        return;
+    const Currency valor = PMC_Comp->valor();
+    if (!tenta([&] { ActualizaPrecoMedio(p->Codigo, valor); }))
+        return;
+    // the record tab shows the stored cost
+    tenta([this] { m_fonte.releActual(); });
+    if (const std::optional<Produto> lido = m_fonte.produtoActual())
+        PMC->setValor(lido->prec_medio);
+}
+
+void WProduto::composicaoDesligada()
+{
+    if (m_ciclo.estado() != Estado::Alterar)
+        return;
+    bool pode = false;
+    tenta([&] { pode = PodeDesligarComposto(Codigo->text()); });
+    if (!pode)
+        Composto->setChecked(true);
 }
 
 // ---------------------------------------------------------------- keys, focus, activation
