@@ -62,8 +62,7 @@ QList<Janela> janelas()
          {"Cri.Ficheiro Clientes/Criação", "Alt.Ficheiro Clientes/Alteração", "Ficheiro Clientes ELI/Eliminação",
           "Ficheiro Clientes ELI/Eliminação"}},
         {"f02", "insert into fornecedor (codigo, nome) values ('00000001', 'FOTO LDA')", "Cancelar", {}},
-        {"f03", "insert into produto (Codigo, NOME, Contador) values ('000000000000001', 'ROLO', 0)", "Cancelar", {},
-         false},
+        {"f03", "insert into produto (Codigo, NOME, Contador) values ('000000000000001', 'ROLO', 0)", "Cancelar", {}},
         {"bd2", "", "", {}, false},
         {"info", "", "", {}, false},
     };
