@@ -666,6 +666,14 @@ namespace {
 
 class WProdutoAbasTest : public WProdutoTest {
 protected:
+    // The window opened once the main window is active: its activation
+    // (which puts the focus on the code) is over before the clerk's keys.
+    void abre()
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        WProdutoTest::abre();
+        QTest::qWait(50);
+    }
     // A click on a tab of the window, as the clerk chooses it.
     void aba(int i)
     {
