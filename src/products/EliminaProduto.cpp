@@ -27,6 +27,11 @@ QString textoComponente()
            QStringLiteral("Impossivel Eliminar !");
 }
 
+QString textoComposicao()
+{
+    return QStringLiteral("Este Produto Tem Composição !. Ao Eliminar elimina tambem a composição do mesmo ");
+}
+
 bool eComponente(const QString& c)
 {
     return db().scalar(QStringLiteral("select produtoref from composicao where produtoref = ?"), {c}).isValid();
@@ -81,10 +86,7 @@ Eliminacao EliminaProduto(const QString& codigo)
     bool composto = false;
     if (!tenta([&] { composto = TemComposicao(c); }))
         return Eliminacao::Recusado;
-    if (composto &&
-        Pergunta(QStringLiteral("Eliminar"),
-                 QStringLiteral("Este Produto Tem Composição !. Ao Eliminar elimina tambem a composição do mesmo "),
-                 QStringLiteral("Continuar")) != 1)
+    if (composto && Pergunta(QStringLiteral("Eliminar"), textoComposicao(), QStringLiteral("Continuar")) != 1)
         return Eliminacao::DesistiuComposicao;
 
     // The answers given, the checks again with the deletions under the write
@@ -109,9 +111,13 @@ Eliminacao EliminaProduto(const QString& codigo)
             recusa = textoComponente();
             return;
         }
-        // components added meanwhile, without the clerk's consent: nothing is deleted
-        if (!composto && TemComposicao(c))
+        // components added meanwhile, without the clerk's consent: nothing is
+        // deleted, and the clerk is told why (Eliminar again asks for them)
+        if (!composto && TemComposicao(c)) {
+            recusa = textoComposicao();
+            titulo = QStringLiteral("Eliminar");
             return;
+        }
         db().exec(QStringLiteral("delete from composicao where produtobase = ?"), {c});
         if (db().execCount(QStringLiteral("delete from produto where Codigo = ?"), {c}) == 0)
             throw registoEliminado();

@@ -103,6 +103,33 @@ TEST_F(EliminaProdutoTest, ACompositeGoesWithItsCompositionOnlyOnTheSecondAnswer
     EXPECT_EQ(conta("select count(*) from produto"), 3);
 }
 
+TEST_F(EliminaProdutoTest, WhatAnotherStationStoresWhileTheClerkAnswersIsSeen)
+{
+    const struct {
+        const char* linha;
+        const char* mensagem;
+    } casos[] = {
+        {"insert into movpro (produto) values (?)", "Impossivel Eliminar !! Produto com Movimentos !"},
+        {"insert into composicao (produtobase, produtoref, quantref) values ('000000000000001', ?, 1)",
+         "Este Produto Faz parte Da Composição de Outros Produtos. \nImpossivel Eliminar !"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        for (const char* t : {"movpro", "composicao"})
+            db().exec(QStringLiteral("delete from ") + QLatin1String(t));
+        rec.clear();
+        // the line is stored while the question is on the screen
+        Alert::setJanela([&](const Alert&) {
+            db().exec(QLatin1String(c.linha), {P});
+            return 1;
+        });
+        EXPECT_EQ(EliminaProduto(P), Eliminacao::Recusado);
+        Alert::setJanela({});
+        EXPECT_EQ(rec.textos(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(conta("select count(*) from produto where Codigo = ?", {P}), 1);
+    }
+}
+
 TEST_F(EliminaProdutoTest, AnEmptyFileIsToldSo)
 {
     db().exec("delete from produto");

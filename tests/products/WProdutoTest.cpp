@@ -796,6 +796,34 @@ TEST_F(WProdutoAbasTest, TheSearchTabFiltersByTheBoxesAndTakesTheClerkToTheRecor
     EXPECT_EQ(foco(), w->Codigo);
 }
 
+TEST_F(WProdutoAbasTest, AnEmptyFileIsToldByBothSearchesAndADoubleClickOpensTheRecord)
+{
+    produto("000000000000001", "ROLO");
+    produto("000000000000002", "MOLDURA");
+    abre();
+    acesso(Qt::Key_P);
+    ASSERT_EQ(lista().size(), 2);
+    // another station empties the file: "Ver Todos" keeps the list, "Pesquisar" empties it
+    db().exec("delete from produto");
+    clica(w->Command3);
+    EXPECT_EQ(lista().size(), 2);
+    acesso(Qt::Key_R);
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_EQ(avisos(), (QStringList{"Não existe Registos", "Não existe Registos!"}));
+    EXPECT_EQ(foco(), w->Chave_Pesqui);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    produto("000000000000002", "MOLDURA");
+    clica(w->Command3);
+    ASSERT_EQ(lista().size(), 1);
+    const QRect r = w->ListView1->visualRect(w->pesquisa()->index(0, 0));
+    QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->Nome->text(), "MOLDURA");
+}
+
 TEST_F(WProdutoAbasTest, TheCompositionTabAddsRemovesAndStoresTheComposedCost)
 {
     produto("000000000000009", "KIT", "COMPOSTO", "-1");
