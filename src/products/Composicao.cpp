@@ -134,7 +134,8 @@ bool PodeDesligarComposto(const QString& codigo)
 
 ConsultaGrelha CandidatosIniciais()
 {
-    return {QStringLiteral("select %1 from produto where COMPOSTO = 0").arg(ColunasCandidatos), {}, OrdemNome};
+    // a flag never written counts as not set
+    return {QStringLiteral("select %1 from produto where coalesce(COMPOSTO, 0) = 0").arg(ColunasCandidatos), {}, OrdemNome};
 }
 
 ConsultaGrelha CandidatosComecados(const QString& texto)

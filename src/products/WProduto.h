@@ -3,7 +3,10 @@
 // its record tab, created, found by its code, browsed in code order, changed
 // and saved through the edit cycle; sale price 1 proposed from the table
 // price and the purchase coefficients. The mode field L_controlo shows the
-// cycle's state ("0" browse, "1" new, "2" alter).
+// cycle's state ("0" browse, "1" new, "2" alter). The other tabs search the
+// file, list and change a composite product's components, and show the
+// product's stock in each warehouse; Eliminar deletes the product shown when
+// nothing names it.
 #include "common/CicloEdicao.h"
 #include "common/SubJanela.h"
 #include "products/FonteProdutos.h"

@@ -133,6 +133,10 @@ TEST_F(ComposicaoTest, CandidateListsMatchTypedTextLiterally)
     produto(A, QStringLiteral("PAPEL 10_X"), 1);
     produto(B, QStringLiteral("PAPEL 10AX"), 1);
     produto(K, QStringLiteral("KIT PAPEL"), 0, true);
+    // a product stored elsewhere without the flag is a candidate too
+    const QString N = QStringLiteral("000000000000003");
+    db().exec(QStringLiteral("insert into produto (Codigo, NOME, Contador) values (?, 'PAPEL SEM MARCA', 0)"), {N});
+    db().exec(QStringLiteral("update produto set COMPOSTO = null where Codigo = ?"), {N});
     auto codigos = [](const ConsultaGrelha& c) {
         QStringList out;
         QSqlQuery q = db().exec(c.sql + QLatin1Char(' ') + c.ordem, c.binds);
@@ -141,10 +145,10 @@ TEST_F(ComposicaoTest, CandidateListsMatchTypedTextLiterally)
         out.sort();
         return out;
     };
-    EXPECT_EQ(codigos(CandidatosIniciais()), (QStringList{A, B}));
-    EXPECT_EQ(codigos(CandidatosTodos()), (QStringList{A, B, K}));
-    EXPECT_EQ(codigos(CandidatosComecados(QStringLiteral("PAPEL"))), (QStringList{A, B}));
-    EXPECT_EQ(codigos(CandidatosContendo(QStringLiteral("PAPEL"))), (QStringList{A, B, K}));
+    EXPECT_EQ(codigos(CandidatosIniciais()), (QStringList{A, B, N}));
+    EXPECT_EQ(codigos(CandidatosTodos()), (QStringList{A, B, N, K}));
+    EXPECT_EQ(codigos(CandidatosComecados(QStringLiteral("PAPEL"))), (QStringList{A, B, N}));
+    EXPECT_EQ(codigos(CandidatosContendo(QStringLiteral("PAPEL"))), (QStringList{A, B, N, K}));
     EXPECT_EQ(codigos(CandidatosContendo(QStringLiteral("10_"))), QStringList{A});
     EXPECT_EQ(codigos(CandidatosComecados(QStringLiteral(" PAPEL"))), QStringList{});
 }
