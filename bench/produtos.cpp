@@ -1,11 +1,18 @@
 // The product file with 50,000 products: opening the product window on the
 // first product, stepping to the last with the browse bar, and Novo with its
 // code proposal, when the highest code is all digits and when codes with
-// letters sort after it. Each against the bare SQL that feeds it, as a ratio.
+// letters sort after it; entering the search tab, a search on a name
+// fragment, the candidate grid's first page, and the checks of Eliminar
+// against 1,000,000 stock lines with and without the index on their product.
+// Each against the bare SQL that feeds it, as a ratio.
+#include "common/Alert.h"
 #include "common/Mensagens.h"
+#include "common/PaginaModel.h"
 #include "janelas/CaixaConsulta.h"
 #include "janelas/Navegador.h"
 #include "platform/Db.h"
+#include "products/Composicao.h"
+#include "products/EliminaProduto.h"
 #include "products/WProduto.h"
 
 #include <QApplication>
@@ -13,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
@@ -153,6 +161,75 @@ int main(int argc, char** argv)
     linha("Novo, letter codes sorting last", novoLetras, novoLetrasSql,
           QStringLiteral("proposes %1").arg(w->Codigo->text()));
     cancela();
+
+    // the search tab lists every product by code as it is entered
+    const double pesquisas = mediana(
+        [&] {
+            w->SSTab1->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            w->SSTab1->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+        });
+    const double pesquisasSql = mediana([] {}, [] {
+        leTudo(QStringLiteral("select count(*) from produto"));
+        leTudo(QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
+                              "order by Codigo limit 200"));
+    });
+    linha("enter the search tab", pesquisas, pesquisasSql, QStringLiteral("%1 listed").arg(w->pesquisa()->total()));
+
+    w->Chave_Pesqui->setText(QStringLiteral("PRODUTO 123"));
+    const double pesquisar = mediana([] {}, [&] {
+        w->NomeX->click();
+        QCoreApplication::processEvents();
+    });
+    const double pesquisarSql = mediana([] {}, [] {
+        leTudo(QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
+                              "where record > 0 and NOME like '%PRODUTO 123%' order by NOME limit 200"));
+    });
+    linha("search a name fragment", pesquisar, pesquisarSql, QStringLiteral("%1 found").arg(w->pesquisa()->total()));
+
+    // what "Todos" does (its tab is open for composite products only)
+    const double candidatos = mediana([] {}, [&] {
+        const Produtos::ConsultaGrelha c = Produtos::CandidatosTodos();
+        w->candidatos()->define(c.sql, c.binds, c.ordem);
+        QCoreApplication::processEvents();
+    });
+    const double candidatosSql = mediana([] {}, [] {
+        leTudo(QStringLiteral("select Codigo, NOME, COMPOSTO, prec_medio from produto order by NOME limit 200"));
+    });
+    linha("candidate grid, first page", candidatos, candidatosSql,
+          QStringLiteral("%1 rows").arg(w->candidatos()->total()));
+
+    // 1,000,000 stock lines over the first 40,000 products; the product deleted has none
+    {
+        Transaction tx;
+        for (int i = 0; i < 1000000; ++i)
+            db().exec(QStringLiteral("insert into movpro (produto, armazem, tipo, numero, quant) values (?, '001', "
+                                     "'CO', ?, 1)"),
+                      {QString::number(i % 40000 + 1).rightJustified(15, QLatin1Char('0')), QString::number(i)});
+        tx.commit();
+    }
+    const QString livre = QString::number(45000).rightJustified(15, QLatin1Char('0'));
+    auto verifica = [&] {
+        Alert::respostasDeTeste({0});
+        Produtos::EliminaProduto(livre);
+    };
+    auto verificaSql = [&] {
+        for (const char* t : {"movpro", "envelopes", "envlinkit", "moldlin"})
+            leTudo(QStringLiteral("select produto from %1 where produto = '%2'").arg(QLatin1String(t), livre));
+    };
+    const double comIndice = mediana([] {}, verifica);
+    const double comIndiceSql = mediana([] {}, verificaSql);
+    linha("Eliminar checks, index movpro_P", comIndice, comIndiceSql, QString());
+    db().exec(QStringLiteral("drop index movpro_P"));
+    const double semIndice = mediana([] {}, verifica);
+    const double semIndiceSql = mediana([] {}, verificaSql);
+    linha("Eliminar checks, no index", semIndice, semIndiceSql,
+          QStringLiteral("%1 times the indexed checks").arg(semIndice / comIndice, 0, 'f', 0));
+    Alert::limpaTeste();
+
     std::printf("\n%d notices\n", avisos);
 
     delete w;

@@ -13,6 +13,10 @@
 #include "janelas/CaixaConsulta.h"
 #include "janelas/Navegador.h"
 #include "platform/Sessao.h"
+#include "common/PaginaModel.h"
+#include "products/Composicao.h"
+#include "products/EliminaProduto.h"
+#include "products/PesquisaProdutos.h"
 #include "products/PrecoVenda.h"
 
 #include <QApplication>
@@ -27,7 +31,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPointer>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -372,6 +379,163 @@ QWidget* WProduto::constroiFicha()
     return pagina;
 }
 
+QWidget* WProduto::constroiPesquisas()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pagina2"));
+    auto* v = new QVBoxLayout(pagina);
+    auto* frame = new QGroupBox(QStringLiteral("Nome                                            Fam.   Sit. Ser. Fornec."),
+                                pagina);
+    frame->setFont(letraFixa());
+    auto* h = new QHBoxLayout(frame);
+    h->addWidget(rotulo(QStringLiteral("Pesquisar por Nome:"), frame));
+    Chave_Pesqui = caixa(50, frame);
+    FamiliaX = caixa(3, frame);
+    SituacaoX = caixa(1, frame);
+    ServicoX = caixa(1, frame);
+    FornecedorX = caixa(8, frame);
+    const std::pair<QLineEdit*, const char*> caixas[] = {{Chave_Pesqui, "Chave_Pesqui"}, {FamiliaX, "FamiliaX"},
+                                                         {SituacaoX, "SituacaoX"},       {ServicoX, "ServicoX"},
+                                                         {FornecedorX, "FornecedorX"}};
+    for (const auto& [c, nome] : caixas) {
+        regista(c, QLatin1String(nome), false);
+        h->addWidget(c, c == Chave_Pesqui ? 4 : 0);
+    }
+    for (QLineEdit* c : {FamiliaX, SituacaoX, ServicoX, FornecedorX})
+        c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (c->maxLength() + 2));
+    NomeX = botao(QStringLiteral("NomeX"), QStringLiteral("Pesquisa&r"), frame);
+    Command3 = botao(QStringLiteral("Command3"), QStringLiteral("Ver &Todos"), frame);
+    h->addWidget(NomeX);
+    h->addWidget(Command3);
+    v->addWidget(frame);
+    Pesq1X = new QRadioButton(QStringLiteral("Pesq1X"), pagina);
+    Pesq2X = new QRadioButton(QStringLiteral("Pesq2X"), pagina);
+    regista(Pesq1X, QStringLiteral("Pesq1X"), false);
+    regista(Pesq2X, QStringLiteral("Pesq2X"), false);
+    Pesq1X->setVisible(false);
+    Pesq2X->setVisible(false);
+
+    m_pesquisa = new PaginaModel(this);
+    m_pesquisa->setCabecalhos({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Família"),
+                               QStringLiteral("Sit."), QStringLiteral("Serv."), QStringLiteral("Fornecedor")});
+    ListView1 = new QTableView(pagina);
+    regista(ListView1, QStringLiteral("ListView1"), false);
+    ListView1->setModel(m_pesquisa);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->verticalHeader()->hide();
+    const int larguras[] = {1001, 4401, 401, 300, 300, 801};
+    for (int i = 0; i < 6; ++i)
+        ListView1->setColumnWidth(i, larguras[i] / 12);
+    v->addWidget(ListView1, 1);
+    Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Ir para a Ficha do Produto seleccionado"), pagina);
+    m_controlos.insert(Command1->objectName(), Command1);
+    v->addWidget(Command1);
+    for (QPushButton* b : {NomeX, Command3})
+        m_controlos.insert(b->objectName(), b);
+    return pagina;
+}
+
+QWidget* WProduto::constroiComposicao()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pagina3"));
+    auto* g = new QGridLayout(pagina);
+    g->addWidget(new QLabel(QStringLiteral("Produtos Existentes para Composição"), pagina), 0, 0, 1, 2);
+    m_candidatos = new PaginaModel(this);
+    m_candidatos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QString(),
+                                 QStringLiteral("P.Médio Custo")});
+    m_candidatos->setFormato(3, [](const QVariant& v) { return FormataPrecoMedio(v.toDouble()); });
+    DBGrid1 = new QTableView(pagina);
+    regista(DBGrid1, QStringLiteral("DBGrid1"), false);
+    DBGrid1->setModel(m_candidatos);
+    DBGrid1->setColumnHidden(2, true);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    g->addWidget(DBGrid1, 1, 0, 1, 2);
+
+    auto* filtro = new QHBoxLayout;
+    Text1 = caixa(0, pagina);
+    regista(Text1, QStringLiteral("Text1"), false);
+    PInicio = botao(QStringLiteral("PInicio"), QStringLiteral("P.Inicio"), pagina);
+    PQParte = botao(QStringLiteral("PQParte"), QStringLiteral("P. Q.Parte"), pagina);
+    Todos = botao(QStringLiteral("Todos"), QStringLiteral("Todos"), pagina);
+    filtro->addWidget(Text1, 1);
+    for (QPushButton* b : {PInicio, PQParte, Todos}) {
+        filtro->addWidget(b);
+        m_controlos.insert(b->objectName(), b);
+    }
+    g->addLayout(filtro, 2, 0, 1, 2);
+
+    auto* quant = new QHBoxLayout;
+    quant->addWidget(rotulo(QStringLiteral("Quant.:"), pagina));
+    QuantRef = caixa(15, pagina);
+    QuantRef->setText(QStringLiteral("0.000000"));
+    regista(QuantRef, QStringLiteral("QuantRef"), false);
+    quant->addWidget(QuantRef);
+    Inserir = botao(QStringLiteral("Inserir"), QStringLiteral("Inserir"), pagina);
+    Retirar = botao(QStringLiteral("Retirar"), QStringLiteral("Retirar"), pagina);
+    for (QPushButton* b : {Inserir, Retirar}) {
+        quant->addWidget(b);
+        m_controlos.insert(b->objectName(), b);
+    }
+    quant->addStretch();
+    g->addLayout(quant, 3, 0, 1, 2);
+
+    g->addWidget(new QLabel(QStringLiteral("Produtos que fazem parte da composição"), pagina), 4, 0);
+    ListView2 = new QTreeWidget(pagina);
+    regista(ListView2, QStringLiteral("ListView2"), false);
+    ListView2->setRootIsDecorated(false);
+    ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
+                                QStringLiteral("P.M.C.")});
+    const int larguras[] = {1300, 2500, 1100, 1100};
+    for (int i = 0; i < 4; ++i)
+        ListView2->setColumnWidth(i, larguras[i] / 12);
+    g->addWidget(ListView2, 5, 0);
+
+    auto* frame = new QGroupBox(QStringLiteral("P.M.C."), pagina);
+    auto* f = new QVBoxLayout(frame);
+    PMC_Comp = numero(2, frame);
+    PMC_Comp->setComprimento(10);
+    regista(PMC_Comp, QStringLiteral("PMC_Comp"), false);
+    Command2 = botao(QStringLiteral("Command2"), QStringLiteral("Act.Preço"), frame);
+    m_controlos.insert(Command2->objectName(), Command2);
+    f->addWidget(PMC_Comp);
+    f->addWidget(Command2);
+    f->addStretch();
+    g->addWidget(frame, 5, 1);
+    g->setRowStretch(1, 2);
+    g->setRowStretch(5, 1);
+    g->setColumnStretch(0, 1);
+
+    // the candidate components as the window opens: the products that are not composite, by name
+    tenta([this] {
+        const ConsultaGrelha c = CandidatosIniciais();
+        m_candidatos->define(c.sql, c.binds, c.ordem);
+    });
+    return pagina;
+}
+
+QWidget* WProduto::constroiExistencias()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("Pagina4"));
+    auto* v = new QVBoxLayout(pagina);
+    ListView3 = new QTreeWidget(pagina);
+    regista(ListView3, QStringLiteral("ListView3"), false);
+    ListView3->setRootIsDecorated(false);
+    ListView3->setHeaderLabels({QStringLiteral("Armaz."), QStringLiteral("Designação"), QStringLiteral("Q.Entrada"),
+                                QStringLiteral("Q.Saida"), QStringLiteral("Existência"), QStringLiteral("Val Exis. PMC")});
+    const int larguras[] = {500, 1800, 1001, 1800, 1200, 1440};
+    for (int i = 0; i < 6; ++i)
+        ListView3->setColumnWidth(i, larguras[i] / 12);
+    v->addWidget(ListView3);
+    return pagina;
+}
+
 void WProduto::constroi()
 {
     setObjectName(QStringLiteral("WProduto"));
@@ -402,12 +566,10 @@ void WProduto::constroi()
     QWidget* ficha = constroiFicha();
     SSTab1->addTab(ficha, QStringLiteral("Página &1"));
     // the search, the components and the stock per warehouse have tabs of their own
-    QList<QWidget*> paginas{ficha};
-    for (const QString& t : {QStringLiteral("&Pesquisas"), QStringLiteral("Composição"), QStringLiteral("Existências")}) {
-        auto* p = new QWidget;
-        paginas << p;
-        SSTab1->addTab(p, t);
-    }
+    QList<QWidget*> paginas{ficha, constroiPesquisas(), constroiComposicao(), constroiExistencias()};
+    SSTab1->addTab(paginas[1], QStringLiteral("&Pesquisas"));
+    SSTab1->addTab(paginas[2], QStringLiteral("Composição"));
+    SSTab1->addTab(paginas[3], QStringLiteral("Existências"));
     for (QWidget* p : paginas)
         aceitaBotaoDireitoEm(p);
 
@@ -459,6 +621,13 @@ void WProduto::constroi()
     };
     for (const auto& e : enter)
         m_enter.insert(QLatin1String(e[0]), QLatin1String(e[1]));
+    // Enter walks the search boxes; in the last it searches
+    const char* const enterPesquisa[][2] = {
+        {"Chave_Pesqui", "FamiliaX"}, {"FamiliaX", "SituacaoX"}, {"SituacaoX", "ServicoX"}, {"ServicoX", "FornecedorX"},
+        {"QuantRef", "Inserir"},
+    };
+    for (const auto& e : enterPesquisa)
+        m_enter.insert(QLatin1String(e[0]), QLatin1String(e[1]));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &WProduto::tabMudou);
     connect(Novo, &QPushButton::clicked, this, &WProduto::novo);
@@ -469,6 +638,21 @@ void WProduto::constroi()
     connect(Cancela, &QPushButton::clicked, this, &WProduto::cancela);
     connect(Pesq1, &QPushButton::clicked, this, &WProduto::pesquisaFornecedor);
     connect(cmdCalculaPVP, &QPushButton::clicked, this, &WProduto::calculaPV1);
+    connect(Eliminar, &QPushButton::clicked, this, &WProduto::eliminar);
+    connect(NomeX, &QPushButton::clicked, this, &WProduto::pesquisar);
+    connect(Command3, &QPushButton::clicked, this, &WProduto::verTodos);
+    connect(Command1, &QPushButton::clicked, this, &WProduto::irParaFicha);
+    connect(ListView1, &QTableView::doubleClicked, this, &WProduto::irParaFicha);
+    connect(PInicio, &QPushButton::clicked, this, [this] { filtraCandidatos(0); });
+    connect(PQParte, &QPushButton::clicked, this, [this] { filtraCandidatos(1); });
+    connect(Todos, &QPushButton::clicked, this, [this] { filtraCandidatos(2); });
+    connect(Inserir, &QPushButton::clicked, this, &WProduto::inserir);
+    connect(Retirar, &QPushButton::clicked, this, &WProduto::retirar);
+    connect(Command2, &QPushButton::clicked, this, &WProduto::actualizaPreco);
+    connect(Composto, &QCheckBox::clicked, this, [this](bool marcada) {
+        if (!marcada)
+            composicaoDesligada();
+    });
 
     // one frame calculation kind at a time
     connect(L_CalcArea, &QCheckBox::clicked, this, [this](bool marcada) {
@@ -498,6 +682,7 @@ void WProduto::constroi()
     });
 
     FornExt->installEventFilter(this);
+    QuantRef->installEventFilter(this);
     FiltraTeclas(this, [this](QWidget* focado, int tecla) { return teclaAntes(focado, tecla); });
     m_ciclo.espelha([this](Estado e) { espelha(e); });
 }
@@ -546,15 +731,50 @@ void WProduto::tabMudou(int indice)
     for (QPushButton* b : {Novo, Alterar, Actualizar, Cancelar, Eliminar})
         b->setEnabled(false);
     Fechar->setEnabled(true);
+    if (indice == 1) {
+        verTodos();
+        Pesq2X->setChecked(true);
+        foca(Chave_Pesqui);
+        return;
+    }
+    if (indice == 2) {
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (indice == 3) {
+        ListView3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (QWidget* p = SSTab1->widget(indice))
         p->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- the product in the controls
 
-void WProduto::MostraExistencias(const QString&, Currency) {}
+void WProduto::MostraExistencias(const QString& codigo, Currency pmc)
+{
+    ListView3->clear();
+    for (const LinhaExistencia& l : Existencias(codigo, pmc)) {
+        auto* i = new QTreeWidgetItem(ListView3, {l.armazem, l.designacao, FormataQuantStock(l.qea),
+                                                  FormataQuantStock(l.qsa), FormataExistencia(l.existencia),
+                                                  FormataExistencia(l.valor)});
+        for (int c = 2; c < 6; ++c)
+            i->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
 
-void WProduto::MostraComposicao(const QString&) {}
+void WProduto::MostraComposicao(const QString& codigo)
+{
+    ListView2->clear();
+    PMC_Comp->setValor(Currency());
+    const Composicao c = LeComposicao(codigo);
+    for (const Componente& l : c.linhas) {
+        auto* i = new QTreeWidgetItem(ListView2, {l.codigo, l.nome, FormataQuant(l.quantref), FormataCustoLinha(l.custo)});
+        for (int col = 2; col < 4; ++col)
+            i->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    PMC_Comp->setValor(c.PMC_Comp);
+}
 
 void WProduto::marcaOpcoes(bool repeticoes, bool filmes)
 {
@@ -590,6 +810,9 @@ void WProduto::limpaFicha()
     marcaOpcoes(false, false);
     Contador->clear();
     UltTransf->clear();
+    ListView2->clear();
+    ListView3->clear();
+    PMC_Comp->setValor(Currency());
     m_aMostrar = false;
 }
 
@@ -604,9 +827,13 @@ void WProduto::mostra(const Produto& p)
     passos([&] { DBSituacao->setCodigo(p.SITUACAO); });
     DBIvaVend->setCodigo(p.IVA_VEND_TAB);
     FornExt->setText(p.FORNEC_EXT);
-    MostraExistencias(p.Codigo, p.prec_medio);
-    if (p.COMPOSTO)
-        MostraComposicao(p.Codigo);
+    passos([&] { MostraExistencias(p.Codigo, p.prec_medio); });
+    if (p.COMPOSTO) {
+        passos([&] { MostraComposicao(p.Codigo); });
+    } else {
+        ListView2->clear();
+        PMC_Comp->setValor(Currency());
+    }
     PV1->setValor(p.pvenda1);
     PV2->setValor(p.pvenda2);
     PV3->setValor(p.pvenda3);
@@ -892,6 +1119,155 @@ void WProduto::calculaPV1()
     foca(PV1);
 }
 
+// ---------------------------------------------------------------- deletion
+
+void WProduto::eliminar()
+{
+    if (m_ciclo.emEdicao())
+        return;
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    switch (EliminaProduto(p ? p->Codigo : QString())) {
+    case Eliminacao::Eliminado:
+        tenta([this] { m_fonte.primeiro(); });
+        // with no product left the prices and stock limits show 0
+        reposiciona();
+        refrescaCandidatos();
+        break;
+    case Eliminacao::Desistiu:
+        refrescaCandidatos();
+        break;
+    default:
+        break;
+    }
+    foca(Codigo);
+}
+
+// ---------------------------------------------------------------- search tab
+
+namespace {
+// The hourglass for as long as a search runs, whatever way it ends.
+struct Ampulheta {
+    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+};
+}
+
+void WProduto::pesquisar()
+{
+    Ampulheta a;
+    m_pesquisa->limpa();
+    bool vazio = false;
+    if (!tenta([&] { vazio = SemProdutos(); }))
+        return;
+    if (vazio) {
+        MsgBox(QStringLiteral("Não existe Registos!"));
+        foca(Chave_Pesqui);
+        return;
+    }
+    const ConsultaPesquisa c = PesquisaFiltrada(
+        {Chave_Pesqui->text(), FamiliaX->text(), SituacaoX->text(), ServicoX->text(), FornecedorX->text()});
+    if (!tenta([&] { m_pesquisa->define(c.sql, c.binds, c.ordem); }))
+        return;
+    if (m_pesquisa->total() == 0) {
+        MsgBox(QStringLiteral("Não existe qualquer registo que contemple aquela condição ! "));
+        return;
+    }
+    foca(Chave_Pesqui);
+}
+
+void WProduto::verTodos()
+{
+    Chave_Pesqui->clear();
+    Pesq1X->setChecked(true);
+    Ampulheta a;
+    bool vazio = false;
+    if (!tenta([&] { vazio = SemProdutos(); }))
+        return;
+    if (vazio) {
+        MsgBox(QStringLiteral("Não existe Registos"));
+        return;
+    }
+    const ConsultaPesquisa c = PesquisaTodos();
+    tenta([&] { m_pesquisa->define(c.sql, c.binds, c.ordem); });
+    foca(Chave_Pesqui);
+}
+
+void WProduto::irParaFicha()
+{
+    const QModelIndex i = ListView1->currentIndex();
+    const bool escolhido = i.isValid() && ListView1->selectionModel()->isRowSelected(i.row(), {});
+    const QString codigo = escolhido ? m_pesquisa->texto(i.row(), 0) : QString();
+    if (!codigo.isEmpty() && m_ciclo.procuraCodigo(codigo))
+        reposiciona();
+    SSTab1->setCurrentIndex(0);
+    Alterar->setEnabled(true);
+    Eliminar->setEnabled(true);
+    foca(Codigo);
+}
+
+// ---------------------------------------------------------------- composition tab
+
+void WProduto::refrescaCandidatos()
+{
+    tenta([this] { m_candidatos->define(m_candidatos->consulta(), m_candidatos->valores(), m_candidatos->ordem()); });
+}
+
+void WProduto::filtraCandidatos(int botao)
+{
+    const QString texto = Text1->text();
+    const ConsultaGrelha c = botao == 0   ? CandidatosComecados(texto)
+                             : botao == 1 ? CandidatosContendo(texto)
+                                          : CandidatosTodos();
+    tenta([&] { m_candidatos->define(c.sql, c.binds, c.ordem); });
+}
+
+void WProduto::inserir()
+{
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    const QModelIndex i = DBGrid1->currentIndex();
+    const QString componente = i.isValid() ? m_candidatos->texto(i.row(), 0) : QString();
+    Insercao r = Insercao::SemProduto;
+    if (!tenta([&] { r = InsereComponente(p ? p->Codigo : QString(), componente, QuantRef->text()); }))
+        return;
+    if (r == Insercao::Inserida && p)
+        tenta([&] { MostraComposicao(p->Codigo); });
+}
+
+void WProduto::retirar()
+{
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    QTreeWidgetItem* l = ListView2->currentItem();
+    if (!p || !l || !l->isSelected())
+        return;
+    const QString componente = l->text(0);
+    if (tenta([&] { RetiraComponente(p->Codigo, componente); }))
+        tenta([&] { MostraComposicao(p->Codigo); });
+}
+
+void WProduto::actualizaPreco()
+{
+    const std::optional<Produto> p = m_fonte.produtoActual();
+    if (!p)
+        return;
+    const Currency valor = PMC_Comp->valor();
+    if (!tenta([&] { ActualizaPrecoMedio(p->Codigo, valor); }))
+        return;
+    // the record tab shows the stored cost
+    tenta([this] { m_fonte.releActual(); });
+    if (const std::optional<Produto> lido = m_fonte.produtoActual())
+        PMC->setValor(lido->prec_medio);
+}
+
+void WProduto::composicaoDesligada()
+{
+    if (m_ciclo.estado() != Estado::Alterar)
+        return;
+    bool pode = false;
+    tenta([&] { pode = PodeDesligarComposto(Codigo->text()); });
+    if (!pode)
+        Composto->setChecked(true);
+}
+
 // ---------------------------------------------------------------- keys, focus, activation
 
 QWidget* WProduto::controloDe(QWidget* w) const
@@ -921,6 +1297,10 @@ bool WProduto::teclaAntes(QWidget* focado, int tecla)
             enterCodigo();
         return true;
     }
+    if (c == FornecedorX) {
+        pesquisar();
+        return true;
+    }
     const auto para = m_enter.constFind(c->objectName());
     if (para == m_enter.cend())
         return false;  // tagged: on in tab order; untagged: stays
@@ -938,6 +1318,15 @@ void WProduto::activada()
 
 bool WProduto::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == QuantRef) {
+        if (e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, QuantRef, [q = QuantRef] {
+                if (!q->text().trimmed().isEmpty())
+                    q->selectAll();
+            });
+        else if (e->type() == QEvent::FocusOut)
+            QuantRef->setText(TextoQuantidade(QuantRef->text()));
+    }
     if (o == FornExt && e->type() == QEvent::FocusOut && FornExt->isEnabled() && !m_aMostrar) {
         const auto razao = static_cast<QFocusEvent*>(e)->reason();
         // the lookup button fills the box itself

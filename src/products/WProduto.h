@@ -3,7 +3,10 @@
 // its record tab, created, found by its code, browsed in code order, changed
 // and saved through the edit cycle; sale price 1 proposed from the table
 // price and the purchase coefficients. The mode field L_controlo shows the
-// cycle's state ("0" browse, "1" new, "2" alter).
+// cycle's state ("0" browse, "1" new, "2" alter). The other tabs search the
+// file, list and change a composite product's components, and show the
+// product's stock in each warehouse; Eliminar deletes the product shown when
+// nothing names it.
 #include "common/CicloEdicao.h"
 #include "common/SubJanela.h"
 #include "products/FonteProdutos.h"
@@ -18,7 +21,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableView;
+class QTreeWidget;
 class Inteiro;
+class PaginaModel;
 class Valor;
 
 namespace Fichas {
@@ -97,6 +103,38 @@ public:
     QLineEdit* Contador;
     QLineEdit* UltTransf;
 
+    // search tab
+    QLineEdit* Chave_Pesqui;
+    QLineEdit* FamiliaX;
+    QLineEdit* SituacaoX;
+    QLineEdit* ServicoX;
+    QLineEdit* FornecedorX;
+    QPushButton* NomeX;
+    QPushButton* Command3;
+    QRadioButton* Pesq1X;
+    QRadioButton* Pesq2X;
+    QTableView* ListView1;
+    QPushButton* Command1;
+
+    // composition tab
+    QTableView* DBGrid1;
+    QLineEdit* Text1;
+    QPushButton* PInicio;
+    QPushButton* PQParte;
+    QPushButton* Todos;
+    QLineEdit* QuantRef;
+    QPushButton* Inserir;
+    QPushButton* Retirar;
+    QTreeWidget* ListView2;
+    Valor* PMC_Comp;
+    QPushButton* Command2;
+
+    // stock tab
+    QTreeWidget* ListView3;
+
+    PaginaModel* pesquisa() const { return m_pesquisa; }
+    PaginaModel* candidatos() const { return m_candidatos; }
+
     // buttons outside the tabs
     QPushButton* Novo;
     QPushButton* Alterar;
@@ -119,6 +157,16 @@ public Q_SLOTS:
     void enterCodigo();
     void pesquisaFornecedor();
     void calculaPV1();
+    void eliminar();
+    // search tab
+    void pesquisar();
+    void verTodos();
+    void irParaFicha();
+    // composition tab
+    void filtraCandidatos(int botao);  // 0 P.Inicio, 1 P. Q.Parte, 2 Todos
+    void inserir();
+    void retirar();
+    void actualizaPreco();
 
 protected:
     void activada() override;
@@ -127,6 +175,12 @@ protected:
 private:
     void constroi();
     QWidget* constroiFicha();
+    QWidget* constroiPesquisas();
+    QWidget* constroiComposicao();
+    QWidget* constroiExistencias();
+    // The candidate grid read again with the query it shows.
+    void refrescaCandidatos();
+    void composicaoDesligada();
     void regista(QWidget* w, const QString& nome, bool navega = true);
 
     // The controls as the state wants them.
@@ -146,8 +200,7 @@ private:
     Produto entrada() const;
     // The lists of families, situations and VAT rates read again.
     void releListas();
-    // The stock list and the component list of the product shown: filled by
-    // their tabs; here the reposition only calls them.
+    // The stock list and the component list of the product shown. Throw Erro.
     void MostraExistencias(const QString& codigo, Currency pmc);
     void MostraComposicao(const QString& codigo);
 
@@ -161,6 +214,8 @@ private:
     void foca(QWidget* w);
     void desloca(bool (CicloEdicao::*passo)());
 
+    PaginaModel* m_pesquisa = nullptr;
+    PaginaModel* m_candidatos = nullptr;
     FonteProdutos m_fonte;
     CicloEdicao m_ciclo;
     QHash<QString, QWidget*> m_controlos;

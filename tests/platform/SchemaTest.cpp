@@ -112,6 +112,7 @@ const QList<TabelaEsperada>& esperadas()
          {{"movpro_t_n", "tipo numero", false},
           {"movpro_D_T", "data tipo", false},
           {"MovPro_D_P", "data produto", false},
+          {"movpro_P", "produto", false},
           {"MovPro_D_t_n", "data tipo numero", false}}},
         // photo envelopes
         {DbFile::Principal, "envelopes",

@@ -5,6 +5,7 @@
 #include "common/Alert.h"
 #include "common/Inteiro.h"
 #include "common/Janelas.h"
+#include "common/PaginaModel.h"
 #include "common/Valor.h"
 #include "janelas/WPesqTabelas.h"
 #include "janelas/CaixaConsulta.h"
@@ -26,7 +27,9 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -653,6 +656,304 @@ TEST_F(WProdutoTest, ACodeStoredMeanwhileByAnotherStation)
     clica(w->Cancelar);
     EXPECT_EQ(w->estado(), Estado::Consulta);
     EXPECT_EQ(w->Codigo->text(), "000000000000001");
+}
+
+}
+
+// ---------------------------------------------------------------- search, composition, stock, deletion
+
+namespace {
+
+class WProdutoAbasTest : public WProdutoTest {
+protected:
+    // The window opened once the main window is active: its activation
+    // (which puts the focus on the code) is over before the clerk's keys.
+    void abre()
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        WProdutoTest::abre();
+        QTest::qWait(50);
+    }
+    // A click on a tab of the window, as the clerk chooses it.
+    void aba(int i)
+    {
+        QTabBar* b = w->SSTab1->findChild<QTabBar*>();
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(w->SSTab1->isTabEnabled(i));
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->tabRect(i).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->SSTab1->currentIndex(), i);
+    }
+    QStringList lista() const
+    {
+        QStringList out;
+        PaginaModel* m = w->pesquisa();
+        while (m->canFetchMore())
+            m->fetchMore();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->linha(i).join(QLatin1Char('|'));
+        return out;
+    }
+    QStringList itens(QTreeWidget* l) const
+    {
+        QStringList out;
+        for (int i = 0; i < l->topLevelItemCount(); ++i) {
+            QStringList c;
+            for (int k = 0; k < l->columnCount(); ++k)
+                c << l->topLevelItem(i)->text(k);
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // A button's or tab's access key: a button pressed so is shown down for a
+    // moment before its action runs.
+    void acesso(Qt::Key k)
+    {
+        tecla(k, Qt::AltModifier);
+        QTest::qWait(150);
+    }
+    // The clerk empties a box.
+    void apaga(QLineEdit* e)
+    {
+        e->setFocus(Qt::MouseFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    void codigo(const QString& c)
+    {
+        substitui(w->Codigo, c);
+        tecla(Qt::Key_Return);
+    }
+};
+
+TEST_F(WProdutoAbasTest, TheSearchTabFiltersByTheBoxesAndTakesTheClerkToTheRecord)
+{
+    produto("000000000000003", "C ROLO 10_", "SERVICO", "-1");
+    produto("000000000000001", "B ROLO 10A");
+    produto("000000000000002", "A MOLDURA");
+    db().exec("update produto set FORNEC_EXT = '00000045' where Codigo = '000000000000003'");
+    db().exec("update produto set FORNEC_EXT = '00004512' where Codigo = '000000000000001'");
+    abre();
+    acesso(Qt::Key_P);
+    ASSERT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(foco(), w->Chave_Pesqui);
+    EXPECT_TRUE(w->Pesq2X->isChecked());
+    EXPECT_FALSE(w->Novo->isEnabled());
+    EXPECT_FALSE(w->Eliminar->isEnabled());
+    // the whole file by code
+    EXPECT_EQ(lista(), (QStringList{"000000000000001|B ROLO 10A|001|1|N|00004512",
+                                    "000000000000002|A MOLDURA|001|1|N|00000007",
+                                    "000000000000003|C ROLO 10_|001|1|S|00000045"}));
+    // Enter walks the boxes; in the supplier's it searches
+    escreve("rolo");
+    for (const char* para : {"FamiliaX", "SituacaoX", "ServicoX", "FornecedorX"}) {
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(nomeFoco(), QLatin1String(para));
+    }
+    escreve("45");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(lista(), (QStringList{"000000000000001|B ROLO 10A|001|1|N|00004512",
+                                    "000000000000003|C ROLO 10_|001|1|S|00000045"}));
+    EXPECT_EQ(foco(), w->Chave_Pesqui);
+    // the wildcards typed stand for themselves; the service box takes its letter
+    apaga(w->FornecedorX);
+    substitui(w->Chave_Pesqui, "10_");
+    acesso(Qt::Key_R);
+    EXPECT_EQ(lista(), QStringList{"000000000000003|C ROLO 10_|001|1|S|00000045"});
+    apaga(w->Chave_Pesqui);
+    substitui(w->ServicoX, "n");
+    acesso(Qt::Key_R);
+    EXPECT_EQ(lista(), (QStringList{"000000000000002|A MOLDURA|001|1|N|00000007",
+                                    "000000000000001|B ROLO 10A|001|1|N|00004512"}));
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    substitui(w->ServicoX, "x");
+    acesso(Qt::Key_R);
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_EQ(avisos(), QStringList{"Não existe qualquer registo que contemple aquela condição ! "});
+    prog->rec.clear();
+
+    // "Ver Todos" empties only the name box
+    substitui(w->Chave_Pesqui, "ZZZ");
+    clica(w->Command3);
+    EXPECT_TRUE(w->Chave_Pesqui->text().isEmpty());
+    EXPECT_EQ(w->ServicoX->text(), "x");
+    EXPECT_TRUE(w->Pesq1X->isChecked());
+    ASSERT_EQ(lista().size(), 3);
+
+    // nothing chosen: the product stays
+    acesso(Qt::Key_I);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->Codigo->text(), "000000000000001");
+    EXPECT_EQ(foco(), w->Codigo);
+    aba(1);
+    clicaLinha(w->ListView1, 2);
+    acesso(Qt::Key_I);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->Codigo->text(), "000000000000003");
+    EXPECT_EQ(w->Nome->text(), "C ROLO 10_");
+    EXPECT_TRUE(w->Alterar->isEnabled());
+    EXPECT_TRUE(w->Eliminar->isEnabled());
+    EXPECT_EQ(foco(), w->Codigo);
+}
+
+TEST_F(WProdutoAbasTest, AnEmptyFileIsToldByBothSearchesAndADoubleClickOpensTheRecord)
+{
+    produto("000000000000001", "ROLO");
+    produto("000000000000002", "MOLDURA");
+    abre();
+    acesso(Qt::Key_P);
+    ASSERT_EQ(lista().size(), 2);
+    // another station empties the file: "Ver Todos" keeps the list, "Pesquisar" empties it
+    db().exec("delete from produto");
+    clica(w->Command3);
+    EXPECT_EQ(lista().size(), 2);
+    acesso(Qt::Key_R);
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_EQ(avisos(), (QStringList{"Não existe Registos", "Não existe Registos!"}));
+    EXPECT_EQ(foco(), w->Chave_Pesqui);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    produto("000000000000002", "MOLDURA");
+    clica(w->Command3);
+    ASSERT_EQ(lista().size(), 1);
+    const QRect r = w->ListView1->visualRect(w->pesquisa()->index(0, 0));
+    QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->Nome->text(), "MOLDURA");
+}
+
+TEST_F(WProdutoAbasTest, TheCompositionTabAddsRemovesAndStoresTheComposedCost)
+{
+    produto("000000000000009", "KIT", "COMPOSTO", "-1");
+    produto("000000000000001", "PAPEL", "prec_medio", "3.3333");
+    produto("000000000000002", "TINTA", "prec_medio", "3.3333");
+    abre();
+    codigo("9");
+    ASSERT_EQ(w->Nome->text(), "KIT");
+    aba(2);
+    // the candidates: the products that are not composite, by name
+    ASSERT_EQ(w->candidatos()->rowCount(), 2);
+    EXPECT_EQ(w->candidatos()->texto(0, 1), "PAPEL");
+    EXPECT_EQ(w->candidatos()->data(w->candidatos()->index(0, 3)).toString(), "3.33");
+    EXPECT_EQ(w->QuantRef->text(), "0.000000");
+
+    for (int linha : {0, 1}) {
+        clicaLinha(w->DBGrid1, linha);
+        substitui(w->QuantRef, "0.5");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(foco(), w->Inserir);
+        EXPECT_EQ(w->QuantRef->text(), "0.500000");
+        clica(w->Inserir);
+    }
+    EXPECT_EQ(itens(w->ListView2), (QStringList{"000000000000001|PAPEL|0.500000|1.666650",
+                                                "000000000000002|TINTA|0.500000|1.666650"}));
+    EXPECT_EQ(w->PMC_Comp->valor(), Currency::fromRaw(33332));
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+
+    // the same component again, and a quantity above 1
+    clica(w->Inserir);
+    substitui(w->QuantRef, "1.0001");
+    clica(w->Inserir);
+    EXPECT_EQ(avisos(), (QStringList{"Este Produto Já existe na Composição !",
+                                     "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1"}));
+    EXPECT_EQ(db().scalar("select count(*) from composicao").toInt(), 2);
+
+    clica(w->Command2);
+    EXPECT_DOUBLE_EQ(campo("000000000000009", "prec_medio").toDouble(), 3.3332);
+
+    // Retirar: nothing selected, nothing removed; then the selected component
+    w->ListView2->clearSelection();
+    clica(w->Retirar);
+    EXPECT_EQ(w->ListView2->topLevelItemCount(), 2);
+    w->ListView2->setCurrentItem(w->ListView2->topLevelItem(0));
+    clica(w->Retirar);
+    EXPECT_EQ(itens(w->ListView2), QStringList{"000000000000002|TINTA|0.500000|1.666650"});
+    EXPECT_EQ(db().scalar("select produtoref from composicao").toString(), "000000000000002");
+
+    // "P. Q.Parte" lists the composite products too; a typed "_" stands for itself
+    substitui(w->Text1, "I");
+    clica(w->PQParte);
+    EXPECT_EQ(w->candidatos()->rowCount(), 2);  // KIT and TINTA
+    substitui(w->Text1, "_");
+    clica(w->PQParte);
+    EXPECT_EQ(w->candidatos()->rowCount(), 0);
+    // no current candidate: nothing stored
+    clica(w->Inserir);
+    EXPECT_EQ(db().scalar("select count(*) from composicao").toInt(), 1);
+}
+
+TEST_F(WProdutoAbasTest, UntickingCompositeIsRefusedWhileComponentsRemain)
+{
+    produto("000000000000001", "KIT", "COMPOSTO", "-1");
+    produto("000000000000002", "OUTRO KIT", "COMPOSTO", "-1");
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('000000000000001', "
+              "'000000000000002', 0.5)");
+    abre();
+    clica(w->Alterar);
+    clica(w->Composto);
+    EXPECT_TRUE(w->Composto->isChecked());
+    EXPECT_EQ(avisos(), QStringList{"Este Produto Já tem composição!\nPara desligar esta opção tem que primeiro "
+                                    "eliminar toda a composição!"});
+    clica(w->Cancelar);
+    prog->rec.clear();
+    codigo("2");
+    clica(w->Alterar);
+    clica(w->Composto);
+    EXPECT_FALSE(w->Composto->isChecked());
+    EXPECT_TRUE(avisos().isEmpty());
+}
+
+TEST_F(WProdutoAbasTest, TheStockTabShowsEachWarehouseValuedAtTheAverageCost)
+{
+    produto("000000000000001", "ROLO", "prec_medio", "4");
+    db().exec("insert into armazem (CODIGO, DESCRICAO) values ('002', 'LOJA')");
+    db().exec("insert into proacu (produto, armazem, qea, qsa) values ('000000000000001', '002', 7.5, 2.25), "
+              "('000000000000001', '777', 10, 4)");
+    abre();
+    aba(3);
+    EXPECT_EQ(itens(w->ListView3),
+              (QStringList{"002|LOJA|7.50000000000000|2.25000000000000|5.250000|21.000000",
+                           "777| |10.00000000000000|4.00000000000000|6.000000|24.000000"}));
+}
+
+TEST_F(WProdutoAbasTest, EliminarDeletesACompositeWithItsCompositionAndShowsTheLowestCode)
+{
+    produto("000000000000005", "KIT", "COMPOSTO", "-1");
+    produto("000000000000007", "PAPEL", "pvenda1", "2");
+    produto("000000000000008", "TINTA", "pvenda1", "3");
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('000000000000005', "
+              "'000000000000008', 0.5)");
+    abre();
+    ASSERT_EQ(w->Codigo->text(), "000000000000005");
+    ASSERT_EQ(w->candidatos()->rowCount(), 2);
+    // a component of another product is refused
+    codigo("8");
+    Alert::respostasDeTeste({1, 1});
+    acesso(Qt::Key_E);
+    EXPECT_EQ(avisos(), QStringList{"Este Produto Faz parte Da Composição de Outros Produtos. \nImpossivel Eliminar !"});
+    EXPECT_EQ(codigos().size(), 3);
+    prog->rec.clear();
+    codigo("5");
+    acesso(Qt::Key_E);
+    EXPECT_EQ(Alert::pedidos().size(), 2);
+    EXPECT_EQ(codigos(), (QStringList{"000000000000007", "000000000000008"}));
+    EXPECT_EQ(db().scalar("select count(*) from composicao").toInt(), 0);
+    EXPECT_EQ(w->Codigo->text(), "000000000000007");
+    EXPECT_EQ(w->PV1->valor(), Currency::fromInt(2));
+    EXPECT_EQ(foco(), w->Codigo);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+
+    // the last products: the prices and stock limits show 0; the candidates follow
+    Alert::limpaTeste();
+    Alert::respostasDeTeste({1, 1});
+    acesso(Qt::Key_E);
+    acesso(Qt::Key_E);
+    EXPECT_TRUE(codigos().isEmpty());
+    EXPECT_EQ(w->candidatos()->rowCount(), 0);
+    EXPECT_EQ(w->PV1->valor(), Currency());
+    EXPECT_TRUE(w->Codigo->text().isEmpty());
 }
 
 }

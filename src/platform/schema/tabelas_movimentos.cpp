@@ -97,6 +97,8 @@ Tabela movpro()
     t.indices = {{QStringLiteral("movpro_t_n"), {QStringLiteral("tipo"), QStringLiteral("numero")}, false},
                  {QStringLiteral("movpro_D_T"), {QStringLiteral("data"), QStringLiteral("tipo")}, false},
                  {QStringLiteral("MovPro_D_P"), {QStringLiteral("data"), QStringLiteral("produto")}, false},
+                 // a product's lines: the deletion's check and the product filter of the movement windows
+                 {QStringLiteral("movpro_P"), {QStringLiteral("produto")}, false},
                  {QStringLiteral("MovPro_D_t_n"),
                   {QStringLiteral("data"), QStringLiteral("tipo"), QStringLiteral("numero")},
                   false}};
