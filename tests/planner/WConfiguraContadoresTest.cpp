@@ -78,11 +78,7 @@ protected:
     void abre()
     {
         prog->rec.clear();
-        QAction* a = m->item(QStringLiteral("mnuConfHorarios"));
-        ASSERT_TRUE(a && a->isEnabled());
-        a->trigger();
-        QTest::qWait(30);
-        sub = m->mdi()->activeSubWindow();
+        sub = abreDoMenu(m, QStringLiteral("mnuConfHorarios"));
         ASSERT_TRUE(sub);
         w = qobject_cast<frmConfiguraContadores*>(sub->widget());
         ASSERT_TRUE(w);

@@ -98,11 +98,7 @@ protected:
     {
         fecha();
         prog->rec.clear();
-        QAction* a = m->item(QStringLiteral("t10"));
-        ASSERT_TRUE(a && a->isEnabled());
-        a->trigger();
-        QTest::qWait(30);
-        sub = m->mdi()->activeSubWindow();
+        sub = abreDoMenu(m, QStringLiteral("t10"));
         ASSERT_TRUE(sub);
         w = qobject_cast<WKit*>(sub->widget());
         ASSERT_TRUE(w);
@@ -112,15 +108,7 @@ protected:
     }
     void fecha()
     {
-        if (sub) {
-            QPointer<QMdiSubWindow> s = sub;
-            QPointer<WKit> janela = w;
-            s->close();
-            QDeadlineTimer prazo(3000);
-            while ((s || janela) && !prazo.hasExpired())
-                QTest::qWait(5);
-            EXPECT_FALSE(janela);
-        }
+        EXPECT_TRUE(fechaFilha(sub));
         sub = nullptr;
         w = nullptr;
     }

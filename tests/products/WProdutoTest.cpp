@@ -83,26 +83,14 @@ protected:
     {
         fecha();
         prog->rec.clear();
-        QAction* a = m->item(QStringLiteral("f03"));
-        ASSERT_TRUE(a && a->isEnabled());
-        a->trigger();
-        QTest::qWait(30);
-        sub = m->mdi()->activeSubWindow();
+        sub = abreDoMenu(m, QStringLiteral("f03"));
         ASSERT_TRUE(sub);
         w = qobject_cast<WProduto*>(sub->widget());
         ASSERT_TRUE(w);
     }
     void fecha()
     {
-        if (sub) {
-            QPointer<QMdiSubWindow> s = sub;
-            QPointer<WProduto> janela = w;
-            s->close();
-            QDeadlineTimer prazo(3000);
-            while ((s || janela) && !prazo.hasExpired())
-                QTest::qWait(5);
-            EXPECT_FALSE(janela);
-        }
+        EXPECT_TRUE(fechaFilha(sub));
         sub = nullptr;
         w = nullptr;
     }

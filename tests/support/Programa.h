@@ -10,6 +10,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -48,3 +51,33 @@ struct Programa {
         return app->principal() && app->principal()->isVisible();
     }
 };
+
+// The child window that the menu item `item` opens, the active one of the
+// work area once it is up (null, and the test failed, when none opens).
+inline QMdiSubWindow* abreDoMenu(AWMain* m, const QString& item)
+{
+    QAction* a = m->item(item);
+    EXPECT_TRUE(a && a->isEnabled()) << item.toStdString();
+    if (!a || !a->isEnabled())
+        return nullptr;
+    a->trigger();
+    QTest::qWait(30);
+    QMdiSubWindow* sub = m->mdi()->activeSubWindow();
+    EXPECT_TRUE(sub) << item.toStdString();
+    return sub;
+}
+
+// Closes a child window's frame and waits until the frame and the window are
+// both gone; false when either stays.
+inline bool fechaFilha(QMdiSubWindow* sub)
+{
+    if (!sub)
+        return true;
+    QPointer<QMdiSubWindow> s = sub;
+    QPointer<QWidget> janela = sub->widget();
+    s->close();
+    QDeadlineTimer prazo(3000);
+    while ((s || janela) && !prazo.hasExpired())
+        QTest::qWait(5);
+    return !s && !janela;
+}

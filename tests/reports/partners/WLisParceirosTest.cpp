@@ -86,25 +86,14 @@ protected:
     {
         fecha();
         prog->rec.clear();
-        QAction* a = m->item(item);
-        ASSERT_TRUE(a && a->isEnabled());
-        a->trigger();
-        QTest::qWait(30);
-        sub = m->mdi()->activeSubWindow();
+        sub = abreDoMenu(m, item);
         ASSERT_TRUE(sub);
         w = qobject_cast<WLisParceiros*>(sub->widget());
         ASSERT_TRUE(w);
     }
     void fecha()
     {
-        if (sub) {
-            QPointer<QMdiSubWindow> s = sub;
-            QPointer<WLisParceiros> janela = w;
-            s->close();
-            QDeadlineTimer prazo(3000);
-            while ((s || janela) && !prazo.hasExpired())
-                QTest::qWait(5);
-        }
+        fechaFilha(sub);
         sub = nullptr;
         w = nullptr;
     }
