@@ -10,6 +10,7 @@
 #include "tables/WConfigura.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
+#include "ProgramaInteiro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,40 +29,9 @@
 
 namespace {
 
-// What each item opens: the window's name, or "" for a routine (a listing).
-struct Item {
-    const char* codigo;
-    const char* janela;
-};
-const Item Itens[] = {
-    {"t01", "WTabela_IVA"},   {"t02", "WArmazem"},      {"t03", "WPostais"},     {"t04", "WTipo_Mov"},
-    {"t05", "WSituacao"},     {"t06", "WFam_Cliente"},  {"t07", "WFam_Fornece"}, {"t08", "WFam_Produto"},
-    {"t09", "WUtilizadores"}, {"t11", "WObs"},          {"t13", "WObsMold"},     {"u01", "WHistory"},
-    {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
-    {"bd2", "Wnotas"},        {"info", "WAcerca"},
-    {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
-};
 // Items with tests of their own that need more than opening: the lock screen
 // waits for a password, the repair closes the database.
 const QStringList ComTestesProprios = {"bd1", "u02"};
-
-// The program started with every window registered and the maintenance
-// account logged in; its main window, or nothing when the login failed.
-AWMain* entra(Programa& p)
-{
-    registaJanelasTodas();
-    if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
-        return nullptr;
-    return p.app->principal();
-}
-
-// Chooses the menu item `codigo`; the child window then active.
-QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
-{
-    m->item(QString::fromLatin1(codigo))->trigger();
-    QTest::qWait(30);
-    return m->mdi()->activeSubWindow();
-}
 
 }
 
