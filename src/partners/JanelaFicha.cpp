@@ -6,6 +6,7 @@
 #include "common/EDatas.h"
 #include "common/Inteiro.h"
 #include "common/Janelas.h"
+#include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/SelOpta.h"
@@ -34,13 +35,6 @@
 namespace Fichas {
 
 namespace {
-// A width designed in twips for the 8-point dialog font, in pixels of `fm`'s font.
-int twips(int t, const QFontMetrics& fm)
-{
-    const double escala = std::max(1.0, fm.horizontalAdvance(QLatin1Char('0')) / 6.0);
-    return int(t / 15 * escala);
-}
-
 // A box wide enough for `n` characters of its own font.
 int larguraPara(const QWidget* w, int n)
 {

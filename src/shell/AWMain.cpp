@@ -196,6 +196,7 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
             barra->addPermanentWidget(p);
     }
     m_paineis[0]->setText(QStringLiteral("KORA 7 Lda. - Assistência Técnica"));
+    m_paineis[0]->setMinimumWidth(m_paineis[0]->sizeHint().width());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
