@@ -161,6 +161,7 @@ void SubJanela::showEvent(QShowEvent* e)
         Janelas::colocaNoCanto(this);
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->move(0, 0);
+        sub->showMaximized();  // from the first moment, not at the next activation only
     } else if (isWindow()) {
         QWidget::move(0, 0);
     }

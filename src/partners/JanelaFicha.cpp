@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -303,6 +305,17 @@ QWidget* JanelaFicha::constroiPesquisa()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFont(letraFixa());
     auto* f = new QVBoxLayout(Frame1);
+    // the boxes start where the header line of the frame's title starts, just inside its border
+    QStyleOptionGroupBox titulo;
+    titulo.initFrom(Frame1);
+    titulo.text = m_d.molduraFiltros;
+    titulo.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    titulo.lineWidth = 1;
+    const QRect rotulo = style()->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxLabel, Frame1);
+    const QRect borda = style()->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxFrame, Frame1);
+    QMargins margens = f->contentsMargins();
+    margens.setLeft(std::max(0, std::max(rotulo.left(), borda.left() + 2) - Frame1->contentsMargins().left()));
+    f->setContentsMargins(margens);
     auto* caixas = new QHBoxLayout;
     caixas->setSpacing(0);
     // each box under its words of the header line

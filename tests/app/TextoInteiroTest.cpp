@@ -8,12 +8,17 @@
 
 #include "common/Historico.h"
 #include "common/Janelas.h"
+#include "partners/JanelaFicha.h"
+#include "shell/frmLogin.h"
 #include "tables/WConfigura.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHash>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -143,3 +148,94 @@ TEST_P(TextoInteiro, EveryWindowOfTheMenuShowsItsTextsWhole)
 // 0: the default font; then the larger font of a desktop.
 INSTANTIATE_TEST_SUITE_P(Letras, TextoInteiro, ::testing::Values(0, 11));
 
+
+// The lock screen, chosen from the menu, shows the caption of each state whole;
+// a wrong password leaves an empty box for the next try.
+TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWrongPassword)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    QStringList titulos, cortados;
+    QString depoisDoErro = "?";
+    bool focoNaCaixa = false;
+    QTimer trabalha;
+    trabalha.setSingleShot(true);
+    QObject::connect(&trabalha, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        if (!w) {
+            trabalha.start(10);
+            return;
+        }
+        auto escreve = [w](const char* t) {
+            QTest::keyClicks(w->txtPassword, t);
+            QTest::keyClick(w->txtPassword, Qt::Key_Return);
+        };
+        for (const char* t : {"segredo", "segredo", "errado"}) {
+            titulos << w->windowTitle();
+            cortados << textosCortados(w);
+            escreve(t);
+        }
+        depoisDoErro = w->txtPassword->text();
+        focoNaCaixa = w->txtPassword->hasFocus();
+        w->txtPassword->clear();
+        escreve("segredo");
+    });
+    trabalha.start(10);
+    m->item("bd1")->trigger();
+    EXPECT_EQ(titulos, (QStringList{"PassWord de Bloqueio", "Confirme a Password !", "Sistema Bloqueado !"}));
+    EXPECT_EQ(cortados, QStringList{});
+    EXPECT_EQ(depoisDoErro, "");
+    EXPECT_TRUE(focoNaCaixa);
+    EXPECT_EQ(p.rec.textos(), QStringList{"PassWord ERRADA !!"});
+}
+
+// The customer window, maximised at every activation, is maximised from the
+// moment it opens: it keeps one size when the clerk comes back to it.
+TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    QMdiSubWindow* s = abreItem(m, "f01");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isMaximized());
+    const QSize tamanho = s->size();
+    // another window and back, as after a notice
+    abreItem(m, "info");
+    m->mdi()->setActiveSubWindow(s);
+    QTest::qWait(30);
+    EXPECT_TRUE(s->isMaximized());
+    EXPECT_EQ(s->size(), tamanho);
+}
+
+// The header line of the customer and supplier search tabs stands over its
+// boxes: the first box starts where the first word does (the border between).
+TEST(TamanhoFicha, TheSearchBoxesStandUnderTheirHeaderLine)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    for (const char* item : {"f01", "f02"}) {
+        SCOPED_TRACE(item);
+        QMdiSubWindow* s = abreItem(m, item);
+        auto* w = s ? qobject_cast<Fichas::JanelaFicha*>(s->widget()) : nullptr;
+        ASSERT_TRUE(w);
+        w->SSTab1->setCurrentIndex(1);
+        QTest::qWait(30);
+        QStyleOptionGroupBox o;
+        o.initFrom(w->Frame1);
+        o.text = w->Frame1->title();
+        o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        o.lineWidth = 1;
+        const int titulo =
+            w->Frame1->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, w->Frame1).left();
+        ASSERT_FALSE(w->filtros.isEmpty());
+        const int caixa = w->filtros.first()->mapTo(w->Frame1, QPoint(0, 0)).x();
+        EXPECT_GE(caixa, titulo);
+        EXPECT_LE(caixa - titulo, 3);
+        QPointer<QMdiSubWindow> fecha = s;
+        s->close();
+        ASSERT_EVENTUALLY(!fecha);
+    }
+}
