@@ -59,7 +59,6 @@ struct Verificacao {
     QStringList falhas;
     void mede(const QWidget* w, const QString& texto, int precisa, int tem)
     {
-        if (qEnvironmentVariableIsSet("LUMORA_MEDE")) qDebug() << nome(w) << texto << precisa << tem;
         if (precisa > tem)
             falhas << QStringLiteral("%1 '%2' %3 > %4").arg(nome(w), texto).arg(precisa).arg(tem);
     }
