@@ -81,15 +81,15 @@ TEST(TeclasAcesso, AReferenceTableSavesAndClosesWithItsButtonsAccessKeys)
         auto* w = s ? qobject_cast<Tabelas::JanelaTabela*>(s->widget()) : nullptr;
         ASSERT_TRUE(w);
         teclaDe(w->Novo->text());
-        ASSERT_EQ(w->estado(), Estado::Novo);
+        ASSERT_EVENTUALLY(w->estado() == Estado::Novo);
         if (*c.codigo)
             QTest::keyClicks(foco(), QString::fromLatin1(c.codigo));
         QTest::keyClick(foco(), Qt::Key_Return);
         ASSERT_EQ(foco(), w->Descricao);
         QTest::keyClicks(foco(), "NOVA");
         teclaDe(w->Gravar->text());
+        EXPECT_EVENTUALLY(w->estado() == Estado::Consulta);
         EXPECT_EQ(menuAberto(m), "");
-        EXPECT_EQ(w->estado(), Estado::Consulta);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(c.tabela))).toInt(),
                   1);
         fechaMenu(m);
@@ -119,7 +119,7 @@ TEST(TeclasAcesso, AKeyNoEnabledControlOfTheWindowTakesOpensTheMenu)
     fechaMenu(m);
 
     teclaDe(w->Novo->text());
-    ASSERT_EQ(w->estado(), Estado::Novo);
+    ASSERT_EVENTUALLY(w->estado() == Estado::Novo);
     ASSERT_FALSE(w->Fechar->isEnabled() && w->Fechar->isVisible()) << "Fechar waits for the row";
     QTest::keyClick(foco(), Qt::Key_F, Qt::AltModifier);
     EXPECT_EVENTUALLY(menuAberto(m) == "F00");
