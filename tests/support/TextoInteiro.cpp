@@ -204,6 +204,9 @@ struct Verificacao {
                 continue;
             if (w != janela && w->isWindow())
                 continue;
+            // a control kept outside the window's area is never seen
+            if (w != janela && !janela->rect().intersects(QRect(w->mapTo(janela, QPoint(0, 0)), w->size())))
+                continue;
             if (auto* l = qobject_cast<QLabel*>(w))
                 rotulo(l);
             else if (auto* b = qobject_cast<QAbstractButton*>(w))
