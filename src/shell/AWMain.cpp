@@ -175,6 +175,9 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->viewport()->installEventFilter(this);
+    // each child keeps its own size: a maximised one does not pass its state
+    // on to the next one activated (a fixed-size window stays as it is)
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
     connect(qApp, &QApplication::focusChanged, this, &AWMain::focoMudou);
     m_rato = new VigiaRato(this);

@@ -191,7 +191,8 @@ TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWro
 }
 
 // The customer window, maximised at every activation, is maximised from the
-// moment it opens: it keeps one size when the clerk comes back to it.
+// moment it opens: it keeps one size when the clerk comes back to it, and
+// passes its state on to no other window.
 TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
 {
     Programa p;
@@ -202,7 +203,10 @@ TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
     EXPECT_TRUE(s->isMaximized());
     const QSize tamanho = s->size();
     // another window and back, as after a notice
-    abreItem(m, "info");
+    // a window of fixed size opened over it stays as it is
+    QMdiSubWindow* outra = abreItem(m, "t02");
+    ASSERT_TRUE(outra);
+    EXPECT_FALSE(outra->isMaximized());
     m->mdi()->setActiveSubWindow(s);
     QTest::qWait(30);
     EXPECT_TRUE(s->isMaximized());
