@@ -177,7 +177,7 @@ void SubJanela::showEvent(QShowEvent* e)
         Janelas::colocaNoCanto(this);
     } else if (m_lugar == Lugar::Maximizada) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->move(0, 0);
+            sub->move(0, 0), sub->showMaximized();  // from the first moment, not at the next activation only
         else if (isWindow())
             QWidget::move(0, 0);
     }

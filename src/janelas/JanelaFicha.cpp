@@ -7,6 +7,7 @@
 #include "common/EDatas.h"
 #include "common/Inteiro.h"
 #include "common/Janelas.h"
+#include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/SelOpta.h"
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,13 +38,6 @@
 namespace Fichas {
 
 namespace {
-// A width designed in twips for the 8-point dialog font, in pixels of `fm`'s font.
-int twips(int t, const QFontMetrics& fm)
-{
-    const double escala = std::max(1.0, fm.horizontalAdvance(QLatin1Char('0')) / 6.0);
-    return int(t / 15 * escala);
-}
-
 // A box wide enough for `n` characters of its own font.
 int larguraPara(const QWidget* w, int n)
 {
@@ -302,6 +298,17 @@ QWidget* JanelaFicha::constroiPesquisa()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFont(letraFixa());
     auto* f = new QVBoxLayout(Frame1);
+    // the boxes start where the header line of the frame's title starts, just inside its border
+    QStyleOptionGroupBox titulo;
+    titulo.initFrom(Frame1);
+    titulo.text = m_d.molduraFiltros;
+    titulo.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    titulo.lineWidth = 1;
+    const QRect rotulo = style()->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxLabel, Frame1);
+    const QRect borda = style()->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxFrame, Frame1);
+    QMargins margens = f->contentsMargins();
+    margens.setLeft(std::max(0, std::max(rotulo.left(), borda.left() + 2) - Frame1->contentsMargins().left()));
+    f->setContentsMargins(margens);
     auto* caixas = new QHBoxLayout;
     caixas->setSpacing(0);
     // each box under its words of the header line

@@ -3,6 +3,7 @@
 #include "common/Controlos.h"
 #include "common/Alert.h"
 #include "common/Janelas.h"
+#include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/SelOpta.h"
@@ -193,6 +194,15 @@ void JanelaTabela::constroi()
     grelha->verticalHeader()->setVisible(false);
     grelha->horizontalHeader()->setStretchLastSection(true);
     grelha->setMinimumSize(440, 220);
+    // the code and the description whole in capitals, every other column its heading
+    QStringList amostras;
+    for (const ColunaGrelha& c : d.colunas) {
+        const int n = c.campo.compare(d.campoCodigo, Qt::CaseInsensitive) == 0      ? d.larguraCodigo
+                      : c.campo.compare(d.campoDescricao, Qt::CaseInsensitive) == 0 ? d.larguraDescricao
+                                                                                     : 0;
+        amostras << QString(n, QLatin1Char('N'));
+    }
+    ajustaColunas(grelha, amostras);
     connect(grelha->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (m_aMostrar || !actual.isValid())

@@ -1,6 +1,7 @@
 #include "janelas/WPesqTabelas.h"
 
 #include "common/ControloEntrada.h"
+#include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
@@ -23,7 +24,11 @@
 namespace {
 int g_direccao = 0;
 
-QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+// A rectangle drawn in twips for the 8-point dialog font, in pixels of the font `fm`.
+QRect tw(const QFontMetrics& fm, int l, int t, int w, int h)
+{
+    return QRect(twips(l, fm), twips(t, fm), twips(w, fm), twips(h, fm));
+}
 
 struct Ampulheta {
     Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -100,7 +105,9 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     setObjectName(QStringLiteral("WPesqTabelas"));
     setWindowTitle(titulo.isEmpty() ? QStringLiteral("Pesquisa de Tabelas") : titulo);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(7995 / 15, 5535 / 15);
+    // drawn for a narrower font: every size grows with the font the window is shown in
+    const QFontMetrics fm = fontMetrics();
+    setFixedSize(twips(7995, fm), twips(5535, fm));
     if (m_ordem < 1 || m_ordem > m_campos.size())
         m_ordem = 1;
 
@@ -112,10 +119,10 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     Frame1 = new QGroupBox(QStringLiteral("Ordenação"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFont(grande);
-    Frame1->setGeometry(tw(120, 120, 2295, 615));
+    Frame1->setGeometry(tw(fm, 120, 120, 2295, 615));
     C_TipoOrd = new QLabel(Frame1);
     C_TipoOrd->setObjectName(QStringLiteral("C_TipoOrd"));
-    C_TipoOrd->setGeometry(tw(120, 240, 2055, 255));
+    C_TipoOrd->setGeometry(tw(fm, 120, 240, 2055, 255));
     C_TipoOrd->setAlignment(Qt::AlignCenter);
     C_TipoOrd->setFrameShape(QFrame::Box);
     C_TipoOrd->setStyleSheet(QStringLiteral("color: #008000; font-weight: bold;"));
@@ -123,34 +130,34 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     Frame2 = new QGroupBox(QStringLiteral("P&esquisas"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFont(grande);
-    Frame2->setGeometry(tw(2520, 120, 5415, 615));
+    Frame2->setGeometry(tw(fm, 2520, 120, 5415, 615));
     Chave = new QLineEdit(Frame2);
     Chave->setObjectName(QStringLiteral("Chave"));
     soUmaLinha(Chave);
-    Chave->setGeometry(tw(120, 240, 3975, 315));
+    Chave->setGeometry(tw(fm, 120, 240, 3975, 315));
     Chave->setFont(font());
     Chave->setStyleSheet(QStringLiteral("QLineEdit:focus { color: #0000C0; }"));
     C_Coluna = new QComboBox(Frame2);
     C_Coluna->setObjectName(QStringLiteral("C_Coluna"));
-    C_Coluna->setGeometry(tw(4200, 240, 495, 315));
+    C_Coluna->setGeometry(tw(fm, 4200, 240, 495, 315));
     C_Coluna->setEditable(false);
     C_Coluna->setFont(font());
     C_Coluna->setStyleSheet(QStringLiteral("QComboBox:focus { color: #0000C0; }"));
     Pesquisar = new QPushButton(QStringLiteral("&P"), Frame2);
     Pesquisar->setObjectName(QStringLiteral("Pesquisar"));
-    Pesquisar->setGeometry(tw(4800, 240, 495, 315));
+    Pesquisar->setGeometry(tw(fm, 4800, 240, 495, 315));
     Pesquisar->setFont(font());
     Pesquisar->setStyleSheet(QStringLiteral("QPushButton:focus { font-weight: bold; }"));
 
     Label1 = new QLabel(QStringLiteral("Número de Registos Encontrados:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(tw(2640, 840, 3975, 255));
+    Label1->setGeometry(tw(fm, 2640, 840, 3975, 255));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setFont(grande);
     Label1->setStyleSheet(QStringLiteral("color: #C04000;"));
     TotReg = new QLabel(this);
     TotReg->setObjectName(QStringLiteral("TotReg"));
-    TotReg->setGeometry(tw(6720, 840, 1215, 255));
+    TotReg->setGeometry(tw(fm, 6720, 840, 1215, 255));
     TotReg->setAlignment(Qt::AlignCenter);
     TotReg->setFrameShape(QFrame::Box);
     TotReg->setFont(grande);
@@ -160,7 +167,7 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     m_modelo->setCabecalhos(m_titulos);
     ListView1 = new QTableView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(tw(120, 1200, 7815, 3615));
+    ListView1->setGeometry(tw(fm, 120, 1200, 7815, 3615));
     ListView1->setModel(m_modelo);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -172,16 +179,17 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     ListView1->horizontalHeader()->setSectionsClickable(true);
     ListView1->horizontalHeader()->setHighlightSections(false);
     ListView1->setStyleSheet(QStringLiteral("QTableView:focus { color: #0000C0; }"));
+    // a column of n characters, 125 twips each, and at least its heading
     for (int i = 0; i < larguras.size() && i < m_titulos.size(); ++i)
-        ListView1->setColumnWidth(i, larguras[i] * 125 / 15);
+        ListView1->setColumnWidth(i, std::max(twips(larguras[i] * 125, fm), larguraColuna(ListView1, i)));
 
     Sair = new QPushButton(QStringLiteral("&Sair Selecionando"), this);
     Sair->setObjectName(QStringLiteral("Sair"));
-    Sair->setGeometry(tw(120, 4920, 2415, 495));
+    Sair->setGeometry(tw(fm, 120, 4920, 2415, 495));
     Sair->setFont(grande);
     Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
-    Cancelar->setGeometry(tw(5520, 4920, 2415, 495));
+    Cancelar->setGeometry(tw(fm, 5520, 4920, 2415, 495));
     Cancelar->setFont(grande);
     for (QPushButton* b : {Pesquisar, Sair, Cancelar}) {
         b->setAutoDefault(false);

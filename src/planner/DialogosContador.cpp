@@ -42,7 +42,7 @@ frmContadorConfirma::frmContadorConfirma(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmContadorConfirma"));
     setWindowTitle(QStringLiteral("Confirma?"));
     semCaixaDeControlo(this);
-    setFixedSize(6375 / 15, 1335 / 15);
+    setFixedSize(Desenho::px(6375), Desenho::px(1335));
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setFrameShape(QFrame::Box);
@@ -83,7 +83,7 @@ frmContadorLimpar::frmContadorLimpar(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmContadorLimpar"));
     setWindowTitle(QStringLiteral("Limpar Contadores"));
     semCaixaDeControlo(this);
-    setFixedSize(6585 / 15, 3165 / 15);
+    setFixedSize(Desenho::px(6585), Desenho::px(3165));
 
     const auto marca = [this](QWidget* w, const char* nome, int x, int y, int l, int a) {
         w->setObjectName(QLatin1String(nome));

@@ -85,7 +85,7 @@ frmConfiguraContadores::frmConfiguraContadores(QWidget* parent) : SubJanela(pare
     setObjectName(QStringLiteral("frmConfiguraContadores"));
     setWindowTitle(QStringLiteral("Configurações de Contadores"));
     setLugar(Lugar::Livre);
-    setFixedSize(8925 / 15, 4935 / 15);
+    setFixedSize(Desenho::px(8925), Desenho::px(4935));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

@@ -24,7 +24,7 @@ frmConfiguraContadoresFeriadosIns::frmConfiguraContadoresFeriadosIns(QWidget* pa
     setWindowTitle(QStringLiteral("Configuração de Feriados"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    setFixedSize(6795 / 15, 2475 / 15);
+    setFixedSize(Desenho::px(6795), Desenho::px(2475));
 
     const auto rotulo = [this](const char* texto, int y) { lugar(new QLabel(QString::fromUtf8(texto), this), 120, y, 800, 255); };
     const auto numero = [this](const char* nome, int y, int largura, const char* etiqueta) {

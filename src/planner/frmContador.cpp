@@ -28,8 +28,8 @@ constexpr TipoContador Tipos[] = {TipoContador::Filmes, TipoContador::Repeticoes
 const char* const Nomes[] = {"&1 - Filmes", "&2 - Repetições", "&3 - Slides"};
 // The list view's columns: 1411 twips each when the window opens; "Contador"
 // and "Repetições" 800 for films and reprints.
-constexpr int LarguraColuna = 1411 / 15;
-constexpr int LarguraContador = 800 / 15;
+int LarguraColuna() { return Desenho::px(1411); }
+int LarguraContador() { return Desenho::px(800); }
 enum Coluna { Data, Inicio, Fim, Contador, Repeticoes };
 }
 
@@ -39,7 +39,7 @@ frmContador::frmContador(QWidget* parent) : QDialog(parent), m_planeador(std::ma
     setWindowTitle(QStringLiteral("Horário de Filmes,Repetições e Slides"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    setFixedSize(7020 / 15, 6180 / 15);
+    setFixedSize(Desenho::px(7020), Desenho::px(6180));
 
     for (int i = 0; i < 3; ++i) {
         opt[i] = new QPushButton(QString::fromUtf8(Nomes[i]), this);
@@ -107,7 +107,7 @@ frmContador::frmContador(QWidget* parent) : QDialog(parent), m_planeador(std::ma
     const Qt::Alignment alinha[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignHCenter};
     for (int c = 0; c < 5; ++c) {
         ListView1->headerItem()->setTextAlignment(c, alinha[c] | Qt::AlignVCenter);
-        ListView1->setColumnWidth(c, LarguraColuna);
+        ListView1->setColumnWidth(c, LarguraColuna());
     }
     lugar(ListView1, 0, 1560, 6975, 4095);
 
@@ -183,8 +183,8 @@ void frmContador::escolhe(int i)
         ListView1->setColumnHidden(Repeticoes, true);
     } else {
         ListView1->setColumnHidden(Repeticoes, false);
-        ListView1->setColumnWidth(Contador, LarguraContador);
-        ListView1->setColumnWidth(Repeticoes, LarguraContador);
+        ListView1->setColumnWidth(Contador, LarguraContador());
+        ListView1->setColumnWidth(Repeticoes, LarguraContador());
     }
     LoadListview(Tipos[i]);
 }

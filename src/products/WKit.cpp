@@ -1,5 +1,6 @@
 #include "products/WKit.h"
 
+#include "common/Larguras.h"
 #include "common/Alert.h"
 #include "common/Codigos.h"
 #include "common/Historico.h"
@@ -185,6 +186,7 @@ QWidget* WKit::constroiComposicao()
     ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
                                 QStringLiteral("P.M.C."), QStringLiteral("P.Venda")});
     LinhaInteira(ListView2);
+    cabecalhosInteiros(ListView2);
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -192,6 +194,7 @@ QWidget* WKit::constroiComposicao()
                                QStringLiteral("P.Médio Custo"), QStringLiteral("P.Venda")});
     m_produtos->setFormato(ProPmc, montanteGrelha);
     DBGrid1->setModel(m_produtos);
+    cabecalhosInteiros(DBGrid1);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())

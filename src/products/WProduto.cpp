@@ -1,5 +1,6 @@
 #include "products/WProduto.h"
 
+#include "common/Larguras.h"
 #include "common/Alert.h"
 #include "common/Codigos.h"
 #include "common/ControloEntrada.h"
@@ -428,6 +429,7 @@ QWidget* WProduto::constroiPesquisas()
     const int larguras[] = {1001, 4401, 401, 300, 300, 801};
     for (int i = 0; i < 6; ++i)
         ListView1->setColumnWidth(i, larguras[i] / 12);
+    cabecalhosInteiros(ListView1);
     v->addWidget(ListView1, 1);
     Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Ir para a Ficha do Produto seleccionado"), pagina);
     m_controlos.insert(Command1->objectName(), Command1);
@@ -455,6 +457,7 @@ QWidget* WProduto::constroiComposicao()
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
+    cabecalhosInteiros(DBGrid1);
     g->addWidget(DBGrid1, 1, 0, 1, 2);
 
     auto* filtro = new QHBoxLayout;
@@ -494,6 +497,7 @@ QWidget* WProduto::constroiComposicao()
     const int larguras[] = {1300, 2500, 1100, 1100};
     for (int i = 0; i < 4; ++i)
         ListView2->setColumnWidth(i, larguras[i] / 12);
+    cabecalhosInteiros(ListView2);
     g->addWidget(ListView2, 5, 0);
 
     auto* frame = new QGroupBox(QStringLiteral("P.M.C."), pagina);
@@ -532,6 +536,7 @@ QWidget* WProduto::constroiExistencias()
     const int larguras[] = {500, 1800, 1001, 1800, 1200, 1440};
     for (int i = 0; i < 6; ++i)
         ListView3->setColumnWidth(i, larguras[i] / 12);
+    cabecalhosInteiros(ListView3);
     v->addWidget(ListView3);
     return pagina;
 }

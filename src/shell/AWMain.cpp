@@ -13,6 +13,7 @@
 #include "shell/WAcerca.h"
 #include "shell/frmLogin.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -20,6 +21,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,6 +32,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTime>
 #include <QTimer>
 #include <functional>
@@ -70,6 +73,30 @@ void vesteMoldura(QMdiSubWindow* sub, QWidget* w)
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
     }
+}
+
+// Whether an enabled, shown control of `janela` takes the access key `tecla`
+// (Alt with a letter): a button, a label leading to an enabled box, a group's
+// title or a tab.
+bool temTeclaAcesso(QWidget* janela, const QKeySequence& tecla)
+{
+    auto e = [&tecla](const QString& texto) { return QKeySequence::mnemonic(texto) == tecla; };
+    const QList<QWidget*> controlos = janela->findChildren<QWidget*>();
+    for (QWidget* w : controlos) {
+        if (!w->isVisible() || !w->isEnabled() || w->isWindow())
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && e(b->text()))
+            return true;
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && l->buddy()->isEnabled() && e(l->text()))
+            return true;
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && e(g->title()))
+            return true;
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabEnabled(i) && t->isTabVisible(i) && e(t->tabText(i)))
+                    return true;
+    }
+    return false;
 }
 
 }
@@ -148,6 +175,9 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->viewport()->installEventFilter(this);
+    // each child keeps its own size: a maximised one does not pass its state
+    // on to the next one activated (a fixed-size window stays as it is)
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
     connect(qApp, &QApplication::focusChanged, this, &AWMain::focoMudou);
     m_rato = new VigiaRato(this);
@@ -169,6 +199,7 @@ AWMain::AWMain(QWidget* parent) : QMainWindow(parent)
             barra->addPermanentWidget(p);
     }
     m_paineis[0]->setText(QStringLiteral("KORA 7 Lda. - Assistência Técnica"));
+    m_paineis[0]->setMinimumWidth(m_paineis[0]->sizeHint().width());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -539,6 +570,41 @@ void AWMain::mostraBDireitoTeclado(QWidget* alvo)
     const QPoint p = f == this || f == m_mdi || !f->isVisible() ? m_mdi->viewport()->mapToGlobal(QPoint(20, 20))
                                                                  : f->mapToGlobal(f->rect().center());
     m_bdireito->popup(p);
+}
+
+// The active child window's access keys come before the menu bar's: Alt with
+// a letter that an enabled control of the window takes is the window's alone
+// (the button is pressed, not merely given the focus as when two take the
+// same key), and opens a menu of the bar only when no such control takes it.
+// The menu bar stays out of this one key's dispatch, which follows at once.
+// F10 alone or Alt alone still reach the bar.
+bool AWMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride && menuBar()->isEnabled()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        QMdiSubWindow* sub = m_mdi->activeSubWindow();
+        QWidget* f = QApplication::focusWidget();
+        if (k->modifiers() == Qt::AltModifier && k->key() >= Qt::Key_0 && k->key() <= Qt::Key_Z && sub &&
+            sub->widget() && f && sub->isAncestorOf(f) &&
+            temTeclaAcesso(sub->widget(), QKeySequence(k->keyCombination()))) {
+            QMenuBar* barra = menuBar();
+            barra->setEnabled(false);
+            QTimer::singleShot(0, barra, [barra] { barra->setEnabled(true); });
+        }
+    }
+    // F10 alone opens the menu bar at its first menu, as Alt alone reaches it.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            for (QAction* a : menuBar()->actions()) {
+                if (a->isVisible() && a->isEnabled()) {
+                    menuBar()->setActiveAction(a);
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::event(e);
 }
 
 bool AWMain::eventFilter(QObject* o, QEvent* e)

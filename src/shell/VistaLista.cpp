@@ -44,6 +44,17 @@ VistaLista::VistaLista(QWidget* parent) : QWidget(parent)
     connect(m_icones, &QAbstractItemView::doubleClicked, this, duplo);
     connect(m_relatorio, &QAbstractItemView::doubleClicked, this, duplo);
     connect(m_relatorio->header(), &QHeaderView::sectionClicked, this, &VistaLista::cabecalhoClicado);
+    // a report column widens to the widest text it holds: a name reads whole
+    auto alarga = [this] {
+        for (int c = 0; c < m_modelo->columnCount(); ++c) {
+            const int antes = m_relatorio->columnWidth(c);
+            m_relatorio->resizeColumnToContents(c);
+            if (m_relatorio->columnWidth(c) < antes)
+                m_relatorio->setColumnWidth(c, antes);
+        }
+    };
+    connect(m_modelo, &QAbstractItemModel::rowsInserted, this, alarga);
+    connect(m_modelo, &QAbstractItemModel::dataChanged, this, alarga);
     setVista(Vista::Icones);
 }
 

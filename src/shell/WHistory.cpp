@@ -3,6 +3,7 @@
 #include "common/Codigos.h"
 #include "common/ControloEntrada.h"
 #include "common/Janelas.h"
+#include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/PaginaModel.h"
@@ -52,11 +53,9 @@ WHistory::WHistory(QWidget* parent) : SubJanela(parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setColumnWidth(0, 40);
-    DBGrid1->setColumnWidth(1, 140);
-    DBGrid1->setColumnWidth(2, 220);
-    DBGrid1->setColumnWidth(3, 100);
-    DBGrid1->setColumnWidth(4, 140);
+    // the user's code and name, the observation, the action and the moment, whole
+    ajustaColunas(DBGrid1, {QStringLiteral("00"), QString(20, QLatin1Char('N')), QString(30, QLatin1Char('0')),
+                            QStringLiteral("Eliminação"), QStringLiteral("00-00-0000 00:00:00")});
 
     Filtros = new QGroupBox(QStringLiteral("Filtros"), this);
     Filtros->setObjectName(QStringLiteral("Filtros"));
@@ -98,7 +97,7 @@ WHistory::WHistory(QWidget* parent) : SubJanela(parent)
     auto* l = new QHBoxLayout(this);
     l->addWidget(DBGrid1, 1);
     l->addLayout(direita);
-    setFixedSize(920, 440);
+    setFixedSize(std::max(920, sizeHint().width()), 440);
 
     setTabOrder(l_util, l_combo);
     setTabOrder(l_combo, L_data);
@@ -200,15 +199,15 @@ void WHistory::imprimir()
     const int limite = sessao().LimitePagina;
     f.depth = limite > 20 ? std::min(265, limite + 5) : 265;
     // Each text is cut to its column (courier 10: some 2.1 mm a character)
-    // so that a long one does not print over the next.
+    // so that a long one does not print over the next; the observation prints whole.
     try {
         while (linhas->next()) {
             if (!f.line())
                 break;
             f.text(0, linhas->text(ColunaHistorico::Nome).left(11));
-            f.text(25, linhas->text(ColunaHistorico::Observa).left(18));
-            f.text(65, linhas->text(ColunaHistorico::Accao).left(16));
-            f.text(100, textoDataHoraGravada(linhas->value(ColunaHistorico::DataHora)));
+            f.text(25, linhas->text(ColunaHistorico::Observa).left(30));
+            f.text(90, linhas->text(ColunaHistorico::Accao).left(16));
+            f.text(126, textoDataHoraGravada(linhas->value(ColunaHistorico::DataHora)));
             f.advance();
         }
     } catch (const Erro& e) {

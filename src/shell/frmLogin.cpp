@@ -10,9 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+// The caption of each state: setting, confirming, locked.
+const char* const TituloDefinir = "PassWord de Bloqueio";
+const char* const TituloConfirmar = "Confirme a Password !";
+const char* const TituloBloqueado = "Sistema Bloqueado !";
+
 std::function<void()>& terminaPrograma()
 {
     static std::function<void()> f;
@@ -25,7 +32,7 @@ void frmLogin::setTerminaPrograma(std::function<void()> f) { terminaPrograma() =
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(QStringLiteral("PassWord de Bloqueio"));
+    setWindowTitle(QString::fromUtf8(TituloDefinir));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
 
@@ -60,7 +67,15 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     botoes->addWidget(cmdOK);
     botoes->addWidget(cmdCancel);
     v->addLayout(botoes);
-    setFixedSize(sizeHint());
+    // wide enough for the caption of every state, in bold as the frame shows it,
+    // beside the frame's own icon and buttons
+    QFont negritoTitulo = font();
+    negritoTitulo.setBold(true);
+    int titulo = 0;
+    for (const char* t : {TituloDefinir, TituloConfirmar, TituloBloqueado})
+        titulo = std::max(titulo, QFontMetrics(negritoTitulo).horizontalAdvance(QString::fromUtf8(t)));
+    const int botoesMoldura = 3 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    setFixedSize(std::max(sizeHint().width(), titulo + botoesMoldura), sizeHint().height());
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::reject);
@@ -86,7 +101,7 @@ void frmLogin::ok()
             return;
         }
         Label1->setText(QStringLiteral("1"));
-        setWindowTitle(QStringLiteral("Confirme a Password !"));
+        setWindowTitle(QString::fromUtf8(TituloConfirmar));
         TempPass1 = txtPassword->text();
         corDoRotulo(QStringLiteral("#0000c0"));  // dark blue
         txtPassword->clear();
@@ -97,7 +112,7 @@ void frmLogin::ok()
         if (TempPass2 == TempPass1) {
             txtPassword->clear();
             corDoRotulo(QStringLiteral("#ff0000"));
-            setWindowTitle(QStringLiteral("Sistema Bloqueado !"));
+            setWindowTitle(QString::fromUtf8(TituloBloqueado));
             txtPassword->setFocus();
         } else {
             MsgBox(QStringLiteral("Passwords não condizem !!"));
@@ -106,6 +121,9 @@ void frmLogin::ok()
     } else {
         if (txtPassword->text() != TempPass1) {
             MsgBox(QStringLiteral("PassWord ERRADA !!"));
+            // the next try starts in an empty box
+            txtPassword->clear();
+            txtPassword->setFocus();
             return;
         }
         fecha(QDialog::Accepted);

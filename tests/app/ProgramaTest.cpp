@@ -10,6 +10,7 @@
 #include "tables/WConfigura.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
+#include "ProgramaInteiro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,45 +29,10 @@
 
 namespace {
 
-// What each item opens: the window's name, or "" for a routine (a listing);
-// a routine may open a window of its own beside the main window.
-struct Item {
-    const char* codigo;
-    const char* janela;
-};
-const Item Itens[] = {
-    {"t01", "WTabela_IVA"},   {"t02", "WArmazem"},      {"t03", "WPostais"},     {"t04", "WTipo_Mov"},
-    {"t05", "WSituacao"},     {"t06", "WFam_Cliente"},  {"t07", "WFam_Fornece"}, {"t08", "WFam_Produto"},
-    {"t09", "WUtilizadores"}, {"t11", "WObs"},          {"t13", "WObsMold"},     {"u01", "WHistory"},
-    {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
-    {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
-    {"t15", "WPromocoes"},
-    {"mnuConfHorarios", "frmConfiguraContadores"},
-    {"bd2", "Wnotas"},        {"info", "WAcerca"},
-    {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
-};
 // Items with tests of their own that need more than opening: the lock screen
 // waits for a password, the repair closes the database, the lab planner tells
 // that a fresh database has no configuration of its hours.
 const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios"};
-
-// The program started with every window registered and the maintenance
-// account logged in; its main window, or nothing when the login failed.
-AWMain* entra(Programa& p)
-{
-    registaJanelasTodas();
-    if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
-        return nullptr;
-    return p.app->principal();
-}
-
-// Chooses the menu item `codigo`; the child window then active.
-QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
-{
-    m->item(QString::fromLatin1(codigo))->trigger();
-    QTest::qWait(30);
-    return m->mdi()->activeSubWindow();
-}
 
 }
 

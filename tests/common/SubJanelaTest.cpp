@@ -49,6 +49,7 @@ protected:
     void SetUp() override
     {
         area = std::make_unique<QMdiArea>();
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
         area->resize(900, 700);
         area->show();
         QApplication::setActiveWindow(area.get());

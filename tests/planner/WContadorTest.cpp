@@ -4,6 +4,7 @@
 // cleared; and the clearing failing at each statement.
 #include "common/EDatas.h"
 #include "common/EHora.h"
+#include "planner/Desenho.h"
 #include "planner/DialogosContador.h"
 #include "planner/frmContador.h"
 #include "support/Escriturario.h"
@@ -107,7 +108,7 @@ TEST_F(WContadorTest, OpensWithTodaysSlotsAndNoKindChosen)
         EXPECT_EQ(w->Timer1->interval(), 1000);
         EXPECT_TRUE(w->Timer1->isActive());
         for (int c = 0; c < 5; ++c)
-            EXPECT_EQ(w->ListView1->columnWidth(c), 94);
+            EXPECT_EQ(w->ListView1->columnWidth(c), Desenho::px(1411));  // 1411 twips in the program's font
         const QStringList l = linhasLista(w->ListView1);
         ASSERT_EQ(l.size(), 25);
         EXPECT_EQ(l.first(), "08:30 08:50 0 0");
@@ -243,8 +244,8 @@ TEST_F(WContadorTest, TheKindsShowTheirLineAndColumnsAndKeepTheSelectedRow)
 
         clica(w->optFilmes);
         EXPECT_FALSE(w->ListView1->isColumnHidden(4));
-        EXPECT_EQ(w->ListView1->columnWidth(3), 53);
-        EXPECT_EQ(w->ListView1->columnWidth(4), 53);
+        EXPECT_EQ(w->ListView1->columnWidth(3), Desenho::px(800));
+        EXPECT_EQ(w->ListView1->columnWidth(4), Desenho::px(800));
         clicaLinha(w->ListView1, 8);
         ASSERT_EQ(w->ListView1->indexOfTopLevelItem(w->ListView1->currentItem()), 8);
         clica(w->optSlides);

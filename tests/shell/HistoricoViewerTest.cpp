@@ -162,9 +162,9 @@ TEST_F(HistoricoViewerTest, PrintingPagesAndNothingWhenEmpty)
         EXPECT_DOUBLE_EQ(p1[0].op.x, 0);
         EXPECT_EQ(p1[1].op.texto, "Linha 00");
         EXPECT_DOUBLE_EQ(p1[1].op.x, 25);
-        EXPECT_DOUBLE_EQ(p1[2].op.x, 65);
+        EXPECT_DOUBLE_EQ(p1[2].op.x, 90);
         EXPECT_EQ(p1[3].op.texto, "03-02-2004 10:00:00");
-        EXPECT_DOUBLE_EQ(p1[3].op.x, 100);
+        EXPECT_DOUBLE_EQ(p1[3].op.x, 126);
         EXPECT_DOUBLE_EQ(p1.last().op.y, 264);
         const QList<GravadorImpressao::Item> p2 = g.daPagina(2);
         ASSERT_EQ(p2.size(), 8 * 4);
@@ -192,7 +192,7 @@ TEST_F(HistoricoViewerTest, PrintShowsTheRowsOfTheGrid)
     GravadorImpressao g;
     w.Imprimir->click();
     ASSERT_EQ(g.itens.size(), 4);
-    EXPECT_EQ(g.itens[1].op.texto, "Alt.Ficheiro Clien");
+    EXPECT_EQ(g.itens[1].op.texto, "Alt.Ficheiro Clientes");
     EXPECT_EQ(g.itens[3].op.texto, "03-02-2004 23:59:59");
 
     // Todos: by date and time
@@ -201,7 +201,7 @@ TEST_F(HistoricoViewerTest, PrintShowsTheRowsOfTheGrid)
     w.Imprimir->click();
     QStringList datas;
     for (const GravadorImpressao::Item& i : todos.itens)
-        if (i.op.x == 100)
+        if (i.op.x == 126)
             datas << i.op.texto;
     EXPECT_EQ(datas, (QStringList{"02-02-2004 23:59:59", "03-02-2004 00:00:00", "03-02-2004 10:00:00",
                                   "03-02-2004 23:59:59", "04-02-2004 00:00:00"}));
@@ -254,13 +254,13 @@ TEST_F(HistoricoViewerTest, PrintCutsLongTextsToTheirColumns)
     ASSERT_EQ(p1.size(), 4);
     // courier 10: 0.6 of 10 points a character
     const double passo = 6 * 25.4 / 72;
-    const int colunas[] = {0, 25, 65, 100};
+    const int colunas[] = {0, 25, 90, 126};
     for (int c = 0; c < 3; ++c) {
         EXPECT_DOUBLE_EQ(p1[c].op.x, colunas[c]);
         EXPECT_LE(colunas[c] + p1[c].op.texto.size() * passo, colunas[c + 1]) << p1[c].op.texto.toStdString();
     }
     EXPECT_EQ(p1[0].op.texto, "JOÃO ANTÓNI");
-    EXPECT_EQ(p1[1].op.texto, "Lançamento FC  000");
+    EXPECT_EQ(p1[1].op.texto, "Lançamento FC  0000000007 Ré");
     EXPECT_EQ(p1[2].op.texto, "Reparação da Bas");
     EXPECT_EQ(p1[3].op.texto, "03-02-2004 10:00:00");
 }

@@ -1,0 +1,63 @@
+#include "common/Larguras.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeView>
+#include <algorithm>
+
+int twips(int t, const QFontMetrics& fm)
+{
+    const double escala = std::max(1.0, fm.horizontalAdvance(QLatin1Char('0')) / 6.0);
+    return int(t / 15 * escala);
+}
+
+int larguraColuna(const QAbstractItemView* grelha, int coluna, const QString& amostra)
+{
+    int largura = 0;
+    if (auto* t = qobject_cast<const QTableView*>(grelha))
+        largura = t->horizontalHeader()->sectionSizeHint(coluna);
+    else if (auto* a = qobject_cast<const QTreeView*>(grelha))
+        largura = a->header()->sectionSizeHint(coluna);
+    if (!amostra.isEmpty()) {
+        // a cell draws its text inside the focus frame's margin on each side, and the grid line
+        const int margem = 2 * (grelha->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grelha) + 1) + 1;
+        largura = std::max(largura, grelha->fontMetrics().horizontalAdvance(amostra) + margem);
+    }
+    return largura;
+}
+
+void ajustaColunas(QTableView* grelha, const QStringList& amostras)
+{
+    QHeaderView* h = grelha->horizontalHeader();
+    const int colunas = grelha->model() ? grelha->model()->columnCount() : 0;
+    int total = 0;
+    for (int c = 0; c < colunas; ++c) {
+        const int largura = larguraColuna(grelha, c, amostras.value(c));
+        h->resizeSection(c, largura);
+        total += largura;
+    }
+    if (grelha->verticalHeader()->isVisibleTo(grelha))
+        total += grelha->verticalHeader()->sizeHint().width();
+    // room for the vertical scroll bar, which a long list brings
+    total += 2 * grelha->frameWidth() + grelha->verticalScrollBar()->sizeHint().width();
+    grelha->setMinimumWidth(std::max(grelha->minimumWidth(), total));
+}
+
+void cabecalhosInteiros(QAbstractItemView* grelha)
+{
+    QHeaderView* h = nullptr;
+    if (auto* t = qobject_cast<QTableView*>(grelha))
+        h = t->horizontalHeader();
+    else if (auto* a = qobject_cast<QTreeView*>(grelha))
+        h = a->header();
+    if (!h)
+        return;
+    for (int c = 0; c < h->count(); ++c) {
+        const int largura = larguraColuna(grelha, c);
+        if (!h->isSectionHidden(c) && h->sectionSize(c) < largura)
+            h->resizeSection(c, largura);
+    }
+}

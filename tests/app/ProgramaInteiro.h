@@ -1,0 +1,46 @@
+#pragma once
+// The whole program started for a window test: every window registered, the
+// maintenance account logged in, the windows opened from their menu items.
+#include "app/Registo.h"
+#include "shell/AWMain.h"
+#include "support/Programa.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+// What each item opens: the window's name, or "" for a routine (a listing).
+struct Item {
+    const char* codigo;
+    const char* janela;
+};
+inline const Item Itens[] = {
+    {"t01", "WTabela_IVA"},   {"t02", "WArmazem"},      {"t03", "WPostais"},     {"t04", "WTipo_Mov"},
+    {"t05", "WSituacao"},     {"t06", "WFam_Cliente"},  {"t07", "WFam_Fornece"}, {"t08", "WFam_Produto"},
+    {"t09", "WUtilizadores"}, {"t11", "WObs"},          {"t13", "WObsMold"},     {"u01", "WHistory"},
+    {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
+    {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
+    {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
+    {"bd2", "Wnotas"},        {"info", "WAcerca"},
+    {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
+};
+
+// The program started with every window registered and the maintenance
+// account logged in; its main window, or nothing when the login failed.
+inline AWMain* entra(Programa& p)
+{
+    registaJanelasTodas();
+    if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
+        return nullptr;
+    return p.app->principal();
+}
+
+// Chooses the menu item `codigo`; the child window then active.
+inline QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
+{
+    m->item(QString::fromLatin1(codigo))->trigger();
+    QTest::qWait(30);
+    return m->mdi()->activeSubWindow();
+}
+

@@ -1,0 +1,257 @@
+// Every window opened from the menu shows its texts whole at the fonts the
+// program runs with: labels, buttons, boxes, column headers, the cells shown
+// and captions. Fonts differ from one desktop to another: the windows are
+// tried at the default font and at a larger one.
+#include "support/Fixtures.h"
+#include "support/TextoInteiro.h"
+#include "ProgramaInteiro.h"
+
+#include "common/Historico.h"
+#include "common/Janelas.h"
+#include "janelas/JanelaFicha.h"
+#include "shell/frmLogin.h"
+#include "tables/WConfigura.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <QTabWidget>
+
+namespace {
+
+// A few rows whose texts fill their fields.
+void preenche()
+{
+    db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values "
+              "('01', 'SUPERVISOR', 'x', 'S01'), ('02', 'ANTONIO FERNANDES SA', 'x', 'A02')");
+    db().exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'ARMAZEM CENTRAL DA LOJA')");
+    db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
+              "('01', 'TAXA NORMAL DO CONTINENTE', 23, 'C', 'V')");
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_iva, e_devolucao, afecta_cli, afecta_for, "
+              "afecta_stk) values ('VD', 'VENDA A DINHEIRO COM FACTURA', 'CL', 'S', 'N', 'DB', 'NA', 'SA')");
+    RegistaHistorico(QStringLiteral("Cri.Ficheiro Clientes 00000001"), QStringLiteral("C"));
+}
+
+// The texts cut on every page of the window's tab widgets.
+QStringList cadaPagina(QWidget* janela)
+{
+    QStringList cortados = textosCortados(janela);
+    for (QTabWidget* t : janela->findChildren<QTabWidget*>()) {
+        const int antes = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (i == antes)
+                continue;
+            t->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            cortados << textosCortados(janela);
+        }
+        t->setCurrentIndex(antes);
+    }
+    cortados.removeDuplicates();
+    return cortados;
+}
+
+// The texts cut in the modal window that `abre` shows, which then closes.
+QStringList naJanelaModal(const std::function<void()>& abre)
+{
+    QStringList cortados;
+    bool visto = false;
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            visto = true;
+            cortados = cadaPagina(w);
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->done(QDialog::Rejected);
+            else
+                w->close();
+        }
+    });
+    fecha.start(10);
+    abre();
+    fecha.stop();
+    if (!visto)
+        cortados << QStringLiteral("no modal window");
+    return cortados;
+}
+
+class TextoInteiro : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        antes = QApplication::font();
+        if (GetParam() > 0) {
+            QFont f = antes;
+            f.setPointSize(GetParam());
+            QApplication::setFont(f);
+        }
+    }
+    void TearDown() override { QApplication::setFont(antes); }
+    QFont antes;
+};
+
+}
+
+TEST_P(TextoInteiro, EveryWindowOfTheMenuShowsItsTextsWhole)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    preenche();
+    // what a window shows after a key or a button
+    const QHash<QString, std::function<void(QWidget*)>> passos = {
+        // the users list as a report (Ctrl+P) and as small icons (Ctrl+P again)
+        {"t09", [](QWidget* w) {
+             for (int vez = 0; vez < 2; ++vez) {
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+                 EXPECT_EQ(textosCortados(w), QStringList{}) << vez;
+             }
+         }},
+        // the lookup of a picker
+        {"u04", [](QWidget* w) {
+             auto* config = qobject_cast<WConfigura*>(w);
+             ASSERT_TRUE(config);
+             EXPECT_EQ(naJanelaModal([&] { config->P_A->click(); }), QStringList{});
+         }},
+    };
+    EXPECT_EQ(textosCortados(m), QStringList{});
+    for (const Item& i : Itens) {
+        if (!*i.janela)
+            continue;
+        SCOPED_TRACE(i.codigo);
+        const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(i.codigo));
+        ASSERT_TRUE(e);
+        if (e->modo == Janelas::Modo::Modal) {
+            EXPECT_EQ(naJanelaModal([&] { m->item(QString::fromLatin1(i.codigo))->trigger(); }), QStringList{});
+        } else if (e->modo == Janelas::Modo::Rotina) {
+            // a routine that opens a window of its own beside the main window
+            m->item(QString::fromLatin1(i.codigo))->trigger();
+            QTest::qWait(30);
+            QPointer<QWidget> propria;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(i.janela) && w->isVisible())
+                    propria = w;
+            ASSERT_TRUE(propria);
+            EXPECT_EQ(cadaPagina(propria), QStringList{});
+            propria->close();
+            ASSERT_EVENTUALLY(!propria);
+        } else {
+            QMdiSubWindow* s = abreItem(m, i.codigo);
+            ASSERT_TRUE(s && s->widget());
+            EXPECT_EQ(cadaPagina(s->widget()), QStringList{});
+            if (passos.contains(i.codigo))
+                passos.value(i.codigo)(s->widget());
+            QPointer<QMdiSubWindow> fecha = s;
+            s->close();
+            ASSERT_EVENTUALLY(!fecha);
+        }
+    }
+}
+
+// 0: the default font; then the larger font of a desktop.
+INSTANTIATE_TEST_SUITE_P(Letras, TextoInteiro, ::testing::Values(0, 11));
+
+
+// The lock screen, chosen from the menu, shows the caption of each state whole;
+// a wrong password leaves an empty box for the next try.
+TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWrongPassword)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    QStringList titulos, cortados;
+    QString depoisDoErro = "?";
+    bool focoNaCaixa = false;
+    QTimer trabalha;
+    trabalha.setSingleShot(true);
+    QObject::connect(&trabalha, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        if (!w) {
+            trabalha.start(10);
+            return;
+        }
+        auto escreve = [w](const char* t) {
+            QTest::keyClicks(w->txtPassword, t);
+            QTest::keyClick(w->txtPassword, Qt::Key_Return);
+        };
+        for (const char* t : {"segredo", "segredo", "errado"}) {
+            titulos << w->windowTitle();
+            cortados << textosCortados(w);
+            escreve(t);
+        }
+        depoisDoErro = w->txtPassword->text();
+        focoNaCaixa = w->txtPassword->hasFocus();
+        w->txtPassword->clear();
+        escreve("segredo");
+    });
+    trabalha.start(10);
+    m->item("bd1")->trigger();
+    EXPECT_EQ(titulos, (QStringList{"PassWord de Bloqueio", "Confirme a Password !", "Sistema Bloqueado !"}));
+    EXPECT_EQ(cortados, QStringList{});
+    EXPECT_EQ(depoisDoErro, "");
+    EXPECT_TRUE(focoNaCaixa);
+    EXPECT_EQ(p.rec.textos(), QStringList{"PassWord ERRADA !!"});
+}
+
+// The customer window, maximised at every activation, is maximised from the
+// moment it opens: it keeps one size when the clerk comes back to it, and
+// passes its state on to no other window.
+TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    QMdiSubWindow* s = abreItem(m, "f01");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isMaximized());
+    const QSize tamanho = s->size();
+    // another window and back, as after a notice
+    // a window of fixed size opened over it stays as it is
+    QMdiSubWindow* outra = abreItem(m, "t02");
+    ASSERT_TRUE(outra);
+    EXPECT_FALSE(outra->isMaximized());
+    m->mdi()->setActiveSubWindow(s);
+    QTest::qWait(30);
+    EXPECT_TRUE(s->isMaximized());
+    EXPECT_EQ(s->size(), tamanho);
+}
+
+// The header line of the customer and supplier search tabs stands over its
+// boxes: the first box starts where the first word does (the border between).
+TEST(TamanhoFicha, TheSearchBoxesStandUnderTheirHeaderLine)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    for (const char* item : {"f01", "f02"}) {
+        SCOPED_TRACE(item);
+        QMdiSubWindow* s = abreItem(m, item);
+        auto* w = s ? qobject_cast<Fichas::JanelaFicha*>(s->widget()) : nullptr;
+        ASSERT_TRUE(w);
+        w->SSTab1->setCurrentIndex(1);
+        QTest::qWait(30);
+        QStyleOptionGroupBox o;
+        o.initFrom(w->Frame1);
+        o.text = w->Frame1->title();
+        o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        o.lineWidth = 1;
+        const int titulo =
+            w->Frame1->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, w->Frame1).left();
+        ASSERT_FALSE(w->filtros.isEmpty());
+        const int caixa = w->filtros.first()->mapTo(w->Frame1, QPoint(0, 0)).x();
+        EXPECT_GE(caixa, titulo);
+        EXPECT_LE(caixa - titulo, 3);
+        QPointer<QMdiSubWindow> fecha = s;
+        s->close();
+        ASSERT_EVENTUALLY(!fecha);
+    }
+}

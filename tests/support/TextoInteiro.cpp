@@ -1,0 +1,235 @@
+#include "support/TextoInteiro.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+
+namespace {
+
+// The text as shown: without the access key's marker (`mnemonica`), one line at a time.
+QStringList linhas(QString t, bool mnemonica)
+{
+    if (!mnemonica)
+        return t.split(QLatin1Char('\n'));
+    t.replace(QLatin1String("&&"), QChar(0x1));
+    t.remove(QLatin1Char('&'));
+    t.replace(QChar(0x1), QLatin1Char('&'));
+    return t.split(QLatin1Char('\n'));
+}
+
+// The widest line; blanks at the end of a line show nothing that could be cut.
+int largura(const QFontMetrics& fm, const QString& texto, bool mnemonica = true)
+{
+    int w = 0;
+    for (QString l : linhas(texto, mnemonica)) {
+        while (!l.isEmpty() && l.back().isSpace())
+            l.chop(1);
+        w = std::max(w, fm.horizontalAdvance(l));
+    }
+    return w;
+}
+
+QString nome(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Whether the clerk can widen the window that holds `w` (its frame in the work area, or its own).
+bool podeAlargar(const QWidget* w)
+{
+    const QWidget* p = w;
+    while (p && !p->isWindow() && !qobject_cast<const QMdiSubWindow*>(p))
+        p = p->parentWidget();
+    return p && p->minimumWidth() != p->maximumWidth();
+}
+
+struct Verificacao {
+    QStringList falhas;
+    void mede(const QWidget* w, const QString& texto, int precisa, int tem)
+    {
+        if (precisa > tem)
+            falhas << QStringLiteral("%1 '%2' %3 > %4").arg(nome(w), texto).arg(precisa).arg(tem);
+    }
+
+    void rotulo(const QLabel* l)
+    {
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+            return;
+        QString texto = l->text();
+        if (Qt::mightBeRichText(texto) && l->textFormat() != Qt::PlainText) {
+            QTextDocument d;
+            d.setHtml(texto);
+            texto = d.toPlainText();
+        }
+        const int margem = 2 * l->margin() + std::max(0, l->indent());
+        mede(l, texto, largura(l->fontMetrics(), texto, l->buddy() != nullptr) + margem,
+             l->contentsRect().width());
+    }
+
+    void botao(const QAbstractButton* b)
+    {
+        if (b->text().isEmpty())
+            return;
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        QStyle::SubElement conteudo = QStyle::SE_PushButtonContents;
+        int folga = 0;
+        if (qobject_cast<const QCheckBox*>(b)) {
+            conteudo = QStyle::SE_CheckBoxContents;
+        } else if (qobject_cast<const QRadioButton*>(b)) {
+            conteudo = QStyle::SE_RadioButtonContents;
+        } else if (qobject_cast<const QPushButton*>(b)) {
+            // the frame of the focus drawn inside the button's face
+            folga = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b);
+        } else {
+            return;
+        }
+        const int tem = b->style()->subElementRect(conteudo, &o, b).width() - folga;
+        mede(b, b->text(), largura(b->fontMetrics(), b->text()), tem);
+    }
+
+    void grupo(const QGroupBox* g)
+    {
+        if (g->title().isEmpty())
+            return;
+        QStyleOptionGroupBox o;
+        o.initFrom(g);
+        o.text = g->title();
+        o.subControls = QStyle::SC_GroupBoxLabel | (g->isCheckable() ? QStyle::SC_GroupBoxCheckBox : QStyle::SC_None);
+        o.textAlignment = g->alignment();
+        o.lineWidth = 1;
+        const QRect r = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+        // the title's room ends at the box's right border
+        const int tem = std::min(r.width(), g->width() - r.left());
+        mede(g, g->title(), largura(g->fontMetrics(), g->title()), tem);
+    }
+
+    void separadores(const QTabBar* t)
+    {
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabVisible(i))
+                continue;
+            QStyleOptionTab o;
+            o.initFrom(t);
+            o.rect = t->tabRect(i);
+            o.text = t->tabText(i);
+            o.shape = t->shape();
+            const QRect r = t->style()->subElementRect(QStyle::SE_TabBarTabText, &o, t);
+            mede(t, t->tabText(i), largura(t->fontMetrics(), t->tabText(i)), r.width());
+        }
+    }
+
+    void grelha(const QAbstractItemView* v)
+    {
+        const auto* m = v->model();
+        if (!m)
+            return;
+        for (const QHeaderView* hv : v->findChildren<QHeaderView*>()) {
+            if (hv->orientation() != Qt::Horizontal || !hv->isVisible() || hv->parentWidget() != v)
+                continue;
+            const int margem = 2 * hv->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, hv);
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (hv->isSectionHidden(c))
+                    continue;
+                const QString t = m->headerData(c, Qt::Horizontal).toString();
+                QFont f = hv->font();
+                const QVariant fv = m->headerData(c, Qt::Horizontal, Qt::FontRole);
+                if (fv.isValid())
+                    f = fv.value<QFont>();
+                mede(hv, t, largura(QFontMetrics(f), t, false) + margem, hv->sectionSize(c));
+            }
+            // a grid in a window that cannot be widened shows every column without scrolling
+            if (qobject_cast<const QTableView*>(v) && !podeAlargar(v) && hv->length() > v->viewport()->width())
+                falhas << QStringLiteral("%1 columns %2 > %3").arg(nome(v)).arg(hv->length()).arg(v->viewport()->width());
+        }
+        // the cells of the rows shown
+        const int margemCelula = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QModelIndex i = m->index(r, c);
+                const QRect rect = v->visualRect(i);
+                if (!rect.isValid() || !v->viewport()->rect().intersects(rect))
+                    continue;
+                const QString t = i.data().toString();
+                if (t.isEmpty() || i.data(Qt::CheckStateRole).isValid())
+                    continue;
+                QFont f = v->font();
+                if (const QVariant fv = i.data(Qt::FontRole); fv.isValid())
+                    f = fv.value<QFont>();
+                mede(v, t, largura(QFontMetrics(f), t, false) + margemCelula, rect.width());
+            }
+        }
+    }
+
+    // The caption on the frame: a child's in the work area, or a window's own
+    // (measured as the program's style would draw it).
+    void moldura(const QWidget* s)
+    {
+        const QString t = s->windowTitle();
+        if (t.isEmpty())
+            return;
+        QStyleOptionTitleBar o;
+        o.initFrom(s);
+        o.text = t;
+        o.titleBarFlags = s->windowFlags();
+        o.titleBarState = s->windowState();
+        o.subControls = QStyle::SC_All;
+        const int altura = s->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, s);
+        o.rect = QRect(0, 0, s->width(), altura);
+        const QRect r = s->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, s);
+        QFont f = s->font();
+        f.setBold(true);  // the work area draws its frames' captions in bold
+        mede(s, t, largura(QFontMetrics(f), t, false), r.width());
+    }
+
+    void ve(QWidget* janela)
+    {
+        QList<QWidget*> todos = janela->findChildren<QWidget*>();
+        todos.prepend(janela);
+        for (QWidget* w : todos) {
+            if (!w->isVisible())
+                continue;
+            if (w != janela && w->isWindow())
+                continue;
+            // a control kept outside the window's area is never seen
+            if (w != janela && !janela->rect().intersects(QRect(w->mapTo(janela, QPoint(0, 0)), w->size())))
+                continue;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                rotulo(l);
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                botao(b);
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                grupo(g);
+            else if (auto* t = qobject_cast<QTabBar*>(w))
+                separadores(t);
+            else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+                grelha(v);
+        }
+        if (auto* s = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
+            moldura(s);
+        else if (janela->isWindow())
+            moldura(janela);
+    }
+};
+
+}
+
+QStringList textosCortados(QWidget* janela)
+{
+    Verificacao v;
+    v.ve(janela);
+    return v.falhas;
+}
