@@ -232,19 +232,8 @@ void FonteFicha::eliminaActual()
 
 qint64 FonteFicha::insere(const QVariantMap& pedidos)
 {
-    const QVariantMap campos = Escrita::textos(m_tabela, pedidos);
-    QStringList nomes, marcas;
-    QVariantList valores;
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        nomes << Sql::nomeVerificado(it.key());
-        marcas << QStringLiteral("?");
-        valores << it.value();
-    }
     Transaction tx;
-    const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
-                                             .arg(Sql::nomeVerificado(m_tabela), nomes.join(QLatin1String(", ")),
-                                                  marcas.join(QLatin1String(", "))),
-                                         valores);
+    const qint64 rowid = Escrita::insereLinha(db(), m_tabela, Escrita::textos(m_tabela, pedidos));
     tx.commit();
     return rowid;
 }
@@ -257,23 +246,7 @@ void FonteFicha::altera(qint64 rowid, const QVariantMap& pedidos)
         return;
     const QVariantMap limpos = Escrita::textos(m_tabela, pedidos);
     Transaction tx;
-    const QVariantMap campos = Escrita::mudados(db(), m_tabela, rowid, limpos);
-    if (campos.isEmpty()) {
-        tx.commit();
-        return;
-    }
-    QStringList sets;
-    QVariantList valores;
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        sets << Sql::nomeVerificado(it.key()) + QStringLiteral(" = ?");
-        valores << it.value();
-    }
-    valores << rowid;
-    const int n = db().execCount(
-        QStringLiteral("update %1 set %2 where %3 = ?").arg(Sql::nomeVerificado(m_tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
-        valores);
-    if (n == 0)
-        throw registoEliminado();
+    Escrita::gravaMudados(db(), m_tabela, rowid, limpos);
     tx.commit();
 }
 

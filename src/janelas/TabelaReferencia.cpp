@@ -152,20 +152,10 @@ qint64 TabelaReferencia::editaActual()
 qint64 TabelaReferencia::insere(const QString& codigo, const QVariantMap& pedidos)
 {
     m_ordenada = true;
-    const QVariantMap campos = Escrita::textos(m_d.tabela, pedidos);
-    QStringList nomes{Sql::nome(m_d.campoCodigo)};
-    QStringList marcas{QStringLiteral("?")};
-    QVariantList valores{codigo};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        nomes << Sql::nome(it.key());
-        marcas << QStringLiteral("?");
-        valores << it.value();
-    }
+    QVariantMap campos = Escrita::textos(m_d.tabela, pedidos);
+    campos.insert(m_d.campoCodigo, codigo);
     Transaction tx;
-    const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
-                                             .arg(Sql::nome(m_d.tabela), nomes.join(QLatin1String(", ")),
-                                                  marcas.join(QLatin1String(", "))),
-                                         valores);
+    const qint64 rowid = Escrita::insereLinha(db(), m_d.tabela, campos);
     tx.commit();
     return rowid;
 }
@@ -181,24 +171,7 @@ void TabelaReferencia::altera(qint64 rowid, const QVariantMap& pedidos)
         confirmaCodigo(rowid, m_codigoEdicao);
     else
         confirmaLinha(rowid);
-    const QVariantMap campos = Escrita::mudados(db(), m_d.tabela, rowid, limpos);
-    if (campos.isEmpty()) {
-        tx.commit();
-        return;
-    }
-    QStringList sets;
-    QVariantList valores;
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        sets << Sql::nome(it.key()) + QStringLiteral(" = ?");
-        valores << it.value();
-    }
-    valores << rowid;
-    const int n = db().execCount(
-        QStringLiteral("update %1 set %2 where %3 = ?")
-            .arg(Sql::nome(m_d.tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
-        valores);
-    if (n == 0)
-        throw registoEliminado();
+    Escrita::gravaMudados(db(), m_d.tabela, rowid, limpos);
     tx.commit();
 }
 

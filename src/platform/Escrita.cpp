@@ -80,4 +80,39 @@ QVariantMap mudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMa
     return out;
 }
 
+
+void gravaMudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap& campos)
+{
+    const QVariantMap mudou = mudados(d, tabela, rowid, campos);
+    if (mudou.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList valores;
+    for (auto it = mudou.cbegin(); it != mudou.cend(); ++it) {
+        sets << Sql::nomeVerificado(it.key()) + QStringLiteral(" = ?");
+        valores << it.value();
+    }
+    valores << rowid;
+    const int n = d.execCount(QStringLiteral("update %1 set %2 where %3 = ?")
+                                  .arg(Sql::nomeVerificado(tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
+                              valores);
+    if (n == 0)
+        throw registoEliminado();
+}
+
+qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos)
+{
+    QStringList nomes, marcas;
+    QVariantList valores;
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        nomes << Sql::nomeVerificado(it.key());
+        marcas << QStringLiteral("?");
+        valores << it.value();
+    }
+    return d.execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(Sql::nomeVerificado(tabela), nomes.join(QLatin1String(", ")),
+                                 marcas.join(QLatin1String(", "))),
+                        valores);
+}
+
 }

@@ -25,4 +25,11 @@ QVariantMap textos(const QString& tabela, const QVariantMap& campos);
 // they read. Throws registoEliminado() when the row is gone.
 QVariantMap mudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap& campos);
 
+// Stores in row `rowid` of `tabela` those of `campos` it does not hold already
+// (nothing when none differs). Throws registoEliminado() when the row is gone.
+void gravaMudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap& campos);
+
+// One row of `campos` into `tabela`; its row id.
+qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos);
+
 }
