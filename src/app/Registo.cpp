@@ -1,6 +1,7 @@
 #include "app/Registo.h"
 
 #include "maintenance/Manutencao.h"
+#include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
 #include "planner/Contadores.h"
 #include "products/Produtos.h"
@@ -16,6 +17,7 @@ void registaJanelasTodas()
     registaJanelasTabelas();
     registaJanelasParceiros();
     registaJanelasProdutos();
+    registaJanelasMovimentos();
     registaJanelasRelParceiros();
     registaJanelasManutencao();
     registaJanelasPlaneador();
