@@ -5,6 +5,7 @@
 #include "planner/Contadores.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
+#include "reports/cash/Cartao.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
@@ -19,4 +20,5 @@ void registaJanelasTodas()
     registaJanelasRelParceiros();
     registaJanelasManutencao();
     registaJanelasPlaneador();
+    registaJanelasCartao();
 }
