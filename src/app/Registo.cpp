@@ -6,6 +6,7 @@
 #include "planner/Contadores.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
+#include "reports/cash/Cartao.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
@@ -21,4 +22,5 @@ void registaJanelasTodas()
     registaJanelasRelParceiros();
     registaJanelasManutencao();
     registaJanelasPlaneador();
+    registaJanelasCartao();
 }

@@ -24,6 +24,7 @@ inline const Item Itens[] = {
     {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
     {"M01", "WMovcli"},       {"M02", "WMovFor"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
+    {"movcarthist", "WMovCartao1"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
