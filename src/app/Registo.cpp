@@ -1,5 +1,6 @@
 #include "app/Registo.h"
 
+#include "counter/JanelasBalcao.h"
 #include "maintenance/Manutencao.h"
 #include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
@@ -23,4 +24,5 @@ void registaJanelasTodas()
     registaJanelasManutencao();
     registaJanelasPlaneador();
     registaJanelasCartao();
+    registaJanelasBalcao();
 }

@@ -25,6 +25,7 @@ inline const Item Itens[] = {
     {"M01", "WMovcli"},       {"M02", "WMovFor"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"movcarthist", "WMovCartao1"},
+    {"M06", "WBalcData"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
