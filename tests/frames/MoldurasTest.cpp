@@ -2,6 +2,7 @@
 // configuration's value to the ten-thousandth, the stock outputs an order's
 // lines stand for, and their posting and reversal.
 #include "frames/Configuracoes.h"
+#include "frames/Encomenda.h"
 #include "frames/Molduras.h"
 #include "platform/Db.h"
 #include "platform/Erro.h"
@@ -204,6 +205,42 @@ TEST_F(MoldurasTest, AProductIsOnceInAHeaderAndAQuantityIsANumber)
     EXPECT_EQ(q, -1);
     ASSERT_TRUE(leQuantidade(" 0,5 ", &q));
     EXPECT_EQ(q, 0.5);
+}
+
+}
+
+namespace {
+
+TEST_F(MoldurasTest, AnOrderTakesTheNextNumberWhenItsOwnWasStoredMeanwhileAndALineGoesWithItsHistory)
+{
+    DadosMoldura d;
+    d.numero = 1;
+    d.data = QDate(2026, 3, 2);
+    d.cliente = "00000005";
+    d.prazo = true;
+    d.dataentrega = QDate(2026, 3, 9);
+    auto outra = tmp.outraEstacao();
+    outra->exec(QStringLiteral("insert into molduras (numero, data, cliente, situacao) values (1, '2026-03-01', '1', 'N')"));
+    EXPECT_EQ(RegistaMoldura(d), 2);
+    std::optional<Moldura> m = leMoldura(2);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->dados.prazo);
+    EXPECT_EQ(m->dados.dataentrega, QDate(2026, 3, 9));
+    EXPECT_EQ(m->situacao, "N");
+    EXPECT_EQ(historicoEscrito(), QStringList{"Mold.2/Registo"});
+
+    // the header saved without the deadline loads without it
+    d.prazo = false;
+    AlteraCabecalho(2, d);
+    EXPECT_FALSE(leMoldura(2)->dados.prazo);
+
+    const qint64 r = db().execInsert(QStringLiteral("insert into moldlin (numero, produto) values (2, 'P')"));
+    EXPECT_EQ(linhasEcra(2).size(), 1);
+    EXPECT_EQ(linhasEcra(2).at(0).at(3), QString::number(r));
+    EXPECT_EQ(linhasEcra(2).at(0).at(4), "0");
+    EXPECT_TRUE(EliminaLinhaMold(r, 2));
+    EXPECT_FALSE(EliminaLinhaMold(r, 2));
+    EXPECT_EQ(historicoEscrito(), (QStringList{"Mold.2/Registo", "Mold.2/Eli.Linha"}));
 }
 
 }
