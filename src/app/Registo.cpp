@@ -1,6 +1,7 @@
 #include "app/Registo.h"
 
 #include "counter/JanelasBalcao.h"
+#include "frames/Frames.h"
 #include "maintenance/Manutencao.h"
 #include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
@@ -25,4 +26,5 @@ void registaJanelasTodas()
     registaJanelasPlaneador();
     registaJanelasCartao();
     registaJanelasBalcao();
+    registaJanelasMolduras();
 }

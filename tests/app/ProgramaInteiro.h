@@ -23,6 +23,7 @@ inline const Item Itens[] = {
     {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
     {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
     {"M01", "WMovcli"},       {"M02", "WMovFor"},
+    {"t12", "WConfigMold"},   {"t14", "WTabProMold"},   {"m09", "WMoldMenu"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"movcarthist", "WMovCartao1"},
     {"M06", "WBalcData"},
