@@ -1,5 +1,6 @@
 #include "app/Registo.h"
 
+#include "maintenance/Conversoes.h"
 #include "maintenance/Manutencao.h"
 #include "partners/Parceiros.h"
 #include "planner/Contadores.h"
@@ -21,4 +22,5 @@ void registaJanelasTodas()
     registaJanelasManutencao();
     registaJanelasPlaneador();
     registaJanelasCartao();
+    registaJanelasConversoes();
 }
