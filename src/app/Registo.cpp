@@ -2,6 +2,7 @@
 
 #include "counter/JanelasBalcao.h"
 #include "frames/Frames.h"
+#include "maintenance/Conversoes.h"
 #include "maintenance/Manutencao.h"
 #include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
@@ -27,4 +28,5 @@ void registaJanelasTodas()
     registaJanelasCartao();
     registaJanelasBalcao();
     registaJanelasMolduras();
+    registaJanelasConversoes();
 }

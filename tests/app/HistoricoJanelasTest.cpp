@@ -80,6 +80,7 @@ QList<Janela> janelas()
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},
         {"movcarthist", "", "", {}, false},
+        {"mnuAltIva", "", "", {}, false},
     };
 }
 
@@ -161,7 +162,8 @@ TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMomen
         listados << QString::fromLatin1(j.codigo);
     for (const QString& codigo : Janelas::codigos()) {
         const Janelas::Entrada* e = Janelas::procura(codigo);
-        if (m->item(codigo) && e && e->modo == Janelas::Modo::NaoModal) {
+        // an item the menu keeps disabled is opened by its own tests
+        if (m->item(codigo) && m->item(codigo)->isEnabled() && e && e->modo == Janelas::Modo::NaoModal) {
             EXPECT_TRUE(listados.contains(codigo)) << codigo.toStdString() << " is not tried here";
         }
     }

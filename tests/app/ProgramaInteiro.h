@@ -27,6 +27,7 @@ inline const Item Itens[] = {
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"movcarthist", "WMovCartao1"},
     {"M06", "WBalcData"},
+    {"mnuAltIva", "frmAltIva"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
