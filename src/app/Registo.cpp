@@ -1,5 +1,6 @@
 #include "app/Registo.h"
 
+#include "envelopes/Envelopes.h"
 #include "maintenance/Manutencao.h"
 #include "partners/Parceiros.h"
 #include "planner/Contadores.h"
@@ -19,4 +20,5 @@ void registaJanelasTodas()
     registaJanelasRelParceiros();
     registaJanelasManutencao();
     registaJanelasPlaneador();
+    registaJanelasEnvelopes();
 }

@@ -71,6 +71,7 @@ QList<Janela> janelas()
         {"d0105", "", "", {}, false},
         {"d0201", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
+        {"u05", "", "", {}, false},
     };
 }
 
