@@ -3,6 +3,7 @@
 #include "counter/JanelasBalcao.h"
 #include "frames/Frames.h"
 #include "maintenance/Conversoes.h"
+#include "envelopes/Envelopes.h"
 #include "maintenance/Manutencao.h"
 #include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
@@ -29,4 +30,5 @@ void registaJanelasTodas()
     registaJanelasBalcao();
     registaJanelasMolduras();
     registaJanelasConversoes();
+    registaJanelasEnvelopes();
 }

@@ -81,6 +81,7 @@ QList<Janela> janelas()
         {"M02", "", "", {}, false},
         {"movcarthist", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
+        {"u05", "", "", {}, false},
     };
 }
 

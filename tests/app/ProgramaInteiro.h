@@ -28,6 +28,7 @@ inline const Item Itens[] = {
     {"movcarthist", "WMovCartao1"},
     {"M06", "WBalcData"},
     {"mnuAltIva", "frmAltIva"},
+    {"u05", "WSeries"},       {"orgenv", "WOrgEnv"},    {"m08", "WGrelhaEnv"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
