@@ -6,6 +6,7 @@
 #include "products/Produtos.h"
 #include "report/Report.h"
 #include "reports/partners/RelatoriosParceiros.h"
+#include "reports/stock/RelatoriosStock.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
 
@@ -19,4 +20,5 @@ void registaJanelasTodas()
     registaJanelasRelParceiros();
     registaJanelasManutencao();
     registaJanelasPlaneador();
+    registaJanelasRelStock();
 }
