@@ -12,6 +12,7 @@
 #include "report/Report.h"
 #include "reports/cash/Cartao.h"
 #include "reports/partners/RelatoriosParceiros.h"
+#include "reports/stock/RelatoriosStock.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
 
@@ -31,4 +32,5 @@ void registaJanelasTodas()
     registaJanelasMolduras();
     registaJanelasConversoes();
     registaJanelasEnvelopes();
+    registaJanelasRelStock();
 }

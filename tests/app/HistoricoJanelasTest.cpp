@@ -76,6 +76,7 @@ QList<Janela> janelas()
         {"info", "", "", {}, false},
         {"d0105", "", "", {}, false},
         {"d0201", "", "", {}, false},
+        {"d0301", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},
