@@ -14,6 +14,7 @@
 #include "common/WPassMov.h"
 #include "frames/Encomenda.h"
 #include "frames/Molduras.h"
+#include "frames/WLinhas.h"
 #include "janelas/LimiteTexto.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Db.h"
@@ -60,7 +61,14 @@ void chama(const std::function<void()>& f)
 WMolduras::WMolduras(QWidget* parent) : SubJanela(parent), pedePassMov(PedePassMov)
 {
     constroi();
-
+    escolheGrupo = [this] {
+        WGrupoMold grupos(numero(), this);
+        grupos.exec();
+    };
+    escolheConfiguracao = [this] {
+        WMoldDiv diversos(numero(), this);
+        diversos.exec();
+    };
     g_instancia = this;
 }
 

@@ -61,8 +61,11 @@ Tabela moldlin()
                 logico(QStringLiteral("tipodiv")),
                 texto(QStringLiteral("obs")),
                 logico(QStringLiteral("aguarda"))};
+    // by product too: the material reserved by pending budgets is read at every
+    // row of the group window
     t.indices = {{QStringLiteral("moldlin_N"), {QStringLiteral("numero")}, false},
-                 {QStringLiteral("moldlin_R"), {QStringLiteral("record")}, true}};
+                 {QStringLiteral("moldlin_R"), {QStringLiteral("record")}, true},
+                 {QStringLiteral("moldlin_P"), {QStringLiteral("produto")}, false}};
     return t;
 }
 
