@@ -73,6 +73,7 @@ QList<Janela> janelas()
         {"mnuConfHorarios", "", "", {}, false},
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},
+        {"M03", "", "", {}, false},
     };
 }
 
