@@ -83,6 +83,7 @@ QList<Janela> janelas()
         {"movcarthist", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
         {"u05", "", "", {}, false},
+        {"M03", "", "", {}, false},
     };
 }
 
