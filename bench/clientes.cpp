@@ -1,10 +1,13 @@
 // The customer file with 50,000 customers: the time to enter the search tab
 // (Ver Todos fills the list, a daily action), a filtered search on a name
 // fragment (common and rare), opening the window, Novo with its code
-// proposal, and scrolling the list to its end (the list reads a page at a time).
+// proposal, and scrolling the list to its end (the list reads a page at a time),
+// in the order of names against the byte order the list kept before, as a ratio.
 #include "common/Mensagens.h"
+#include "common/PaginaModel.h"
 #include "partners/WClientes.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -157,6 +160,26 @@ int main(int argc, char** argv)
     });
     std::printf("  %-44s %8.1f ms  (%d rows in pages of %d)\n", "scroll Ver Todos to its last row (once)", fim,
                 w->lista->carregadas(), w->lista->tamanhoPagina());
+
+    // The same scroll in the order of names (accents among their letters),
+    // against the byte order of the names that the list read before: an
+    // index on the names as bytes is made for the comparison only.
+    db().exec(QStringLiteral("create index bench_nome_bytes on clientes (NOME)"));
+    auto rolaAteAoFim = [](const QString& ordem) {
+        PaginaModel m;
+        return mede([] {}, [&] {
+            m.define(QStringLiteral("select CODIGO, NOME from clientes"), {}, ordem);
+            while (m.canFetchMore())
+                m.fetchMore();
+        });
+    };
+    const Medida bytes = rolaAteAoFim(QStringLiteral("order by NOME, rowid"));
+    const Medida nomes = rolaAteAoFim(QStringLiteral("order by %1, rowid").arg(Sql::ordemAlfabetica(QStringLiteral("NOME"))));
+    db().exec(QStringLiteral("drop index bench_nome_bytes"));
+    std::printf("\nscrolling all %d customers to the last row, median of %d runs\n", Clientes, Rondas);
+    linha("in the byte order of names (before)", bytes, QString());
+    linha("in the order of names (now)", nomes, QString());
+    std::printf("  ratio now / before: %.2f\n", nomes.mediana / bytes.mediana);
 
     delete w;
     Db::closeMain();

@@ -1,6 +1,7 @@
 #include "envelopes/Escolhas.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 namespace Envelopes {
 
@@ -32,7 +33,7 @@ QList<LinhaEscolha> ProdutosEnvelope(bool filmes, bool repeticoes)
     else if (repeticoes)
         tipo = QStringLiteral(" and repeticoes = -1");
     return linhas(QStringLiteral("select Codigo, NOME from produto where ENVELOPE = -1") + tipo
-                  + QStringLiteral(" order by NOME, Codigo"));
+                  + QStringLiteral(" order by ") + Sql::ordemAlfabetica(QStringLiteral("NOME")) + QStringLiteral(", Codigo"));
 }
 
 QList<LinhaEscolha> KitsEnvelope() { return linhas(QStringLiteral("select Codigo, Descricao from kit order by Codigo")); }

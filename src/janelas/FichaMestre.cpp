@@ -24,10 +24,13 @@ QString colunasLista(const DescricaoFicha& d)
     return l.join(QLatin1Char(','));
 }
 
-// Name order; the row id keeps the pages apart when names repeat.
-QString ordemNome(const DescricaoFicha& d)
+// Name order, read from the name's index; the row id keeps the pages apart
+// when names repeat.
+QString ordemNome(const DescricaoFicha& d, bool descendente = false)
 {
-    return QStringLiteral("order by %1, %2").arg(Sql::nomeVerificado(d.campoOrdem), Sql::idLinha());
+    const QString sentido = descendente ? QStringLiteral(" desc") : QString();
+    return QStringLiteral("order by %1%3, %2%3")
+        .arg(Sql::ordemAlfabetica(Sql::nomeVerificado(d.campoOrdem)), Sql::idLinha(), sentido);
 }
 
 }
@@ -301,6 +304,8 @@ QString ordemColuna(const DescricaoFicha& d, int coluna, bool descendente)
 {
     if (coluna < 0 || coluna >= d.colunas.size())
         return ordemNome(d);
+    if (d.colunas[coluna].campo.compare(d.campoOrdem, Qt::CaseInsensitive) == 0)
+        return ordemNome(d, descendente);
     return QStringLiteral("order by upper(%1) %2, %3")
         .arg(Sql::nomeVerificado(d.colunas[coluna].campo), descendente ? QStringLiteral("desc") : QStringLiteral("asc"),
              Sql::idLinha());

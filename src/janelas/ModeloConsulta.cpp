@@ -2,9 +2,21 @@
 
 #include "common/PadraoLike.h"
 #include "platform/Db.h"
+#include "platform/Schema.h"
 #include "platform/Sql.h"
 
 namespace Fichas {
+
+namespace {
+// The order column as the list compares it: a name in the order of names
+// (as its index keeps them), anything else as stored.
+QString chaveOrdem(const Consulta& c)
+{
+    const Schema::Campo* declarado = Schema::campo(c.tabela, c.ordem);
+    const QString o = Sql::nome(c.ordem);
+    return declarado && declarado->alfabetico ? Sql::ordemAlfabetica(o) : o;
+}
+}
 
 ModeloConsulta::ModeloConsulta(Consulta c, QObject* parent) : QAbstractListModel(parent), m_c(std::move(c)) {}
 
@@ -32,7 +44,7 @@ QVector<ModeloConsulta::Fila> ModeloConsulta::leBloco(int bloco) const
     QVector<Fila> filas;
     QSqlQuery q = db().exec(QStringLiteral("select %1, %2, %3, %4 from %5 order by %6, %4 limit ? offset ?")
                                 .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.ordem), Sql::idLinha(),
-                                     Sql::nome(m_c.tabela), Sql::nulosPrimeiro(Sql::nome(m_c.ordem))),
+                                     Sql::nome(m_c.tabela), Sql::nulosPrimeiro(chaveOrdem(m_c))),
                             {m_bloco, bloco * m_bloco});
     while (db().next(q))
         filas.append({q.value(0), q.value(1), q.value(2), q.value(3).toLongLong()});
@@ -75,7 +87,7 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const
 int ModeloConsulta::posicao(const QVariant& ordem, qint64 rowid) const
 {
     const QString t = Sql::nome(m_c.tabela);
-    const QString o = Sql::nome(m_c.ordem);
+    const QString o = chaveOrdem(m_c);
     const QString id = Sql::idLinha();
     // a missing value comes before every other
     if (ordem.isNull())
@@ -93,7 +105,7 @@ int ModeloConsulta::linhaDe(const QString& codigo) const
 {
     QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 = ? order by %5, %2 limit 1")
                                 .arg(Sql::nome(m_c.ordem), Sql::idLinha(), Sql::nome(m_c.tabela),
-                                     Sql::semCaixa(Sql::nome(m_c.guarda)), Sql::nulosPrimeiro(Sql::nome(m_c.ordem))),
+                                     Sql::semCaixa(Sql::nome(m_c.guarda)), Sql::nulosPrimeiro(chaveOrdem(m_c))),
                             {codigo});
     if (!q.next())
         return -1;
@@ -106,7 +118,7 @@ int ModeloConsulta::linhaDe(const QString& codigo) const
 
 QList<int> ModeloConsulta::comecados(const QString& texto, const Fila* desde, bool antes, int quantas) const
 {
-    const QString o = Sql::nome(m_c.ordem);
+    const QString o = chaveOrdem(m_c);
     const QString id = Sql::idLinha();
     QString onde = Sql::semelhante(Sql::nome(m_c.mostra));
     QVariantList binds{EscapaLike(texto) + QLatin1Char('%')};

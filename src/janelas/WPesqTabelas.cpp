@@ -87,8 +87,11 @@ QString OrdemPesquisa(const QStringList& campos, const QString& tabela, int colu
     // turned into text first, so that 10 comes before 9 as in the list.
     const QString chave =
         campoTexto(tabela, campos[coluna - 1]) ? campo : QStringLiteral("cast(%1 as text)").arg(campo);
-    QString o = QStringLiteral("order by %1 %2")
-                    .arg(Sql::semCaixa(chave), descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
+    // A name in the order of names (its index serves it), any other text
+    // without regard to case.
+    const Schema::Campo* declarado = Schema::campo(tabela, campos[coluna - 1]);
+    const QString ordem = declarado && declarado->alfabetico ? Sql::ordemAlfabetica(chave) : Sql::semCaixa(chave);
+    QString o = QStringLiteral("order by %1 %2").arg(ordem, descendente ? QStringLiteral("desc") : QStringLiteral("asc"));
     for (int i = 0; i < campos.size(); ++i)
         if (i != coluna - 1)
             o += QStringLiteral(", ") + Sql::nomeVerificado(campos[i]);

@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace Schema {
@@ -106,6 +107,11 @@ Campo obrigatorio(Campo c)
     c.obrigatorio = true;
     return c;
 }
+Campo alfabetico(Campo c)
+{
+    c.alfabetico = true;
+    return c;
+}
 
 const QList<Tabela>& tabelas()
 {
@@ -141,19 +147,44 @@ QString createSql(const Tabela& t, const QString& schema)
 }
 
 namespace {
+// The fields of an index as it is created: a name in the order of names.
+QString camposIndice(const Tabela& t, const Indice& i)
+{
+    QStringList cs;
+    for (const QString& c : i.campos) {
+        const Campo* declarado = nullptr;
+        for (const Campo& k : t.campos)
+            if (k.nome.compare(c, Qt::CaseInsensitive) == 0)
+                declarado = &k;
+        cs << (declarado && declarado->alfabetico ? Sql::ordemAlfabetica(quoted(c)) : quoted(c));
+    }
+    return cs.join(QLatin1String(", "));
+}
+
+// An index made before its names were kept in the order of names.
+bool indiceAntigo(const Tabela& t, const Indice& i, const QString& sqlGuardado)
+{
+    return camposIndice(t, i).contains(QLatin1String("alfabetica"))
+           && !sqlGuardado.contains(QLatin1String("alfabetica"), Qt::CaseInsensitive);
+}
+
 // Creates what is missing in the file `f` (tables, columns added since a table
 // was made, indexes), or with `cria` false only looks. Returns whether
 // anything was missing.
 bool completaFicheiro(Db& db, DbFile f, bool cria)
 {
     const QString schema = DbFiles::schemaName(f);
-    QSet<QString> tabelasExistentes, indicesExistentes;
+    QSet<QString> tabelasExistentes;
+    QHash<QString, QString> indicesExistentes;  // name -> its CREATE statement
     {
         QSqlQuery q = db.exec(
-            QStringLiteral("select type, name from %1.sqlite_master where type in ('table', 'index')").arg(schema));
-        while (db.next(q))
-            (q.value(0).toString() == QLatin1String("table") ? tabelasExistentes : indicesExistentes)
-                .insert(q.value(1).toString().toLower());
+            QStringLiteral("select type, name, sql from %1.sqlite_master where type in ('table', 'index')").arg(schema));
+        while (db.next(q)) {
+            if (q.value(0).toString() == QLatin1String("table"))
+                tabelasExistentes.insert(q.value(1).toString().toLower());
+            else
+                indicesExistentes.insert(q.value(1).toString().toLower(), q.value(2).toString());
+        }
     }
     bool falta = false;
     for (const Tabela& t : tabelas()) {
@@ -183,17 +214,19 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
             }
         }
         for (const Indice& i : t.indices) {
-            if (indicesExistentes.contains(i.nome.toLower()))
+            const auto existente = indicesExistentes.constFind(i.nome.toLower());
+            const bool antigo = existente != indicesExistentes.cend() && indiceAntigo(t, i, *existente);
+            if (existente != indicesExistentes.cend() && !antigo)
                 continue;
             falta = true;
             if (!cria)
                 return true;
-            QStringList cs;
-            for (const QString& c : i.campos)
-                cs << quoted(c);
+            // An index of names made in another order is made again in theirs.
+            if (antigo)
+                db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, quoted(i.nome)));
             db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
                         .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome),
-                             quoted(t.nome), cs.join(QLatin1String(", "))));
+                             quoted(t.nome), camposIndice(t, i)));
         }
     }
     return falta;

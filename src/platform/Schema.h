@@ -33,6 +33,10 @@ struct Campo {
     bool obrigatorio = false; // NOT NULL
     QVariant omissao;         // DEFAULT
     bool semCaixa = false;    // compared without regard to letter case
+    // A name or description: listed in the alphabetical order of names
+    // (Sql::ordemAlfabetica), which its indexes keep, so that a list paging
+    // through names reads an index.
+    bool alfabetico = false;
 };
 
 struct Indice {
@@ -62,6 +66,8 @@ Campo logico(const QString& nome, bool obrigatorio = false);
 Campo contador(const QString& nome);
 // A copy of `c` with NOT NULL.
 Campo obrigatorio(Campo c);
+// A copy of `c` that is a name (its indexes in the alphabetical order of names).
+Campo alfabetico(Campo c);
 
 // All tables, in the order they are created.
 const QList<Tabela>& tabelas();

@@ -25,9 +25,14 @@ inline QString idLinha() { return QStringLiteral("rowid"); }
 // whose escape character is "\".
 inline QString semelhante(const QString& expr) { return expr + QStringLiteral(" like ? escape '\\'"); }
 
-// `expr` in the order of a printed alphabetical list: accents and letter case
-// set apart only words otherwise equal ("Águeda" between "Agua" and "Aveiro").
-// No index serves it: for short lists and listings read whole.
+// `expr` in the alphabetical order of names, the one order of every list and
+// listing by name: letters compared without accents and case ("Águeda"
+// between "Agua" and "Aveiro"), then the plain letter before the accented one
+// ("Álvaro" after "Alvaro"), then capitals before small letters ("Ana"
+// before "ana").
+// The indexes of the fields declared names (Schema::alfabetico) keep this
+// order, so a list paging through names reads the index; on any other
+// expression the rows are sorted as they are read.
 inline QString ordemAlfabetica(const QString& expr) { return expr + QStringLiteral(" collate alfabetica"); }
 
 // `expr` compared or ordered without regard to letter case.

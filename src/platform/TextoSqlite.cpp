@@ -4,6 +4,8 @@
 #include <QSqlDriver>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -113,11 +115,43 @@ QString semAcentos(const QString& s)
     return out.toCaseFolded();
 }
 
+// The order below for two texts of plain ASCII, read in place: letters
+// without regard to case, then the exact bytes ("Ana" before "ana"). Most
+// names are plain ASCII, and an index seek compares a name a score of times.
+bool ascii(const unsigned char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+int alfabeticaAscii(const unsigned char* a, int n1, const unsigned char* b, int n2)
+{
+    const int n = std::min(n1, n2);
+    for (int i = 0; i < n; ++i) {
+        const int x = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
+        const int y = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (n1 != n2)
+        return n1 < n2 ? -1 : 1;
+    const int r = std::memcmp(a, b, size_t(n));
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
 int alfabetica(void*, int n1, const void* t1, int n2, const void* t2)
 {
+    const auto* p1 = static_cast<const unsigned char*>(t1);
+    const auto* p2 = static_cast<const unsigned char*>(t2);
+    if (ascii(p1, n1) && ascii(p2, n2))
+        return alfabeticaAscii(p1, n1, p2, n2);
     const QString a = QString::fromUtf8(static_cast<const char*>(t1), n1);
     const QString b = QString::fromUtf8(static_cast<const char*>(t2), n2);
     int r = semAcentos(a).compare(semAcentos(b));
+    // then the plain letter before the accented one ("Alvaro" before
+    // "Álvaro"), then capitals before small letters
     if (r == 0)
         r = a.toCaseFolded().compare(b.toCaseFolded());
     if (r == 0)

@@ -2,7 +2,8 @@
 // Text functions of the SQLite connection that follow the letters of every
 // language, not only the unaccented ones: LIKE without regard to case
 // ("joão" finds "JOÃO"), upper() and lower(), and the collation "alfabetica"
-// of printed lists (accents and case count only between otherwise equal words).
+// of names: letters without accents and case first, then the plain letter
+// before the accented one, then capitals before small letters.
 class QSqlDatabase;
 
 namespace TextoSqlite {

@@ -12,7 +12,7 @@ namespace Produtos {
 
 namespace {
 const QString ColunasCandidatos = QStringLiteral("Codigo, NOME, COMPOSTO, prec_medio");
-const QString OrdemNome = QStringLiteral("order by NOME, Codigo");
+const QString OrdemNome = QStringLiteral("order by %1, Codigo").arg(Sql::ordemAlfabetica(QStringLiteral("NOME")));
 }
 
 Composicao LeComposicao(const QString& codigo)

@@ -93,7 +93,7 @@ bool retiraLinhaKit(const QString& kit, const QString& produto)
 ConsultaProdutos consultaProdutosKit(FiltroKit filtro, const QString& texto)
 {
     const QString base = QStringLiteral("select Codigo, NOME, prec_medio, pvenda1 from produto");
-    const QString porNome = QStringLiteral("order by NOME");
+    const QString porNome = QStringLiteral("order by ") + Sql::ordemAlfabetica(QStringLiteral("NOME"));
     switch (filtro) {
     case FiltroKit::Iniciais:
         return {base + QStringLiteral(" where coalesce(COMPOSTO, 0) = 0"), {}, porNome};

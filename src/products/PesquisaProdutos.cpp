@@ -39,7 +39,7 @@ ConsultaPesquisa PesquisaFiltrada(const FiltrosPesquisa& f)
         c.sql += QStringLiteral(" and ") + Sql::semelhante(campo);
         c.binds << QLatin1Char('%') + EscapaLike(t) + QLatin1Char('%');
     }
-    c.ordem = QStringLiteral("order by NOME, Codigo");
+    c.ordem = QStringLiteral("order by %1, Codigo").arg(Sql::ordemAlfabetica(QStringLiteral("NOME")));
     return c;
 }
 

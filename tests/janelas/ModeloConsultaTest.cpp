@@ -1,5 +1,5 @@
 // The rows of a lookup drop-down, read a block at a time: the list is in the
-// order of its column (a missing value first, equal values in the order they
+// order of its column (a description in the order of names, a missing value first, equal values in the order they
 // were written), a stored code finds its row, and typed letters find the rows
 // that begin with them, across blocks, without the list being read whole.
 #include "janelas/ModeloConsulta.h"
@@ -35,8 +35,9 @@ protected:
 
 TEST_F(ModeloConsultaTest, RowsComeInDescriptionOrderAndEachCodeFindsItsRow)
 {
-    const QStringList codigos{"9000", "9100", "8000", "1000", "1100", "4000", "4100", "4200", "2000", "3000"};
-    const QStringList textos{"", "", "FARO", "LISBOA", "LISBOA", "PORTO", "PORTO", "PORTO", "SANTAREM", "coimbra"};
+    // "coimbra" with the C's, whatever its letter case
+    const QStringList codigos{"9000", "9100", "3000", "8000", "1000", "1100", "4000", "4100", "4200", "2000"};
+    const QStringList textos{"", "", "coimbra", "FARO", "LISBOA", "LISBOA", "PORTO", "PORTO", "PORTO", "SANTAREM"};
     ASSERT_EQ(m.rowCount(), 10);
     // read from the end back, so every block is read out of turn
     for (int r = 9; r >= 0; --r) {
@@ -52,19 +53,20 @@ TEST_F(ModeloConsultaTest, RowsComeInDescriptionOrderAndEachCodeFindsItsRow)
 TEST_F(ModeloConsultaTest, OnlyTheBlocksShownAreReadAndAReadFindsNewRows)
 {
     EXPECT_EQ(m.lidas(), 0);
-    EXPECT_EQ(m.linhaDe("4200"), 7);
+    EXPECT_EQ(m.linhaDe("4200"), 8);
     EXPECT_EQ(m.lidas(), 0);  // the row is found by asking the table
-    EXPECT_EQ(mostra(7), "PORTO");
+    EXPECT_EQ(mostra(8), "PORTO");
     EXPECT_EQ(m.lidas(), 3);  // its block, no more
-    EXPECT_EQ(mostra(2), "FARO");
+    EXPECT_EQ(mostra(3), "FARO");
 
     db().exec("insert into postais (CODIGO, DESCRICAO) values ('1500', 'AMADORA')");
-    EXPECT_EQ(mostra(2), "FARO");  // kept until the list is read again
+    EXPECT_EQ(mostra(3), "FARO");  // kept until the list is read again
     m.rele();
     EXPECT_EQ(m.rowCount(), 11);
     EXPECT_EQ(m.lidas(), 0);
     EXPECT_EQ(mostra(2), "AMADORA");
-    EXPECT_EQ(m.linhaDe("4200"), 8);
+    EXPECT_EQ(mostra(3), "coimbra");
+    EXPECT_EQ(m.linhaDe("4200"), 9);
 }
 
 TEST_F(ModeloConsultaTest, TypedLettersFindTheNextRowThatBeginsWithThemAndWrapAround)
@@ -78,18 +80,18 @@ TEST_F(ModeloConsultaTest, TypedLettersFindTheNextRowThatBeginsWithThemAndWrapAr
         const char* texto;
         int linha;
     } casos[] = {
-        {0, "P", 5},     {5, "P", 5},  {6, "p", 6},    {8, "P", 5},   // from the row given, then from the top
-        {0, "lis", 3},   {4, "LISBOA", 4}, {0, "CO", 9}, {9, "f", 2},  // without regard to letter case
+        {0, "P", 6},     {6, "P", 6},  {7, "p", 7},    {9, "P", 6},   // from the row given, then from the top
+        {0, "lis", 4},   {5, "LISBOA", 5}, {0, "CO", 2}, {9, "f", 3},  // without regard to letter case
         {0, "X", -1},    {0, "%", -1}, {0, "_", -1},                     // wildcards stand for themselves
     };
     for (const auto& c : casos)
         EXPECT_EQ(primeira(c.desde, c.texto), c.linha) << c.desde << " " << c.texto;
-    EXPECT_EQ(primeira(8, "P", Qt::MatchStartsWith), -1);  // no wrap asked
-    const QModelIndexList todas = m.match(m.index(6, 0), Qt::DisplayRole, QStringLiteral("P"), -1);
+    EXPECT_EQ(primeira(9, "P", Qt::MatchStartsWith), -1);  // no wrap asked
+    const QModelIndexList todas = m.match(m.index(7, 0), Qt::DisplayRole, QStringLiteral("P"), -1);
     QList<int> linhas;
     for (const QModelIndex& i : todas)
         linhas << i.row();
-    EXPECT_EQ(linhas, (QList<int>{6, 7, 5}));
+    EXPECT_EQ(linhas, (QList<int>{7, 8, 6}));
 }
 
 // Each block, each search of a code and of typed letters is a statement read
@@ -106,9 +108,9 @@ TEST_F(ModeloConsultaTest, TheListHoldsNoReadWhileItIsShown)
     };
     EXPECT_EQ(mostra(4), "LISBOA");
     EXPECT_NO_THROW(posta());
-    EXPECT_EQ(m.linhaDe("4100"), 6);
+    EXPECT_EQ(m.linhaDe("4100"), 7);
     EXPECT_NO_THROW(posta());
-    EXPECT_EQ(m.match(m.index(0, 0), Qt::DisplayRole, "POR").value(0).row(), 5);
+    EXPECT_EQ(m.match(m.index(0, 0), Qt::DisplayRole, "POR").value(0).row(), 6);
     EXPECT_NO_THROW(posta());
     m.rele();
     EXPECT_NO_THROW(posta());

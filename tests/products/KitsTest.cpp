@@ -49,7 +49,8 @@ TEST_F(KitsTest, ProductListsMatchTheTypedTextLiterally)
         {FiltroKit::Parte, "10%", {"Moldura 10%"}},
         {FiltroKit::Parte, "10_", {}},
         {FiltroKit::Parte, "compos", {"Álbum composto"}},  // filtered lists hold composite products too
-        {FiltroKit::Todos, "", {"Moldura 10%", "Moldura 10x", "Papel d'arte", "papel D'ARTE fino", "Álbum composto"}},
+        // in the order of names: "Álbum" with the A's
+        {FiltroKit::Todos, "", {"Álbum composto", "Moldura 10%", "Moldura 10x", "Papel d'arte", "papel D'ARTE fino"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);

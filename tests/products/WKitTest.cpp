@@ -322,8 +322,8 @@ TEST_F(WKitTest, TheProductFiltersMatchTheTypedTextLiterally)
     produto("000000000000005", "MOLDURA 100");
     abre();
     composicao();
-    // at first the products that are not composite
-    EXPECT_EQ(nomesGrelha(), (QStringList{"MOLDURA 10%", "MOLDURA 100", "PAPEL DARTE", "Papel d'arte fino"}));
+    // at first the products that are not composite, in the order of names
+    EXPECT_EQ(nomesGrelha(), (QStringList{"MOLDURA 10%", "MOLDURA 100", "Papel d'arte fino", "PAPEL DARTE"}));
     digita(w->Text1, "d'arte");
     clica(w->PQParte);
     QStringList achados = nomesGrelha();

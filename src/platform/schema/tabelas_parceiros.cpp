@@ -26,7 +26,7 @@ Tabela clientes()
     t.nome = QStringLiteral("clientes");
     t.campos = {
         obrigatorio(texto(QStringLiteral("CODIGO"), 8, true)),
-        texto(QStringLiteral("NOME"), 50, true),
+        alfabetico(texto(QStringLiteral("NOME"), 50, true)),
         texto(QStringLiteral("FAMILIA"), 3, true),
         texto(QStringLiteral("SITUACAO"), 1, true),
         texto(QStringLiteral("CONTRIBUINTE"), 12),
@@ -68,7 +68,7 @@ Tabela fornecedor()
     t.nome = QStringLiteral("fornecedor");
     t.campos = {
         obrigatorio(texto(QStringLiteral("CODIGO"), 8, true)),
-        texto(QStringLiteral("NOME"), 50, true),
+        alfabetico(texto(QStringLiteral("NOME"), 50, true)),
         texto(QStringLiteral("FAMILIA"), 3, true),
         texto(QStringLiteral("SITUACAO"), 1, true),
         texto(QStringLiteral("CONTRIBUINTE"), 12),

@@ -17,7 +17,7 @@ Tabela produto()
     t.campos = {
         // identity and classification
         obrigatorio(texto(QStringLiteral("Codigo"), 15, true)),
-        texto(QStringLiteral("NOME"), 50),
+        alfabetico(texto(QStringLiteral("NOME"), 50)),
         texto(QStringLiteral("FAMILIA"), 3, true),
         texto(QStringLiteral("SITUACAO"), 1, true),
         marca("SERVICO"),
@@ -92,7 +92,7 @@ Tabela famProduto()
     Tabela t;
     t.nome = QStringLiteral("fam_produto");
     t.campos = {texto(QStringLiteral("COD_FAM"), 3, true),
-                texto(QStringLiteral("DES_FAM"), 25),
+                alfabetico(texto(QStringLiteral("DES_FAM"), 25)),
                 moeda(QStringLiteral("perc")),
                 moeda(QStringLiteral("NumMetros")),
                 moeda(QStringLiteral("EncMin")),

@@ -73,7 +73,7 @@ Tabela codigoDescricao(const QString& nome, const QString& codigo, int larguraCo
 {
     Tabela t;
     t.nome = nome;
-    t.campos = {texto(codigo, larguraCodigo, true), texto(descricao, 25)};
+    t.campos = {texto(codigo, larguraCodigo, true), alfabetico(texto(descricao, 25))};
     t.indices = {{indiceCodigo, {codigo}, true}, {indiceNome, {descricao}, false}};
     return t;
 }

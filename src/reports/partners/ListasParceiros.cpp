@@ -45,8 +45,8 @@ ConsultaLista consultaLista(Parceiro p, const SelecaoLista& s)
         onde << QStringLiteral("%1 is not null and trim(%1) = ?").arg(codpost);
         c.binds << s.codPostal.trimmed();
     }
-    // The name compares without regard to case (the name index's order).
-    const QString ordem = s.porNome ? QStringLiteral("%1, %2").arg(nome, codigo) : codigo;
+    // The order of names, as the search lists them (the name index's order).
+    const QString ordem = s.porNome ? QStringLiteral("%1, %2").arg(Sql::ordemAlfabetica(nome), codigo) : codigo;
     c.sql = QStringLiteral("select %1 as codigo, %2 as nome, %3 as Telefone_1 from %4%5 order by %6")
                 .arg(codigo, nome, Sql::nome(QStringLiteral("TELEFONE_1")), Sql::nome(descricaoLista(p).tabela),
                      onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),

@@ -31,7 +31,7 @@ struct SelecaoLista {
     QString codPostal;
     bool todasSituacoes = true;
     QString situacao;
-    bool porNome = false;  // by name (without regard to case, code breaking ties); else by code
+    bool porNome = false;  // by name (in the order of names, code breaking ties); else by code
 };
 
 struct ConsultaLista {

@@ -196,3 +196,22 @@ TEST(ProfundidadePagina, ShortPapersBreakAtTheirDepthOthersAt264)
 }
 
 }
+
+TEST_F(ListasParceirosTest, TheListByNameReadsInPortugueseOrderAsTheSearchDoes)
+{
+    const QStringList nomes{"Zulmira", "Álvaro", "alberto", "Óscar", "Olga", "Çara", "Carla", "Ângela"};
+    for (const char* tabela : {"clientes", "fornecedor"}) {
+        for (int i = 0; i < nomes.size(); ++i)
+            cliente(QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), nomes[i], {}, {}, {}, tabela);
+    }
+    SelecaoLista s;
+    s.porNome = true;
+    for (Parceiro p : {Parceiro::Cliente, Parceiro::Fornecedor}) {
+        const ConsultaLista c = consultaLista(p, s);
+        QSqlQuery q = db().exec(c.sql, c.binds);
+        QStringList lidos;
+        while (db().next(q))
+            lidos << q.value(1).toString();
+        EXPECT_EQ(lidos, (QStringList{"alberto", "Álvaro", "Ângela", "Çara", "Carla", "Olga", "Óscar", "Zulmira"}));
+    }
+}

@@ -329,7 +329,8 @@ TEST_F(WLisParceirosTest, TheSelectionAndTheNameOrderReachThePrint)
     QStringList impressos;
     for (const auto& l : linhasDaPagina(g, 1))
         impressos << l.second;
-    EXPECT_EQ(impressos, (QStringList{codigo(1), codigo(3), codigo(4)}));
+    // in the order of names: "SILVA" before "silva", then "Zeca"
+    EXPECT_EQ(impressos, (QStringList{codigo(3), codigo(1), codigo(4)}));
 
     // a cancelled question prints nothing and says nothing
     prog->rec.clear();
