@@ -15,6 +15,7 @@
 #include "frames/Encomenda.h"
 #include "frames/Molduras.h"
 #include "frames/WLinhas.h"
+#include "frames/WMoldEdit.h"
 #include "janelas/LimiteTexto.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Db.h"
@@ -68,6 +69,10 @@ WMolduras::WMolduras(QWidget* parent) : SubJanela(parent), pedePassMov(PedePassM
     escolheConfiguracao = [this] {
         WMoldDiv diversos(numero(), this);
         diversos.exec();
+    };
+    orcamento = [this] {
+        WMoldEdit orcamento(this, true);
+        orcamento.exec();
     };
     g_instancia = this;
 }

@@ -74,9 +74,9 @@ public:
 
     // The movement password (PedePassMov); tests give their own.
     std::function<bool()> pedePassMov;
-    // The line pickers by group and by configuration (WGrupoMold, WMoldDiv),
-    // and what other windows of the workshop supply: the options menu, the
-    // budget and the printing, which do nothing until they are set.
+    // The line pickers by group and by configuration (WGrupoMold, WMoldDiv)
+    // and the budget (WMoldEdit); the options menu and the printing do
+    // nothing until they are set.
     std::function<void()> escolheGrupo;
     std::function<void()> escolheConfiguracao;
     std::function<void()> menuOpcoes;
