@@ -1,6 +1,7 @@
 #include "frames/WMoldEdit.h"
 
 #include "common/Controlos.h"
+#include "frames/Dialogo.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -34,9 +35,7 @@ Valor* medida(const QString& nome, int comprimento, int decimais, QWidget* pai)
 WMoldEdit::WMoldEdit(WMolduras* encomenda, bool orcamento, QWidget* parent)
     : QDialog(parent ? parent : encomenda), m_encomenda(encomenda)
 {
-    setObjectName(QStringLiteral("WMoldEdit"));
-    setWindowTitle(QStringLiteral("Lançamento em Molduras"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    dialogoFixo(this, QStringLiteral("WMoldEdit"), QStringLiteral("Lançamento em Molduras"));
     CompArea = medida(QStringLiteral("CompArea"), 5, 2, this);
     LargArea = medida(QStringLiteral("LargArea"), 5, 2, this);
     Area = medida(QStringLiteral("Area"), 6, 5, this);

@@ -3,6 +3,8 @@
 // each statement of the closing and of the budget.
 #include "common/Alert.h"
 #include "common/Valor.h"
+#include "common/Inteiro.h"
+#include "frames/WFabrico.h"
 #include "frames/WMoldEdit.h"
 #include "frames/WMolduras.h"
 #include "platform/Relogio.h"
@@ -144,6 +146,42 @@ TEST(FalhaPassoMoldEdit, TheClosingAndTheBudgetStoreAllOrNothing)
             },
             60);
     }
+}
+
+}
+
+namespace {
+
+TEST_F(WMoldEditTest, TheFabricationDialogAnswersAStoredProductAndItsQuantity)
+{
+    Cena c;
+    db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000000123', 'QUADRO 123', 0)");
+    WMoldFabric f(c.janela.get());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(f.windowTitle(), "Fabrico Interno de Molduras para Venda");
+    clica(f.Command1);
+    EXPECT_EQ(rec.textos(), QStringList{"Tem que Selecionar um Produto Válido !"});
+    rec.clear();
+    digita(f.Produto, "77");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(f.Produto->text(), "");
+    EXPECT_TRUE(temFoco(f.Produto));
+    escreve("123");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(f.Produto->text(), "000000000000123");
+    EXPECT_EQ(f.ProdutoD->text(), "QUADRO 123");
+    f.Quant->setValor(Currency::fromInt(5));
+    clica(f.Command1);
+    EXPECT_EQ(c.janela->ProdFabric->text(), "000000000000123");
+    EXPECT_EQ(c.janela->QuantFabric->text(), "5");
+
+    // a cancel leaves no product
+    WMoldFabric g(c.janela.get());
+    g.show();
+    clica(g.Command2);
+    EXPECT_EQ(c.janela->ProdFabric->text(), "");
 }
 
 }
