@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QAction>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -159,6 +161,67 @@ TEST_F(WTelefonemasTest, TheReasonsListStoresTheirDaysAndACancelChangesNothing)
     EXPECT_EQ(DiasPorDefeito(), 0);
     clica(w.cmdEliminar);
     EXPECT_EQ(motivos(true).size(), 1);
+}
+
+}
+
+namespace {
+
+// The list opened with Ctrl+T inside the main window.
+TEST(WTelefonemasMenu, CtrlTListsTheOrdersDueAndTheCompleteListOnChoice)
+{
+    registaJanelasMolduras();
+    Programa prog;
+    ASSERT_TRUE(prog.app->mostraLogin() && prog.login("", "qualquercoisa"));
+    AWMain* m = prog.app->principal();
+    Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(9, 15)));
+    db().exec("insert into molduras (numero, data, cliente, situacao, Insistencia) values "
+              "(1, '2026-03-01', '1', 'P', '2026-03-12'), (2, '2026-03-01', '1', 'P', NULL)");
+    EXPECT_EQ(m->item("mnuTelef")->shortcut(), QKeySequence("Ctrl+T"));
+    QMdiSubWindow* sub = abreDoMenu(m, "mnuTelef");
+    ASSERT_TRUE(sub);
+    auto* w = qobject_cast<frmTelefMold*>(sub->widget());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Histórico de Talões de Molduras");
+    ASSERT_EQ(w->linhas().size(), 1);
+    EXPECT_EQ(w->linhas().at(0).numero, 2);
+    escolhe(w->optCompleto);
+    EXPECT_EQ(w->linhas().size(), 2);
+    EXPECT_EQ(w->DBGrid1->model()->index(1, 6).data().toString(), "12-03-2026");
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 65535);
+
+    // nothing to call: Editar opens nothing
+    db().exec("delete from molduras");
+    clica(w->cmdRefresh);
+    clica(w->cmdEditar);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_TRUE(fechaFilha(sub));
+    Relogio::define({});
+}
+
+TEST_F(WTelefonemasTest, TheReasonDialogGivesBackItsValuesAndOnlyOkAnswersTrue)
+{
+    frmConfiguraTelefMoldIns d;
+    int dias = 5;
+    QString descricao = "OCUPADO";
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(d.txtDescricao->text(), "OCUPADO");
+        d.txtDescricao->setText("LIGAR");
+        d.close();  // the close box
+    });
+    EXPECT_FALSE(d.ShowForm(dias, descricao));
+    EXPECT_EQ(dias, 5);
+    frmConfiguraTelefMoldIns e;
+    QTimer::singleShot(0, [&] {
+        e.eintDias->setValor(Currency::fromInt(12));
+        clica(e.cmdOK);
+    });
+    // the values on screen come back either way; the caller keeps them only for "&OK"
+    EXPECT_EQ(descricao, "LIGAR");
+    EXPECT_TRUE(e.ShowForm(dias, descricao));
+    EXPECT_EQ(dias, 12);
+    EXPECT_EQ(descricao, "LIGAR");
 }
 
 }
