@@ -4,6 +4,7 @@
 #include "frames/WConfigMold.h"
 #include "frames/WMoldMenu.h"
 #include "frames/WMolduras.h"
+#include "frames/WTelefonemas.h"
 
 void registaJanelasMolduras()
 {
@@ -16,4 +17,6 @@ void registaJanelasMolduras()
     Janelas::regista(QStringLiteral("WMoldMenuBalcao"), Modo::Modal, [] { return new WMoldMenu(true); });
     // opened by the menu, which then tells it the mode
     Janelas::regista(QStringLiteral("WMolduras"), Modo::NaoModal, [] { return new WMolduras; });
+    Janelas::regista(QStringLiteral("mnuTelef"), Modo::NaoModal, [] { return new frmTelefMold; });
+    Janelas::regista(QStringLiteral("mnuTelefMold"), Modo::NaoModal, [] { return new frmConfiguraTelefMold; });
 }

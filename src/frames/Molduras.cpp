@@ -31,20 +31,23 @@ Largo divideParaPar(Largo n, Largo d)
 // A quantity as a count of millionths: an exact decimal of six places.
 Largo milionesimas(double quant) { return static_cast<Largo>(std::llround(quant * 1e6)); }
 
-// total (ten-thousandths) + quant x preco, held to four places.
+}
+
+Currency r4Produto(Currency a, Currency b)
+{
+    return Currency::fromRaw(static_cast<int64_t>(divideParaPar(static_cast<Largo>(a.raw()) * b.raw(), Currency::Scale)));
+}
+
 Currency somaParcela(Currency total, double quant, Currency preco)
 {
     const Largo exacto = static_cast<Largo>(total.raw()) * 1000000 + milionesimas(quant) * preco.raw();
     return Currency::fromRaw(static_cast<int64_t>(divideParaPar(exacto, 1000000)));
 }
 
-// 1 + agravapmold/100 held to four places, a half to even.
-double factorComprimento(double agravapmold)
+Currency factorPercentagem(Currency percentagem)
 {
-    // the percentage as an exact decimal of four places, then the factor in millionths
-    const Largo milionesimo = 1000000 + Currency::fromDouble(agravapmold).raw();
-    return double(static_cast<int64_t>(divideParaPar(milionesimo, 100))) / 10000.0;
-}
+    // the factor in millionths, then held to ten-thousandths
+    return Currency::fromRaw(static_cast<int64_t>(divideParaPar(1000000 + static_cast<Largo>(percentagem.raw()), 100)));
 }
 
 qint64 ProxNumMold()
@@ -147,7 +150,7 @@ QList<Saida> SaidasLinhas(const QList<LinhaMold>& linhas, double agravapmold,
         } else if (l.tipocalc == QLatin1String("A") || l.tipocalc == QLatin1String("U")) {
             junta(l.produto, l.quant);
         } else if (l.tipocalc == QLatin1String("C")) {
-            junta(l.produto, l.quant * factorComprimento(agravapmold));
+            junta(l.produto, l.quant * factorPercentagem(Currency::fromDouble(agravapmold)).toDouble());
         }
     }
     return out;

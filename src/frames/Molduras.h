@@ -44,6 +44,14 @@ struct Componente {
     Currency pcusto;
     Currency pvenda;
 };
+// Exact arithmetic of the workshop's prices, in integers (never floating point):
+// a product of two amounts held to four places, a half going to the even
+// neighbour ("r4"); a running total plus quantity x price held the same way;
+// and the factor 1 + percentage / 100 held to four places.
+Currency r4Produto(Currency a, Currency b);
+Currency somaParcela(Currency total, double quant, Currency preco);
+Currency factorPercentagem(Currency percentagem);
+
 // The products of configuration `codigo` (exactly that code) in the order
 // they were inserted. Throws Erro.
 QList<Componente> ComponentesConfiguracao(const QString& codigo);

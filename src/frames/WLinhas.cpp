@@ -3,6 +3,7 @@
 #include "common/Alert.h"
 #include "common/Arredondamento.h"
 #include "common/Controlos.h"
+#include "frames/Dialogo.h"
 #include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -26,13 +27,6 @@
 namespace Molduras {
 
 namespace {
-void fixa(QDialog* d, const QString& nome, const QString& titulo)
-{
-    d->setObjectName(nome);
-    d->setWindowTitle(titulo);
-    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-}
-
 QLabel* escondida(const QString& nome, const QString& texto, QWidget* pai)
 {
     auto* l = new QLabel(texto, pai);
@@ -55,7 +49,7 @@ int linhaActual(QAbstractItemView* v)
 
 WGrupoMold::WGrupoMold(qint64 numero, QWidget* parent) : QDialog(parent), m_numero(numero)
 {
-    fixa(this, QStringLiteral("WGrupoMold"), QStringLiteral("Grupos de Molduras"));
+    dialogoFixo(this, QStringLiteral("WGrupoMold"), QStringLiteral("Grupos de Molduras"));
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     m_grupos = new PaginaModel(this);
     m_grupos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Descricao")});
@@ -116,7 +110,7 @@ void WGrupoMold::selecionar()
 
 WGrupoLin::WGrupoLin(const QString& grupo, const QString& descricao, qint64 numero, QWidget* parent) : QDialog(parent)
 {
-    fixa(this, QStringLiteral("WGrupoLin"), QStringLiteral("Conteudo de Grupos"));
+    dialogoFixo(this, QStringLiteral("WGrupoLin"), QStringLiteral("Conteudo de Grupos"));
     MTabela = escondida(QStringLiteral("MTabela"), grupo, this);
     MTabelaD = escondida(QStringLiteral("MTabelaD"), descricao, this);
     NumMold = escondida(QStringLiteral("NumMold"), QString::number(numero), this);
@@ -257,7 +251,7 @@ void WGrupoLin::selecionar()
 
 WMoldDiv::WMoldDiv(qint64 numero, QWidget* parent) : QDialog(parent)
 {
-    fixa(this, QStringLiteral("WMoldDiv"), QStringLiteral("Lançamento de Diversos"));
+    dialogoFixo(this, QStringLiteral("WMoldDiv"), QStringLiteral("Lançamento de Diversos"));
     NumMold = escondida(QStringLiteral("NumMold"), QString::number(numero), this);
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));

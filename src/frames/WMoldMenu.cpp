@@ -1,6 +1,7 @@
 #include "frames/WMoldMenu.h"
 
 #include "common/Controlos.h"
+#include "frames/Dialogo.h"
 #include "common/Janelas.h"
 #include "frames/WMolduras.h"
 
@@ -13,9 +14,7 @@ namespace Molduras {
 
 WMoldMenu::WMoldMenu(bool balcao, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("WMoldMenu"));
-    setWindowTitle(QStringLiteral("Selector de Molduras"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    dialogoFixo(this, QStringLiteral("WMoldMenu"), QStringLiteral("Selector de Molduras"));
     Label1 = new QLabel(QStringLiteral("Molduras"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);

@@ -15,6 +15,10 @@
 #include "frames/Encomenda.h"
 #include "frames/Molduras.h"
 #include "frames/WLinhas.h"
+#include "frames/WMoldEdit.h"
+#include "frames/Copias.h"
+#include "frames/Talao.h"
+#include "frames/WFabrico.h"
 #include "janelas/LimiteTexto.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Db.h"
@@ -69,6 +73,13 @@ WMolduras::WMolduras(QWidget* parent) : SubJanela(parent), pedePassMov(PedePassM
         WMoldDiv diversos(numero(), this);
         diversos.exec();
     };
+    orcamento = [this] {
+        WMoldEdit orcamento(this, true);
+        orcamento.exec();
+    };
+    menuOpcoes = [this] { opcoes(); };
+    imprime = [this] { ImpTalMold(); };
+    imprimeDuplicados = [this] { imprimeComDuplicados(); };
     g_instancia = this;
 }
 
@@ -515,6 +526,110 @@ void WMolduras::fechar()
     fecha();
     // the menu comes back once the window is gone
     QTimer::singleShot(0, [] { Janelas::abre(QStringLiteral("m09")); });
+}
+
+}
+
+namespace Molduras {
+
+void WMolduras::opcoes()
+{
+    const int r = Pergunta(QStringLiteral("Lançar"), QStringLiteral("Opções Disponiveis ?"), QStringLiteral("Encerrar Moldura"),
+                           QStringLiteral("Inserir Mais Items"));
+    if (r == 2) {
+        lancar();
+        return;
+    }
+    if (r != 1) {
+        ListView1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    WMoldEdit fecho(this, false);
+    fecho.exec();
+    const int tipo = Pergunta(QStringLiteral("Tipo de Moldura"), QStringLiteral("Qual o Tipo de Moldura a Encerrar ?"),
+                              QStringLiteral("Encomenda"), QStringLiteral("Fabrico"));
+    if (tipo == 1) {
+        CarregaLinhas(numero());
+        fechar();
+    } else if (tipo == 2) {
+        fabrico(fecho.gravou(), fecho.custo());
+    } else {
+        ListView1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WMolduras::fabrico(bool fechou, Currency custo)
+{
+    const auto cancelada = [this] {
+        MsgBox(QStringLiteral(" Operação Cancelada !"));
+        ListView1->setFocus(Qt::OtherFocusReason);
+    };
+    // without a closing in this showing there is no cost to give the product
+    if (!fechou) {
+        cancelada();
+        return;
+    }
+    WMoldFabric fabrica(this);
+    fabrica.exec();
+    if (ProdFabric->text().isEmpty()) {
+        cancelada();
+        return;
+    }
+    const QString produto = ProdFabric->text();
+    const int quantidade = QuantFabric->text().toInt();
+    if (!tenta([&] { FabricaMoldura(numero(), produto, quantidade, custo); }))
+        return;
+    fechar();
+}
+
+void WMolduras::ImpTalMold()
+{
+    Talao t;
+    t.numero = numero();
+    t.data = Data->Conteudo();
+    t.cliente = PCliente->text();
+    t.nome = DCliente->text();
+    t.morada = Morada->text();
+    t.telefone = Telefone->text();
+    t.tipotrabalho = TipoTrabalho->text();
+    t.prazo = Prazo->isChecked();
+    t.dataentrega = DataEntrega->Conteudo();
+    t.valorca = ValOrca->valor();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = ListView1->topLevelItem(i);
+        LinhaTalao l{it->text(0), it->text(1), it->text(2), false};
+        // a line that cannot be read prints plain
+        try {
+            l.aguarda = linhaAguarda(it->text(ColunaId).toLongLong());
+        } catch (const Erro&) {
+        }
+        t.linhas.append(l);
+    }
+    ImprimeTalao(t);
+}
+
+void WMolduras::imprimeComDuplicados()
+{
+    bool guardada = false;
+    if (!tenta([&] { guardada = existeMoldura(numero()); }))
+        return;
+    if (!guardada) {
+        MsgBox(QStringLiteral("Moldura Inexistente !"));
+        return;
+    }
+    WReplicate replica(this);
+    replica.exec();
+    const int n = QuantFabric->text().toInt();
+    if (n <= 0)
+        return;
+    ImpTalMold();
+    for (int i = 1; i < n; ++i) {
+        // each copy is stored whole before its ticket; a failure stops the run
+        Talao t;
+        if (!tenta([&] { t = talaoGuardado(CopiaMoldura(numero(), false), Prazo->isChecked(), ValOrca->valor()); }))
+            return;
+        ImprimeTalao(t);
+    }
 }
 
 }

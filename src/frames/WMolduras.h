@@ -7,6 +7,7 @@
 // deletes them. The closing, the budget, the printing and the options menu
 // are reached from here through the hooks their windows set.
 #include "common/SubJanela.h"
+#include "platform/Currency.h"
 
 #include <QPointer>
 #include <functional>
@@ -75,8 +76,8 @@ public:
     // The movement password (PedePassMov); tests give their own.
     std::function<bool()> pedePassMov;
     // The line pickers by group and by configuration (WGrupoMold, WMoldDiv),
-    // and what other windows of the workshop supply: the options menu, the
-    // budget and the printing, which do nothing until they are set.
+    // the options menu, the budget (WMoldEdit) and the printing; tests may
+    // put their own.
     std::function<void()> escolheGrupo;
     std::function<void()> escolheConfiguracao;
     std::function<void()> menuOpcoes;
@@ -90,6 +91,13 @@ public Q_SLOTS:
     void eliminarLinha();
     void fechar();
     void pesquisaCliente();
+    // "Opções Disponiveis ?": close the order (as a customer's order or as
+    // frames made for stock) or add more lines.
+    void opcoes();
+    // The ticket of the order on screen, three times.
+    void ImpTalMold();
+    // "&Imprimir Com Duplic. ( &7 )".
+    void imprimeComDuplicados();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -104,6 +112,7 @@ private:
     // The line actions, as the order on screen and the user allow.
     void direitosLinhas(const QString& situacao);
     void saiNumero();
+    void fabrico(bool fechou, Currency custo);
     void saiCliente();
     void saiTelefone();
     DadosMoldura dados() const;

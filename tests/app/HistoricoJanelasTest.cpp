@@ -72,6 +72,8 @@ QList<Janela> janelas()
         {"t14", "insert into TabProMold (Codigo, Descricao) values ('001', 'MADEIRAS')", "Aceitar",
          {"Criação.Tab. Diversos Molduras/Criação", "Criação.Tab. Diversos Molduras/Criação",
           "Eli.Tab. Div Molduras/Eliminação", "Eli.Tab. Div Molduras/Eliminação"}},
+        {"mnuTelef", "", "", {}, false},
+        {"mnuTelefMold", "", "", {}, false},
         {"bd2", "", "", {}, false},
         {"info", "", "", {}, false},
         {"d0105", "", "", {}, false},

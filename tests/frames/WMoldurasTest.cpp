@@ -8,7 +8,10 @@
 #include "common/Valor.h"
 #include "frames/Encomenda.h"
 #include "frames/Frames.h"
+#include "frames/WFabrico.h"
 #include "frames/WMoldMenu.h"
+#include "common/Inteiro.h"
+#include "report/GravadorImpressao.h"
 #include "frames/WMolduras.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
@@ -84,6 +87,20 @@ protected:
                 }
                 return;
             }
+            if (auto* r = qobject_cast<WReplicate*>(d)) {
+                if (replicas < 0) {
+                    r->Command1->click();
+                } else {
+                    r->Quant->setValor(Currency::fromInt(replicas));
+                    r->Continuar->click();
+                }
+                return;
+            }
+            if (d->objectName() == QLatin1String("WMoldEdit")) {
+                ++fechos;
+                static_cast<QDialog*>(d)->reject();
+                return;
+            }
             if (d->objectName() == QLatin1String("WMoldObs")) {
                 ++pickers;
                 static_cast<QDialog*>(d)->reject();
@@ -140,6 +157,8 @@ protected:
     std::function<void(WMoldMenu*)> aoMenu;
     QPointer<WMolduras> w;
     int pickers = 0;
+    int replicas = 0;
+    int fechos = 0;
     bool senhaAceite = true;
     int senhas = 0;
 };
@@ -401,6 +420,73 @@ TEST_F(WMoldurasTest, DeletingALineAsksThenThePasswordAndMovesNoStock)
     EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
 }
 
+TEST_F(WMoldurasTest, TheOptionsMenuAddsItemsOrClosesAsAnOrderAndACancelledClosingMakesNothing)
+{
+    ordem(12, "N");
+    sessao().NomeUtilizador = QStringLiteral("SUPERVISOR");
+    abre("3");
+    // "Inserir Mais Items", the prompt cancelled: the menu again, then cancelled
+    Alert::respostasDeTeste({2, 0, 0});
+    saiDoNumero(12);
+    QStringList perguntas;
+    for (const Alert::Pedido& p : Alert::pedidos())
+        perguntas << p.Messa;
+    EXPECT_EQ(perguntas, (QStringList{"Opções Disponiveis ?", "Tipo de Lançamento ?", "Opções Disponiveis ?"}));
+    EXPECT_TRUE(temFoco(w->ListView1));
+
+    // "Encerrar Moldura", the closing window cancelled, then "Fabrico": nothing written
+    Alert::limpaTeste();
+    Alert::respostasDeTeste({1, 2});
+    prog->rec.clear();
+    clica(w->MenuExiste);
+    EXPECT_EQ(fechos, 1);
+    EXPECT_EQ(prog->rec.textos(), QStringList{" Operação Cancelada !"});
+    EXPECT_EQ(campo("situacao", 12), "N");
+
+    // "Encomenda": the close question
+    Alert::limpaTeste();
+    Alert::respostasDeTeste({1, 1, 1});
+    clica(w->MenuExiste);
+    EXPECT_EQ(Alert::pedidos().last().Messa, "Pretende Guardar os Dados para o Talão Seguinte?");
+}
+
+TEST_F(WMoldurasTest, DuplicatesPrintTheOrderAndStoredCopiesOfIt)
+{
+    ordem(70, "N");
+    ordem(12, "P");
+    for (const char* p : {"A", "B", "C"})
+        linha(12, p);
+    sessao().NomeUtilizador = QStringLiteral("SUPERVISOR");
+    abre("3");
+    saiDoNumero(12);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 3);
+    GravadorImpressao g;
+    replicas = 0;
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 0);
+    replicas = -1;
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 0);
+    replicas = 1;
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 3);
+    EXPECT_FALSE(existeMoldura(71));
+    replicas = 4;
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 15);
+    for (qint64 n : {71, 72, 73}) {
+        EXPECT_EQ(linhasEcra(n).size(), 3);
+        EXPECT_EQ(campo("dataenc", n), "");
+    }
+    EXPECT_TRUE(g.procura("ENCOMENDA DE MOLDURA N.º:  73"));
+
+    // an order not stored is refused
+    db().exec("delete from molduras where numero = 12");
+    prog->rec.clear();
+    clica(w->Command2);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Moldura Inexistente !"});
+}
+
 TEST_F(WMoldurasTest, CancelarShowsTheMenuAgain)
 {
     abre("1");
@@ -427,6 +513,8 @@ public:
         db().exec("insert into molduras (numero, data, cliente, situacao) values (7, '2026-03-02', '1', 'N')");
         db().exec("insert into moldlin (numero, produto, pdescricao, tipocalc) values (7, 'P1', 'L', 'A')");
         w = std::make_unique<WMolduras>();
+        // loading order 7 would open its options menu
+        w->menuOpcoes = [] {};
         w->pedePassMov = [] {
             sessao().UtilizadorMov = QStringLiteral("MARIA");
             return true;
