@@ -48,4 +48,30 @@ std::optional<QString> NomeCliente(const QString& codigo)
     return nome(QStringLiteral("select Nome from clientes where codigo = ?"), codigo);
 }
 
+std::optional<ProdutoLinha> ProdutoParaLinha(const QString& codigo)
+{
+    Db& d = db();
+    QSqlQuery q = d.exec(QStringLiteral("select NOME, pvenda1, prec_medio from produto where Codigo = ?"), {codigo});
+    if (!d.next(q))
+        return std::nullopt;
+    return ProdutoLinha{q.value(0).toString(), Currency::fromDb(q.value(1)), Currency::fromDb(q.value(2))};
+}
+
+KitLinha KitParaLinha(const QString& codigo)
+{
+    KitLinha k;
+    Db& d = db();
+    if (d.scalar(QStringLiteral("select count(*) from kitlin where kit = ?"), {codigo}).toInt() == 0) {
+        k.estado = KitLinha::SemComposicao;
+        return k;
+    }
+    QSqlQuery q = d.exec(QStringLiteral("select Descricao, Preco from kit where Codigo = ?"), {codigo});
+    if (!d.next(q))
+        return k;
+    k.estado = KitLinha::Composto;
+    k.descricao = q.value(0).toString();
+    k.preco = Currency::fromDb(q.value(1));
+    return k;
+}
+
 }

@@ -2,6 +2,8 @@
 // What the envelope's pickers offer and check: the products marked for
 // envelopes by the envelope's type, the kits, the products that are not
 // composite, the customers. Each call reads afresh, with bound values.
+#include "platform/Currency.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -22,5 +24,21 @@ QList<LinhaEscolha> KitsEnvelope();
 std::optional<QString> ProdutoNaoComposto(const QString& codigo);
 // The customer's name.
 std::optional<QString> NomeCliente(const QString& codigo);
+
+// What a line takes of the product: its name, sale price and average cost.
+struct ProdutoLinha {
+    QString nome;
+    Currency pvenda;
+    Currency custo;
+};
+std::optional<ProdutoLinha> ProdutoParaLinha(const QString& codigo);
+
+// What a line takes of the kit: its description and price, once it has components.
+struct KitLinha {
+    enum Estado { Composto, SemComposicao, Inexistente } estado = Inexistente;
+    QString descricao;
+    Currency preco;
+};
+KitLinha KitParaLinha(const QString& codigo);
 
 }

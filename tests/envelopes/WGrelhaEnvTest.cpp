@@ -1,9 +1,10 @@
 // The envelope number grid the way a clerk uses it: the whole program logged
 // in, the grid opened from its menu item beside the main window, cells picked
 // with the keys, the type question answered, the envelope window opened.
-#include "app/Registo.h"
+#include "ProgramaEnvelopes.h"
 #include "common/Alert.h"
 #include "envelopes/Series.h"
+#include "common/Valor.h"
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "support/Escriturario.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Escriturario;
 
@@ -32,22 +34,22 @@ void numeros(const char* tabela, qint64 primeiro, int quantos, int cor = 1677721
                   {n, s, c});
 }
 
-class WGrelhaEnvTest : public ::testing::Test {
+class WGrelhaEnvTest : public ProgramaEnvelopes {
 protected:
     void SetUp() override
     {
-        registaJanelasTodas();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
-        Alert::limpaTeste();
+        ProgramaEnvelopes::SetUp();
+        // the envelope window's product picker, closed as it comes
+        QObject::connect(&fechaPicker, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        fechaPicker.start(10);
     }
     void TearDown() override
     {
-        if (g)
-            delete g.data();
-        Alert::limpaTeste();
-        prog.reset();
+        fechaPicker.stop();
+        ProgramaEnvelopes::TearDown();
     }
     // "Lançamento de Envelopes" in the main window's menu.
     void abre(const char* item = "m08")
@@ -75,9 +77,8 @@ protected:
     }
     QStringList escolha() const { return {g->NGrid->text(), g->Lin->text(), g->Col->text()}; }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<WGrelhaEnv> g;
+    QTimer fechaPicker;
 };
 
 }
@@ -226,6 +227,9 @@ TEST_F(WGrelhaEnvTest, TheMenuShowsAHiddenGridAgainWithoutReloadingIt)
     ASSERT_FALSE(g->isVisible());
     ASSERT_TRUE(WEnvelope::aberta());
     EXPECT_TRUE(WEnvelope::aberta()->Filmes->isChecked());
+    // the envelope window's picker has come and gone
+    ASSERT_EVENTUALLY(!QApplication::activeModalWidget() && temFoco(WEnvelope::aberta()->Quantidade));
+    QTest::qWait(50);
     QPointer<WGrelhaEnv> antes = g;
     db().exec("update seriea set cor = 255");
     numeros("seriea", 400000, 1);

@@ -1,6 +1,6 @@
 // The series window and the reorganisation the way a clerk uses them: the
 // whole program logged in, each opened from its menu item, keys and clicks.
-#include "app/Registo.h"
+#include "ProgramaEnvelopes.h"
 #include "envelopes/WOrgEnv.h"
 #include "envelopes/WSeries.h"
 #include "support/Escriturario.h"
@@ -19,21 +19,12 @@ namespace {
 
 int conta(const QString& sql) { return db().scalar(sql).toInt(); }
 
-class WSeriesTest : public ::testing::Test {
+class WSeriesTest : public ProgramaEnvelopes {
 protected:
     void SetUp() override
     {
-        registaJanelasTodas();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ProgramaEnvelopes::SetUp();
         db().exec("update configura set ultimaserie = '123001'");
-    }
-    void TearDown() override
-    {
-        if (Db::hasMain())
-            db().setFailureHook({});
-        prog.reset();
     }
     WSeries* abre(const char* item = "u05")
     {
@@ -46,8 +37,6 @@ protected:
         QTest::qWait(30);
         return w;
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<QMdiSubWindow> sub;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// The whole program started with every window registered and the maintenance
+// account logged in, for the envelope windows' tests; the grid and the
+// question answers of a test are dropped at its end.
+#include "app/Registo.h"
+#include "common/Alert.h"
+#include "envelopes/WGrelhaEnv.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+
+#include <QPointer>
+
+class ProgramaEnvelopes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registaJanelasTodas();
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        Alert::limpaTeste();
+    }
+    void TearDown() override
+    {
+        if (QPointer<WGrelhaEnv> g = WGrelhaEnv::carregada())
+            delete g.data();
+        Alert::limpaTeste();
+        if (Db::hasMain())
+            db().setFailureHook({});
+        prog.reset();
+    }
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+};

@@ -1,0 +1,253 @@
+// The envelope window the way a clerk reaches it: the whole program logged
+// in, the number grid opened from its menu item, a number picked, the lines
+// entered through the pickers with keys, a line deleted, the window left.
+#include "ProgramaEnvelopes.h"
+#include "common/Alert.h"
+#include "common/EDatas.h"
+#include "common/Valor.h"
+#include "common/WPassMov.h"
+#include "envelopes/WEnvProd.h"
+#include "envelopes/WEnvelope.h"
+#include "envelopes/WGrelhaEnv.h"
+#include "platform/Sessao.h"
+#include "support/Escriturario.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+#include "tables/WEnvObs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Escriturario;
+
+namespace {
+
+double real(const QString& sql) { return db().scalar(sql).toDouble(); }
+
+class WEnvelopeTest : public ProgramaEnvelopes {
+protected:
+    void SetUp() override
+    {
+        ProgramaEnvelopes::SetUp();
+        db().exec("update configura set envarma = 'E01'");
+        db().exec("insert into produto (Codigo, NOME, Contador, pvenda1, prec_medio, ENVELOPE, filmes) values "
+                  "('000000000000010', 'REVELACAO', 0, 4.20, 1.75, -1, -1), "
+                  "('000000000000022', 'PILHA', 0, 2, 1.5, 0, 0)");
+        db().exec("insert into seriea (Numero, sit, cor) values (500000, 0, 16777215), (500001, 0, 16777215)");
+        db().exec("insert into utilizadores (Codigo, Login, PassMov) values ('01', 'MARIA', 'M1')");
+        // the modal windows as the clerk answers them
+        QObject::connect(&responde, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            if (auto* p = qobject_cast<WEnvProd*>(w)) {
+                ++pickers;
+                QTest::keyClick(p->ListView1, Qt::Key_Return);
+            } else if (auto* o = qobject_cast<WEnvObs*>(w)) {
+                ++remarks;
+                o->reject();
+            } else if (auto* s = qobject_cast<WPassMov*>(w)) {
+                s->PassMov->setFocus();
+                QTest::keyClicks(s->PassMov, "M1");
+                QTest::keyClick(s->PassMov, Qt::Key_Return);
+            }
+        });
+        responde.start(10);
+    }
+    void TearDown() override
+    {
+        responde.stop();
+        ProgramaEnvelopes::TearDown();
+    }
+    // The grid from the menu; the number of grid A at row `linha` picked as
+    // films (answer 1) or repetitions (2).
+    WEnvelope* escolhe(int linha, int tipo = 1)
+    {
+        m->item("m08")->trigger();
+        QTest::qWait(30);
+        WGrelhaEnv* g = WGrelhaEnv::carregada();
+        EXPECT_TRUE(g);
+        if (!g)
+            return nullptr;
+        g->GridA->setFocus();
+        g->GridA->setCurrentIndex(g->GridA->model()->index(linha, 0));
+        Alert::respostasDeTeste({tipo});
+        QTest::keyClick(g->GridA, Qt::Key_Return);
+        QTest::qWait(50);
+        return WEnvelope::aberta();
+    }
+    QTimer responde;
+    int pickers = 0;
+    int remarks = 0;
+};
+
+}
+
+TEST_F(WEnvelopeTest, ANewEnvelopeTakesAProductLineAndLeavesItsNumberGreen)
+{
+    WEnvelope* w = escolhe(1);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    EXPECT_TRUE(w->RKit->isVisible());
+    EXPECT_TRUE(w->Data->isEnabled());
+    EXPECT_EQ(w->NumEnvelope->text(), "500001");
+    EXPECT_EQ(w->PProduto->text(), "000000000000010");
+    EXPECT_EQ(w->DProduto->text(), "REVELACAO");
+    EXPECT_EQ(w->PUnit->valor(), Currency::fromDouble(4.2));
+    // Enter in the quantity: the remarks, cancelled, and the remark box
+    digita(w->Quantidade, "2.5");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(remarks, 1);
+    EXPECT_TRUE(temFoco(w->Obs));
+    escreve("URGENTE");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    ASSERT_EQ(Alert::pedidos().size(), 2);
+    const Alert::Pedido q = Alert::pedidos().last();
+    EXPECT_EQ(QStringList({q.Titulo, q.Messa, q.Opcao1, q.Opcao2}),
+              QStringList({"Continuar ?", "Quer Continuar a Lançar Produtos ou Kit's ?", "Produtos", "Kit's"}));
+    EXPECT_EQ(db().scalar("select count(*) from envelopes where numero = '500001' and processado = 'N' and "
+                          "origem = 'E' and obs = 'URGENTE' and quant = 2.5").toInt(), 1);
+    EXPECT_DOUBLE_EQ(real("select pmc from envelopes"), 1.75);
+    EXPECT_EQ(w->Total->valor(), Currency::fromDouble(10.5));
+    EXPECT_FALSE(w->Data->isEnabled());
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->PProduto->text(), "");
+    EXPECT_EQ(w->Obs->text(), "URGENTE");
+
+    // leaving: green in the previous series and in its cell, the grid back
+    clica(w->Fechar);
+    WGrelhaEnv* g = WGrelhaEnv::carregada();
+    ASSERT_TRUE(g);
+    EXPECT_EVENTUALLY(g->isVisible());
+    EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500001").toInt(), 65280);
+    EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500000").toInt(), 16777215);
+    EXPECT_EQ(g->corCelula("A", 1, 0), 65280);
+}
+
+TEST_F(WEnvelopeTest, AClosedEnvelopeListsItsLinesWithoutAPicker)
+{
+    db().exec("insert into envelopes (numero, produto, descpro, quant, punit, processado, origem) values "
+              "('500000', '000000000000010', 'REVELACAO', 2, 4.2, 'S', 'E')");
+    WEnvelope* w = escolhe(0);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(temFoco(w->Fechar));
+    EXPECT_EQ(pickers, 0);
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_TRUE(w->RKit->isVisible());
+    EXPECT_FALSE(w->Data->isEnabled());
+    // leaving a closed envelope leaves its colour alone
+    clica(w->Fechar);
+    EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500000").toInt(), 16777215);
+}
+
+TEST_F(WEnvelopeTest, AGeneralLineIsPostedAndItsDeletionTakesTheOutputBack)
+{
+    db().exec("insert into envelopes (numero, produto, descpro, quant, punit, processado, origem, facturado) values "
+              "('500000', '000000000000010', 'REVELACAO', 1, 4.2, 'N', 'E', -1)");
+    WEnvelope* w = escolhe(0);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    // a sold line is never deleted
+    clica(w->Eliminar);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Esta linha já foi Facturada. Impossivel Eliminar !"});
+    prog->rec.clear();
+
+    // "Prod.&Ger." with the picker's own code typed
+    QTimer::singleShot(30, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        QTest::keyClicks(QApplication::focusWidget(), "22");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    clica(w->Command2);
+    EXPECT_EQ(w->Geral->text(), "1");
+    EXPECT_EQ(w->DProduto->text(), "PILHA");
+    digita(w->Quantidade, "2");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_EQ(w->Geral->text(), "0");
+    EXPECT_DOUBLE_EQ(real("select qsa from proacu where produto = '000000000000022' and armazem = 'E01'"), 2);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 2);
+
+    db().exec("delete from History");
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
+    Alert::respostasDeTeste({1});
+    clica(w->Eliminar);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(real("select qsa from proacu where produto = '000000000000022' and armazem = 'E01'"), 0);
+    EXPECT_DOUBLE_EQ(real("select Contador from produto where Codigo = '000000000000022'"), 2);
+    EXPECT_EQ(historicoEscrito(), QStringList{"Env.500000/Eli. Linha"});
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+}
+
+TEST_F(WEnvelopeTest, ARepetitionsEnvelopeOffersNoKitsAndAFailedLineKeepsTheEntry)
+{
+    db().exec("update produto set repeticoes = -1 where Codigo = '000000000000010'");
+    WEnvelope* w = escolhe(0, 2);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    EXPECT_FALSE(w->RKit->isVisible());
+    EXPECT_TRUE(w->Repeticoes->isChecked());
+    digita(w->Quantidade, "-1");
+    // the line fails half way: nothing of it, no reload, no question, the entry kept
+    Alert::limpaTeste();
+    {
+        FalhaPasso f(2);
+        clica(w->Lancar);
+    }
+    EXPECT_EQ(prog->rec.textos(), QStringList{textoBloqueado()});
+    EXPECT_EQ(db().scalar("select count(*) from envelopes").toInt(), 0);
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    EXPECT_EQ(w->PProduto->text(), "000000000000010");
+    EXPECT_EQ(w->Quantidade->valor(), Currency::fromInt(-1));
+    // a negative quantity is stored; the question has no second button
+    prog->rec.clear();
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_DOUBLE_EQ(real("select quant from envelopes"), -1);
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos().first().Messa, "Quer Continuar a Lançar Produtos ou Cancelar ?");
+    EXPECT_EQ(Alert::pedidos().first().Opcao2, "");
+    // zero is refused
+    digita(w->Quantidade, "0");
+    w->PProduto->setText("000000000000010");
+    w->DProduto->setText("REVELACAO");
+    clica(w->Lancar);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"A Quantidade não pode ser ZERO"});
+    EXPECT_TRUE(temFoco(w->Quantidade));
+}
+
+TEST_F(WEnvelopeTest, ACancelledGeneralProductKeepsTheCodeAndAnEmptiedEnvelopeKeepsItsColour)
+{
+    db().exec("update seriea set cor = 65280 where Numero = 500000");
+    db().exec("insert into envelopes (numero, produto, descpro, quant, punit, processado, origem) values "
+              "('500000', '000000000000010', 'REVELACAO', 1, 4.2, 'N', 'E')");
+    WEnvelope* w = escolhe(0);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    QTimer::singleShot(30, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    clica(w->Command2);
+    EXPECT_EQ(w->Geral->text(), "1");
+    EXPECT_EQ(w->PProduto->text(), "000000000000010");
+    EXPECT_TRUE(w->PNormal->isChecked());
+    // every line deleted, then leaving: the number keeps its colour
+    Alert::respostasDeTeste({1});
+    clica(w->Eliminar);
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w->Data->isEnabled());
+    clica(w->Fechar);
+    EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500000").toInt(), 65280);
+}
