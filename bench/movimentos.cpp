@@ -6,8 +6,12 @@
 //   postings:  10,000 "CO" stock lines, one transaction each, over 50,000
 //              products: postings per second, the slowest, the numbering's
 //              share, against the same writes by bare statements.
+//   transfers: the posting behind "&Transferir" (two numberings, two rows,
+//              two stock postings, the counter reset, its own transaction),
+//              against the same writes by bare statements.
 #include "common/Codigos.h"
 #include "movements/MovStock.h"
+#include "movements/Transfere.h"
 #include "platform/Db.h"
 
 #include <QCoreApplication>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -156,6 +161,58 @@ void lancamentos()
                 *std::max_element(tempos.begin(), tempos.end()), 100.0 * numeracao / rotina);
     std::printf("  bare    %8.0f postings/s   ratio routine / bare %.2f\n", N / (bare / 1000.0), rotina / bare);
 }
+
+void transferenciaBare(int i)
+{
+    const QString p = produto(i * 13);
+    Transaction tx;
+    for (const auto& [tipo, armazem, afecta] :
+         {std::tuple{"TF+", "001", "E+"}, std::tuple{"TF-", "002", "S+"}}) {
+        const QVariant max =
+            db().scalar(QStringLiteral("select max(numero) from movpro where tipo = ?"), {QString::fromLatin1(tipo)});
+        db().exec(QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
+                                 "pcusto, totalcusto, utilizador, datahora) values (?, 'P', '2026-04-06', ?, ?, 2, ?, ?, "
+                                 "1.5, 3, 'RITA', '2026-04-06 10:00:00')"),
+                  {p, QString::fromLatin1(tipo),
+                   QString::number(max.toString().toLongLong() + 1).rightJustified(10, QLatin1Char('0')),
+                   QString::fromLatin1(armazem), QString::fromLatin1(afecta)});
+        db().exec(QStringLiteral("update produto set Contador = Contador + 2 where Codigo = ?"), {p});
+        const QString campo = QString::fromLatin1(afecta).startsWith(QLatin1Char('E')) ? QStringLiteral("qea")
+                                                                                        : QStringLiteral("qsa");
+        if (db().execCount(QStringLiteral("update proacu set %1 = %1 + 2 where produto = ? and armazem = ?").arg(campo),
+                           {p, QString::fromLatin1(armazem)})
+            == 0)
+            db().exec(QStringLiteral("insert into proacu (produto, armazem, %1) values (?, ?, 2)").arg(campo),
+                      {p, QString::fromLatin1(armazem)});
+    }
+    db().exec(QStringLiteral("update produto set Contador = 0 where Codigo = ?"), {p});
+    tx.commit();
+}
+
+void transferencias()
+{
+    constexpr int N = 2000;
+    if (!db().scalar(QStringLiteral("select count(*) from produto")).toInt())
+        criaProdutos();
+    std::vector<double> tempos;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < N; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Movimentos::TransfereProduto({produto(i * 13), QStringLiteral("P"), QDate(2026, 4, 6), 2,
+                                      QStringLiteral("002"), QStringLiteral("001"), Currency::fromDouble(1.5)});
+        tempos.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double rotina = total.nsecsElapsed() / 1e6;
+    total.restart();
+    for (int i = 0; i < N; ++i)
+        transferenciaBare(N + i);
+    const double bare = total.nsecsElapsed() / 1e6;
+    std::printf("transfers: %d, own transaction each, over %d movpro rows\n", N, Linhas);
+    std::printf("  routine %.2f ms each, slowest %.2f ms; bare %.2f ms each; ratio %.2f\n", rotina / N,
+                *std::max_element(tempos.begin(), tempos.end()), bare / N, rotina / bare);
+}
 }
 
 int main(int argc, char** argv)
@@ -174,6 +231,8 @@ int main(int argc, char** argv)
         numeracao();
     if (so.isEmpty() || so == QLatin1String("lancamentos"))
         lancamentos();
+    if (so.isEmpty() || so == QLatin1String("transferencias"))
+        transferencias();
     Db::closeMain();
     return 0;
 }

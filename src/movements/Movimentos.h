@@ -1,3 +1,4 @@
 #pragma once
-// Registers the direct-movement windows with the menu.
+// Registers the direct-movement windows with the menu, and the transfer
+// prompt with the stock proposal.
 void registaJanelasMovimentos();

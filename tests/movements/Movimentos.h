@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the movement tests share: amounts from text, and a posting routine
 // failing at each of its statements in turn.
+#include "platform/Currency.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 
