@@ -2,10 +2,12 @@
 
 #include "counter/JanelasBalcao.h"
 #include "maintenance/Manutencao.h"
+#include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
 #include "planner/Contadores.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
+#include "reports/cash/Cartao.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
@@ -17,8 +19,10 @@ void registaJanelasTodas()
     registaJanelasTabelas();
     registaJanelasParceiros();
     registaJanelasProdutos();
+    registaJanelasMovimentos();
     registaJanelasRelParceiros();
     registaJanelasManutencao();
     registaJanelasPlaneador();
+    registaJanelasCartao();
     registaJanelasBalcao();
 }

@@ -40,6 +40,16 @@ inline QString arredonda(const QString& expr, int casas)
     return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
 }
 
+// `expr` as a code: its text trimmed of blanks and filled on the left with
+// "0" to `largura` characters, a longer text kept whole; a missing value
+// reads as an empty text (filled like one).
+inline QString preencheZeros(const QString& expr, int largura)
+{
+    const QString t = QStringLiteral("trim(coalesce(%1, ''))").arg(expr);
+    return QStringLiteral("(case when length(%1) >= %2 then %1 else substr('%3' || %1, -%2) end)")
+        .arg(t, QString::number(largura), QString(largura, QLatin1Char('0')));
+}
+
 // `expr` as a key of an ascending order in which a missing value (NULL) comes
 // before every other, the way this engine orders it unasked.
 inline QString nulosPrimeiro(const QString& expr) { return expr; }

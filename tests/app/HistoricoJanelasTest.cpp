@@ -71,6 +71,9 @@ QList<Janela> janelas()
         {"d0105", "", "", {}, false},
         {"d0201", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
+        {"M01", "", "", {}, false},
+        {"M02", "", "", {}, false},
+        {"movcarthist", "", "", {}, false},
     };
 }
 

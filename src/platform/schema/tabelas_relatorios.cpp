@@ -41,6 +41,10 @@ Tabela movcartao()
                 moeda(QStringLiteral("valor")),  moeda(QStringLiteral("vmeta")),
                 moeda(QStringLiteral("saldo")),  data(QStringLiteral("datai")),
                 data(QStringLiteral("dataf"))};
+    // the customer's latest period before a date, and the periods by start
+    // (the period check, a month of the history, the period listings)
+    t.indices = {{QStringLiteral("movcartao_C_F"), {QStringLiteral("cliente"), QStringLiteral("dataf")}},
+                 {QStringLiteral("movcartao_I"), {QStringLiteral("datai")}}};
     return t;
 }
 

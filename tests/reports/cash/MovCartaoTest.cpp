@@ -1,0 +1,283 @@
+// The card processing of a period: what each card holder's row holds, the
+// refusals, the transaction around it all and two stations at once; the
+// history's month filter and deletion; the proposed end date.
+#include "common/Alert.h"
+#include "reports/cash/MovCartao.h"
+#include "support/Estacoes.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+#include "CartaoFixture.h"
+
+#include <QSqlQuery>
+
+using namespace CartaoFixture;
+
+namespace {
+const QString Junho = "01-06-2025";
+const QString FimJunho = "30-06-2025";
+const QString Sucesso = "Processamento Efectuado com sucesso!\nForam processados %1 Clientes,";
+const QString JaExiste = "Já Existe um Processamento para este periodo !\nImpossivel Continuar!";
+const QString SemRegistos = "Não há registos nestas condições !";
+
+MovCartao::Resultado processa(const QString& ini, const QString& fim, double d, QList<int> respostas = {1})
+{
+    Alert::respostasDeTeste(respostas);
+    return MovCartao::processa(ini, fim, Currency::fromDouble(d));
+}
+
+// The shop of the June 2025 run.
+void lojaDeJunho()
+{
+    cliente("00000001", "  ANA  ", " 111 ");
+    linha("FR", "2025-06-03", "00000001", 20, 1);
+    linha("VB", "2025-06-20", "00000001", 4.5, 2);
+    periodo("00000001", "2025-04-01", "2025-04-30", 12.40);
+    periodo("00000001", "2025-05-01", "2025-05-31", 3.00);
+    // exactly D, with a discount and a credit note that do not count
+    cliente("00000002", "BRUNO", "222");
+    linha("FR", "2025-06-05", "00000002", 10, 3, 2.5);
+    linha("NC", "2025-06-06", "00000002", 100, 1);
+    // one cent below D
+    cliente("00000003", "CARLA", "333");
+    linha("VB", "2025-06-30", "00000003", 29.99, 1);
+    // one customer under two forms of the code
+    cliente("00000012", "DORA", "1212");
+    linha("FR", "2025-06-01", "12", 5, 1);
+    linha("VB", "2025-06-07", "00000012", 6, 1);
+    // no customer, a blank card, a line outside the period
+    linha("FR", "2025-06-09", "00000099", 50, 1);
+    cliente("00000004", "EVA", "   ");
+    linha("FR", "2025-06-09", "00000004", 50, 1);
+    linha("FR", "2025-07-01", "00000003", 50, 1);
+    Alert::limpaTeste();
+}
+}
+
+class MovCartaoTest : public DbTest {
+protected:
+    void TearDown() override { Alert::limpaTeste(); }
+};
+
+TEST_F(MovCartaoTest, TheEndDateIsTheLastDayOfTheStartDatesMonth)
+{
+    const QList<std::pair<QString, QString>> casos = {{"07-02-2028", "29-02-2028"}, {"20-11-2025", "30-11-2025"},
+                                                      {"03-12-2026", "31-12-2026"}, {"30-04-2027", "30-04-2027"},
+                                                      {"15-02-2027", "28-02-2027"}, {"", ""},
+                                                      {"31-02-2027", ""}};
+    for (const auto& [ini, fim] : casos)
+        EXPECT_EQ(MovCartao::fimDoMes(ini), fim) << ini.toStdString();
+}
+
+TEST_F(MovCartaoTest, EachCardHolderWithPurchasesGetsOneRowOfThePeriod)
+{
+    lojaDeJunho();
+    const MovCartao::Resultado r = processa(Junho, FimJunho, 30);
+    EXPECT_EQ(r.fim, MovCartao::Fim::Feito);
+    EXPECT_EQ(r.clientes, 4);
+    EXPECT_EQ(resultados("2025-06-01"), (QStringList{"111 00000001 ANA 29.00 32.00 30.00 32.00",
+                                                     "222 00000002 BRUNO 30.00 30.00 30.00 0.00",
+                                                     "333 00000003 CARLA 29.99 29.99 30.00 29.99",
+                                                     "1212 00000012 DORA 11.00 11.00 30.00 11.00"}));
+    EXPECT_EQ(db().scalar("select count(distinct dataf) from wcartao.movcartao where datai = '2025-06-01'").toInt(), 1);
+    EXPECT_EQ(db().scalar("select dataf from wcartao.movcartao where datai = '2025-06-01'").toString(), "2025-06-30");
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Processamento");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Confirma o Processamento ?");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Confirma");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "");
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(rec.msgs[0].texto, Sucesso.arg(4));
+    EXPECT_EQ(rec.msgs[0].icone, Icone::Informacao);
+}
+
+TEST_F(MovCartaoTest, WithNothingToDeductEveryBalanceIsTheWholeValue)
+{
+    lojaDeJunho();
+    processa(Junho, FimJunho, 0);
+    EXPECT_EQ(resultados("2025-06-01"), (QStringList{"111 00000001 ANA 29.00 32.00 0.00 32.00",
+                                                     "222 00000002 BRUNO 30.00 30.00 0.00 30.00",
+                                                     "333 00000003 CARLA 29.99 29.99 0.00 29.99",
+                                                     "1212 00000012 DORA 11.00 11.00 0.00 11.00"}));
+}
+
+TEST_F(MovCartaoTest, TheNextPeriodCarriesEachBalanceOn)
+{
+    lojaDeJunho();
+    processa(Junho, FimJunho, 30);
+    linha("FR", "2025-07-02", "00000002", 31, 1);
+    rec.clear();
+    processa("01-07-2025", "31-07-2025", 30);
+    // 00000003: the July line of the fixture; 00000002 deducts again from 0
+    EXPECT_EQ(resultados("2025-07-01"), (QStringList{"222 00000002 BRUNO 31.00 31.00 30.00 1.00",
+                                                     "333 00000003 CARLA 50.00 79.99 30.00 49.99"}));
+    EXPECT_EQ(rec.textos(), QStringList{Sucesso.arg(2)});
+}
+
+TEST_F(MovCartaoTest, RefusalsStoreNothing)
+{
+    lojaDeJunho();
+    struct Caso {
+        const char* nome;
+        QString ini, fim;
+        QList<int> respostas;
+        QString aviso;
+        MovCartao::Fim resultado;
+    };
+    const QList<Caso> casos = {
+        {"declined", Junho, FimJunho, {0}, "", MovCartao::Fim::Recusado},
+        {"start on day 2", "02-06-2025", FimJunho, {1}, "O dia da data inicial , tem que ser o primeiro do mês ",
+         MovCartao::Fim::DataInicial},
+        {"empty start", "", FimJunho, {1}, "Data Inválida !", MovCartao::Fim::DataInicial},
+        {"empty end", Junho, "", {1}, "Data Inválida !", MovCartao::Fim::DataFinal},
+        {"no sale line", "01-01-2025", "31-01-2025", {1}, SemRegistos, MovCartao::Fim::Recusado},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        rec.clear();
+        EXPECT_EQ(processa(c.ini, c.fim, 30, c.respostas).fim, c.resultado);
+        EXPECT_EQ(rec.textos(), c.aviso.isEmpty() ? QStringList{} : QStringList{c.aviso});
+        EXPECT_EQ(contaPeriodos(), 2);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+TEST_F(MovCartaoTest, APeriodInsideAStoredOneIsRefusedOneReachingOutsideIsNot)
+{
+    lojaDeJunho();
+    ASSERT_EQ(processa(Junho, FimJunho, 30).fim, MovCartao::Fim::Feito);
+    rec.clear();
+    const int antes = contaPeriodos();
+    EXPECT_EQ(processa(Junho, FimJunho, 30).fim, MovCartao::Fim::Recusado);
+    EXPECT_EQ(rec.textos(), QStringList{JaExiste});
+    EXPECT_EQ(rec.msgs[0].icone, Icone::Erro);
+    EXPECT_EQ(contaPeriodos(), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    // a stored row that ends after the new end date does not refuse it
+    rec.clear();
+    EXPECT_EQ(processa(Junho, "15-06-2025", 30).fim, MovCartao::Fim::Feito);
+    // CARLA bought only on the 30th
+    EXPECT_EQ(db().scalar("select count(*) from wcartao.movcartao where dataf = '2025-06-15'").toInt(), 3);
+}
+
+TEST_F(MovCartaoTest, LinesWithoutACardHolderStoreNoRowAndCountNone)
+{
+    cliente("00000004", "EVA", "   ");
+    cliente("00000005", "RUI", QVariant(QMetaType(QMetaType::QString)));
+    linha("FR", "2025-06-09", "00000004", 50, 1);
+    linha("FR", "2025-06-09", "00000005", 50, 1);
+    linha("FR", "2025-06-09", "00000099", 50, 1);
+    EXPECT_EQ(processa(Junho, FimJunho, 30).fim, MovCartao::Fim::Feito);
+    EXPECT_EQ(rec.textos(), QStringList{Sucesso.arg(0)});
+    EXPECT_EQ(contaPeriodos(), 0);
+}
+
+TEST_F(MovCartaoTest, ThePreviousBalanceIsTheLatestPeriodEndingBeforeTheEndDate)
+{
+    periodo("00000001", "2025-05-01", "2025-05-31", 3);
+    periodo("00000001", "2025-06-01", "2025-06-30", 7);
+    periodo("00000001", "2025-04-01", "2025-04-30", 12.4);
+    periodo("00000002", "2025-05-01", "2025-05-31", 99);
+    EXPECT_EQ(MovCartao::saldoAnterior("00000001", "2025-06-30"), Currency::fromInt(3));
+    EXPECT_EQ(MovCartao::saldoAnterior("00000001", "2025-07-31"), Currency::fromInt(7));
+    EXPECT_EQ(MovCartao::saldoAnterior("00000001", "2025-04-30"), Currency());
+}
+
+TEST_F(MovCartaoTest, TheAmountToDeductIsReadAndStored)
+{
+    deduzir(12.5);
+    EXPECT_EQ(MovCartao::valorADeduzir(), Currency::fromDouble(12.5));
+    MovCartao::gravaValorADeduzir(Currency::fromDouble(30.25));
+    EXPECT_EQ(db().scalar("select valor from wcartao.config").toDouble(), 30.25);
+    db().exec("delete from wcartao.config");
+    try {
+        MovCartao::valorADeduzir();
+        ADD_FAILURE() << "no error without the config row";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::SemRegistoActual);
+    }
+}
+
+TEST_F(MovCartaoTest, TheHistoryMonthIsAMonthOfOneYear)
+{
+    periodo("1", "2026-03-01", "2026-03-31", 1, "B");
+    periodo("2", "2026-03-01", "2026-03-31", 2, "A");
+    periodo("3", "2025-03-01", "2025-03-31", 3, "C");
+    periodo("4", "2026-04-01", "2026-04-30", 4, "D");
+    EXPECT_EQ(MovCartao::anoMesDe("2026-03-01"), "2026-03");
+    const MovCartao::Consulta c = MovCartao::doMes("2026-03");
+    QSqlQuery q = db().exec(c.sql + " " + c.ordem, c.binds);
+    QStringList cartoes;
+    while (q.next())
+        cartoes << q.value(1).toString();
+    EXPECT_EQ(cartoes, (QStringList{"A", "B"}));
+    EXPECT_EQ(MovCartao::eliminaMes("2026-03"), 2);
+    EXPECT_EQ(db().scalar("select group_concat(cliente) from (select cliente from wcartao.movcartao order by cliente)")
+                  .toString(),
+              "3,4");
+}
+
+namespace {
+struct Cena {
+    Cena()
+    {
+        lojaDeJunho();
+        Alert::respostasDeTeste({1});
+    }
+    ~Cena() { Alert::limpaTeste(); }
+    static QStringList dados() { return fotografia({"wcartao.movcartao"}); }
+    MovCartao::Resultado r;
+};
+}
+
+TEST(FalhaPassoCartao, AProcessingFailingAtEachStatementStoresNothingAndIsReportedOnce)
+{
+    EmCadaPasso<Cena>(
+        [] { return std::make_unique<Cena>(); },
+        [](Cena& c) { c.r = MovCartao::processa(Junho, FimJunho, Currency::fromInt(30)); },
+        [](Cena& c, MsgRecorder& rec) {
+            EXPECT_EQ(c.r.fim, MovCartao::Fim::Feito);
+            EXPECT_EQ(rec.textos(), QStringList{Sucesso.arg(4)});
+        },
+        [](Cena& c, const Passo& p) {
+            EXPECT_EQ(c.r.fim, MovCartao::Fim::Falhou);
+            EXPECT_EQ(p.depois, p.antes);
+            ASSERT_EQ(p.rec.msgs.size(), 1);
+            EXPECT_TRUE(p.rec.msgs[0].texto.contains(textoBloqueado())) << p.rec.msgs[0].texto.toStdString();
+            // the period can be processed again
+            p.rec.clear();
+            Alert::respostasDeTeste({1});
+            EXPECT_EQ(MovCartao::processa(Junho, FimJunho, Currency::fromInt(30)).fim, MovCartao::Fim::Feito);
+            EXPECT_EQ(Cena::dados(), p.esperado);
+        },
+        40);
+}
+
+TEST_F(MovCartaoTest, TwoStationsProcessingOnePeriodAtOnceStoreItOnce)
+{
+    lojaDeJunho();
+    const QString pasta = tmp.dir();
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(CARTAO_ESTACAO, {pasta, Junho, FimJunho, "30"});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_EQ(Estacoes::linha(*p), "pronta") << p->readAllStandardError().toStdString();
+        ps.push_back(std::move(p));
+    }
+    for (auto& p : ps) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+    QStringList saidas;
+    for (auto& p : ps) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    }
+    saidas.sort();
+    EXPECT_EQ(saidas, (QStringList{"Já Existe um Processamento para este periodo ! Impossivel Continuar!\nfim -1",
+                                   "Processamento Efectuado com sucesso! Foram processados 4 Clientes,\nfim 4"}))
+        << saidas.join("|").toStdString();
+    EXPECT_EQ(resultados("2025-06-01").size(), 4);
+}
