@@ -4,6 +4,7 @@
 #include "BalcaoFixture.h"
 #include "counter/GravaDocumento.h"
 #include "platform/Relogio.h"
+#include "support/Estacoes.h"
 #include "support/FalhaPasso.h"
 
 #include <QSqlQuery>
@@ -252,6 +253,44 @@ TEST(GravaFalha, AFailureAtAnyStatementStoresNothingAndProposesNothing)
             }
         },
         80);
+}
+
+}
+
+namespace {
+
+TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
+{
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int e = 1; e <= 2; ++e) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(LUMORA_ESTACAO_BALCAO), {tmp.dir(), QStringLiteral("100"), QString::number(e)});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        EXPECT_EQ(Estacoes::linha(*p), "pronta") << p->readAllStandardError().toStdString();
+        estacoes.push_back(std::move(p));
+    }
+    for (auto& p : estacoes) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+    for (auto& p : estacoes) {
+        const Estacoes::Feito f = Estacoes::termina(*p);
+        EXPECT_EQ(f.guardados, 100);
+        EXPECT_EQ(f.recusados, 0);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(), 200);
+    EXPECT_EQ(db().scalar("select count(distinct Numero) from movcli where Tipo = 'VD'").toInt(), 200);
+    EXPECT_EQ(db().scalar("select min(Numero) from movcli where Tipo = 'VD'").toString(), "0000000001");
+    EXPECT_EQ(db().scalar("select max(Numero) from movcli where Tipo = 'VD'").toString(), "0000000200");
+    // each line under its own header: two lines a document, of the header's station
+    EXPECT_EQ(db().scalar("select count(*) from (select numero from movpro where tipo = 'VD' group by numero "
+                          "having count(*) <> 2 or count(distinct utilizador) <> 1)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(db().scalar("select count(*) from movpro p join movcli c on c.Tipo = p.tipo and c.Numero = p.numero "
+                          "where c.utilizador <> p.utilizador")
+                  .toInt(),
+              0);
 }
 
 }
