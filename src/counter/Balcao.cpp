@@ -5,6 +5,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/Sessao.h"
 #include "stock/Configura.h"
 
 #include <QSqlQuery>
@@ -105,6 +106,13 @@ bool Balcao::entradaCliente()
     return true;
 }
 
+void Balcao::cartaoValido(const QString& cliente)
+{
+    v.Cliente = cliente;
+    entradaCliente();
+    v.ComCartao = true;
+}
+
 bool Balcao::produtoConfigurado(const QString& campo, const QString& nomeFalta, const QString& nomeInexistente)
 {
     bool bom = false;
@@ -195,4 +203,93 @@ void Balcao::eliminaLinha(int linha)
         return;
     v.ListView1.removeAt(linha);
     CalculaTotais(v);
+}
+
+void Balcao::CalculaTroco()
+{
+    if (v.Entregou >= v.TotalDoc)
+        v.Troco = v.Entregou - v.TotalDoc;
+}
+
+void Balcao::fecho()
+{
+    auto desiste = [this](const QString& aviso = {}) {
+        if (!aviso.isEmpty())
+            MsgBox(aviso);
+        cicloMenu();
+    };
+    if (v.Entregou < v.TotalDoc)
+        return desiste(QStringLiteral("O Valor entrege Não é suficiente para o Total do Documento"));
+    CalculaTroco();
+    if (!Confirma({QStringLiteral("Processar"), QStringLiteral("Confirma o Processamento do Documento ?"),
+                   QStringLiteral("Processar")}))
+        return desiste();
+    if (!m_s.pedePassMov())
+        return desiste(QStringLiteral("Password Inválida. O Processamento não será efectuado"));
+
+    QString preset, diversos;
+    tenta([&] {
+        preset = Configura::texto(QStringLiteral("tipodefaultbalcao")).trimmed();
+        diversos = clienteDiversos();
+    });
+    m_s.tipo(v, preset);
+    if (v.TipoMov.trimmed().isEmpty())
+        return desiste();
+    bool existe = false, imprime = false;
+    QString afectaCli, afectaStk;
+    if (!tenta([&] {
+            QSqlQuery q = db().exec(
+                QStringLiteral("select afecta_cli, afecta_stk, Imprime from tipo_mov where codigo = ?"), {v.TipoMov});
+            if (db().next(q)) {
+                existe = true;
+                afectaCli = q.value(0).toString();
+                afectaStk = q.value(1).toString();
+                imprime = q.value(2).toInt() != 0;
+            }
+        }))
+        return desiste();
+    if (!existe)
+        return desiste(QStringLiteral("O Tipo de Movimento tem Problemas . Impossivel Continuar !"));
+    v.AfectaCli = afectaCli;
+    if (v.AfectaCli.startsWith(QLatin1Char('D')) && v.ClienteBloqueado)
+        return desiste(QStringLiteral("Não Pode Fazer Documentos a Débito neste Cliente, porque a situação do mesmo "
+                                      "não o permite!"));
+    const bool clienteDiverso = !diversos.isEmpty() && PreencheZeros(v.Cliente, 8, QStringLiteral("0")) == diversos;
+    if (clienteDiverso && !v.AfectaCli.startsWith(QLatin1Char('S')))
+        return desiste(QStringLiteral("Não pode Fazer Este Tipo de Documentos em Clientes Diversos !"));
+    v.AfectaStk = afectaStk;
+    v.ImprimeDoc = imprime;
+
+    if (clienteDiverso && v.ImprimeDoc) {
+        m_s.dadosCliente(v);
+        if (v.CancCli0.trimmed() == QLatin1String("1"))
+            return desiste();
+    } else if (v.ComCartao && v.ImprimeDoc) {
+        switch (Pergunta(QStringLiteral("Imprimir"), QStringLiteral("Imprimir Documento em Nome da Conta Cartão?"),
+                         QStringLiteral("Sim"), QStringLiteral("Nao"))) {
+        case 1:
+            break;
+        case 2:
+            m_s.dadosCliente(v);
+            if (v.CancCli0.trimmed() == QLatin1String("1"))
+                return desiste();
+            break;
+        default:
+            return desiste();
+        }
+    }
+
+    const std::optional<DocumentoGravado> doc = GravaDocumento(v, sessao().UtilizadorMov);
+    if (!doc)
+        return desiste();
+    v.NumeroDoc = doc->numero;
+    for (const PropostaTransferencia& p : doc->propostas)
+        m_s.propoeTransferencia(p);
+    if (v.ImprimeDoc)
+        m_s.imprime(v.TipoMov, v.NumeroDoc);
+    if (!IniciaBalcao()) {
+        m_s.falhaConfiguracao();
+        return;
+    }
+    m_s.cartao();
 }

@@ -100,5 +100,7 @@ void adicionaLinhasEnvelope(EstadoVenda& v);
 // per line the gross quantity x price and its discount rounded to 2.
 void CalculaTotais(EstadoVenda& v);
 
-// The percentage `pct` of `valor`, to the money's four places.
+// The percentage `pct` of `valor`, and the product of two amounts (a cost
+// and a VAT factor), to the money's four places.
 Currency percentagem(Currency valor, Currency pct);
+Currency vezes(Currency a, Currency b);

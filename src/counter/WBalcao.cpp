@@ -9,7 +9,11 @@
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/Valor.h"
+#include "common/WPassMov.h"
 #include "counter/WBalcMenu.h"
+#include "counter/WBalcProd.h"
+#include "counter/WBalcTipo.h"
+#include "counter/WCheckCartao.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 
@@ -201,6 +205,8 @@ WBalcao::WBalcao(const QString& data, QWidget* parent) : SubJanela(parent), m_ba
     connect(Command1, &QPushButton::clicked, this, [] { Janelas::abre(QStringLiteral("m08")); });
     connect(MoldurasC, &QPushButton::clicked, this, [] { Janelas::abre(QStringLiteral("WMoldMenuBalcao")); });
     connect(Fechar, &QPushButton::clicked, this, &WBalcao::sai);
+    // the closing starts when the tendered amount is left
+    connect(Entregou, &Valor::saiu, this, [this] { QTimer::singleShot(0, this, &WBalcao::fechoVenda); });
 
     estado().DataBalcao = LeData(data);
     const bool bom = m_balcao.IniciaBalcao();
@@ -303,8 +309,27 @@ void WBalcao::sai()
 
 void WBalcao::mostraCartao()
 {
-    if (satelites().cartao)
+    if (satelites().cartao) {
         satelites().cartao(*this);
+        return;
+    }
+    WCheckCartao c(m_balcao, this);
+    c.exec();
+    switch (c.resposta()) {
+    case WCheckCartao::Resposta::ComCartao:
+        mostra();
+        Cliente->setEnabled(false);
+        P_C->setEnabled(false);
+        cmdMenu->setFocus();
+        break;
+    case WCheckCartao::Resposta::SemCartao:
+        Cliente->setEnabled(true);
+        P_C->setEnabled(true);
+        Cliente->setFocus();
+        break;
+    case WCheckCartao::Resposta::Nenhuma:
+        break;
+    }
 }
 
 int WBalcao::menu()
@@ -317,10 +342,12 @@ int WBalcao::menu()
 
 void WBalcao::produto(EstadoVenda& v)
 {
-    if (satelites().produto)
+    if (satelites().produto) {
         satelites().produto(v);
-    else
-        v.Produto.clear();
+        return;
+    }
+    WBalcProd p(v, this);
+    p.exec();
 }
 
 void WBalcao::envelope(EstadoVenda& v)
@@ -353,3 +380,47 @@ void WBalcao::processar()
 }
 
 void WBalcao::focoCliente() { Cliente->setFocus(); }
+
+void WBalcao::fechoVenda()
+{
+    if (m_aSair)
+        return;
+    estado().Entregou = Entregou->valor();
+    m_balcao.fecho();
+    mostra();
+}
+
+bool WBalcao::pedePassMov() { return PedePassMov(); }
+
+void WBalcao::tipo(EstadoVenda& v, const QString& preset)
+{
+    mostra();
+    WBalcTipo t(v, preset, this);
+    t.exec();
+}
+
+void WBalcao::dadosCliente(EstadoVenda& v)
+{
+    WDadosCliente0 d(v, this);
+    d.exec();
+}
+
+void WBalcao::propoeTransferencia(const PropostaTransferencia& p)
+{
+    if (satelites().transferencia)
+        satelites().transferencia(p);
+}
+
+void WBalcao::imprime(const QString& tipo, const QString& numero)
+{
+    if (satelites().imprime)
+        satelites().imprime(tipo, numero);
+}
+
+void WBalcao::cartao()
+{
+    mostra();
+    mostraCartao();
+}
+
+void WBalcao::falhaConfiguracao() { sai(); }

@@ -60,6 +60,8 @@ public:
         std::function<void(EstadoVenda&)> moldura;        // the frame order line window
         std::function<void(EstadoVenda&)> recibos;        // the customer receipts
         std::function<void(EstadoVenda&)> novoCliente;    // the quick creation of a customer
+        std::function<void(const PropostaTransferencia&)> transferencia;  // the warehouse transfer proposal
+        std::function<void(const QString& tipo, const QString& numero)> imprime;  // the sale document, 3 copies
     };
     static Satelites& satelites();
 
@@ -74,6 +76,13 @@ public:
     void recibos(EstadoVenda& v) override;
     void processar() override;
     void focoCliente() override;
+    bool pedePassMov() override;
+    void tipo(EstadoVenda& v, const QString& preset) override;
+    void dadosCliente(EstadoVenda& v) override;
+    void propoeTransferencia(const PropostaTransferencia& p) override;
+    void imprime(const QString& tipo, const QString& numero) override;
+    void cartao() override;
+    void falhaConfiguracao() override;
 
     // The loyalty card window.
     void mostraCartao();
@@ -89,6 +98,7 @@ private:
     void eliminaLinha();
     void novoCliente();
     void sai();
+    void fechoVenda();
 
     Balcao m_balcao;
     bool m_aSair = false;

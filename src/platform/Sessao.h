@@ -15,6 +15,7 @@ struct Sessao {
     QString TextoLocMold;         // location line of frame order slips
     // movement-password prompt
     QString UtilizadorMov;        // clerk of the last accepted movement password
+    QString UtilizadorMov2;       // second user of the last two-password discount authorisation
     // time separator of time entry
     QString SepHora = QStringLiteral(":");
     // main window

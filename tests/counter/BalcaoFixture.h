@@ -5,6 +5,7 @@
 #include "counter/Balcao.h"
 #include "common/Alert.h"
 #include "platform/Db.h"
+#include "platform/Sessao.h"
 #include "support/Fixtures.h"
 
 #include <functional>
@@ -59,6 +60,48 @@ struct SatelitesFalsos : SatelitesBalcao {
     }
     void processar() override { pedidos << QStringLiteral("processar"); }
     void focoCliente() override { pedidos << QStringLiteral("focoCliente"); }
+
+    // the closing: the password answers with `passwords` in turn ("" refuses)
+    QStringList passwords;
+    std::function<void(EstadoVenda&, const QString&)> noTipo;
+    std::function<void(EstadoVenda&)> nosDados;
+    QList<PropostaTransferencia> propostas;
+    QStringList impressos;
+    bool pedePassMov() override
+    {
+        pedidos << QStringLiteral("password");
+        const QString u = passwords.isEmpty() ? QString() : passwords.takeFirst();
+        sessao().UtilizadorMov = u;
+        return !u.isEmpty();
+    }
+    void tipo(EstadoVenda& v, const QString& preset) override
+    {
+        pedidos << QStringLiteral("tipo ") + preset;
+        if (noTipo)
+            noTipo(v, preset);
+        else
+            v.TipoMov.clear();
+    }
+    void dadosCliente(EstadoVenda& v) override
+    {
+        pedidos << QStringLiteral("dados");
+        if (nosDados)
+            nosDados(v);
+        else
+            v.CancCli0 = QStringLiteral("1");
+    }
+    void propoeTransferencia(const PropostaTransferencia& p) override
+    {
+        pedidos << QStringLiteral("transferencia");
+        propostas << p;
+    }
+    void imprime(const QString& tipo, const QString& numero) override
+    {
+        pedidos << QStringLiteral("imprime");
+        impressos << tipo + QLatin1Char(' ') + numero;
+    }
+    void cartao() override { pedidos << QStringLiteral("cartao"); }
+    void falhaConfiguracao() override { pedidos << QStringLiteral("falhaConfiguracao"); }
 };
 
 class BalcaoTest : public DbTest {

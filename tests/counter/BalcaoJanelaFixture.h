@@ -9,10 +9,13 @@
 #include "counter/JanelasBalcao.h"
 #include "counter/WBalcData.h"
 #include "counter/WBalcMenu.h"
+#include "counter/WBalcProd.h"
 #include "counter/WBalcao.h"
+#include "counter/WCheckCartao.h"
 #include "platform/Relogio.h"
 #include "support/Escriturario.h"
 #include "support/Programa.h"
+#include "support/TextoInteiro.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,8 @@ protected:
         db().exec("insert into clientes (CODIGO, NOME, SITUACAO) values ('00000001', 'Clientes Diversos', 'A')");
         WBalcao::jaActivada() = false;
         WBalcao::satelites() = {};
+        // the card window only where a test asks for it
+        WBalcao::satelites().cartao = [](WBalcao&) {};
     }
     void TearDown() override
     {
@@ -76,6 +81,21 @@ protected:
     {
         QApplication::setActiveWindow(m);
         QTest::qWait(20);
+    }
+    // "Menu ( &1 )", "Lançar Produtos": `f` works in the product window and
+    // ends it; a line handed over brings the menu back, which is cancelled.
+    void naLinhaProduto(WBalcao* w, std::function<void(WBalcProd*)> f)
+    {
+        quando<WBalcMenu>([f](WBalcMenu* menu) {
+            quando<WBalcProd>([f](WBalcProd* d) {
+                f(d);
+                if (d->result() == QDialog::Accepted)
+                    quando<WBalcMenu>([](WBalcMenu* outro) { Escriturario::clica(outro->Fechar); });
+            });
+            Escriturario::clica(menu->Produtos);
+        });
+        Escriturario::clica(w->cmdMenu);
+        voltaAoPrincipal();
     }
     std::unique_ptr<Programa> prog;
     AWMain* m = nullptr;

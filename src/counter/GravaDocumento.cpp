@@ -1,0 +1,156 @@
+#include "counter/GravaDocumento.h"
+
+#include "common/Arredondamento.h"
+#include "common/Codigos.h"
+#include "common/TrataErro.h"
+#include "platform/Db.h"
+#include "platform/Relogio.h"
+#include "platform/Sql.h"
+#include "stock/Configura.h"
+#include "stock/Custos.h"
+#include "stock/HistPmc.h"
+#include "stock/Stock.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const Currency Um = Currency::fromInt(1);
+const Currency Cem = Currency::fromInt(100);
+
+// The moment of writing, as the stored rows keep it.
+QString agora() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+// The rate of a VAT code; nothing when the code is not in the table.
+std::optional<Currency> taxaIva(const QString& codigo)
+{
+    const QVariant t = db().scalar(QStringLiteral("select taxa from tabela_iva where CODIGO = ?"), {codigo});
+    if (!t.isValid())
+        return std::nullopt;
+    return Currency::fromDb(t);
+}
+
+struct Componente {
+    QString codigo;
+    double quantref = 0;
+};
+
+QList<Componente> composicao(const QString& produto)
+{
+    QList<Componente> out;
+    QSqlQuery q = db().exec(QStringLiteral("select produtoref, quantref from composicao where trim(produtobase) = ? "
+                                           "order by %1")
+                                .arg(Sql::idLinha()),
+                            {produto.trimmed()});
+    while (db().next(q))
+        out.append({q.value(0).toString(), q.value(1).toDouble()});
+    return out;
+}
+
+void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
+                const QString& numero, const QString& data, const QString& ivaOmissao, Currency taxaOmissao,
+                Currency& custoDocumento, QList<PropostaTransferencia>& propostas)
+{
+    // the line's own product and VAT code, or the counter's
+    QString fornecedor, iva = ivaOmissao;
+    {
+        QSqlQuery q = db().exec(QStringLiteral("select FORNEC_EXT, IVA_VEND_TAB from produto where Codigo = ?"),
+                                {l.Codigo});
+        if (db().next(q)) {
+            fornecedor = q.value(0).toString();
+            iva = q.value(1).toString();
+        }
+    }
+    std::optional<Currency> taxa = taxaIva(iva);
+    if (!taxa) {
+        iva = ivaOmissao;
+        taxa = taxaOmissao;
+    }
+    const Currency factorIva = percentagem(*taxa, Um) + Um;
+    const Currency descv = Arredonda(percentagem(l.Iliquido, l.Desconto), 2);
+    const Currency liquido = l.PVenda * l.Quantidade - descv;
+    const Currency custoIva = vezes(l.PCusto, factorIva);
+    const Currency pcusto = ArredondaMeio(custoIva);
+    custoDocumento += custoIva * l.Quantidade;
+    const qint64 destino = l.Num.trimmed().toLongLong();
+    const QVariant destnumero = l.OR == QLatin1String("P") ? QVariant() : QVariant(destino);
+    const QString u1 = l.U1.trimmed().isEmpty() ? utilizador : l.U1;
+
+    db().exec(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, cliente, "
+                             "fornecedor, pcusto, punit, quant, ivac, ivat, totalcusto, totalnormal, desct, descv, "
+                             "tipoproduto, destnumero, utilizador, utilizador2, datahora) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {l.Codigo, l.Descricao, armazem, data, v.TipoMov, numero, v.AfectaStk, v.Cliente, fornecedor,
+               pcusto.toDb(), l.PVenda.toDb(), l.Quantidade, iva, vezes(factorIva - Um, Cem).toDb(),
+               (pcusto * l.Quantidade).toDb(), Arredonda(liquido, 2).toDb(), l.Desconto.toDb(), descv.toDb(), l.OR,
+               destnumero, u1, l.U2, agora()});
+
+    const bool geral = l.OR == QLatin1String("G");
+    if (!geral)
+        ActualizaStock(l.Quantidade, liquido, Currency(), armazem, l.Codigo, v.AfectaStk, QString(), QString());
+
+    const QList<Componente> componentes = composicao(l.Codigo);
+    for (const Componente& c : componentes) {
+        const double quant = c.quantref * l.Quantidade;
+        bool alerta = false;
+        Currency custo;
+        QSqlQuery q = db().exec(QStringLiteral("select prec_medio, Alerta from produto where Codigo = ?"), {c.codigo});
+        if (db().next(q)) {
+            custo = Currency::fromDb(q.value(0));
+            alerta = q.value(1).toBool();
+        }
+        if (c.codigo.trimmed() != l.Codigo.trimmed()) {
+            RegistaHistPmc(c.codigo, quant, l.OR, custo, v.TipoMov, numero, data, destino);
+            ActualizaStock(quant, Currency(), Currency(), armazem, c.codigo, QStringLiteral("S+"), QString(),
+                           QString());
+        }
+        if (alerta)
+            propostas.append({c.codigo, quant});
+    }
+    if (componentes.isEmpty() && (geral || l.OR == QLatin1String("P")))
+        RegistaHistPmc(l.Codigo, l.Quantidade, l.OR, l.PCusto, v.TipoMov, numero, data, destino);
+    if (componentes.isEmpty() && (l.OR == QLatin1String("E") || l.OR == QLatin1String("M")) && passosDestino())
+        passosDestino()(LinhaDestino{l, v.TipoMov, numero, data, v.Cliente});
+}
+
+}
+
+PassosDestino& passosDestino()
+{
+    static PassosDestino p;
+    return p;
+}
+
+std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QString& utilizador)
+{
+    DocumentoGravado doc;
+    const bool bom = tenta([&] {
+        const QString armazem = Configura::texto(QStringLiteral("balcarma"));
+        const QString ivaBalcao = Configura::texto(QStringLiteral("balciva"));
+        const Currency taxaBalcao = taxaIva(ivaBalcao).value_or(Currency());
+        const QString data = FormataDataBD(v.DataBalcao);
+
+        Transaction t;
+        doc.numero = NumeroDocumento(v.TipoMov, QStringLiteral("movcli"));
+        Currency custoDocumento;
+        for (const LinhaVenda& l : v.ListView1)
+            gravaLinha(v, l, utilizador, armazem, doc.numero, data, ivaBalcao, taxaBalcao, custoDocumento,
+                       doc.propostas);
+
+        const bool debito = v.AfectaCli == QLatin1String("D+");
+        const QString vencimento = FormataDataBD(v.DataBalcao.addDays(v.CondPagamCli.wholePart()));
+        db().exec(QStringLiteral("insert into movcli (Cliente, nomecli, moradacli, Telefonecli, contribcli, Data, "
+                                 "Tipo, Numero, Obs, Valor, descontov, TotalDoc, TotalDocPmc, Afecta, Saldo, "
+                                 "CondPag, DataVenc, utilizador, datahora) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {v.Cliente, v.NomeCli0, v.MoradaCli0, v.TelefoneCli0, v.ContribCli0, data, v.TipoMov, doc.numero,
+                   QStringLiteral(" "), Arredonda(v.TotIliq, 2).toDb(), Arredonda(v.Descontos, 2).toDb(),
+                   Arredonda(v.TotalDoc, 2).toDb(), custoDocumento.toDb(), v.AfectaCli,
+                   debito ? Arredonda(v.TotalDoc, 2).toDb() : QVariant(), qlonglong(v.CondPagamCli.wholePart()), vencimento,
+                   utilizador, agora()});
+        t.commit();
+    });
+    if (!bom)
+        return std::nullopt;
+    return doc;
+}

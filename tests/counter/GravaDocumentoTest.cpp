@@ -1,0 +1,296 @@
+// The posting of a counter sale: the rows of each line, composite products
+// and their transfer proposals, the header, the numbering inside the
+// transaction, and the posting failing at each of its statements.
+#include "BalcaoFixture.h"
+#include "counter/GravaDocumento.h"
+#include "platform/Relogio.h"
+#include "support/Estacoes.h"
+#include "support/FalhaPasso.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class GravaTest : public BalcaoTest {
+protected:
+    void SetUp() override
+    {
+        BalcaoTest::SetUp();
+        Relogio::define(QDateTime(QDate(2024, 12, 20), QTime(11, 30)));
+        db().exec("insert into produto (Codigo, NOME, FORNEC_EXT, IVA_VEND_TAB, prec_medio, Alerta, Contador) values "
+                  "('P1', 'Rolo', 'F1', 'NO', 1.10, 1, 0), ('P2', 'Album', 'F2', 'RE', 0.80, 0, 0), "
+                  "('K', 'Kit', 'F3', 'NO', 0, 1, 0), ('C1', 'Moldura', 'F4', 'NO', 2, 0, 0), "
+                  "('C2', 'Vidro', 'F5', 'NO', 1, 1, 0)");
+        db().exec("insert into composicao (produtobase, produtoref, quantref) values ('K', 'C1', 2), ('K', 'C2', 0.5)");
+        v.DataBalcao = QDate(2024, 12, 20);
+        v.Cliente = "00000001";
+        v.TipoMov = "VD";
+        v.AfectaStk = "S+";
+        v.AfectaCli = "S+";
+    }
+    void TearDown() override
+    {
+        Relogio::define({});
+        BalcaoTest::TearDown();
+    }
+    void linha(const char* produto, double q, const char* preco, const char* desc, const char* custo,
+               const char* tipo = "P", const char* u1 = "AB", const char* u2 = "")
+    {
+        v.Produto = QString::fromLatin1(produto);
+        v.ProdutoD = QStringLiteral("Desc ") + v.Produto;
+        v.Quantidade = q;
+        v.PVenda = cur(preco);
+        v.Desconto = cur(desc);
+        v.PCusto = cur(custo);
+        v.Util1 = QString::fromLatin1(u1);
+        v.Util2 = QString::fromLatin1(u2);
+        adicionaLinha(v, QString::fromLatin1(tipo));
+        if (QLatin1String(tipo) == QLatin1String("G"))
+            v.ListView1.last().OR = "G";
+        CalculaTotais(v);
+    }
+    QSqlRecord movpro(const char* produto)
+    {
+        QSqlQuery q = db().exec("select * from movpro where produto = ?", {QString::fromLatin1(produto)});
+        EXPECT_TRUE(q.next()) << produto;
+        return q.record();
+    }
+    double num(const QString& sql, const QVariantList& b = {}) { return db().scalar(sql, b).toDouble(); }
+    EstadoVenda v;
+};
+
+TEST_F(GravaTest, TheRowsOfEachLine)
+{
+    linha("P1", 4, "3.75", "20", "1.10");
+    linha("P2", 1.5, "2.99", "10", "0.80");
+    const auto doc = GravaDocumento(v, "ZZ");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->numero, "0000000001");
+    EXPECT_TRUE(doc->propostas.isEmpty());
+
+    const QSqlRecord a = movpro("P1");
+    EXPECT_EQ(a.value("descv").toDouble(), 3.00);
+    EXPECT_EQ(a.value("totalnormal").toDouble(), 12.00);
+    EXPECT_EQ(a.value("pcusto").toDouble(), 1.50);
+    EXPECT_EQ(a.value("totalcusto").toDouble(), 6.00);
+    EXPECT_EQ(a.value("ivac").toString(), "NO");
+    EXPECT_EQ(a.value("ivat").toDouble(), 23);
+    EXPECT_EQ(a.value("fornecedor").toString(), "F1");
+    EXPECT_EQ(a.value("armazem").toString(), "B01");
+    EXPECT_EQ(a.value("afecta").toString(), "S+");
+    EXPECT_EQ(a.value("data").toString(), "2024-12-20");
+    EXPECT_EQ(a.value("numero").toString(), "0000000001");
+    EXPECT_EQ(a.value("cliente").toString(), "00000001");
+    EXPECT_TRUE(a.value("destnumero").isNull());
+    EXPECT_EQ(a.value("utilizador").toString(), "AB");
+    EXPECT_EQ(a.value("datahora").toString(), "2024-12-20 11:30:00");
+    EXPECT_EQ(num("select vsa from proacu where produto = 'P1' and armazem = 'B01'"), 12.00);
+    EXPECT_EQ(num("select qsa from proacu where produto = 'P1'"), 4);
+    EXPECT_EQ(num("select Contador from produto where Codigo = 'P1'"), 4);
+
+    const QSqlRecord b = movpro("P2");
+    EXPECT_EQ(b.value("punit").toDouble(), 2.99);
+    EXPECT_EQ(b.value("descv").toDouble(), 0.45);
+    EXPECT_EQ(b.value("totalnormal").toDouble(), 4.04);
+    EXPECT_EQ(b.value("pcusto").toDouble(), 1.00);
+    EXPECT_EQ(b.value("ivat").toDouble(), 6);
+    EXPECT_EQ(num("select vsa from proacu where produto = 'P2'"), 4.035);
+    EXPECT_EQ(num("select pmc from whistpmc.histpmc where produto = 'P2'"), 0.80);
+    EXPECT_EQ(num("select destnum from whistpmc.histpmc where produto = 'P2'"), 0);
+
+    EXPECT_EQ(num("select TotalDocPmc from movcli"), 6.684);
+    EXPECT_EQ(num("select Valor from movcli"), 19.49);
+}
+
+TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
+{
+    linha("K", 3, "10", "0", "0");
+    linha("P1", 1, "1", "0", "1.10");
+    const auto doc = GravaDocumento(v, "ZZ");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->propostas, QList<PropostaTransferencia>({{"C2", 1.5}}));
+    EXPECT_EQ(num("select qsa from proacu where produto = 'K'"), 3);
+    EXPECT_EQ(num("select qsa from proacu where produto = 'C1'"), 6);
+    EXPECT_EQ(num("select vsa from proacu where produto = 'C1'"), 0);
+    EXPECT_EQ(num("select qsa from proacu where produto = 'C2'"), 1.5);
+    EXPECT_EQ(num("select quant from whistpmc.histpmc where produto = 'C1'"), 6);
+    EXPECT_EQ(num("select pmc from whistpmc.histpmc where produto = 'C1'"), 2);
+    EXPECT_EQ(num("select quant from whistpmc.histpmc where produto = 'C2'"), 1.5);
+    EXPECT_EQ(num("select count(*) from whistpmc.histpmc where produto = 'K'"), 0);
+    EXPECT_EQ(num("select Contador from produto where Codigo = 'C1'"), 6);
+
+    // a row naming the product itself posts nothing of its own but is proposed
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('K', 'K', 1)");
+    v.ListView1.removeLast();
+    const auto outro = GravaDocumento(v, "ZZ");
+    ASSERT_TRUE(outro);
+    EXPECT_EQ(outro->numero, "0000000002");
+    EXPECT_EQ(outro->propostas, QList<PropostaTransferencia>({{"C2", 1.5}, {"K", 3}}));
+    EXPECT_EQ(num("select qsa from proacu where produto = 'K'"), 6);
+    EXPECT_EQ(num("select count(*) from whistpmc.histpmc where produto = 'K'"), 0);
+}
+
+TEST_F(GravaTest, AGLinePostsNoStock)
+{
+    linha("P2", 2, "1.5", "0", "0.5", "G");
+    ASSERT_TRUE(GravaDocumento(v, "ZZ"));
+    const QSqlRecord g = movpro("P2");
+    EXPECT_EQ(g.value("tipoproduto").toString(), "G");
+    EXPECT_EQ(g.value("destnumero").toInt(), 0);
+    EXPECT_FALSE(g.value("destnumero").isNull());
+    EXPECT_EQ(num("select count(*) from proacu"), 0);
+    EXPECT_EQ(num("select count(*) from whistpmc.histpmc where produto = 'P2' and tipoproduto = 'G'"), 1);
+}
+
+TEST_F(GravaTest, NoCarryOverFromTheLineBefore)
+{
+    linha("P2", 1, "1", "0", "1");
+    linha("XX", 1, "1", "0", "1");
+    db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, Contador) values ('P3', 'Sem IVA', 'ZZ', 0)");
+    linha("P3", 1, "1", "0", "1");
+    ASSERT_TRUE(GravaDocumento(v, "ZZ"));
+    for (const char* p : {"XX", "P3"}) {
+        SCOPED_TRACE(p);
+        const QSqlRecord r = movpro(p);
+        EXPECT_EQ(r.value("ivac").toString(), "NO");
+        EXPECT_EQ(r.value("ivat").toDouble(), 23);
+    }
+    EXPECT_EQ(movpro("XX").value("fornecedor").toString(), "");
+}
+
+TEST_F(GravaTest, TheHeader)
+{
+    linha("P1", 1, "10", "0", "1", "P", "  ", "");
+    v.AfectaCli = "D+";
+    v.CondPagamCli = cur("45");
+    v.NomeCli0 = "Ana";
+    v.ContribCli0 = "123";
+    ASSERT_TRUE(GravaDocumento(v, "ZZ"));
+    QSqlQuery q = db().exec("select * from movcli");
+    ASSERT_TRUE(q.next());
+    const QSqlRecord h = q.record();
+    EXPECT_EQ(h.value("DataVenc").toString(), "2025-02-03");
+    EXPECT_EQ(h.value("Saldo").toDouble(), 10);
+    EXPECT_EQ(h.value("TotalDoc").toDouble(), 10);
+    EXPECT_EQ(h.value("Obs").toString(), " ");
+    EXPECT_EQ(h.value("nomecli").toString(), "Ana");
+    EXPECT_EQ(h.value("contribcli").toString(), "123");
+    EXPECT_EQ(h.value("utilizador").toString(), "ZZ");
+    EXPECT_EQ(h.value("Afecta").toString(), "D+");
+    EXPECT_EQ(movpro("P1").value("utilizador").toString(), "ZZ");
+    EXPECT_EQ(movpro("P1").value("utilizador2").toString(), "");
+
+    v.AfectaCli = "S+";
+    v.ListView1.clear();
+    CalculaTotais(v);
+    ASSERT_TRUE(GravaDocumento(v, "ZZ"));
+    EXPECT_TRUE(db().scalar("select Saldo from movcli where Numero = '0000000002'").isNull());
+    EXPECT_EQ(num("select count(*) from movpro where numero = '0000000002'"), 0);
+}
+
+TEST_F(GravaTest, NumbersAreTakenInsideThePostingAndNeverTwice)
+{
+    db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000099'), ('FA', '0000000500')");
+    const auto doc = GravaDocumento(v, "ZZ");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->numero, "0000000100");
+    v.TipoMov = "FS";
+    EXPECT_EQ(GravaDocumento(v, "ZZ")->numero, "0000000001");
+    EXPECT_ANY_THROW(db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000100')"));
+}
+
+// The sale of the failure sweep: a plain line, a composite with an alerted
+// component and a "G" line.
+struct CenaVenda {
+    EstadoVenda v;
+    std::optional<DocumentoGravado> doc;
+    CenaVenda()
+    {
+        db().exec("update configura set balcarma = 'B01', balciva = 'NO'");
+        db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa) values ('NO', 'Normal', 23)");
+        db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, prec_medio, Alerta, Contador) values "
+                  "('P1', 'Rolo', 'NO', 1, 0, 0), ('K', 'Kit', 'NO', 0, 0, 0), ('C1', 'A', 'NO', 2, 1, 0), "
+                  "('C2', 'B', 'NO', 1, 0, 0)");
+        db().exec("insert into composicao (produtobase, produtoref, quantref) values ('K', 'C1', 2), ('K', 'C2', 1)");
+        v.DataBalcao = QDate(2024, 12, 20);
+        v.Cliente = "00000001";
+        v.TipoMov = "VD";
+        v.AfectaStk = "S+";
+        v.AfectaCli = "D+";
+        for (const char* p : {"P1", "K", "P1"}) {
+            v.Produto = QString::fromLatin1(p);
+            v.Quantidade = 2;
+            v.PVenda = cur("5");
+            v.PCusto = cur("1");
+            adicionaLinha(v, "P");
+        }
+        v.ListView1.last().OR = "G";
+        CalculaTotais(v);
+    }
+    QStringList dados() const
+    {
+        return fotografia({"movpro", "movcli", "proacu", "produto", "whistpmc.histpmc"});
+    }
+};
+
+TEST(GravaFalha, AFailureAtAnyStatementStoresNothingAndProposesNothing)
+{
+    EmCadaPasso<CenaVenda>(
+        [] { return std::make_unique<CenaVenda>(); },
+        [](CenaVenda& c) { c.doc = GravaDocumento(c.v, "ZZ"); },
+        [](CenaVenda& c, MsgRecorder& rec) {
+            ASSERT_TRUE(c.doc);
+            EXPECT_EQ(c.doc->propostas, QList<PropostaTransferencia>({{"C1", 4}}));
+            EXPECT_TRUE(rec.msgs.isEmpty());
+        },
+        [](CenaVenda& c, const Passo& p) {
+            if (p.depois == p.antes) {
+                EXPECT_FALSE(c.doc);
+                EXPECT_EQ(p.rec.msgs.size(), 1);
+            } else {
+                EXPECT_TRUE(c.doc);
+            }
+        },
+        80);
+}
+
+}
+
+namespace {
+
+TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
+{
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int e = 1; e <= 2; ++e) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(LUMORA_ESTACAO_BALCAO), {tmp.dir(), QStringLiteral("100"), QString::number(e)});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        EXPECT_EQ(Estacoes::linha(*p), "pronta") << p->readAllStandardError().toStdString();
+        estacoes.push_back(std::move(p));
+    }
+    for (auto& p : estacoes) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+    for (auto& p : estacoes) {
+        const Estacoes::Feito f = Estacoes::termina(*p);
+        EXPECT_EQ(f.guardados, 100);
+        EXPECT_EQ(f.recusados, 0);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(), 200);
+    EXPECT_EQ(db().scalar("select count(distinct Numero) from movcli where Tipo = 'VD'").toInt(), 200);
+    EXPECT_EQ(db().scalar("select min(Numero) from movcli where Tipo = 'VD'").toString(), "0000000001");
+    EXPECT_EQ(db().scalar("select max(Numero) from movcli where Tipo = 'VD'").toString(), "0000000200");
+    // each line under its own header: two lines a document, of the header's station
+    EXPECT_EQ(db().scalar("select count(*) from (select numero from movpro where tipo = 'VD' group by numero "
+                          "having count(*) <> 2 or count(distinct utilizador) <> 1)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(db().scalar("select count(*) from movpro p join movcli c on c.Tipo = p.tipo and c.Numero = p.numero "
+                          "where c.utilizador <> p.utilizador")
+                  .toInt(),
+              0);
+}
+
+}
