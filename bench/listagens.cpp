@@ -9,6 +9,7 @@
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "report/WEcran.h"
+#include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
 
 #include <QApplication>
@@ -51,6 +52,48 @@ double mediana(const std::function<void()>& f)
     }
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Three warehouses for every product: 60,000 accumulator rows.
+void criaStocks()
+{
+    Transaction tx;
+    for (int i = 1; i <= Produtos; ++i)
+        for (const char* armazem : {"001", "002", "003"})
+            db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                                     "values (?, ?, ?, ?, 0, 0, 0)"),
+                      {QString::number(i).rightJustified(15, QLatin1Char('0')), QLatin1String(armazem),
+                       double((i * 31) % 17), double((i * 7) % 11)});
+    tx.commit();
+}
+
+// One listing against stepping its joined query bare, with the query's plan.
+void medeListagem(const char* nome, const Consulta& c, const std::function<void()>& imprime)
+{
+    int linhas = 0;
+    const double consulta = mediana([&] {
+        QSqlQuery q = db().exec(c.sql, c.binds);
+        linhas = 0;
+        while (db().next(q))
+            ++linhas;
+    });
+    int paginas = 0;
+    const double lista = mediana([&] {
+        Alert::respostasDeTeste({1});
+        imprime();
+        paginas = estadoImpressao().TotalPaginas;
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    std::printf("%s, %d products in 3 warehouses, median of %d runs\n", nome, Produtos, Rondas);
+    std::printf("  bare joined query stepped:       %9.1f ms  (%d rows)\n", consulta, linhas);
+    std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
+    std::printf("  ratio listing / query:           %9.2f\n", lista / consulta);
+    std::printf("  plan of the query:\n");
+    QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
+    while (db().next(p))
+        std::printf("    %s\n", qPrintable(p.value(3).toString()));
 }
 
 void mede(const char* ordem, bool porNome)
@@ -99,6 +142,16 @@ int main(int argc, char** argv)
     criaProdutos();
     mede("code", false);
     mede("name", true);
+    criaStocks();
+    SelecaoInventario inventario;
+    inventario.proFim = QStringLiteral("999999999999999");
+    OpcoesInventario opcoes;
+    opcoes.dataBD = QStringLiteral("2026-12-31");
+    medeListagem("inventory map", consultaInventario(inventario), [&] { imprimeInventario(inventario, opcoes); });
+    SelecaoZero zero;
+    zero.armazemO = QStringLiteral("002");
+    zero.armazemD = QStringLiteral("001");
+    medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
     Db::closeMain();

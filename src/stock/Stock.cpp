@@ -93,6 +93,25 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     tx.commit();
 }
 
+namespace {
+// The warehouse condition StockProduto applies, on the column `coluna`.
+QString condicaoArmazem(const QString& coluna)
+{
+    return Sql::semCaixa(QStringLiteral("trim(%1)").arg(coluna)) + QStringLiteral(" = trim(?)");
+}
+}
+
+QString StockProdutos(const QString& armazem, QVariantList& binds)
+{
+    QString onde;
+    if (!armazem.isEmpty()) {
+        onde = QStringLiteral(" where ") + condicaoArmazem(QStringLiteral("armazem"));
+        binds << armazem;
+    }
+    return QStringLiteral("select produto, %1 as stock from proacu%2 group by produto")
+        .arg(quantidade("coalesce(sum(qea), 0) - coalesce(sum(qsa), 0)"), onde);
+}
+
 double StockProduto(const QString& produto, const QString& armazem)
 {
     // The trimmed warehouse is compared without regard to letter case, as the
@@ -103,8 +122,7 @@ double StockProduto(const QString& produto, const QString& armazem)
                              .arg(quantidade("coalesce(sum(qea), 0) - coalesce(sum(qsa), 0)"));
     QSqlQuery q = armazem.isEmpty()
                       ? db().exec(soma, {produto})
-                      : db().exec(soma + QStringLiteral(" and ") + Sql::semCaixa(QStringLiteral("trim(armazem)"))
-                                      + QStringLiteral(" = trim(?)"),
+                      : db().exec(soma + QStringLiteral(" and ") + condicaoArmazem(QStringLiteral("armazem")),
                                   {produto, armazem});
     if (!q.next())
         return 0.0;

@@ -6,6 +6,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <QVariantList>
 
 // What a movement line's effect code does to the stock: "E" moves the
 // entries, "S" the exits; "+" adds the quantity there and "-" subtracts it.
@@ -43,3 +44,10 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
 // non-empty `armazem` counts only the rows of that warehouse, both sides
 // compared without leading and trailing blanks. May be negative. Throws Erro.
 double StockProduto(const QString& produto, const QString& armazem = QString());
+
+// The stock in hand of every product that has rows in `proacu`, in one
+// grouped select to join on the product code: columns `produto` and `stock`,
+// each stock what StockProduto(produto, armazem) gives (the same warehouse
+// comparison and rounding; a product without rows has no row here, and its
+// stock is 0). The value of `armazem`, when it counts, is appended to `binds`.
+QString StockProdutos(const QString& armazem, QVariantList& binds);

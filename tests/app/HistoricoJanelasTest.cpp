@@ -79,6 +79,8 @@ QList<Janela> janelas()
         {"d0105", "", "", {}, false},
         {"d0201", "", "", {}, false},
         {"d0301", "", "", {}, false},
+        {"d0302", "", "", {}, false},
+        {"d0308", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},

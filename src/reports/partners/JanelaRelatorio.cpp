@@ -93,6 +93,16 @@ void JanelaRelatorio::Grelha::fila(const QString& rotulo, QWidget* codigo, QWidg
 
 void JanelaRelatorio::Grelha::sozinho(QWidget* w) { g->addWidget(w, linha++, 0, 1, 4); }
 
+void JanelaRelatorio::Grelha::codigo(const QString& rotulo, const QString& nome, int caracteres,
+                                     const QString& nomeBotao, const QString& textoBotao, QLineEdit*& campo,
+                                     QLineEdit*& descricao, QPushButton*& b)
+{
+    campo = campoCodigo(pai, nome, caracteres);
+    descricao = caixaDescricao(pai, QStringLiteral("D") + nome, caracteres > 8 ? 40 : 25);
+    b = botao(nomeBotao, textoBotao, pai);
+    fila(rotulo, campo, descricao, b);
+}
+
 QCheckBox* JanelaRelatorio::caixaMarca(QWidget* pai, const QString& nome, const QString& texto)
 {
     auto* c = new QCheckBox(texto, pai);

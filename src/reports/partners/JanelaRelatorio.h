@@ -89,6 +89,10 @@ protected:
         int linha = 0;
         void fila(const QString& rotulo, QWidget* codigo, QWidget* descricao, QWidget* botao);
         void sozinho(QWidget* w);
+        // A row built here: the code field `nome` (`caracteres` wide), its
+        // description box "D" + `nome` and its lookup button.
+        void codigo(const QString& rotulo, const QString& nome, int caracteres, const QString& nomeBotao,
+                    const QString& textoBotao, QLineEdit*& campo, QLineEdit*& descricao, QPushButton*& botao);
     };
 
     bool eventFilter(QObject* o, QEvent* e) override;

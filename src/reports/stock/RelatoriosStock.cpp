@@ -2,9 +2,12 @@
 
 #include "common/Janelas.h"
 #include "reports/stock/WLisPro.h"
+#include "reports/stock/WMapaInv.h"
 
 void registaJanelasRelStock()
 {
     using Janelas::Modo;
     Janelas::regista(QStringLiteral("d0301"), Modo::NaoModal, [] { return new RelStock::WLisPro; });
+    Janelas::regista(QStringLiteral("d0302"), Modo::NaoModal, [] { return new RelStock::WMapaInv; });
+    Janelas::regista(QStringLiteral("d0308"), Modo::NaoModal, [] { return new RelStock::WLisZero; });
 }

@@ -28,36 +28,26 @@ WLisPro::WLisPro(QWidget* parent) : JanelaRelatorio(parent)
     Grelha g(sel);
     Todos_Pro = caixaMarca(sel, QStringLiteral("Todos_Pro"), QStringLiteral("Todos Produtos"));
     g.sozinho(Todos_Pro);
-    ProIni = campoCodigo(sel, QStringLiteral("ProIni"), 15);
-    DProIni = caixaDescricao(sel, QStringLiteral("DProIni"), 40);
-    P1 = botao(QStringLiteral("P1"), QStringLiteral("&1"), sel);
-    g.fila(QStringLiteral("Produto Inicial ...:"), ProIni, DProIni, P1);
-    ProFim = campoCodigo(sel, QStringLiteral("ProFim"), 15);
-    DProFim = caixaDescricao(sel, QStringLiteral("DProFim"), 40);
-    P2 = botao(QStringLiteral("P2"), QStringLiteral("&2"), sel);
-    g.fila(QStringLiteral("Produto Final .....:"), ProFim, DProFim, P2);
+    g.codigo(QStringLiteral("Produto Inicial ...:"), QStringLiteral("ProIni"), 15, QStringLiteral("P1"), QStringLiteral("&1"),
+             ProIni, DProIni, P1);
+    g.codigo(QStringLiteral("Produto Final .....:"), QStringLiteral("ProFim"), 15, QStringLiteral("P2"), QStringLiteral("&2"),
+             ProFim, DProFim, P2);
 
     Todos_Fam = caixaMarca(sel, QStringLiteral("Todos_Fam"), QStringLiteral("Todas Famílias"));
     g.sozinho(Todos_Fam);
-    Fam = campoCodigo(sel, QStringLiteral("Fam"), 3);
-    DFam = caixaDescricao(sel, QStringLiteral("DFam"), 25);
-    P3 = botao(QStringLiteral("P3"), QStringLiteral("&3"), sel);
-    g.fila(QStringLiteral("Família ...........:"), Fam, DFam, P3);
+    g.codigo(QStringLiteral("Família ...........:"), QStringLiteral("Fam"), 3, QStringLiteral("P3"), QStringLiteral("&3"),
+             Fam, DFam, P3);
 
     Todos_Sit = caixaMarca(sel, QStringLiteral("Todos_Sit"), QStringLiteral("Todas situações"));
     g.sozinho(Todos_Sit);
-    Situacao = campoCodigo(sel, QStringLiteral("Situacao"), 1);
+    g.codigo(QStringLiteral("Situação Produtos..:"), QStringLiteral("Situacao"), 1, QStringLiteral("P4"), QStringLiteral("&4"),
+             Situacao, DSituacao, P4);
     Situacao->setMaxLength(1);
-    DSituacao = caixaDescricao(sel, QStringLiteral("DSituacao"), 25);
-    P4 = botao(QStringLiteral("P4"), QStringLiteral("&4"), sel);
-    g.fila(QStringLiteral("Situação Produtos..:"), Situacao, DSituacao, P4);
 
     Todos_For = caixaMarca(sel, QStringLiteral("Todos_For"), QStringLiteral("Todos os Fornecedores"));
     g.sozinho(Todos_For);
-    FornecedorIni = campoCodigo(sel, QStringLiteral("FornecedorIni"), 8);
-    DFornecedorIni = caixaDescricao(sel, QStringLiteral("DFornecedorIni"), 40);
-    P5 = botao(QStringLiteral("P5"), QStringLiteral("&5"), sel);
-    g.fila(QStringLiteral("Fornecedor ........:"), FornecedorIni, DFornecedorIni, P5);
+    g.codigo(QStringLiteral("Fornecedor ........:"), QStringLiteral("FornecedorIni"), 8, QStringLiteral("P5"), QStringLiteral("&5"),
+             FornecedorIni, DFornecedorIni, P5);
 
     TipoPreco = new SelOpta(sel);
     TipoPreco->setObjectName(QStringLiteral("TipoPreco"));

@@ -10,6 +10,7 @@
 #include "report/WEcran.h"
 #include "reports/stock/WLisPro.h"
 #include "support/Escriturario.h"
+#include "Listagens.h"
 #include "support/Fixtures.h"
 #include "app/ProgramaInteiro.h"
 #include "tables/Preview.h"
@@ -26,12 +27,6 @@ using namespace RelStock;
 
 namespace {
 
-void marca(QCheckBox* c)
-{
-    ASSERT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
-    QCoreApplication::processEvents();
-}
 
 QString codigo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
 
@@ -69,15 +64,7 @@ protected:
     }
     // "&Imprimir" by its access key, the question answered `resposta`; the
     // listing is then done.
-    void imprime(int resposta = 1)
-    {
-        const qsizetype antes = Alert::pedidos().size();
-        Alert::respostasDeTeste({resposta});
-        tecla(Qt::Key_I, Qt::AltModifier);
-        QDeadlineTimer prazo(2000);
-        while (Alert::pedidos().size() == antes && !prazo.hasExpired())
-            QTest::qWait(10);
-    }
+    void imprime(int resposta = 1) { imprimePorTecla(resposta); }
     // The codes printed at x 0 from y 50 down on page `p` of the preview.
     static QStringList codigos(int p)
     {

@@ -1,0 +1,195 @@
+#include "reports/stock/ImprimeInventario.h"
+
+#include "common/Arredondamento.h"
+#include "common/Mensagens.h"
+#include "platform/Sessao.h"
+#include "report/FormataValor.h"
+#include "reports/partners/FolhaParceiros.h"
+
+namespace RelStock {
+
+using RelParceiros::FolhaParceiros;
+
+namespace {
+
+// The map's header: the standard one in size 10, the body then in size 8.
+class FolhaInventario : public FolhaParceiros {
+public:
+    using FolhaParceiros::FolhaParceiros;
+
+protected:
+    void header(int pagina) override
+    {
+        sessao().TamanhoLetra = 10;
+        cabecalhoPadrao(pagina);
+        sessao().TamanhoLetra = 8;
+    }
+};
+
+// The list's header: the top in size 8, the rules in size 10, the headings in 8.
+class FolhaZero : public FolhaParceiros {
+public:
+    using FolhaParceiros::FolhaParceiros;
+
+protected:
+    void header(int pagina) override
+    {
+        sessao().TamanhoLetra = 8;
+        cabecalhoTopo(pagina);
+        sessao().TamanhoLetra = 10;
+        regraCabecalho(35);
+        sessao().TamanhoLetra = 8;
+        titulosColunas();
+        sessao().TamanhoLetra = 10;
+        regraCabecalho(45);
+        sessao().TamanhoLetra = 8;
+    }
+};
+
+// A quantity of the map: whole, four decimals, "," and "." whatever the
+// program's separators, in 18 characters.
+QString quantidade(double q)
+{
+    return FormataValor(Arredonda(Currency::fromDouble(q), 0), 4, 2, 3, QStringLiteral(","), QStringLiteral("."));
+}
+
+QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
+}
+
+void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
+{
+    RelParceiros::imprimeListagem([&](int destino) {
+        const Currency f = factorAgravamento();
+        if (!haProdutosDesde(s.proIni)) {
+            MsgBox(QStringLiteral("Não existem Produtos "));
+            return;
+        }
+        const Consulta c = consultaInventario(s);
+        ListingRows linhas(c.sql, c.binds);
+        const bool valores = !o.semValores;
+        QString legenda1, legenda2;
+        if (o.legendas == OpcoesInventario::Legendas::Normal) {
+            legenda1 = QStringLiteral("V. P.M.C");
+            legenda2 = QStringLiteral("V. P.Tabela");
+        } else if (o.legendas == OpcoesInventario::Legendas::Valor) {
+            legenda1 = legenda2 = QStringLiteral("Valor");
+        }
+        QList<FolhaParceiros::Cabecalho> cab{{5, QStringLiteral("Codigo")}, {44, QStringLiteral("Descrição")}};
+        if (o.quantidade)
+            cab.append({120, QStringLiteral("Exist.")});
+        if (valores && o.custo)
+            cab.append({150, legenda1});
+        if (valores && o.tabela)
+            cab.append({180, legenda2});
+        FolhaInventario folha(destino, QStringLiteral("Mapa de Inventário"), 48, cab);
+        if (!folha.comeca())
+            return;
+        Currency totalCusto, totalTabela;
+        const int codigo = linhas.column(QStringLiteral("codigo"));
+        const int nome = linhas.column(QStringLiteral("nome"));
+        const int stock = linhas.column(QStringLiteral("stock"));
+        const int precMedio = linhas.column(QStringLiteral("prec_medio"));
+        const int ptab = linhas.column(QStringLiteral("ptab"));
+        while (linhas.next()) {
+            if (!folha.line())
+                return;
+            const double st = linhas.value(stock).toDouble();
+            sessao().TamanhoLetra = 8;
+            folha.text(0, linhas.text(codigo));
+            // the surcharge multiplies the quantity when the table values are asked for
+            if (o.quantidade)
+                folha.text(100, quantidade(o.tabela ? st * f.toDouble() : st));
+            if (!linhas.value(nome).isNull())
+                folha.text(39, linhas.text(nome));
+            const Currency custo = Currency::fromDb(linhas.value(precMedio)) * st;
+            const Currency tabela = (Currency::fromDb(linhas.value(ptab)) * st) * f.toDouble();
+            if (valores && o.custo)
+                folha.text(140, valor(custo));
+            if (valores && o.tabela)
+                folha.text(170, valor(tabela));
+            totalCusto += custo;
+            totalTabela += tabela;
+            folha.advance();
+        }
+        // The lines after the products stay on the product lines' page, unless
+        // the paper is too short for them.
+        const bool curto = folha.breakDepth() < 265;
+        auto cabe = [&] { return !curto || folha.line(); };
+        auto linhaExistencia = [&](const Existencia& e, const QString& texto) {
+            sessao().TamanhoLetra = 8;
+            if (o.quantidade)
+                folha.text(100, quantidade(e.quantidade));
+            folha.text(39, texto);
+            if (valores && o.custo)
+                folha.text(140, valor(e.custo));
+            if (valores && o.tabela)
+                folha.text(170, valor(e.venda));
+            totalCusto += e.custo;
+            totalTabela += e.venda;
+        };
+        if (o.molduras) {
+            const Existencia e = moldurasEmStock(o.dataBD);
+            if (!cabe())
+                return;
+            linhaExistencia(e, QStringLiteral("Molduras em Stock "));
+        }
+        if (o.envelopes) {
+            const Existencia e = envelopesEmStock(o.dataBD);
+            folha.advance();
+            if (!cabe())
+                return;
+            linhaExistencia(e, QStringLiteral("Envelopes em Stock "));
+        }
+        folha.advance(6);
+        if (valores) {
+            if (!cabe())
+                return;
+            folha.text(80, QStringLiteral("TOTAIS......."));
+            if (o.custo)
+                folha.text(140, valor(totalCusto));
+            if (o.tabela)
+                folha.text(170, valor(totalTabela));
+        }
+        folha.finish();
+    });
+}
+
+void imprimeZero(const SelecaoZero& s)
+{
+    RelParceiros::imprimeListagem([&](int destino) {
+        const Consulta c = consultaZero(s);
+        ListingRows linhas(c.sql, c.binds);
+        FolhaZero folha(destino, QStringLiteral("Listagem de Prod em Falta na Loja"), 58,
+                        {{0, QStringLiteral("Produto")},
+                         {30, QStringLiteral("Descrição do Produto")},
+                         {120, QStringLiteral("Exis.Arm")},
+                         {150, QStringLiteral("Exis.Loja")}});
+        folha.busyCursor = false;
+        if (!folha.comeca())
+            return;
+        const int codigo = linhas.column(QStringLiteral("codigo"));
+        const int nome = linhas.column(QStringLiteral("nome"));
+        const int daFamilia = linhas.column(QStringLiteral("daFamilia"));
+        const int origem = linhas.column(QStringLiteral("origem"));
+        const int destinoLoja = linhas.column(QStringLiteral("destino"));
+        while (linhas.next()) {
+            // the page test comes before every product read, printed or not
+            if (!folha.line())
+                return;
+            if (!linhas.value(daFamilia).toBool())
+                continue;
+            const double o = linhas.value(origem).toDouble();
+            const double d = linhas.value(destinoLoja).toDouble();
+            if (!emFaltaNaLoja(o, d))
+                continue;
+            folha.text(0, linhas.text(codigo));
+            folha.text(30, linhas.text(nome).left(40));
+            folha.text(120, TextoSimples4(o));
+            folha.text(150, TextoSimples4(d));
+            folha.advance();
+        }
+        folha.finish();
+    });
+}
+
+}

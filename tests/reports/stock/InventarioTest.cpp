@@ -1,0 +1,316 @@
+// The stock of every product in one statement against StockProduto, and the
+// inventory map and the list of products missing from the shop read back
+// from the recorder, opened from their menu items.
+#include "common/Alert.h"
+#include "common/EDatas.h"
+#include "platform/Db.h"
+#include "platform/Sessao.h"
+#include "report/GravadorImpressao.h"
+#include "report/WEcran.h"
+#include "reports/stock/WMapaInv.h"
+#include "stock/Stock.h"
+#include "support/Escriturario.h"
+#include "Listagens.h"
+#include "support/Fixtures.h"
+#include "app/ProgramaInteiro.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+using namespace Escriturario;
+using namespace RelStock;
+
+namespace {
+
+QString codigo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
+
+void stock(int produto, const QString& armazem, double qea, double qsa)
+{
+    db().exec("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values (?, ?, ?, ?, 0, 0, 0)",
+              {codigo(produto), armazem, qea, qsa});
+}
+
+class StockProdutosTest : public DbTest {};
+
+TEST_F(StockProdutosTest, EqualsStockProdutoForEveryProduct)
+{
+    stock(1, "001", 10, 2.5);
+    stock(1, "002", 3.3, 0.1);
+    stock(1, "03 ", 0.1, 0.2);
+    stock(2, "002", 0.3, 0.1);
+    db().exec("update proacu set qsa = qsa + 0.2 where produto = ?", {codigo(2)});
+    for (const QString& armazem : {QString(), QString("002"), QString(" 002"), QString("03"), QString("009")}) {
+        QVariantList binds;
+        const QString sql = StockProdutos(armazem, binds);
+        QMap<QString, double> conjunto;
+        QSqlQuery q = db().exec(sql, binds);
+        while (db().next(q))
+            conjunto[q.value("produto").toString()] = q.value("stock").toDouble();
+        for (int p : {1, 2, 3}) {
+            SCOPED_TRACE(armazem.toStdString() + " / " + std::to_string(p));
+            EXPECT_DOUBLE_EQ(conjunto.value(codigo(p), 0.0), StockProduto(codigo(p), armazem));
+        }
+    }
+    QVariantList binds;
+    EXPECT_DOUBLE_EQ(db().scalar("select stock from (" + StockProdutos("", binds) + ") where produto = ?",
+                                 {codigo(2)}).toDouble(), 0.0);
+}
+
+class InventarioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m = entra(prog);
+        ASSERT_TRUE(m);
+        Alert::limpaTeste();
+        sessao().TipoPapel = 3;
+        sessao().SepMilhar = ".";
+        sessao().SepDecimal = ",";
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')");
+    }
+    void TearDown() override
+    {
+        fechaFilha(sub);
+        Alert::limpaTeste();
+        db().setFailureHook({});
+    }
+    void produto(int n, const QVariant& nome, const QVariant& prec = {}, const QVariant& ptab = {},
+                 const QVariant& familia = {})
+    {
+        db().exec("insert into produto (Codigo, NOME, prec_medio, PTab, FAMILIA, Contador) values (?, ?, ?, ?, ?, 0)",
+                  {codigo(n), nome, prec, ptab, familia});
+    }
+    template <class W>
+    W* abre(const char* item)
+    {
+        sub = abreDoMenu(m, item);
+        if (!sub)
+            return nullptr;
+        return qobject_cast<W*>(sub->widget());
+    }
+    void imprime(int resposta = 1) { imprimePorTecla(resposta); }
+    // The texts at depth y of page p, left to right as "text@x" (trimmed).
+    static QStringList em(const GravadorImpressao& g, int p, int y)
+    {
+        QList<std::pair<int, QString>> l;
+        for (const GravadorImpressao::Item& i : g.daPagina(p))
+            if (i.op.tipo == OperacaoImp::Texto && int(i.op.y) == y)
+                l.append({int(i.op.x), i.op.texto.trimmed()});
+        std::stable_sort(l.begin(), l.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        QStringList out;
+        for (auto& [x, t] : l)
+            out << QStringLiteral("%1@%2").arg(t).arg(x);
+        return out;
+    }
+
+    Programa prog;
+    AWMain* m = nullptr;
+    QMdiSubWindow* sub = nullptr;
+};
+
+TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
+{
+    db().exec("update configura set p_agrava = 25");
+    if (db().scalar("select count(*) from configura").toInt() == 0)
+        db().exec("insert into configura (p_agrava) values (25)");
+    produto(1, "ROLO", 1.5, 4.0);
+    stock(1, "001", 6, 0);
+    stock(1, "002", 5, 1);
+    db().exec("insert into molduras (numero, data, situacao, facturado, total, totalcusto) values "
+              "('1', '2026-12-01', 'P', 0, 40, 15), ('2', '2026-12-12', 'P', 0, 25, 10), "
+              "('3', '2026-12-13', 'P', 0, 99, 99), ('4', '2026-12-01', 'A', 0, 99, 99)");
+    db().exec("insert into envelopes (data, processado, facturado, quant, pmc, punit) values "
+              "('2026-12-01', 'S', 0, 2, 0.75, 2), ('2026-12-02', 'S', 0, 3, 1, 2.5), "
+              "('2026-12-12', 'S', 0, 1, 0.5, 1), ('2026-12-02', 'N', 0, 9, 9, 9)");
+    auto* w = abre<WMapaInv>("d0302");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ProIni->text(), codigo(1));
+    EXPECT_EQ(w->DProFim->text(), "ROLO");
+    EXPECT_TRUE(w->Vazio->isChecked());
+    EXPECT_TRUE(w->Todos_Pro->isHidden());
+    w->DatEmissao->setConteudo("12-12-2026");
+    GravadorImpressao g;
+    w->Command2->setFocus();
+    imprime();
+    ASSERT_EQ(g.documentos, 1);
+    EXPECT_EQ(em(g, 1, 10), QStringList{"--------->  Mapa de Inventário  <--------@48"});
+    EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120", "@150", "@180"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@0", "ROLO@39", "13.0000@100", "15,00@140", "50,00@170"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{"Molduras em Stock@39", "2.0000@100", "25,00@140", "65,00@170"}));
+    EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3.0000@100", "5,00@140", "12,50@170"}));
+    EXPECT_EQ(em(g, 1, 64), (QStringList{"TOTAIS.......@80", "45,00@140", "127,50@170"}));
+
+    // VPTabela unticked: the bare stock, no table column
+    w->VPTabela->setChecked(false);
+    w->Normal->setChecked(true);
+    w->Command2->setFocus();
+    imprime();
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@0", "ROLO@39", "10.0000@100", "15,00@140"}));
+    EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120", "V. P.M.C@150"}));
+
+    // no values: no captions, values nor totals; the quantities stay
+    w->SemValores->setChecked(true);
+    w->CalcMold->setChecked(false);
+    w->Command2->setFocus();
+    imprime();
+    EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@0", "ROLO@39", "10.0000@100"}));
+    // without the frames line the envelopes line stands 8 mm below the product
+    EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3.0000@100"}));
+    EXPECT_TRUE(em(g, 1, 64).isEmpty());
+
+    // one warehouse's stock
+    w->SemValores->setChecked(false);
+    QTest::mouseClick(w->Todos_Arm, Qt::LeftButton, {}, QPoint(6, w->Todos_Arm->height() / 2));
+    EXPECT_EQ(foco(), w->ArmazemC);
+    escreve("2");
+    w->Command2->setFocus();
+    EXPECT_EQ(w->ArmazemD->text(), "ARMAZEM");
+    imprime();
+    EXPECT_EQ(em(g, 1, 50).value(2), "4.0000@100");
+
+    // half a page: neither the products nor the lines after them pass its depth
+    {
+        Transaction tx;
+        for (int i = 2; i <= 21; ++i)
+            produto(i, QStringLiteral("PRODUTO %1").arg(i));
+        tx.commit();
+    }
+    sessao().TipoPapel = 4;
+    w->ProFim->setText(codigo(21));
+    w->Command2->setFocus();
+    imprime();
+    EXPECT_EQ(g.paginas, 2);
+    for (const GravadorImpressao::Item& i : g.itens)
+        EXPECT_LE(i.op.y, 130) << i.op.texto.toStdString();
+    ASSERT_FALSE(em(g, 2, 50).isEmpty());
+    EXPECT_EQ(em(g, 2, 50).first(), "Envelopes em Stock@39");  // the frames line was unticked above
+}
+
+TEST_F(InventarioTest, TheRangeIsProposedAtEveryActivationOnly)
+{
+    produto(1, "ROLO");
+    produto(2, "PILHA");
+    produto(3, "ALBUM");
+    auto* w = abre<WMapaInv>("d0302");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ProFim->text(), codigo(3));
+    substitui(w->ProFim, "2");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->ProFim->text(), codigo(2));
+    // a question and a lookup over the window leave the typed range
+    Alert::respostasDeTeste({0});
+    Pergunta("Imprimir", "?", "Ecran", "Impressora");
+    QTimer::singleShot(0, [] {
+        if (QWidget* p = QApplication::activeModalWidget())
+            for (QPushButton* b : p->findChildren<QPushButton*>())
+                if (b->objectName() == "Cancelar")
+                    b->click();
+    });
+    clica(w->P1);
+    QTest::qWait(50);
+    EXPECT_EQ(w->ProFim->text(), codigo(2));
+    // another child, then back: the range again
+    QMdiSubWindow* outra = abreItem(m, "d0301");
+    ASSERT_TRUE(outra && outra != sub);
+    m->mdi()->setActiveSubWindow(sub);
+    QTest::qWait(50);
+    EXPECT_EQ(w->ProFim->text(), codigo(3));
+    EXPECT_EQ(w->DProFim->text(), "ALBUM");
+    fechaFilha(outra);
+}
+
+TEST_F(InventarioTest, MissingFromTheShop)
+{
+    struct Caso {
+        double armazem, loja;
+        const char* textoArmazem;
+        const char* textoLoja;
+    };
+    const Caso casos[] = {
+        {3, 0, "3", "0"}, {4, -1.5, "4", "-1.5"}, {0.75, 0, ".75", "0"},
+        {2, 0.5, nullptr, nullptr}, {0, -2, nullptr, nullptr}, {-1, -1, nullptr, nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        produto(n, QStringLiteral("PRODUTO %1 COM UM NOME MUITO COMPRIDO PARA A COLUNA").arg(char('Z' - n)), {}, {},
+                "001");
+        stock(n, "002", c.armazem, 0);
+        stock(n, "001", c.loja, 0);
+    }
+    auto* w = abre<WLisZero>("d0308");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ArmazemDO->text(), "ARMAZEM");
+    EXPECT_EQ(w->ArmazemDD->text(), "LOJA");
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    GravadorImpressao g;
+    w->Command2->setFocus();
+    imprime();
+    ASSERT_EQ(g.documentos, 1);
+    EXPECT_EQ(em(g, 1, 10), QStringList{"--------->  Listagem de Prod em Falta na Loja  <--------@58"});
+    EXPECT_EQ(em(g, 1, 40), (QStringList{"Produto@0", "Descrição do Produto@30", "Exis.Arm@120", "Exis.Loja@150"}));
+    int y = 50;
+    n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        if (!c.textoArmazem)
+            continue;
+        const QString nome = QStringLiteral("PRODUTO %1 COM UM NOME MUITO COMPRIDO PARA A COLUNA").arg(char('Z' - n));
+        EXPECT_EQ(em(g, 1, y), (QStringList{codigo(n) + "@0", nome.left(40).trimmed() + "@30",
+                                            QString(c.textoArmazem) + "@120", QString(c.textoLoja) + "@150"}));
+        y += 4;
+    }
+    EXPECT_TRUE(em(g, 1, y).isEmpty());
+
+    // name order: the names run backwards
+    QTest::mouseClick(w->OrdNom, Qt::LeftButton, {}, QPoint(6, w->OrdNom->height() / 2));
+    w->Command2->setFocus();
+    imprime();
+    EXPECT_EQ(em(g, 1, 50).first(), codigo(3) + "@0");
+
+    // both fields blank: the header only
+    w->ArmazemO->clear();
+    w->ArmazemD->clear();
+    w->Command2->setFocus();
+    const int antes = g.documentos;
+    imprime();
+    EXPECT_EQ(g.documentos, antes + 1) << prog.rec.textos().join('|').toStdString();
+    EXPECT_TRUE(em(g, 1, 50).isEmpty()) << em(g, 1, 50).join('|').toStdString();
+    // Todos_Fam unticked with Fam blank: the header only
+    w->ArmazemO->setText("002");
+    w->ArmazemD->setText("001");
+    w->Todos_Fam->setChecked(false);
+    w->Command2->setFocus();
+    imprime();
+    EXPECT_EQ(g.paginas, 1);
+    EXPECT_TRUE(em(g, 1, 50).isEmpty());
+}
+
+TEST_F(InventarioTest, AnAbsentProposedWarehouseIsToldOnceAndAFailureLeavesNoDocument)
+{
+    db().exec("delete from armazem where CODIGO = '002'");
+    auto* w = abre<WLisZero>("d0308");
+    ASSERT_TRUE(w);
+    QTest::qWait(50);
+    EXPECT_EQ(prog.rec.textos(), QStringList{"Armazem Inexistente !"});
+    EXPECT_EQ(w->ArmazemO->text(), "");
+
+    produto(1, "ROLO");
+    prog.rec.clear();
+    GravadorImpressao g;
+    db().setFailureHook([](const QString& sql) { return sql.contains("listagem_") && sql.contains("proacu"); });
+    w->Command2->setFocus();
+    imprime();
+    db().setFailureHook({});
+    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(g.documentos, 0);
+}
+
+}
