@@ -141,6 +141,29 @@ QString createSql(const Tabela& t, const QString& schema)
 }
 
 namespace {
+QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)
+{
+    QStringList cs;
+    for (const QString& c : i.campos)
+        cs << quoted(c);
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome), quoted(t.nome),
+             cs.join(QLatin1String(", ")));
+}
+
+// The work tables of the connection, created on it once.
+void criaTemporarias(Db& db)
+{
+    const QString schema = QStringLiteral("temp");
+    for (const Tabela& t : tabelas()) {
+        if (!t.temporaria)
+            continue;
+        db.exec(createSql(t, schema).replace(QLatin1String("CREATE TABLE"), QLatin1String("CREATE TABLE IF NOT EXISTS")));
+        for (const Indice& i : t.indices)
+            db.exec(indiceSql(t, i, schema));
+    }
+}
+
 // Creates what is missing in the file `f` (tables, columns added since a table
 // was made, indexes), or with `cria` false only looks. Returns whether
 // anything was missing.
@@ -157,7 +180,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
     }
     bool falta = false;
     for (const Tabela& t : tabelas()) {
-        if (t.ficheiro != f)
+        if (t.ficheiro != f || t.temporaria)
             continue;
         if (!tabelasExistentes.contains(t.nome.toLower())) {
             falta = true;
@@ -188,12 +211,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
             falta = true;
             if (!cria)
                 return true;
-            QStringList cs;
-            for (const QString& c : i.campos)
-                cs << quoted(c);
-            db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
-                        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome),
-                             quoted(t.nome), cs.join(QLatin1String(", "))));
+            db.exec(indiceSql(t, i, schema));
         }
     }
     return falta;
@@ -213,6 +231,7 @@ void ensureAttached(Db& db, DbFile f)
 
 void ensure(Db& db)
 {
+    criaTemporarias(db);
     // Looking needs no lock: a station whose files are complete opens them
     // even while another station holds a long posting.
     bool falta = completaFicheiro(db, DbFile::Principal, false);

@@ -70,6 +70,9 @@ QList<Janela> janelas()
         {"info", "", "", {}, false},
         {"d0105", "", "", {}, false},
         {"d0201", "", "", {}, false},
+        {"d0102", "", "", {}, false},
+        {"d0204", "", "", {}, false},
+        {"d0205", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
     };
 }

@@ -23,6 +23,7 @@ inline const Item Itens[] = {
     {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
     {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
+    {"d0102", "WDiaCli"},     {"d0204", "WDiaFor"},     {"d0205", "WLisPagFor"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

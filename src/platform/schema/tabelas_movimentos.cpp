@@ -40,7 +40,11 @@ Tabela movcli()
                  texto(QStringLiteral("contribcli"))};
     t.indices = {{QStringLiteral("movcli_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, false},
                  {QStringLiteral("movcli_T"), {QStringLiteral("Tipo")}, false},
-                 {QStringLiteral("movcli_C_d"), {QStringLiteral("Cliente"), QStringLiteral("Data")}, false}};
+                 {QStringLiteral("movcli_C_d"), {QStringLiteral("Cliente"), QStringLiteral("Data")}, false},
+                 // the journal: a date range in date, type and number order
+                 {QStringLiteral("movcli_D_t_n"),
+                  {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                  false}};
     return t;
 }
 
@@ -53,7 +57,11 @@ Tabela movfor()
     t.campos += {texto(QStringLiteral("ivatab1"), 2, true), real(QStringLiteral("ivatax1"))};
     for (int i = 1; i <= 4; ++i)
         t.campos += {moeda(QStringLiteral("IvaInc%1").arg(i)), moeda(QStringLiteral("IvaVal%1").arg(i))};
-    t.indices = {{QStringLiteral("MovFor_f_d"), {QStringLiteral("Fornecedor"), QStringLiteral("Data")}, false}};
+    t.indices = {{QStringLiteral("MovFor_f_d"), {QStringLiteral("Fornecedor"), QStringLiteral("Data")}, false},
+                 // the journal: a date range in date, type and number order
+                 {QStringLiteral("movfor_D_t_n"),
+                  {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                  false}};
     return t;
 }
 

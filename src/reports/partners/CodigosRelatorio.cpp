@@ -23,6 +23,25 @@ DescricaoCodigo descricao(const QString& tabela, const QString& codigo, const QS
     d.largurasPesquisa = {8, 50};
     return d;
 }
+
+DescricaoCodigo tipoMovimento()
+{
+    DescricaoCodigo d = descricao(QStringLiteral("tipo_mov"), QStringLiteral("codigo"), QStringLiteral("Descricao"), 0,
+                                  QStringLiteral("Tipo de Movimento Inexistente!"),
+                                  QStringLiteral("Pesquisa de Tipos de Movimento"), QStringLiteral("descricao"),
+                                  QStringLiteral("Descrição"));
+    d.largurasPesquisa = {3, 50};
+    return d;
+}
+
+DescricaoCodigo produto()
+{
+    DescricaoCodigo d = descricao(QStringLiteral("produto"), QStringLiteral("Codigo"), QStringLiteral("NOME"), 15,
+                                  QStringLiteral("Produto Inexistente !"), QStringLiteral("Pesquisa de Produtos"),
+                                  QStringLiteral("nome"), QStringLiteral("Nome do Produto"));
+    d.largurasPesquisa = {15, 50};
+    return d;
+}
 }
 
 const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
@@ -47,6 +66,10 @@ const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
         descricao(QStringLiteral("situacao"), QStringLiteral("codigo"), QStringLiteral("Descricao"), 0,
                   QStringLiteral("Situacao Inexistente"), QStringLiteral("Pesquisa da Tabela de Situações"),
                   QStringLiteral("descricao"), desc),
+        // the journals' type boxes: sought as typed, listed 3 and 50 wide
+        tipoMovimento(),
+        // the settlement's product box: 15 wide
+        produto(),
     };
     return tipos[int(tipo)];
 }

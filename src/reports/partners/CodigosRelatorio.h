@@ -9,7 +9,8 @@
 
 namespace RelParceiros {
 
-enum class TipoCodigo { Cliente, Fornecedor, FamiliaCliente, FamiliaFornecedor, CodigoPostal, Situacao };
+enum class TipoCodigo { Cliente, Fornecedor, FamiliaCliente, FamiliaFornecedor, CodigoPostal, Situacao,
+                        TipoMovimento, Produto };
 
 struct DescricaoCodigo {
     QString tabela;

@@ -35,4 +35,13 @@ void FolhaParceiros::cabecalhoPadrao(int pagina) const
     textAt(45, 0, tracos);
 }
 
+void FolhaParceiros::header(int pagina)
+{
+    if (letraCabecalho > 0)
+        sessao().TamanhoLetra = letraCabecalho;
+    cabecalhoPadrao(pagina);
+    if (letraCorpo > 0)
+        sessao().TamanhoLetra = letraCorpo;
+}
+
 }

@@ -28,8 +28,13 @@ public:
     // the column headings.
     void cabecalhoPadrao(int pagina) const;
 
+    // The font size the header is printed in (0: the size the listing left)
+    // and the size it leaves for the body (0: the header's own).
+    double letraCabecalho = 0;
+    double letraCorpo = 0;
+
 protected:
-    void header(int pagina) override { cabecalhoPadrao(pagina); }
+    void header(int pagina) override;
 
 private:
     QString m_titulo;

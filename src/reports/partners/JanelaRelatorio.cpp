@@ -1,5 +1,7 @@
 #include "reports/partners/JanelaRelatorio.h"
 
+#include "common/Controlos.h"
+#include "common/EDatas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "janelas/WPesqTabelas.h"
@@ -8,9 +10,12 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 namespace RelParceiros {
 
@@ -29,6 +34,28 @@ JanelaRelatorio::JanelaRelatorio(QWidget* parent) : SubJanela(parent)
 }
 
 void JanelaRelatorio::navega() { NavegaCampos(this); }
+
+QLabel* JanelaRelatorio::rotuloDescricao(QWidget* pai, const QString& nome, int caracteres)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres);
+    return l;
+}
+
+QHBoxLayout* JanelaRelatorio::periodo(EDatas*& inicio, EDatas*& fim)
+{
+    auto* l = new QHBoxLayout;
+    for (auto [data, nome, titulo] : {std::tuple{&inicio, "DataIni", "Data Inicial"}, {&fim, "DataFim", "Data Final"}}) {
+        *data = new EDatas(this);
+        (*data)->setObjectName(QLatin1String(nome));
+        (*data)->setDataSys(true);
+        setTag(*data, QStringLiteral("1"));
+        l->addWidget(moldura(QString::fromUtf8(titulo), *data, this));
+    }
+    return l;
+}
 
 void JanelaRelatorio::ligaCodigo(QLineEdit* codigo, QWidget* descricao, QPushButton* botao, TipoCodigo tipo,
                                  Falta falta)
@@ -99,6 +126,8 @@ void JanelaRelatorio::saiCodigo(const Campo& c)
     }
     if (!r.existe) {
         MsgBox(descricaoCodigo(c.tipo).mensagem);
+        if (c.falta == Falta::MantemCodigo)
+            return;
         c.codigo->clear();
         if (c.falta == Falta::LimpaDescricao)
             mostraDescricao(c.descricao, {});

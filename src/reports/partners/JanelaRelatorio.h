@@ -10,7 +10,10 @@
 
 #include <QList>
 
+class EDatas;
 class QCheckBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,8 +26,9 @@ public:
 
 protected:
     // What the windows differ in when a code is not in its table: the lists
-    // keep the description as it was, the statements and journals empty it.
-    enum class Falta { MantemDescricao, LimpaDescricao };
+    // keep the description as it was, the statements and journals empty it;
+    // the settlement's product box keeps the code and lets the focus go on.
+    enum class Falta { MantemDescricao, LimpaDescricao, MantemCodigo };
 
     // A code field of `tipo` with its description box (or label) and lookup
     // button (either may be null).
@@ -37,6 +41,12 @@ protected:
     void ligaOrdem(QCheckBox* porCodigo, QCheckBox* porNome);
     // Installs the Enter/Esc walk once the controls exist.
     void navega();
+
+    // A description label with a border, `caracteres` wide.
+    QLabel* rotuloDescricao(QWidget* pai, const QString& nome, int caracteres);
+    // The period: `DataIni` in "Data Inicial" beside `DataFim` in "Data
+    // Final", both today at each showing and stops of the walk.
+    QHBoxLayout* periodo(EDatas*& inicio, EDatas*& fim);
 
     bool eventFilter(QObject* o, QEvent* e) override;
 
