@@ -2,6 +2,7 @@
 // 930 pages), beside the bare query that feeds it stepped to its end. Other
 // stations' commits wait while the listing's query reads, so the listing
 // should stay near the query: the ratio is printed.
+#include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -41,58 +42,24 @@ void criaClientes()
                    QString::number(i % 12 + 1).rightJustified(3, QLatin1Char('0')), QString::number(210000000 + i)});
     tx.commit();
 }
-
-double mediana(const std::function<void()>& f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < Rondas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        v.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 }
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumora"));
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
-    sessao().TipoPapel = 3;
-    int avisos = 0;
-    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
+    Medida::Bancada bancada(argc, argv);
+    const int& avisos = bancada.avisos;
     criaClientes();
 
     SelecaoLista s;
     s.porNome = true;
     const ConsultaLista c = consultaLista(Parceiro::Cliente, s);
     int linhas = 0;
-    const double consulta = mediana([&] {
-        QSqlQuery q = db().exec(c.sql, c.binds);
-        linhas = 0;
-        while (db().next(q))
-            ++linhas;
-    });
+    const double consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
     int paginas = 0;
-    const double lista = mediana([&] {
-        Alert::respostasDeTeste({1});
-        imprimeLista(Parceiro::Cliente, s);
-        paginas = estadoImpressao().TotalPaginas;
-        if (WEcran* e = WEcran::aberta())
-            e->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    Alert::limpaTeste();
+    const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeLista(Parceiro::Cliente, s); }); });
     std::printf("%d customers, by name, median of %d runs\n", Clientes, Rondas);
     std::printf("  bare query stepped to its end:   %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %d notices)\n", lista, paginas, avisos);
     std::printf("  ratio list / query:              %9.2f\n", lista / consulta);
-    Db::closeMain();
     return 0;
 }

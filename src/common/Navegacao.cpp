@@ -23,6 +23,7 @@ namespace {
 const char* const TagProp = "tag";
 const char* const NavProp = "lumora_navega";
 const char* const ZerosProp = "lumora_zeros";
+const char* const SemSeleccaoProp = "lumora_sem_seleccao";
 
 struct Registo {
     QPointer<QWidget> janela;
@@ -166,6 +167,8 @@ public:
 
     static void seleccionaAoEntrar(QWidget* w)
     {
+        if (w->property(SemSeleccaoProp).toBool())
+            return;
         QPointer<QWidget> p(w);
         // after the focus change has settled (a mouse click would undo it)
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
@@ -309,6 +312,8 @@ QWidget* navega(QWidget* janela, QWidget* focado, int tecla)
     }
     return nullptr;
 }
+
+void setSemSeleccao(QLineEdit* campo) { campo->setProperty(SemSeleccaoProp, true); }
 
 void setPreencheZeros(QLineEdit* campo, int largura)
 {

@@ -35,6 +35,8 @@ QWidget* navega(QWidget* janela, QWidget* focado, int tecla);
 
 // A code field: when it is left, its text is filled on the left with "0" to `largura`.
 void setPreencheZeros(QLineEdit* campo, int largura);
+// A field of a navigated window whose text is not selected when it is entered.
+void setSemSeleccao(QLineEdit* campo);
 
 // Selects the whole text of the focused control (nothing when it is blank).
 void SeleccionaTexto();

@@ -277,10 +277,16 @@ void Db::exigeTransacao(const QString& oQue) const
         throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
 }
 
-void Db::begin()
+void Db::begin(bool soTemporarias)
 {
     if (m_depth > 0) {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        ++m_depth;
+        return;
+    }
+    if (soTemporarias) {
+        // the connection's own tables: no shared file is locked
+        exec(QStringLiteral("BEGIN"));
         ++m_depth;
         return;
     }
@@ -342,7 +348,7 @@ void Db::rollback()
     }
 }
 
-Transaction::Transaction(Db& d) : m_db(d) { m_db.begin(); }
+Transaction::Transaction(Db& d, Alcance a) : m_db(d) { m_db.begin(a == Alcance::Temporarias); }
 
 Transaction::~Transaction()
 {

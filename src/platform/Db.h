@@ -62,7 +62,7 @@ public:
 
 private:
     friend class Transaction;
-    void begin();
+    void begin(bool soTemporarias = false);
     void commit();
     void rollback();
     void abre();
@@ -101,7 +101,11 @@ Erro erroFromSql(const QSqlError& e);
 // rollback undoes only its own writes. Destroyed without commit(): rolled back.
 class Transaction {
 public:
-    explicit Transaction(Db& d = Db::main());
+    // What an outermost guard writes: the shop's files, or only the
+    // connection's own work tables (Schema's `temporaria`), which needs
+    // neither the station's turn nor any file's write lock.
+    enum class Alcance { Ficheiros, Temporarias };
+    explicit Transaction(Db& d = Db::main(), Alcance a = Alcance::Ficheiros);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

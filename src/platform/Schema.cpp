@@ -168,6 +168,26 @@ bool indiceAntigo(const Tabela& t, const Indice& i, const QString& sqlGuardado)
            && !sqlGuardado.contains(QLatin1String("alfabetica"), Qt::CaseInsensitive);
 }
 
+QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)
+{
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome), quoted(t.nome),
+             camposIndice(t, i));
+}
+
+// The work tables of the connection, created on it once.
+void criaTemporarias(Db& db)
+{
+    const QString schema = QStringLiteral("temp");
+    for (const Tabela& t : tabelas()) {
+        if (!t.temporaria)
+            continue;
+        db.exec(createSql(t, schema).replace(QLatin1String("CREATE TABLE"), QLatin1String("CREATE TABLE IF NOT EXISTS")));
+        for (const Indice& i : t.indices)
+            db.exec(indiceSql(t, i, schema));
+    }
+}
+
 // Creates what is missing in the file `f` (tables, columns added since a table
 // was made, indexes), or with `cria` false only looks. Returns whether
 // anything was missing.
@@ -188,7 +208,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
     }
     bool falta = false;
     for (const Tabela& t : tabelas()) {
-        if (t.ficheiro != f)
+        if (t.ficheiro != f || t.temporaria)
             continue;
         if (!tabelasExistentes.contains(t.nome.toLower())) {
             falta = true;
@@ -224,9 +244,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
             // An index of names made in another order is made again in theirs.
             if (antigo)
                 db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, quoted(i.nome)));
-            db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
-                        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome),
-                             quoted(t.nome), camposIndice(t, i)));
+            db.exec(indiceSql(t, i, schema));
         }
     }
     return falta;
@@ -246,6 +264,7 @@ void ensureAttached(Db& db, DbFile f)
 
 void ensure(Db& db)
 {
+    criaTemporarias(db);
     // Looking needs no lock: a station whose files are complete opens them
     // even while another station holds a long posting.
     bool falta = completaFicheiro(db, DbFile::Principal, false);

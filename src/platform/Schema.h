@@ -52,6 +52,10 @@ struct Tabela {
     QList<Indice> indices;
     // Rows written when the table is created (e.g. a one-row configuration record).
     std::function<void(Db&)> criar;
+    // A work table of the connection's own: created empty, with its indexes,
+    // each time a connection opens, seen by no other station and gone when the
+    // connection closes (it shadows a shared table of the same name).
+    bool temporaria = false;
 };
 
 // Shorthands for declarations.

@@ -75,6 +75,10 @@ inline QString copiaTemporaria(const QString& n, const QString& select)
 // query that names one of its fields so ("rowid as RowId") would hide it.
 inline QString idCopia() { return QStringLiteral("_rowid_"); }
 
+// The statement whose rows tell how `select` would be run, one step a row
+// in its field "detail" (the indexes it searches with).
+inline QString planoConsulta(const QString& select) { return QStringLiteral("explain query plan ") + select; }
+
 // Drops the temporary table `n` (nothing when there is none).
 inline QString apagaTemporaria(const QString& n)
 {

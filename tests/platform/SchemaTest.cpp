@@ -23,6 +23,7 @@ struct TabelaEsperada {
     const char* nome;
     const char* campos; // "nome:T nome:I ..."
     QList<IndiceEsperado> indices;
+    bool temporaria = false; // a table of each connection, in its temporary schema
 };
 
 const QList<TabelaEsperada>& esperadas()
@@ -58,7 +59,8 @@ const QList<TabelaEsperada>& esperadas()
         {DbFile::Principal, "proacu", "produto:T armazem:T qea:R qsa:R vea:R vsa:R vetab:R",
          {{"proacu_P", "produto", false}, {"proacu_P_A", "produto armazem", true}}},
         {DbFile::HistPmc, "histpmc",
-         "produto:T fornecedor:T quant:R tipoproduto:T data:T pmc:R tipofact:T numfact:T destnum:I", {}},
+         "produto:T fornecedor:T quant:R tipoproduto:T data:T pmc:R tipofact:T numfact:T destnum:I",
+         {{"histpmc_data", "data", false}}},
         {DbFile::Principal, "transabal", "produto:T armazem:T AQuantE:R AQuantS:R PQuantE:R PQuantS:R",
          {{"transabal_P_A", "produto armazem", true}}},
         // customers and suppliers
@@ -99,12 +101,14 @@ const QList<TabelaEsperada>& esperadas()
          "record:I Cliente:T Data:T Tipo:T Numero:T Obs:T Valor:R descontov:R descontot:R totaliva:R "
          "TotalDoc:R TotalDocPmc:R Saldo:R Afecta:T DataVenc:T CondPag:I utilizador:T datahora:T nomecli:T "
          "moradacli:T Telefonecli:T contribcli:T",
-         {{"movcli_t_n", "Tipo Numero", true}, {"movcli_T", "Tipo", false}, {"movcli_C_d", "Cliente Data", false}}},
+         {{"movcli_t_n", "Tipo Numero", true}, {"movcli_T", "Tipo", false}, {"movcli_C_d", "Cliente Data", false},
+          {"movcli_D_t_n", "Data Tipo Numero", false}}},
         {DbFile::Principal, "movfor",
          "record:I Fornecedor:T Data:T Tipo:T Numero:T Obs:T Valor:R descontov:R descontot:R totaliva:R "
          "TotalDoc:R Saldo:R Afecta:T DataVenc:T CondPag:I utilizador:T ivatab1:T ivatax1:R IvaInc1:R "
          "IvaVal1:R IvaInc2:R IvaVal2:R IvaInc3:R IvaVal3:R IvaInc4:R IvaVal4:R",
-         {{"MovFor_f_d", "Fornecedor Data", false}, {"movfor_t_n", "Tipo Numero", false}}},
+         {{"MovFor_f_d", "Fornecedor Data", false}, {"movfor_t_n", "Tipo Numero", false},
+          {"movfor_D_t_n", "Data Tipo Numero", false}}},
         {DbFile::Principal, "movpro",
          "record:I produto:T nomep:T armazem:T data:T tipo:T numero:T afecta:T cliente:T fornecedor:T "
          "numforn:T obs:T quant:R ptabela:R pcusto:R punit:R desct:R descv:R ivac:T ivat:R ivai:R ivav:R "
@@ -144,9 +148,10 @@ const QList<TabelaEsperada>& esperadas()
         {DbFile::Principal, "HistTelefMold", "Numero:I Data:T Hora:T Descricao:T Insistencia:T", {}},
         {DbFile::Principal, "ConfiguraTelefMold", "Descricao:T Dias:T", {}},
         // supplier settlement
-        {DbFile::Principal, "transaf", "fornecedor:T nomef:T vcusto:R vvenda:R", {{"transaf_F", "fornecedor", true}}},
+        {DbFile::Principal, "transaf", "fornecedor:T nomef:T vcusto:R vvenda:R", {{"transaf_F", "fornecedor", true}},
+         true},
         {DbFile::Principal, "transap", "fornecedor:T produto:T quant:R vcusto:R vvenda:R",
-         {{"transap_F_P", "fornecedor produto", true}}},
+         {{"transap_F_P", "fornecedor produto", true}}, true},
         // lab work-queue planner
         {DbFile::Contadores, "ConfiguraContadores",
          "FilmesInicio11:T FilmesFim11:T FilmesInicio21:T FilmesFim21:T FilmesInicio17:T SlidesInicio11:T "
@@ -177,10 +182,16 @@ QString sqlKind(const QString& declared)
 }
 
 // column name (lower case) -> storage kind
-QMap<QString, QString> colunas(DbFile f, const QString& tabela)
+// The schema the table is in on the connection.
+QString esquema(const TabelaEsperada& e)
+{
+    return e.temporaria ? QStringLiteral("temp") : DbFiles::schemaName(e.ficheiro);
+}
+
+QMap<QString, QString> colunas(const QString& esquema, const QString& tabela)
 {
     QMap<QString, QString> out;
-    QSqlQuery q = db().exec(QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(DbFiles::schemaName(f), tabela));
+    QSqlQuery q = db().exec(QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(esquema, tabela));
     while (q.next())
         out.insert(q.value(1).toString().toLower(), sqlKind(q.value(2).toString()));
     return out;
@@ -193,9 +204,8 @@ struct IndiceReal {
 };
 
 // index name (lower case) -> table, columns (lower case) and uniqueness
-QMap<QString, IndiceReal> indices(DbFile f)
+QMap<QString, IndiceReal> indices(const QString& s)
 {
-    const QString s = DbFiles::schemaName(f);
     QMap<QString, IndiceReal> out;
     QStringList nomes;
     {
@@ -225,7 +235,7 @@ TEST(Schema, FreshFilesHoldEveryTableWithItsColumnsAndIndexes)
     TempDb t;
     for (const TabelaEsperada& e : esperadas()) {
         SCOPED_TRACE(e.nome);
-        const QMap<QString, QString> cols = colunas(e.ficheiro, QLatin1String(e.nome));
+        const QMap<QString, QString> cols = colunas(esquema(e), QLatin1String(e.nome));
         if (cols.isEmpty()) {
             ADD_FAILURE() << "missing from " << DbFiles::fileName(e.ficheiro).toStdString();
             continue;
@@ -235,7 +245,7 @@ TEST(Schema, FreshFilesHoldEveryTableWithItsColumnsAndIndexes)
             ASSERT_TRUE(cols.contains(nome)) << nome.toStdString();
             EXPECT_EQ(cols.value(nome), c.section(QLatin1Char(':'), 1)) << nome.toStdString();
         }
-        const QMap<QString, IndiceReal> idx = indices(e.ficheiro);
+        const QMap<QString, IndiceReal> idx = indices(esquema(e));
         for (const IndiceEsperado& i : e.indices) {
             SCOPED_TRACE(i.nome);
             const QString n = QString::fromLatin1(i.nome).toLower();

@@ -197,7 +197,11 @@ protected:
             db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
                       {QString::fromLatin1(l[0]), l[1] ? QVariant(QString::fromLatin1(l[1])) : QVariant()});
     }
-    static int copiasAbertas() { return db().scalar("select count(*) from sqlite_temp_master").toInt(); }
+    // the listings' copies among the connection's temporary tables (its work tables are there too)
+    static int copiasAbertas()
+    {
+        return db().scalar("select count(*) from sqlite_temp_master where type = 'table' and name like 'listagem%'").toInt();
+    }
 };
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -19,6 +20,15 @@ inline void clica(QAbstractButton* b)
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// A click on a check box's square (a click in the middle of a wide box may
+// miss its text).
+inline void marca(QCheckBox* c)
+{
+    ASSERT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
     QCoreApplication::processEvents();
 }
 

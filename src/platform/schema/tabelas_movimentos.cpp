@@ -41,7 +41,11 @@ Tabela movcli()
     // one document a type and number: printing, second copies and cancellation find it by them
     t.indices = {{QStringLiteral("movcli_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, true},
                  {QStringLiteral("movcli_T"), {QStringLiteral("Tipo")}, false},
-                 {QStringLiteral("movcli_C_d"), {QStringLiteral("Cliente"), QStringLiteral("Data")}, false}};
+                 {QStringLiteral("movcli_C_d"), {QStringLiteral("Cliente"), QStringLiteral("Data")}, false},
+                 // the journal: a date range in date, type and number order
+                 {QStringLiteral("movcli_D_t_n"),
+                  {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                  false}};
     return t;
 }
 
@@ -56,7 +60,11 @@ Tabela movfor()
         t.campos += {moeda(QStringLiteral("IvaInc%1").arg(i)), moeda(QStringLiteral("IvaVal%1").arg(i))};
     t.indices = {{QStringLiteral("MovFor_f_d"), {QStringLiteral("Fornecedor"), QStringLiteral("Data")}, false},
                  // the highest number of a type, for the numbering
-                 {QStringLiteral("movfor_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, false}};
+                 {QStringLiteral("movfor_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, false},
+                 // the journal: a date range in date, type and number order
+                 {QStringLiteral("movfor_D_t_n"),
+                  {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                  false}};
     return t;
 }
 

@@ -6,11 +6,12 @@ namespace Schema {
 
 namespace {
 // Work tables of the supplier settlement: the cost and sale values credited to
-// each supplier, and to each supplier and product. Emptied at the start of
-// every computation; a new row starts from zero.
+// each supplier, and to each supplier and product. Tables of the connection:
+// each station sees its own last settlement, replaced whole by the next.
 Tabela transaf()
 {
     Tabela t;
+    t.temporaria = true;
     t.nome = QStringLiteral("transaf");
     t.campos = {texto(QStringLiteral("fornecedor"), 8, true), texto(QStringLiteral("nomef")),
                 moeda(QStringLiteral("vcusto"), 0), moeda(QStringLiteral("vvenda"), 0)};
@@ -21,6 +22,7 @@ Tabela transaf()
 Tabela transap()
 {
     Tabela t;
+    t.temporaria = true;
     t.nome = QStringLiteral("transap");
     t.campos = {texto(QStringLiteral("fornecedor"), 8, true), texto(QStringLiteral("produto"), 15, true),
                 real(QStringLiteral("quant"), 0), moeda(QStringLiteral("vcusto"), 0),

@@ -32,6 +32,8 @@ QList<Tabela> tabelasStock()
                       texto(QStringLiteral("tipofact"), 0, true),
                       texto(QStringLiteral("numfact"), 0, true),
                       inteiro(QStringLiteral("destnum"))};
+    // the supplier settlement reads a date range of the whole history
+    histpmc.indices = {{QStringLiteral("histpmc_data"), {QStringLiteral("data")}, false}};
 
     // Period stock balance: the result of the last rebuild, one row per
     // product and warehouse; a new row starts with its four quantities at 0.

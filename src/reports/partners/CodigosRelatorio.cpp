@@ -35,6 +35,25 @@ DescricaoCodigo emMaiusculas(DescricaoCodigo d)
     d.maiusculas = true;
     return d;
 }
+
+DescricaoCodigo tipoMovimento()
+{
+    DescricaoCodigo d = descricao(QStringLiteral("tipo_mov"), QStringLiteral("codigo"), QStringLiteral("Descricao"), 0,
+                                  QStringLiteral("Tipo de Movimento Inexistente!"),
+                                  QStringLiteral("Pesquisa de Tipos de Movimento"), QStringLiteral("descricao"),
+                                  QStringLiteral("Descrição"));
+    d.largurasPesquisa = {3, 50};
+    return d;
+}
+
+DescricaoCodigo produto()
+{
+    DescricaoCodigo d = descricao(QStringLiteral("produto"), QStringLiteral("Codigo"), QStringLiteral("NOME"), 15,
+                                  QStringLiteral("Produto Inexistente !"), QStringLiteral("Pesquisa de Produtos"),
+                                  QStringLiteral("nome"), QStringLiteral("Nome do Produto"));
+    d.largurasPesquisa = {15, 50};
+    return d;
+}
 }
 
 const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
@@ -74,6 +93,10 @@ const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
                                QStringLiteral("Tipo de Movimento Inexistente"),
                                QStringLiteral("Pesquisa da Tabela de Tipos de Movimento"), QStringLiteral("descricao"),
                                desc)),
+        // the partner journals' type boxes: sought as typed, listed 3 and 50 wide
+        tipoMovimento(),
+        // the settlement's product box: 15 wide
+        produto(),
     };
     return tipos[int(tipo)];
 }

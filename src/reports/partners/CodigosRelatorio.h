@@ -13,6 +13,8 @@ enum class TipoCodigo {
     Cliente, Fornecedor, FamiliaCliente, FamiliaFornecedor, CodigoPostal, Situacao,
     // the kinds of the stock, cash and frame listings
     Produto, FamiliaProduto, Armazem, TipoMovimento,
+    // the partner journals' type box and the settlement's product box
+    TipoMovimentoDiario, ProdutoLiquidacao,
 };
 
 struct DescricaoCodigo {

@@ -61,4 +61,13 @@ void imprimeListagem(const std::function<void(int destino)>& corpo)
     tenta([&] { corpo(destino); });
 }
 
+void FolhaParceiros::header(int pagina)
+{
+    if (letraCabecalho > 0)
+        sessao().TamanhoLetra = letraCabecalho;
+    cabecalhoPadrao(pagina);
+    if (letraCorpo > 0)
+        sessao().TamanhoLetra = letraCorpo;
+}
+
 }

@@ -42,15 +42,13 @@ public:
     QString selecao;
     int xSelecao = 0;
 
-protected:
-    void header(int pagina) override { cabecalhoPadrao(pagina); 
-// The run of a listing of the criteria windows: the screen-or-printer
-// question (its "&Cancelar" begins nothing), then `corpo` with the answer. A
-// database failure in `corpo` is reported once through TrataErro; the frame
-// it had begun drops its document and gives the pointer back.
-void imprimeListagem(const std::function<void(int destino)>& corpo);
+    // The font size the header is printed in (0: the size the listing left)
+    // and the size it leaves for the body (0: the header's own).
+    double letraCabecalho = 0;
+    double letraCorpo = 0;
 
-}
+protected:
+    void header(int pagina) override;
 
 private:
     QString m_titulo;

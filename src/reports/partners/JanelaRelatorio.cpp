@@ -2,6 +2,7 @@
 
 #include "common/Controlos.h"
 #include "common/Janelas.h"
+#include "common/EDatas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -13,11 +14,13 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <tuple>
 
 namespace RelParceiros {
 
@@ -108,6 +111,28 @@ QCheckBox* JanelaRelatorio::caixaMarca(QWidget* pai, const QString& nome, const 
     auto* c = new QCheckBox(texto, pai);
     c->setObjectName(nome);
     return c;
+}
+
+QLabel* JanelaRelatorio::rotuloDescricao(QWidget* pai, const QString& nome, int caracteres)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres);
+    return l;
+}
+
+QHBoxLayout* JanelaRelatorio::periodo(EDatas*& inicio, EDatas*& fim)
+{
+    auto* l = new QHBoxLayout;
+    for (auto [data, nome, titulo] : {std::tuple{&inicio, "DataIni", "Data Inicial"}, {&fim, "DataFim", "Data Final"}}) {
+        *data = new EDatas(this);
+        (*data)->setObjectName(QLatin1String(nome));
+        (*data)->setDataSys(true);
+        setTag(*data, QStringLiteral("1"));
+        l->addWidget(moldura(QString::fromUtf8(titulo), *data, this));
+    }
+    return l;
 }
 
 void JanelaRelatorio::ligaCodigo(QLineEdit* codigo, QWidget* descricao, QPushButton* botao, TipoCodigo tipo,

@@ -12,9 +12,12 @@
 #include <QList>
 #include <functional>
 
+class EDatas;
 class QBoxLayout;
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -94,6 +97,11 @@ protected:
         void codigo(const QString& rotulo, const QString& nome, int caracteres, const QString& nomeBotao,
                     const QString& textoBotao, QLineEdit*& campo, QLineEdit*& descricao, QPushButton*& botao);
     };
+    // A description label with a border, `caracteres` wide.
+    QLabel* rotuloDescricao(QWidget* pai, const QString& nome, int caracteres);
+    // The period: `DataIni` in "Data Inicial" beside `DataFim` in "Data
+    // Final", both today at each showing and stops of the walk.
+    QHBoxLayout* periodo(EDatas*& inicio, EDatas*& fim);
 
     bool eventFilter(QObject* o, QEvent* e) override;
     bool event(QEvent* e) override;

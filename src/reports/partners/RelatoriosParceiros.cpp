@@ -1,11 +1,16 @@
 #include "reports/partners/RelatoriosParceiros.h"
 
 #include "common/Janelas.h"
+#include "reports/partners/WDiarios.h"
+#include "reports/partners/WLisPagFor.h"
 #include "reports/partners/WLisParceiros.h"
 
 void registaJanelasRelParceiros()
 {
     using Janelas::Modo;
     Janelas::regista(QStringLiteral("d0105"), Modo::NaoModal, [] { return new RelParceiros::WLisCli; });
+    Janelas::regista(QStringLiteral("d0102"), Modo::NaoModal, [] { return new RelParceiros::WDiaCli; });
+    Janelas::regista(QStringLiteral("d0204"), Modo::NaoModal, [] { return new RelParceiros::WDiaFor; });
+    Janelas::regista(QStringLiteral("d0205"), Modo::NaoModal, [] { return new RelParceiros::WLisPagFor; });
     Janelas::regista(QStringLiteral("d0201"), Modo::NaoModal, [] { return new RelParceiros::WLisFor; });
 }

@@ -23,7 +23,7 @@ namespace RelStock {
 using RelParceiros::TipoCodigo;
 
 namespace {
-QLabel* rotuloDescricao(QWidget* pai, const QString& nome)
+QLabel* rotuloArmazem(QWidget* pai, const QString& nome)
 {
     auto* l = new QLabel(pai);
     l->setObjectName(nome);
@@ -57,7 +57,7 @@ WMapaInv::WMapaInv(QWidget* parent) : JanelaRelatorio(parent)
     Todos_Arm = caixaMarca(sel, QStringLiteral("Todos_Arm"), QStringLiteral("Todos os Armazens"));
     g.sozinho(Todos_Arm);
     ArmazemC = campoCodigo(sel, QStringLiteral("ArmazemC"), 3);
-    ArmazemD = rotuloDescricao(sel, QStringLiteral("ArmazemD"));
+    ArmazemD = rotuloArmazem(sel, QStringLiteral("ArmazemD"));
     P5 = botao(QStringLiteral("P5"), QStringLiteral("&5"), sel);
     g.fila(QStringLiteral("Armazem.........:"), ArmazemC, ArmazemD, P5);
     DatEmissao = new EDatas(sel);
@@ -177,7 +177,7 @@ WLisZero::WLisZero(QWidget* parent) : JanelaRelatorio(parent)
         auto* h = new QHBoxLayout(caixa);
         campo = campoCodigo(caixa, nome, 3);
         campo->setText(proposto);
-        rotulo = rotuloDescricao(caixa, desc);
+        rotulo = rotuloArmazem(caixa, desc);
         botaoPesquisa = botao(pesquisa, tecla, caixa);
         h->addWidget(campo);
         h->addWidget(rotulo, 1);

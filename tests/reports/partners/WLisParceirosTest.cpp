@@ -12,6 +12,7 @@
 #include "support/Escriturario.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
+#include "reports/partners/JanelaRelatorioTeste.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,16 +27,9 @@
 
 using namespace Escriturario;
 using namespace RelParceiros;
+using RelatorioTeste::textoEm;
 
 namespace {
-
-// A click on a check box's square.
-void marca(QCheckBox* c)
-{
-    ASSERT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
-    QCoreApplication::processEvents();
-}
 
 QString codigo(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
@@ -49,70 +43,15 @@ QList<std::pair<int, QString>> linhasDaPagina(const GravadorImpressao& g, int pa
     return out;
 }
 
-const GravadorImpressao::Item* textoEm(const GravadorImpressao& g, int pagina, int y, int x)
-{
-    for (const GravadorImpressao::Item& i : g.itens)
-        if (i.pagina == pagina && i.op.tipo == OperacaoImp::Texto && int(i.op.y) == y && int(i.op.x) == x)
-            return &i;
-    return nullptr;
-}
 
-class WLisParceirosTest : public ::testing::Test {
+class WLisParceirosTest : public RelatorioTeste::JanelaRelatorioTest<WLisParceiros> {
 protected:
-    void SetUp() override
-    {
-        registaJanelasRelParceiros();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-    }
-    void TearDown() override
-    {
-        fecha();
-        Alert::limpaTeste();
-        prog.reset();
-    }
-
     void cliente(const QString& c, const QString& nome, const QVariant& telefone = {}, const QVariant& familia = {},
                  const QString& tabela = "clientes")
     {
         db().exec(QStringLiteral("insert into %1 (CODIGO, NOME, TELEFONE_1, FAMILIA) values (?, ?, ?, ?)").arg(tabela),
                   {c, nome, telefone, familia});
     }
-
-    void abre(const QString& item)
-    {
-        fecha();
-        prog->rec.clear();
-        sub = abreDoMenu(m, item);
-        ASSERT_TRUE(sub);
-        w = qobject_cast<WLisParceiros*>(sub->widget());
-        ASSERT_TRUE(w);
-    }
-    void fecha()
-    {
-        fechaFilha(sub);
-        sub = nullptr;
-        w = nullptr;
-    }
-    // "&Imprimir" by its access key, the question answered `resposta`.
-    void imprime(int resposta = 1)
-    {
-        const qsizetype antes = Alert::pedidos().size();
-        Alert::respostasDeTeste({resposta});
-        tecla(Qt::Key_I, Qt::AltModifier);
-        // the button is pressed as a click with its delay
-        QDeadlineTimer prazo(2000);
-        while (Alert::pedidos().size() == antes && !prazo.hasExpired())
-            QTest::qWait(10);
-    }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    WLisParceiros* w = nullptr;
 };
 
 TEST_F(WLisParceirosTest, OpensWithEverythingSelectedAndTheFocusOnPrint)
@@ -370,16 +309,8 @@ TEST_F(WLisParceirosTest, TheSupplierListTakesSupplierFamilies)
 }
 
 // A failure while the rows are read: the notice, and no document shown.
-class FalhaListaTest : public DbTest {
+class FalhaListaTest : public RelatorioTeste::RelatorioDirectoTest {
 protected:
-    void TearDown() override
-    {
-        Alert::limpaTeste();
-        if (WEcran* e = WEcran::aberta())
-            e->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        db().setFailureHook({});
-    }
     void clientes(int n)
     {
         for (int i = 1; i <= n; ++i)

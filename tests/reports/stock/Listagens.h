@@ -1,6 +1,7 @@
 #pragma once
 // What the listing window tests share: the print button pressed by its access
-// key with the destination question answered, and a click on a check box.
+// key with the destination question answered (a check box is clicked with
+// Escriturario::marca).
 #include "common/Alert.h"
 #include "support/Escriturario.h"
 
@@ -16,12 +17,4 @@ inline void imprimePorTecla(int resposta = 1)
     QDeadlineTimer prazo(2000);
     while (Alert::pedidos().size() == antes && !prazo.hasExpired())
         QTest::qWait(10);
-}
-
-// A click on a check box's square.
-inline void marca(QCheckBox* c)
-{
-    ASSERT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
-    QCoreApplication::processEvents();
 }

@@ -1,0 +1,96 @@
+#include "reports/partners/ImprimeDiario.h"
+
+#include "common/Codigos.h"
+#include "common/Mensagens.h"
+#include "platform/Erro.h"
+#include "platform/Sessao.h"
+#include "report/FormataValor.h"
+#include "report/Impressao.h"
+#include "reports/partners/FolhaParceiros.h"
+
+namespace RelParceiros {
+
+namespace {
+void valores(const FolhaParceiros& f, const ValoresDiario& v)
+{
+    f.text(80, FormataValor(v.valor));
+    f.text(110, FormataValor(v.desconto));
+    f.text(140, FormataValor(v.iva));
+    f.text(170, FormataValor(v.total));
+}
+}
+
+void imprimeDiario(Parceiro p, const SelecaoDiario& s)
+{
+    const int destino = PerguntaDestino();
+    if (destino != Destino::Ecran && destino != Destino::Impressora)
+        return;
+    const DescricaoDiario& d = descricaoDiario(p);
+    const ConsultaDiario c = consultaDiario(p, s);
+    if (c.semTipos) {
+        MsgBox(QStringLiteral("Tem que Seleccionar um tipo de Movimento!"), {}, Icone::Erro);
+        return;
+    }
+    try {
+        ListingRows linhas(c.sql, c.binds);
+        if (linhas.isEmpty()) {
+            MsgBox(QStringLiteral("Não existem movimentos neste intervalo de Datas "));
+            return;
+        }
+        // the journal prints on continuous paper and leaves the program so
+        sessao().TipoPapel = 1;
+        FolhaParceiros f(destino, d.titulo, d.xTitulo,
+                      {{0, QStringLiteral("Data")},
+                       {25, d.colunaParceiro},
+                       {45, QStringLiteral("Tipo")},
+                       {55, QStringLiteral("Número")},
+                       {100, QStringLiteral("Valor")},
+                       {130, QStringLiteral("Desc")},
+                       {164, QStringLiteral("Iva")},
+                       {186, QStringLiteral("Total")}});
+        // the header in size 10, the body in 8
+        f.letraCabecalho = 10;
+        f.letraCorpo = 8;
+        if (!f.comeca())
+            return;
+        const int data = linhas.column(QStringLiteral("data"));
+        const int parceiro = linhas.column(QStringLiteral("parceiro"));
+        const int tipo = linhas.column(QStringLiteral("tipo"));
+        const int numero = linhas.column(QStringLiteral("numero"));
+        const int valor = linhas.column(QStringLiteral("valor"));
+        const int desconto = linhas.column(QStringLiteral("descontov"));
+        const int iva = linhas.column(QStringLiteral("totaliva"));
+        const int total = linhas.column(QStringLiteral("totaldoc"));
+        SomasDiario somas(p);
+        while (linhas.next()) {
+            // the page test comes before every row, a row passed over too
+            if (!f.line())
+                return;
+            if (d.semVB && linhas.text(tipo).trimmed().toUpper() == QLatin1String("VB"))
+                continue;
+            const ValoresDiario v = somas.acumula({Currency::fromDb(linhas.value(valor)),
+                                                   Currency::fromDb(linhas.value(desconto)),
+                                                   Currency::fromDb(linhas.value(iva)),
+                                                   Currency::fromDb(linhas.value(total))});
+            // a missing field prints nothing; its amounts count as zero
+            for (const auto& [x, t] : {std::pair{0, FormataData(linhas.text(data))},
+                                       {25, linhas.text(parceiro)},
+                                       {45, linhas.text(tipo)},
+                                       {55, linhas.text(numero)}})
+                if (!t.isEmpty())
+                    f.text(x, t);
+            valores(f, v);
+            f.advance();
+        }
+        f.text(0, QString(180, QLatin1Char('-')));
+        f.advance(5);
+        f.text(20, QStringLiteral("TOTAIS......."));
+        valores(f, somas.somas());
+        f.finish();
+    } catch (const Erro& e) {
+        // the frame, gone with the failure, dropped the unfinished document
+        MostraErro(e);
+    }
+}
+
+}

@@ -1,0 +1,65 @@
+#include "reports/partners/ImprimeLiquidacao.h"
+
+#include "common/Arredondamento.h"
+#include "common/Mensagens.h"
+#include "platform/Erro.h"
+#include "platform/Sessao.h"
+#include "platform/Sql.h"
+#include "report/FormataValor.h"
+#include "report/Impressao.h"
+#include "reports/partners/FolhaParceiros.h"
+
+#include <algorithm>
+
+namespace RelParceiros {
+
+namespace {
+// No line at 260 mm or below, nor below a shorter paper's depth.
+constexpr int UltimaLinhaLiquidacao = 259;
+}
+
+void ImpTransaF()
+{
+    const int destino = PerguntaDestino();
+    if (destino != Destino::Ecran && destino != Destino::Impressora)
+        return;
+    try {
+        ListingRows linhas(QStringLiteral("select fornecedor, nomef, vcusto from %1 order by fornecedor")
+                               .arg(Sql::nome(QStringLiteral("transaf"))));
+        FolhaParceiros f(destino, QStringLiteral("Listagem de Pagamentos as Fornecedores"), 18,
+                          {{5, QStringLiteral("Codigo")},
+                           {44, QStringLiteral("Nome do Fornecedor")},
+                           {130, QStringLiteral("Valor Custo")}});
+        // the header in size 10 on every page
+        f.letraCabecalho = 10;
+        if (!f.comeca())
+            return;
+        f.depth = std::min(f.depth, UltimaLinhaLiquidacao + 1);
+        Currency total;
+        while (linhas.next()) {
+            if (!f.line())
+                return;
+            const QString fornecedor = linhas.text(0);
+            if (!fornecedor.isEmpty())
+                f.text(0, fornecedor);
+            const QString nome = linhas.text(1);
+            if (!nome.isEmpty()) {
+                sessao().TamanhoLetra = 8;
+                f.text(39, nome);
+                sessao().TamanhoLetra = 10;
+            }
+            const Currency custo = Arredonda(Currency::fromDb(linhas.value(2)), 2, 0);
+            f.text(110, FormataValor(custo, 2, 2, 3));
+            total += custo;
+            f.advance();
+        }
+        f.textAt(f.y() + 7, 70, QStringLiteral("TOTAL ......."));
+        f.textAt(f.y() + 7, 110, FormataValor(total, 2, 2, 3));
+        f.finish();
+    } catch (const Erro& e) {
+        // the frame, gone with the failure, dropped the unfinished document
+        MostraErro(e);
+    }
+}
+
+}

@@ -1,0 +1,406 @@
+#include "reports/partners/LiquidacaoFornecedores.h"
+
+#include "common/Codigos.h"
+#include "common/Mensagens.h"
+#include "platform/Db.h"
+#include "platform/Erro.h"
+#include "platform/Sql.h"
+
+#include <QDate>
+#include <QList>
+#include <vector>
+
+namespace RelParceiros {
+
+Caminho CaminhoPagFor(const QString& dataIni)
+{
+    const QDate d = QDate::fromString(dataIni.trimmed(), QStringLiteral("dd-MM-yyyy"));
+    return d.isValid() && d.month() == 1 ? Caminho::Vendas : Caminho::HistoricoCustos;
+}
+
+bool AcumuladorLiquidacao::seleccionado(const QString& fornecedor, const QString& produto) const
+{
+    if (!m_selecao.todosFornecedores && m_selecao.fornecedor.trimmed() != fornecedor.trimmed())
+        return false;
+    if (!m_selecao.todosProdutos && m_selecao.produto.trimmed() != produto.trimmed())
+        return false;
+    return true;
+}
+
+void AcumuladorLiquidacao::contribui(const QString& fornecedor, const QString& produto, double custo, double venda,
+                                     double quant)
+{
+    const Currency vcusto = Currency::fromDouble(custo);
+    const Currency vvenda = Currency::fromDouble(venda);
+    AcumTransaF(fornecedor, produto, vcusto, vvenda);
+    AcumTransaP(fornecedor, produto, vcusto, vvenda, quant);
+}
+
+void AcumuladorLiquidacao::AcumTransaF(const QString& fornecedor, const QString& produto, Currency vcusto,
+                                       Currency vvenda)
+{
+    if (!seleccionado(fornecedor, produto))
+        return;
+    auto i = m_f.find(fornecedor);
+    if (i == m_f.end()) {
+        // the supplier's name when its first contribution comes
+        const QVariant nome = db().scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                                              .arg(Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("fornecedor")),
+                                                   Sql::nome(QStringLiteral("codigo"))),
+                                          {fornecedor});
+        i = m_f.insert(fornecedor, {nome.isValid() && !nome.isNull() ? nome.toString() : QString(), {}, {}});
+    }
+    i->vcusto += vcusto;
+    i->vvenda += vvenda;
+}
+
+void AcumuladorLiquidacao::AcumTransaP(const QString& fornecedor, const QString& produto, Currency vcusto,
+                                       Currency vvenda, double quant)
+{
+    if (!seleccionado(fornecedor, produto))
+        return;
+    LinhaP& l = m_p[{fornecedor, produto}];
+    l.quant += quant;
+    l.vcusto += vcusto;
+    l.vvenda += vvenda;
+}
+
+namespace {
+void apaga()
+{
+    db().exec(QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transaf"))));
+    db().exec(QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transap"))));
+}
+}
+
+void AcumuladorLiquidacao::substitui() const
+{
+    Transaction tx(db(), Transaction::Alcance::Temporarias);
+    apaga();
+    const QString f = QStringLiteral("insert into %1 (fornecedor, nomef, vcusto, vvenda) values (?, ?, ?, ?)")
+                          .arg(Sql::nome(QStringLiteral("transaf")));
+    for (auto i = m_f.cbegin(); i != m_f.cend(); ++i)
+        db().exec(f, {i.key(), i->nomef, i->vcusto.toDb(), i->vvenda.toDb()});
+    const QString p = QStringLiteral("insert into %1 (fornecedor, produto, quant, vcusto, vvenda) values (?, ?, ?, ?, ?)")
+                          .arg(Sql::nome(QStringLiteral("transap")));
+    for (auto i = m_p.cbegin(); i != m_p.cend(); ++i)
+        db().exec(p, {i.key().first, i.key().second, i->quant, i->vcusto.toDb(), i->vvenda.toDb()});
+    tx.commit();
+}
+
+void esvaziaLiquidacao()
+{
+    Transaction tx(db(), Transaction::Alcance::Temporarias);
+    apaga();
+    tx.commit();
+}
+
+namespace {
+
+double dinheiro(const QVariant& v) { return Currency::fromDb(v).toDouble(); }
+
+// What the settlement needs of a product, read once a run.
+struct Produto {
+    bool existe = false;
+    QString fornecedor;   // fornec_ext
+    double factor = 1;    // 1 + the sale VAT rate / 100, as money
+    double precMedio = 0;
+    double pvenda1 = 0;
+};
+
+struct Componente {
+    QString produto;
+    double quantref = 0;
+};
+
+// The product, VAT and composition rows of a run, each read once.
+class Fontes {
+public:
+    const Produto& produto(const QString& codigo)
+    {
+        auto i = m_produtos.constFind(codigo);
+        if (i != m_produtos.cend())
+            return *i;
+        Produto p;
+        QSqlQuery q = db().exec(QStringLiteral("select fornec_ext, iva_vend_tab, prec_medio, pvenda1 from %1 where %2 = ?")
+                                    .arg(Sql::nome(QStringLiteral("produto")), Sql::nome(QStringLiteral("Codigo"))),
+                                {codigo});
+        if (db().next(q)) {
+            p.existe = true;
+            p.fornecedor = q.value(0).toString();
+            p.precMedio = dinheiro(q.value(2));
+            p.pvenda1 = dinheiro(q.value(3));
+            const QVariant iva = q.value(1);
+            q.finish();
+            if (!iva.isNull())
+                p.factor = factor(iva.toString());
+        }
+        return *m_produtos.insert(codigo, p);
+    }
+    const QList<Componente>& composicao(const QString& codigo)
+    {
+        auto i = m_composicoes.constFind(codigo);
+        if (i != m_composicoes.cend())
+            return *i;
+        QList<Componente> l;
+        QSqlQuery q = db().exec(QStringLiteral("select produtoref, quantref from %1 where produtobase = ? order by %2")
+                                    .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
+                                {codigo});
+        while (db().next(q))
+            l.append({q.value(0).toString(), q.value(1).toDouble()});
+        return *m_composicoes.insert(codigo, l);
+    }
+
+private:
+    double factor(const QString& iva)
+    {
+        auto i = m_factores.constFind(iva);
+        if (i != m_factores.cend())
+            return *i;
+        double f = 1;
+        const QVariant taxa = db().scalar(QStringLiteral("select taxa from %1 where %2 = ?")
+                                              .arg(Sql::nome(QStringLiteral("tabela_iva")), Sql::nome(QStringLiteral("CODIGO"))),
+                                          {iva});
+        if (taxa.isValid() && !taxa.isNull())
+            f = Currency::fromDouble(1 + Currency::fromDb(taxa).toDouble() / 100).toDouble();
+        return *m_factores.insert(iva, f);
+    }
+
+    QHash<QString, Produto> m_produtos;
+    QHash<QString, QList<Componente>> m_composicoes;
+    QHash<QString, double> m_factores;
+};
+
+struct LinhaVenda {
+    QString produto, tipoproduto, fornecedor;
+    qint64 destnumero = 0;
+    double pcusto = 0, punit = 0, quant = 0;
+};
+
+// Every row of `sql`, read whole and closed before any is settled: a notice
+// shown while settling holds no read open.
+template <class F>
+void leTudo(const QString& sql, const QVariantList& binds, F linha)
+{
+    QSqlQuery q = db().exec(sql, binds);
+    while (db().next(q))
+        linha(q);
+}
+
+class Liquidacao {
+public:
+    explicit Liquidacao(const SelecaoLiquidacao& s) : acum(s) {}
+
+    void linha(const LinhaVenda& l)
+    {
+        if (l.tipoproduto == QLatin1String("P"))
+            produto(l.produto, l.quant, [&] { acum.contribui(l.fornecedor, l.produto, l.pcusto * l.quant, l.punit * l.quant, l.quant); });
+        else if (l.tipoproduto == QLatin1String("E"))
+            envelope(l.destnumero);
+        else if (l.tipoproduto == QLatin1String("M"))
+            moldura(l.destnumero);
+    }
+
+    AcumuladorLiquidacao acum;
+
+private:
+    // A product sold `quant` times: its components when it has any, else `simples`.
+    template <class F>
+    void produto(const QString& codigo, double quant, F simples)
+    {
+        const QList<Componente>& comps = fontes.composicao(codigo);
+        if (comps.isEmpty()) {
+            simples();
+            return;
+        }
+        for (const Componente& c : comps) {
+            const Produto& p = fontes.produto(c.produto);
+            const double q = quant * c.quantref;
+            if (!p.existe) {
+                acum.contribui(QString(), c.produto, 0, 0, q);
+                continue;
+            }
+            const double custo = Currency::fromDouble(p.precMedio * p.factor).toDouble();
+            acum.contribui(p.fornecedor, c.produto, custo * c.quantref * quant, p.pvenda1 * c.quantref * quant, q);
+        }
+    }
+
+    void envelope(qint64 numero)
+    {
+        struct Linha {
+            qint64 record;
+            QString produto;
+            double quant, pmc, punit;
+            bool kit;
+        };
+        std::vector<Linha> linhas;
+        leTudo(QStringLiteral("select record, produto, quant, pmc, punit, kit from %1 where numero = ? order by record")
+                   .arg(Sql::nome(QStringLiteral("envelopes"))),
+               {QString::number(numero)}, [&](const QSqlQuery& q) {
+                   linhas.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(),
+                                     dinheiro(q.value(3)), dinheiro(q.value(4)), q.value(5).toInt() != 0});
+               });
+        if (linhas.empty()) {
+            MsgBox(QStringLiteral("Envelope não encontrado ") + QString::number(numero));
+            return;
+        }
+        for (const Linha& l : linhas) {
+            if (l.kit) {
+                struct Comp {
+                    QString produto;
+                    double quant, preco, pmc;
+                };
+                std::vector<Comp> comps;
+                leTudo(QStringLiteral("select produto, quant, preco, pmc from %1 where envelope = ? and envreco = ? "
+                                      "order by %2")
+                           .arg(Sql::nome(QStringLiteral("envlinkit")), Sql::idLinha()),
+                       {QString::number(numero), l.record}, [&](const QSqlQuery& q) {
+                           comps.push_back({q.value(0).toString(), q.value(1).toDouble(), dinheiro(q.value(2)),
+                                            dinheiro(q.value(3))});
+                       });
+                for (const Comp& c : comps) {
+                    const Produto& p = fontes.produto(c.produto);
+                    acum.contribui(p.fornecedor, c.produto, p.factor * c.pmc * c.quant, c.preco * c.quant, c.quant);
+                }
+                continue;
+            }
+            produto(l.produto, l.quant, [&] {
+                const Produto& p = fontes.produto(l.produto);
+                acum.contribui(p.fornecedor, l.produto, p.factor * l.pmc * l.quant, l.punit * l.quant, l.quant);
+            });
+        }
+    }
+
+    void moldura(qint64 numero)
+    {
+        struct Linha {
+            QString produto;
+            double quant, pcusto, pvenda;
+            bool configuracao;
+        };
+        std::vector<Linha> linhas;
+        leTudo(QStringLiteral("select produto, quant, pcusto, pvenda, tipodiv from %1 where numero = ? order by %2")
+                   .arg(Sql::nome(QStringLiteral("moldlin")), Sql::idLinha()),
+               {numero}, [&](const QSqlQuery& q) {
+                   linhas.push_back({q.value(0).toString(), q.value(1).toDouble(), dinheiro(q.value(2)),
+                                     dinheiro(q.value(3)), q.value(4).toInt() != 0});
+               });
+        for (const Linha& l : linhas) {
+            if (!l.configuracao) {
+                const Produto& p = fontes.produto(l.produto);
+                acum.contribui(p.fornecedor, l.produto, p.factor * l.pcusto * l.quant, l.pvenda * l.quant, l.quant);
+                continue;
+            }
+            // the configuration line's own quantity and prices are not used
+            struct Comp {
+                QString produto;
+                double quant, pcusto, pvenda;
+            };
+            std::vector<Comp> comps;
+            leTudo(QStringLiteral("select produto, quant, pcusto, pvenda from %1 where tabdiv = ? order by %2")
+                       .arg(Sql::nome(QStringLiteral("tabdivlinmold")), Sql::idLinha()),
+                   {l.produto.trimmed()}, [&](const QSqlQuery& q) {
+                       comps.push_back({q.value(0).toString(), q.value(1).toDouble(), dinheiro(q.value(2)),
+                                        dinheiro(q.value(3))});
+                   });
+            if (comps.empty()) {
+                MsgBox(QStringLiteral("Não encontro tabdivlinmold"));
+                continue;
+            }
+            for (const Comp& c : comps) {
+                const Produto& p = fontes.produto(c.produto);
+                const double custo = Currency::fromDouble(c.pcusto * c.quant).toDouble();
+                acum.contribui(p.fornecedor, c.produto, Currency::fromDouble(custo * p.factor).toDouble(),
+                               c.pvenda * c.quant, c.quant);
+            }
+        }
+    }
+
+    Fontes fontes;
+};
+
+}
+
+FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void(int, int)>& progresso)
+{
+    try {
+        std::vector<LinhaVenda> linhas;
+        leTudo(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from %1 "
+                              "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? "
+                              "order by produto")
+                   .arg(Sql::nome(QStringLiteral("movpro"))),
+               {FormataDataBD(s.dataIni), FormataDataBD(s.dataFim)}, [&](const QSqlQuery& q) {
+                   linhas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     q.value(3).toLongLong(), dinheiro(q.value(4)), dinheiro(q.value(5)),
+                                     q.value(6).toDouble()});
+               });
+        if (linhas.empty()) {
+            esvaziaLiquidacao();
+            MsgBox(QStringLiteral("Não existem movimentos nestas datas !"));
+            return FimLiquidacao::SemMovimentos;
+        }
+        Liquidacao l(s);
+        const int n = int(linhas.size());
+        for (int i = 0; i < n; ++i) {
+            l.linha(linhas[size_t(i)]);
+            if (progresso)
+                progresso(i + 1, n);
+        }
+        l.acum.substitui();
+        return FimLiquidacao::Calculada;
+    } catch (const Erro& e) {
+        MostraErro(e);
+        return FimLiquidacao::Falhou;
+    }
+}
+
+FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<void(int, int)>& progresso)
+{
+    struct Evento {
+        QString fornecedor, produto;
+        double quant, pmc;
+    };
+    try {
+        const QString fim = FormataDataBD(s.dataFim);
+        QString sql = QStringLiteral("select fornecedor, produto, quant, pmc from %1 where data <= ?")
+                          .arg(Sql::nome(QStringLiteral("histpmc")));
+        QVariantList binds{fim};
+        const QString inicio = FormataDataBD(s.dataIni);
+        if (!inicio.isEmpty()) {
+            sql += QStringLiteral(" and data >= ?");
+            binds << inicio;
+        }
+        if (fim.isEmpty())
+            sql += QStringLiteral(" and 0 = 1");  // a blank end selects nothing
+        if (!s.todosFornecedores) {
+            sql += QStringLiteral(" and fornecedor = ?");
+            binds << s.fornecedor;
+        }
+        sql += QStringLiteral(" order by fornecedor");
+        std::vector<Evento> eventos;
+        leTudo(sql, binds, [&](const QSqlQuery& q) {
+            eventos.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), dinheiro(q.value(3))});
+        });
+        if (eventos.empty()) {
+            esvaziaLiquidacao();
+            MsgBox(QStringLiteral("Não existem Registos nestas Condições !"));
+            return FimLiquidacao::SemMovimentos;
+        }
+        Fontes fontes;
+        AcumuladorLiquidacao acum(s);
+        const int n = int(eventos.size());
+        for (int i = 0; i < n; ++i) {
+            const Evento& e = eventos[size_t(i)];
+            acum.contribui(e.fornecedor, e.produto, e.quant * e.pmc * fontes.produto(e.produto).factor, 0, e.quant);
+            if (progresso)
+                progresso(i + 1, n);
+        }
+        acum.substitui();
+        return FimLiquidacao::Calculada;
+    } catch (const Erro& e) {
+        MostraErro(e);
+        return FimLiquidacao::Falhou;
+    }
+}
+
+}

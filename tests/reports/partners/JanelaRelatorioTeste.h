@@ -1,0 +1,101 @@
+#pragma once
+// What the partner report window tests share: the whole program logged in
+// with the report windows registered, a window opened from its menu item, the
+// print button pressed by its access key with the question answered, and the
+// texts a recorded document holds at a place.
+#include "common/Alert.h"
+#include "platform/Sessao.h"
+#include "report/GravadorImpressao.h"
+#include "report/WEcran.h"
+#include "reports/partners/RelatoriosParceiros.h"
+#include "support/Escriturario.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+
+#include <QMdiSubWindow>
+
+namespace RelatorioTeste {
+
+// The text item at (y, x) of a page, or nullptr.
+inline const GravadorImpressao::Item* textoEm(const GravadorImpressao& g, int pagina, int y, int x)
+{
+    for (const GravadorImpressao::Item& i : g.itens)
+        if (i.pagina == pagina && i.op.tipo == OperacaoImp::Texto && int(i.op.y) == y && int(i.op.x) == x)
+            return &i;
+    return nullptr;
+}
+// Its text trimmed, "<nada>" when nothing is printed there.
+inline QString lido(const GravadorImpressao& g, int pagina, int y, int x)
+{
+    const auto* i = textoEm(g, pagina, y, x);
+    return i ? i->op.texto.trimmed() : QStringLiteral("<nada>");
+}
+
+template <class Janela>
+class JanelaRelatorioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registaJanelasRelParceiros();
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        Alert::limpaTeste();
+        sessao().TipoPapel = 3;
+    }
+    void TearDown() override
+    {
+        fecha();
+        Alert::limpaTeste();
+        prog.reset();
+    }
+    void abre(const QString& item)
+    {
+        fecha();
+        prog->rec.clear();
+        sub = abreDoMenu(m, item);
+        ASSERT_TRUE(sub);
+        w = qobject_cast<Janela*>(sub->widget());
+        ASSERT_TRUE(w);
+    }
+    void fecha()
+    {
+        fechaFilha(sub);
+        sub = nullptr;
+        w = nullptr;
+    }
+    // The print button by its access key `letra`, the question answered
+    // `resposta`; returns once the question or a notice came.
+    void imprime(int resposta = 1, Qt::Key letra = Qt::Key_I)
+    {
+        const qsizetype perguntas = Alert::pedidos().size();
+        const qsizetype avisos = prog->rec.msgs.size();
+        Alert::respostasDeTeste({resposta});
+        Escriturario::tecla(letra, Qt::AltModifier);
+        // the button is pressed as a click with its delay
+        QDeadlineTimer prazo(2000);
+        while (Alert::pedidos().size() == perguntas && prog->rec.msgs.size() == avisos && !prazo.hasExpired())
+            QTest::qWait(10);
+    }
+
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+    QMdiSubWindow* sub = nullptr;
+    Janela* w = nullptr;
+};
+
+// A direct run of a report routine on a temporary database, with the preview
+// closed and the failure hook removed afterwards.
+class RelatorioDirectoTest : public DbTest {
+protected:
+    void TearDown() override
+    {
+        Alert::limpaTeste();
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db().setFailureHook({});
+    }
+};
+
+}
