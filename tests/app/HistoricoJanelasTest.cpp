@@ -72,6 +72,7 @@ QList<Janela> janelas()
         {"d0201", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
         {"movcarthist", "", "", {}, false},
+        {"d0106", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
     };
 }

@@ -22,7 +22,7 @@ inline const Item Itens[] = {
     {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
     {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
     {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
-    {"bd2", "Wnotas"},        {"info", "WAcerca"},      {"movcarthist", "WMovCartao1"},
+    {"bd2", "Wnotas"},        {"info", "WAcerca"},      {"movcarthist", "WMovCartao1"}, {"d0106", "WMovCartao"},
     {"mnuAltIva", "frmAltIva"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
