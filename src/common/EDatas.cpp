@@ -3,6 +3,7 @@
 #include "common/Codigos.h"
 #include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
+#include "platform/Relogio.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -102,7 +103,7 @@ QString PassoData(const QString& conteudo, int dias)
 
 void EDatas::fixaHoje(const QDate& d) { g_hoje = d; }
 
-QDate EDatas::hoje() { return g_hoje.isValid() ? g_hoje : QDate::currentDate(); }
+QDate EDatas::hoje() { return g_hoje.isValid() ? g_hoje : Relogio::hoje(); }
 
 EDatas::EDatas(QWidget* parent) : QWidget(parent)
 {

@@ -1,9 +1,9 @@
 #include "common/Historico.h"
 
 #include "platform/Db.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
 
-#include <QDateTime>
 
 QString palavraAccao(const QString& accao)
 {
@@ -21,14 +21,18 @@ QString palavraAccao(const QString& accao)
     return accao;
 }
 
+void GravaHistorico(const QString& texto, const QString& accao)
+{
+    db().exec(QStringLiteral("insert into History (utilizador, Nome, datahora, observa, Accao) values (?, ?, ?, ?, ?)"),
+              {sessao().CodUtilizador.left(2), sessao().UtilizadorMov.left(20),
+               Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), texto.left(30),
+               palavraAccao(accao).left(20)});
+}
+
 void RegistaHistorico(const QString& texto, const QString& accao)
 {
     try {
-        db().exec(QStringLiteral(
-                      "insert into History (utilizador, Nome, datahora, observa, Accao) values (?, ?, ?, ?, ?)"),
-                  {sessao().CodUtilizador.left(2), sessao().UtilizadorMov.left(20),
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                   texto.left(30), palavraAccao(accao).left(20)});
+        GravaHistorico(texto, accao);
     } catch (...) {
         // the action goes on whether or not it was recorded
     }

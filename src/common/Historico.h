@@ -9,3 +9,6 @@ QString palavraAccao(const QString& accao);
 // Writes through the program's connection, inside the caller's transaction when
 // one is open. Every failure is ignored.
 void RegistaHistorico(const QString& texto, const QString& accao);
+// The same row as part of a posting that stores it with its own rows, all or
+// nothing: a failure is thrown (Erro) for the posting to roll back.
+void GravaHistorico(const QString& texto, const QString& accao);

@@ -7,6 +7,7 @@
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "platform/DriveMap.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/MenuPrincipal.h"
@@ -251,7 +252,7 @@ void AWMain::leDefinicoes()
 {
     Sessao& s = sessao();
     LeDefinicoesPapel();
-    s.AnoAberto = QDate::currentDate().year();
+    s.AnoAberto = Relogio::hoje().year();
     // The name is kept trimmed (and padded again to its fixed width).
     s.defineUtilizador(s.CodUtilizador, s.NomeUtilizador.trimmed());
 }

@@ -99,12 +99,12 @@ const QList<TabelaEsperada>& esperadas()
          "record:I Cliente:T Data:T Tipo:T Numero:T Obs:T Valor:R descontov:R descontot:R totaliva:R "
          "TotalDoc:R TotalDocPmc:R Saldo:R Afecta:T DataVenc:T CondPag:I utilizador:T datahora:T nomecli:T "
          "moradacli:T Telefonecli:T contribcli:T",
-         {{"movcli_t_n", "Tipo Numero", false}, {"movcli_T", "Tipo", false}, {"movcli_C_d", "Cliente Data", false}}},
+         {{"movcli_t_n", "Tipo Numero", true}, {"movcli_T", "Tipo", false}, {"movcli_C_d", "Cliente Data", false}}},
         {DbFile::Principal, "movfor",
          "record:I Fornecedor:T Data:T Tipo:T Numero:T Obs:T Valor:R descontov:R descontot:R totaliva:R "
          "TotalDoc:R Saldo:R Afecta:T DataVenc:T CondPag:I utilizador:T ivatab1:T ivatax1:R IvaInc1:R "
          "IvaVal1:R IvaInc2:R IvaVal2:R IvaInc3:R IvaVal3:R IvaInc4:R IvaVal4:R",
-         {{"MovFor_f_d", "Fornecedor Data", false}}},
+         {{"MovFor_f_d", "Fornecedor Data", false}, {"movfor_t_n", "Tipo Numero", false}}},
         {DbFile::Principal, "movpro",
          "record:I produto:T nomep:T armazem:T data:T tipo:T numero:T afecta:T cliente:T fornecedor:T "
          "numforn:T obs:T quant:R ptabela:R pcusto:R punit:R desct:R descv:R ivac:T ivat:R ivai:R ivav:R "

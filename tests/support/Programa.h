@@ -7,6 +7,7 @@
 #include "shell/WLogin.h"
 #include "support/Fixtures.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 struct Programa {
@@ -80,4 +83,24 @@ inline bool fechaFilha(QMdiSubWindow* sub)
     while ((s || janela) && !prazo.hasExpired())
         QTest::qWait(5);
     return !s && !janela;
+}
+
+// The modal window of class T once it is up (looked for every 10 ms, for at
+// most 3 s), made the active window: `f` runs on it and must end it.
+template <class T>
+void quando(std::function<void(T*)> f, int tentativas = 300)
+{
+    QTimer::singleShot(tentativas == 300 ? 0 : 10, [f, tentativas] {
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (tentativas > 0)
+                quando<T>(f, tentativas - 1);
+            else
+                ADD_FAILURE() << "no " << T::staticMetaObject.className() << " up";
+            return;
+        }
+        QApplication::setActiveWindow(d);
+        QTest::qWait(10);
+        f(d);
+    });
 }

@@ -38,7 +38,8 @@ Tabela movcli()
                  texto(QStringLiteral("moradacli")),
                  texto(QStringLiteral("Telefonecli")),
                  texto(QStringLiteral("contribcli"))};
-    t.indices = {{QStringLiteral("movcli_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, false},
+    // one document a type and number: printing, second copies and cancellation find it by them
+    t.indices = {{QStringLiteral("movcli_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, true},
                  {QStringLiteral("movcli_T"), {QStringLiteral("Tipo")}, false},
                  {QStringLiteral("movcli_C_d"), {QStringLiteral("Cliente"), QStringLiteral("Data")}, false}};
     return t;
@@ -53,7 +54,9 @@ Tabela movfor()
     t.campos += {texto(QStringLiteral("ivatab1"), 2, true), real(QStringLiteral("ivatax1"))};
     for (int i = 1; i <= 4; ++i)
         t.campos += {moeda(QStringLiteral("IvaInc%1").arg(i)), moeda(QStringLiteral("IvaVal%1").arg(i))};
-    t.indices = {{QStringLiteral("MovFor_f_d"), {QStringLiteral("Fornecedor"), QStringLiteral("Data")}, false}};
+    t.indices = {{QStringLiteral("MovFor_f_d"), {QStringLiteral("Fornecedor"), QStringLiteral("Data")}, false},
+                 // the highest number of a type, for the numbering
+                 {QStringLiteral("movfor_t_n"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}, false}};
     return t;
 }
 

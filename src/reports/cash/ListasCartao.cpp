@@ -11,6 +11,7 @@
 #include "report/ListingFrame.h"
 #include "reports/cash/ComprasClientes.h"
 #include "reports/cash/MovCartao.h"
+#include "reports/partners/FolhaParceiros.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -89,16 +90,6 @@ private:
     bool m_contagem;
 };
 
-// The screen-or-printer question, then `corpo`; a failure inside is reported
-// once and the frame it had begun drops its document.
-void corre(const std::function<void(int)>& corpo)
-{
-    const int destino = PerguntaDestino();
-    if (destino != Destino::Ecran && destino != Destino::Impressora)
-        return;
-    tenta([&] { corpo(destino); });
-}
-
 // The customer lines of `rows` (fields cliente, punit, quant), grouped.
 AgrupaClientes grupos(ListingRows& rows)
 {
@@ -131,7 +122,7 @@ std::optional<TitularCartao> titular(const QString& codigo)
 
 void imprimeListagem(const QString& dataIni, const QString& dataFim, Currency deduzir)
 {
-    corre([&](int destino) {
+    RelParceiros::imprimeListagem([&](int destino) {
         const QString inicio = FormataDataBD(dataIni), fim = FormataDataBD(dataFim);
         ListingRows rows(QStringLiteral("select cliente, punit, quant from movpro "
                                         "where tipo in (?, ?) and data >= ? and data <= ? order by ")
@@ -164,7 +155,7 @@ void imprimeListagem(const QString& dataIni, const QString& dataFim, Currency de
 
 void imprimeHistorico(const QString& dataIni, const QString& dataFim)
 {
-    corre([&](int destino) {
+    RelParceiros::imprimeListagem([&](int destino) {
         ListingRows rows(QStringLiteral("select cartao, cliente, nome, saldo from wcartao.movcartao "
                                         "where datai = ? and dataf = ? order by saldo desc"),
                          {FormataDataBD(dataIni), FormataDataBD(dataFim)});
@@ -185,7 +176,7 @@ void imprimeHistorico(const QString& dataIni, const QString& dataFim)
 
 void imprimeDiario(const QString& dataIni, const QString& dataFim, bool todos, const QString& cliente)
 {
-    corre([&](int destino) {
+    RelParceiros::imprimeListagem([&](int destino) {
         QString sql = QStringLiteral("select cliente, punit, quant from movpro where data >= ? and data <= ?");
         QVariantList binds = {FormataDataBD(dataIni), FormataDataBD(dataFim)};
         if (!todos) {

@@ -1,0 +1,62 @@
+#pragma once
+// The counter sale without its window: the reset for a new sale, the customer
+// entry, the option menu loop and the deletion of a line. What the clerk is
+// asked in the satellite windows comes through SatelitesBalcao, which the
+// sale window implements and tests fake.
+#include "counter/Venda.h"
+
+#include <QString>
+
+class SatelitesBalcao {
+public:
+    virtual ~SatelitesBalcao() = default;
+    // The option menu; answers the option chosen (`OpMenu`, 0 for its cancel).
+    virtual int menu() = 0;
+    // The line windows: each writes the pending line's registers of `v`
+    // (an empty `Produto`, `NEnvelope` or `NumMold` when it was cancelled; the
+    // envelope window also fills ListView2).
+    virtual void produto(EstadoVenda& v) = 0;
+    virtual void envelope(EstadoVenda& v) = 0;
+    virtual void moldura(EstadoVenda& v) = 0;
+    // The customer receipts.
+    virtual void recibos(EstadoVenda& v) = 0;
+    // "Processar": the tendered amount and the change open and the focus goes
+    // to the tendered amount; the closing starts when it leaves it.
+    virtual void processar() = 0;
+    // The focus back in the customer code.
+    virtual void focoCliente() = 0;
+};
+
+// The walk-in customer of the configuration, as the 8-character code.
+QString clienteDiversos();
+
+class Balcao {
+public:
+    explicit Balcao(SatelitesBalcao& satelites) : m_s(satelites) {}
+
+    EstadoVenda v;
+
+    // The reset for a new sale, the configuration read afresh. False, after
+    // its message, when the counter's warehouse or VAT code is missing from
+    // the configuration or the VAT code from the VAT table: no sale can start.
+    bool IniciaBalcao();
+
+    // The customer entry when the code field is left: the code filled to 8,
+    // the customer's name, discounts, payment terms and whether debits are
+    // blocked. A blank code is left alone; an unknown one is refused
+    // ("Cliente Inexistente !"), emptied and given the focus (false).
+    bool entradaCliente();
+
+    // The option menu loop (the click of "Menu ( &1 )").
+    void cicloMenu();
+
+    // "Eliminar Linha ( &2 )" on line `linha` (the selected one, -1 none).
+    void eliminaLinha(int linha);
+
+private:
+    // The envelope or frame product of the configuration for an "E" or "M"
+    // line; false after the two-line message.
+    bool produtoConfigurado(const QString& campo, const QString& nomeFalta, const QString& nomeInexistente);
+
+    SatelitesBalcao& m_s;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// The counter's windows in the menu registry.
+void registaJanelasBalcao();

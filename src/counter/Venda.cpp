@@ -1,0 +1,77 @@
+#include "counter/Venda.h"
+
+#include "common/Arredondamento.h"
+
+namespace {
+__extension__ typedef __int128 Largo;
+}
+
+Currency percentagem(Currency valor, Currency pct)
+{
+    // exact product, then to the nearest ten-thousandth (a tie to the even
+    // neighbour, as every conversion to money)
+    const Largo p = Largo(valor.raw()) * pct.raw();
+    const Largo d = Largo(100) * Currency::Scale;
+    Largo q = p / d;
+    Largo r = p % d;
+    if (r < 0) {
+        r = -r;
+        if (2 * r > d || (2 * r == d && (q & 1)))
+            --q;
+    } else if (2 * r > d || (2 * r == d && (q & 1))) {
+        ++q;
+    }
+    return Currency::fromRaw(int64_t(q));
+}
+
+void adicionaLinha(EstadoVenda& v, const QString& tipo)
+{
+    LinhaVenda l;
+    l.Codigo = v.Produto;
+    l.Descricao = v.ProdutoD;
+    l.Quantidade = v.Quantidade;
+    l.PVenda = Arredonda(v.PVenda, 2);
+    l.PCusto = v.PCusto;
+    l.Desconto = v.Desconto;
+    l.Iliquido = tipo == QLatin1String("P") ? Arredonda(v.PVenda * v.Quantidade, 2) : Arredonda(v.PVenda, 2);
+    l.OR = tipo;
+    if (tipo == QLatin1String("E"))
+        l.Num = v.NEnvelope;
+    else if (tipo == QLatin1String("M"))
+        l.Num = v.NumMold;
+    l.U1 = v.Util1;
+    l.U2 = v.Util2;
+    v.ListView1.append(l);
+}
+
+void adicionaLinhasEnvelope(EstadoVenda& v)
+{
+    for (const LinhaEnvelope& g : v.ListView2) {
+        LinhaVenda l;
+        l.Codigo = g.Codigo;
+        l.Descricao = g.Descricao;
+        l.Quantidade = g.Quant;
+        l.PVenda = Arredonda(g.Punit, 2);
+        l.PCusto = g.PCusto;
+        l.Desconto = g.desc;
+        l.Iliquido = Arredonda(g.Punit * g.Quant, 2);
+        l.OR = QStringLiteral("G");
+        l.U1 = v.Util1;
+        l.U2 = v.Util2;
+        v.ListView1.append(l);
+    }
+}
+
+void CalculaTotais(EstadoVenda& v)
+{
+    Currency bruto, descontos;
+    for (const LinhaVenda& l : v.ListView1) {
+        const Currency b = l.PVenda * l.Quantidade;
+        bruto += b;
+        descontos += Arredonda(percentagem(b, l.Desconto), 2);
+    }
+    v.TotIliq = Arredonda(bruto, 2);
+    v.Descontos = Arredonda(descontos, 2);
+    v.TotalDoc = Arredonda(bruto - descontos, 2);
+    v.TotalDocE = v.TotalDoc * FactorEscudos;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the direct-movement windows with the menu.
+void registaJanelasMovimentos();

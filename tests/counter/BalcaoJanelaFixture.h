@@ -1,0 +1,82 @@
+#pragma once
+// The counter in the whole program: started, logged in, the counter's
+// windows registered, the counter configured (as BalcaoFixture.h), the
+// clock on 2 July 2019 and the last invoicing date 15 June 2019.
+#include "BalcaoFixture.h"
+#include "common/EDatas.h"
+#include "common/Janelas.h"
+#include "common/Valor.h"
+#include "counter/JanelasBalcao.h"
+#include "counter/WBalcData.h"
+#include "counter/WBalcMenu.h"
+#include "counter/WBalcao.h"
+#include "platform/Relogio.h"
+#include "support/Escriturario.h"
+#include "support/Programa.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class WBalcaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registaJanelasBalcao();
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        Relogio::define(QDateTime(QDate(2019, 7, 2), QTime(10, 0)));
+        db().exec("update configura set balcarma = 'B01', balciva = 'NO', CodCliDiv = '1', "
+                  "PEnvelope = 'ENV', PMoldura = 'MOLD', UltDatFact = '2019-06-15'");
+        db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa) values ('NO', 'Normal', 23), "
+                  "('RE', 'Reduzida', 6)");
+        db().exec("insert into situacao (CODIGO, DESCRICAO, BLOQ_CLI, BLOQ_PRO) values "
+                  "('A', 'Activo', 0, 0), ('B', 'Bloqueado', 1, 1)");
+        db().exec("insert into clientes (CODIGO, NOME, SITUACAO) values ('00000001', 'Clientes Diversos', 'A')");
+        WBalcao::jaActivada() = false;
+        WBalcao::satelites() = {};
+    }
+    void TearDown() override
+    {
+        Relogio::define({});
+        WBalcao::satelites() = {};
+        Alert::limpaTeste();
+        prog.reset();
+    }
+    // "Front Office", Enter on the date (today's), Enter on "&Continua": the
+    // sale window once it is up.
+    WBalcao* abreBalcao()
+    {
+        quando<WBalcData>([](WBalcData* d) {
+            EXPECT_EQ(d->DataDia->Conteudo(), "02-07-2019");
+            using namespace Escriturario;
+            EXPECT_TRUE(temFoco(d->DataDia));
+            tecla(Qt::Key_Return);
+            EXPECT_TRUE(temFoco(d->Command1));
+            tecla(Qt::Key_Return);
+        });
+        m->item("M06")->trigger();
+        QDeadlineTimer prazo(3000);
+        while (!prazo.hasExpired()) {
+            if (QMdiSubWindow* s = m->mdi()->activeSubWindow())
+                if (auto* w = qobject_cast<WBalcao*>(s->widget())) {
+                    QApplication::setActiveWindow(m);
+                    QTest::qWait(30);
+                    return w;
+                }
+            QTest::qWait(10);
+        }
+        ADD_FAILURE() << "no sale window";
+        return nullptr;
+    }
+    // The main window active again after a modal window closed (offscreen
+    // nothing gives the activation back by itself).
+    void voltaAoPrincipal()
+    {
+        QApplication::setActiveWindow(m);
+        QTest::qWait(20);
+    }
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+};
