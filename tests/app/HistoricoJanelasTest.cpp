@@ -88,6 +88,7 @@ QList<Janela> janelas()
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},
         {"movcarthist", "", "", {}, false},
+        {"d0106", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
         {"u05", "", "", {}, false},
         {"M03", "", "", {}, false},

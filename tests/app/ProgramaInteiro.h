@@ -26,7 +26,7 @@ inline const Item Itens[] = {
     {"M01", "WMovcli"},       {"M02", "WMovFor"},       {"M03", "WMovPro"},
     {"mnuTelef", "frmTelefMold"}, {"mnuTelefMold", "frmConfiguraTelefMold"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
-    {"movcarthist", "WMovCartao1"},
+    {"movcarthist", "WMovCartao1"}, {"d0106", "WMovCartao"},
     {"M06", "WBalcData"},
     {"mnuAltIva", "frmAltIva"},
     {"u05", "WSeries"},       {"orgenv", "WOrgEnv"},    {"m08", "WGrelhaEnv"},

@@ -153,6 +153,15 @@ Resultado processa(const QString& dataIni, const QString& dataFim, Currency dedu
     return {Fim::Feito, n};
 }
 
+QStringList clienteDoCartao(const QString& cartao)
+{
+    QSqlQuery q = db().exec(QStringLiteral("select codigo, nome from clientes where cartao = ? order by codigo"),
+                            {cartao});
+    if (!db().next(q))
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
 Consulta todos()
 {
     return {QStringLiteral("select datai, cartao, nome, vtransa, valor, vmeta, saldo from ") + Movimentos, {}, {}};

@@ -41,6 +41,10 @@ struct Resultado {
 // transaction and tells the outcome.
 Resultado processa(const QString& dataIni, const QString& dataFim, Currency deduzir);
 
+// The customer of a card number, as typed: the first one holding it (code,
+// name); empty when none does. Throws Erro.
+QStringList clienteDoCartao(const QString& cartao);
+
 // The history grid's rows.
 struct Consulta {
     QString sql;          // without its order

@@ -9,6 +9,7 @@
 #include "common/Valor.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
+#include "reports/cash/ListasCartao.h"
 #include "reports/cash/MovCartao.h"
 #include "reports/cash/frmVHist.h"
 
@@ -43,6 +44,8 @@ WMovCartao1::WMovCartao1(Currency deduzir, QWidget* parent) : SubJanela(parent)
     Command2 = botao(QStringLiteral("Command2"), QStringLiteral("Ver Histórico"), this);
     Command1 = botao(QStringLiteral("Command1"), QStringLiteral("Processar Listagem"), this);
     Fechar = botao(QStringLiteral("Fechar"), QStringLiteral("Cancela&r"), this);
+    cmdImprimir = botao(QStringLiteral("cmdImprimir"), QStringLiteral("Imprimir Listagem"), this);
+    Command3 = botao(QStringLiteral("Command3"), QStringLiteral("Imprimir Histórico"), this);
 
     auto* g = new QGridLayout(this);
     g->setSizeConstraint(QLayout::SetFixedSize);
@@ -52,7 +55,9 @@ WMovCartao1::WMovCartao1(Currency deduzir, QWidget* parent) : SubJanela(parent)
     g->addWidget(Frame3, 0, 3);
     g->addWidget(Command2, 1, 0, 1, 2);
     g->addWidget(Command1, 1, 2, 1, 2);
-    g->addWidget(Fechar, 2, 2, 1, 2);
+    g->addWidget(cmdImprimir, 2, 0, 1, 2);
+    g->addWidget(Fechar, 2, 2, 2, 2);
+    g->addWidget(Command3, 3, 0, 1, 2);
 
     // the period proposed: the first of this month to today
     const QDate hoje = Relogio::hoje();
@@ -60,11 +65,12 @@ WMovCartao1::WMovCartao1(Currency deduzir, QWidget* parent) : SubJanela(parent)
     DataFim->setConteudo(FormataData(hoje));
     evalValor->setValor(deduzir);
 
-    const QList<QWidget*> ordem = {DataIni, DataFim, evalValor, Command2, Command1, Fechar};
+    const QList<QWidget*> ordem = {DataIni, DataFim, evalValor, Command2, Command1, cmdImprimir, Fechar, Command3};
     for (int i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
-    setTag(DataIni, QStringLiteral("1"));
-    setTag(DataFim, QStringLiteral("1"));
+    for (QWidget* w : {static_cast<QWidget*>(DataIni), static_cast<QWidget*>(DataFim),
+                       static_cast<QWidget*>(cmdImprimir), static_cast<QWidget*>(Command3)})
+        setTag(w, QStringLiteral("1"));
     NavegaCampos(this);
     DataIni->Text1->installEventFilter(this);
     saiAntesDosBotoes(DataIni->Text1);
@@ -72,6 +78,8 @@ WMovCartao1::WMovCartao1(Currency deduzir, QWidget* parent) : SubJanela(parent)
 
     connect(Command1, &QPushButton::clicked, this, &WMovCartao1::processar);
     connect(Command2, &QPushButton::clicked, this, &WMovCartao1::verHistorico);
+    connect(cmdImprimir, &QPushButton::clicked, this, &WMovCartao1::imprimirListagem);
+    connect(Command3, &QPushButton::clicked, this, &WMovCartao1::imprimirHistorico);
     connect(Fechar, &QPushButton::clicked, this, [this] { fecha(); });
 }
 
@@ -122,3 +130,10 @@ void WMovCartao1::verHistorico()
     frmVHist h(this);
     h.exec();
 }
+
+void WMovCartao1::imprimirListagem()
+{
+    ListasCartao::imprimeListagem(DataIni->Conteudo(), DataFim->Conteudo(), evalValor->valor());
+}
+
+void WMovCartao1::imprimirHistorico() { ListasCartao::imprimeHistorico(DataIni->Conteudo(), DataFim->Conteudo()); }

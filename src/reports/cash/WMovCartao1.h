@@ -27,9 +27,13 @@ public:
     QPushButton* Command2;  // "Ver Histórico"
     QPushButton* Command1;  // "Processar Listagem"
     QPushButton* Fechar;    // "Cancela&r"
+    QPushButton* cmdImprimir;  // "Imprimir Listagem"
+    QPushButton* Command3;     // "Imprimir Histórico"
 
     void processar();
     void verHistorico();
+    void imprimirListagem();
+    void imprimirHistorico();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
