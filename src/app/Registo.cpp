@@ -5,6 +5,7 @@
 #include "planner/Contadores.h"
 #include "products/Produtos.h"
 #include "report/Report.h"
+#include "reports/cash/RelatoriosCaixa.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "reports/stock/RelatoriosStock.h"
 #include "shell/Utilitarios.h"
@@ -21,4 +22,5 @@ void registaJanelasTodas()
     registaJanelasManutencao();
     registaJanelasPlaneador();
     registaJanelasRelStock();
+    registaJanelasRelCaixa();
 }

@@ -72,6 +72,7 @@ QList<Janela> janelas()
         {"d0201", "", "", {}, false},
         {"d0301", "", "", {}, false},
         {"d0302", "", "", {}, false},
+        {"mnuImpdescot", "", "", {}, false},
         {"d0308", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
     };
