@@ -73,6 +73,7 @@ QList<Janela> janelas()
         {"d0301", "", "", {}, false},
         {"d0302", "", "", {}, false},
         {"mnuImpdescot", "", "", {}, false},
+        {"d04", "", "", {}, false},
         {"d0308", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
     };

@@ -24,7 +24,7 @@ inline const Item Itens[] = {
     {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"d0301", "WLisPro"},     {"d0302", "WMapaInv"},    {"d0308", "WLisZero"},
-    {"mnuImpdescot", "frmImpDescontos"},
+    {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
