@@ -11,6 +11,8 @@
 #include "reports/cash/DiarioCaixa.h"
 #include "reports/partners/FolhaParceiros.h"
 
+#include <QHash>
+
 namespace RelCaixa {
 
 namespace {
@@ -100,7 +102,15 @@ void imprimeCaixa(const SelecaoCaixa& s)
         if (!f.begin())
             return;
         sessao().TamanhoLetra = 8;
-        auto texto = [&](const char* campo) { return linhas.text(linhas.column(QLatin1String(campo))); };
+        // the fields' positions, found once
+        QHash<QString, int> colunas;
+        for (const char* campo : {"data", "tipo", "numero", "cliente", "nomep", "afecta_cli"})
+            colunas.insert(QLatin1String(campo), linhas.column(QLatin1String(campo)));
+        auto texto = [&](const char* campo) { return linhas.text(colunas.value(QLatin1String(campo))); };
+        const int cExiste = linhas.column(QStringLiteral("existe"));
+        const int cQuant = linhas.column(QStringLiteral("quant"));
+        const int cPunit = linhas.column(QStringLiteral("punit"));
+        const int cDescv = linhas.column(QStringLiteral("descv"));
         QString marca;  // of the last line printed
         bool ha = linhas.next();
         while (ha) {
@@ -115,17 +125,17 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 if (!f.line())
                     return;
                 const QString afecta = texto("afecta_cli");
-                if (!linhas.value(QStringLiteral("existe")).toBool() || afecta == QLatin1String("NA")) {
+                if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA")) {
                     // a type without effect: no line and, unless the period ends here, no subtotal
                     ha = linhas.next();
                     saltado = true;
                     break;
                 }
                 marca = marcaEfeito(afecta);
-                const double quant = linhas.value(QStringLiteral("quant")).toDouble();
-                const Currency punit = Currency::fromDb(linhas.value(QStringLiteral("punit")));
+                const double quant = linhas.value(cQuant).toDouble();
+                const Currency punit = Currency::fromDb(linhas.value(cPunit));
                 const Currency v = punit * quant;
-                const Currency desconto = Currency::fromDb(linhas.value(QStringLiteral("descv")));
+                const Currency desconto = Currency::fromDb(linhas.value(cDescv));
                 const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;

@@ -10,11 +10,13 @@
 #include "reports/cash/WDiaCaixa.h"
 #include "support/Escriturario.h"
 #include "support/Fixtures.h"
+#include "reports/TextosGravados.h"
 #include "app/ProgramaInteiro.h"
 
 #include "common/Codigos.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,18 +60,7 @@ protected:
         Alert::respostasDeTeste({1});
         imprimeCaixa(s);
     }
-    static QStringList em(const GravadorImpressao& g, int p, int y)
-    {
-        QList<std::pair<int, QString>> l;
-        for (const GravadorImpressao::Item& i : g.daPagina(p))
-            if (i.op.tipo == OperacaoImp::Texto && int(i.op.y) == y)
-                l.append({int(i.op.x), i.op.texto.trimmed()});
-        std::stable_sort(l.begin(), l.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        QStringList out;
-        for (auto& [x, t] : l)
-            out << QStringLiteral("%1@%2").arg(t).arg(x);
-        return out;
-    }
+    static QStringList em(const GravadorImpressao& g, int p, int y) { return textosEm(g, p, y); }
     static const GravadorImpressao::Item* item(const GravadorImpressao& g, int p, int y, int x)
     {
         for (const GravadorImpressao::Item& i : g.itens)
@@ -190,6 +181,30 @@ TEST_F(CaixaTest, NoLinesInThePeriod)
     EXPECT_EQ(rec.textos(), QStringList{"Não existem Movimentos "});
     EXPECT_EQ(rec.msgs[0].icone, Icone::Nenhum);
     EXPECT_EQ(g.documentos, 0);
+}
+
+TEST_F(CaixaTest, AFailingQueryOrRowIsReportedOnceWithNoDocument)
+{
+    {
+        Transaction tx;
+        for (int i = 1; i <= 600; ++i)
+            linha("2026-12-01", "FT", QString::number(i).rightJustified(10, '0'), 1, 1);
+        tx.commit();
+    }
+    for (const auto& falha : {std::function<bool(const QString&)>([](const QString& sql) {
+                                  return sql.contains("listagem_") && sql.contains("movpro");
+                              }),
+                              std::function<bool(const QString&)>([n = 0](const QString& sql) mutable {
+                                  return sql.contains("listagem_") && sql.contains("> ?") && ++n == 2;
+                              })}) {
+        rec.clear();
+        GravadorImpressao g;
+        db().setFailureHook(falha);
+        imprime();
+        db().setFailureHook({});
+        EXPECT_EQ(rec.msgs.size(), 1);
+        EXPECT_EQ(g.terminados, 0);
+    }
 }
 
 TEST(CaixaJanela, OpensFromItsMenuItemTypeLookedUpAndPrinted)

@@ -11,6 +11,7 @@
 #include "reports/cash/frmImpDescontos.h"
 #include "support/Escriturario.h"
 #include "support/Fixtures.h"
+#include "reports/TextosGravados.h"
 #include "app/ProgramaInteiro.h"
 
 #include <QPushButton>
@@ -41,18 +42,7 @@ protected:
                   "utilizador, utilizador2) values (?, 'VD', ?, '00000001', '000000000000001', ?, ?, 1, ?, ?, ?, ?)",
                   {data, QString::number(++m_n).rightJustified(10, '0'), nome, afecta, desct, descv, u1, u2});
     }
-    static QStringList em(const GravadorImpressao& g, int p, int y)
-    {
-        QList<std::pair<int, QString>> l;
-        for (const GravadorImpressao::Item& i : g.daPagina(p))
-            if (i.op.tipo == OperacaoImp::Texto && int(i.op.y) == y)
-                l.append({int(i.op.x), i.op.texto.trimmed()});
-        std::stable_sort(l.begin(), l.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        QStringList out;
-        for (auto& [x, t] : l)
-            out << QStringLiteral("%1@%2").arg(t).arg(x);
-        return out;
-    }
+    static QStringList em(const GravadorImpressao& g, int p, int y) { return textosEm(g, p, y); }
     int m_n = 0;
 };
 
