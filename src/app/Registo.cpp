@@ -11,6 +11,7 @@
 #include "products/Produtos.h"
 #include "report/Report.h"
 #include "reports/cash/Cartao.h"
+#include "reports/cash/RelatoriosCaixa.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "reports/stock/RelatoriosStock.h"
 #include "shell/Utilitarios.h"
@@ -33,4 +34,5 @@ void registaJanelasTodas()
     registaJanelasConversoes();
     registaJanelasEnvelopes();
     registaJanelasRelStock();
+    registaJanelasRelCaixa();
 }

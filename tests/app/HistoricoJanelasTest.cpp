@@ -80,6 +80,8 @@ QList<Janela> janelas()
         {"d0201", "", "", {}, false},
         {"d0301", "", "", {}, false},
         {"d0302", "", "", {}, false},
+        {"mnuImpdescot", "", "", {}, false},
+        {"d04", "", "", {}, false},
         {"d0308", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')", "", {}, false},
         {"d0102", "", "", {}, false},
         {"d0204", "", "", {}, false},

@@ -268,7 +268,8 @@ void JanelaRelatorio::pesquisa(const Campo& c)
     if (!c.opcoes.tituloNome.isEmpty())
         titulos[1] = c.opcoes.tituloNome;
     tenta([&] {
-        PesquisaTabela(2, d.tituloPesquisa, c.opcoes.condicao, d.camposPesquisa, titulos, d.largurasPesquisa,
+        PesquisaTabela(2, c.opcoes.tituloPesquisa.isEmpty() ? d.tituloPesquisa : c.opcoes.tituloPesquisa,
+                       c.opcoes.condicao, d.camposPesquisa, titulos, d.largurasPesquisa,
                        d.tabela);
         const QStringList& r = sessao().RetPesquisa;
         c.codigo->setText(r.value(1));

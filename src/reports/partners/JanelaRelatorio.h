@@ -43,6 +43,7 @@ protected:
         bool brancoLimpaDescricao = false;  // a blank field empties its description
         int comprimento = -1;         // the field's maximum length; -1: the kind's width, 0: none
         QString tituloNome;           // in place of the lookup's heading of the description
+        QString tituloPesquisa;       // in place of the lookup's title
         CondicaoPesquisa condicao;    // the lookup's fixed condition
         QCheckBox* desmarca = nullptr;  // a Todos box that a found code unticks
     };

@@ -12,6 +12,7 @@
 #include "support/Escriturario.h"
 #include "Listagens.h"
 #include "support/Fixtures.h"
+#include "reports/TextosGravados.h"
 #include "app/ProgramaInteiro.h"
 
 #include <QApplication>
@@ -95,19 +96,7 @@ protected:
         return qobject_cast<W*>(sub->widget());
     }
     void imprime(int resposta = 1) { imprimePorTecla(resposta); }
-    // The texts at depth y of page p, left to right as "text@x" (trimmed).
-    static QStringList em(const GravadorImpressao& g, int p, int y)
-    {
-        QList<std::pair<int, QString>> l;
-        for (const GravadorImpressao::Item& i : g.daPagina(p))
-            if (i.op.tipo == OperacaoImp::Texto && int(i.op.y) == y)
-                l.append({int(i.op.x), i.op.texto.trimmed()});
-        std::stable_sort(l.begin(), l.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        QStringList out;
-        for (auto& [x, t] : l)
-            out << QStringLiteral("%1@%2").arg(t).arg(x);
-        return out;
-    }
+    static QStringList em(const GravadorImpressao& g, int p, int y) { return textosEm(g, p, y); }
 
     Programa prog;
     AWMain* m = nullptr;

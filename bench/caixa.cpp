@@ -1,0 +1,97 @@
+// The cash book of one month, 80,000 lines among 1,000,000 movement lines,
+// with 5,000 receipts, to the preview file, beside stepping the same query
+// bare: the time to the end of the preview file, rows per second and the
+// ratio, and the plan of the query (the period through MovPro_D_t_n).
+#include "common/Alert.h"
+#include "common/Mensagens.h"
+#include "platform/Db.h"
+#include "platform/Sessao.h"
+#include "report/Impressao.h"
+#include "report/WEcran.h"
+#include "reports/cash/DiarioCaixa.h"
+#include "reports/cash/ImprimeCaixa.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace RelCaixa;
+
+namespace {
+constexpr int Linhas = 1000000;
+constexpr int Recibos = 5000;
+
+void cria()
+{
+    Transaction tx;
+    db().exec(QStringLiteral("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli) values "
+                             "('FT', 'FACTURA', 'FC', 'D+'), ('NC', 'CREDITO', 'FC', 'C-'), ('VD', 'VENDA', 'FC', 'S+')"));
+    const QDate inicio(2014, 1, 1);
+    const char* const tipos[] = {"FT", "NC", "VD"};
+    for (int i = 0; i < Linhas; ++i) {
+        // about 80,000 lines a month over a year
+        const QDate d = inicio.addDays((i * 365LL) / Linhas);
+        db().exec(QStringLiteral("insert into movpro (data, tipo, numero, cliente, nomep, quant, punit, descv) "
+                                 "values (?, ?, ?, '00000001', 'ROLO', 1, 2.5, ?)"),
+                  {d.toString(Qt::ISODate), QLatin1String(tipos[i % 3]),
+                   QString::number(i / 3).rightJustified(10, QLatin1Char('0')), i % 10 == 0 ? 0.25 : 0.0});
+    }
+    for (int i = 0; i < Recibos; ++i)
+        db().exec(QStringLiteral("insert into movcli (Cliente, Data, Tipo, Numero, TotalDoc) values "
+                                 "('00000001', ?, 'RB', ?, 10)"),
+                  {inicio.addDays(i % 365).toString(Qt::ISODate), QString::number(i).rightJustified(10, QLatin1Char('0'))});
+    tx.commit();
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    QTemporaryDir dir;
+    Db::openMain(dir.path());
+    sessao().TipoPapel = 3;
+    int avisos = 0;
+    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
+    cria();
+    db().exec(QStringLiteral("update configura set passdc = null"));
+
+    const ConsultaCaixa c = consultaMovimentos(QStringLiteral("2014-03-01"), QStringLiteral("2014-03-31"));
+    QElapsedTimer t;
+    t.start();
+    int linhas = 0;
+    {
+        QSqlQuery q = db().exec(c.sql, c.binds);
+        while (db().next(q))
+            ++linhas;
+    }
+    const double bare = t.nsecsElapsed() / 1e6;
+    SelecaoCaixa s;
+    s.dataIni = QStringLiteral("01-03-2014");
+    s.dataFim = QStringLiteral("31-03-2014");
+    Alert::respostasDeTeste({1});
+    t.restart();
+    imprimeCaixa(s);
+    const double lista = t.nsecsElapsed() / 1e6;
+    const int paginas = estadoImpressao().TotalPaginas;
+    if (WEcran* e = WEcran::aberta())
+        e->close();
+    std::printf("cash book of one month: %d lines among %d, %d receipts\n", linhas, Linhas, Recibos);
+    std::printf("  bare query stepped:              %9.1f ms\n", bare);
+    std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
+                linhas / (lista / 1000.0));
+    std::printf("  ratio cash book / query:         %9.2f\n", lista / bare);
+    std::printf("  plan of the query:\n");
+    QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
+    while (db().next(p))
+        std::printf("    %s\n", qPrintable(p.value(3).toString()));
+    std::printf("notices: %d\n", avisos);
+    Alert::limpaTeste();
+    Db::closeMain();
+    return 0;
+}

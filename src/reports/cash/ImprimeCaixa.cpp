@@ -1,0 +1,215 @@
+#include "reports/cash/ImprimeCaixa.h"
+
+#include "common/Codigos.h"
+#include "common/Mensagens.h"
+#include "common/TrataErro.h"
+#include "platform/Currency.h"
+#include "platform/Relogio.h"
+#include "platform/Sessao.h"
+#include "report/FormataValor.h"
+#include "report/ListingFrame.h"
+#include "reports/cash/DiarioCaixa.h"
+#include "reports/partners/FolhaParceiros.h"
+
+#include <QHash>
+
+namespace RelCaixa {
+
+namespace {
+QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
+
+QString diaMes(const QString& data)
+{
+    const QDate d = LeData(data);
+    return d.isValid() ? d.toString(QStringLiteral("dd-MM")) : QString();
+}
+
+class FolhaCaixa : public ListingFrame {
+public:
+    FolhaCaixa(int destino, const QString& ini, const QString& fim) : ListingFrame(destino), m_ini(ini), m_fim(fim)
+    {
+        firstLine = 50;
+        // a row at 260 or below opens a new page; on a shorter paper, 4 mm above its depth
+        const int limite = sessao().LimitePagina;
+        depth = limite > firstLine && limite - 4 < 260 ? limite - 4 : 260;
+    }
+    Currency debitos, creditos;
+
+protected:
+    void header(int pagina) override
+    {
+        // the top in the size in force: 10 on the first page, 8 after
+        textAt(0, 90, QStringLiteral("K O R A   7"));
+        textAt(10, 58, QStringLiteral("--------->  Diário de Caixa  <--------"));
+        textAt(20, 65, QStringLiteral(" De : ") + m_ini + QStringLiteral(" a ") + m_fim);
+        textAt(30, 5, QStringLiteral("Data de Emissão :") + FormataData(issued().date()));
+        textAt(30, 150, QStringLiteral("Página:"));
+        textAt(30, 170, QString::number(pagina));
+        const QString tracos(180, QLatin1Char('-'));
+        sessao().TamanhoLetra = 10;
+        textAt(35, 0, tracos);
+        sessao().TamanhoLetra = 8;
+        for (const auto& [x, t] : {std::pair{0, "Data"}, {11, "Cli"}, {27, "Tip"}, {34, "Descrição"}, {91, "Numero"},
+                                   {111, "AF"}, {120, "Quant"}, {143, "P.Unit"}, {160, "V.Débitos"},
+                                   {183, "V. Créditos"}})
+            textAt(40, x, QString::fromUtf8(t));
+        sessao().TamanhoLetra = 10;
+        textAt(45, 0, tracos);
+        sessao().TamanhoLetra = 8;
+    }
+    // The carried totals, 3 mm below the last line.
+    void footer(bool last) override
+    {
+        if (last)
+            return;
+        const int y = this->y() + 3;
+        sessao().TamanhoLetra = 8;
+        textAt(y, 0, QString(100, QLatin1Char('-')));
+        sessao().TamanhoLetra = 12;
+        textAt(y, 70, QStringLiteral("Transporte ."));
+        sessao().TamanhoLetra = 8;
+        textAt(y, 154, valor(debitos));
+        textAt(y, 178, valor(creditos));
+    }
+
+private:
+    QString m_ini, m_fim;
+};
+}
+
+void imprimeCaixa(const SelecaoCaixa& s)
+{
+    bool aceite = false;
+    if (!tenta([&] { aceite = passwordCaixa(s.password); }))
+        return;
+    if (!aceite) {
+        MsgBox(QStringLiteral("Não Existem Registos!"), {}, Icone::Erro);
+        return;
+    }
+    RelParceiros::imprimeListagem([&](int destino) {
+        const QString ini = FormataDataBD(s.dataIni), fim = FormataDataBD(s.dataFim);
+        const ConsultaCaixa cm = consultaMovimentos(ini, fim);
+        ListingRows linhas(cm.sql, cm.binds);
+        if (linhas.isEmpty()) {
+            MsgBox(QStringLiteral("Não existem Movimentos "));
+            return;
+        }
+        const bool comRecibos = s.todosTipos || s.tipo.trimmed() == QLatin1String("RB");
+        const ConsultaCaixa cr = consultaRecibos(ini, fim);
+        ListingRows recibos(cr.sql, cr.binds);
+        FolhaCaixa f(destino, s.dataIni, s.dataFim);
+        f.setIssued(Relogio::agora());
+        if (!f.begin())
+            return;
+        sessao().TamanhoLetra = 8;
+        // the fields' positions, found once
+        QHash<QString, int> colunas;
+        for (const char* campo : {"data", "tipo", "numero", "cliente", "nomep", "afecta_cli"})
+            colunas.insert(QLatin1String(campo), linhas.column(QLatin1String(campo)));
+        auto texto = [&](const char* campo) { return linhas.text(colunas.value(QLatin1String(campo))); };
+        const int cExiste = linhas.column(QStringLiteral("existe"));
+        const int cQuant = linhas.column(QStringLiteral("quant"));
+        const int cPunit = linhas.column(QStringLiteral("punit"));
+        const int cDescv = linhas.column(QStringLiteral("descv"));
+        QString marca;  // of the last line printed
+        bool ha = linhas.next();
+        while (ha) {
+            const QString tipo = texto("tipo"), numero = texto("numero");
+            if (!s.todosTipos && tipo.trimmed() != s.tipo.trimmed()) {
+                ha = linhas.next();
+                continue;
+            }
+            Currency subDebito, subCredito;
+            bool saltado = false;
+            while (ha && texto("tipo") == tipo && texto("numero") == numero) {
+                if (!f.line())
+                    return;
+                const QString afecta = texto("afecta_cli");
+                if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA")) {
+                    // a type without effect: no line and, unless the period ends here, no subtotal
+                    ha = linhas.next();
+                    saltado = true;
+                    break;
+                }
+                marca = marcaEfeito(afecta);
+                const double quant = linhas.value(cQuant).toDouble();
+                const Currency punit = Currency::fromDb(linhas.value(cPunit));
+                const Currency v = punit * quant;
+                const Currency desconto = Currency::fromDb(linhas.value(cDescv));
+                const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
+                const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
+                sessao().TamanhoLetra = 8;
+                f.text(0, diaMes(texto("data")));
+                f.text(11, texto("cliente"));
+                f.text(27, tipo);
+                f.text(34, texto("nomep").left(30));
+                f.text(91, numero);
+                f.text(113, marca);
+                f.text(115, FormataValor(Currency::fromDouble(quant), 2, 2, 1, QString(), QStringLiteral(".")));
+                if (debito || credito)
+                    f.text(130, valor(punit));
+                if (debito) {
+                    f.text(154, valor(v));
+                    f.debitos += v - desconto;
+                    subDebito += v - desconto;
+                }
+                if (credito) {
+                    f.text(178, valor(v));
+                    f.creditos += v - desconto;
+                    subCredito += v - desconto;
+                }
+                if (desconto > Currency()) {
+                    f.advance(4);
+                    sessao().LetraNegrito = true;
+                    sessao().TamanhoLetra = 12;
+                    f.text(34, QStringLiteral("DESCONTO..............:"));
+                    sessao().TamanhoLetra = 8;
+                    if (debito)
+                        f.text(154, valor(-desconto));
+                    if (credito)
+                        f.text(178, valor(-desconto));
+                    sessao().LetraNegrito = false;
+                    f.advance(1);
+                }
+                f.advance(4);
+                ha = linhas.next();
+            }
+            if (saltado && ha)
+                continue;
+            sessao().TamanhoLetra = 8;
+            f.text(11, QStringLiteral("******* Sub Total do Documento Anterior........:"));
+            if (marca == QLatin1String("DE") || marca == QLatin1String("SI"))
+                f.text(154, valor(subDebito));
+            if (marca == QLatin1String("CR") || marca == QLatin1String("SI"))
+                f.text(178, valor(subCredito));
+            f.advance(6);
+        }
+        if (comRecibos) {
+            while (recibos.next()) {
+                if (!f.line())
+                    return;
+                const Currency total = Currency::fromDb(recibos.value(QStringLiteral("totaldoc")));
+                sessao().TamanhoLetra = 8;
+                f.text(0, diaMes(recibos.text(recibos.column(QStringLiteral("data")))));
+                f.text(11, recibos.text(recibos.column(QStringLiteral("cliente"))));
+                f.text(27, recibos.text(recibos.column(QStringLiteral("tipo"))));
+                f.text(91, recibos.text(recibos.column(QStringLiteral("numero"))));
+                f.text(113, QStringLiteral("CR"));
+                f.text(178, valor(total));
+                f.creditos += total;
+                f.advance(4);
+            }
+        }
+        sessao().TamanhoLetra = 8;
+        f.text(0, QString(130, QLatin1Char('-')));
+        f.advance(4);
+        sessao().TamanhoLetra = 12;
+        f.text(70, QStringLiteral("Total......."));
+        sessao().TamanhoLetra = 8;
+        f.text(178, valor(f.creditos));
+        f.text(154, valor(f.debitos));
+        f.finish();
+    });
+}
+
+}
