@@ -6,16 +6,23 @@
 //   postings:  10,000 "CO" stock lines, one transaction each, over 50,000
 //              products: postings per second, the slowest, the numbering's
 //              share, against the same writes by bare statements.
+//   grid:      the stock window's grid over every movpro row as it opens and on
+//              "Ver Todos os Registos" (the count and the first page, read
+//              as scrolled), against the bare first page; a search by product
+//              through movpro_P against the same search with the index defeated.
 //   transfers: the posting behind "&Transferir" (two numberings, two rows,
 //              two stock postings, the counter reset, its own transaction),
 //              against the same writes by bare statements.
 #include "common/Codigos.h"
+#include "common/PaginaModel.h"
+#include "movements/GrelhaMovimentos.h"
 #include "movements/MovStock.h"
 #include "movements/Transfere.h"
 #include "platform/Db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <algorithm>
@@ -162,6 +169,38 @@ void lancamentos()
     std::printf("  bare    %8.0f postings/s   ratio routine / bare %.2f\n", N / (bare / 1000.0), rotina / bare);
 }
 
+void grelha()
+{
+    using namespace Movimentos;
+    PaginaModel modelo;
+    const double abre = porChamada(5, [&](int) { modelo.define(ConsultaGrelha(grelhaMovpro()), {}, OrdemGrelha()); });
+    const double pagina = porChamada(5, [&](int) {
+        QSqlQuery q = db().exec(ConsultaGrelha(grelhaMovpro()) + QLatin1Char(' ') + OrdemGrelha() + QStringLiteral(" limit 200"));
+        while (db().next(q)) {
+        }
+    });
+    const double rolar = porChamada(5, [&](int) {
+        while (modelo.carregadas() < 2000 && modelo.canFetchMore())
+            modelo.fetchMore();
+    });
+    FiltroMov f;
+    f.todasPartes = false;
+    f.parte = produto(123);
+    QStringList c;
+    QVariantList v;
+    CondicoesPesquisa(grelhaMovpro(), f, &c, &v);
+    const double comIndice = porChamada(20, [&](int) { modelo.define(ConsultaGrelha(grelhaMovpro(), c), v, OrdemGrelha()); });
+    const double semIndice = porChamada(3, [&](int) {
+        modelo.define(ConsultaGrelha(grelhaMovpro(), {QStringLiteral("produto || '' = ?")}), v, OrdemGrelha());
+    });
+    std::printf("grid: movpro, %d rows\n", Linhas);
+    std::printf("  open / Ver Todos %.1f ms (count and first page); bare first page %.1f ms; ratio %.2f; "
+                "to row 2000 as scrolled %.1f ms\n",
+                abre, pagina, abre / pagina, rolar);
+    std::printf("  search by product %.2f ms with movpro_P, %.1f ms without; ratio %.4f\n", comIndice, semIndice,
+                comIndice / semIndice);
+}
+
 void transferenciaBare(int i)
 {
     const QString p = produto(i * 13);
@@ -231,6 +270,8 @@ int main(int argc, char** argv)
         numeracao();
     if (so.isEmpty() || so == QLatin1String("lancamentos"))
         lancamentos();
+    if (so.isEmpty() || so == QLatin1String("grelha"))
+        grelha();
     if (so.isEmpty() || so == QLatin1String("transferencias"))
         transferencias();
     Db::closeMain();

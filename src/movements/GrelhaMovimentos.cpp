@@ -1,6 +1,11 @@
 #include "movements/GrelhaMovimentos.h"
 
+#include "movements/Consultas.h"
+#include "platform/Db.h"
 #include "platform/Sql.h"
+#include "stock/Stock.h"
+
+#include <QSqlQuery>
 
 #include <QStringList>
 
@@ -22,7 +27,8 @@ const GrelhaMov& grelhaMovcli()
 {
     static const GrelhaMov g{QStringLiteral("movcli"),
                              {texto("Cliente"), data(), texto("Tipo"), texto("Numero"), texto("Obs"),
-                              montante("TotalDoc"), texto("Utiliz", "Utilizador"), texto("DataHora")}};
+                              montante("TotalDoc"), texto("Utiliz", "Utilizador"), texto("DataHora")},
+                             QStringLiteral("cliente")};
     return g;
 }
 
@@ -30,7 +36,8 @@ const GrelhaMov& grelhaMovfor()
 {
     static const GrelhaMov g{QStringLiteral("movfor"),
                              {texto("Fornecedor"), data(), texto("Tipo"), texto("Numero"), texto("Obs"),
-                              montante("TotalDoc")}};
+                              montante("TotalDoc")},
+                             QStringLiteral("fornecedor")};
     return g;
 }
 
@@ -40,15 +47,17 @@ const GrelhaMov& grelhaMovpro()
                              {texto("Produto"), texto("Arm", "Armazem"), data(), texto("Tipo"), texto("Numero"),
                               montante("P.Custo", "PCusto"), montante("Punit"), montante("Quant"),
                               montante("Total", "TotalNormal"), texto("Utiliz 1", "Utilizador"),
-                              texto("Utiliz 2", "Utilizador2")}};
+                              texto("Utiliz 2", "Utilizador2")},
+                             QStringLiteral("produto")};
     return g;
 }
 
 QString ConsultaGrelha(const GrelhaMov& g, const QStringList& condicoes)
 {
-    QStringList campos{Sql::nome(QStringLiteral("record"))};
+    QStringList campos;
     for (const ColunaMov& c : g.colunas)
         campos << Sql::nome(c.campo);
+    campos << Sql::nome(QStringLiteral("record"));
     QString sql = QStringLiteral("select %1 from %2 where %3 > 0")
                       .arg(campos.join(QStringLiteral(", ")), Sql::nomeVerificado(g.tabela),
                            Sql::nome(QStringLiteral("record")));
@@ -58,5 +67,50 @@ QString ConsultaGrelha(const GrelhaMov& g, const QStringList& condicoes)
 }
 
 QString OrdemGrelha() { return QStringLiteral("order by data, tipo, numero"); }
+
+void CondicoesPesquisa(const GrelhaMov& g, const FiltroMov& f, QStringList* condicoes, QVariantList* valores)
+{
+    auto condicao = [&](const QString& campo, const QString& valor) {
+        *condicoes << Sql::nome(campo) + QStringLiteral(" = ?");
+        *valores << valor;
+    };
+    if (!f.todosTipos)
+        condicao(QStringLiteral("tipo"), f.tipo);
+    if (!f.todasPartes)
+        condicao(g.campoParte, f.parte);
+    if (f.umNumero)
+        condicao(QStringLiteral("numero"), f.numero);
+}
+
+void EliminaMovConta(const QString& tabela, qint64 record)
+{
+    Transaction tr;
+    if (db().execCount(QStringLiteral("delete from %1 where record = ?").arg(Sql::nomeVerificado(tabela)), {record})
+        == 0)
+        throw registoEliminado();
+    tr.commit();
+}
+
+QString EliminaMovStock(qint64 record)
+{
+    Transaction tr;
+    QSqlQuery q = db().exec(
+        QStringLiteral("select tipo, quant, armazem, produto, afecta from movpro where record = ?"), {record});
+    if (!db().next(q))
+        throw registoEliminado();
+    const QString tipo = q.value(0).toString();
+    const double quant = q.value(1).toDouble();
+    const QString armazem = q.value(2).toString();
+    const QString produto = q.value(3).toString();
+    const QString afecta = q.value(4).toString();
+    q = QSqlQuery();
+    const std::optional<TipoMovimento> t = ProcuraTipo(tipo);
+    if (t && t->modulo != QLatin1String("ST"))
+        return QStringLiteral("Este Tipo de Movimento não pertence a Este Módulo.\nImpossivel Eliminar !");
+    ActualizaStock(quant, Currency(), Currency(), armazem, produto, afecta, QStringLiteral("S"), QString());
+    db().exec(QStringLiteral("delete from movpro where record = ?"), {record});
+    tr.commit();
+    return {};
+}
 
 }

@@ -5,11 +5,18 @@
 #include "common/Mensagens.h"
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
+#include "common/Alert.h"
 #include "common/Valor.h"
 #include "janelas/LimiteTexto.h"
+#include "janelas/WPesqTabelas.h"
+#include "movements/Pesquisas.h"
+#include "platform/Sessao.h"
 #include "common/Codigos.h"
 
+#include <QCheckBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,17 +105,19 @@ JanelaMovimentos::JanelaMovimentos(const QString& nome, const QString& titulo, c
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setVisible(false);
     m_grelha = new PaginaModel(this);
-    QStringList cabecalhos{QStringLiteral("record")};
+    QStringList cabecalhos;
     for (int i = 0; i < m_def.colunas.size(); ++i) {
         const ColunaMov c = m_def.colunas[i];
         cabecalhos << c.titulo;
         if (c.formato != FormatoColuna::Texto)
-            m_grelha->setFormato(i + 1, [f = c.formato](const QVariant& v) { return formataCelula(f, v); });
+            m_grelha->setFormato(i, [f = c.formato](const QVariant& v) { return formataCelula(f, v); });
     }
+    cabecalhos << QStringLiteral("record");
     m_grelha->setCabecalhos(cabecalhos);
     DBGrid1->setModel(m_grelha);
-    DBGrid1->setColumnHidden(0, true);
+    DBGrid1->setColumnHidden(int(m_def.colunas.size()), true);
     cabecalhosInteiros(DBGrid1);
+    constroiPesquisa();
 
     Fechar = botao(QStringLiteral("Fechar"), QStringLiteral("Cancela&r"), this);
     connect(Fechar, &QPushButton::clicked, this, [this] { fecha(); });
@@ -124,6 +133,175 @@ JanelaMovimentos::JanelaMovimentos(const QString& nome, const QString& titulo, c
         if (i == Entrada)
             QTimer::singleShot(0, this, [this] { foca(primeiroCampo()); });
     });
+}
+
+void JanelaMovimentos::constroiPesquisa()
+{
+    QWidget* p = PaginaPesquisa;
+    const FiltroParte fp = filtroParte(objectName());
+    Frame1 = new QGroupBox(QStringLiteral("Pesquisas Diversas"), p);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto marca = [this](const QString& nome, const QString& texto, bool marcada) {
+        auto* c = new QCheckBox(texto, Frame1);
+        c->setObjectName(nome);
+        c->setChecked(marcada);
+        return c;
+    };
+    TTipo = marca(QStringLiteral("TTipo"), QStringLiteral("Todos os Tipos de Movimento"), true);
+    PTipo = caixa(QStringLiteral("PTipo"), 3, Frame1);
+    P1 = botaoPesquisa(QStringLiteral("P1"), Frame1);
+    DTipo = rotulo(QStringLiteral("DTipo"), Frame1);
+    TParte = marca(fp.caixaTodos, fp.textoTodos, true);
+    PParte = caixa(fp.caixa, fp.largura, Frame1);
+    P2 = botaoPesquisa(QStringLiteral("P2"), Frame1);
+    DParte = rotulo(fp.rotulo, Frame1);
+    TNumero = marca(QStringLiteral("TNumero"), QStringLiteral("Pesquisar um Número de Documento"), false);
+    PNumero = caixa(QStringLiteral("PNumero"), 10, Frame1);
+    Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("Efectuar a &Pesquisa no Ficheiro"), Frame1);
+    VerTodos = botao(QStringLiteral("VerTodos"), QStringLiteral("Ver Todos os Registos"), Frame1);
+    Command1 = botao(QStringLiteral("Command1"), QStringLiteral("Eliminar o Documento Selecionado"), p);
+    for (QWidget* w : {static_cast<QWidget*>(PTipo), static_cast<QWidget*>(P1), static_cast<QWidget*>(PParte),
+                       static_cast<QWidget*>(P2), static_cast<QWidget*>(PNumero)})
+        w->setEnabled(false);
+    for (QLineEdit* c : {PTipo, PParte, PNumero})
+        c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (fp.largura + 4));
+
+    auto* g = new QGridLayout(Frame1);
+    auto fila = [g](int linha, const QList<QWidget*>& ws) {
+        g->addWidget(ws[0], linha, 0);
+        auto* h = new QHBoxLayout;
+        for (int i = 1; i < ws.size(); ++i)
+            h->addWidget(ws[i]);
+        h->addStretch();
+        g->addLayout(h, linha, 1);
+    };
+    fila(0, {TTipo, PTipo, P1, DTipo});
+    fila(1, {TParte, PParte, P2, DParte});
+    fila(2, {TNumero, PNumero});
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(Pesquisar);
+    botoes->addWidget(VerTodos);
+    botoes->addStretch();
+    g->addLayout(botoes, 3, 0, 1, 2);
+
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(Frame1);
+    v->addWidget(DBGrid1, 1);
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(Command1);
+    baixo->addStretch();
+    v->addLayout(baixo);
+
+    auto alterna = [this](QCheckBox* c, QList<QWidget*> ws, bool activaQuandoMarcada) {
+        connect(c, &QCheckBox::clicked, this, [c, ws, activaQuandoMarcada] {
+            const bool activo = c->isChecked() == activaQuandoMarcada;
+            for (QWidget* w : ws)
+                w->setEnabled(activo);
+            if (activo)
+                foca(ws[0]);
+        });
+    };
+    alterna(TTipo, {PTipo, P1}, false);
+    alterna(TParte, {PParte, P2}, false);
+    alterna(TNumero, {PNumero}, true);
+    aoSair(PTipo, [this] {
+        if (PTipo->text().trimmed().isEmpty())
+            return;
+        PTipo->setText(PTipo->text().toUpper());
+        std::optional<TipoMovimento> t;
+        if (!tenta([&] { t = ProcuraTipo(PTipo->text()); }))
+            return;
+        if (!t) {
+            PTipo->clear();
+            MsgBox(QStringLiteral("Tipo de Movimento Inexistente!"));
+            return;
+        }
+        DTipo->setText(t->descricao);
+    });
+    aoSair(PParte, [this, fp] {
+        if (PParte->text().trimmed().isEmpty())
+            return;
+        PParte->setText(PreencheZeros(PParte->text(), fp.largura));
+        std::optional<QString> nome;
+        if (!tenta([&] { nome = NomeParte(fp.tabela, PParte->text()); }))
+            return;
+        if (!nome)
+            MsgBox(fp.inexistente);
+        else
+            DParte->setText(*nome);
+    });
+    aoSair(PNumero, [this] { PNumero->setText(PreencheZeros(PNumero->text(), 10)); });
+    connect(Pesquisar, &QPushButton::clicked, this, &JanelaMovimentos::pesquisar);
+    connect(VerTodos, &QPushButton::clicked, this, &JanelaMovimentos::verTodos);
+    connect(Command1, &QPushButton::clicked, this, &JanelaMovimentos::eliminar);
+}
+
+QPushButton* JanelaMovimentos::botaoPesquisa(const QString& nome, QWidget* pai)
+{
+    const PesquisaMov* p = pesquisaMov(objectName(), nome);
+    Q_ASSERT(p);
+    QPushButton* b = botao(nome, p->texto, pai);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, p] {
+        CondicaoPesquisa condicao;
+        if (!p->campoFiltro.isEmpty())
+            condicao << FiltroPesquisa{p->campoFiltro, {p->valorFiltro}};
+        PesquisaTabela(2, p->titulo, condicao, p->campos, p->titulos, p->larguras, p->tabela);
+        const QStringList& r = sessao().RetPesquisa;
+        auto* campo = findChild<QLineEdit*>(p->campoCodigo);
+        if (auto* l = findChild<QLabel*>(p->rotulo))
+            l->setText(r.value(2));
+        if (p->taxa)
+            if (auto* t = findChild<::Valor*>(QStringLiteral("Ivat")))
+                t->setValor(LeNumero(r.value(3)));
+        if (campo) {
+            campo->setText(r.value(1));
+            // once the lookup window has given the focus back
+            QTimer::singleShot(0, campo, [campo] { foca(campo); });
+        }
+    });
+    return b;
+}
+
+void JanelaMovimentos::pesquisar()
+{
+    FiltroMov f;
+    f.todosTipos = TTipo->isChecked();
+    f.tipo = PTipo->text();
+    f.todasPartes = TParte->isChecked();
+    f.parte = PParte->text();
+    f.umNumero = TNumero->isChecked();
+    f.numero = PNumero->text();
+    QStringList condicoes;
+    QVariantList valores;
+    CondicoesPesquisa(m_def, f, &condicoes, &valores);
+    tenta([&] { listaGrelha(condicoes, valores); });
+}
+
+void JanelaMovimentos::verTodos()
+{
+    tenta([this] { listaGrelha(); });
+}
+
+void JanelaMovimentos::eliminar()
+{
+    if (m_grelha->rowCount() == 0) {
+        MsgBox(QStringLiteral("Não Existem Registos Para Eliminar!"));
+        return;
+    }
+    if (Pergunta(QStringLiteral("Eliminar"), QStringLiteral("Confirma a Eliminação do Movimento ?"),
+                 QStringLiteral("Confirma"))
+        != 1)
+        return;
+    const int linha = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    const qint64 record = m_grelha->valor(linha, int(m_def.colunas.size())).toLongLong();
+    QString recusado;
+    tenta([&] { recusado = eliminaLinha(record); });
+    if (!recusado.isEmpty()) {
+        MsgBox(recusado);
+        return;
+    }
+    refrescaGrelha();
 }
 
 void JanelaMovimentos::concluiConstrucao(Pagina inicial)

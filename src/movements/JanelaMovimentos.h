@@ -14,6 +14,8 @@
 #include <optional>
 
 class PaginaModel;
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class Valor;
 class QLineEdit;
@@ -34,6 +36,28 @@ public:
     QTableView* DBGrid1;
     QPushButton* Fechar;
 
+    // search tab: the frame "Pesquisas Diversas", the deletion
+    QGroupBox* Frame1;
+    QCheckBox* TTipo;
+    QLineEdit* PTipo;
+    QPushButton* P1;
+    QLabel* DTipo;
+    QCheckBox* TParte;   // TCliente / TFornecedor / TProduto
+    QLineEdit* PParte;   // PCliente / PFornecedor / PProduto
+    QPushButton* P2;
+    QLabel* DParte;      // DCliente / DFornecedor / DProduto
+    QCheckBox* TNumero;
+    QLineEdit* PNumero;
+    QPushButton* Pesquisar;
+    QPushButton* VerTodos;
+    QPushButton* Command1;
+
+    // "Efectuar a &Pesquisa no Ficheiro", "Ver Todos os Registos",
+    // "Eliminar o Documento Selecionado".
+    void pesquisar();
+    void verTodos();
+    void eliminar();
+
     PaginaModel* grelha() const { return m_grelha; }
     // Reads the grid again with the statement it shows.
     void refrescaGrelha();
@@ -45,6 +69,11 @@ protected:
 
     // The entry's first field, focused when the entry tab is chosen.
     virtual QWidget* primeiroCampo() const = 0;
+    // Deletes the grid's row `record`: a refusal's text, or empty. Throws Erro.
+    virtual QString eliminaLinha(qint64 record) = 0;
+
+    // The lookup button `nome` of this window (its table in pesquisasMovimentos()).
+    QPushButton* botaoPesquisa(const QString& nome, QWidget* pai);
 
     // Runs `saida` when `campo` (or the box inside it) is left for another
     // control of the window, after the focus has settled.
@@ -74,6 +103,8 @@ protected:
     const GrelhaMov& m_def;
 
 private:
+    void constroiPesquisa();
+
     PaginaModel* m_grelha;
     QHash<QObject*, std::function<void()>> m_saidas;
 };

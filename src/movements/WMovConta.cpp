@@ -29,6 +29,12 @@ WMovConta::WMovConta(const DescricaoConta& d, QWidget* parent)
 
 QWidget* WMovConta::primeiroCampo() const { return Parceiro; }
 
+QString WMovConta::eliminaLinha(qint64 record)
+{
+    EliminaMovConta(m_d.tabela, record);
+    return {};
+}
+
 void WMovConta::constroiEntrada()
 {
     QWidget* p = PaginaEntrada;
@@ -66,13 +72,15 @@ void WMovConta::constroiEntrada()
         ++linha;
     };
     auto pct = [p] { return new QLabel(QStringLiteral("%"), p); };
-    fila(m_d.rotuloParceiro, {Parceiro, ParceiroD});
-    fila(QStringLiteral("Tipo de Movimento.:"), {Tipo, TipoD});
+    fila(m_d.rotuloParceiro,
+         {Parceiro, botaoPesquisa(m_d.fornecedor ? QStringLiteral("P_F") : QStringLiteral("P_C"), p), ParceiroD});
+    fila(QStringLiteral("Tipo de Movimento.:"), {Tipo, botaoPesquisa(QStringLiteral("P_T"), p), TipoD});
     fila(QStringLiteral("Numero............:"), {Numero});
     fila(QStringLiteral("Data..............:"), {Data});
     fila(QStringLiteral("Valor.............:"), {Valor});
     fila(QStringLiteral("Desconto..........:"), {DescT, pct(), DescV});
-    fila(QStringLiteral("Iva...............:"), {Ivac, Ivat, pct(), Ivav, IvaD});
+    fila(QStringLiteral("Iva...............:"),
+         {Ivac, botaoPesquisa(QStringLiteral("P_I"), p), Ivat, pct(), Ivav, IvaD});
     fila(QStringLiteral("Total.............:"), {Total});
     fila(QStringLiteral("Observações.......:"), {Obs});
     fila(QStringLiteral("Data de Vencimento:"), {DataVenc, Lancar});

@@ -50,6 +50,7 @@ public:
 
 protected:
     QWidget* primeiroCampo() const override;
+    QString eliminaLinha(qint64 record) override;
 
 private:
     void constroiEntrada();

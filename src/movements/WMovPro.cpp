@@ -7,6 +7,7 @@
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
+#include "movements/GrelhaMovimentos.h"
 #include "movements/MovStock.h"
 #include "platform/Sessao.h"
 #include "products/PrecoVenda.h"
@@ -32,6 +33,8 @@ WMovPro::WMovPro(QWidget* parent)
 }
 
 QWidget* WMovPro::primeiroCampo() const { return Produto; }
+
+QString WMovPro::eliminaLinha(qint64 record) { return EliminaMovStock(record); }
 
 void WMovPro::constroiEntrada()
 {
@@ -89,18 +92,18 @@ void WMovPro::constroiEntrada()
             ++linha;
     };
     auto legenda = [p](const char* t) { return new QLabel(QString::fromUtf8(t), p); };
-    fila(QStringLiteral("Produto :"), {Produto, ProdutoD});
-    fila(QStringLiteral("Tipo de Movimento:"), {Tipo, TipoD});
-    fila(QStringLiteral("Fornecedor :"), {Fornecedor, FornecedorD});
+    fila(QStringLiteral("Produto :"), {Produto, botaoPesquisa(QStringLiteral("P_P"), p), ProdutoD});
+    fila(QStringLiteral("Tipo de Movimento:"), {Tipo, botaoPesquisa(QStringLiteral("P_T"), p), TipoD});
+    fila(QStringLiteral("Fornecedor :"), {Fornecedor, botaoPesquisa(QStringLiteral("Command2"), p), FornecedorD});
     fila(QStringLiteral("Numero Interno :"), {Numero, chkDesbloqueia});
     fila(QStringLiteral("Numero Factura Fornecedor :"), {NumFact});
     fila(QStringLiteral("Data :"), {Data});
-    fila(QStringLiteral("Armazem :"), {ArmazemC, ArmazemD});
+    fila(QStringLiteral("Armazem :"), {ArmazemC, botaoPesquisa(QStringLiteral("P_A"), p), ArmazemD});
     fila(QStringLiteral("Quantidade :"), {Quantidade});
     fila(QStringLiteral("Preço de Tabela :"), {PTabela});
     fila(QStringLiteral("Desconto :"), {DescT, legenda("%"), DescV});
     fila(QStringLiteral("P.M.C. :"), {PMC});
-    fila(QStringLiteral("Iva :"), {Ivac, Ivat, legenda("%"), Ivav, IvaD});
+    fila(QStringLiteral("Iva :"), {Ivac, botaoPesquisa(QStringLiteral("P_I"), p), Ivat, legenda("%"), Ivav, IvaD});
     fila(QStringLiteral("Observações :"), {Obs});
     fila(QStringLiteral("Total :"), {Total, Lancar});
     // the coefficients and the sale price beside the figures

@@ -59,6 +59,7 @@ public:
 
 protected:
     QWidget* primeiroCampo() const override;
+    QString eliminaLinha(qint64 record) override;
 
 private:
     void constroiEntrada();

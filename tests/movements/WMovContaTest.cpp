@@ -80,8 +80,8 @@ TEST_F(WMovContaTest, TheMenuOpensEachWindowOnItsSearchTabAndTheEntryTabFocusesT
     }
     abre("M01");
     EXPECT_EQ(w->grelha()->rowCount(), 2);
-    EXPECT_EQ(w->grelha()->texto(0, 4), "0000000002");
-    EXPECT_EQ(w->grelha()->texto(1, 2), "03-02-2026");
+    EXPECT_EQ(w->grelha()->texto(0, 3), "0000000002");
+    EXPECT_EQ(w->grelha()->texto(1, 1), "03-02-2026");
 }
 
 TEST_F(WMovContaTest, FieldsArePaddedCheckedAndRefusedAsTheyAreLeft)
