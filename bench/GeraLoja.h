@@ -1,0 +1,62 @@
+#pragma once
+// A shop's volumes for the maintenance benchmarks, written in one transaction
+// by recursive inserts: customers, suppliers and products with their account
+// documents and stock lines spread over two years, `fracao` of them dated up
+// to the cut-off date 2023-06-30. Scaled by `escala` (1 = the volumes below).
+#include "platform/Db.h"
+
+#include <algorithm>
+
+namespace GeraLoja {
+
+struct Volumes {
+    int clientes = 5000;
+    int fornecedores = 500;
+    int produtos = 20000;
+    int movcli = 400000;
+    int movfor = 40000;
+    int movpro = 1000000;
+};
+
+inline const char* Corte = "2023-06-30";
+
+inline void enche(const QString& tabela, int n, const QString& campos, const QString& valores)
+{
+    db().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                             "insert into %1 (%2) select %3 from n")
+                  .arg(tabela, campos, valores),
+              {n});
+}
+
+// Dates: the first 60 % of each table up to the cut-off date, the rest after it.
+inline Volumes gera(double escala)
+{
+    auto n = [&](int v) { return std::max(1, int(v * escala)); };
+    Volumes v;
+    v = {n(v.clientes), n(v.fornecedores), n(v.produtos), n(v.movcli), n(v.movfor), n(v.movpro)};
+    const QString data = QStringLiteral("case when i * 10 <= %1 * 6 then date('2022-01-01', '+' || (i % 540) || ' days') "
+                                        "else date('2023-07-01', '+' || (i % 300) || ' days') end");
+    Transaction tx;
+    enche("clientes", v.clientes, "codigo, nome", "substr('0000000' || i, -8), 'Cliente ' || i");
+    enche("fornecedor", v.fornecedores, "codigo, nome", "substr('0000000' || i, -8), 'Fornecedor ' || i");
+    enche("produto", v.produtos, "codigo, nome, contador", "substr('00000000000000' || i, -15), 'Produto ' || i, 0");
+    enche("movcli", v.movcli, "cliente, tipo, numero, afecta, totaldoc, valor, data",
+          QStringLiteral("substr('0000000' || (1 + i % %1), -8), case i % 3 when 0 then 'RC' else 'FT' end, "
+                         "substr('000000000' || i, -10), case i % 3 when 0 then 'C+' else 'D+' end, i % 500, i % 500, ")
+                  .arg(v.clientes)
+              + data.arg(v.movcli));
+    enche("movfor", v.movfor, "fornecedor, tipo, numero, afecta, totaldoc, valor, data",
+          QStringLiteral("substr('0000000' || (1 + i % %1), -8), case i % 3 when 0 then 'PG' else 'FC' end, "
+                         "substr('000000000' || i, -10), case i % 3 when 0 then 'D+' else 'C+' end, i % 900, i % 900, ")
+                  .arg(v.fornecedores)
+              + data.arg(v.movfor));
+    enche("movpro", v.movpro, "produto, armazem, tipo, numero, afecta, quant, data",
+          QStringLiteral("substr('00000000000000' || (1 + i % %1), -15), case i % 2 when 0 then '001' else '002' end, "
+                         "'FR', substr('000000000' || i, -10), case i % 4 when 0 then 'E+' else 'S+' end, 1 + i % 5, ")
+                  .arg(v.produtos)
+              + data.arg(v.movpro));
+    tx.commit();
+    return v;
+}
+
+}

@@ -1,0 +1,180 @@
+// "Redução de Movimentos" opened from its menu item inside the main window:
+// the six type rows, their checks and lookup, the walk, the refusals before
+// a run and a run to "Fim".
+#include "common/Alert.h"
+#include "common/EDatas.h"
+#include "common/Janelas.h"
+#include "janelas/WPesqTabelas.h"
+#include "maintenance/frmReducaoMov.h"
+#include "platform/Relogio.h"
+#include "support/Escriturario.h"
+#include "support/Fixtures.h"
+#include "support/Programa.h"
+#include "support/TextoInteiro.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace Escriturario;
+
+namespace {
+class ReducaoJanelaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The program registers the item with the stock phase and the purge,
+        // which a run needs; here the account phases stand alone.
+        Janelas::regista(QStringLiteral("mnuUtilReduz"), Janelas::Modo::NaoModal, [] { return new frmReducaoMov; });
+        prog = std::make_unique<Programa>();
+        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
+        m = prog->app->principal();
+        db().exec("insert into tipo_mov (codigo, descricao, afecta_cli, afecta_for, afecta_stk) values "
+                  "('DI', 'Débito Inicial', 'D+', 'NA', 'NA'), ('CI', 'Crédito Inicial', 'C+', 'NA', 'NA'), "
+                  "('DF', 'Débito Fornecedor', 'NA', 'D+', 'NA'), ('CF', 'Crédito Fornecedor', 'NA', 'C+', 'NA'), "
+                  "('R+', 'Reposição Entrada', 'NA', 'NA', 'E+'), ('R-', 'Reposição Saida', 'NA', 'NA', 'S+'), "
+                  "('ND', 'Nota de Débito', 'D-', 'NA', 'NA')");
+        db().exec("insert into movcli (Cliente, Tipo, Numero, Afecta, TotalDoc, Data) values "
+                  "('00000001', 'DI', '0000000041', 'D+', 10, '2023-06-01')");
+        db().exec("insert into clientes (CODIGO) values ('00000001')");
+    }
+    void TearDown() override
+    {
+        Alert::limpaTeste();
+        prog.reset();
+    }
+    frmReducaoMov* abre()
+    {
+        QMdiSubWindow* sub = abreDoMenu(m, "mnuUtilReduz");
+        return sub ? qobject_cast<frmReducaoMov*>(sub->widget()) : nullptr;
+    }
+    QStringList rotulos(const frmReducaoMov* w, int i)
+    {
+        const auto& l = w->linhas[i];
+        return {l.caixa->text(), l.descricao->text(), l.numero->text(), l.afecta->text()};
+    }
+    int linhasMovcli() { return db().scalar("select count(*) from movcli").toInt(); }
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
+};
+}
+
+TEST_F(ReducaoJanelaTest, OpeningFillsTheSixRowsAndTheWalkLeavesThePickersOut)
+{
+    frmReducaoMov* w = abre();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Redução de Movimentos");
+    EXPECT_TRUE(w->optDebCred->isChecked());
+    EXPECT_EQ(w->edatDataFim->data(), Relogio::hoje());
+    EXPECT_EQ(w->edatDataLanca->data(), Relogio::hoje());
+    EXPECT_EQ(rotulos(w, 0), (QStringList{"DI", "Débito Inicial", "0000000042", "D+"}));
+    EXPECT_EQ(rotulos(w, 1), (QStringList{"CI", "Crédito Inicial", "0000000001", "C+"}));
+    EXPECT_EQ(rotulos(w, 3), (QStringList{"CF", "Crédito Fornecedor", "0000000001", "C+"}));
+    EXPECT_EQ(rotulos(w, 5), (QStringList{"R-", "Reposição Saida", "0000000001", "S+"}));
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_TRUE(textosCortados(w).isEmpty()) << textosCortados(w).join('\n').toStdString();
+
+    w->linhas[5].caixa->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(foco(), w->cmdReduzir);
+    w->linhas[0].caixa->setFocus();
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(foco(), w->optDebCred);
+}
+
+TEST_F(ReducaoJanelaTest, TypedTypesAreCheckedAsTheirBoxIsLeft)
+{
+    frmReducaoMov* w = abre();
+    ASSERT_TRUE(w);
+    QLineEdit* deb = w->linhas[0].caixa;
+    // lower case accepted
+    deb->setFocus();
+    substitui(deb, "di");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(deb->text(), "DI");
+    EXPECT_EQ(foco(), w->linhas[1].caixa);
+
+    // a credit type, or one that subtracts, in the debit box: refused, focus kept, labels kept
+    for (const char* t : {"CI", "nd"}) {
+        prog->rec.clear();
+        deb->setFocus();
+        substitui(deb, t);
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prog->rec.textos(), QStringList{"Este Tipo de Movimento não afecta o Débito de Clientes"}) << t;
+        EXPECT_EQ(foco(), deb) << t;
+        EXPECT_EQ(rotulos(w, 0), (QStringList{"", "Débito Inicial", "0000000042", "D+"})) << t;
+    }
+
+    // an unknown code: emptied, told, the focus moves on, the labels kept
+    prog->rec.clear();
+    deb->setFocus();
+    substitui(deb, "ZZ");
+    tecla(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Tipo de Movimento Inexistente!"});
+    EXPECT_EQ(foco(), w->linhas[1].caixa);
+    EXPECT_EQ(rotulos(w, 0), (QStringList{"", "Débito Inicial", "0000000042", "D+"}));
+
+    // a cancelled lookup empties the box and its description
+    QTimer::singleShot(0, [] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
+            p->Cancelar->click();
+    });
+    clica(w->linhas[2].escolhe);
+    QApplication::setActiveWindow(m);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->linhas[2].caixa->text(), "");
+    EXPECT_EQ(w->linhas[2].descricao->text(), "");
+    EXPECT_EQ(foco(), w->linhas[2].caixa);
+}
+
+TEST_F(ReducaoJanelaTest, RefusalsBeforeTheRunChangeNothing)
+{
+    frmReducaoMov* w = abre();
+    ASSERT_TRUE(w);
+    const QStringList aviso{"Ao Reduzir Movimentos , estes são substituidos por saldos , e não pode voltar atrás!"};
+    // declined
+    Alert::respostasDeTeste({0});
+    clica(w->cmdReduzir);
+    EXPECT_EQ(prog->rec.textos(), aviso);
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Titulo, "Reduzir");
+    EXPECT_EQ(Alert::pedidos()[0].Messa, "Confirma a Redução de Movimentos ?");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao1, "Confi&rma");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "");
+    // equal dates, as the window opens
+    prog->rec.clear();
+    Alert::respostasDeTeste({1});
+    clica(w->cmdReduzir);
+    EXPECT_EQ(prog->rec.textos(),
+              aviso + QStringList{"A Data de Lançamento nunca pode ser inferior à data limite de redução!"});
+    // an emptied box
+    w->edatDataFim->setConteudo("30-06-2023");
+    w->linhas[3].caixa->clear();
+    prog->rec.clear();
+    Alert::respostasDeTeste({1});
+    clica(w->cmdReduzir);
+    EXPECT_EQ(prog->rec.textos(), aviso + QStringList{"Tipo de Movimento Inexistente!"});
+    EXPECT_EQ(foco(), w->linhas[3].caixa);
+    EXPECT_EQ(linhasMovcli(), 1);
+    EXPECT_EQ(w->lblInfo->text(), "");
+}
+
+TEST_F(ReducaoJanelaTest, ARunEndsWithFimAndTheNextNumbersShown)
+{
+    frmReducaoMov* w = abre();
+    ASSERT_TRUE(w);
+    w->edatDataFim->setConteudo("30-06-2023");
+    w->edatDataLanca->setConteudo("01-07-2023");
+    Alert::respostasDeTeste({1});
+    clica(w->cmdReduzir);
+    EXPECT_EQ(w->lblInfo->text(), "Fim");
+    EXPECT_EQ(db().scalar("select Numero || ' ' || Data || ' ' || TotalDoc from movcli").toString(),
+              "0000000042 2023-07-01 10.0");
+    EXPECT_EQ(w->linhas[0].numero->text(), "0000000043");
+}

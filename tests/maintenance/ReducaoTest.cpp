@@ -1,0 +1,287 @@
+// The movement reduction's account phases: the sums by effect code, the
+// balance rows of both modes, their numbers, the deletes, and a run that
+// stores everything or nothing.
+#include "maintenance/Reducao.h"
+#include "platform/Db.h"
+#include "platform/Erro.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+
+using namespace Reducao;
+
+namespace {
+ParametrosReducao parametros(Modo modo)
+{
+    ParametrosReducao p;
+    p.modo = modo;
+    p.corte = QDate(2023, 6, 30);
+    p.lancamento = QDate(2023, 7, 1);
+    p.debCli = {"DI", "D+"};
+    p.credCli = {"CI", "C+"};
+    p.debFor = {"DF", "D+"};
+    p.credFor = {"CF", "C+"};
+    p.entrada = {"R+", "E+"};
+    p.saida = {"R-", "S+"};
+    return p;
+}
+
+void cliente(const QString& codigo) { db().exec("insert into clientes (CODIGO) values (?)", {codigo}); }
+void fornecedor(const QString& codigo) { db().exec("insert into fornecedor (CODIGO) values (?)", {codigo}); }
+
+void doc(const char* tabela, const char* campo, const QString& parceiro, const QString& tipo, const QString& afecta,
+         const QVariant& total, const QString& data = "2023-06-01", const QString& numero = "0000000001")
+{
+    db().exec(QStringLiteral("insert into %1 (%2, Tipo, Numero, Afecta, TotalDoc, Data) values (?, ?, ?, ?, ?, ?)")
+                  .arg(tabela, campo),
+              {parceiro, tipo, numero, afecta, total, data});
+}
+void docCli(const QString& c, const QString& tipo, const QString& afecta, const QVariant& total,
+            const QString& data = "2023-06-01", const QString& numero = "0000000001")
+{
+    doc("movcli", "Cliente", c, tipo, afecta, total, data, numero);
+}
+void docFor(const QString& f, const QString& tipo, const QString& afecta, const QVariant& total,
+            const QString& data = "2023-06-01", const QString& numero = "0000000001")
+{
+    doc("movfor", "Fornecedor", f, tipo, afecta, total, data, numero);
+}
+
+// The balance rows written: partner, type, number, effect, amount.
+QStringList saldos(const char* tabela, const char* campo)
+{
+    QStringList out;
+    QSqlQuery q = db().exec(QStringLiteral("select %2, Tipo, Numero, Afecta, TotalDoc, Valor, Data, DataVenc, Obs "
+                                           "from %1 where Obs = 'Redução de Movimentos' order by Tipo, Numero")
+                                .arg(tabela, campo));
+    while (q.next()) {
+        EXPECT_EQ(q.value(4).toDouble(), q.value(5).toDouble());
+        EXPECT_EQ(q.value(6).toString(), "2023-07-01");
+        EXPECT_EQ(q.value(7).toString(), "2023-07-01");
+        out << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        Currency::fromDb(q.value(4)).toString(2));
+    }
+    return out;
+}
+
+int linhas(const QString& tabela)
+{
+    QSqlQuery q = db().exec("select count(*) from " + tabela);
+    q.next();
+    return q.value(0).toInt();
+}
+}
+
+TEST(SomaSaldosConta, EffectCodesAddBySignAndKind)
+{
+    struct Caso {
+        const char* afecta;
+        QVariant total;
+        const char* debito;
+        const char* credito;
+    };
+    const QList<Caso> casos = {
+        {"D+", 10.5, "10.50", "0.00"}, {"D-", 10.5, "-10.50", "0.00"}, {"C+", 3, "0.00", "3.00"},
+        {"C-", 3, "0.00", "-3.00"},    {"S+", 12, "12.00", "12.00"},   {"S-", 12, "-12.00", "-12.00"},
+        {"NA", 5, "0.00", "0.00"},     {"", 5, "0.00", "0.00"},        {"D", 5, "0.00", "0.00"},
+        {"DX", 5, "0.00", "0.00"},     {"X+", 5, "0.00", "0.00"},      {"D+", QVariant(), "0.00", "0.00"}};
+    for (const Caso& c : casos) {
+        SomaConta s;
+        SomaSaldosConta(s, c.afecta, c.total);
+        EXPECT_EQ(s.debito.toString(2), c.debito) << c.afecta;
+        EXPECT_EQ(s.credito.toString(2), c.credito) << c.afecta;
+    }
+}
+
+class ReducaoTest : public DbTest {};
+
+TEST_F(ReducaoTest, AccountSumsGiveTheBalanceRowsOfEachMode)
+{
+    struct Doc {
+        QString tipo, afecta;
+        double total;
+        QString data;
+    };
+    struct Caso {
+        const char* nome;
+        QList<Doc> docs;
+        QStringList acumulado;
+        QStringList saldo;
+    };
+    const QString d = "2023-06-01";
+    const QList<Caso> casos = {
+        {"debits and a credit",
+         {{"FT", "D+", 300.00, d}, {"FT", "D+", 75.50, d}, {"RC", "C+", 90.25, d}},
+         {"00000001 CI 0000000001 C+ 90.25", "00000001 DI 0000000001 D+ 375.50"},
+         {"00000001 DI 0000000001 D+ 285.25"}},
+        {"more credit",
+         {{"FT", "D+", 60, d}, {"RC", "C+", 95, d}},
+         {"00000001 CI 0000000001 C+ 95.00", "00000001 DI 0000000001 D+ 60.00"},
+         {"00000001 CI 0000000001 C+ 35.00"}},
+        {"equal sums",
+         {{"FT", "D+", 40, d}, {"RC", "C+", 40, d}},
+         {"00000001 CI 0000000001 C+ 40.00", "00000001 DI 0000000001 D+ 40.00"},
+         {}},
+        {"both kinds",
+         {{"FT", "D+", 50, d}, {"XS", "S+", 12, d}, {"XT", "S-", 2, d}},
+         {"00000001 CI 0000000001 C+ 10.00", "00000001 DI 0000000001 D+ 60.00"},
+         {"00000001 DI 0000000001 D+ 50.00"}},
+        {"no effect", {{"NA", "NA", 50, d}}, {}, {}},
+        {"only later documents", {{"FT", "D+", 50, "2023-07-01"}}, {}, {}},
+        {"a negative sum is carried",
+         {{"ND", "D-", 40, d}, {"FT", "D+", 15, d}},
+         {"00000001 DI 0000000001 D+ -25.00"},
+         {"00000001 CI 0000000001 C+ 25.00"}},
+    };
+    for (const Caso& c : casos) {
+        for (Modo modo : {Modo::Acumulado, Modo::Saldo}) {
+            SCOPED_TRACE(std::string(c.nome) + (modo == Modo::Acumulado ? " accumulated" : " single"));
+            db().exec("delete from movcli");
+            db().exec("delete from clientes");
+            cliente("00000001");
+            int n = 0;
+            for (const Doc& x : c.docs)
+                docCli("00000001", x.tipo, x.afecta, x.total, x.data, QString::number(++n));
+            ReductionRun r(parametros(modo), {});
+            ASSERT_TRUE(r.corre());
+            EXPECT_EQ(saldos("movcli", "Cliente"), modo == Modo::Acumulado ? c.acumulado : c.saldo);
+        }
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(ReducaoTest, TheCutOffDayIsSummedAndDeletedTheNextKept)
+{
+    cliente("00000001");
+    fornecedor("00000002");
+    docCli("00000001", "FT", "D+", 10, "2023-06-30", "0000000001");
+    docCli("00000001", "FT", "D+", 20, "2023-07-01", "0000000002");
+    // sales to the counter: deleted, never summed, for customers
+    docCli("00000001", "VB", "D+", 99, "2023-06-29", "0000000001");
+    docCli("00000000", "FT", "D+", 7, "2023-06-29", "0000000003");
+    docCli("99999999", "FT", "D+", 7, "2023-06-29", "0000000004");
+    docFor("00000002", "VB", "C+", 33, "2023-06-29");
+    docFor("00000002", "FC", "C+", 5, "2023-07-02");
+    db().exec("insert into movcli (Cliente, Tipo, Numero, Afecta, TotalDoc) values ('00000001', 'FT', '9', 'D+', 1)");
+    QStringList mostrados;
+    ReductionRun r(parametros(Modo::Acumulado), [&](const QString& t) { mostrados << t; });
+    ASSERT_TRUE(r.corre());
+    EXPECT_EQ(saldos("movcli", "Cliente"), QStringList{"00000001 DI 0000000001 D+ 10.00"});
+    EXPECT_EQ(saldos("movfor", "Fornecedor"), QStringList{"00000002 CF 0000000001 C+ 33.00"});
+    QSqlQuery q = db().exec("select Numero from movcli where Obs is null or Obs <> 'Redução de Movimentos' order by Numero");
+    QStringList restam;
+    while (q.next())
+        restam << q.value(0).toString();
+    EXPECT_EQ(restam, (QStringList{"0000000002", "9"}));  // the later one and the undated one
+    EXPECT_EQ(linhas("movfor"), 2);
+    EXPECT_EQ(mostrados,
+              (QStringList{"Calculando Saldos de Clientes (00000001)", "Limpando Movimentos de Clientes",
+                           "Calculando Saldos de fornecedores (00000002)", "Limpando Movimentos de Fornecedores",
+                           "Fim"}));
+}
+
+TEST_F(ReducaoTest, BalanceRowsAreNumberedFromTheNextNumberInCodeOrder)
+{
+    for (const char* c : {"00000003", "00000001", "O'NEIL01"})
+        cliente(c);
+    docCli("00000001", "DI", "D+", 1, "2023-05-01", "0000000207");
+    docCli("00000001", "CI", "C+", 1, "2023-05-01", "0000000014");
+    for (const char* c : {"00000003", "O'NEIL01"}) {
+        docCli(c, "FT", "D+", 5, "2023-05-02", QString("A") + c);
+        docCli(c, "RC", "C+", 2, "2023-05-02", QString("B") + c);
+    }
+    fornecedor("00000001");
+    docFor("00000001", "DF", "D+", 1, "2023-05-01", "0000000998");
+    docFor("00000001", "FC", "D+", 4, "2023-05-01");
+    fornecedor("00000002");
+    docFor("00000002", "FC", "D+", 4, "2023-05-01");
+    ReductionRun r(parametros(Modo::Acumulado), {});
+    ASSERT_TRUE(r.corre());
+    EXPECT_EQ(saldos("movcli", "Cliente"),
+              (QStringList{"00000001 CI 0000000015 C+ 1.00", "00000003 CI 0000000016 C+ 2.00",
+                           "O'NEIL01 CI 0000000017 C+ 2.00", "00000001 DI 0000000208 D+ 1.00",
+                           "00000003 DI 0000000209 D+ 5.00", "O'NEIL01 DI 0000000210 D+ 5.00"}));
+    EXPECT_EQ(saldos("movfor", "Fornecedor"),
+              (QStringList{"00000001 DF 0000000999 D+ 5.00", "00000002 DF 0000001000 D+ 4.00"}));
+}
+
+TEST(RecusaDatas, TwoValidDatesThePostingLater)
+{
+    const QDate c(2023, 6, 30);
+    EXPECT_EQ(RecusaDatas(QDate(), c), "Data Inválida !");
+    EXPECT_EQ(RecusaDatas(c, QDate()), "Data Inválida !");
+    const QString cedo = "A Data de Lançamento nunca pode ser inferior à data limite de redução!";
+    EXPECT_EQ(RecusaDatas(c, c), cedo);
+    EXPECT_EQ(RecusaDatas(c, c.addDays(-1)), cedo);
+    EXPECT_EQ(RecusaDatas(c, c.addDays(1)), "");
+}
+
+namespace {
+struct CenaReducao {
+    QStringList mostrados;
+    bool ok = false;
+    CenaReducao()
+    {
+        cliente("00000001");
+        cliente("00000002");
+        fornecedor("00000001");
+        docCli("00000001", "FT", "D+", 10, "2023-06-01", "1");
+        docCli("00000001", "RC", "C+", 4, "2023-06-02", "2");
+        docCli("00000002", "FT", "D+", 3, "2023-06-03", "3");
+        docCli("00000002", "FT", "D+", 3, "2023-07-03", "4");
+        docFor("00000001", "FC", "C+", 8, "2023-06-03", "5");
+    }
+    void corre()
+    {
+        mostrados.clear();
+        ReductionRun r(parametros(Modo::Acumulado), [&](const QString& t) { mostrados << t; });
+        ok = r.corre();
+    }
+    QStringList dados() const { return fotografia({"movcli", "movfor"}); }
+};
+}
+
+TEST(ReducaoFalhas, AFailureAtAnyStatementLeavesTheAccountsAsTheyWere)
+{
+    EmCadaPasso<CenaReducao>(
+        [] { return std::make_unique<CenaReducao>(); }, [](CenaReducao& c) { c.corre(); },
+        [](CenaReducao& c, MsgRecorder& rec) {
+            EXPECT_TRUE(c.ok);
+            EXPECT_EQ(c.mostrados.last(), "Fim");
+            EXPECT_TRUE(rec.msgs.isEmpty());
+        },
+        [](CenaReducao& c, const Passo& p) {
+            EXPECT_EQ(p.depois, p.antes);
+            EXPECT_FALSE(c.ok);
+            EXPECT_FALSE(c.mostrados.contains("Fim"));
+            EXPECT_EQ(p.rec.msgs.size(), 1);
+            const QStringList antes = c.dados();
+            c.corre();
+            EXPECT_TRUE(c.ok);
+            EXPECT_NE(c.dados(), antes);
+        },
+        60);
+}
+
+TEST_F(ReducaoTest, AnotherStationWaitsAndIsRefusedDuringTheRun)
+{
+    cliente("00000001");
+    docCli("00000001", "FT", "D+", 10, "2023-06-01");
+    std::unique_ptr<Db> outra = tmp.outraEstacao();
+    bool recusada = false;
+    ReductionRun r(parametros(Modo::Acumulado), [&](const QString& t) {
+        if (t != "Limpando Movimentos de Clientes")
+            return;
+        try {
+            outra->exec("insert into movcli (Cliente, Tipo, Numero, Afecta, TotalDoc, Data) "
+                        "values ('00000001', 'FT', '0000000077', 'D+', 5, '2023-06-02')");
+        } catch (const Erro&) {
+            recusada = true;
+        }
+    });
+    ASSERT_TRUE(r.corre());
+    EXPECT_TRUE(recusada);
+    outra->exec("insert into movcli (Cliente, Tipo, Numero, Afecta, TotalDoc, Data) "
+                "values ('00000001', 'FT', '0000000077', 'D+', 5, '2023-06-02')");
+    EXPECT_EQ(linhas("movcli"), 2);  // the balance row and the other station's later document
+}

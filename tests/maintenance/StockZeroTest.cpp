@@ -1,0 +1,125 @@
+// The zeroing of negative stock: the list and its figures, the typed
+// quantities, and the adjustment stored whole or not at all.
+#include "maintenance/StockZero.h"
+#include "platform/Db.h"
+#include "platform/Relogio.h"
+#include "stock/Stock.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+#include "common/TrataErro.h"
+
+using namespace StockZero;
+
+namespace {
+void produto(const QString& codigo, const QString& nome, int contador = 7)
+{
+    db().exec("insert into produto (codigo, nome, contador) values (?, ?, ?)", {codigo, nome, contador});
+}
+void acumulado(const QString& produto, const QString& armazem, double qea, double qsa)
+{
+    db().exec("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values (?, ?, ?, ?, 0, 0, 0)",
+              {produto, armazem, qea, qsa});
+}
+QStringList lista(bool soNegativos)
+{
+    QStringList out;
+    for (const LinhaStock& l : CarregaStocks(soNegativos))
+        out << l.codigo + " " + l.nome + " " + TextoStock(l.exi1) + " " + TextoStock(l.exi2);
+    return out;
+}
+class StockZeroTest : public DbTest {
+protected:
+    void SetUp() override { Relogio::define(QDateTime(QDate(2024, 3, 5), QTime(10, 0))); }
+    void TearDown() override { Relogio::define({}); }
+};
+}
+
+TEST_F(StockZeroTest, TheListGivesBothStocksByNameAndTheFilter)
+{
+    produto("A", "Bico");
+    acumulado("A", "001", 2, 3.5);
+    produto("B", "Agulha");
+    acumulado("B", "001", 2, 0);
+    acumulado("B", "002", 0, -0.75);
+    acumulado("B", "003", 0, 9);
+    produto("C", "Caixa");
+    acumulado("C", "001", 0.3, 0.3);
+    acumulado("C", "002", 1, 0);
+    produto("D", "Disco");
+    EXPECT_EQ(lista(true), (QStringList{"A Bico -1.5 0"}));
+    EXPECT_EQ(lista(false), (QStringList{"B Agulha 2 0.75", "A Bico -1.5 0", "C Caixa 0 1", "D Disco 0 0"}));
+    for (const LinhaStock& l : CarregaStocks(false)) {
+        EXPECT_EQ(l.exi1, StockProduto(l.codigo, "001")) << l.codigo.toStdString();
+        EXPECT_EQ(l.exi2, StockProduto(l.codigo, "002")) << l.codigo.toStdString();
+    }
+    db().exec("delete from produto");
+    EXPECT_TRUE(CarregaStocks(false).isEmpty());
+}
+
+TEST(LeQuantidade, ReadsTheWholeTextOrNothing)
+{
+    const QList<std::pair<const char*, std::optional<double>>> casos = {
+        {"1.5", 1.5}, {"0,25", 0.25}, {"  3 ", 3.0}, {"", 0.0},  {"  ", 0.0},         {"-2", -2.0},
+        {".5", 0.5},  {"2,5x", std::nullopt},      {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"1 2", std::nullopt}};
+    for (const auto& [t, esperado] : casos)
+        EXPECT_EQ(LeQuantidade(t), esperado) << t;
+}
+
+TEST_F(StockZeroTest, TheAdjustmentPostsZPlusLinesAndMovesTheAccumulators)
+{
+    produto("A", "Bico");
+    acumulado("A", "001", 2, 3.5);
+    db().exec("insert into movpro (produto, tipo, numero) values ('X', 'Z+', '0000000419'), ('X', 'FR', '0000009000')");
+    AcertaStock("A", "Bico", 1.5, 3);
+    QSqlQuery q = db().exec("select produto, nomep, armazem, data, tipo, numero, afecta, quant, cliente, obs, pcusto "
+                            "from movpro where produto = 'A' order by numero");
+    QStringList linhas;
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < 11; ++i)
+            c << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+        linhas << c.join('|');
+    }
+    EXPECT_EQ(linhas, (QStringList{"A|Bico|001|2024-03-05|Z+|0000000420|E+|1.5|<null>|<null>|<null>",
+                                   "A|Bico|002|2024-03-05|Z+|0000000421|E+|3|<null>|<null>|<null>"}));
+    EXPECT_EQ(StockProduto("A", "001"), 0.0);
+    EXPECT_EQ(StockProduto("A", "002"), 3.0);
+    EXPECT_EQ(db().scalar("select qea from proacu where produto = 'A' and armazem = '001'").toDouble(), 3.5);
+    EXPECT_EQ(db().scalar("select contador from produto where codigo = 'A'").toInt(), 7);
+    // nothing to post: nothing written
+    const int antes = db().scalar("select count(*) from movpro").toInt();
+    AcertaStock("A", "Bico", 0, 0);
+    EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), antes);
+}
+
+namespace {
+struct CenaAcerto {
+    bool ok = false;
+    CenaAcerto()
+    {
+        Relogio::define(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        produto("A", "Bico");
+        acumulado("A", "001", 2, 3.5);
+        acumulado("A", "002", 0, 1);
+    }
+    ~CenaAcerto() { Relogio::define({}); }
+    void faz() { ok = tenta([] { AcertaStock("A", "Bico", 1.5, 1); }); }
+    QStringList dados() const { return fotografia({"movpro", "proacu", "produto"}); }
+};
+}
+
+TEST(StockZeroFalhas, AFailureAtAnyStatementLeavesStockAsItWas)
+{
+    EmCadaPasso<CenaAcerto>(
+        [] { return std::make_unique<CenaAcerto>(); }, [](CenaAcerto& c) { c.faz(); },
+        [](CenaAcerto& c, MsgRecorder& rec) {
+            EXPECT_TRUE(c.ok);
+            EXPECT_TRUE(rec.msgs.isEmpty());
+        },
+        [](CenaAcerto& c, const Passo& p) {
+            EXPECT_EQ(p.depois, p.antes);
+            EXPECT_FALSE(c.ok);
+            EXPECT_EQ(p.rec.msgs.size(), 1);
+        },
+        40);
+}
