@@ -3,14 +3,20 @@
 // bare statements that do the same reads or writes.
 //   numbering: ProximoNumero per call (an index serves the max), against the
 //              same max read with the index defeated and against a keyed read.
+//   postings:  10,000 "CO" stock lines, one transaction each, over 50,000
+//              products: postings per second, the slowest, the numbering's
+//              share, against the same writes by bare statements.
 #include "common/Codigos.h"
+#include "movements/MovStock.h"
 #include "platform/Db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 constexpr int Linhas = 1000000;
@@ -62,6 +68,94 @@ void numeracao()
                     t, rotina, semIndice, rotina / semIndice, chave, rotina / chave);
     }
 }
+
+constexpr int Produtos = 50000;
+QString produto(int i) { return QString::number(i % Produtos).rightJustified(15, QLatin1Char('0')); }
+
+void criaProdutos()
+{
+    Transaction tx;
+    for (int i = 0; i < Produtos; ++i)
+        db().exec(QStringLiteral("insert into produto (Codigo, NOME, PTab, prec_medio, Contador) values (?, ?, 10, 9, 0)"),
+                  {produto(i), QStringLiteral("Produto %1").arg(i)});
+    tx.commit();
+}
+
+Movimentos::LinhaStock linha(int i)
+{
+    Movimentos::LinhaStock l;
+    l.produto = produto(i * 7);
+    l.nomep = QStringLiteral("Produto");
+    l.tipo = QStringLiteral("CO");
+    l.fornecedor = QStringLiteral("00000001");
+    l.data = QDate(2026, 3, 2);
+    l.armazem = QStringLiteral("00%1").arg(1 + i % 3);
+    l.quant = Currency::fromInt(1 + i % 5);
+    l.ptabela = Currency::fromInt(12);
+    l.descT = Currency::fromInt(5);
+    const auto t = Movimentos::CalculaTotalMov(l.quant, l.ptabela, l.descT, Currency::fromInt(23));
+    l.descV = t.descV;
+    l.ivat = Currency::fromInt(23);
+    l.ivav = t.ivav;
+    l.total = t.total;
+    l.pmc = Currency::fromInt(9);
+    l.actPrecos = false;
+    l.ivac = QStringLiteral("C1");
+    l.afecta = QStringLiteral("E+");
+    return l;
+}
+
+// The same writes as a posting, by bare statements in a transaction of their own.
+void lancaBare(int i)
+{
+    const Movimentos::LinhaStock l = linha(i);
+    const Movimentos::CustosLinha c = Movimentos::CustosDaLinha(l);
+    Transaction tx;
+    const QVariant max = db().scalar(QStringLiteral("select max(numero) from movpro where tipo = ?"), {l.tipo});
+    const QString numero = QString::number(max.toString().toLongLong() + 1).rightJustified(10, QLatin1Char('0'));
+    db().exec(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, fornecedor, "
+                             "pcusto, ptabela, quant, ivac, ivat, ivai, ivav, totalcusto, totalnormal, desct, descv) "
+                             "values (?, ?, ?, '2026-03-02', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {l.produto, l.nomep, l.armazem, l.tipo, numero, l.afecta, l.fornecedor, c.pcusto.toDb(),
+               l.ptabela.toDb(), l.quant.toDouble(), l.ivac, l.ivat.toDb(), c.ivai.toDb(), l.ivav.toDb(),
+               l.total.toDb(), l.total.toDb(), l.descT.toDb(), l.descV.toDb()});
+    db().exec(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"),
+              {l.quant.toDouble(), l.produto});
+    if (db().execCount(QStringLiteral("update proacu set qea = qea + ? where produto = ? and armazem = ?"),
+                       {l.quant.toDouble(), l.produto, l.armazem})
+        == 0)
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea) values (?, ?, ?)"),
+                  {l.produto, l.armazem, l.quant.toDouble()});
+    db().exec(QStringLiteral("update produto set ultprectab = PTab, prec_medio = ?, PTab = ? where Codigo = ?"),
+              {c.novoPmc.toDb(), l.ptabela.toDb(), l.produto});
+    tx.commit();
+}
+
+void lancamentos()
+{
+    constexpr int N = 10000;
+    criaProdutos();
+    std::vector<double> tempos;
+    tempos.reserve(N);
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < N; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Movimentos::LancaMovStock(linha(i));
+        tempos.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double rotina = total.nsecsElapsed() / 1e6;
+    const double numeracao = N * porChamada(2000, [](int) { ProximoNumero(QStringLiteral("CO"), QStringLiteral("movpro")); });
+    total.restart();
+    for (int i = 0; i < N; ++i)
+        lancaBare(N + i);
+    const double bare = total.nsecsElapsed() / 1e6;
+    std::printf("postings: %d CO lines, one transaction each, %d products, %d movpro rows\n", N, Produtos, Linhas);
+    std::printf("  routine %8.0f postings/s, slowest %.2f ms, numbering %.1f %% of the time\n", N / (rotina / 1000.0),
+                *std::max_element(tempos.begin(), tempos.end()), 100.0 * numeracao / rotina);
+    std::printf("  bare    %8.0f postings/s   ratio routine / bare %.2f\n", N / (bare / 1000.0), rotina / bare);
+}
 }
 
 int main(int argc, char** argv)
@@ -78,6 +172,8 @@ int main(int argc, char** argv)
     const QString so = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     if (so.isEmpty() || so == QLatin1String("numeracao"))
         numeracao();
+    if (so.isEmpty() || so == QLatin1String("lancamentos"))
+        lancamentos();
     Db::closeMain();
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "app/Registo.h"
 
 #include "counter/JanelasBalcao.h"
+#include "frames/Frames.h"
+#include "maintenance/Conversoes.h"
+#include "envelopes/Envelopes.h"
 #include "maintenance/Manutencao.h"
 #include "movements/Movimentos.h"
 #include "partners/Parceiros.h"
@@ -9,6 +12,7 @@
 #include "report/Report.h"
 #include "reports/cash/Cartao.h"
 #include "reports/partners/RelatoriosParceiros.h"
+#include "reports/stock/RelatoriosStock.h"
 #include "shell/Utilitarios.h"
 #include "tables/Tabelas.h"
 
@@ -25,4 +29,8 @@ void registaJanelasTodas()
     registaJanelasPlaneador();
     registaJanelasCartao();
     registaJanelasBalcao();
+    registaJanelasMolduras();
+    registaJanelasConversoes();
+    registaJanelasEnvelopes();
+    registaJanelasRelStock();
 }

@@ -27,10 +27,26 @@ void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
+
+bool perguntaSimNao(const QString& texto, const QString& caption)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+        return false;
+    }
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(texto);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
 }
 
 void instalaCaixas()
 {
     setMsgJanela(mostraMsgBox);
+    setSimNaoJanela(perguntaSimNao);
     Alert::setJanela(mostraWAlert);
 }

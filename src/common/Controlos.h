@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 // A button named `nome` with `texto` (its access key marked with "&"); Enter
@@ -11,3 +12,7 @@ class QWidget;
 QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai);
 // `conteudo` inside a frame captioned `titulo`.
 QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai);
+// A read-only grid of whole rows, one selected at a time.
+QTableView* grelhaLeitura(const QString& nome, QWidget* pai);
+// The grid's selection on row `linha` (none for -1).
+void mostraLinha(QTableView* grelha, int linha);

@@ -61,3 +61,11 @@ void cabecalhosInteiros(QAbstractItemView* grelha)
             h->resizeSection(c, largura);
     }
 }
+
+int larguraTitulo(const QWidget* janela)
+{
+    QFont negrito = janela->font();
+    negrito.setBold(true);
+    return QFontMetrics(negrito).horizontalAdvance(janela->windowTitle())
+           + 3 * janela->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, janela);
+}

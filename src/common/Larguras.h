@@ -25,3 +25,8 @@ void cabecalhosInteiros(QAbstractItemView* grelha);
 // (a column without one, its header's), and keeps the grid wide enough to
 // show every column without scrolling sideways.
 void ajustaColunas(QTableView* grelha, const QStringList& amostras);
+
+class QWidget;
+// The width the window's caption needs on its frame: in bold, as the frame
+// shows it, beside the frame's own icon and buttons.
+int larguraTitulo(const QWidget* janela);

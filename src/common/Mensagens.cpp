@@ -15,6 +15,21 @@ MsgSink& janela()
     static MsgSink j;
     return j;
 }
+SimNaoJanela& janelaSimNao()
+{
+    static SimNaoJanela j;
+    return j;
+}
+struct TesteSimNao {
+    bool activo = false;
+    QList<bool> respostas;
+    QStringList perguntas;
+};
+TesteSimNao& testeSimNao()
+{
+    static TesteSimNao t;
+    return t;
+}
 }
 
 QString AppTitulo() { return QStringLiteral("Lumora"); }
@@ -44,3 +59,28 @@ void MostraErro(const Erro& e, const QString& antes)
     MsgBox(antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e.numero(), e.descricao()), {},
            Icone::Erro);
 }
+
+bool PerguntaSimNao(const QString& texto, const QString& titulo)
+{
+    TesteSimNao& t = testeSimNao();
+    if (t.activo) {
+        t.perguntas << titulo + QLatin1Char('|') + texto;
+        return !t.respostas.isEmpty() && t.respostas.takeFirst();
+    }
+    if (janelaSimNao())
+        return janelaSimNao()(texto, titulo);
+    std::fprintf(stderr, "%s: %s\n", titulo.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+    return false;
+}
+
+void setSimNaoJanela(SimNaoJanela j) { janelaSimNao() = std::move(j); }
+
+void respostasSimNao(const QList<bool>& respostas)
+{
+    testeSimNao().activo = true;
+    testeSimNao().respostas = respostas;
+}
+
+QStringList& perguntasSimNao() { return testeSimNao().perguntas; }
+
+void limpaSimNao() { testeSimNao() = TesteSimNao(); }

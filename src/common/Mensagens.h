@@ -3,7 +3,9 @@
 // replace the display with a recorder so that nothing waits for a click.
 #include "platform/Erro.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum class Icone { Nenhum, Erro, Aviso, Informacao, Pergunta };
@@ -27,3 +29,16 @@ void setMsgSink(MsgSink sink);
 // The message box of the windowed program, set at its start-up (instalaCaixas,
 // common/Caixas.h). Without one a notice is written to standard error.
 void setMsgJanela(MsgSink janela);
+
+// A plain question with the question icon and the buttons Yes (the default)
+// and No, under the caller's `titulo`. True only for Yes.
+bool PerguntaSimNao(const QString& texto, const QString& titulo);
+using SimNaoJanela = std::function<bool(const QString& texto, const QString& titulo)>;
+// The question box of the windowed program, set at its start-up (instalaCaixas).
+// Without one a question is written to standard error and answered No.
+void setSimNaoJanela(SimNaoJanela janela);
+// For tests: the answers given in turn instead of showing the box (No once
+// they run out), and the questions asked, each as "titulo|texto".
+void respostasSimNao(const QList<bool>& respostas);
+QStringList& perguntasSimNao();
+void limpaSimNao();

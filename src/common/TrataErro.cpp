@@ -69,12 +69,17 @@ void TrataErro(int numero, const QString& descricao, const QString& pormenor)
     }
     if (numero <= 0)
         return;
+    RegistaErro(numero, registo);
+    MsgBox(texto);
+}
+
+void RegistaErro(int numero, const QString& descricao)
+{
     QString falha;
-    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, registo,
+    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, descricao,
                               sessao().UtilizadorMov, &falha))
         std::fprintf(stderr, "lumora: erro %d (%s) não registado no ErrorLog: %s\n", numero,
-                     registo.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
-    MsgBox(texto);
+                     descricao.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
 }
 
 bool tenta(const std::function<void()>& passo, int* numero)

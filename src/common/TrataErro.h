@@ -10,6 +10,8 @@
 QString textoErro(int numero, const QString& descricao);
 
 void TrataErro(int numero, const QString& descricao);
+// Only the row in ErrorLog, for an event the clerk is told of otherwise.
+void RegistaErro(int numero, const QString& descricao);
 inline void TrataErro(const Erro& e) { TrataErro(e.numero(), e.descricao()); }
 // The same, with `pormenor` (what was not found) on a line of its own below
 // the text, and after the description in the log.

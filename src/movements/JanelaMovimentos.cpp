@@ -6,11 +6,13 @@
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
+#include "janelas/LimiteTexto.h"
 #include "common/Codigos.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +29,34 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
     b->setObjectName(nome);
     b->setAutoDefault(false);
     return b;
+}
+
+QLineEdit* caixa(const QString& nome, int largura, QWidget* pai)
+{
+    auto* c = new QLineEdit(pai);
+    c->setObjectName(nome);
+    Tabelas::limitaDigitacao(c, largura);
+    return c;
+}
+
+::Valor* numero(const QString& nome, int comprimento, int decimais, bool activo, QWidget* pai)
+{
+    auto* v = new ::Valor(pai);
+    v->setObjectName(nome);
+    v->setComprimento(comprimento);
+    v->setDecimais(decimais);
+    v->setEnabled(activo);
+    return v;
+}
+
+QLabel* rotulo(const QString& nome, QWidget* pai)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('X')) * 30);
+    return l;
 }
 
 namespace {
@@ -153,6 +183,12 @@ bool JanelaMovimentos::eventFilter(QObject* o, QEvent* e)
     return SubJanela::eventFilter(o, e);
 }
 
+void JanelaMovimentos::mostrada()
+{
+    if (SSTab1->currentIndex() == Entrada)
+        foca(primeiroCampo());
+}
+
 void JanelaMovimentos::recusa(QWidget* campo, const QString& texto, bool esvazia)
 {
     if (esvazia)
@@ -160,6 +196,46 @@ void JanelaMovimentos::recusa(QWidget* campo, const QString& texto, bool esvazia
             le->clear();
     MsgBox(texto);
     foca(campo);
+}
+
+}
+
+namespace Movimentos {
+
+bool JanelaMovimentos::saiCodigo(QLineEdit* campo, int largura, QLabel* nome, const QString& inexistente,
+                                 const std::function<std::optional<QString>(const QString&)>& procura)
+{
+    if (campo->text().trimmed().isEmpty())
+        return false;
+    campo->setText(PreencheZeros(campo->text(), largura));
+    std::optional<QString> achado;
+    if (!tenta([&] { achado = procura(campo->text()); }))
+        return false;
+    if (!achado) {
+        recusa(campo, inexistente);
+        return false;
+    }
+    nome->setText(*achado);
+    return true;
+}
+
+bool JanelaMovimentos::saiIva(QLineEdit* ivac, ::Valor* ivat, QLabel* ivaD,
+                              const std::function<QString(const std::optional<CodigoIva>&)>& recusaDe)
+{
+    if (ivac->text().trimmed().isEmpty())
+        return false;
+    ivac->setText(PreencheZeros(ivac->text().toUpper(), 2));
+    std::optional<CodigoIva> iva;
+    if (!tenta([&] { iva = ProcuraIva(ivac->text()); }))
+        return false;
+    const QString recusado = recusaDe(iva);
+    if (!recusado.isEmpty()) {
+        recusa(ivac, recusado);
+        return false;
+    }
+    ivat->setValor(iva->taxa);
+    ivaD->setText(iva->descricao);
+    return true;
 }
 
 }

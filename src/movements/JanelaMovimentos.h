@@ -6,12 +6,16 @@
 // field does when it is left runs once the focus has settled where the clerk
 // sent it, and a refused field gets its notice and the focus back.
 #include "common/SubJanela.h"
+#include "movements/Consultas.h"
 #include "movements/GrelhaMovimentos.h"
 
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class PaginaModel;
+class QLabel;
+class Valor;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -47,6 +51,16 @@ protected:
     void aoSair(QWidget* campo, std::function<void()> saida);
     // The notice of a refused field, which gets the focus back (emptied unless `mantem`).
     void recusa(QWidget* campo, const QString& texto, bool esvazia = true);
+    // A code field left: blank does nothing; otherwise padded to `largura`
+    // and sought; found, its name goes into `nome`; missing, the notice
+    // `inexistente`, the field emptied and focused. True when found.
+    bool saiCodigo(QLineEdit* campo, int largura, QLabel* nome, const QString& inexistente,
+                   const std::function<std::optional<QString>(const QString&)>& procura);
+    // The VAT code left: upper-cased, padded to 2 and sought; `recusaDe` says
+    // whether it is refused (the field emptied, the rate kept). Accepted: its
+    // rate into `ivat` and description into `ivaD`; true.
+    bool saiIva(QLineEdit* ivac, ::Valor* ivat, QLabel* ivaD,
+                const std::function<QString(const std::optional<CodigoIva>&)>& recusaDe);
     // Puts the focus in `campo` (a number or date box: its inner box).
     static void foca(QWidget* campo);
 
@@ -54,6 +68,8 @@ protected:
     void listaGrelha(const QStringList& condicoes = {}, const QVariantList& valores = {});
 
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Opened on the entry tab: the focus in its first field.
+    void mostrada() override;
 
     const GrelhaMov& m_def;
 
@@ -64,5 +80,11 @@ private:
 
 // A push button that Enter presses only when it has the focus.
 QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai);
+// A text box taking at most `largura` typed characters.
+QLineEdit* caixa(const QString& nome, int largura, QWidget* pai);
+// A number box of `comprimento` characters showing `decimais` places.
+::Valor* numero(const QString& nome, int comprimento, int decimais, bool activo, QWidget* pai);
+// The sunken label beside a code that shows its name.
+QLabel* rotulo(const QString& nome, QWidget* pai);
 
 }

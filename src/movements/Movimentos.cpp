@@ -2,6 +2,7 @@
 
 #include "common/Janelas.h"
 #include "movements/WMovConta.h"
+#include "movements/WMovPro.h"
 
 void registaJanelasMovimentos()
 {
@@ -10,4 +11,5 @@ void registaJanelasMovimentos()
                      [] { return new Movimentos::WMovConta(Movimentos::contaClientes()); });
     Janelas::regista(QStringLiteral("M02"), Modo::NaoModal,
                      [] { return new Movimentos::WMovConta(Movimentos::contaFornecedores()); });
+    Janelas::regista(QStringLiteral("M03"), Modo::NaoModal, [] { return new Movimentos::WMovPro; });
 }

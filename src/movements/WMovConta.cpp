@@ -20,36 +20,6 @@
 
 namespace Movimentos {
 
-namespace {
-QLineEdit* caixa(const QString& nome, int largura, QWidget* pai)
-{
-    auto* c = new QLineEdit(pai);
-    c->setObjectName(nome);
-    Tabelas::limitaDigitacao(c, largura);
-    return c;
-}
-
-::Valor* numero(const QString& nome, int comprimento, int decimais, bool activo, QWidget* pai)
-{
-    auto* v = new ::Valor(pai);
-    v->setObjectName(nome);
-    v->setComprimento(comprimento);
-    v->setDecimais(decimais);
-    v->setEnabled(activo);
-    return v;
-}
-
-QLabel* rotulo(const QString& nome, QWidget* pai)
-{
-    auto* l = new QLabel(pai);
-    l->setObjectName(nome);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('X')) * 30);
-    return l;
-}
-}
-
 WMovConta::WMovConta(const DescricaoConta& d, QWidget* parent)
     : JanelaMovimentos(d.janela, d.titulo, d.fornecedor ? grelhaMovfor() : grelhaMovcli(), parent), m_d(d)
 {
@@ -133,18 +103,13 @@ void WMovConta::constroiEntrada()
 
 void WMovConta::saiParceiro()
 {
-    if (Parceiro->text().trimmed().isEmpty())
-        return;
-    Parceiro->setText(PreencheZeros(Parceiro->text(), 8));
-    std::optional<Movimentos::Parceiro> p;
-    if (!tenta([&] { p = ProcuraParceiro(m_d.tabelaParceiro, Parceiro->text()); }))
-        return;
-    if (!p) {
-        recusa(Parceiro, m_d.parceiroInexistente);
-        return;
-    }
-    ParceiroD->setText(p->nome);
-    m_condPag = p->condPag;
+    saiCodigo(Parceiro, 8, ParceiroD, m_d.parceiroInexistente, [this](const QString& c) -> std::optional<QString> {
+        const auto p = ProcuraParceiro(m_d.tabelaParceiro, c);
+        if (!p)
+            return std::nullopt;
+        m_condPag = p->condPag;
+        return p->nome;
+    });
 }
 
 void WMovConta::saiTipo()
@@ -193,20 +158,8 @@ void WMovConta::saiData()
 
 void WMovConta::saiIvac()
 {
-    if (Ivac->text().trimmed().isEmpty())
-        return;
-    Ivac->setText(PreencheZeros(Ivac->text().toUpper(), 2));
-    std::optional<CodigoIva> iva;
-    if (!tenta([&] { iva = ProcuraIva(Ivac->text()); }))
-        return;
-    const QString recusado = RecusaIva(m_d, iva);
-    if (!recusado.isEmpty()) {
-        recusa(Ivac, recusado);
-        return;
-    }
-    Ivat->setValor(iva->taxa);
-    IvaD->setText(iva->descricao);
-    CalculaTotalDoc();
+    if (saiIva(Ivac, Ivat, IvaD, [this](const std::optional<CodigoIva>& iva) { return RecusaIva(m_d, iva); }))
+        CalculaTotalDoc();
 }
 
 void WMovConta::CalculaTotalDoc()

@@ -176,7 +176,7 @@ QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName
 
 QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
 
-QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
+QSqlQuery Db::prepara(const QString& sql)
 {
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
@@ -186,6 +186,12 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw erroFromSql(q.lastError());
+    return q;
+}
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec()) {
@@ -195,6 +201,25 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
         throw e;
     }
     return q;
+}
+
+void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
+{
+    QSqlQuery q = prepara(sql);
+    for (const QVariantList& coluna : colunas) {
+        QVariantList valores;
+        valores.reserve(coluna.size());
+        for (const QVariant& v : coluna)
+            valores << bindable(v);
+        q.addBindValue(valores);
+    }
+    if (!q.execBatch()) {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        verificaTransacao(e);
+        throw e;
+    }
+    q.finish();
 }
 
 bool Db::next(QSqlQuery& q)

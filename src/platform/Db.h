@@ -42,6 +42,9 @@ public:
     bool next(QSqlQuery& q);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // One statement prepared once and run for each row of values: `colunas`
+    // holds one list a bound position, all of one length. Throws Erro.
+    void execLote(const QString& sql, const QList<QVariantList>& colunas);
     // Rows changed by a write statement.
     int execCount(const QString& sql, const QVariantList& binds = {});
     // Runs an insert of one row and gives the row's id (the column Sql::idLinha).
@@ -65,6 +68,8 @@ private:
     void abre();
     void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
+    // The statement prepared, after the test hook and a lost transaction had their say.
+    QSqlQuery prepara(const QString& sql);
 
     QString m_dir;
     QString m_name;

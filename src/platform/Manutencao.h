@@ -1,27 +1,65 @@
 #pragma once
-// Upkeep of the main database file: the engine's integrity check, a copy of the
-// file taken while no station can write to it, and the compaction in place.
-// The main file is only ever read or rewritten in place, never renamed.
+// Upkeep of the database files: the engine's check of a file, and the repair
+// of a file, which salvages every row that can still be read into a fresh,
+// compacted file, keeps the damaged original as the file's backup and puts
+// the new file in its place.
 #include "platform/Db.h"
+#include "platform/Salvamento.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Manutencao {
+
+// A failure of one step of a repair: `passo` says which ("compactação de
+// wkora7.db em temp.mmm"), for the report below the error's own text.
+class ErroPasso : public Erro {
+public:
+    ErroPasso(int numero, const QString& descricao, const QString& passo)
+        : Erro(numero, passo + QStringLiteral(": ") + descricao), m_passo(passo) {}
+    const QString& passo() const { return m_passo; }
+
+private:
+    QString m_passo;
+};
 
 // The integrity check of the main file: an empty list when the file is sound,
 // otherwise what the engine found. Throws Erro when the check cannot even run
 // (a file that is not a database: 3428).
 QStringList integrityCheck(Db& d = Db::main());
 
-// Copies the main file to `destino`, replacing an earlier copy only once the
-// new one is complete. The write lock is held during the copy, so no station
-// changes the file half-way. Throws Erro (3260 while another station writes).
-void backupTo(const QString& destino, Db& d = Db::main());
+// What the engine's quick check finds wrong in the file `f` of the folder
+// `pasta`, through a connection of its own: empty when it is sound or not
+// there; a file that is not a database at all is damaged too. Throws Erro
+// for a failure that tells nothing of the file's state (another station
+// keeping it locked: 3260).
+QStringList verifica(const QString& pasta, DbFile f);
+// The files of the folder that verifica() finds damaged, the main one first;
+// in `achados`, one line for each ("Whistpmc.db: <what the engine found first>").
+QList<DbFile> danificados(const QString& pasta, QStringList* achados = nullptr);
 
-// Rebuilds the main file in place without its free space. The connection must
-// be idle (no transaction, no statement running); another station with the
-// database open makes it fail with 3260 and leaves the file as it was.
-void compact(Db& d = Db::main());
+// The backup of a file kept by its repair: wkoar7.bak for the main file, the
+// side file's name with the extension .bak for the others.
+QString nomeCopia(DbFile f);
+
+// Repairs the file `f` of `pasta`:
+// 1. locks it against every other station (3260, nothing changed, when one
+//    holds it), and closes the program's own connection on the folder, which
+//    the caller opens again;
+// 2. copies it whole beside itself;
+// 3. salvages from that copy the tables and every row that reads;
+// 4. compacts the salvaged file into temp.mmm;
+// 5. makes the copy the backup (replacing the earlier one);
+// 6. puts temp.mmm in the file's place in one rename.
+// At every moment the file's name holds either the old or the new file; a
+// failure leaves the old one with its earlier backup, and no scratch file.
+Salvamento::Resultado repara(const QString& pasta, DbFile f);
+
+// For tests: asked before each step by its name ("bloqueio", "copia",
+// "salvamento", "compactacao", "copia de seguranca", "substituicao");
+// returning true makes the step fail as a full disk would.
+void defineFalhaPasso(std::function<bool(const QString& passo)> falha);
 
 }

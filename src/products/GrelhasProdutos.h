@@ -2,19 +2,14 @@
 // Pieces the kit and promotion windows share: their buttons, read-only
 // grids whose selection follows the current row, and grid columns of amounts
 // shown "#,###,##0.00".
+#include "common/Controlos.h"
 #include "janelas/JanelaTabela.h"
-
-class QPushButton;
-class QTableView;
 
 namespace Produtos {
 
-// A push button named `nome` that Enter does not press as the default button.
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai);
-// A read-only grid of whole rows, one selected at a time.
-QTableView* grelhaLeitura(const QString& nome, QWidget* pai);
-// The grid's selection on row `linha` (none for -1).
-void mostraLinha(QTableView* grelha, int linha);
+using ::botao;
+using ::grelhaLeitura;
+using ::mostraLinha;
 
 // An amount as "#,###,##0.00" (groups of three with ",", two decimals with
 // "."); a missing value shows empty.

@@ -48,15 +48,6 @@ Valor* valor(const QString& nome, QWidget* pai)
     return v;
 }
 
-QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
-{
-    auto* g = new QGroupBox(titulo, pai);
-    auto* l = new QVBoxLayout(g);
-    conteudo->setParent(g);
-    l->addWidget(conteudo);
-    return g;
-}
-
 CicloEdicao::Regras regras()
 {
     CicloEdicao::Regras r;

@@ -2,6 +2,9 @@
 
 #include "platform/Sessao.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura,
                      const QString& sepMilhar, const QString& sepDecimal)
 {
@@ -52,3 +55,51 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
 {
     return FormataValor(valor, decimais, alinhamento, codigoLargura, sessao().SepMilhar, sessao().SepDecimal);
 }
+
+namespace {
+// `valor` rounded half away from zero to `maxDec` places, with at least
+// `minDec` decimals; `zeroInteiro` keeps a zero whole part, `ponto` writes
+// the point when no decimal follows it, `milhar` groups the whole part.
+QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, bool ponto, const QString& milhar = {})
+{
+    double escala = 1;
+    for (int i = 0; i < maxDec; ++i)
+        escala *= 10;
+    const double arredondado = std::round(valor * escala) / escala;
+    QString t = QString::number(std::fabs(arredondado), 'f', maxDec);
+    const bool negativo = arredondado < 0 && t.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    QString inteiro = t.section(QLatin1Char('.'), 0, 0);
+    QString decimais = t.section(QLatin1Char('.'), 1);
+    while (decimais.size() > minDec && decimais.endsWith(QLatin1Char('0')))
+        decimais.chop(1);
+    if (inteiro == QLatin1String("0") && !zeroInteiro)
+        inteiro.clear();
+    if (!milhar.isEmpty()) {
+        QString agrupado;
+        const int n = int(inteiro.size());
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0)
+                agrupado += milhar;
+            agrupado += inteiro.at(i);
+        }
+        inteiro = agrupado;
+    }
+    QString r = negativo ? QStringLiteral("-") : QString();
+    r += inteiro;
+    if (!decimais.isEmpty() || ponto)
+        r += QLatin1Char('.') + decimais;
+    if (r.isEmpty() || r == QLatin1String("-"))
+        r = QStringLiteral("0");
+    return r;
+}
+}
+
+QString TextoSimples(double valor) { return textoDecimal(valor, 0, 10, false, false); }
+
+QString TextoSimples4(double valor) { return textoDecimal(valor, 0, 4, false, false); }
+
+QString TextoStock(double valor) { return textoDecimal(valor, 1, 3, true, true); }
+
+QString TextoQuantidade(double valor) { return textoDecimal(valor, 1, 2, true, true, QStringLiteral(",")); }
+
+QString TextoPonto4(double valor) { return textoDecimal(valor, 0, 4, false, true); }

@@ -16,3 +16,20 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
 
 // The usual call: the program's separators.
 QString FormataValor(Currency valor, int decimais = 2, int alinhamento = 2, int codigoLargura = 2);
+
+// Quantities and figures printed without FormataValor, with "." for the
+// decimals whatever the program's separators.
+// The plain form: no grouping, no trailing zeros, no zero before the point
+// (0.5 gives ".5"), "-" when negative: 40, 3.25, -.5.
+QString TextoSimples(double valor);
+// The plain form of the value rounded to four places (0.12345 gives ".1235").
+QString TextoSimples4(double valor);
+// A stock: rounded to three places, at least one decimal, a zero before the
+// point (7 gives "7.0", -0.375 "-0.375").
+QString TextoStock(double valor);
+// A quantity of the system: groups of three with ",", rounded to two places,
+// at least one decimal (98765.4 gives "98,765.4", 0.5 "0.5").
+QString TextoQuantidade(double valor);
+// Rounded to four places, the point always written and no zero before or
+// after it standing alone (12 gives "12.", 0.375 ".375", 0 ".").
+QString TextoPonto4(double valor);

@@ -131,7 +131,7 @@ int ListingFrame::breakDepth() const
 
 bool ListingFrame::begin()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !m_cursor) {
+    if (busyCursor && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && !m_cursor) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_cursor = true;
     }

@@ -96,6 +96,7 @@ public:
     int lineStep = 4;         // advance() without an argument
     int depth = 0;            // a line at this y or deeper opens a new page; 0: LimitePagina
     bool landscape = false;
+    bool busyCursor = true;   // the hourglass while the listing prints (some leave the pointer alone)
     bool creditFooter = false;  // ImpCredito at depth + 5 on every page
     int creditX = 7;
     // Printed at a page break before the new page (not after the last line),

@@ -5,6 +5,7 @@
 #include "platform/Sessao.h"
 #include "shell/AWMain.h"
 #include "shell/Arranque.h"
+#include "shell/Reparacao.h"
 #include "shell/WLogin.h"
 
 #include <QApplication>
@@ -52,6 +53,12 @@ bool Aplicacao::mostraLogin()
     } catch (const ErroArranque& e) {
         // the notice names the folder that is not there
         TrataErro(e.numero(), e.descricao(), e.caminho());
+        QCoreApplication::exit(1);
+        return false;
+    } catch (const ErroDanificado& e) {
+        // The notice offers the repair; repaired, the start begins again.
+        if (ReparaNoArranque(e))
+            return mostraLogin();
         QCoreApplication::exit(1);
         return false;
     } catch (const Erro& e) {

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
+#include "platform/Manutencao.h"
 #include "platform/Sessao.h"
 
 #include <QDir>
@@ -41,5 +42,12 @@ void arranque(const QStringList& argumentos)
         s.SepMilhar = QStringLiteral(".");
         s.SepDecimal = QStringLiteral(",");
     }
+    // A file damaged in the middle of a table opens as any other and fails
+    // only when that table is read: the engine's quick check finds it now,
+    // while the start can still offer the repair.
+    QStringList achados;
+    const QList<DbFile> danificados = Manutencao::danificados(caminho, &achados);
+    if (!danificados.isEmpty())
+        throw ErroDanificado(caminho, danificados, achados.join(QStringLiteral("; ")));
     Db::openMain(caminho);
 }

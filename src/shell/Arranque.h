@@ -1,15 +1,19 @@
 #pragma once
 // Start-up from the command line: <drive> <directory> <station kind>
 // [<thousands character> <decimal character>].
+#include "platform/DbFiles.h"
 #include "platform/Erro.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
 
 // Runs the start-up steps on the words of the command line (argv without the
 // program's name): makes the directory current, sets the station and the
-// separators, opens the main database (created when missing). Throws Erro;
-// ErroArranque when the drive or the folder is not there.
+// separators, checks the database files and opens the main database (created
+// when missing). Throws Erro; ErroArranque when the drive or the folder is
+// not there; ErroDanificado when the check finds a file damaged.
 void arranque(const QStringList& argumentos);
 
 // A start that did not find its drive or working folder: `caminho` names the
@@ -23,4 +27,18 @@ public:
 
 private:
     QString m_caminho;
+};
+
+// A start that found database files damaged (3428): the folder and the
+// files, the main one first, so that the start can offer their repair.
+class ErroDanificado : public Erro {
+public:
+    ErroDanificado(const QString& pasta, const QList<DbFile>& ficheiros, const QString& descricao)
+        : Erro(ErrNo::ProblemaBaseDados, descricao), m_pasta(pasta), m_ficheiros(ficheiros) {}
+    const QString& pasta() const { return m_pasta; }
+    const QList<DbFile>& ficheiros() const { return m_ficheiros; }
+
+private:
+    QString m_pasta;
+    QList<DbFile> m_ficheiros;
 };

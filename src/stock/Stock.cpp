@@ -46,6 +46,24 @@ void garanteLinha(const QString& produto, const QString& armazem)
 }
 }
 
+EfeitoStock EfeitoStockDe(const QString& afecta)
+{
+    EfeitoStock e;
+    if (afecta.size() != 2)
+        return e;
+    const QChar sinal = afecta.at(1);
+    if (sinal != QLatin1Char('+') && sinal != QLatin1Char('-'))
+        return e;
+    if (afecta.at(0) == QLatin1Char('E'))
+        e.lado = EfeitoStock::Lado::Entradas;
+    else if (afecta.at(0) == QLatin1Char('S'))
+        e.lado = EfeitoStock::Lado::Saidas;
+    else
+        return e;
+    e.sinal = sinal == QLatin1Char('+') ? 1.0 : -1.0;
+    return e;
+}
+
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador)
@@ -63,11 +81,11 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
         d.exec(QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(quantidade("coalesce(Contador, 0) + ?")),
                {quant, produto});
 
-    if (afecta == QLatin1String("S+") || afecta == QLatin1String("S-")) {
-        const double s = afecta == QLatin1String("S+") ? sinal : -sinal;
+    const EfeitoStock e = EfeitoStockDe(afecta);
+    const double s = e.sinal * sinal;
+    if (e.lado == EfeitoStock::Lado::Saidas) {
         moveSaidas(produto, armazem, s * quant, comSinal(s, valor));
-    } else if (afecta == QLatin1String("E+") || afecta == QLatin1String("E-")) {
-        const double s = afecta == QLatin1String("E+") ? sinal : -sinal;
+    } else if (e.lado == EfeitoStock::Lado::Entradas) {
         moveEntradas(produto, armazem, s * quant, comSinal(s, valor), comSinal(s, valorTabela));
     } else {
         garanteLinha(produto, armazem);

@@ -7,6 +7,19 @@
 
 #include <QString>
 
+// What a movement line's effect code does to the stock: "E" moves the
+// entries, "S" the exits; "+" adds the quantity there and "-" subtracts it.
+// Any other code ("NA" included, letter case counts) moves nothing. The one
+// reading of `afecta` that the posting, the period balance and the stock
+// reports share.
+struct EfeitoStock {
+    enum class Lado { Nenhum, Entradas, Saidas };
+    Lado lado = Lado::Nenhum;
+    double sinal = 0;  // +1 or -1; 0 for no side
+    bool operator==(const EfeitoStock&) const = default;
+};
+EfeitoStock EfeitoStockDe(const QString& afecta);
+
 // Posts one stock movement line.
 //  - `afecta` (compared exactly, case included): "S+"/"S-" move `qsa` and `vsa`,
 //    "E+"/"E-" move `qea`, `vea` and `vetab` (`valorTabela` counts only here);

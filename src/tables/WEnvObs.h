@@ -5,33 +5,26 @@
 //
 //     WEnvObs picker(Obs, this);
 //     picker.exec();
-#include <QDialog>
+#include "common/EscolheLista.h"
+
 #include <QPointer>
 
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace Tabelas {
 
-class JanelaEscolheObs : public QDialog {
+class JanelaEscolheObs : public EscolheLista {
     Q_OBJECT
 public:
     JanelaEscolheObs(QLineEdit* destino, const QString& nome, const QString& titulo, const QString& tabela,
                      QWidget* parent);
 
-    QTreeWidget* ListView1;
-    QPushButton* Selecionar;
-    QPushButton* Fechar;
-
 public Q_SLOTS:
-    // Writes the selected line into the caller's field and closes; nothing with an empty list.
-    void selecionar();
     // Empties the caller's field and closes (Esc too).
     void reject() override;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void escreve(const QTreeWidgetItem& linha) override;
 
 private:
     QPointer<QLineEdit> m_destino;

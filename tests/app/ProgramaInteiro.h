@@ -22,9 +22,14 @@ inline const Item Itens[] = {
     {"u03", "WImpDlg"},       {"u04", "WConfigura"},    {"f01", "WClientes"},    {"f02", "WFornecedor"},
     {"f03", "WProduto"},      {"d0105", "WLisCli"},     {"d0201", "WLisFor"},    {"t10", "WKit"},
     {"t15", "WPromocoes"},    {"mnuConfHorarios", "frmConfiguraContadores"},
-    {"M01", "WMovcli"},       {"M02", "WMovFor"},
+    {"t12", "WConfigMold"},   {"t14", "WTabProMold"},   {"m09", "WMoldMenu"},
+    {"M01", "WMovcli"},       {"M02", "WMovFor"},       {"M03", "WMovPro"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
-    {"movcarthist", "WMovCartao1"}, {"M06", "WBalcData"},
+    {"movcarthist", "WMovCartao1"},
+    {"M06", "WBalcData"},
+    {"mnuAltIva", "frmAltIva"},
+    {"u05", "WSeries"},       {"orgenv", "WOrgEnv"},    {"m08", "WGrelhaEnv"},
+    {"d0301", "WLisPro"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

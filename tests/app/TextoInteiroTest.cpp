@@ -189,7 +189,9 @@ TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWro
             escreve(t);
         }
         depoisDoErro = w->txtPassword->text();
-        focoNaCaixa = w->txtPassword->hasFocus();
+        // the box gets the focus back once the message box has gone and the
+        // lock screen is active again, which a loaded machine may delay
+        focoNaCaixa = QTest::qWaitFor([w] { return w->txtPassword->hasFocus(); }, 3000);
         w->txtPassword->clear();
         escreve("segredo");
     });

@@ -6,8 +6,7 @@
 #include "movements/MovConta.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
-#include "support/FalhaPasso.h"
-#include "support/Fixtures.h"
+#include "Movimentos.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,13 +14,6 @@
 using namespace Movimentos;
 
 namespace {
-
-Currency cur(const char* t)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(t), &c)) << t;
-    return c;
-}
 
 }
 
@@ -218,35 +210,8 @@ TEST(GravaContaFalha, AFailureAtEachStatementLeavesNothingAndAgainStoresAll)
             doc.valor = Currency::fromInt(10);
             GravaDocumentoConta(*d, doc, doc.numero);
         };
-        QStringList esperado;
-        {
-            TempDb t;
-            grava();
-            esperado = fotografia(tabelas);
-        }
-        int passos = 0;
-        for (int n = 1; n < 20; ++n) {
-            SCOPED_TRACE(QStringLiteral("%1 passo %2").arg(d->tabela).arg(n).toStdString());
-            TempDb t;
-            const QStringList antes = fotografia(tabelas);
-            FalhaPasso f(n);
-            bool falhou = false;
-            try {
-                grava();
-            } catch (const Erro&) {
-                falhou = true;
-            }
-            f.desliga();
-            if (!f.disparou())
-                break;
-            ++passos;
-            EXPECT_TRUE(falhou) << f.sql().toStdString();
-            EXPECT_EQ(db().transactionDepth(), 0);
-            EXPECT_EQ(fotografia(tabelas), antes) << f.sql().toStdString();
-            grava();
-            EXPECT_EQ(fotografia(tabelas), esperado);
-        }
-        EXPECT_GE(passos, 3);
+        SCOPED_TRACE(d->tabela.toStdString());
+        FalhaEmCadaPasso(tabelas, [] {}, grava, 3);
     }
     Relogio::define({});
 }

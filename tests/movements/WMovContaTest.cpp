@@ -11,9 +11,7 @@
 #include "movements/WMovConta.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
-#include "support/Escriturario.h"
-#include "support/FalhaPasso.h"
-#include "support/Fixtures.h"
+#include "ProgramaMovimentos.h"
 #include "support/Programa.h"
 
 #include <QApplication>
@@ -30,19 +28,6 @@ using Movimentos::WMovConta;
 
 namespace {
 
-void assenta()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Enter in the field that has the focus: it is left, and checked.
-void enter()
-{
-    tecla(Qt::Key_Return);
-    assenta();
-}
-
 void fixture()
 {
     db().exec("insert into clientes (CODIGO, NOME, Cond_Pagam) values ('00000007', 'ANA', 30), "
@@ -55,34 +40,12 @@ void fixture()
               "('06', 'VENDA REDUZIDA', 6, 'V'), ('0B', 'VENDA B', 13, 'V'), ('C6', 'COMPRA REDUZIDA', 6, 'C')");
 }
 
-class WMovContaTest : public ::testing::Test {
+class WMovContaTest : public ProgramaMovimentos<WMovConta> {
 protected:
     void SetUp() override
     {
-        Relogio::define(QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
-        registaJanelasMovimentos();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
-        Alert::limpaTeste();
+        ProgramaMovimentos::SetUp();
         fixture();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(fechaFilha(sub));
-        Alert::limpaTeste();
-        if (Db::hasMain())
-            db().setFailureHook({});
-        prog.reset();
-        Relogio::define({});
-    }
-    void abre(const char* item)
-    {
-        sub = abreDoMenu(m, QString::fromLatin1(item));
-        ASSERT_TRUE(sub);
-        w = qobject_cast<WMovConta*>(sub->widget());
-        ASSERT_TRUE(w);
-        prog->rec.clear();
     }
     void entrada()
     {
@@ -90,12 +53,6 @@ protected:
         assenta();
         ASSERT_TRUE(temFoco(w->Parceiro));
     }
-    QStringList msgs() const { return prog->rec.textos(); }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    WMovConta* w = nullptr;
 };
 
 }
@@ -320,9 +277,7 @@ public:
     CenaConta()
     {
         fixture();
-        w = std::make_unique<WMovConta>(Movimentos::contaFornecedores());
-        w->show();
-        QApplication::setActiveWindow(w.get());
+        w = janelaSolta(std::make_unique<WMovConta>(Movimentos::contaFornecedores()));
         w->SSTab1->setCurrentIndex(1);
         assenta();
         substitui(w->Parceiro, "9");
@@ -365,17 +320,11 @@ TEST(WMovContaFalha, AFailureAtEachStatementOfTheStoreIsReportedOnceAndKeepsTheF
             ASSERT_EQ(c.w->Parceiro->text(), "");
         },
         [](CenaConta& c, const Passo& p) {
-            EXPECT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('|').toStdString();
-            if (p.depois == p.esperado) {
-                // stored; only the grid's reading after it failed
-                EXPECT_EQ(c.w->Parceiro->text(), "");
-                return;
-            }
-            EXPECT_EQ(c.w->Parceiro->text(), "00000009");
-            EXPECT_EQ(c.w->Total->valor(), Currency::fromInt(106));
-            p.rec.clear();
-            c.faz();
-            EXPECT_EQ(c.dados(), p.esperado);
+            verificaLancamento(p, c.w->Parceiro, "00000009", [&] {
+                EXPECT_EQ(c.w->Total->valor(), Currency::fromInt(106));
+                c.faz();
+                return c.dados();
+            });
         },
         10);
     Relogio::define({});

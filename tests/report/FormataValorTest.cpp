@@ -68,3 +68,41 @@ TEST(FormataValor, ShortFormTakesTheProgramSeparators)
     sessao().SepDecimal = QStringLiteral(",");
     EXPECT_EQ(FormataValor(Currency::fromDouble(1234.5)), QStringLiteral("      1.234,50"));
 }
+
+namespace {
+// The number texts of the listings that print figures without FormataValor:
+// "." always, whatever the program's separators.
+struct CasoTexto {
+    double valor;
+    const char *simples, *simples4, *stock, *quantidade, *ponto4;
+};
+const CasoTexto casosTexto[] = {
+    {0.75, ".75", ".75", "0.75", "0.75", ".75"},
+    {-0.5, "-.5", "-.5", "-0.5", "-0.5", "-.5"},
+    {40, "40", "40", "40.0", "40.0", "40."},
+    {3.25, "3.25", "3.25", "3.25", "3.25", "3.25"},
+    {0.12345, ".12345", ".1235", "0.123", "0.12", ".1235"},
+    {7, "7", "7", "7.0", "7.0", "7."},
+    {-4, "-4", "-4", "-4.0", "-4.0", "-4."},
+    {98765.4, "98765.4", "98765.4", "98765.4", "98,765.4", "98765.4"},
+    {0.5, ".5", ".5", "0.5", "0.5", ".5"},
+    {0, "0", "0", "0.0", "0.0", "."},
+    {0.375, ".375", ".375", "0.375", "0.38", ".375"},
+    {1234.56789, "1234.56789", "1234.5679", "1234.568", "1,234.57", "1234.5679"},
+    {-0.00001, "-.00001", "0", "0.0", "0.0", "."},
+};
+}
+
+TEST(TextosNumero, PlainStockAndSystemForms)
+{
+    sessao().SepMilhar = ".";
+    sessao().SepDecimal = ",";
+    for (const CasoTexto& c : casosTexto) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(TextoSimples(c.valor), c.simples);
+        EXPECT_EQ(TextoSimples4(c.valor), c.simples4);
+        EXPECT_EQ(TextoStock(c.valor), c.stock);
+        EXPECT_EQ(TextoQuantidade(c.valor), c.quantidade);
+        EXPECT_EQ(TextoPonto4(c.valor), c.ponto4);
+    }
+}

@@ -1,3 +1,4 @@
+#include "common/Alert.h"
 #include "platform/DriveMap.h"
 #include "platform/Sessao.h"
 #include "shell/Aplicacao.h"
@@ -115,6 +116,7 @@ TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
         {{"y", "loja", "SE"}, "Dispositivo não Encontrado !\ny: (" + semPasta + ")", false},
         {{"Y:", "loja", "SE"}, "Dispositivo não Encontrado !\ny: (" + semPasta + ")", false},
         {{"1", "loja", "SE"}, "Dispositivo não Encontrado !\n1", false},
+        // a damaged database: the same text, in the question that offers the repair (declined here)
         {{"k", "loja", "SE"}, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.", true},
     };
     qputenv("LUMORA_DRIVE_Y", semPasta.toLocal8Bit());
@@ -123,9 +125,19 @@ TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
         QFile::remove(QDir(loja).filePath("DBErros.db"));
         ASSERT_TRUE(QDir::setCurrent(arranque.path()));
         MsgRecorder rec;
+        Alert::limpaTeste();
+        Alert::respostasDeTeste({0});
         Aplicacao app(c.args);
         EXPECT_FALSE(app.mostraLogin());
-        EXPECT_EQ(rec.textos(), QStringList{c.texto});
+        if (c.registoNaLoja) {
+            EXPECT_EQ(rec.textos(), QStringList{});
+            ASSERT_EQ(Alert::pedidos().size(), 1);
+            EXPECT_TRUE(Alert::pedidos()[0].Messa.startsWith(c.texto + "\n")) << Alert::pedidos()[0].Messa.toStdString();
+        } else {
+            EXPECT_EQ(rec.textos(), QStringList{c.texto});
+            EXPECT_TRUE(Alert::pedidos().isEmpty());
+        }
+        Alert::limpaTeste();
         EXPECT_EQ(QDir(arranque.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{});
         EXPECT_EQ(QFile::exists(QDir(loja).filePath("DBErros.db")), c.registoNaLoja);

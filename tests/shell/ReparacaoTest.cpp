@@ -13,7 +13,11 @@ namespace {
 class ReparacaoTest : public DbTest {
 protected:
     void SetUp() override { Alert::limpaTeste(); }
-    void TearDown() override { Alert::limpaTeste(); }
+    void TearDown() override
+    {
+        Alert::limpaTeste();
+        Manutencao::defineFalhaPasso({});
+    }
     QString file(const QString& name) const { return QDir(tmp.dir()).filePath(name); }
     QString bak() const { return file("wkoar7.bak"); }
     QString main() const { return file("wkora7.db"); }
@@ -135,7 +139,7 @@ TEST_F(ReparacaoTest, AnotherStationReadingKeepsTheFileAsItWas)
     EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
 }
 
-TEST_F(ReparacaoTest, DamageFoundIsReportedAndNothingChanges)
+TEST_F(ReparacaoTest, ADamagedIndexIsBuiltAgainFromTheRows)
 {
     db().exec("create table marcas (nome text)");
     db().exec("create index marcas_n on marcas (nome)");
@@ -169,19 +173,22 @@ TEST_F(ReparacaoTest, DamageFoundIsReportedAndNothingChanges)
     EXPECT_FALSE(Manutencao::integrityCheck().isEmpty());
     Alert::respostasDeTeste({1});
     ReparaBaseDados();
-    ASSERT_EQ(rec.msgs.size(), 1);
-    EXPECT_EQ(rec.msgs[0].texto, "Impossivel Reparar a Base de Dados");
-    EXPECT_FALSE(QFile::exists(bak()));
-    QFile f(main());
+    EXPECT_EQ(rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    EXPECT_TRUE(Manutencao::integrityCheck().isEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from marcas where nome = 'MARCA07'").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from marcas").toInt(), 20);
+    // the damaged file is the backup
+    QFile f(bak());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST_F(ReparacaoTest, NotADatabaseGivesTheDatabaseProblemText)
+TEST_F(ReparacaoTest, AFileThatIsNoDatabaseIsReplacedAndKeptAsTheBackup)
 {
+    addUser("01");
     Db::closeMain();
     Db::openMain(tmp.dir());
-    // The main file is overwritten while open: the check cannot even read it.
+    // The main file is overwritten while open: not even its catalogue reads.
     {
         QFile f(main());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -189,9 +196,44 @@ TEST_F(ReparacaoTest, NotADatabaseGivesTheDatabaseProblemText)
     }
     Alert::respostasDeTeste({1});
     ReparaBaseDados();
+    EXPECT_EQ(rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    QFile f(bak());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(QByteArray(4096, 'x')));
+    // the program's tables are there again, empty
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 0);
+    // the History row says how many rows were kept of how many
+    EXPECT_EQ(db().scalar("select observa from History where Accao = 'Alteração'").toString(), "Reparação Base Dados 0/?");
+}
+
+TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
+{
+    encheLoja(10, 10, 600);
+    Db::closeMain();
+    const qint64 perdidas = zeraPaginasDoMeio(file("Whistpmc.db"), "histpmc", 1);
+    Db::openMain(tmp.dir());
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    EXPECT_EQ(rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    EXPECT_TRUE(QFile::exists(bak()));
+    EXPECT_TRUE(QFile::exists(file("Whistpmc.bak")));
+    EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 600 - perdidas);
+    EXPECT_EQ(db().scalar("select count(*) from History where observa like 'Reparação Whistpmc.db%'").toInt(), 1);
+}
+
+TEST_F(ReparacaoTest, AFailedStepSaysWhatFailedAndTheProgramGoesOn)
+{
+    addUser("01");
+    Manutencao::defineFalhaPasso([](const QString& p) { return p == "compactacao"; });
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    Manutencao::defineFalhaPasso({});
     ASSERT_EQ(rec.msgs.size(), 1);
-    EXPECT_EQ(rec.msgs[0].texto, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.");
+    EXPECT_TRUE(rec.msgs[0].texto.startsWith("Disco Cheio \nTente Limpar alguns ficheiros !\n")) << rec.msgs[0].texto.toStdString();
+    EXPECT_TRUE(rec.msgs[0].texto.contains("compactação de wkora7.db em temp.mmm")) << rec.msgs[0].texto.toStdString();
     EXPECT_FALSE(QFile::exists(bak()));
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
+    EXPECT_EQ(repairRows(), 0);
 }
 
 TEST_F(ReparacaoTest, RefusedCompactionKeepsTheEarlierBackup)

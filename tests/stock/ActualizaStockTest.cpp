@@ -190,3 +190,21 @@ TEST_F(Posting, WithoutACallerTransactionAPostingIsWholeOrNothing)
 }
 
 }
+
+TEST(EfeitoStockDe, TheFirstCharacterIsTheSideTheSecondTheSign)
+{
+    using Lado = EfeitoStock::Lado;
+    const struct {
+        const char* afecta;
+        EfeitoStock efeito;
+    } casos[] = {
+        {"E+", {Lado::Entradas, 1}}, {"E-", {Lado::Entradas, -1}}, {"S+", {Lado::Saidas, 1}},
+        {"S-", {Lado::Saidas, -1}},  {"NA", {}},                   {"", {}},
+        {"e+", {}},                  {"E", {}},                    {"D+", {}},
+        {"E*", {}},                  {"E+ ", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.afecta);
+        EXPECT_EQ(EfeitoStockDe(QString::fromLatin1(c.afecta)), c.efeito);
+    }
+}

@@ -1,5 +1,7 @@
 #include "support/Fixtures.h"
 
+#include "platform/Ligacao.h"
+
 #include <QSqlQuery>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,56 @@ void TempDb::danificaTabela(const QString& tabela)
     f.write(QByteArray(tamanho, '\x7f'));
     f.close();
     Db::openMain(m_dir.path());
+}
+
+qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int quantas)
+{
+    QList<qint64> paginas;
+    qint64 linhas = 0;
+    qint64 tamanho = 0;
+    {
+        const Ligacao l(ficheiro, QString());
+        QSqlQuery t = l.executa("PRAGMA page_size");
+        t.next();
+        tamanho = t.value(0).toLongLong();
+        QSqlQuery q = l.executa("select pageno, ncell from dbstat where name = ? and pagetype = 'leaf' order by pageno",
+                                {tabela});
+        QList<std::pair<qint64, qint64>> folhas;
+        while (q.next())
+            folhas.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+        EXPECT_GT(folhas.size(), quantas + 2) << "too few pages of rows in " << tabela.toStdString();
+        const qsizetype meio = folhas.size() / 2;
+        for (qsizetype i = meio; i < meio + quantas && i < folhas.size(); ++i) {
+            paginas << folhas[i].first;
+            linhas += folhas[i].second;
+        }
+    }
+    QFile f(ficheiro);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 p : paginas) {
+        f.seek((p - 1) * tamanho);
+        f.write(QByteArray(tamanho, '\0'));
+    }
+    return linhas;
+}
+
+void encheLoja(int clientes, int movimentos, int historico)
+{
+    Transaction tx;
+    for (int i = 1; i <= clientes; ++i)
+        db().exec("insert into clientes (CODIGO, NOME, MORADA) values (?, ?, ?)",
+                  {QString("%1").arg(i, 8, 10, QChar('0')), QString("Cliente %1").arg(i),
+                   QString("Rua %1, número %2").arg(i * 7).arg(i % 90)});
+    for (int i = 1; i <= movimentos; ++i)
+        db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant, obs) values "
+                  "(?, ?, '001', '2026-03-01', 'VD', ?, ?, ?)",
+                  {QString("P%1").arg(i % 300), QString("Produto %1").arg(i % 300),
+                   QString("%1").arg(i / 3, 10, 10, QChar('0')), i % 17 + 0.5, QString(40, QChar('a' + i % 26))});
+    for (int i = 1; i <= historico; ++i)
+        db().exec("insert into whistpmc.histpmc (produto, fornecedor, quant, data, pmc) values (?, '00000001', ?, "
+                  "'2026-03-01', ?)",
+                  {QString("P%1").arg(i), i, i * 1.25});
+    tx.commit();
 }
 
 DefinicoesSemEscrita::DefinicoesSemEscrita() : m_antes(qgetenv("LUMORA_SETTINGS_DIR"))

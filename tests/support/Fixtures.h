@@ -29,6 +29,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Overwrites with zeros `quantas` leaf pages in the middle of the table's rows
+// in the closed database file `ficheiro`, as a power cut can leave them; the
+// number of rows those pages held (the rows lost).
+qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int quantas);
+
+// Fills the open database with `clientes` customers, `movimentos` stock
+// lines and `historico` rows of cost history, in one transaction.
+void encheLoja(int clientes, int movimentos, int historico);
+
 // Records every notice (text and caption) instead of showing it.
 class MsgRecorder {
 public:

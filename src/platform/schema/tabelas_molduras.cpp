@@ -20,7 +20,7 @@ Tabela molduras()
                 texto(QStringLiteral("tipotrabalho"), 100),
                 data(QStringLiteral("dataentrega")),
                 // the budget
-                logico(QStringLiteral("orcamento")),
+                logico(QStringLiteral("orcamento"), true),
                 moeda(QStringLiteral("valorca")),
                 moeda(QStringLiteral("orcacomp")),
                 moeda(QStringLiteral("orcalarg")),
@@ -33,7 +33,7 @@ Tabela molduras()
                 data(QStringLiteral("dataenc")),
                 texto(QStringLiteral("prodfabric"), 15, true),
                 // the counter sale
-                logico(QStringLiteral("facturado")),
+                logico(QStringLiteral("facturado"), true),
                 texto(QStringLiteral("facttipo"), 0, true),
                 texto(QStringLiteral("factnum")),
                 data(QStringLiteral("datafact")),
@@ -54,25 +54,30 @@ Tabela moldlin()
                 inteiro(QStringLiteral("numero")),
                 texto(QStringLiteral("produto"), 15, true),
                 texto(QStringLiteral("pdescricao")),
-                real(QStringLiteral("quant")),
+                real(QStringLiteral("quant"), 0),
                 moeda(QStringLiteral("pcusto")),
                 moeda(QStringLiteral("pvenda")),
                 texto(QStringLiteral("tipocalc"), 1),
                 logico(QStringLiteral("tipodiv")),
                 texto(QStringLiteral("obs")),
                 logico(QStringLiteral("aguarda"))};
+    // by product too: the material reserved by pending budgets is read at every
+    // row of the group window
     t.indices = {{QStringLiteral("moldlin_N"), {QStringLiteral("numero")}, false},
-                 {QStringLiteral("moldlin_R"), {QStringLiteral("record")}, true}};
+                 {QStringLiteral("moldlin_R"), {QStringLiteral("record")}, true},
+                 {QStringLiteral("moldlin_P"), {QStringLiteral("produto")}, false}};
     return t;
 }
 
 // A configuration or a product group of the workshop: a three-character code
-// and its name.
+// and its name. One header a code, whatever the letter case: two would share
+// the same products.
 Tabela cabecalho(const QString& nome)
 {
     Tabela t;
     t.nome = nome;
     t.campos = {texto(QStringLiteral("Codigo"), 3, true), texto(QStringLiteral("Descricao"), 50)};
+    t.indices = {{nome + QStringLiteral("_C"), {QStringLiteral("Codigo")}, true}};
     return t;
 }
 
@@ -114,6 +119,7 @@ Tabela histTelefMold()
     t.nome = QStringLiteral("HistTelefMold");
     t.campos = {inteiro(QStringLiteral("Numero")), data(QStringLiteral("Data")), texto(QStringLiteral("Hora"), 5),
                 texto(QStringLiteral("Descricao")), data(QStringLiteral("Insistencia"))};
+    t.indices = {{QStringLiteral("HistTelefMold_N"), {QStringLiteral("Numero")}, false}};
     return t;
 }
 

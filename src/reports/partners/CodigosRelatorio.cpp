@@ -23,6 +23,18 @@ DescricaoCodigo descricao(const QString& tabela, const QString& codigo, const QS
     d.largurasPesquisa = {8, 50};
     return d;
 }
+
+DescricaoCodigo comLargurasPesquisa(DescricaoCodigo d, int largura)
+{
+    d.largurasPesquisa[0] = largura;
+    return d;
+}
+
+DescricaoCodigo emMaiusculas(DescricaoCodigo d)
+{
+    d.maiusculas = true;
+    return d;
+}
 }
 
 const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
@@ -47,6 +59,21 @@ const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
         descricao(QStringLiteral("situacao"), QStringLiteral("codigo"), QStringLiteral("Descricao"), 0,
                   QStringLiteral("Situacao Inexistente"), QStringLiteral("Pesquisa da Tabela de Situações"),
                   QStringLiteral("descricao"), desc),
+        comLargurasPesquisa(descricao(QStringLiteral("produto"), QStringLiteral("codigo"), QStringLiteral("Nome"), 15,
+                                      QStringLiteral("Produto Inexistente !"), QStringLiteral("Pesquisa de Produtos"),
+                                      QStringLiteral("nome"), QStringLiteral("Descrição do Produto")),
+                            15),
+        descricao(QStringLiteral("fam_produto"), QStringLiteral("cod_fam"), QStringLiteral("des_fam"), 3,
+                  QStringLiteral("Familia Inexistente"),
+                  QStringLiteral("Pesquisa da Tabela de Familias de Produtos"), QStringLiteral("des_fam"), desc),
+        comLargurasPesquisa(descricao(QStringLiteral("armazem"), QStringLiteral("codigo"), QStringLiteral("Descricao"), 3,
+                                      QStringLiteral("Armazem Inexistente !"),
+                                      QStringLiteral("Pesquisa da Tabela de Armazens"), QStringLiteral("descricao"), desc),
+                            3),
+        emMaiusculas(descricao(QStringLiteral("tipo_mov"), QStringLiteral("codigo"), QStringLiteral("Descricao"), 0,
+                               QStringLiteral("Tipo de Movimento Inexistente"),
+                               QStringLiteral("Pesquisa da Tabela de Tipos de Movimento"), QStringLiteral("descricao"),
+                               desc)),
     };
     return tipos[int(tipo)];
 }
@@ -54,6 +81,8 @@ const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo)
 QString normalizaCodigo(TipoCodigo tipo, const QString& texto)
 {
     const DescricaoCodigo& d = descricaoCodigo(tipo);
+    if (d.maiusculas)
+        return texto.toUpper();
     return d.largura > 0 ? PreencheZeros(texto, d.largura) : texto;
 }
 
@@ -71,12 +100,13 @@ Encontrado procuraCodigo(TipoCodigo tipo, const QString& codigo)
     return r;
 }
 
-int profundidadePagina(int limitePagina)
+int profundidadePagina(int limitePagina) { return profundidadePagina(limitePagina, 264); }
+
+int profundidadePagina(int limitePagina, int ultimaLinha)
 {
-    constexpr int UltimaLinha = 264;
-    if (limitePagina > PrimeiraLinha && limitePagina < 260)
+    if (limitePagina > PrimeiraLinha && limitePagina < 260 && limitePagina < ultimaLinha)
         return limitePagina + 1;
-    return UltimaLinha + 1;
+    return ultimaLinha + 1;
 }
 
 }

@@ -9,7 +9,11 @@
 
 namespace RelParceiros {
 
-enum class TipoCodigo { Cliente, Fornecedor, FamiliaCliente, FamiliaFornecedor, CodigoPostal, Situacao };
+enum class TipoCodigo {
+    Cliente, Fornecedor, FamiliaCliente, FamiliaFornecedor, CodigoPostal, Situacao,
+    // the kinds of the stock, cash and frame listings
+    Produto, FamiliaProduto, Armazem, TipoMovimento,
+};
 
 struct DescricaoCodigo {
     QString tabela;
@@ -22,12 +26,13 @@ struct DescricaoCodigo {
     QStringList camposPesquisa;
     QStringList titulosPesquisa;
     QList<int> largurasPesquisa;
+    bool maiusculas = false;  // the text is turned to capitals before it is sought (movement types)
 };
 
 const DescricaoCodigo& descricaoCodigo(TipoCodigo tipo);
 
 // The code as it is sought: trimmed and filled with "0" for the padded kinds,
-// as typed for the others.
+// in capitals for the movement types, as typed for the others.
 QString normalizaCodigo(TipoCodigo tipo, const QString& texto);
 
 struct Encontrado {
@@ -41,6 +46,9 @@ Encontrado procuraCodigo(TipoCodigo tipo, const QString& codigo);
 // paper whose page depth is `limitePagina`: a line starts no further down than
 // 264 mm, nor, on a paper shorter than A4 (a depth below 260), below its depth.
 int profundidadePagina(int limitePagina);
+// The same for a listing whose lines start no further down than `ultimaLinha`
+// on a full page: on a shorter paper, no further down than its depth.
+int profundidadePagina(int limitePagina, int ultimaLinha);
 
 // Positions of every partner listing with the standard header.
 inline constexpr int PrimeiraLinha = 50;

@@ -1,5 +1,7 @@
 #include "reports/partners/FolhaParceiros.h"
 
+#include "common/TrataErro.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "reports/partners/CodigosRelatorio.h"
 
@@ -12,27 +14,51 @@ FolhaParceiros::FolhaParceiros(int destino, const QString& titulo, int xTitulo, 
     lineStep = PassoLinha;
 }
 
-bool FolhaParceiros::comeca()
+bool FolhaParceiros::comeca() { return comeca(264); }
+
+bool FolhaParceiros::comeca(int ultimaLinha)
 {
+    setIssued(Relogio::agora());
     // The paper's depth is known once the document has started.
     if (!begin())
         return false;
-    depth = profundidadePagina(sessao().LimitePagina);
+    depth = profundidadePagina(sessao().LimitePagina, ultimaLinha);
     return true;
 }
 
 void FolhaParceiros::cabecalhoPadrao(int pagina) const
 {
-    const QString tracos(180, QLatin1Char('-'));
+    cabecalhoTopo(pagina);
+    regraCabecalho(35);
+    titulosColunas();
+    regraCabecalho(45);
+}
+
+void FolhaParceiros::cabecalhoTopo(int pagina) const
+{
     textAt(0, 90, QStringLiteral("K O R A   7"));
     textAt(10, m_xTitulo, QStringLiteral("--------->  ") + m_titulo + QStringLiteral("  <--------"));
+    if (!selecao.isEmpty())
+        textAt(20, xSelecao, selecao);
     textAt(30, 5, QStringLiteral("Data de Emissão :") + issueDateText(issued()));
     textAt(30, 150, QStringLiteral("Página:"));
     textAt(30, 170, QString::number(pagina));
-    textAt(35, 0, tracos);
+}
+
+void FolhaParceiros::regraCabecalho(int y) const { textAt(y, 0, QString(180, QLatin1Char('-'))); }
+
+void FolhaParceiros::titulosColunas() const
+{
     for (const Cabecalho& c : m_cabecalhos)
         textAt(40, c.x, c.texto);
-    textAt(45, 0, tracos);
+}
+
+void imprimeListagem(const std::function<void(int destino)>& corpo)
+{
+    const int destino = PerguntaDestino();
+    if (destino == 0)
+        return;
+    tenta([&] { corpo(destino); });
 }
 
 }

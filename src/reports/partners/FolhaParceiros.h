@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace RelParceiros {
 
@@ -22,19 +23,45 @@ public:
     // page depth for the paper the document took. False when it could not
     // start (already reported).
     bool comeca();
+    // The same for a listing whose lines start no further down than
+    // `ultimaLinha` on a full page (264 above).
+    bool comeca(int ultimaLinha);
 
     // The standard header of `pagina`, in the current font: the program's
     // name, the title, the issue date, the page number and the rules around
     // the column headings.
     void cabecalhoPadrao(int pagina) const;
+    // Its parts, for a header that changes the font between them: the
+    // program's name, title, selection line, issue date and page number; a
+    // rule at `y`; the column headings.
+    void cabecalhoTopo(int pagina) const;
+    void regraCabecalho(int y) const;
+    void titulosColunas() const;
+
+    // The line under the title (y 20), where the listing has one.
+    QString selecao;
+    int xSelecao = 0;
 
 protected:
-    void header(int pagina) override { cabecalhoPadrao(pagina); }
+    void header(int pagina) override { cabecalhoPadrao(pagina); 
+// The run of a listing of the criteria windows: the screen-or-printer
+// question (its "&Cancelar" begins nothing), then `corpo` with the answer. A
+// database failure in `corpo` is reported once through TrataErro; the frame
+// it had begun drops its document and gives the pointer back.
+void imprimeListagem(const std::function<void(int destino)>& corpo);
+
+}
 
 private:
     QString m_titulo;
     int m_xTitulo;
     QList<Cabecalho> m_cabecalhos;
 };
+
+// The run of a listing of the criteria windows: the screen-or-printer
+// question (its "&Cancelar" begins nothing), then `corpo` with the answer. A
+// database failure in `corpo` is reported once through TrataErro; the frame
+// it had begun drops its document and gives the pointer back.
+void imprimeListagem(const std::function<void(int destino)>& corpo);
 
 }

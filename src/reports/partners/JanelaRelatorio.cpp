@@ -1,15 +1,22 @@
 #include "reports/partners/JanelaRelatorio.h"
 
+#include "common/Controlos.h"
+#include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
+#include "common/TrataErro.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace RelParceiros {
@@ -30,11 +37,86 @@ JanelaRelatorio::JanelaRelatorio(QWidget* parent) : SubJanela(parent)
 
 void JanelaRelatorio::navega() { NavegaCampos(this); }
 
+namespace {
+int larguraCaixa(const QLineEdit* e, int caracteres)
+{
+    return e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * qMax(caracteres, 2) + 12;
+}
+}
+
+QLineEdit* JanelaRelatorio::campoCodigo(QWidget* pai, const QString& nome, int caracteres)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    setTag(e, QStringLiteral("1"));
+    e->setFixedWidth(larguraCaixa(e, caracteres));
+    return e;
+}
+
+QLineEdit* JanelaRelatorio::caixaDescricao(QWidget* pai, const QString& nome, int caracteres)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * caracteres + 12);
+    return e;
+}
+
+QPushButton* JanelaRelatorio::rodape(QBoxLayout* v, const QString& nomeImprimir, const QString& nomeFechar,
+                                     const QString& textoFechar, QPushButton** fechar)
+{
+    auto* botoes = new QHBoxLayout;
+    QPushButton* imprimir = botao(nomeImprimir, QStringLiteral("&Imprimir"), this);
+    setTag(imprimir, QStringLiteral("1"));
+    QPushButton* f = botao(nomeFechar, textoFechar, this);
+    botoes->addWidget(imprimir);
+    botoes->addStretch();
+    botoes->addWidget(f);
+    v->addLayout(botoes);
+    connect(f, &QPushButton::clicked, this, &QWidget::close);
+    *fechar = f;
+    return imprimir;
+}
+
+JanelaRelatorio::Grelha::Grelha(QWidget* p) : pai(p), g(new QGridLayout(p)) {}
+
+void JanelaRelatorio::Grelha::fila(const QString& rotulo, QWidget* codigo, QWidget* descricao, QWidget* botao)
+{
+    if (!rotulo.isEmpty())
+        g->addWidget(new QLabel(rotulo, pai), linha, 0);
+    g->addWidget(codigo, linha, 1);
+    g->addWidget(descricao, linha, 2);
+    g->addWidget(botao, linha, 3);
+    ++linha;
+}
+
+void JanelaRelatorio::Grelha::sozinho(QWidget* w) { g->addWidget(w, linha++, 0, 1, 4); }
+
+QCheckBox* JanelaRelatorio::caixaMarca(QWidget* pai, const QString& nome, const QString& texto)
+{
+    auto* c = new QCheckBox(texto, pai);
+    c->setObjectName(nome);
+    return c;
+}
+
 void JanelaRelatorio::ligaCodigo(QLineEdit* codigo, QWidget* descricao, QPushButton* botao, TipoCodigo tipo,
                                  Falta falta)
 {
-    m_campos.append({codigo, descricao, tipo, falta});
+    OpcoesCampo o;
+    o.falta = falta;
+    o.comprimento = 0;  // the window sets it
+    ligaCodigo(codigo, descricao, botao, tipo, o);
+}
+
+void JanelaRelatorio::ligaCodigo(QLineEdit* codigo, QWidget* descricao, QPushButton* botao, TipoCodigo tipo,
+                                 const OpcoesCampo& opcoes)
+{
+    m_campos.append({codigo, descricao, tipo, opcoes});
     codigo->installEventFilter(this);
+    const int comprimento = opcoes.comprimento < 0 ? descricaoCodigo(tipo).largura : opcoes.comprimento;
+    if (comprimento > 0)
+        codigo->setMaxLength(comprimento);
     if (botao) {
         const Campo c = m_campos.last();
         connect(botao, &QPushButton::clicked, this, [this, c] { pesquisa(c); });
@@ -77,47 +159,128 @@ bool JanelaRelatorio::eventFilter(QObject* o, QEvent* e)
         if (const Campo* c = campo(o)) {
             const auto razao = static_cast<QFocusEvent*>(e)->reason();
             // a notice or a lookup popping up is not a departure from the field
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && c->codigo->isEnabled())
+            if (o == m_saltaSaida)
+                m_saltaSaida = nullptr;
+            else if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && c->codigo->isEnabled())
                 saiCodigo(*c);
         }
+    } else if (e->type() == QEvent::MouseButtonPress && qobject_cast<QPushButton*>(o)) {
+        // the press takes the focus first: the field's check runs before the click
+        m_premidoRato = true;
+        m_recusado = false;
     }
     return SubJanela::eventFilter(o, e);
 }
 
-void JanelaRelatorio::saiCodigo(const Campo& c)
+bool JanelaRelatorio::verificaCodigo(QLineEdit* codigo)
 {
-    if (c.codigo->text().trimmed().isEmpty())
-        return;
+    const Campo* c = campo(codigo);
+    return !c || saiCodigo(*c);
+}
+
+bool JanelaRelatorio::saiCodigo(const Campo& c)
+{
+    const DescricaoCodigo& d = descricaoCodigo(c.tipo);
+    if (c.codigo->text().trimmed().isEmpty()) {
+        if (c.opcoes.brancoLimpaDescricao)
+            mostraDescricao(c.descricao, {});
+        return true;
+    }
     const QString codigo = normalizaCodigo(c.tipo, c.codigo->text());
     c.codigo->setText(codigo);
     Encontrado r;
-    try {
-        r = procuraCodigo(c.tipo, codigo);
-    } catch (const Erro& e) {
-        MostraErro(e);
-        return;
-    }
+    // a failure is reported once; the text stays as it is
+    if (!tenta([&] { r = procuraCodigo(c.tipo, codigo); }))
+        return true;
     if (!r.existe) {
-        MsgBox(descricaoCodigo(c.tipo).mensagem);
-        c.codigo->clear();
-        if (c.falta == Falta::LimpaDescricao)
-            mostraDescricao(c.descricao, {});
-        c.codigo->setFocus(Qt::OtherFocusReason);
-        return;
+        const QString mensagem = c.opcoes.mensagem.isEmpty() ? d.mensagem : c.opcoes.mensagem;
+        switch (c.opcoes.falta) {
+        case Falta::SoMensagem:
+            MsgBox(mensagem);
+            return true;
+        case Falta::EsvaziaEMensagem:
+            c.codigo->clear();
+            MsgBox(mensagem);
+            return true;
+        case Falta::MantemDescricao:
+        case Falta::LimpaDescricao:
+            m_recusado = true;
+            MsgBox(mensagem);
+            c.codigo->clear();
+            if (c.opcoes.falta == Falta::LimpaDescricao)
+                mostraDescricao(c.descricao, {});
+            // the control the focus was going to is not left by this return
+            if (QWidget* f = QApplication::focusWidget(); f != c.codigo && campo(f))
+                m_saltaSaida = f;
+            c.codigo->setFocus(Qt::OtherFocusReason);
+            if (m_saltaSaida && m_saltaSaida != c.codigo && !static_cast<QWidget*>(m_saltaSaida)->hasFocus())
+                m_saltaSaida = nullptr;
+            return false;
+        }
     }
     // a row without a description leaves the description as it was
     if (!r.descricao.isEmpty())
         mostraDescricao(c.descricao, r.descricao);
+    if (c.opcoes.desmarca)
+        c.opcoes.desmarca->setChecked(false);
+    return true;
 }
 
 void JanelaRelatorio::pesquisa(const Campo& c)
 {
     const DescricaoCodigo& d = descricaoCodigo(c.tipo);
-    PesquisaTabela(2, d.tituloPesquisa, {}, d.camposPesquisa, d.titulosPesquisa, d.largurasPesquisa, d.tabela);
-    const QStringList& r = sessao().RetPesquisa;
-    c.codigo->setText(r.value(1));
-    mostraDescricao(c.descricao, r.value(2));
+    QStringList titulos = d.titulosPesquisa;
+    if (!c.opcoes.tituloNome.isEmpty())
+        titulos[1] = c.opcoes.tituloNome;
+    tenta([&] {
+        PesquisaTabela(2, d.tituloPesquisa, c.opcoes.condicao, d.camposPesquisa, titulos, d.largurasPesquisa,
+                       d.tabela);
+        const QStringList& r = sessao().RetPesquisa;
+        c.codigo->setText(r.value(1));
+        mostraDescricao(c.descricao, r.value(2));
+    });
     c.codigo->setFocus(Qt::OtherFocusReason);
+}
+
+void JanelaRelatorio::ligaBotao(QPushButton* botao, std::function<void()> accao)
+{
+    botao->installEventFilter(this);
+    connect(botao, &QPushButton::clicked, this, [this, botao, accao] {
+        const bool rato = m_premidoRato;
+        m_premidoRato = false;
+        if (rato) {
+            // the field was left when the press took the focus
+            if (m_recusado)
+                return;
+        } else if (const Campo* c = campo(QApplication::focusWidget())) {
+            if (c->codigo->isEnabled()) {
+                if (!saiCodigo(*c))
+                    return;
+                // the focus goes on to the button without checking the field twice
+                if (botao->focusPolicy() != Qt::NoFocus && botao->isEnabled()) {
+                    m_saltaSaida = c->codigo;
+                    botao->setFocus(Qt::ShortcutFocusReason);
+                    m_saltaSaida = nullptr;
+                }
+            }
+        }
+        accao();
+    });
+}
+
+void JanelaRelatorio::aCadaActivacao(std::function<void()> accao) { m_activacoes.append(std::move(accao)); }
+
+bool JanelaRelatorio::event(QEvent* e)
+{
+    // the frame's activations are followed from the moment it holds the window
+    if (e->type() == QEvent::ParentChange && !m_activacoesLigadas && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        m_activacoesLigadas = true;
+        Janelas::aCadaActivacao(this, [this] {
+            for (const auto& a : m_activacoes)
+                a();
+        });
+    }
+    return SubJanela::event(e);
 }
 
 }

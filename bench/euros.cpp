@@ -1,0 +1,113 @@
+// The euro conversion over a shop's volumes: 1,000,000 movpro lines, 300,000
+// movcli, 40,000 movfor, 100,000 envelope lines, 200,000 histpmc and 20,000
+// card rows. Per step and in total: the time, the rows a second, against the
+// bare statements doing the same work (one update ... round(f / 200.482, 2)
+// per table), as a ratio; and the rollback journals' size across the three
+// files, the price of converting everything in one transaction.
+//   bench_euros [scale, 1 = the volumes above]
+#include "common/Mensagens.h"
+#include "maintenance/ConversaoEuros.h"
+#include "platform/Db.h"
+#include "platform/Schema.h"
+#include "platform/Settings.h"
+#include "platform/Sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+void enche(const QString& tabela, int n, const QString& campos, const QString& valores)
+{
+    db().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                             "insert into %1 (%2) select %3 from n")
+                  .arg(tabela, campos, valores),
+              {n});
+}
+
+qint64 journais(const QString& pasta)
+{
+    qint64 total = 0;
+    for (const QFileInfo& f : QDir(pasta).entryInfoList({QStringLiteral("*-journal")}, QDir::Files))
+        total += f.size();
+    return total;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    auto n = [&](int v) { return std::max(1, int(v * escala)); };
+    QTemporaryDir dir;
+    qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+    Db::openMain(dir.path());
+    setMsgSink([](const QString& t, const QString&, Icone) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
+    {
+        Transaction tx;
+        enche("movpro", n(1000000), "tipo, ptabela, pcusto, punit, ivai, ivav, totalcusto, totalnormal, descv",
+              "'FR', i % 1000, i % 700, i % 1000, 23, i % 230, i % 700, i % 1000, 0");
+        enche("movcli", n(300000), "tipo, valor, descontov, totaldoc, totaldocpmc, saldo, totaliva",
+              "'FR', i % 5000, 0, i % 5000, i % 3000, i % 5000, i % 1000");
+        enche("movfor", n(40000), "tipo, valor, descontov, totaldoc, saldo, ivainc1, ivaval1, totaliva",
+              "'FF', i % 5000, 0, i % 5000, i % 5000, i % 4000, i % 900, i % 900");
+        enche("envelopes", n(100000), "punit, pmc", "i % 2000, i % 1500");
+        enche("whistpmc.histpmc", n(200000), "produto, pmc", "substr('00000000000000' || (i % 5000), -15), i % 900");
+        enche("wcartao.movcartao", n(20000), "cliente, vtransa, valor, vmeta, saldo, datai, dataf",
+              "substr('0000000' || i, -8), i % 900, i % 1200, 3000, i % 300, '2001-01-01', '2001-01-31'");
+        tx.commit();
+    }
+    respostasSimNao({true});
+    QElapsedTimer t;
+    QList<std::pair<QString, double>> passos;
+    qint64 maiorJournal = 0;
+    t.start();
+    const auto fim = Conversoes::converteEuros([&](const QString& texto) {
+        if (!passos.isEmpty())
+            passos.last().second = t.nsecsElapsed() / 1e6 - passos.last().second;
+        maiorJournal = std::max(maiorJournal, journais(dir.path()));
+        passos.append({texto, t.nsecsElapsed() / 1e6});
+    });
+    const double total = t.nsecsElapsed() / 1e6;
+    passos.last().second = total - passos.last().second;
+    maiorJournal = std::max(maiorJournal, journais(dir.path()));
+    if (fim != Conversoes::FimConversao::Feita) {
+        std::printf("the conversion did not end\n");
+        return 1;
+    }
+
+    // the bare statements, table by table, in one transaction too
+    QList<double> bare;
+    t.restart();
+    {
+        Transaction tx;
+        for (const Conversoes::PassoEuros& p : Conversoes::passosEuros()) {
+            QElapsedTimer u;
+            u.start();
+            QStringList sets;
+            for (const QString& c : p.campos)
+                if (Schema::campo(p.tabela, c))
+                    sets << QStringLiteral("%1 = round(%1 / 200.482, 2)").arg(Sql::nome(c));
+            if (!sets.isEmpty())
+                db().exec(QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", ")));
+            bare << u.nsecsElapsed() / 1e6;
+        }
+        tx.commit();
+    }
+    const double totalBare = t.nsecsElapsed() / 1e6;
+
+    for (int i = 0; i < passos.size(); ++i) {
+        const Conversoes::PassoEuros& p = Conversoes::passosEuros()[i];
+        const int linhas = db().scalar(QStringLiteral("select count(*) from %1").arg(p.tabela)).toInt();
+        std::printf("%-40s %8d rows %9.1f ms %10.0f rows/s  bare %8.1f ms  ratio %.2f\n", qPrintable(passos[i].first),
+                    linhas, passos[i].second, passos[i].second > 0 ? linhas / (passos[i].second / 1000) : 0.0,
+                    bare.value(i), bare.value(i) > 0 ? passos[i].second / bare.value(i) : 0.0);
+    }
+    std::printf("total %.0f ms, bare %.0f ms, ratio %.2f; rollback journals up to %.1f MB\n", total, totalBare,
+                total / totalBare, maiorJournal / 1048576.0);
+    Db::closeMain();
+    return 0;
+}

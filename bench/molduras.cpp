@@ -1,0 +1,90 @@
+// The two stock labels of the group window at a row change (StockProduto and
+// MatReservado) over a shop's volume of frame orders: 100,000 orders with
+// 500,000 lines, a fifth of them budgeted. The time per row change beside the
+// bare statements of the same queries, with the index on moldlin.produto and
+// without it (the reservation then reads every line).
+#include "frames/Linhas.h"
+#include "platform/Db.h"
+#include "stock/Stock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+constexpr int Ordens = 100000;
+constexpr int Linhas = 500000;
+constexpr int Produtos = 200;
+constexpr int Mudancas = 200;
+
+QString produto(int i) { return QStringLiteral("M%1").arg(i % Produtos, 5, 10, QLatin1Char('0')); }
+
+void enche()
+{
+    Transaction tx;
+    static const char* situacoes[] = {"N", "A", "P", "F"};
+    for (int n = 1; n <= Ordens; ++n)
+        db().exec(QStringLiteral("insert into molduras (numero, data, cliente, situacao, orcamento, orcacomp, orcalarg, "
+                                 "facturado) values (?, '2026-01-01', '1', ?, ?, 1.2, 0.8, ?)"),
+                  {n, QString::fromLatin1(situacoes[n % 4]), n % 5 == 0 ? -1 : 0, n % 7 == 0 ? -1 : 0});
+    for (int i = 0; i < Linhas; ++i)
+        db().exec(QStringLiteral("insert into moldlin (numero, produto) values (?, ?)"), {1 + i % Ordens, produto(i * 7)});
+    for (int p = 0; p < Produtos; ++p)
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, qsa) values (?, '001', 100, 3)"), {produto(p)});
+    tx.commit();
+}
+
+double mede(const std::function<void(const QString&)>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < Mudancas; ++i)
+        f(produto(i * 13));
+    return double(t.nsecsElapsed()) / 1e6 / Mudancas;
+}
+
+// The same two reads as bare statements on the connection's handle.
+void bare(const QString& p)
+{
+    QSqlQuery q(db().handle());
+    q.prepare(QStringLiteral("select sum(qea) - sum(qsa) from proacu where produto = ?"));
+    q.addBindValue(p);
+    q.exec();
+    q.next();
+    QSqlQuery r(db().handle());
+    r.prepare(QStringLiteral("select sum(molduras.orcacomp + molduras.orcalarg) from moldlin inner join molduras "
+                             "on molduras.numero = moldlin.numero where molduras.orcamento = -1 and molduras.facturado <> -1 "
+                             "and (molduras.situacao = 'A' or molduras.situacao = 'N') and moldlin.produto = ?"));
+    r.addBindValue(p);
+    r.exec();
+    r.next();
+}
+
+void rotina(const QString& p)
+{
+    Molduras::ExistenciaVirtual(p);
+    StockProduto(p, QString());
+}
+
+void relata(const char* titulo)
+{
+    const double r = mede(rotina), b = mede(bare);
+    std::printf("%s\n  labels per row change %8.3f ms, bare statements %8.3f ms, ratio %.2f\n", titulo, r, b, r / b);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Db::openMain(dir.path());
+    std::printf("%d orders, %d lines, %d products, %d row changes\n", Ordens, Linhas, Produtos, Mudancas);
+    enche();
+    relata("with the index moldlin_P on moldlin.produto");
+    db().exec(QStringLiteral("drop index moldlin_P"));
+    relata("without it (every line read)");
+    Db::closeMain();
+    return 0;
+}

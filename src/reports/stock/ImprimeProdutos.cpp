@@ -1,0 +1,48 @@
+#include "reports/stock/ImprimeProdutos.h"
+
+#include "common/Mensagens.h"
+#include "platform/Currency.h"
+#include "platform/Sessao.h"
+#include "report/FormataValor.h"
+#include "reports/partners/FolhaParceiros.h"
+
+namespace RelStock {
+
+void imprimeProdutos(const SelecaoProdutos& s)
+{
+    RelParceiros::imprimeListagem([&s](int destino) {
+        if (semProdutos()) {
+            MsgBox(QStringLiteral("Não existem Produtos "));
+            return;
+        }
+        const Consulta c = consultaProdutos(s);
+        ListingRows linhas(c.sql, c.binds);
+        RelParceiros::FolhaParceiros f(destino, QStringLiteral("Listagem de Produtos"), 48,
+                                       {{5, QStringLiteral("Codigo")},
+                                        {44, QStringLiteral("Descrição")},
+                                        {150, tipoPreco(s.tipoPreco).titulo}});
+        if (!f.comeca())
+            return;
+        sessao().TamanhoLetra = 10;
+        const int codigo = linhas.column(QStringLiteral("codigo"));
+        const int nome = linhas.column(QStringLiteral("nome"));
+        const int preco = linhas.column(QStringLiteral("preco"));
+        while (linhas.next()) {
+            if (!f.line())
+                break;
+            // a missing name or price prints nothing in its column
+            sessao().TamanhoLetra = 10;
+            f.text(0, linhas.text(codigo));
+            sessao().TamanhoLetra = 8;
+            if (!linhas.value(nome).isNull())
+                f.text(39, linhas.text(nome));
+            sessao().TamanhoLetra = 10;
+            if (!linhas.value(preco).isNull())
+                f.text(140, FormataValor(Currency::fromDb(linhas.value(preco)), 2, 2, 2));
+            f.advance();
+        }
+        f.finish();
+    });
+}
+
+}

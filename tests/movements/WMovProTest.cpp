@@ -1,0 +1,240 @@
+// The direct stock entry the way a clerk uses it: "Directamente em Stocks"
+// chosen from the menu, a purchase typed field by field with Enter, the
+// refusals of its fields, and the posting checked in the tables.
+#include "common/Alert.h"
+#include "common/EDatas.h"
+#include "common/PaginaModel.h"
+#include "common/Valor.h"
+#include "movements/Movimentos.h"
+#include "movements/WMovPro.h"
+#include "platform/Relogio.h"
+#include "platform/Sessao.h"
+#include "ProgramaMovimentos.h"
+#include "support/Programa.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Escriturario;
+using Movimentos::WMovPro;
+
+namespace {
+
+void fixture()
+{
+    db().exec("insert into produto (Codigo, NOME, PTab, ultprectab, prec_medio, Contador, FORNEC_EXT, pvenda1) values "
+              "('000000000000007', 'ROLO T', 11, 10.5, 10, 2, '00000009', 30), "
+              "('000000000000008', 'KIT', 0, 0, 0, 0, '', 0)");
+    db().exec("update produto set COMPOSTO = -1 where Codigo = '000000000000008'");
+    db().exec("insert into fornecedor (CODIGO, NOME) values ('00000009', 'FOTO LDA')");
+    db().exec("insert into armazem (CODIGO, DESCRICAO) values ('002', 'ARMAZEM')");
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli, afecta_for, afecta_stk) values "
+              "('CO', 'COMPRA', 'ST', 'NA', 'NA', 'E+'), ('A-', 'ACERTO -', 'ST', 'NA', 'NA', 'S+'), "
+              "('FT', 'FACTURA', 'FC', 'D+', 'NA', 'S+')");
+    db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, tipo_compvend) values "
+              "('06', 'COMPRA REDUZIDA', 6, 'C'), ('V1', 'VENDA', 23, 'V')");
+}
+
+// The purchase of the example, typed from the product field to the remarks.
+void compra(WMovPro* w)
+{
+    substitui(w->Produto, "7");
+    enter();
+    escreve("co");
+    enter();
+    enter();  // the product's supplier
+    enter();  // the number, locked
+    escreve("F77");
+    enter();
+    substitui("02032026");
+    enter();
+    escreve("2");
+    enter();
+    substitui("4");
+    enter();
+    substitui("12.5");
+    enter();
+    substitui("5");
+    enter();
+    ASSERT_TRUE(temFoco(w->DescV));
+    for (int i = 0; i < 7; ++i)
+        enter();  // discount, cost, the four coefficients, the new price
+    ASSERT_TRUE(temFoco(w->chkActPrecos));
+    w->chkActPrecos->setChecked(false);
+    enter();
+    escreve("6");
+    enter();
+    ASSERT_TRUE(temFoco(w->Obs));
+}
+
+class WMovProTest : public ProgramaMovimentos<WMovPro> {
+protected:
+    void SetUp() override
+    {
+        ProgramaMovimentos::SetUp();
+        fixture();
+        abre("M03");
+    }
+};
+
+}
+
+TEST_F(WMovProTest, APurchaseTypedFromTheMenuPostsItsLineStockCounterAndPrices)
+{
+    EXPECT_EQ(w->windowTitle(), "Entrada de Movimentos de Stocks");
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(temFoco(w->Produto));
+    EXPECT_TRUE(w->chkActPrecos->isChecked());
+    EXPECT_FALSE(w->chkDesbloqueia->isChecked());
+    compra(w);
+    EXPECT_EQ(w->ProdutoD->text(), "ROLO T");
+    EXPECT_EQ(w->FornecedorD->text(), "FOTO LDA");
+    EXPECT_EQ(w->Tipo->text(), "CO");
+    EXPECT_EQ(w->Numero->text(), "0000000001");
+    EXPECT_EQ(w->ArmazemC->text(), "002");
+    EXPECT_EQ(w->ArmazemD->text(), "ARMAZEM");
+    EXPECT_EQ(w->DescV->valor(), Currency::fromDouble(2.5));
+    EXPECT_EQ(w->Ivav->valor(), Currency::fromDouble(2.85));
+    EXPECT_EQ(w->Total->valor(), Currency::fromDouble(50.35));
+    EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
+
+    Alert::respostasDeTeste({1});
+    clica(w->Lancar);
+    assenta();
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos().at(0).Messa, "Confirma o Lançamento do Documento?");
+    EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select pcusto || '|' || ivai || '|' || totalcusto || '|' || totalnormal || '|' || afecta "
+                          "|| '|' || armazem || '|' || numforn || '|' || data || '|' || coalesce(cliente, '-') "
+                          "from movpro")
+                  .toString(),
+              "11.875|47.5|50.35|50.35|E+|002|F77|2026-03-02|-");
+    EXPECT_EQ(db().scalar("select qea from proacu where produto = '000000000000007' and armazem = '002'").toDouble(), 4);
+    EXPECT_EQ(db().scalar("select Contador || '|' || prec_medio || '|' || ultprectab || '|' || PTab || '|' || pvenda1 "
+                          "from produto where Codigo = '000000000000007'")
+                  .toString(),
+              "6.0|10.9375|11.0|12.5|30.0");
+    // the grid shows the line; the entry is cleared but for the date and the boxes
+    EXPECT_EQ(w->grelha()->rowCount(), 1);
+    EXPECT_EQ(w->Produto->text(), "");
+    EXPECT_EQ(w->PMC->valor(), Currency());
+    EXPECT_EQ(w->Data->Conteudo(), "02-03-2026");
+    EXPECT_FALSE(w->chkActPrecos->isChecked());
+    EXPECT_TRUE(temFoco(w->Produto));
+}
+
+TEST_F(WMovProTest, RefusedFieldsAreEmptiedWithTheirNotice)
+{
+    const struct {
+        const char* tipo;
+        QString texto;
+        QString titulo;
+    } tipos[] = {
+        {"tk-", "Este Tipo de Movimento está reservado à transferência Automática entre armazens ", ""},
+        {"R-", "Não pode Utilizar este tipo de Movimento.!\nUtilize A+ ou A-", "ERRO"},
+        {"ft", "Este Tipo de Movimento Não Pertence a este Módulo", ""},
+        {"zz", "Tipo de Movimento Inexistente!", ""},
+    };
+    substitui(w->Produto, "8");
+    enter();
+    EXPECT_EQ(msgs(), QStringList{"Não Pode Mazer Movimentos Directos em Produtos Compostos !"});
+    EXPECT_EQ(w->Produto->text(), "");
+    prog->rec.clear();
+    substitui(w->Produto, "7");
+    enter();
+    for (const auto& t : tipos) {
+        SCOPED_TRACE(t.tipo);
+        ASSERT_TRUE(temFoco(w->Tipo));
+        escreve(t.tipo);
+        enter();
+        ASSERT_EQ(msgs(), QStringList{t.texto});
+        if (!t.titulo.isEmpty())
+            EXPECT_EQ(prog->rec.msgs.at(0).titulo, t.titulo);
+        EXPECT_EQ(w->Tipo->text(), "");
+        prog->rec.clear();
+    }
+    substitui(w->Ivac, "v1");
+    enter();
+    EXPECT_EQ(msgs(), QStringList{"Este Tipo de Iva não é de Compras. Impossivel Lançar com este Código"});
+    prog->rec.clear();
+    substitui(w->ArmazemC, "9");
+    enter();
+    EXPECT_EQ(msgs(), QStringList{"Armazem Inexistente !"});
+    prog->rec.clear();
+    Escriturario::digita(w->Data, "01012025");
+    enter();
+    EXPECT_EQ(msgs(), QStringList{"Ano diferente do Ano em Aberto !"});
+    EXPECT_EQ(w->Data->Conteudo(), "15-03-2026");
+}
+
+TEST_F(WMovProTest, ABlankDateOrAZeroQuantityStoresNothingAndKeepsTheFields)
+{
+    compra(w);
+    w->Data->setConteudo("");
+    clica(w->Lancar);
+    EXPECT_EQ(msgs(), QStringList{"Data de lançamento inválida!"});
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    prog->rec.clear();
+    w->Data->setConteudo("02-03-2026");
+    w->Quantidade->setValor(Currency());
+    Alert::respostasDeTeste({1});
+    clica(w->Lancar);
+    EXPECT_EQ(msgs().size(), 1) << msgs().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 0);
+    EXPECT_EQ(db().scalar("select Contador from produto where Codigo = '000000000000007'").toDouble(), 2);
+    EXPECT_EQ(w->Produto->text(), "000000000000007");
+    EXPECT_EQ(w->Tipo->text(), "CO");
+}
+
+namespace {
+class CenaStock {
+public:
+    CenaStock()
+    {
+        fixture();
+        w = janelaSolta(std::make_unique<WMovPro>());
+        compra(w.get());
+        w->chkActPrecos->setChecked(true);
+    }
+    ~CenaStock()
+    {
+        w.reset();
+        Alert::limpaTeste();
+    }
+    static QStringList dados() { return fotografia({"movpro", "proacu", "produto"}); }
+    void faz()
+    {
+        Alert::respostasDeTeste({1});
+        clica(w->Lancar);
+        assenta();
+    }
+    std::unique_ptr<WMovPro> w;
+};
+}
+
+TEST(WMovProFalha, AFailureAtEachStatementIsReportedOnceAndKeepsTheFields)
+{
+    Relogio::define(QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+    sessao().AnoAberto = 2026;
+    EmCadaPasso<CenaStock>(
+        [] { return std::make_unique<CenaStock>(); }, [](CenaStock& c) { c.faz(); },
+        [](CenaStock& c, MsgRecorder& rec) {
+            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            ASSERT_EQ(c.w->Produto->text(), "");
+        },
+        [](CenaStock& c, const Passo& p) {
+            verificaLancamento(p, c.w->Produto, "000000000000007", [&] {
+                EXPECT_EQ(c.w->Total->valor(), Currency::fromDouble(50.35));
+                c.faz();
+                return c.dados();
+            });
+        },
+        20);
+    Relogio::define({});
+}
