@@ -386,11 +386,19 @@ void WBalcao::fechoVenda()
     if (m_aSair)
         return;
     estado().Entregou = Entregou->valor();
+    // the change is shown before the first question
+    m_balcao.CalculaTroco();
+    mostra();
     m_balcao.fecho();
     mostra();
 }
 
-bool WBalcao::pedePassMov() { return PedePassMov(); }
+bool WBalcao::pedePassMov()
+{
+    // the change is on screen while the clerk confirms, types and chooses
+    mostra();
+    return PedePassMov();
+}
 
 void WBalcao::tipo(EstadoVenda& v, const QString& preset)
 {

@@ -223,3 +223,26 @@ TEST_F(WBalcaoTest, EveryTextOfTheSaleWindowAndItsMenuReadsWhole)
 }
 
 }
+
+namespace {
+
+TEST_F(WBalcaoTest, TheEnvelopeGridAndTheFrameMenuOpenThroughTheRegistry)
+{
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    // nothing registered: nothing opens
+    clica(w->Command1);
+    clica(w->MoldurasC);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty());
+    QStringList abertos;
+    Janelas::registaRotina("m08", [&] { abertos << "grelha"; });
+    Janelas::registaRotina("WMoldMenuBalcao", [&] { abertos << "molduras"; });
+    tecla(Qt::Key_3, Qt::AltModifier);
+    EXPECT_EVENTUALLY(abertos == QStringList{"grelha"});
+    tecla(Qt::Key_4, Qt::AltModifier);
+    EXPECT_EVENTUALLY(abertos == QStringList({"grelha", "molduras"}));
+    Janelas::registaRotina("m08", [] {});
+    Janelas::registaRotina("WMoldMenuBalcao", [] {});
+}
+
+}
