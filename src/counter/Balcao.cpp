@@ -283,7 +283,7 @@ void Balcao::fecho()
     if (!doc)
         return desiste();
     v.NumeroDoc = doc->numero;
-    for (const PropostaTransferencia& p : doc->propostas)
+    for (const ProdutoATransferir& p : doc->propostas)
         m_s.propoeTransferencia(p);
     if (v.ImprimeDoc)
         m_s.imprime(v.TipoMov, v.NumeroDoc);

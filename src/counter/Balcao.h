@@ -37,7 +37,7 @@ public:
     // "1" when cancelled, else "0" and the four texts;
     virtual void dadosCliente(EstadoVenda& v) = 0;
     // a warehouse transfer proposed after the sale was stored;
-    virtual void propoeTransferencia(const PropostaTransferencia& p) = 0;
+    virtual void propoeTransferencia(const ProdutoATransferir& p) = 0;
     // the sale document printed in three copies;
     virtual void imprime(const QString& tipo, const QString& numero) = 0;
     // the loyalty card window for the next customer;

@@ -49,7 +49,7 @@ QList<Componente> composicao(const QString& produto)
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
                 const QString& numero, const QString& data, const QString& ivaOmissao, Currency taxaOmissao,
-                Currency& custoDocumento, QList<PropostaTransferencia>& propostas)
+                Currency& custoDocumento, QList<ProdutoATransferir>& propostas)
 {
     // the line's own product and VAT code, or the counter's
     QString fornecedor, iva = ivaOmissao;

@@ -11,15 +11,15 @@
 
 // A warehouse transfer to propose once the sale is stored: a component with
 // the transfer alert and the quantity that left.
-struct PropostaTransferencia {
+struct ProdutoATransferir {
     QString produto;
     double quantidade = 0;
-    bool operator==(const PropostaTransferencia&) const = default;
+    bool operator==(const ProdutoATransferir&) const = default;
 };
 
 struct DocumentoGravado {
     QString numero;
-    QList<PropostaTransferencia> propostas;  // in the order of the lines
+    QList<ProdutoATransferir> propostas;  // in the order of the lines
 };
 
 // What a sale line of an envelope ("E") or a frame order ("M") posts besides

@@ -1,4 +1,6 @@
 #include "counter/WBalcao.h"
+#include "stock/Transferencia.h"
+#include "common/TrataErro.h"
 
 #include "common/Codigos.h"
 #include "common/ControloEntrada.h"
@@ -413,10 +415,12 @@ void WBalcao::dadosCliente(EstadoVenda& v)
     d.exec();
 }
 
-void WBalcao::propoeTransferencia(const PropostaTransferencia& p)
+void WBalcao::propoeTransferencia(const ProdutoATransferir& p)
 {
     if (satelites().transferencia)
         satelites().transferencia(p);
+    else
+        tenta([&] { PropoeTransferencia(p.produto, p.quantidade); });
 }
 
 void WBalcao::imprime(const QString& tipo, const QString& numero)

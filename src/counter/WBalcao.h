@@ -60,7 +60,7 @@ public:
         std::function<void(EstadoVenda&)> moldura;        // the frame order line window
         std::function<void(EstadoVenda&)> recibos;        // the customer receipts
         std::function<void(EstadoVenda&)> novoCliente;    // the quick creation of a customer
-        std::function<void(const PropostaTransferencia&)> transferencia;  // the warehouse transfer proposal
+        std::function<void(const ProdutoATransferir&)> transferencia;  // the warehouse transfer proposal
         std::function<void(const QString& tipo, const QString& numero)> imprime;  // the sale document, 3 copies
     };
     static Satelites& satelites();
@@ -79,7 +79,7 @@ public:
     bool pedePassMov() override;
     void tipo(EstadoVenda& v, const QString& preset) override;
     void dadosCliente(EstadoVenda& v) override;
-    void propoeTransferencia(const PropostaTransferencia& p) override;
+    void propoeTransferencia(const ProdutoATransferir& p) override;
     void imprime(const QString& tipo, const QString& numero) override;
     void cartao() override;
     void falhaConfiguracao() override;

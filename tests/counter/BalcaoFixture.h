@@ -65,7 +65,7 @@ struct SatelitesFalsos : SatelitesBalcao {
     QStringList passwords;
     std::function<void(EstadoVenda&, const QString&)> noTipo;
     std::function<void(EstadoVenda&)> nosDados;
-    QList<PropostaTransferencia> propostas;
+    QList<ProdutoATransferir> propostas;
     QStringList impressos;
     bool pedePassMov() override
     {
@@ -90,7 +90,7 @@ struct SatelitesFalsos : SatelitesBalcao {
         else
             v.CancCli0 = QStringLiteral("1");
     }
-    void propoeTransferencia(const PropostaTransferencia& p) override
+    void propoeTransferencia(const ProdutoATransferir& p) override
     {
         pedidos << QStringLiteral("transferencia");
         propostas << p;

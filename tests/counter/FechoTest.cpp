@@ -194,7 +194,7 @@ TEST_F(FechoTest, AGoodClosingPostsUnderItsOwnNumberProposesPrintsAndResets)
     EXPECT_EQ(db().scalar("select count(*) from movpro where numero = '0000000002'").toInt(), 2);
     EXPECT_EQ(db().scalar("select Cliente from movcli where Numero = '0000000002'").toString(), "00000046");
     EXPECT_EQ(db().scalar("select utilizador from movcli where Numero = '0000000002'").toString(), "AB");
-    EXPECT_EQ(sat.propostas, QList<PropostaTransferencia>({{"C1", 2}}));
+    EXPECT_EQ(sat.propostas, QList<ProdutoATransferir>({{"C1", 2}}));
     EXPECT_EQ(sat.impressos, QStringList{"VD 0000000002"});
     const QStringList depois = sat.pedidos.mid(sat.pedidos.indexOf("transferencia"));
     EXPECT_EQ(depois, QStringList({"transferencia", "imprime", "cartao"}));

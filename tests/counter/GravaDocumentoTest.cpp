@@ -109,7 +109,7 @@ TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
     linha("P1", 1, "1", "0", "1.10");
     const auto doc = GravaDocumento(v, "ZZ");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->propostas, QList<PropostaTransferencia>({{"C2", 1.5}}));
+    EXPECT_EQ(doc->propostas, QList<ProdutoATransferir>({{"C2", 1.5}}));
     EXPECT_EQ(num("select qsa from proacu where produto = 'K'"), 3);
     EXPECT_EQ(num("select qsa from proacu where produto = 'C1'"), 6);
     EXPECT_EQ(num("select vsa from proacu where produto = 'C1'"), 0);
@@ -126,7 +126,7 @@ TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
     const auto outro = GravaDocumento(v, "ZZ");
     ASSERT_TRUE(outro);
     EXPECT_EQ(outro->numero, "0000000002");
-    EXPECT_EQ(outro->propostas, QList<PropostaTransferencia>({{"C2", 1.5}, {"K", 3}}));
+    EXPECT_EQ(outro->propostas, QList<ProdutoATransferir>({{"C2", 1.5}, {"K", 3}}));
     EXPECT_EQ(num("select qsa from proacu where produto = 'K'"), 6);
     EXPECT_EQ(num("select count(*) from whistpmc.histpmc where produto = 'K'"), 0);
 }
@@ -241,7 +241,7 @@ TEST(GravaFalha, AFailureAtAnyStatementStoresNothingAndProposesNothing)
         [](CenaVenda& c) { c.doc = GravaDocumento(c.v, "ZZ"); },
         [](CenaVenda& c, MsgRecorder& rec) {
             ASSERT_TRUE(c.doc);
-            EXPECT_EQ(c.doc->propostas, QList<PropostaTransferencia>({{"C1", 4}}));
+            EXPECT_EQ(c.doc->propostas, QList<ProdutoATransferir>({{"C1", 4}}));
             EXPECT_TRUE(rec.msgs.isEmpty());
         },
         [](CenaVenda& c, const Passo& p) {
