@@ -110,9 +110,9 @@ void situacao()
     for (int i = 0; i < 15; ++i)
         db().exec(QStringLiteral("insert into moldlin (numero, produto, quant, tipocalc, tipodiv) values (2, ?, 1, 'A', 0)"),
                   {produto(i)});
-    std::printf("  deletion of an order of %d lines: %8.3f ms\n",
-                db().scalar(QStringLiteral("select count(*) from moldlin where numero = 2")).toInt(),
-                ms([] { Molduras::EliminaMoldura(2); }, 1));
+    const int linhas = db().scalar(QStringLiteral("select count(*) from moldlin where numero = 2")).toInt();
+    const double t = ms([] { Molduras::EliminaMoldura(2); }, 1);
+    std::printf("  deletion of an order of %d lines: %8.3f ms\n", linhas, t);
 }
 
 void relata(const char* titulo)
