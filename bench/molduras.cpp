@@ -2,8 +2,12 @@
 // MatReservado) over a shop's volume of frame orders: 100,000 orders with
 // 500,000 lines, a fifth of them budgeted. The time per row change beside the
 // bare statements of the same queries, with the index on moldlin.produto and
-// without it (the reservation then reads every line).
+// without it (the reservation then reads every line). Then the situation
+// window's grid over the same orders: its opening rows, a name search
+// anywhere in the name, and the deletion of a closed order of 20 lines.
+#include "common/PaginaModel.h"
 #include "frames/Linhas.h"
+#include "frames/MoldSit.h"
 #include "platform/Db.h"
 #include "stock/Stock.h"
 
@@ -26,9 +30,10 @@ void enche()
     Transaction tx;
     static const char* situacoes[] = {"N", "A", "P", "F"};
     for (int n = 1; n <= Ordens; ++n)
-        db().exec(QStringLiteral("insert into molduras (numero, data, cliente, situacao, orcamento, orcacomp, orcalarg, "
-                                 "facturado) values (?, '2026-01-01', '1', ?, ?, 1.2, 0.8, ?)"),
-                  {n, QString::fromLatin1(situacoes[n % 4]), n % 5 == 0 ? -1 : 0, n % 7 == 0 ? -1 : 0});
+        db().exec(QStringLiteral("insert into molduras (numero, data, cliente, nomecli, situacao, orcamento, orcacomp, "
+                                 "orcalarg, facturado) values (?, '2026-01-01', '1', ?, ?, ?, 1.2, 0.8, ?)"),
+                  {n, QStringLiteral("CLIENTE %1 SILVA").arg(n), QString::fromLatin1(situacoes[n % 4]), n % 5 == 0 ? -1 : 0,
+                   n % 7 == 0 ? -1 : 0});
     for (int i = 0; i < Linhas; ++i)
         db().exec(QStringLiteral("insert into moldlin (numero, produto) values (?, ?)"), {1 + i % Ordens, produto(i * 7)});
     for (int p = 0; p < Produtos; ++p)
@@ -68,6 +73,48 @@ void rotina(const QString& p)
     StockProduto(p, QString());
 }
 
+double ms(const std::function<void()>& f, int vezes)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < vezes; ++i)
+        f();
+    return double(t.nsecsElapsed()) / 1e6 / vezes;
+}
+
+// The grid's reading (count and first page) of a query against stepping the
+// same query bare to its end.
+void grelha(const char* titulo, const Molduras::ConsultaSit& c)
+{
+    PaginaModel m;
+    const double g = ms([&] { m.define(c.sql, c.binds, c.ordem); }, 5);
+    const double b = ms([&] {
+        QSqlQuery q(db().handle());
+        q.prepare(c.sql + QLatin1Char(' ') + c.ordem);
+        for (const QVariant& v : c.binds)
+            q.addBindValue(v);
+        q.exec();
+        while (q.next()) {
+        }
+    }, 5);
+    std::printf("  %s: grid %8.3f ms (%d rows), the query stepped bare %8.3f ms, ratio %.2f\n", titulo, g, m.total(), b,
+                g / b);
+}
+
+void situacao()
+{
+    std::printf("situation window\n");
+    grelha("opening rows", Molduras::SitIniciais());
+    grelha("name search anywhere \"SILVA\"", Molduras::SitPorNome(QStringLiteral("SILVA"), true, false));
+    db().exec(QStringLiteral("update molduras set dataenc = '2026-01-02', facturado = 0 where numero = 2"));
+    for (int i = 0; i < 15; ++i)
+        db().exec(QStringLiteral("insert into moldlin (numero, produto, quant, tipocalc, tipodiv) values (2, ?, 1, 'A', 0)"),
+                  {produto(i)});
+    const int linhas = db().scalar(QStringLiteral("select count(*) from moldlin where numero = 2")).toInt();
+    const double t = ms([] { Molduras::EliminaMoldura(2); }, 1);
+    std::printf("  deletion of an order of %d lines: %8.3f ms\n", linhas, t);
+}
+
 void relata(const char* titulo)
 {
     const double r = mede(rotina), b = mede(bare);
@@ -85,6 +132,7 @@ int main(int argc, char** argv)
     relata("with the index moldlin_P on moldlin.produto");
     db().exec(QStringLiteral("drop index moldlin_P"));
     relata("without it (every line read)");
+    situacao();
     Db::closeMain();
     return 0;
 }

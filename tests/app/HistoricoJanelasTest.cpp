@@ -74,6 +74,7 @@ QList<Janela> janelas()
           "Eli.Tab. Div Molduras/Eliminação", "Eli.Tab. Div Molduras/Eliminação"}},
         {"mnuTelef", "", "", {}, false},
         {"mnuTelefMold", "", "", {}, false},
+        {"mnuverstkmold", "", "", {}, false},
         {"bd2", "", "", {}, false},
         {"info", "", "", {}, false},
         {"d0105", "", "", {}, false},

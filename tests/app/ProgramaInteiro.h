@@ -25,6 +25,7 @@ inline const Item Itens[] = {
     {"t12", "WConfigMold"},   {"t14", "WTabProMold"},   {"m09", "WMoldMenu"},
     {"M01", "WMovcli"},       {"M02", "WMovFor"},       {"M03", "WMovPro"},
     {"mnuTelef", "frmTelefMold"}, {"mnuTelefMold", "frmConfiguraTelefMold"},
+    {"mnuverstkmold", "frmVerificaStockMolduras"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"movcarthist", "WMovCartao1"}, {"d0106", "WMovCartao"},
     {"M06", "WBalcData"},
