@@ -87,6 +87,7 @@ QList<Janela> janelas()
         {"movcarthist", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
         {"u05", "", "", {}, false},
+        {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},
     };
 }

@@ -30,6 +30,7 @@ inline const Item Itens[] = {
     {"M06", "WBalcData"},
     {"mnuAltIva", "frmAltIva"},
     {"u05", "WSeries"},       {"orgenv", "WOrgEnv"},    {"m08", "WGrelhaEnv"},
+    {"mnuImpMovEnvelopes", "frmImpMovEnvelopes"},
     {"d0301", "WLisPro"},     {"d0302", "WMapaInv"},    {"d0308", "WLisZero"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
