@@ -45,6 +45,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fechaFilha(sub);
         Alert::limpaTeste();
+        db().setFailureHook({});
         Relogio::define({});
     }
     void abre()
@@ -227,4 +228,20 @@ TEST_F(WImpMovEnvelopesTest, APageBreakCarriesTheTotalsAndTheKitsListingsFollowO
     EXPECT_EQ(em(4, 10), QStringList{"Produtos em envelopes (Kits)@5"});
     EXPECT_EQ(em(4, 30).value(2), "4@170");
     EXPECT_EQ(em(4, 50), (QStringList{"012@0", "D012@35", "1,00@110", "2,00@170"}));
+}
+
+TEST_F(WImpMovEnvelopesTest, AFailedReadOfTheKitComponentsIsReportedOnceAndPrintsNothing)
+{
+    doisEnvelopes();
+    abre();
+    marca(w->chkKits);
+    db().setFailureHook([](const QString& sql) { return sql.contains("envlinkit"); });
+    imprime();
+    db().setFailureHook({});
+    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(WEcran::aberta(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // the window stays usable: the next run prints
+    imprime();
+    EXPECT_EQ(estadoImpressao().TotalPaginas, 3);
 }
