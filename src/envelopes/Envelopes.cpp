@@ -1,6 +1,7 @@
 #include "envelopes/Envelopes.h"
 
 #include "common/Janelas.h"
+#include "envelopes/FrmImpMovEnvelopes.h"
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "envelopes/WOrgEnv.h"
@@ -10,6 +11,7 @@ void registaJanelasEnvelopes()
 {
     using Janelas::Modo;
     Janelas::regista(QStringLiteral("u05"), Modo::NaoModal, [] { return new WSeries; });
+    Janelas::regista(QStringLiteral("mnuImpMovEnvelopes"), Modo::NaoModal, [] { return new FrmImpMovEnvelopes; });
     Janelas::regista(QStringLiteral("orgenv"), Modo::Modal, [] { return new WOrgEnv; });
     // a window of its own beside the main window, shown again when loaded
     Janelas::registaRotina(QStringLiteral("m08"), [] { WGrelhaEnv::abre(); });

@@ -21,9 +21,12 @@ void soma(CCEnvelopes& linhas, const QString& chave, const QString& descricao, d
 }
 }
 
-CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::function<void(const QString&)>& progresso)
+CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::function<void(const QString&)>& progresso,
+                               int* lidasNaConsulta)
 {
     CCEnvelopes linhas;
+    if (lidasNaConsulta)
+        *lidasNaConsulta = 0;
     QString sql = QStringLiteral("select numero, record, produto, descpro, quant, punit, pmc, kit from envelopes "
                                  "where data <= ?");
     QVariantList binds{c.dataFim};
@@ -57,6 +60,8 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
                           q.value(4).toDouble(), Currency::fromDb(q.value(5)), Currency::fromDb(q.value(6)),
                           q.value(7).toInt() != 0});
     }
+    if (lidasNaConsulta)
+        *lidasNaConsulta = int(lidas.size());
     const bool umProduto = !c.todosProdutos;
     for (const Linha& l : lidas) {
         if (progresso)

@@ -17,9 +17,10 @@ struct CriteriosMovEnvelopes {
     QString dataFim;   // "yyyy-mm-dd"; empty matches nothing
 };
 
-// The lines, sorted by their key. `progresso` is told each envelope read.
-// Throws Erro.
+// The lines, sorted by their key. `progresso` is told each envelope read;
+// `lidas`, when given, gets the number of rows the period's query found
+// (rows the product filter skips included). Throws Erro.
 CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c,
-                               const std::function<void(const QString&)>& progresso = {});
+                               const std::function<void(const QString&)>& progresso = {}, int* lidas = nullptr);
 
 }

@@ -94,6 +94,7 @@ QList<Janela> janelas()
         {"d0106", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
         {"u05", "", "", {}, false},
+        {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},
     };
 }

@@ -2,33 +2,17 @@
 // per product, component and kit, with the chosen filters bound.
 #include "envelopes/MovEnvelopes.h"
 #include "support/Fixtures.h"
+#include "ExemploEnvelopes.h"
 
 using namespace Envelopes;
 
 namespace {
 
-const QString P4 = "000000000000004", P5 = "000000000000005", P6 = "000000000000006";
+using namespace exemplo;
 
 class MovEnvelopesTest : public DbTest {
 protected:
-    void SetUp() override
-    {
-        linha("7", "2027-03-01", P5, 3, 0.40, 0.15, false, 0);
-        linha("7", "2027-03-01", P4, 1, 2.50, 1.10, false, -1);
-        linha("8", "2027-03-02", P5, 2, 0.40, 0.15, false, 0);
-        const qint64 k = linha("8", "2027-03-02", "012", 2, 6.00, 2.20, true, -1);
-        db().exec("insert into envlinkit (envelope, produto, DescPro, Quant, Preco, PMC, envreco) values "
-                  "('8', ?, 'ROLO', 4, 0.50, 0.20, ?), ('8', ?, 'PILHA', 2, 1.25, 0.60, ?)",
-                  {P4, k, P6, k});
-    }
-    static qint64 linha(const QString& numero, const QString& data, const QString& produto, double quant,
-                        double punit, double pmc, bool kit, int facturado)
-    {
-        return db().execInsert("insert into envelopes (numero, data, produto, descpro, quant, punit, pmc, kit, "
-                               "facturado) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                               {numero, data, produto, "D" + produto.right(3), quant, punit, pmc, kit ? -1 : 0,
-                                facturado});
-    }
+    void SetUp() override { doisEnvelopes(); }
     static QStringList texto(const CCEnvelopes& c)
     {
         QStringList out;
