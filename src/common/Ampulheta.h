@@ -1,5 +1,6 @@
 #pragma once
 // The hourglass pointer for as long as a job runs, whatever way it ends.
+#include <QCursor>
 #include <QGuiApplication>
 
 class Ampulheta {
