@@ -1,5 +1,6 @@
 #include "janelas/JanelaFicha.h"
 
+#include "common/Ampulheta.h"
 #include "common/Controlos.h"
 #include "common/Alert.h"
 #include "common/Codigos.h"
@@ -50,13 +51,6 @@ QFont letraPropria(QFont f)
     f.setResolveMask(QFont::AllPropertiesResolved);
     return f;
 }
-
-struct Ampulheta {
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-};
 
 QFont letraFixa() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 

@@ -1,5 +1,6 @@
 #include "janelas/WPesqTabelas.h"
 
+#include "common/Ampulheta.h"
 #include "common/ControloEntrada.h"
 #include "common/Larguras.h"
 #include "common/Mensagens.h"
@@ -29,11 +30,6 @@ QRect tw(const QFontMetrics& fm, int l, int t, int w, int h)
 {
     return QRect(twips(l, fm), twips(t, fm), twips(w, fm), twips(h, fm));
 }
-
-struct Ampulheta {
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
 
 bool campoTexto(const QString& tabela, const QString& campo)
 {

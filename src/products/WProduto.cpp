@@ -1,5 +1,6 @@
 #include "products/WProduto.h"
 
+#include "common/Ampulheta.h"
 #include "common/Larguras.h"
 #include "common/Alert.h"
 #include "common/Codigos.h"
@@ -1148,14 +1149,6 @@ void WProduto::eliminar()
 }
 
 // ---------------------------------------------------------------- search tab
-
-namespace {
-// The hourglass for as long as a search runs, whatever way it ends.
-struct Ampulheta {
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
-}
 
 void WProduto::pesquisar()
 {

@@ -1,5 +1,6 @@
 #include "report/WEcran.h"
 
+#include "common/Ampulheta.h"
 #include "common/TrataErro.h"
 #include "platform/Erro.h"
 #include "report/Desenho.h"
@@ -46,12 +47,6 @@ WEcran::DialogoImpressao& dialogoTeste()
 
 // A size in twips (1440 to the inch) in pixels of the screen.
 int twips(const QWidget* w, int t) { return int(std::lround(t * w->logicalDpiX() / 1440.0)); }
-
-class Ampulheta {
-public:
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
 
 // The toolbar pictures.
 QIcon icone(int n)

@@ -1,5 +1,6 @@
 #include "shell/Reparacao.h"
 
+#include "common/Ampulheta.h"
 #include "common/Alert.h"
 #include "common/Historico.h"
 #include "common/Mensagens.h"
@@ -14,15 +15,6 @@
 #include <QGuiApplication>
 
 namespace {
-// The hourglass for as long as the repair runs, whichever way it ends.
-class Ampulheta {
-public:
-    Ampulheta() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QGuiApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-};
-
 const QString& tituloReparacao()
 {
     static const QString t = QStringLiteral("Reparação");
