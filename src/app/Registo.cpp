@@ -12,6 +12,7 @@
 #include "report/Report.h"
 #include "reports/cash/Cartao.h"
 #include "reports/cash/RelatoriosCaixa.h"
+#include "reports/frames/RelatoriosMolduras.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "reports/stock/RelatoriosStock.h"
 #include "shell/Utilitarios.h"
@@ -35,4 +36,5 @@ void registaJanelasTodas()
     registaJanelasEnvelopes();
     registaJanelasRelStock();
     registaJanelasRelCaixa();
+    registaJanelasRelMolduras();
 }

@@ -96,6 +96,7 @@ QList<Janela> janelas()
         {"u05", "", "", {}, false},
         {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},
+        {"mnuImpEncMold", "", "", {}, false},
     };
 }
 

@@ -1,0 +1,7 @@
+#include "reports/frames/WLisEncBagPreview.h"
+
+namespace RelMolduras {
+
+void ShowProdutos(const ConsultaProdutos&, const QMap<QString, Currency>&, QWidget*) {}
+
+}
