@@ -1,4 +1,6 @@
 #include "counter/WBalcao.h"
+#include "report/Documentos.h"
+#include "report/Impressao.h"
 #include "stock/Transferencia.h"
 #include "common/TrataErro.h"
 
@@ -427,6 +429,8 @@ void WBalcao::imprime(const QString& tipo, const QString& numero)
 {
     if (satelites().imprime)
         satelites().imprime(tipo, numero);
+    else
+        ImpDocumento(Destino::Impressora, tipo, numero, 3);
 }
 
 void WBalcao::cartao()
