@@ -1,4 +1,6 @@
 #include "counter/WBalcao.h"
+#include "counter/WBalcCli.h"
+#include "counter/WRecibos.h"
 #include "report/Documentos.h"
 #include "report/Impressao.h"
 #include "stock/Transferencia.h"
@@ -297,8 +299,12 @@ void WBalcao::eliminaLinha()
 
 void WBalcao::novoCliente()
 {
-    if (satelites().novoCliente)
+    if (satelites().novoCliente) {
         satelites().novoCliente(estado());
+    } else {
+        WBalcCli c(estado(), this);
+        c.exec();
+    }
     m_balcao.entradaCliente();
     mostra();
     cicloMenu();
@@ -372,8 +378,12 @@ void WBalcao::moldura(EstadoVenda& v)
 
 void WBalcao::recibos(EstadoVenda& v)
 {
-    if (satelites().recibos)
+    if (satelites().recibos) {
         satelites().recibos(v);
+        return;
+    }
+    WRecibos r(v.Cliente, this);
+    r.exec();
 }
 
 void WBalcao::processar()
