@@ -1,4 +1,8 @@
 #include "counter/WBalcao.h"
+#include "counter/WBalcCli.h"
+#include "counter/WRecibos.h"
+#include "report/Documentos.h"
+#include "report/Impressao.h"
 #include "stock/Transferencia.h"
 #include "common/TrataErro.h"
 
@@ -295,8 +299,12 @@ void WBalcao::eliminaLinha()
 
 void WBalcao::novoCliente()
 {
-    if (satelites().novoCliente)
+    if (satelites().novoCliente) {
         satelites().novoCliente(estado());
+    } else {
+        WBalcCli c(estado(), this);
+        c.exec();
+    }
     m_balcao.entradaCliente();
     mostra();
     cicloMenu();
@@ -370,8 +378,12 @@ void WBalcao::moldura(EstadoVenda& v)
 
 void WBalcao::recibos(EstadoVenda& v)
 {
-    if (satelites().recibos)
+    if (satelites().recibos) {
         satelites().recibos(v);
+        return;
+    }
+    WRecibos r(v.Cliente, this);
+    r.exec();
 }
 
 void WBalcao::processar()
@@ -427,6 +439,8 @@ void WBalcao::imprime(const QString& tipo, const QString& numero)
 {
     if (satelites().imprime)
         satelites().imprime(tipo, numero);
+    else
+        ImpDocumento(Destino::Impressora, tipo, numero, 3);
 }
 
 void WBalcao::cartao()

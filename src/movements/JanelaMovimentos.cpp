@@ -187,10 +187,10 @@ void JanelaMovimentos::constroiPesquisa()
     auto* v = new QVBoxLayout(p);
     v->addWidget(Frame1);
     v->addWidget(DBGrid1, 1);
-    auto* baixo = new QHBoxLayout;
-    baixo->addWidget(Command1);
-    baixo->addStretch();
-    v->addLayout(baixo);
+    m_botoesPesquisa = new QHBoxLayout;
+    m_botoesPesquisa->addWidget(Command1);
+    m_botoesPesquisa->addStretch();
+    v->addLayout(m_botoesPesquisa);
 
     auto alterna = [this](QCheckBox* c, QList<QWidget*> ws, bool activaQuandoMarcada) {
         connect(c, &QCheckBox::clicked, this, [c, ws, activaQuandoMarcada] {
@@ -276,6 +276,11 @@ void JanelaMovimentos::pesquisar()
     QVariantList valores;
     CondicoesPesquisa(m_def, f, &condicoes, &valores);
     tenta([&] { listaGrelha(condicoes, valores); });
+}
+
+void JanelaMovimentos::juntaBotaoPesquisa(QPushButton* b)
+{
+    m_botoesPesquisa->insertWidget(m_botoesPesquisa->count() - 1, b);
 }
 
 void JanelaMovimentos::verTodos()

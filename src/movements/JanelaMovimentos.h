@@ -16,6 +16,7 @@
 class PaginaModel;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class Valor;
 class QLineEdit;
@@ -72,6 +73,8 @@ protected:
     // Deletes the grid's row `record`: a refusal's text, or empty. Throws Erro.
     virtual QString eliminaLinha(qint64 record) = 0;
 
+    // Adds `b` to the search tab's buttons, after the deletion's.
+    void juntaBotaoPesquisa(QPushButton* b);
     // The lookup button `nome` of this window (its table in pesquisasMovimentos()).
     QPushButton* botaoPesquisa(const QString& nome, QWidget* pai);
 
@@ -106,6 +109,7 @@ private:
     void constroiPesquisa();
 
     PaginaModel* m_grelha;
+    QHBoxLayout* m_botoesPesquisa = nullptr;
     QHash<QObject*, std::function<void()>> m_saidas;
 };
 

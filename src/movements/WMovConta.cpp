@@ -7,7 +7,9 @@
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
+#include "common/PaginaModel.h"
 #include "janelas/LimiteTexto.h"
+#include "movements/DocFornecedor.h"
 #include "platform/Sessao.h"
 
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,7 +27,22 @@ WMovConta::WMovConta(const DescricaoConta& d, QWidget* parent)
     : JanelaMovimentos(d.janela, d.titulo, d.fornecedor ? grelhaMovfor() : grelhaMovcli(), parent), m_d(d)
 {
     constroiEntrada();
+    if (d.fornecedor) {
+        Command2 = botao(QStringLiteral("Command2"), QStringLiteral("Imprimir"), PaginaPesquisa);
+        juntaBotaoPesquisa(Command2);
+        connect(Command2, &QPushButton::clicked, this, [this] { imprimeDocumento(); });
+    }
     concluiConstrucao(Pesquisa);
+}
+
+void WMovConta::imprimeDocumento()
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    const int linha = i.isValid() ? i.row() : 0;
+    qint64 record = 0;
+    if (grelha()->rowCount() > 0)
+        record = grelha()->valor(linha, int(m_def.colunas.size())).toLongLong();
+    ImprimeDocFor(record);
 }
 
 QWidget* WMovConta::primeiroCampo() const { return Parceiro; }

@@ -39,6 +39,8 @@ public:
     QLineEdit* Obs;
     EDatas* DataVenc;
     QPushButton* Lancar;
+    // search tab of the supplier window: "Imprimir" prints the current document twice
+    QPushButton* Command2 = nullptr;
 
     // The discount, VAT and total from the value, the percentage and the rate.
     void CalculaTotalDoc();
@@ -47,6 +49,8 @@ public:
     void Limpa_Campos();
     // "Lancar o &Documento".
     void lanca();
+    // "Imprimir": the grid's current document.
+    void imprimeDocumento();
 
 protected:
     QWidget* primeiroCampo() const override;

@@ -4,6 +4,10 @@
 #include "BalcaoJanelaFixture.h"
 #include "common/WPassMov.h"
 #include "counter/WBalcTipo.h"
+#include "common/Codigos.h"
+#include "platform/Relogio.h"
+#include "platform/Sessao.h"
+#include "report/GravadorImpressao.h"
 
 #include <QTreeWidget>
 
@@ -91,8 +95,7 @@ TEST_F(WFechoTest, TheWalkInDetailsWindow)
 TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
 {
     db().exec("update configura set tipodefaultbalcao = 'VD'");
-    QStringList impressos;
-    WBalcao::satelites().imprime = [&](const QString& t, const QString& n) { impressos << t + " " + n; };
+    GravadorImpressao impressos;
     int cartoes = 0;
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
@@ -132,8 +135,16 @@ TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
         clica(p->Command1);
     });
     tecla(Qt::Key_Return);
-    EXPECT_EVENTUALLY(!impressos.isEmpty());
-    EXPECT_EQ(impressos, QStringList{"VD 0000000009"});
+    EXPECT_EVENTUALLY(impressos.documentos == 3);
+    // the sale document, three copies, under the number the posting took
+    EXPECT_EQ(impressos.terminados, 3);
+    EXPECT_TRUE(impressos.textos(1).contains("Venda a Dinheiro  N.º 0000000009   Data: " + FormataData(Relogio::hoje())))
+        << impressos.textos(1).join("|").toStdString();
+    EXPECT_TRUE(impressos.textos(1).contains("Ana"));
+    const GravadorImpressao::Item* rolo = impressos.procura("Rolo");
+    ASSERT_NE(rolo, nullptr);
+    EXPECT_EQ(rolo->op.y, 60);
+    EXPECT_EQ(sessao().TipoPapel, 2);
     EXPECT_EQ(db().scalar("select count(*) from movpro where numero = '0000000009'").toInt(), 2);
     EXPECT_EQ(db().scalar("select nomecli from movcli where Numero = '0000000009'").toString(), "Ana");
     EXPECT_EQ(db().scalar("select utilizador from movcli where Numero = '0000000009'").toString(), "ANA");

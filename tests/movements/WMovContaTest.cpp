@@ -11,6 +11,7 @@
 #include "movements/WMovConta.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "report/GravadorImpressao.h"
 #include "ProgramaMovimentos.h"
 #include "support/Programa.h"
 
@@ -191,6 +192,62 @@ TEST_F(WMovContaTest, TheSupplierWindowTakesSupplierTypesAndPurchaseVat)
     escreve("06");
     enter();
     EXPECT_EQ(msgs(), QStringList{"Este Tipo de Iva não é de Compras. Impossivel Lançar com este Código"});
+}
+
+TEST_F(WMovContaTest, ImprimirPrintsTheGridsCurrentSupplierDocumentTwice)
+{
+    db().exec("update fornecedor set MORADA = 'Rua C', CODPOST = '4000', CONTRIBUINTE = '501' where CODIGO = '00000009'");
+    db().exec("insert into postais (CODIGO, DESCRICAO) values ('4000', 'Porto')");
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('NC', 'Nota de Credito', 'FO')");
+    db().exec("insert into movfor (Fornecedor, Data, Tipo, Numero, TotalDoc, Obs) values "
+              "('00000009', '2026-01-05', 'FF', '0000000001', 10, 'primeira'), "
+              "('00000009', '2026-07-01', 'NC', '0000000012', 98765.43, 'Devolucao'), "
+              "('00000055', '2026-08-01', 'FF', '0000000002', 5, '')");
+    abre("M02");
+    w->verTodos();
+    sessao().TipoPapel = 3;
+    GravadorImpressao g;
+    auto em = [&g](double y, double x) {
+        for (const auto& i : g.daPagina(1))
+            if (i.op.tipo == OperacaoImp::Texto && i.op.y == y && i.op.x == x)
+                return i.op.texto;
+        return QStringLiteral("<none>");
+    };
+    clicaLinha(w->DBGrid1, 1);
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 2);
+    EXPECT_EQ(g.terminados, 2);
+    EXPECT_EQ(g.paginas, 1);
+    EXPECT_EQ(sessao().TipoPapel, 2);
+    EXPECT_EQ(em(50, 5), "Nota de Credito          N.º 0000000012            Data: 01-07-2026");
+    EXPECT_EQ(em(80, 110), QString(5, ' ') + "98.765,43");
+    EXPECT_EQ(em(13, 120), "Exmo(s) Senhor(es)");
+    EXPECT_EQ(em(18, 120), "FOTO LDA");
+    EXPECT_EQ(em(32, 130), "Porto");
+    EXPECT_EQ(em(40, 0), "Codigo do Fornecedor:00000009");
+    EXPECT_EQ(em(40, 120), "Número de Contribuinte..:501");
+    EXPECT_EQ(em(100, 20), "Devolucao");
+
+    // a supplier no longer on file: no block, no code line
+    clicaLinha(w->DBGrid1, 2);
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 4);
+    EXPECT_EQ(em(13, 120), "Exmo(s) Senhor(es)");
+    EXPECT_EQ(em(18, 120), "<none>");
+    EXPECT_EQ(em(40, 0), "<none>");
+
+    // an empty grid: the body alone, with a zero total
+    w->TNumero->click();
+    w->PNumero->setText("9999999999");
+    w->pesquisar();
+    ASSERT_EQ(w->grelha()->rowCount(), 0);
+    clica(w->Command2);
+    EXPECT_EQ(g.documentos, 6);
+    EXPECT_EQ(em(0, 0), "<none>");
+    EXPECT_EQ(em(80, 110), QString(11, ' ') + ",00");
+    EXPECT_EQ(em(90, 20), "( zero euros )");
+    EXPECT_EQ(em(135, 0), "Processado por Computador");
+    EXPECT_TRUE(msgs().isEmpty()) << msgs().join("|").toStdString();
 }
 
 namespace {
