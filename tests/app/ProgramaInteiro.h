@@ -35,6 +35,7 @@ inline const Item Itens[] = {
     {"d0301", "WLisPro"},     {"d0302", "WMapaInv"},    {"d0308", "WLisZero"},
     {"d0102", "WDiaCli"},     {"d0204", "WDiaFor"},     {"d0205", "WLisPagFor"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
+    {"d0305", "WLisDivStk"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
