@@ -1,7 +1,8 @@
 // The product list of 20,000 products to the preview file, in code and in
 // name order, beside the bare query that feeds it stepped to its end. The
 // listing's read is its one copy of the rows: other stations' commits wait
-// only that long, so its time is printed too.
+// only that long, so its time is printed too. Then the sales listings over a
+// 1,000,000-line movement table, each beside its query stepped bare.
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -11,6 +12,7 @@
 #include "report/WEcran.h"
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
+#include "reports/stock/ImprimeVendas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,8 +69,10 @@ void criaStocks()
     tx.commit();
 }
 
-// One listing against stepping its joined query bare, with the query's plan.
-void medeListagem(const char* nome, const Consulta& c, const std::function<void()>& imprime)
+// One listing against stepping its query bare, with the query's plan;
+// `volume` tells what it ran over.
+void medeListagem(const char* nome, const Consulta& c, const std::function<void()>& imprime,
+                  const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
 {
     int linhas = 0;
     const double consulta = mediana([&] {
@@ -86,14 +90,39 @@ void medeListagem(const char* nome, const Consulta& c, const std::function<void(
             e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    std::printf("%s, %d products in 3 warehouses, median of %d runs\n", nome, Produtos, Rondas);
-    std::printf("  bare joined query stepped:       %9.1f ms  (%d rows)\n", consulta, linhas);
+    std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
+    std::printf("  bare query stepped:              %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("  ratio listing / query:           %9.2f\n", lista / consulta);
     std::printf("  plan of the query:\n");
     QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
     while (db().next(p))
         std::printf("    %s\n", qPrintable(p.value(3).toString()));
+}
+
+// 1,000,000 movement lines, 5 a document, 60,000 documents a year from
+// 2024-01-01 (a sale, a return or an adjustment by turns), 500 customers.
+constexpr int LinhasMovimento = 1000000;
+void criaMovimentos()
+{
+    db().exec(QStringLiteral("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli) values "
+                             "('VD', 'VENDA', 'FC', 'D+'), ('DV', 'DEVOLUCAO', 'FC', 'C-'), "
+                             "('AJ', 'AJUSTE', 'ST', 'NA')"));
+    Transaction tx;
+    const QDate inicio(2024, 1, 1);
+    const char* const tipos[] = {"VD", "VD", "VD", "DV", "AJ"};
+    const char* const ivas[] = {"04", "05", "06"};
+    for (int i = 0; i < LinhasMovimento; ++i) {
+        const int doc = i / 5;
+        const QString data = inicio.addDays(qint64(doc) * 365 / 60000).toString(QStringLiteral("yyyy-MM-dd"));
+        db().exec(QStringLiteral("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, punit, "
+                                 "pcusto, descv, ivac) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {data, QLatin1String(tipos[doc % 5]), QString::number(doc).rightJustified(10, QLatin1Char('0')),
+                   QString::number((i * 7) % Produtos + 1).rightJustified(15, QLatin1Char('0')),
+                   QStringLiteral("ARTIGO %1").arg(i % 977), QString::number(doc % 500 + 1).rightJustified(8, QLatin1Char('0')),
+                   double(i % 4 + 1), 2.5 + i % 10, 1.25 + i % 5, i % 3 == 0 ? 0.5 : 0.0, QLatin1String(ivas[i % 3])});
+    }
+    tx.commit();
 }
 
 void mede(const char* ordem, bool porNome)
@@ -152,6 +181,19 @@ int main(int argc, char** argv)
     zero.armazemO = QStringLiteral("002");
     zero.armazemD = QStringLiteral("001");
     medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
+    criaMovimentos();
+    const QString Linhas = QStringLiteral("%1 movement lines").arg(LinhasMovimento);
+    SelecaoVendas vendas;
+    vendas.dataIni = QStringLiteral("2024-01-01");
+    vendas.dataFim = QStringLiteral("2024-12-31");
+    medeListagem("sales by movement, a year, every box ticked", consultaVendas(vendas),
+               [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
+                 Linhas);
+    vendas.todosClientes = false;
+    vendas.cliente = QStringLiteral("00000007");
+    medeListagem("sales by movement, a year, one customer", consultaVendas(vendas),
+               [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
+                 Linhas);
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
     Db::closeMain();

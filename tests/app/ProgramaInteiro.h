@@ -36,6 +36,7 @@ inline const Item Itens[] = {
     {"d0102", "WDiaCli"},     {"d0204", "WDiaFor"},     {"d0205", "WLisPagFor"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
     {"mnuImpEncMold", "WLisEncBag"},
+    {"d0305", "WLisDivStk"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

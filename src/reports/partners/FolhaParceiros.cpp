@@ -45,6 +45,18 @@ void FolhaParceiros::cabecalhoTopo(int pagina) const
     textAt(30, 170, QString::number(pagina));
 }
 
+void FolhaParceiros::cabecalhoTopoNaLetra(int pagina) const
+{
+    cabecalhoTopo(pagina);
+    sessao().TamanhoLetra = 10;
+    regraCabecalho(35);
+    sessao().TamanhoLetra = 8;
+    titulosColunas();
+    sessao().TamanhoLetra = 10;
+    regraCabecalho(45);
+    sessao().TamanhoLetra = 8;
+}
+
 void FolhaParceiros::regraCabecalho(int y) const { textAt(y, 0, QString(180, QLatin1Char('-'))); }
 
 void FolhaParceiros::titulosColunas() const

@@ -37,6 +37,9 @@ public:
     void cabecalhoTopo(int pagina) const;
     void regraCabecalho(int y) const;
     void titulosColunas() const;
+    // The header of the listings whose top is in the size in force: the top
+    // so, the rules in size 10 and the headings in size 8; it leaves size 8.
+    void cabecalhoTopoNaLetra(int pagina) const;
 
     // The line under the title (y 20), where the listing has one.
     QString selecao;

@@ -267,9 +267,12 @@ void JanelaRelatorio::pesquisa(const Campo& c)
     QStringList titulos = d.titulosPesquisa;
     if (!c.opcoes.tituloNome.isEmpty())
         titulos[1] = c.opcoes.tituloNome;
+    QList<int> larguras = d.largurasPesquisa;
+    if (c.opcoes.larguraPesquisa > 0)
+        larguras[0] = c.opcoes.larguraPesquisa;
     tenta([&] {
         PesquisaTabela(2, c.opcoes.tituloPesquisa.isEmpty() ? d.tituloPesquisa : c.opcoes.tituloPesquisa,
-                       c.opcoes.condicao, d.camposPesquisa, titulos, d.largurasPesquisa,
+                       c.opcoes.condicao, d.camposPesquisa, titulos, larguras,
                        d.tabela);
         const QStringList& r = sessao().RetPesquisa;
         c.codigo->setText(r.value(1));

@@ -46,6 +46,7 @@ protected:
         QString tituloPesquisa;       // in place of the lookup's title
         CondicaoPesquisa condicao;    // the lookup's fixed condition
         QCheckBox* desmarca = nullptr;  // a Todos box that a found code unticks
+        int larguraPesquisa = 0;      // > 0: the lookup's code column this wide
     };
 
     // A code field of `tipo` with its description box (or label) and lookup

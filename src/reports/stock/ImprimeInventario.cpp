@@ -35,14 +35,7 @@ protected:
     void header(int pagina) override
     {
         sessao().TamanhoLetra = 8;
-        cabecalhoTopo(pagina);
-        sessao().TamanhoLetra = 10;
-        regraCabecalho(35);
-        sessao().TamanhoLetra = 8;
-        titulosColunas();
-        sessao().TamanhoLetra = 10;
-        regraCabecalho(45);
-        sessao().TamanhoLetra = 8;
+        cabecalhoTopoNaLetra(pagina);
     }
 };
 

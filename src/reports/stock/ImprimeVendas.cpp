@@ -1,0 +1,179 @@
+#include "reports/stock/ImprimeVendas.h"
+
+#include "common/Codigos.h"
+#include "common/Mensagens.h"
+#include "platform/Currency.h"
+#include "platform/Sessao.h"
+#include "report/FormataValor.h"
+#include "reports/cash/DiarioCaixa.h"
+#include "reports/partners/FolhaParceiros.h"
+
+namespace RelStock {
+
+using RelParceiros::FolhaParceiros;
+
+namespace {
+QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
+
+// The sales listing's page: the top in the size in force (10 on the first
+// page, 8 after), the rules in 10, the headings in 8; a full page carries its
+// running totals to the next.
+class FolhaVendas : public FolhaParceiros {
+public:
+    FolhaVendas(int destino, const QString& ini, const QString& fim)
+        : FolhaParceiros(destino, QStringLiteral("Listagem de Vendas (Diversos)"), 58,
+                         {{0, QStringLiteral("Data")}, {11, QStringLiteral("Cli")}, {27, QStringLiteral("Tip")},
+                          {34, QStringLiteral("Descrição")}, {91, QStringLiteral("Numero")}, {111, QStringLiteral("AF")},
+                          {120, QStringLiteral("Quant")}, {143, QStringLiteral("P.Unit")},
+                          {160, QStringLiteral("V.Débitos")}, {183, QStringLiteral("V. Créditos")}})
+    {
+        selecao = QStringLiteral(" De : ") + ini + QStringLiteral(" a ") + fim;
+        xSelecao = 65;
+    }
+    Currency debitos, creditos;
+
+    // A line from 270 down opens a new page. On a paper shorter than A4
+    // nothing goes below its depth: a line, a subtotal and the closing rule
+    // stop 8 mm above it, room for the carried line that may follow a
+    // discounted line and a subtotal.
+    bool comeca()
+    {
+        sessao().TamanhoLetra = 10;
+        if (!FolhaParceiros::comeca(269))
+            return false;
+        curto = depth < 270;
+        if (curto)
+            depth = sessao().LimitePagina - 8;
+        return true;
+    }
+    bool curto = false;
+
+    // The totals under a rule: the carried ones and the final ones.
+    void totais(int yRegra, int regua, int y, const QString& rotulo) const
+    {
+        sessao().TamanhoLetra = 8;
+        textAt(yRegra, 0, QString(regua, QLatin1Char('-')));
+        sessao().TamanhoLetra = 12;
+        textAt(y, 70, rotulo);
+        sessao().TamanhoLetra = 8;
+        textAt(y, 154, valor(debitos));
+        textAt(y, 178, valor(creditos));
+    }
+
+protected:
+    void header(int pagina) override
+    {
+        if (pagina == 1)
+            sessao().TamanhoLetra = 10;
+        cabecalhoTopoNaLetra(pagina);
+    }
+    void footer(bool last) override
+    {
+        if (!last)
+            totais(y() + 3, 100, y() + 3, QStringLiteral("Transporte ."));
+    }
+};
+}
+
+void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, const QString& textoFim)
+{
+    RelParceiros::imprimeListagem([&](int destino) {
+        if (!haMovimentosDesde(s.dataIni)) {
+            MsgBox(QStringLiteral("Não existem Movimentos "));
+            return;
+        }
+        const Consulta c = consultaVendas(s);
+        ListingRows linhas(c.sql, c.binds);
+        FolhaVendas f(destino, textoIni, textoFim);
+        if (!f.comeca())
+            return;
+        const int cData = linhas.column(QStringLiteral("data"));
+        const int cTipo = linhas.column(QStringLiteral("tipo"));
+        const int cNumero = linhas.column(QStringLiteral("numero"));
+        const int cCliente = linhas.column(QStringLiteral("cliente"));
+        const int cNomep = linhas.column(QStringLiteral("nomep"));
+        const int cQuant = linhas.column(QStringLiteral("quant"));
+        const int cPreco = linhas.column(QStringLiteral("preco"));
+        const int cDescv = linhas.column(QStringLiteral("descv"));
+        const int cAfecta = linhas.column(QStringLiteral("afecta_cli"));
+        const int cExiste = linhas.column(QStringLiteral("existe"));
+        // the document running: its key, its sums and the mark of its last
+        // printed line (none printed: no subtotal)
+        QString tipo, numero;
+        bool aberto = false;
+        Currency subDebito, subCredito;
+        QString marcaDoc;
+        auto subtotal = [&] {
+            if (marcaDoc.isEmpty())
+                return true;
+            // on a paper shorter than A4 the subtotal too stays above the depth
+            if (f.curto && !f.line())
+                return false;
+            sessao().TamanhoLetra = 8;
+            f.text(11, QStringLiteral("******* Sub Total do Documento Anterior........:"));
+            if (marcaDoc == QLatin1String("DE") || marcaDoc == QLatin1String("SI"))
+                f.text(154, valor(subDebito));
+            if (marcaDoc == QLatin1String("CR") || marcaDoc == QLatin1String("SI"))
+                f.text(178, valor(subCredito));
+            f.advance(6);
+            return true;
+        };
+        while (linhas.next()) {
+            const QString t = linhas.text(cTipo), n = linhas.text(cNumero);
+            if (!aberto || t != tipo || n != numero) {
+                if (!subtotal())
+                    return;
+                tipo = t;
+                numero = n;
+                aberto = true;
+                subDebito = subCredito = Currency();
+                marcaDoc.clear();
+            }
+            // the page test comes before the type's check
+            if (!f.line())
+                return;
+            const QString afecta = linhas.text(cAfecta);
+            if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA"))
+                continue;
+            const QString marca = RelCaixa::marcaEfeito(afecta);
+            const double quant = linhas.value(cQuant).toDouble();
+            const Currency preco = Currency::fromDb(linhas.value(cPreco));
+            const Currency v = preco * quant;
+            const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
+            const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
+            sessao().TamanhoLetra = 8;
+            const QDate data = LeData(linhas.text(cData));
+            if (data.isValid())
+                f.text(0, data.toString(QStringLiteral("dd-MM")));
+            f.text(11, linhas.text(cCliente));
+            f.text(27, tipo);
+            f.text(34, linhas.text(cNomep).left(30));
+            f.text(91, numero);
+            f.text(113, marca);
+            f.text(115, FormataValor(Currency::fromDouble(quant), 1, 2, 1, QStringLiteral(","), QStringLiteral(".")));
+            if (debito || credito)
+                f.text(130, valor(preco));
+            if (debito) {
+                f.text(154, valor(v));
+                f.debitos += v;
+                subDebito += v;
+            }
+            if (credito) {
+                f.text(178, valor(v));
+                f.creditos += v;
+                subCredito += v;
+            }
+            marcaDoc = marca;
+            f.advance(Currency::fromDb(linhas.value(cDescv)) > Currency() ? 5 : 4);
+        }
+        if (!subtotal())
+            return;
+        // on a paper shorter than A4 the rule and the total stay above the depth
+        if (f.curto && f.y() + 4 >= f.breakDepth() && !f.newPage())
+            return;
+        f.totais(f.y(), 130, f.y() + 4, QStringLiteral("Total......."));
+        f.finish();
+    });
+}
+
+}
