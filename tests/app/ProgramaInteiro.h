@@ -34,6 +34,10 @@ inline const Item Itens[] = {
     {"mnuImpMovEnvelopes", "frmImpMovEnvelopes"},
     {"d0301", "WLisPro"},     {"d0302", "WMapaInv"},    {"d0308", "WLisZero"},
     {"d0102", "WDiaCli"},     {"d0204", "WDiaFor"},     {"d0205", "WLisPagFor"},
+    {"d0101", "WExtCli"},
+    {"d0202", "WExtFor"},
+    {"d0103", "WBalCli"},
+    {"d0203", "WBalFor"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
