@@ -1,6 +1,7 @@
 #include "reports/partners/RelatoriosParceiros.h"
 
 #include "common/Janelas.h"
+#include "reports/partners/WContas.h"
 #include "reports/partners/WDiarios.h"
 #include "reports/partners/WLisPagFor.h"
 #include "reports/partners/WLisParceiros.h"
@@ -13,4 +14,8 @@ void registaJanelasRelParceiros()
     Janelas::regista(QStringLiteral("d0204"), Modo::NaoModal, [] { return new RelParceiros::WDiaFor; });
     Janelas::regista(QStringLiteral("d0205"), Modo::NaoModal, [] { return new RelParceiros::WLisPagFor; });
     Janelas::regista(QStringLiteral("d0201"), Modo::NaoModal, [] { return new RelParceiros::WLisFor; });
+    Janelas::regista(QStringLiteral("d0101"), Modo::NaoModal, [] { return new RelParceiros::WExtCli; });
+    Janelas::regista(QStringLiteral("d0202"), Modo::NaoModal, [] { return new RelParceiros::WExtFor; });
+    Janelas::regista(QStringLiteral("d0103"), Modo::NaoModal, [] { return new RelParceiros::WBalCli; });
+    Janelas::regista(QStringLiteral("d0203"), Modo::NaoModal, [] { return new RelParceiros::WBalFor; });
 }

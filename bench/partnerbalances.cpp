@@ -1,0 +1,90 @@
+// The customer trial balance over 20,000 customers and 1,000,000 documents,
+// and 50 account statements of customers with 2,000 documents each, to the
+// preview file, each beside the bare query feeding it stepped to its end.
+// Prints the times and their ratios.
+#include "Medida.h"
+#include "reports/partners/ImprimeContas.h"
+
+#include <QDate>
+#include <cstdio>
+
+using namespace RelParceiros;
+
+namespace {
+constexpr int Clientes = 20000;
+constexpr int Documentos = 1000000;
+constexpr int Extractos = 50;
+constexpr int Rondas = 3;
+const char* const Tipos[] = {"FT", "RB", "NC", "VD", "VB"};
+const char* const Efeitos[] = {"D+", "C+", "C+", "D+", "D+"};
+
+QString codigo(int i) { return QString::number(i).rightJustified(8, QLatin1Char('0')); }
+
+// The first 50 customers hold 2,000 documents each, the rest share the others.
+void criaLoja()
+{
+    Transaction tx;
+    for (int i = 1; i <= Clientes; ++i)
+        db().exec(QStringLiteral("insert into clientes (codigo, nome) values (?, ?)"),
+                  {codigo(i), QStringLiteral("CLIENTE %1").arg(Clientes - i)});
+    const QDate inicio(2007, 1, 1);
+    const int dias = int(inicio.daysTo(QDate(2009, 12, 31))) + 1;
+    const int grandes = Extractos * 2000;
+    for (int i = 0; i < Documentos; ++i) {
+        const int cliente = i < grandes ? i / 2000 + 1 : Extractos + 1 + i % (Clientes - Extractos);
+        const QDate d = inicio.addDays(qint64(i % 2000) * dias / 2000);
+        db().exec(QStringLiteral("insert into movcli (cliente, data, tipo, numero, afecta, totaldoc) "
+                                 "values (?, ?, ?, ?, ?, ?)"),
+                  {codigo(cliente), d.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(Tipos[i % 5]),
+                   QString::number(i + 1).rightJustified(10, QLatin1Char('0')), QLatin1String(Efeitos[i % 5]),
+                   12.3 + i % 100});
+    }
+    tx.commit();
+}
+}
+
+int main(int argc, char** argv)
+{
+    Medida::Bancada bancada(argc, argv);
+    const int& avisos = bancada.avisos;
+    criaLoja();
+
+    SelecaoBalancete s;
+    s.dataIni = QStringLiteral("01-01-2009");
+    s.dataFim = QStringLiteral("31-12-2009");
+    const Consulta c = consultaBalancete(Parceiro::Cliente, s);
+    int linhas = 0;
+    const double consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
+    int paginas = 0;
+    const double balancete =
+        Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
+
+    QStringList codigos;
+    for (int i = 1; i <= Extractos; ++i)
+        codigos << codigo(i);
+    int linhasExtractos = 0;
+    const double consultasExtractos = Medida::mediana(Rondas, [&] {
+        linhasExtractos = 0;
+        for (const QString& cod : codigos) {
+            const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
+            linhasExtractos += Medida::passa(e.sql, e.binds);
+        }
+    });
+    int paginasExtractos = 0;
+    const double extractos = Medida::mediana(Rondas, [&] {
+        paginasExtractos = Medida::aoEcran([&] {
+            imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
+        });
+    });
+
+    std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, Rondas);
+    std::printf("  trial balance of 2009, bare query:  %9.1f ms  (%d rows)\n", consulta, linhas);
+    std::printf("  trial balance to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
+    std::printf("  ratio trial balance / query:        %9.2f\n", balancete / consulta);
+    std::printf("  %d statements, bare queries:        %9.1f ms  (%d rows)\n", Extractos, consultasExtractos,
+                linhasExtractos);
+    std::printf("  statements to the preview file:     %9.1f ms  (%d pages)\n", extractos, paginasExtractos);
+    std::printf("  ratio statements / queries:         %9.2f\n", extractos / consultasExtractos);
+    std::printf("  notices: %d\n", avisos);
+    return 0;
+}

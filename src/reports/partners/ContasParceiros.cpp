@@ -1,0 +1,188 @@
+#include "reports/partners/ContasParceiros.h"
+
+#include "platform/Db.h"
+#include "platform/Sql.h"
+
+namespace RelParceiros {
+
+using Movimentos::DebitoCredito;
+using Movimentos::EfeitoConta;
+
+DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
+{
+    if (afecta.isEmpty())
+        return {};
+    const bool mais = afecta.size() > 1 && afecta.at(1) == QLatin1Char('+');
+    return EfeitoConta(afecta.left(1) + (mais ? QLatin1Char('+') : QLatin1Char('-')), totalDoc);
+}
+
+DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc) { return EfeitoConta(afecta, totalDoc); }
+
+const DescricaoExtracto& descricaoExtracto(Parceiro p)
+{
+    static const DescricaoExtracto cliente{QStringLiteral("WExtCli"),
+                                           QStringLiteral("Extractos de Clientes"),
+                                           QStringLiteral("movcli"),
+                                           QStringLiteral("cliente"),
+                                           QStringLiteral("clientes"),
+                                           TipoCodigo::Cliente,
+                                           QStringLiteral("PCliente"),
+                                           QStringLiteral("DCliente"),
+                                           QStringLiteral("P_C"),
+                                           QStringLiteral("&C"),
+                                           QStringLiteral("Cliente a tirar o Extracto :"),
+                                           QStringLiteral(">> &Adicionar o Cliente à lista >>"),
+                                           QStringLiteral("<< Retirar o Cliente da Lista <<"),
+                                           QStringLiteral("Codigo do Cliente..:"),
+                                           true,
+                                           false,
+                                           true};
+    static const DescricaoExtracto fornecedor{QStringLiteral("WExtFor"),
+                                              QStringLiteral("Extrato de Fornecedores"),
+                                              QStringLiteral("movfor"),
+                                              QStringLiteral("fornecedor"),
+                                              QStringLiteral("fornecedor"),
+                                              TipoCodigo::Fornecedor,
+                                              QStringLiteral("PFornecedor"),
+                                              QStringLiteral("DFornecedor"),
+                                              QStringLiteral("P_F"),
+                                              QStringLiteral("&F"),
+                                              QStringLiteral("Fornecedor a tirar o Extracto :"),
+                                              QStringLiteral(">> &Adicionar o Fornecedor à lista >>"),
+                                              QStringLiteral("<< Retirar Fornecedor da Lista <<"),
+                                              QStringLiteral("Codigo do Fornecedor..:"),
+                                              false,
+                                              true,
+                                              false};
+    return p == Parceiro::Cliente ? cliente : fornecedor;
+}
+
+bool passaVB(Parceiro p, const QString& tipo)
+{
+    return descricaoExtracto(p).semVB && tipo.trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0;
+}
+
+Consulta consultaExtracto(Parceiro p, const QString& codigo)
+{
+    const DescricaoExtracto& d = descricaoExtracto(p);
+    auto m = [](const char* campo) { return QStringLiteral("m.") + Sql::nome(QLatin1String(campo)); };
+    Consulta c;
+    c.sql = QStringLiteral("select %1 as data, %2 as tipo, %3 as numero, %4 as afecta, %5 as totaldoc, %6 as obs, "
+                           "t.%7 as descricao, case when t.%8 is null then 0 else 1 end as comTipo "
+                           "from %9 m left join %10 t on t.%8 = %2 "
+                           "where %11 = ? and %1 is not null and %1 <> '' order by %1, m.%12")
+                .arg(m("Data"), m("Tipo"), m("Numero"), m("Afecta"), m("TotalDoc"), m("Obs"),
+                     Sql::nome(QStringLiteral("descricao")), Sql::nome(QStringLiteral("codigo")),
+                     Sql::nome(d.tabela))
+                .arg(Sql::nome(QStringLiteral("tipo_mov")), QStringLiteral("m.") + Sql::nome(d.campoParceiro),
+                     Sql::nome(QStringLiteral("record")));
+    c.binds << codigo;
+    return c;
+}
+
+FichaExtracto fichaExtracto(Parceiro p, const QString& codigo)
+{
+    const DescricaoExtracto& d = descricaoExtracto(p);
+    // the supplier file keeps no form of address
+    const QString deferencia = p == Parceiro::Cliente ? QStringLiteral("c.") + Sql::nome(QStringLiteral("deferencia"))
+                                                      : QStringLiteral("''");
+    QSqlQuery q = db().exec(
+        QStringLiteral("select %1, c.%2, c.%3, c.%4, c.%5, c.%6, "
+                       "(select %7 from %8 where %9 = c.%5) from %10 c where c.%9 = ?")
+            .arg(deferencia, Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("morada")),
+                 Sql::nome(QStringLiteral("local")), Sql::nome(QStringLiteral("codpost")),
+                 Sql::nome(QStringLiteral("contribuinte")), Sql::nome(QStringLiteral("descricao")),
+                 Sql::nome(QStringLiteral("postais")), Sql::nome(QStringLiteral("codigo")))
+            .arg(Sql::nome(d.tabelaParceiro)),
+        {codigo});
+    FichaExtracto f;
+    if (db().next(q)) {
+        f.deferencia = q.value(0).toString();
+        f.nome = q.value(1).toString();
+        f.morada = q.value(2).toString();
+        f.local = q.value(3).toString();
+        f.codpost = q.value(4).toString();
+        f.contribuinte = q.value(5).toString();
+        f.localidade = q.value(6).toString();
+    }
+    return f;
+}
+
+const DescricaoBalancete& descricaoBalancete(Parceiro p)
+{
+    static const DescricaoBalancete cliente{QStringLiteral("WBalCli"),
+                                            QStringLiteral("Balancete de Clientes"),
+                                            QStringLiteral("Todos_Cli"),
+                                            QStringLiteral("Todos Clientes"),
+                                            QStringLiteral("ClienteIni"),
+                                            QStringLiteral("DClienteIni"),
+                                            QStringLiteral("Cliente ...:"),
+                                            QStringLiteral("Situação Clientes .:"),
+                                            QStringLiteral("Cancela&r"),
+                                            TipoCodigo::Cliente,
+                                            QStringLiteral("Cliente Inexistente !"),
+                                            QStringLiteral("Balancete de  Clientes"),
+                                            QStringLiteral("Balancete de Movimentos de Clientes"),
+                                            QStringLiteral("Codigo e Nome do Cliente"),
+                                            false};
+    static const DescricaoBalancete fornecedor{QStringLiteral("WBalFor"),
+                                               QStringLiteral("Balancete de Fornecedores"),
+                                               QStringLiteral("Todos_For"),
+                                               QStringLiteral("Todos os Fornecedores"),
+                                               QStringLiteral("FornecedorIni"),
+                                               QStringLiteral("DFornecedorIni"),
+                                               QStringLiteral("Fornecedor Inicial :"),
+                                               QStringLiteral("Situação Fornecedor:"),
+                                               QStringLiteral("&Cancelar"),
+                                               TipoCodigo::Fornecedor,
+                                               QStringLiteral("Fornecedor  Inexistente !"),
+                                               QStringLiteral("Balancete de Fornecedores"),
+                                               QStringLiteral("Balancete de Movimentos de Fornecedores"),
+                                               QStringLiteral("Codigo e Nome do Fornecedor"),
+                                               true};
+    return p == Parceiro::Cliente ? cliente : fornecedor;
+}
+
+Consulta consultaBalancete(Parceiro p, const SelecaoBalancete& s)
+{
+    const bool cliente = p == Parceiro::Cliente;
+    const DescricaoExtracto& d = descricaoExtracto(p);
+    const QString codigo = QStringLiteral("p.") + Sql::nome(QStringLiteral("codigo"));
+    const QString nome = QStringLiteral("p.") + Sql::nome(QStringLiteral("nome"));
+    auto m = [](const char* campo) { return QStringLiteral("m.") + Sql::nome(QLatin1String(campo)); };
+    Consulta c;
+    QString junta = QStringLiteral("%1 = %2").arg(QStringLiteral("m.") + Sql::nome(d.campoParceiro), codigo);
+    if (cliente)
+        junta += QStringLiteral(" and upper(trim(coalesce(%1, ''))) <> 'VB'").arg(m("Tipo"));
+    QString onde = cliente ? QStringLiteral("%1 <> '00000000'").arg(codigo)
+                           : QStringLiteral("p.%1 > 0").arg(Sql::nome(QStringLiteral("record")));
+    if (!s.todos) {
+        onde += QStringLiteral(" and %1 = ?").arg(codigo);
+        c.binds << s.codigo;
+    }
+    if (!s.todasSituacoes) {
+        onde += QStringLiteral(" and p.%1 = ?").arg(Sql::nome(QStringLiteral("situacao")));
+        c.binds << s.situacao;
+    }
+    const QString ordem = s.porNome ? QStringLiteral("%1, %2").arg(Sql::ordemAlfabetica(nome), codigo) : codigo;
+    c.sql = QStringLiteral("select %1 as codigo, %2 as nome, %3 as data, %4 as afecta, %5 as totaldoc, "
+                           "case when %6 is null then 0 else 1 end as movimento "
+                           "from %7 p left join %8 m on %9 where %10 order by %11")
+                .arg(codigo, nome, m("Data"), m("Afecta"), m("TotalDoc"), m("record"), Sql::nome(d.tabelaParceiro),
+                     Sql::nome(d.tabela), junta)
+                .arg(onde, ordem);
+    return c;
+}
+
+void CalcSaldos::soma(const QString& data, const QString& afecta, Currency totalDoc)
+{
+    const QDate dia = QDate::fromString(data.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!dia.isValid() || dia > m_fim)
+        return;
+    const DebitoCredito e = efeitoBalancete(afecta, totalDoc);
+    m_somas.acumulado += e;
+    if (dia >= m_inicio)
+        m_somas.periodo += e;
+}
+
+}

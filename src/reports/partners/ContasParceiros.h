@@ -1,0 +1,137 @@
+#pragma once
+// The customer and supplier account statements and trial balances without
+// windows: what tells the twins apart, how a movement counts in each, the one
+// bound query of a statement and of a trial balance, and their sums.
+#include "movements/Efeitos.h"
+#include "platform/Currency.h"
+#include "reports/partners/CodigosRelatorio.h"
+#include "reports/partners/ListasParceiros.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+namespace RelParceiros {
+
+// What a statement takes from a movement: the effect code's second character
+// read as "+" or, whatever else it holds, as "-".
+Movimentos::DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc);
+// What a trial balance takes from it: the shared rule as it stands (a second
+// character other than "+" or "-" counts nothing).
+Movimentos::DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc);
+
+// ------------------------------------------------------------ statements
+
+struct DescricaoExtracto {
+    QString objecto;         // WExtCli / WExtFor
+    QString caption;
+    QString tabela;          // movcli / movfor
+    QString campoParceiro;   // cliente / fornecedor
+    QString tabelaParceiro;  // clientes / fornecedor
+    TipoCodigo codigo;
+    QString nomeCodigo, nomeDescricao, nomePesquisa, textoPesquisa;  // PCliente, DCliente, P_C, "&C"
+    QString rotulo, adicionar, retirar;  // the captions of Label1, Adicionar, Retirar
+    QString rotuloCodigo;    // "Codigo do Cliente..:" on the header
+    bool semVB;              // customers pass over "VB" documents everywhere
+    bool comObs;             // suppliers print each movement's remark under it
+    bool ordena;             // customers sort the list by a clicked heading
+};
+const DescricaoExtracto& descricaoExtracto(Parceiro p);
+
+// True for a "VB" document (its type trimmed, in any case) that `p`'s
+// statement passes over.
+bool passaVB(Parceiro p, const QString& tipo);
+
+struct Consulta {
+    QString sql;
+    QVariantList binds;
+};
+// Every dated movement of the partner (the code as listed), in date order:
+// fields data, tipo, numero, afecta, totaldoc, obs, descricao (the type's,
+// null when the type is not in the table) and comTipo (1 when it is).
+Consulta consultaExtracto(Parceiro p, const QString& codigo);
+
+// The partner as the statement's header shows it (empty fields when it is
+// not in its table). Throws Erro.
+struct FichaExtracto {
+    QString deferencia, nome, morada, local, codpost, localidade, contribuinte;
+};
+FichaExtracto fichaExtracto(Parceiro p, const QString& codigo);
+
+// A debit and a credit summed, and their balance.
+struct Saldo {
+    Currency debito, credito;
+    Currency saldo() const { return debito - credito; }
+    Saldo& operator+=(const Movimentos::DebitoCredito& e)
+    {
+        debito += e.debito;
+        credito += e.credito;
+        return *this;
+    }
+};
+
+// ------------------------------------------------------------ trial balances
+
+struct DescricaoBalancete {
+    QString objecto;           // WBalCli / WBalFor
+    QString caption;
+    QString nomeTodos, textoTodos;        // Todos_Cli "Todos Clientes"
+    QString nomeCodigo, nomeDescricao;    // ClienteIni, DClienteIni
+    QString rotuloCodigo, rotuloSituacao;
+    QString textoFechar;
+    TipoCodigo codigo;
+    QString mensagem;          // an unknown code
+    QString pergunta;          // the question's title
+    QString titulo;            // the header's title
+    QString colunaNome;        // the first heading
+    bool totaisEm6;            // the grand totals set "courier new" 6 after their rule
+};
+const DescricaoBalancete& descricaoBalancete(Parceiro p);
+
+// The selection as the window's fields hold it: dates as "dd-mm-yyyy"; the
+// code and the situation as typed.
+struct SelecaoBalancete {
+    QString dataIni, dataFim;
+    bool todos = true;
+    QString codigo;
+    bool todasSituacoes = true;
+    QString situacao;
+    bool porNome = false;
+};
+
+// The selected partners (customers but "00000000", suppliers of a record
+// above 0; the code and the situation equal to the fields unless all), each
+// joined to its movements (customers' "VB" documents left out), by code or
+// by name then code: fields codigo, nome, data, afecta, totaldoc and
+// movimento (0 on the one row of a partner without movements).
+Consulta consultaBalancete(Parceiro p, const SelecaoBalancete& s);
+
+// The four sums of a partner line: the period's debit and credit, and both
+// accumulated up to the end date.
+struct SomasBalancete {
+    Saldo periodo, acumulado;
+    SomasBalancete& operator+=(const SomasBalancete& o)
+    {
+        periodo.debito += o.periodo.debito;
+        periodo.credito += o.periodo.credito;
+        acumulado.debito += o.acumulado.debito;
+        acumulado.credito += o.acumulado.credito;
+        return *this;
+    }
+};
+class CalcSaldos {
+public:
+    CalcSaldos(const QDate& inicio, const QDate& fim) : m_inicio(inicio), m_fim(fim) {}
+    // A movement dated "yyyy-mm-dd": up to the end date it counts in the
+    // accumulated sums, from the start date on also in the period's. One
+    // without a date or an effect code counts nowhere.
+    void soma(const QString& data, const QString& afecta, Currency totalDoc);
+    const SomasBalancete& somas() const { return m_somas; }
+    void limpa() { m_somas = {}; }
+
+private:
+    QDate m_inicio, m_fim;
+    SomasBalancete m_somas;
+};
+
+}

@@ -1,0 +1,359 @@
+#include "reports/partners/ImprimeContas.h"
+
+#include "common/Codigos.h"
+#include "common/Mensagens.h"
+#include "platform/Erro.h"
+#include "platform/Sessao.h"
+#include "report/FormataValor.h"
+#include "report/Impressao.h"
+#include "report/ListingFrame.h"
+#include "stock/Configura.h"
+
+#include <QSqlRecord>
+
+namespace RelParceiros {
+
+namespace {
+
+void letra(const QString& nome, double tamanho, bool negrito = false)
+{
+    sessao().NomeLetra = nome;
+    sessao().TamanhoLetra = tamanho;
+    sessao().LetraNegrito = negrito;
+}
+
+const QString Courier = QStringLiteral("courier new");
+
+QString traco() { return QString(190, QLatin1Char('-')); }
+
+QDate dataBD(const QString& texto) { return QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+
+// ------------------------------------------------------------ statements
+
+// The pages of a run of statements: the header of the partner being printed
+// (none before the first), lines from y 65.
+class FolhaExtracto : public ListingFrame {
+public:
+    FolhaExtracto(int destino, Parceiro p, const QString& dataIni, const QString& dataFim)
+        : ListingFrame(destino), m_p(p), m_dataIni(dataIni), m_dataFim(dataFim)
+    {
+        firstLine = 65;
+        m_firma = Firma::registo();
+    }
+    void parceiro(const QString& codigo)
+    {
+        m_codigo = codigo;
+        m_ficha = fichaExtracto(m_p, codigo);
+    }
+    void cabecalho() { header(page()); }
+
+protected:
+    void header(int) override
+    {
+        if (m_codigo.isNull())
+            return;
+        const DescricaoExtracto& d = descricaoExtracto(m_p);
+        auto linha = [this](int n) {
+            const int i = m_firma.indexOf(QStringLiteral("L%1").arg(n));
+            return i < 0 ? QString() : m_firma.value(i).toString();
+        };
+        auto escreve = [this](int y, int x, const QString& t) {
+            if (!t.isEmpty())
+                textAt(y, x, t);
+        };
+        letra(Courier, 14, true);
+        escreve(0, 0, linha(1));
+        letra(Courier, 8);
+        for (int n = 2; n <= 7; ++n)
+            escreve(8 + 4 * (n - 2), 0, linha(n));
+        escreve(13, 120, m_ficha.deferencia);
+        escreve(18, 120, m_ficha.nome);
+        escreve(22, 120, m_ficha.morada);
+        escreve(28, 120, m_ficha.local);
+        escreve(32, 120, m_ficha.codpost);
+        escreve(32, 130, m_ficha.localidade);
+        letra(Courier, 10);
+        textAt(35, 0, QStringLiteral("EXTRATO DE CONTA  de ") + m_dataIni + QStringLiteral("  a  ") + m_dataFim);
+        letra(Courier, 8, true);
+        textAt(40, 0, d.rotuloCodigo + m_codigo);
+        textAt(40, 120, QStringLiteral("Número de Contribuinte..:") + m_ficha.contribuinte);
+        letra(Courier, 8);
+        textAt(45, 0, traco());
+        for (const auto& [x, t] : {std::pair{0, "Data"}, {25, "Tipo de Mov."}, {80, "Número"}, {115, "Débito"},
+                                   {145, "Crédito"}, {175, "Saldo"}})
+            textAt(50, x, QString::fromUtf8(t));
+        textAt(55, 0, traco());
+    }
+
+private:
+    Parceiro m_p;
+    QString m_dataIni, m_dataFim;
+    QSqlRecord m_firma;
+    QString m_codigo;
+    FichaExtracto m_ficha;
+};
+
+void valores(const ListingFrame& f, int y, const Saldo& s)
+{
+    f.textAt(y, 100, FormataValor(s.debito));
+    f.textAt(y, 130, FormataValor(s.credito));
+    f.textAt(y, 160, FormataValor(s.saldo()));
+}
+
+// One partner's statement; false when the document ended on a failure.
+bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& inicio, const QDate& fim,
+              bool primeiro, bool* impresso)
+{
+    const DescricaoExtracto& d = descricaoExtracto(p);
+    const Consulta c = consultaExtracto(p, codigo);
+    ListingRows linhas(c.sql, c.binds);
+    *impresso = !linhas.isEmpty();
+    if (linhas.isEmpty())
+        return true;
+    f.parceiro(codigo);
+    if (primeiro)
+        f.cabecalho();
+    else if (!f.newPage())
+        return false;
+    f.setY(65);
+    const int data = linhas.column(QStringLiteral("data"));
+    const int tipo = linhas.column(QStringLiteral("tipo"));
+    const int numero = linhas.column(QStringLiteral("numero"));
+    const int afecta = linhas.column(QStringLiteral("afecta"));
+    const int total = linhas.column(QStringLiteral("totaldoc"));
+    const int obs = linhas.column(QStringLiteral("obs"));
+    const int descricao = linhas.column(QStringLiteral("descricao"));
+    const int comTipo = linhas.column(QStringLiteral("comTipo"));
+
+    Saldo somas;
+    bool anterior = false;
+    auto imprimeAnterior = [&] {
+        anterior = true;
+        f.textAt(60, 10, QStringLiteral("SALDO ANTERIOR ----->"));
+        valores(f, 60, somas);
+    };
+    Currency saldo;
+    while (linhas.next()) {
+        const QDate dia = dataBD(linhas.text(data));
+        if (!dia.isValid())
+            continue;
+        if (dia < inicio) {
+            if (!passaVB(p, linhas.text(tipo)))
+                somas += efeitoExtracto(linhas.text(afecta), Currency::fromDb(linhas.value(total)));
+            continue;
+        }
+        if (dia > fim)
+            break;
+        if (!anterior) {
+            imprimeAnterior();
+            saldo = somas.saldo();
+        }
+        // the page test comes before the type is looked at
+        if (!f.line())
+            return false;
+        if (passaVB(p, linhas.text(tipo)))
+            continue;
+        const QString a = linhas.text(afecta);
+        const QString desc = linhas.value(comTipo).toInt() ? linhas.text(descricao) : QStringLiteral("Inexistente");
+        // an empty field prints nothing
+        for (const auto& [x, t] : {std::pair{0, FormataData(linhas.text(data))}, {25, linhas.text(tipo)},
+                                   {35, desc.left(23)}, {80, linhas.text(numero)}})
+            if (!t.isEmpty())
+                f.text(x, t);
+        const Movimentos::DebitoCredito e = efeitoExtracto(a, Currency::fromDb(linhas.value(total)));
+        const QChar lado = a.isEmpty() ? QChar() : a.at(0);
+        if (lado == QLatin1Char('D') || lado == QLatin1Char('S'))
+            f.text(100, FormataValor(e.debito));
+        if (lado == QLatin1Char('C') || lado == QLatin1Char('S'))
+            f.text(130, FormataValor(e.credito));
+        somas += e;
+        saldo += e.debito - e.credito;
+        f.text(160, FormataValor(saldo));
+        if (d.comObs) {
+            f.textAt(f.y() + 4, 0, QStringLiteral("Obs:") + linhas.text(obs));
+            f.advance(8);
+        } else {
+            f.advance(4);
+        }
+    }
+    if (!anterior)
+        imprimeAnterior();
+    // on a paper shorter than the page the totals go under the header of a
+    // new page when they would pass its foot
+    if (f.breakDepth() < 265 && f.y() + 5 > sessao().LimitePagina) {
+        if (!f.newPage())
+            return false;
+        f.setY(65);
+    }
+    f.advance(2);
+    f.text(0, traco());
+    f.advance(5);
+    f.text(10, QStringLiteral("TOTAL DO EXTRATO ----->"));
+    valores(f, f.y(), somas);
+    return true;
+}
+
+// ------------------------------------------------------------ trial balances
+
+void cincoValores(const ListingFrame& f, int y, const SomasBalancete& s)
+{
+    f.textAt(y, 65, FormataValor(s.periodo.debito));
+    f.textAt(y, 90, FormataValor(s.periodo.credito));
+    f.textAt(y, 120, FormataValor(s.acumulado.debito));
+    f.textAt(y, 145, FormataValor(s.acumulado.credito));
+    f.textAt(y, 170, FormataValor(s.acumulado.saldo()));
+}
+
+// The pages of a trial balance: its own header, lines from y 80, the
+// running totals carried at the foot of a page to the head of the next.
+class FolhaBalancete : public ListingFrame {
+public:
+    FolhaBalancete(int destino, Parceiro p, const SelecaoBalancete& s) : ListingFrame(destino), m_p(p), m_s(s)
+    {
+        firstLine = 80;
+    }
+    SomasBalancete totais;
+
+    // The rule at LimitePagina - 13 and a line of the five figures 3 mm below.
+    void pe(const QString& texto, bool letra6) const
+    {
+        const int limite = sessao().LimitePagina;
+        letra(Courier, letra6 ? 6 : sessao().TamanhoLetra);
+        ImpLinha(destino(), limite - 13, 0, limite - 13, 190, 2);
+        textAt(limite - 10, 30, texto);
+        cincoValores(*this, limite - 10, totais);
+    }
+
+protected:
+    void header(int pagina) override
+    {
+        const DescricaoBalancete& d = descricaoBalancete(m_p);
+        letra(QStringLiteral("arial"), 14);
+        textAt(25, 57, d.titulo);
+        letra(QStringLiteral("arial"), 10);
+        textAt(30, 77, QStringLiteral("De ") + m_s.dataIni + QStringLiteral("  a  ") + m_s.dataFim);
+        letra(Courier, 10);
+        textAt(60, 0, QStringLiteral("Data de Emissão: ") + issueDateText(issued()));
+        textAt(60, 160, QStringLiteral("Página: ") + QString::number(pagina));
+        ImpLinha(destino(), 65, 0, 65, 190, 2);
+        letra(QStringLiteral("arial"), 10);
+        for (const auto& [x, t] : {std::pair{0, d.colunaNome}, {67, QStringLiteral("Per.Deb.")},
+                                   {94, QStringLiteral("Per.Cred")}, {121, QStringLiteral("Acum.Deb")},
+                                   {147, QStringLiteral("Acum.Cred")}, {178, QStringLiteral(" Saldo")}})
+            textAt(67, x, t);
+        ImpLinha(destino(), 72, 0, 72, 190, 2);
+        letra(Courier, 10);
+        if (pagina > 1) {
+            letra(Courier, 6);
+            textAt(76, 30, QStringLiteral(" Transporte..."));
+            cincoValores(*this, 76, totais);
+        }
+    }
+    void footer(bool ultima) override
+    {
+        if (!ultima)
+            pe(QStringLiteral(" a Transportar .."), true);
+    }
+
+private:
+    Parceiro m_p;
+    SelecaoBalancete m_s;
+};
+
+}
+
+void imprimeExtractos(Parceiro p, const QStringList& codigos, const QString& dataIni, const QString& dataFim)
+{
+    const int destino = PerguntaDestino(QStringLiteral("Imprimir"), QStringLiteral("Tipo de Listagem Pretendida ?"));
+    if (destino == 0)
+        return;
+    const QDate inicio = LeData(dataIni);
+    const QDate fim = LeData(dataFim);
+    try {
+        FolhaExtracto f(destino, p, dataIni, dataFim);
+        if (!f.begin())
+            return;
+        f.depth = profundidadePagina(sessao().LimitePagina);
+        bool primeiro = true;
+        for (const QString& codigo : codigos) {
+            bool impresso = false;
+            if (!extracto(f, p, codigo, inicio, fim, primeiro, &impresso))
+                return;
+            primeiro = primeiro && !impresso;
+        }
+        f.finish();
+    } catch (const Erro& e) {
+        // the frame, gone with the failure, dropped the unfinished document
+        MostraErro(e);
+    }
+}
+
+void imprimeBalancete(Parceiro p, const SelecaoBalancete& s)
+{
+    const DescricaoBalancete& d = descricaoBalancete(p);
+    const int destino = PerguntaDestino(d.pergunta, QStringLiteral("Tipo de Impressão Pretendida"),
+                                        QStringLiteral("&Ecran"), QStringLiteral("&Impressora"));
+    if (destino == 0)
+        return;
+    const Consulta c = consultaBalancete(p, s);
+    try {
+        ListingRows linhas(c.sql, c.binds);
+        if (linhas.isEmpty()) {
+            MsgBox(QStringLiteral("Não existem Registos nestas Condições !"));
+            return;
+        }
+        FolhaBalancete f(destino, p, s);
+        if (!f.begin())
+            return;
+        f.depth = sessao().LimitePagina - 13;
+        const int codigo = linhas.column(QStringLiteral("codigo"));
+        const int nome = linhas.column(QStringLiteral("nome"));
+        const int data = linhas.column(QStringLiteral("data"));
+        const int afecta = linhas.column(QStringLiteral("afecta"));
+        const int total = linhas.column(QStringLiteral("totaldoc"));
+        const int movimento = linhas.column(QStringLiteral("movimento"));
+        CalcSaldos calc(LeData(s.dataIni), LeData(s.dataFim));
+        QString actual, nomeActual;
+        bool comMovimentos = false;
+        // the line of the partner just walked, when it has movements
+        auto linha = [&] {
+            if (!comMovimentos)
+                return true;
+            if (!f.line())
+                return false;
+            f.totais += calc.somas();
+            letra(QStringLiteral("Arial"), 6);
+            f.text(0, actual);
+            f.text(10, nomeActual.left(30));
+            letra(Courier, 6);
+            cincoValores(f, f.y(), calc.somas());
+            f.advance(4);
+            return true;
+        };
+        bool primeiro = true;
+        while (linhas.next()) {
+            const QString cod = linhas.text(codigo);
+            if (primeiro || cod != actual) {
+                if (!linha())
+                    return;
+                primeiro = false;
+                actual = cod;
+                nomeActual = linhas.text(nome);
+                comMovimentos = false;
+                calc.limpa();
+            }
+            if (linhas.value(movimento).toInt()) {
+                comMovimentos = true;
+                calc.soma(linhas.text(data), linhas.text(afecta), Currency::fromDb(linhas.value(total)));
+            }
+        }
+        if (!linha())
+            return;
+        f.pe(QStringLiteral(" TOTAIS .."), d.totaisEm6);
+        f.finish();
+    } catch (const Erro& e) {
+        MostraErro(e);
+    }
+}
+
+}

@@ -1,0 +1,128 @@
+// How a movement counts in the account statements and in the trial balances,
+// the trial balance's selection and its partner sums, on a temporary database,
+// without windows.
+#include "platform/Db.h"
+#include "reports/partners/ContasParceiros.h"
+#include "support/Fixtures.h"
+
+#include <QSqlQuery>
+
+using namespace RelParceiros;
+
+namespace {
+
+Currency c(double v) { return Currency::fromDouble(v); }
+
+TEST(EfeitoContasTest, EachEffectCodeInTheStatementAndInTheTrialBalance)
+{
+    struct Caso {
+        const char* afecta;
+        double debitoExtracto, creditoExtracto, debitoBalancete, creditoBalancete;
+    };
+    const Caso casos[] = {
+        {"D+", 10, 0, 10, 0},   {"D-", -10, 0, -10, 0}, {"C+", 0, 10, 0, 10}, {"C-", 0, -10, 0, -10},
+        {"S+", 10, 10, 10, 10}, {"S-", -10, -10, -10, -10}, {"NA", 0, 0, 0, 0},
+        // a sign that is neither: the statement reads it as "-", the trial balance counts nothing
+        {"D?", -10, 0, 0, 0},   {"D", -10, 0, 0, 0},    {"", 0, 0, 0, 0},
+    };
+    for (const Caso& k : casos) {
+        const auto e = efeitoExtracto(k.afecta, c(10));
+        EXPECT_EQ(e.debito, c(k.debitoExtracto)) << k.afecta;
+        EXPECT_EQ(e.credito, c(k.creditoExtracto)) << k.afecta;
+        const auto b = efeitoBalancete(k.afecta, c(10));
+        EXPECT_EQ(b.debito, c(k.debitoBalancete)) << k.afecta;
+        EXPECT_EQ(b.credito, c(k.creditoBalancete)) << k.afecta;
+    }
+}
+
+TEST(CalcSaldosTest, PeriodAndAccumulatedSumsUpToTheEndDate)
+{
+    struct Mov {
+        const char* data;
+        const char* afecta;
+        double total;
+    };
+    struct Caso {
+        const char* nome;
+        QDate inicio, fim;
+        QList<Mov> movs;
+        double pDeb, pCred, aDeb, aCred;
+    };
+    const QDate ini(2009, 6, 1), fim(2009, 6, 30);
+    const Caso casos[] = {
+        {"after the end counts nowhere", ini, fim, {{"2009-07-01", "D+", 5}}, 0, 0, 0, 0},
+        {"both ends in the period", ini, fim, {{"2009-06-01", "D+", 5}, {"2009-06-30", "C+", 2}}, 5, 2, 5, 2},
+        {"before the start only accumulated", ini, fim, {{"2009-05-31", "D+", 5}}, 0, 0, 5, 0},
+        {"start after the end", QDate(2009, 7, 1), fim, {{"2009-06-10", "D+", 5}}, 0, 0, 5, 0},
+        {"S+ both sides, C- lowers credits", ini, fim, {{"2009-06-02", "S+", 100}, {"2009-06-03", "C-", 30}}, 100, 70,
+         100, 70},
+        {"no date, no code, NA", ini, fim, {{"", "D+", 5}, {"2009-06-02", "", 5}, {"2009-06-02", "NA", 5}}, 0, 0, 0, 0},
+    };
+    for (const Caso& k : casos) {
+        CalcSaldos s(k.inicio, k.fim);
+        for (const Mov& m : k.movs)
+            s.soma(m.data, m.afecta, c(m.total));
+        EXPECT_EQ(s.somas().periodo.debito, c(k.pDeb)) << k.nome;
+        EXPECT_EQ(s.somas().periodo.credito, c(k.pCred)) << k.nome;
+        EXPECT_EQ(s.somas().acumulado.debito, c(k.aDeb)) << k.nome;
+        EXPECT_EQ(s.somas().acumulado.credito, c(k.aCred)) << k.nome;
+    }
+}
+
+class ConsultaBalanceteTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        db().exec("insert into clientes (codigo, nome, situacao) values ('00000000', 'NINGUEM', 'A'), "
+                  "('00000001', 'ZE', 'A'), ('00000002', 'ANA', 'B'), ('00000003', 'RUI', 'A')");
+        db().exec("insert into fornecedor (codigo, nome, situacao) values ('00000001', 'FOTO', 'A')");
+        for (const char* t : {"movcli", "movfor"}) {
+            const QString campo = QString(t) == "movcli" ? "cliente" : "fornecedor";
+            db().exec(QStringLiteral("insert into %1 (%2, data, tipo, numero, afecta, totaldoc) values "
+                                     "('00000000', '2009-06-01', 'FT', '1', 'D+', 1), "
+                                     "('00000001', '2009-06-01', 'VB', '2', 'D+', 4), "
+                                     "('00000002', '2009-06-01', 'FT', '3', 'D+', 8), "
+                                     "('00000002', '2009-06-02', 'vb ', '4', 'D+', 16)")
+                          .arg(t, campo));
+        }
+    }
+    // "codigo:number of movements" a partner, in the query's order.
+    QStringList linhas(Parceiro p, const SelecaoBalancete& s)
+    {
+        const Consulta q = consultaBalancete(p, s);
+        QSqlQuery r = db().exec(q.sql, q.binds);
+        QStringList out;
+        while (db().next(r)) {
+            const QString cod = r.value("codigo").toString();
+            if (out.isEmpty() || !out.last().startsWith(cod))
+                out << cod + ":0";
+            if (r.value("movimento").toInt())
+                out.last() = cod + ":" + QString::number(out.last().section(':', 1).toInt() + 1);
+        }
+        return out;
+    }
+};
+
+TEST_F(ConsultaBalanceteTest, SelectsPartnersWithTheirMovementsCustomersWithoutVB)
+{
+    SelecaoBalancete s;
+    EXPECT_EQ(linhas(Parceiro::Cliente, s), (QStringList{"00000001:0", "00000002:1", "00000003:0"}));
+    s.porNome = true;
+    EXPECT_EQ(linhas(Parceiro::Cliente, s), (QStringList{"00000002:1", "00000003:0", "00000001:0"}));
+    // the supplier's "VB" documents count
+    EXPECT_EQ(linhas(Parceiro::Fornecedor, s), (QStringList{"00000001:1"}));
+
+    s.todasSituacoes = false;
+    s.situacao = "A";
+    EXPECT_EQ(linhas(Parceiro::Cliente, s), (QStringList{"00000003:0", "00000001:0"}));
+    s.todos = false;
+    s.codigo = "00000003";
+    EXPECT_EQ(linhas(Parceiro::Cliente, s), QStringList{"00000003:0"});
+    // a blank code, or one with a quote, selects nobody
+    for (const char* codigo : {"", "' or ''='"}) {
+        s.codigo = codigo;
+        EXPECT_TRUE(linhas(Parceiro::Cliente, s).isEmpty()) << codigo;
+    }
+}
+
+}
