@@ -36,6 +36,9 @@ function(lumora_test name)
   else()
     target_link_libraries(test_${name} PRIVATE lumora_testsupport ${ARG_LIBS})
   endif()
+  # Test programs are compiled at a lower level: they build far faster and
+  # run about as fast.
+  target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
