@@ -389,7 +389,8 @@ TEST_P(CadaMembro, AnAccessKeyOfAButtonDisabledWhileChangingTypesNothingIntoTheD
     QTest::keyClick(foco(), Qt::Key_A, Qt::AltModifier);
     EXPECT_EVENTUALLY(w->estado() == Estado::Alterar);
     ASSERT_EQ(foco(), w->Descricao);
-    EXPECT_EQ(w->Descricao->selectedText(), "ARMAZEM");
+    // the text is selected once the focus change has settled
+    EXPECT_EVENTUALLY(w->Descricao->selectedText() == "ARMAZEM");
     // Novo and Eliminar wait for the change to end
     QTest::keyClick(foco(), Qt::Key_N, Qt::AltModifier);
     QTest::keyClick(foco(), Qt::Key_E, Qt::AltModifier);
