@@ -204,8 +204,9 @@ TEST(VendasDiaCasos, WhatTheWalkSumsAndTheRefillMoves)
             movidos << q.value(0).toString() + " " + q.value(1).toString();
         EXPECT_EQ(movidos, c.movidos);
         EXPECT_EQ(db().scalar("select count(*) from movpro where tipo = 'TP-'").toInt(), c.movidos.size());
-        if (c.estado != Estado::Feita)
+        if (c.estado != Estado::Feita) {
             EXPECT_TRUE(r.numero.isEmpty());
+        }
     }
 }
 
