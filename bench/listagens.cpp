@@ -2,7 +2,9 @@
 // name order, beside the bare query that feeds it stepped to its end. The
 // listing's read is its one copy of the rows: other stations' commits wait
 // only that long, so its time is printed too. Then the sales listings over a
-// 1,000,000-line movement table, each beside its query stepped bare.
+// 1,000,000-line movement table, each beside its query stepped bare; and the
+// day's sold quantities of a date of 5,000 sale lines over 1,000 products
+// added to it, with the shop refill of that date.
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -13,6 +15,7 @@
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "reports/stock/ImprimeVendas.h"
+#include "reports/stock/VendasDia.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -125,6 +128,42 @@ void criaMovimentos()
     tx.commit();
 }
 
+// A day of 5,000 sale lines over 1,000 products, after the last day of lines.
+const QString DiaVendas = QStringLiteral("2027-12-01");
+void criaDiaDeVendas()
+{
+    Transaction tx;
+    for (int i = 0; i < 5000; ++i)
+        db().exec(QStringLiteral("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, armazem, "
+                                 "afecta) values (?, 'VD', ?, ?, ?, ?, ?, '001', 'S+')"),
+                  {DiaVendas, QString::number(90000 + i / 5).rightJustified(10, QLatin1Char('0')),
+                   QString::number((i * 13) % 1000 + 1).rightJustified(15, QLatin1Char('0')),
+                   QStringLiteral("ARTIGO %1").arg(i % 1000), QString::number(i % 500 + 1).rightJustified(8, QLatin1Char('0')),
+                   double(i % 3 + 1)});
+    tx.commit();
+}
+
+void medeReposicao(const QString& volume)
+{
+    const QString texto = QStringLiteral("01-12-2027");
+    ListagemVendasDia l{texto, QStringLiteral("002"), QStringLiteral("001"), QStringLiteral("ARMAZEM"),
+                        QStringLiteral("LOJA")};
+    medeListagem("day's sold quantities, 5,000 lines", consultaVendasDia(DiaVendas, l.armazemO, l.armazemD),
+                 [&] { imprimeVendasDia(l); }, volume);
+    // The refill holds the write turn from its first read to its commit.
+    const double walk = mediana([&] { (void)vendasDia(DiaVendas, l.armazemO); });
+    QElapsedTimer t;
+    t.start();
+    const Reposicao r = TransfereVendas(DiaVendas, l.armazemO, l.armazemD);
+    const double reposicao = t.nsecsElapsed() / 1e6;
+    const int linhas = db().scalar(QStringLiteral("select count(*) from movpro where data = ? and tipo like 'TP%'"),
+                                   {DiaVendas}).toInt();
+    std::printf("shop refill of that date (%s, number %s)\n", qPrintable(textoReposicao(r)), qPrintable(r.numero));
+    std::printf("  the walk read whole:             %9.1f ms\n", walk);
+    std::printf("  refill, write turn held:         %9.1f ms  (%d lines written)\n", reposicao, linhas);
+    std::printf("  ratio refill / walk:             %9.2f\n", reposicao / walk);
+}
+
 void mede(const char* ordem, bool porNome)
 {
     SelecaoProdutos s;
@@ -194,6 +233,8 @@ int main(int argc, char** argv)
     medeListagem("sales by movement, a year, one customer", consultaVendas(vendas),
                [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
                  Linhas);
+    criaDiaDeVendas();
+    medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
     Db::closeMain();

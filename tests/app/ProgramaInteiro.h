@@ -41,6 +41,7 @@ inline const Item Itens[] = {
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
     {"mnuImpEncMold", "WLisEncBag"},
     {"d0305", "WLisDivStk"},
+    {"d05", "WLisVendProd"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

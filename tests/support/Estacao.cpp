@@ -13,6 +13,9 @@
 //   lumora_estacao <pasta> segura <ms> [espera ms]
 //     Takes the write turn, prints "segura", holds it `ms`, lets it go with
 //     nothing stored.
+//   lumora_estacao <pasta> escreve <ms> <sql> [espera ms]
+//     Takes the write turn, runs `sql`, prints "segura", holds the turn `ms`
+//     and commits: a posting that another station meets half done.
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "stock/HistPmc.h"
@@ -86,6 +89,17 @@ int segura(const QStringList& a)
     return 0;
 }
 
+int escreve(const QStringList& a)
+{
+    Transaction tx;
+    db().exec(a.value(1));
+    std::printf("segura\n");
+    std::fflush(stdout);
+    QThread::msleep(a.value(0).toULong());
+    tx.commit();
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -93,16 +107,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura ...\n");
+        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve ...\n");
         return 2;
     }
     const QString modo = a.at(2);
-    const int posEspera = modo == QLatin1String("lanca") ? 8 : 4;
+    const int posEspera = modo == QLatin1String("lanca") ? 8 : modo == QLatin1String("escreve") ? 5 : 4;
     if (a.size() > posEspera)
         FilaEscrita::defineEspera(a.at(posEspera).toInt());
     try {
         Db::openMain(a.at(1));
-        const int rc = modo == QLatin1String("lanca") ? lanca(a.mid(3)) : segura(a.mid(3));
+        const int rc = modo == QLatin1String("lanca")     ? lanca(a.mid(3))
+                       : modo == QLatin1String("escreve") ? escreve(a.mid(3))
+                                                          : segura(a.mid(3));
         Db::closeMain();
         return rc;
     } catch (const Erro& e) {

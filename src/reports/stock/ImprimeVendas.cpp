@@ -7,6 +7,9 @@
 #include "report/FormataValor.h"
 #include "reports/cash/DiarioCaixa.h"
 #include "reports/partners/FolhaParceiros.h"
+#include "reports/stock/VendasDia.h"
+
+#include <cmath>
 
 namespace RelStock {
 
@@ -174,6 +177,74 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
         f.totais(f.y(), 130, f.y() + 4, QStringLiteral("Total......."));
         f.finish();
     });
+}
+
+}
+
+namespace RelStock {
+
+namespace {
+// A stock of the day's listing: made whole, a half to the even neighbour.
+QString stockInteiro(double s) { return TextoStock(std::nearbyint(s) + 0.0); }
+}
+
+FimListagem imprimeVendasDia(const ListagemVendasDia& l)
+{
+    FimListagem fim = FimListagem::Feita;
+    RelParceiros::imprimeListagem([&](int destino) {
+        const QString dataBD = FormataDataBD(l.data);
+        if (dataBD.isEmpty()) {
+            MsgBox(QStringLiteral("Data Inválida !"));
+            fim = FimListagem::DataRecusada;
+            return;
+        }
+        const MovimentosDia m = movimentosDia(dataBD);
+        if (m != MovimentosDia::Existem) {
+            MsgBox(textoMovimentosDia(m));
+            fim = FimListagem::DataRecusada;
+            return;
+        }
+        const Consulta c = consultaVendasDia(dataBD, l.armazemO, l.armazemD);
+        ListingRows linhas(c.sql, c.binds);
+        FolhaParceiros folha(destino, QStringLiteral("Listagem de Vendas (Quantidade)"), 48,
+                             {{5, QStringLiteral("Codigo")},
+                              {44, QStringLiteral("Descrição")},
+                              {125, QStringLiteral("Quant")},
+                              {150, QStringLiteral("Ex.") + l.descricaoO},
+                              {180, QStringLiteral("Ex.") + l.descricaoD}});
+        folha.selecao = QStringLiteral(" De : ") + l.data;
+        folha.xSelecao = 65;
+        folha.letraCabecalho = 10;
+        sessao().TamanhoLetra = 10;
+        if (!folha.comeca())
+            return;
+        // 21 lines a page, whatever the paper
+        folha.depth = 132;
+        const int produto = linhas.column(QStringLiteral("produto"));
+        const int nomep = linhas.column(QStringLiteral("nomep"));
+        const int quant = linhas.column(QStringLiteral("quant"));
+        const int origem = linhas.column(QStringLiteral("origem"));
+        const int destinoLoja = linhas.column(QStringLiteral("destino"));
+        while (linhas.next()) {
+            // the page is decided before the product's quantity is looked at
+            if (!folha.line())
+                return;
+            const double q = linhas.value(quant).toDouble();
+            if (q <= 0)
+                continue;
+            sessao().TamanhoLetra = 10;
+            folha.text(5, linhas.text(produto));
+            sessao().TamanhoLetra = 8;
+            folha.text(44, linhas.text(nomep));
+            sessao().TamanhoLetra = 10;
+            folha.text(125, TextoSimples(q));
+            folha.text(150, stockInteiro(linhas.value(origem).toDouble()));
+            folha.text(180, stockInteiro(linhas.value(destinoLoja).toDouble()));
+            folha.advance();
+        }
+        folha.finish();
+    });
+    return fim;
 }
 
 }

@@ -3,6 +3,7 @@
 #include "common/Janelas.h"
 #include "reports/stock/WLisDivStk.h"
 #include "reports/stock/WLisPro.h"
+#include "reports/stock/WLisVendProd.h"
 #include "reports/stock/WMapaInv.h"
 
 void registaJanelasRelStock()
@@ -11,5 +12,6 @@ void registaJanelasRelStock()
     Janelas::regista(QStringLiteral("d0301"), Modo::NaoModal, [] { return new RelStock::WLisPro; });
     Janelas::regista(QStringLiteral("d0302"), Modo::NaoModal, [] { return new RelStock::WMapaInv; });
     Janelas::regista(QStringLiteral("d0305"), Modo::NaoModal, [] { return new RelStock::WLisDivStk; });
+    Janelas::regista(QStringLiteral("d05"), Modo::NaoModal, [] { return new RelStock::WLisVendProd; });
     Janelas::regista(QStringLiteral("d0308"), Modo::NaoModal, [] { return new RelStock::WLisZero; });
 }
