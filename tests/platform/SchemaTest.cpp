@@ -62,7 +62,8 @@ const QList<TabelaEsperada>& esperadas()
          "produto:T fornecedor:T quant:R tipoproduto:T data:T pmc:R tipofact:T numfact:T destnum:I",
          {{"histpmc_data", "data", false}}},
         {DbFile::Principal, "transabal", "produto:T armazem:T AQuantE:R AQuantS:R PQuantE:R PQuantS:R",
-         {{"transabal_P_A", "produto armazem", true}}},
+         {{"transabal_P_A", "produto armazem", true}},
+         true},
         // customers and suppliers
         {DbFile::Principal, "fam_cliente", "COD_FAM:T DES_FAM:T",
          {{"famcli_c", "COD_FAM", true}, {"FAMCLI_N", "DES_FAM", false}}},

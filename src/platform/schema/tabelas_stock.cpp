@@ -35,9 +35,11 @@ QList<Tabela> tabelasStock()
     // the supplier settlement reads a date range of the whole history
     histpmc.indices = {{QStringLiteral("histpmc_data"), {QStringLiteral("data")}, false}};
 
-    // Period stock balance: the result of the last rebuild, one row per
-    // product and warehouse; a new row starts with its four quantities at 0.
+    // Period stock balance: the result of the connection's last rebuild, one
+    // row per product and warehouse; a new row starts with its four
+    // quantities at 0. Each station rebuilds and reads its own.
     Tabela transabal;
+    transabal.temporaria = true;
     transabal.nome = QStringLiteral("transabal");
     transabal.campos = {texto(QStringLiteral("produto"), 15, true),
                         texto(QStringLiteral("armazem"), 3, true),

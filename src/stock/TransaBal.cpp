@@ -1,0 +1,379 @@
+#include "stock/TransaBal.h"
+
+#include "platform/Currency.h"
+#include "platform/Db.h"
+#include "platform/Erro.h"
+#include "platform/Sql.h"
+#include "stock/Configura.h"
+#include "stock/Stock.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QSqlQuery>
+
+namespace {
+QPair<QString, QString> chave(const QString& produto, const QString& armazem)
+{
+    return {produto.toUpper(), armazem.toUpper()};
+}
+}
+
+LinhaTransaBal& MapaTransaBal::linha(const QString& produto, const QString& armazem)
+{
+    auto i = m_linhas.find(chave(produto, armazem));
+    if (i == m_linhas.end()) {
+        LinhaTransaBal l;
+        l.produto = produto;
+        l.armazem = armazem;
+        i = m_linhas.insert(chave(produto, armazem), l);
+    }
+    return *i;
+}
+
+const LinhaTransaBal* MapaTransaBal::procura(const QString& produto, const QString& armazem) const
+{
+    auto i = m_linhas.constFind(chave(produto, armazem));
+    return i == m_linhas.cend() ? nullptr : &*i;
+}
+
+void AcumulaTransaBal(MapaTransaBal& transabal, const QString& data, const QString& dataIni, const QString& dataFim,
+                      double quant, const QString& armazem, const QString& produto, const QString& afecta)
+{
+    if (data > dataFim)
+        return;
+    LinhaTransaBal& l = transabal.linha(produto, armazem);
+    const EfeitoStock e = EfeitoStockDe(afecta);
+    if (e.lado == EfeitoStock::Lado::Nenhum)
+        return;
+    const double q = e.sinal * quant;
+    const bool periodo = !(data < dataIni);
+    if (e.lado == EfeitoStock::Lado::Entradas) {
+        l.AQuantE += q;
+        if (periodo)
+            l.PQuantE += q;
+    } else {
+        l.AQuantS += q;
+        if (periodo)
+            l.PQuantS += q;
+    }
+}
+
+namespace {
+
+const QString Entrada = QStringLiteral("E+");
+const QString Saida = QStringLiteral("S+");
+
+// A value a booking needs: missing, the rebuild fails rather than count it as
+// nothing.
+QVariant exigido(const QVariant& v, const char* campo)
+{
+    if (v.isNull())
+        throw Erro(ErrNo::CampoNulo,
+                   descricaoErro(ErrNo::CampoNulo) + QStringLiteral(" (%1)").arg(QLatin1String(campo)));
+    return v;
+}
+
+double quantidade(const QVariant& v, const char* campo)
+{
+    bool ok = false;
+    const double q = exigido(v, campo).toDouble(&ok);
+    if (!ok)
+        throw Erro(ErrNo::TipoIncompativel,
+                   descricaoErro(ErrNo::TipoIncompativel) + QStringLiteral(" (%1)").arg(QLatin1String(campo)));
+    return q;
+}
+
+QString texto(const QVariant& v, const char* campo) { return exigido(v, campo).toString(); }
+
+bool marcado(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
+
+// A component of something (a composite product, a kit line, a frame
+// configuration) with its quantity as stored.
+struct Parte {
+    QString produto;
+    QVariant quant;
+};
+using Partes = QList<Parte>;
+
+// The progress text, shown at the first row of a pass and then at most every
+// 100 ms; a pass's last text is shown when it ends.
+class Aviso {
+public:
+    explicit Aviso(const std::function<void(const QString&)>& f) : m_f(f) { m_t.start(); }
+    bool ligado() const { return bool(m_f); }
+    void operator()(const QString& s)
+    {
+        if (m_novoPasso || m_t.elapsed() >= 100) {
+            mostra(s);
+            m_novoPasso = false;
+        } else {
+            m_pendente = s;
+        }
+    }
+    void fimPasso()
+    {
+        if (!m_pendente.isNull())
+            mostra(m_pendente);
+        m_novoPasso = true;
+    }
+
+private:
+    void mostra(const QString& s)
+    {
+        m_f(s);
+        m_pendente = QString();
+        m_t.restart();
+    }
+    const std::function<void(const QString&)>& m_f;
+    QElapsedTimer m_t;
+    QString m_pendente;
+    bool m_novoPasso = true;
+};
+
+class Ocupado {
+public:
+    explicit Ocupado(const std::function<void(bool)>& f) : m_f(f)
+    {
+        if (m_f)
+            m_f(true);
+    }
+    ~Ocupado()
+    {
+        if (m_f)
+            m_f(false);
+    }
+    Ocupado(const Ocupado&) = delete;
+    Ocupado& operator=(const Ocupado&) = delete;
+
+private:
+    const std::function<void(bool)>& m_f;
+};
+
+// The rows of `sql` as parts grouped under the key its first column gives.
+template <class Chave, class FazChave>
+QHash<Chave, Partes> leMapa(const QString& sql, int colProduto, int colQuant, FazChave fazChave)
+{
+    QHash<Chave, Partes> m;
+    QSqlQuery q = db().exec(sql);
+    while (db().next(q))
+        m[fazChave(q)].append({q.value(colProduto).toString(), q.value(colQuant)});
+    return m;
+}
+
+class Reconstrucao {
+public:
+    Reconstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& p)
+        : m_ini(dataIni), m_fim(dataFim), m_aviso(p.texto)
+    {
+    }
+
+    void le(TemposTransaBal& t)
+    {
+        QElapsedTimer r;
+        r.start();
+        const Currency agrava = Configura::moeda(QStringLiteral("agravapmold"));
+        m_factor = (Currency::fromInt(1) + Currency::fromDouble(agrava.toDouble() / 100)).toDouble();
+        m_moldarma = Configura::texto(QStringLiteral("moldarma"));
+        m_envarma = Configura::texto(QStringLiteral("envarma"));
+        passo1();
+        t.passo[0] = r.restart();
+        passo2();
+        t.passo[1] = r.restart();
+        passo3();
+        t.passo[2] = r.restart();
+        passo4();
+        t.passo[3] = r.restart();
+    }
+
+    const MapaTransaBal& linhas() const { return m_mapa; }
+
+private:
+    void book(const QVariant& data, double quant, const QString& armazem, const QString& produto,
+              const QString& afecta)
+    {
+        AcumulaTransaBal(m_mapa, texto(data, "data"), m_ini, m_fim, quant, armazem, produto, afecta);
+    }
+
+    // Each component of a composite product as `afecta` of `quant` × its own quantity.
+    void componentes(const QString& produto, const QVariant& quant, const QVariant& data,
+                     const QString& armazem, const QString& afecta, const char* campoQuant)
+    {
+        auto i = m_composicao.constFind(produto.toUpper());
+        if (i == m_composicao.cend())
+            return;
+        const double q = quantidade(quant, campoQuant);
+        for (const Parte& c : *i)
+            book(data, q * quantidade(c.quant, "composicao.quantref"), armazem, c.produto, afecta);
+    }
+
+    void passo1()
+    {
+        m_composicao = leMapa<QString>(QStringLiteral("select produtobase, produtoref, quantref from composicao"), 1, 2,
+                                       [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
+        QSqlQuery q = db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro"));
+        while (db().next(q)) {
+            const QString produto = q.value(0).toString();
+            if (m_aviso.ligado())
+                m_aviso(QStringLiteral("Passo 1 : ") + produto);
+            if (!m_composicao.contains(produto.toUpper()))
+                continue;
+            componentes(produto, q.value(1), q.value(4), texto(q.value(3), "movpro.armazem"), q.value(2).toString(),
+                        "movpro.quant");
+        }
+        m_aviso.fimPasso();
+    }
+
+    void passo2()
+    {
+        const QHash<QPair<QString, qint64>, Partes> kits = leMapa<QPair<QString, qint64>>(
+            QStringLiteral("select envelope, envreco, produto, quant from envlinkit"), 2, 3,
+            [](const QSqlQuery& q) { return qMakePair(q.value(0).toString(), q.value(1).toLongLong()); });
+        QSqlQuery q = db().exec(
+            QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes"));
+        const QString E = QStringLiteral("E"), G = QStringLiteral("G");
+        while (db().next(q)) {
+            const QString numero = q.value(3).toString();
+            if (m_aviso.ligado())
+                m_aviso(QStringLiteral("Passo 2 : ") + numero);
+            const bool facturado = marcado(q.value(4));
+            const QVariant data = q.value(5);
+            if (marcado(q.value(7))) {
+                if (!facturado)
+                    continue;
+                auto k = kits.constFind({numero, q.value(2).toLongLong()});
+                if (k == kits.cend())
+                    continue;
+                const double quant = quantidade(q.value(1), "envelopes.quant");
+                for (const Parte& p : *k)
+                    book(data, quant * quantidade(p.quant, "envlinkit.quant"), m_envarma, p.produto, Saida);
+                continue;
+            }
+            componentes(q.value(0).toString(), q.value(1), data, m_envarma, Saida, "envelopes.quant");
+            QString origem = q.value(6).toString();
+            if (origem.isEmpty())
+                origem = E;
+            if (origem == E) {
+                const QString produto = texto(q.value(0), "envelopes.produto");
+                const double quant = quantidade(q.value(1), "envelopes.quant");
+                book(data, quant, m_envarma, produto, Entrada);
+                if (facturado)
+                    book(data, quant, m_envarma, produto, Saida);
+            } else if (origem == G && !facturado) {
+                book(data, quantidade(q.value(1), "envelopes.quant"), m_envarma, texto(q.value(0), "envelopes.produto"),
+                     Saida);
+            }
+        }
+        m_aviso.fimPasso();
+    }
+
+    void passo3()
+    {
+        const QHash<QString, Partes> configuracoes = leMapa<QString>(
+            QStringLiteral("select tabdiv, produto, quant from tabdivlinmold"), 1, 2,
+            [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
+        {
+            QSqlQuery o = db().exec(QStringLiteral("select numero, data, situacao, prodfabric from molduras"));
+            while (db().next(o)) {
+                m_datas.insert(o.value(0).toLongLong(), o.value(1));
+                if (o.value(2).toString() == QLatin1String("F"))
+                    m_fabrico.append({o.value(3), o.value(1)});
+            }
+        }
+        QSqlQuery q = db().exec(QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin"));
+        while (db().next(q)) {
+            const QString produto = q.value(1).toString();
+            if (m_aviso.ligado())
+                m_aviso(QStringLiteral("Passo 3 : ") + produto);
+            // a line whose order is gone has no date to be counted by
+            auto d = m_datas.constFind(q.value(0).toLongLong());
+            if (q.value(0).isNull() || d == m_datas.cend())
+                continue;
+            if (marcado(q.value(4))) {
+                auto c = configuracoes.constFind(produto.toUpper());
+                if (c == configuracoes.cend())
+                    continue;
+                for (const Parte& p : *c)
+                    book(*d, quantidade(p.quant, "tabdivlinmold.quant"), m_moldarma, p.produto, Saida);
+                continue;
+            }
+            const QString tipocalc = q.value(2).toString();
+            if (tipocalc == QLatin1String("A") || tipocalc == QLatin1String("C") || tipocalc == QLatin1String("U"))
+                texto(q.value(1), "moldlin.produto");
+            if (tipocalc == QLatin1String("A"))
+                book(*d, quantidade(q.value(3), "moldlin.quant"), m_moldarma, produto, Saida);
+            else if (tipocalc == QLatin1String("C"))
+                book(*d, quantidade(q.value(3), "moldlin.quant") * m_factor, m_moldarma, produto, Saida);
+            else if (tipocalc == QLatin1String("U"))
+                book(*d, 1, m_moldarma, produto, Saida);
+        }
+        m_aviso.fimPasso();
+    }
+
+    void passo4()
+    {
+        for (const Fabrico& f : m_fabrico)
+            book(f.data, 1, m_moldarma, texto(f.produto, "molduras.prodfabric"), Entrada);
+    }
+
+    struct Fabrico {
+        QVariant produto;
+        QVariant data;
+    };
+
+    QString m_ini, m_fim;
+    Aviso m_aviso;
+    double m_factor = 1;
+    QString m_moldarma, m_envarma;
+    QHash<QString, Partes> m_composicao;
+    QHash<qint64, QVariant> m_datas;  // order number -> its date
+    QList<Fabrico> m_fabrico;         // the orders made for stock
+    MapaTransaBal m_mapa;
+};
+
+void substitui(const MapaTransaBal& m)
+{
+    Transaction tx(db(), Transaction::Alcance::Temporarias);
+    db().exec(QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transabal"))));
+    if (m.size() > 0) {
+        QList<QVariantList> cols(6);
+        for (QVariantList& c : cols)
+            c.reserve(m.size());
+        for (const LinhaTransaBal& l : m.linhas()) {
+            cols[0] << l.produto;
+            cols[1] << l.armazem;
+            cols[2] << l.AQuantE;
+            cols[3] << l.AQuantS;
+            cols[4] << l.PQuantE;
+            cols[5] << l.PQuantS;
+        }
+        db().execLote(QStringLiteral("insert into %1 (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) "
+                                     "values (?, ?, ?, ?, ?, ?)")
+                          .arg(Sql::nome(QStringLiteral("transabal"))),
+                      cols);
+    }
+    tx.commit();
+}
+
+}
+
+void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
+                      TemposTransaBal* tempos)
+{
+    Ocupado ocupado(progresso.ocupado);
+    TemposTransaBal t;
+    Reconstrucao r(dataIni, dataFim, progresso);
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        // every source read in one snapshot: a posting that another station
+        // commits meanwhile is wholly in or wholly out
+        Transaction leitura(db(), Transaction::Alcance::Temporarias);
+        r.le(t);
+        leitura.commit();
+    }
+    t.leitura = relogio.restart();
+    substitui(r.linhas());
+    t.escrita = relogio.elapsed();
+    if (tempos)
+        *tempos = t;
+}

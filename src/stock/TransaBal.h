@@ -1,0 +1,74 @@
+#pragma once
+// The period stock balance: the work table `transabal` rebuilt with, per
+// product and warehouse, the quantities that entered and went out within a
+// period and up to its end, as far as they follow from records other than the
+// stock movement lines themselves (components of composite products on
+// movement lines, envelope lines and their kit parts, frame order lines, frames
+// made for stock). The stock trial balance and the movement reduction add its
+// columns to their own sums over `movpro`.
+//
+// `transabal` is a work table of the connection: each station rebuilds and
+// reads its own, so one station's rebuild never changes what another reads,
+// and the rebuild takes no write lock on the shop's files.
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+// The four quantities of one product and warehouse.
+struct LinhaTransaBal {
+    QString produto;  // the codes as first met
+    QString armazem;
+    double AQuantE = 0;  // entries dated up to the end date
+    double AQuantS = 0;  // exits dated up to the end date
+    double PQuantE = 0;  // entries dated within the period, both ends included
+    double PQuantS = 0;  // exits dated within the period
+};
+
+// The rows of a rebuild as they are gathered, one per product and warehouse.
+// Codes are matched without regard to letter case, as the table's index
+// matches them.
+class MapaTransaBal {
+public:
+    LinhaTransaBal& linha(const QString& produto, const QString& armazem);
+    const LinhaTransaBal* procura(const QString& produto, const QString& armazem) const;
+    const QHash<QPair<QString, QString>, LinhaTransaBal>& linhas() const { return m_linhas; }
+    int size() const { return int(m_linhas.size()); }
+
+private:
+    QHash<QPair<QString, QString>, LinhaTransaBal> m_linhas;
+};
+
+// Books one derived movement. A date after `dataFim` books nothing and adds no
+// row; otherwise the row of (`produto`, `armazem`) is created with four zeros
+// when missing, even when no quantity changes. "E+" adds `quant` to the
+// accumulated entries, and to the period entries when the date is not before
+// `dataIni`; "S+" the same on the exit side; "E-" and "S-" subtract from their
+// side as the stock posting does; any other code changes nothing. Dates are
+// "yyyy-mm-dd" texts and compare as texts.
+void AcumulaTransaBal(MapaTransaBal& transabal, const QString& data, const QString& dataIni, const QString& dataFim,
+                      double quant, const QString& armazem, const QString& produto, const QString& afecta);
+
+// What the rebuild tells its caller as it goes: the progress text ("Passo 1 : "
+// and the product, ...), at most about every 100 ms, and the busy pointer
+// (true at the start, false on every way out).
+struct ProgressoTransaBal {
+    std::function<void(const QString&)> texto;
+    std::function<void(bool)> ocupado;
+};
+
+// How long each part of a rebuild took, for its measurement.
+struct TemposTransaBal {
+    qint64 passo[4] = {0, 0, 0, 0};  // ms of each pass, the lookup maps read in their pass
+    qint64 leitura = 0;              // ms the shop's files stayed read
+    qint64 escrita = 0;              // ms of the write of the work table
+};
+
+// Rebuilds `transabal` for the period `dataIni`..`dataFim` ("yyyy-mm-dd", both
+// included) from the stock movement lines, the envelope lines and the frame
+// orders, read in one consistent snapshot, then replaces the table's rows in
+// one transaction. Inside a caller's transaction it joins it. A failure (a
+// database error, a quantity, date or code that a booking needs and is
+// missing) is thrown as Erro and leaves the previous contents.
+void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso = {},
+                      TemposTransaBal* tempos = nullptr);
