@@ -3,9 +3,9 @@
 #include "common/Arredondamento.h"
 #include "common/Codigos.h"
 #include "common/TrataErro.h"
+#include "counter/Componentes.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
-#include "platform/Sql.h"
 #include "stock/Configura.h"
 #include "stock/Custos.h"
 #include "stock/HistPmc.h"
@@ -28,23 +28,6 @@ std::optional<Currency> taxaIva(const QString& codigo)
     if (!t.isValid())
         return std::nullopt;
     return Currency::fromDb(t);
-}
-
-struct Componente {
-    QString codigo;
-    double quantref = 0;
-};
-
-QList<Componente> composicao(const QString& produto)
-{
-    QList<Componente> out;
-    QSqlQuery q = db().exec(QStringLiteral("select produtoref, quantref from composicao where trim(produtobase) = ? "
-                                           "order by %1")
-                                .arg(Sql::idLinha()),
-                            {produto.trimmed()});
-    while (db().next(q))
-        out.append({q.value(0).toString(), q.value(1).toDouble()});
-    return out;
 }
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
@@ -89,7 +72,7 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
     if (!geral)
         ActualizaStock(l.Quantidade, liquido, Currency(), armazem, l.Codigo, v.AfectaStk, QString(), QString());
 
-    const QList<Componente> componentes = composicao(l.Codigo);
+    const QList<Componente> componentes = ComponentesVenda(l.Codigo);
     for (const Componente& c : componentes) {
         const double quant = c.quantref * l.Quantidade;
         bool alerta = false;

@@ -11,6 +11,7 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "common/WPassMov.h"
+#include "counter/ControlosBalcao.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
@@ -33,37 +34,6 @@ namespace {
 
 QString dinheiro(const std::optional<Currency>& c) { return c ? FormataValor(*c) : QString(); }
 
-QLineEdit* caixa(const char* nome, int largura, QWidget* pai)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura > 0)
-        e->setMaxLength(largura);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(std::min(largura, 40) + 2, QLatin1Char('W'))));
-    return e;
-}
-
-QLabel* rotulo(const char* nome, int caracteres, QWidget* pai)
-{
-    auto* l = new QLabel(pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('N'))));
-    return l;
-}
-
-QGroupBox* grupo(const QString& titulo, const QList<QWidget*>& ws, QWidget* pai)
-{
-    auto* g = new QGroupBox(titulo, pai);
-    auto* h = new QHBoxLayout(g);
-    for (QWidget* w : ws) {
-        w->setParent(g);
-        h->addWidget(w);
-    }
-    h->addStretch();
-    return g;
-}
-
 }
 
 QStringList textosDocCliente(const LinhaDocCliente& l)
@@ -77,11 +47,11 @@ WRecVeDocs::WRecVeDocs(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Visualização de Documentos no Cliente Selecionado"));
     QFont negrito = font();
     negrito.setBold(true);
-    Codigo = rotulo("Codigo", 10, this);
-    Nome = rotulo("Nome", 40, this);
+    Codigo = rotuloBalcao("Codigo", 10, this);
+    Nome = rotuloBalcao("Nome", 40, this);
     for (QLabel* l : {Codigo, Nome})
         l->setFont(negrito);
-    auto* fra = grupo(QStringLiteral("Codigo e Nome do Cliente"), {Codigo, Nome}, this);
+    auto* fra = grupoBalcao(QStringLiteral("Codigo e Nome do Cliente"), {Codigo, Nome}, this);
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -144,23 +114,23 @@ WRecibos::WRecibos(const QString& cliente, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Emissão de Recibos"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    Cliente = caixa("Cliente", 8, this);
+    Cliente = caixaBalcao("Cliente", 8, this);
     Cliente->setMaxLength(32767);
     P_C = botao(QStringLiteral("P_C"), QStringLiteral("&C"), this);
-    ClienteD = rotulo("ClienteD", 40, this);
+    ClienteD = rotuloBalcao("ClienteD", 40, this);
     Data = new EDatas(this);
     Data->setObjectName(QStringLiteral("Data"));
-    Tipo = caixa("Tipo", 3, this);
+    Tipo = caixaBalcao("Tipo", 3, this);
     Tipo->setText(QStringLiteral("RB"));
     P_T = botao(QStringLiteral("P_T"), QStringLiteral("&T"), this);
-    TipoD = rotulo("TipoD", 30, this);
-    Numero = caixa("Numero", 10, this);
+    TipoD = rotuloBalcao("TipoD", 30, this);
+    Numero = caixaBalcao("Numero", 10, this);
     Numero->setReadOnly(true);
     ValorRec = new Valor(this);
     ValorRec->setObjectName(QStringLiteral("ValorRec"));
     ValorRec->setDecimais(2);
     ValorRec->setValor(Currency());
-    Obs = caixa("Obs", 50, this);
+    Obs = caixaBalcao("Obs", 50, this);
     Continuar = botao(QStringLiteral("Continuar"), QStringLiteral("Continua&r"), this);
     Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"), this);
     Imprimir->hide();
@@ -169,14 +139,14 @@ WRecibos::WRecibos(const QString& cliente, QWidget* parent) : QDialog(parent)
 
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);
-    v->addWidget(grupo(QStringLiteral("Codigo e Nome do Cliente"), {Cliente, P_C, ClienteD}, this));
+    v->addWidget(grupoBalcao(QStringLiteral("Codigo e Nome do Cliente"), {Cliente, P_C, ClienteD}, this));
     auto* meio = new QHBoxLayout;
-    meio->addWidget(grupo(QStringLiteral("Data"), {Data}, this));
-    meio->addWidget(grupo(QStringLiteral("Tipo de Movimento e Número"), {Tipo, P_T, TipoD, Numero}, this), 1);
+    meio->addWidget(grupoBalcao(QStringLiteral("Data"), {Data}, this));
+    meio->addWidget(grupoBalcao(QStringLiteral("Tipo de Movimento e Número"), {Tipo, P_T, TipoD, Numero}, this), 1);
     v->addLayout(meio);
     auto* fundo = new QHBoxLayout;
-    fundo->addWidget(grupo(QStringLiteral("Valor"), {ValorRec}, this));
-    fundo->addWidget(grupo(QStringLiteral("Observações"), {Obs}, this), 1);
+    fundo->addWidget(grupoBalcao(QStringLiteral("Valor"), {ValorRec}, this));
+    fundo->addWidget(grupoBalcao(QStringLiteral("Observações"), {Obs}, this), 1);
     v->addLayout(fundo);
     auto* b = new QHBoxLayout;
     b->addStretch();

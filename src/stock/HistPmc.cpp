@@ -23,3 +23,10 @@ void RegistaHistPmc(const QString& produto, double quant, const QString& tipopro
     if (propria)
         propria->commit();
 }
+
+void EliminaHistPmc(const QString& tipofact, const QString& numfact)
+{
+    db().exec(QStringLiteral("delete from %1.histpmc where tipofact = ? and numfact = ?")
+                  .arg(DbFiles::schemaName(DbFile::HistPmc)),
+              {tipofact, numfact});
+}

@@ -11,3 +11,7 @@
 // Throws Erro.
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum);
+
+// Deletes the rows of the document `tipofact` + `numfact` (both as given,
+// bound), inside the caller's transaction when one is open. Throws Erro.
+void EliminaHistPmc(const QString& tipofact, const QString& numfact);

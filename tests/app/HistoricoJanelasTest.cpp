@@ -36,6 +36,7 @@ struct Janela {
     QStringList esperado;    // observa/Accao in the order written
     bool apaga = true;       // Eliminar asks before deleting the row
     bool apagaRecusada = true;  // the deletion's row is written whatever the answer
+    QStringList avisos;         // the notices the two clicks of Eliminar give
 };
 
 const QString Cancelar = QStringLiteral("Cancelar");
@@ -103,6 +104,9 @@ QList<Janela> janelas()
         {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},
         {"mnuImpEncMold", "", "", {}, false},
+        // no document given: refused before anything is asked
+        {"m10", "update configura set balcarma = 'B01', envarma = 'E01', moldarma = 'M01'", "", {}, false, true,
+         {"Tipo ou Numero Inválido !", "Tipo ou Numero Inválido !"}},
     };
 }
 
@@ -222,7 +226,7 @@ TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMomen
         QCoreApplication::processEvents();
         // the deletion was asked twice where the window deletes a row
         EXPECT_EQ(linhasNaPergunta.size(), j.apaga ? 2 : 0);
-        EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+        EXPECT_EQ(p.rec.textos(), j.avisos);
         p.rec.clear();
 
         const QList<LinhaHist> linhas = historico();

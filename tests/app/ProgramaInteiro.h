@@ -28,7 +28,7 @@ inline const Item Itens[] = {
     {"mnuverstkmold", "frmVerificaStockMolduras"},
     {"bd2", "Wnotas"},        {"info", "WAcerca"},
     {"movcarthist", "WMovCartao1"}, {"d0106", "WMovCartao"},
-    {"M06", "WBalcData"},
+    {"M06", "WBalcData"},     {"m10", "WEliVendas"},
     {"mnuAltIva", "frmAltIva"},
     {"u05", "WSeries"},       {"orgenv", "WOrgEnv"},    {"m08", "WGrelhaEnv"},
     {"mnuImpMovEnvelopes", "frmImpMovEnvelopes"},
