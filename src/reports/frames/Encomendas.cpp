@@ -193,31 +193,49 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
 
 namespace {
 const QString CamposProposta = QStringLiteral(
-    "select Familia, RefFornecedor, Codigo, NOME, EncStockMinimo, EncQuantidade, EncEncAnterior, EncExistencia, "
-    "EncEncomenda, EncEncomendaMinima from produto where ");
+    "select Familia, Codigo, NOME, EncStockMinimo, EncQuantidade, EncEncAnterior, EncExistencia, EncEncomenda, "
+    "RefFornecedor, EncEncomendaMinima from produto where ");
+const QString OrdemProposta = QStringLiteral("order by Familia, Codigo");
 }
 
 ConsultaProdutos consultaProposta(const QStringList& familias)
 {
     const CriterioFamilias c = criterioFamilias(familias);
-    return {CamposProposta + c.sql + QStringLiteral(" and ENCActivo = 1 order by Familia, Codigo"), c.binds};
+    return {CamposProposta + c.sql + QStringLiteral(" and ENCActivo = 1"), c.binds, OrdemProposta};
 }
 
 ConsultaProdutos consultaListagemProposta(const QStringList& familias, bool soPositivos)
 {
     const CriterioFamilias c = criterioFamilias(familias);
     return {CamposProposta + c.sql + QStringLiteral(" and ENCActivo = 1")
-                + (soPositivos ? QStringLiteral(" and EncEncomenda > 0") : QString())
-                + QStringLiteral(" order by Familia, Codigo"),
-            c.binds};
+                + (soPositivos ? QStringLiteral(" and EncEncomenda > 0") : QString()),
+            c.binds, OrdemProposta};
 }
 
 void GravaLinhaProposta(const QString& codigo, const FigurasProposta& f)
 {
+    Transaction t;
     db().exec(QStringLiteral("update produto set EncStockMinimo = ?, EncQuantidade = ?, EncEncAnterior = ?, "
                              "EncExistencia = ?, EncEncomenda = ? where Codigo = ?"),
               {f.stockMinimo.toDb(), f.quantidade.toDb(), f.encAnterior.toDb(), f.existencia.toDb(),
                f.encomenda.toDb(), codigo});
+    t.commit();
+}
+
+FigurasProposta LeFigurasProposta(const QString& codigo)
+{
+    QSqlQuery q = db().exec(QStringLiteral("select EncStockMinimo, EncQuantidade, EncEncAnterior, EncExistencia, "
+                                           "EncEncomenda from produto where Codigo = ?"),
+                            {codigo});
+    FigurasProposta f;
+    if (db().next(q)) {
+        f.stockMinimo = Currency::fromDb(q.value(0));
+        f.quantidade = Currency::fromDb(q.value(1));
+        f.encAnterior = Currency::fromDb(q.value(2));
+        f.existencia = Currency::fromDb(q.value(3));
+        f.encomenda = Currency::fromDb(q.value(4));
+    }
+    return f;
 }
 
 namespace {
@@ -230,15 +248,14 @@ Currency numero(const QString& chave)
     Currency c;
     return Currency::parse(le(chave).trimmed(), &c) ? c : Currency();
 }
+}
 
-// A number kept as decimal text with ".", without trailing zeros.
 QString textoNumero(Currency c)
 {
     QString t = c.toString(4);
     while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
         t.chop(1);
     return t;
-}
 }
 
 DefinicoesEncomenda LeDefinicoesEncomenda()

@@ -82,10 +82,15 @@ struct PropostaProduto {
 QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<PropostaProduto>* produtos = nullptr);
 
 // The rows of the grid after a run: the processed products of the families,
-// by family and code.
+// by family and code. The fields, in this order: Familia, Codigo, NOME, the
+// five figures the grid shows (EncStockMinimo, EncQuantidade,
+// EncEncAnterior, EncExistencia, EncEncomenda), RefFornecedor and
+// EncEncomendaMinima. `ordem` is kept apart for a grid read page by page.
 struct ConsultaProdutos {
     QString sql;
     QVariantList binds;
+    QString ordem;
+    QString completa() const { return sql + QLatin1Char(' ') + ordem; }
 };
 ConsultaProdutos consultaProposta(const QStringList& familias);
 // The rows of the listing: the processed products of the families (and,
@@ -98,6 +103,11 @@ struct FigurasProposta {
 };
 // A row changed in the grid, written to its product in one statement. Throws Erro.
 void GravaLinhaProposta(const QString& codigo, const FigurasProposta& f);
+// The five figures as the product holds them now (NULL as 0). Throws Erro.
+FigurasProposta LeFigurasProposta(const QString& codigo);
+
+// A figure as plain decimal text with ".", without trailing zeros (12, 6.5).
+QString textoNumero(Currency c);
 
 // The window's kept inputs (section "WLisEncBag").
 struct DefinicoesEncomenda {

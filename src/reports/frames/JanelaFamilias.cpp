@@ -1,9 +1,15 @@
 #include "reports/frames/JanelaFamilias.h"
 
+#include "common/Controlos.h"
+#include "common/EDatas.h"
 #include "common/Mensagens.h"
+#include "common/Navegacao.h"
 #include "reports/frames/Encomendas.h"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QFont>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -38,6 +44,21 @@ QWidget* JanelaFamilias::blocoFamilias()
             setTabOrder(Fam[i - 1], Fam[i]);
     }
     return bloco;
+}
+
+QHBoxLayout* JanelaFamilias::linhaData(EDatas*& data, QCheckBox*& stockZero)
+{
+    auto* linha = new QHBoxLayout;
+    data = new EDatas(this);
+    data->setObjectName(QStringLiteral("Data"));
+    data->setDataSys(true);
+    setTag(data, QStringLiteral("1"));
+    linha->addWidget(moldura(QStringLiteral("Até à Data"), data, this));
+    stockZero = caixaMarca(this, QStringLiteral("StockZero"), QStringLiteral("Stock > 0"));
+    setTag(stockZero, QStringLiteral("1"));
+    linha->addWidget(stockZero);
+    linha->addStretch();
+    return linha;
 }
 
 bool JanelaFamilias::eventFilter(QObject* o, QEvent* e)

@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+class EDatas;
+class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +38,10 @@ protected:
     // The six rows, built into a widget for the window's layout; their code
     // fields become the first six stops of the tab order.
     QWidget* blocoFamilias();
+    // The row below them: `Data` in the frame "Até à Data" (today at
+    // opening) and the box `StockZero` "Stock > 0" (unticked), both stops of
+    // the walk.
+    QHBoxLayout* linhaData(EDatas*& data, QCheckBox*& stockZero);
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

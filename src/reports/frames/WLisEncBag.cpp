@@ -9,6 +9,7 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "reports/frames/Encomendas.h"
+#include "reports/frames/ImprimeProposta.h"
 #include "reports/frames/WLisEncBagPreview.h"
 
 #include <QCheckBox>
@@ -51,15 +52,7 @@ WLisEncBag::WLisEncBag(QWidget* parent) : JanelaFamilias(parent)
     auto* v = new QVBoxLayout(this);
     v->addWidget(blocoFamilias());
 
-    auto* linha = new QHBoxLayout;
-    Data = caixaData(this, QStringLiteral("Data"));
-    Data->setDataSys(true);
-    linha->addWidget(moldura(QStringLiteral("Até à Data"), Data, this));
-    StockZero = caixaMarca(this, QStringLiteral("StockZero"), QStringLiteral("Stock > 0"));
-    setTag(StockZero, QStringLiteral("1"));
-    linha->addWidget(StockZero);
-    linha->addStretch();
-    v->addLayout(linha);
+    v->addLayout(linhaData(Data, StockZero));
 
     auto* g = new QGridLayout;
     Tipo = campoCodigo(this, QStringLiteral("Tipo"), 3);
@@ -201,9 +194,16 @@ void WLisEncBag::processa()
 
 void WLisEncBag::imprime()
 {
+    m_listagem.soPositivos = chkSoPositivos->isChecked();
+    const QCheckBox* caixas[5] = {chkStockMin, chkQuant, chkEncAnt, chkExiste, chkEncomenda};
+    for (int k = 0; k < 5; ++k)
+        m_listagem.colunas[k] = caixas[k]->isChecked();
     GravaDefinicoes();
     if (recusaSemFamilias())
         return;
+    m_listagem.familias = familias();
+    m_listagem.descricoes = descricoes();
+    imprimeProposta(m_listagem);
 }
 
 }

@@ -4,6 +4,7 @@
 // and period; "&Processar" computes and stores the proposal and opens the
 // grid on it, "&Imprimir" prints the stored proposal. The purchase inputs
 // are kept between sessions.
+#include "reports/frames/ImprimeProposta.h"
 #include "reports/frames/JanelaFamilias.h"
 
 class EDatas;
@@ -43,6 +44,8 @@ public:
 
 private:
     void processa();
+    // the choice of the last "&Imprimir", which the page header reads
+    ListagemProposta m_listagem;
     void imprime();
 };
 

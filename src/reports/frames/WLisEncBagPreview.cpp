@@ -1,7 +1,181 @@
 #include "reports/frames/WLisEncBagPreview.h"
 
+#include "common/Controlos.h"
+#include "common/Larguras.h"
+#include "common/Navegacao.h"
+#include "common/TrataErro.h"
+#include "reports/frames/ModeloProposta.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace RelMolduras {
 
-void ShowProdutos(const ConsultaProdutos&, const QMap<QString, Currency>&, QWidget*) {}
+namespace {
+// The figures' cells take only what reads as a number.
+class DelegadoFiguras : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(pai, o, i);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("-?[0-9]{0,12}([.,][0-9]{0,4})?")), e));
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return w;
+    }
+};
+
+QToolButton* seta(QWidget* pai, const QString& nome, Qt::ArrowType a, bool extremo)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setArrowType(a);
+    b->setText(extremo ? QStringLiteral("|") : QString());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    return b;
+}
+}
+
+WLisEncBagPreview::WLisEncBagPreview(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WLisEncBagPreview"));
+    setWindowTitle(QStringLiteral("Encomendas de Baguetes"));
+    // a fixed border and only the close box; a dialog has no entry of its own in the task bar
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+
+    m_modelo = new ModeloProposta(this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_modelo);
+    DBGrid1->setItemDelegate(new DelegadoFiguras(DBGrid1));
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::DoubleClicked);
+    // the record selector: the current row's mark at the left
+    DBGrid1->verticalHeader()->setHighlightSections(true);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ajustaColunas(DBGrid1, {QStringLiteral("000"), QString(15, QLatin1Char('0')), QString(30, QLatin1Char('N')),
+                            QStringLiteral("000.000,00"), QStringLiteral("000.000,00"), QStringLiteral("000000,00"),
+                            QStringLiteral("000000,00"), QStringLiteral("000000,00")});
+
+    datProdutos = new QWidget(this);
+    datProdutos->setObjectName(QStringLiteral("datProdutos"));
+    Primeiro = seta(datProdutos, QStringLiteral("Primeiro"), Qt::LeftArrow, true);
+    Anterior = seta(datProdutos, QStringLiteral("Anterior"), Qt::LeftArrow, false);
+    Seguinte = seta(datProdutos, QStringLiteral("Seguinte"), Qt::RightArrow, false);
+    Ultimo = seta(datProdutos, QStringLiteral("Ultimo"), Qt::RightArrow, true);
+    auto* barra = new QHBoxLayout(datProdutos);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->setSpacing(0);
+    barra->addWidget(Primeiro);
+    barra->addWidget(Anterior);
+    auto* rotulo = new QLabel(QStringLiteral("Produtos"), datProdutos);
+    rotulo->setFrameShape(QFrame::Panel);
+    rotulo->setFrameShadow(QFrame::Sunken);
+    barra->addWidget(rotulo, 1);
+    barra->addWidget(Seguinte);
+    barra->addWidget(Ultimo);
+
+    chkFazContas = new QCheckBox(QStringLiteral("Efectuar o cálculo de encomenda"), this);
+    chkFazContas->setObjectName(QStringLiteral("chkFazContas"));
+    chkFazContas->setChecked(true);
+    cmdAct = botao(QStringLiteral("cmdAct"), QStringLiteral("Actualiza"), this);
+    cmdFechar = botao(QStringLiteral("cmdFechar"), QStringLiteral("&Fechar"), this);
+    for (QWidget* w : {static_cast<QWidget*>(chkFazContas), static_cast<QWidget*>(cmdAct),
+                       static_cast<QWidget*>(cmdFechar)}) {
+        QFont f = w->font();
+        f.setBold(true);
+        w->setFont(f);
+    }
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(DBGrid1, 1);
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(datProdutos, 2);
+    baixo->addStretch(1);
+    baixo->addWidget(chkFazContas);
+    baixo->addWidget(cmdAct);
+    baixo->addWidget(cmdFechar);
+    v->addLayout(baixo);
+
+    connect(chkFazContas, &QCheckBox::toggled, this, [this](bool b) { m_modelo->fazContas = b; });
+    connect(cmdAct, &QPushButton::clicked, this, &WLisEncBagPreview::RecalcEncomenda);
+    connect(cmdFechar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Primeiro, &QToolButton::clicked, this, [this] { vai(0); });
+    connect(Anterior, &QToolButton::clicked, this, [this] { vai(DBGrid1->currentIndex().row() - 1); });
+    connect(Seguinte, &QToolButton::clicked, this, [this] { vai(DBGrid1->currentIndex().row() + 1); });
+    connect(Ultimo, &QToolButton::clicked, this, [this] {
+        while (m_modelo->canFetchMore())
+            m_modelo->fetchMore();
+        vai(m_modelo->rowCount() - 1);
+    });
+    // a row left is written to its product
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex&, const QModelIndex& antes) {
+                if (antes.isValid())
+                    m_modelo->grava(antes.row());
+            });
+
+    const QFontMetrics fm(font());
+    resize(QSize(twips(11925, fm), twips(6780, fm)).expandedTo(sizeHint()));
+    setFixedSize(size());
+}
+
+bool WLisEncBagPreview::define(const ConsultaProdutos& consulta, const QMap<QString, Currency>& metros)
+{
+    const bool lido = tenta([&] { m_modelo->defineProposta(consulta, metros); });
+    if (m_modelo->rowCount() > 0)
+        DBGrid1->setCurrentIndex(m_modelo->index(0, ModeloProposta::StkMin));
+    return lido;
+}
+
+void WLisEncBagPreview::vai(int linha)
+{
+    if (linha < 0 || linha >= m_modelo->rowCount())
+        return;
+    const int coluna = std::max(DBGrid1->currentIndex().column(), 0);
+    DBGrid1->setCurrentIndex(m_modelo->index(linha, coluna));
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void WLisEncBagPreview::RecalcEncomenda()
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    if (i.isValid())
+        m_modelo->recalcula(i.row());
+}
+
+void WLisEncBagPreview::done(int r)
+{
+    // an open cell is committed, then the changed rows are written
+    DBGrid1->setCurrentIndex(QModelIndex());
+    m_modelo->gravaTudo();
+    QDialog::done(r);
+}
+
+void ShowProdutos(const ConsultaProdutos& consulta, const QMap<QString, Currency>& metros, QWidget* pai)
+{
+    WLisEncBagPreview w(pai);
+    if (!w.define(consulta, metros))
+        return;
+    CentraForm(&w);
+    w.exec();
+}
 
 }

@@ -5,6 +5,8 @@
 #include "common/Valor.h"
 #include "janelas/WPesqTabelas.h"
 #include "reports/frames/WLisEncBag.h"
+#include "reports/frames/WLisEncBagPreview.h"
+#include "reports/TextosGravados.h"
 #include "support/FalhaPasso.h"
 #include "EncomendasFixture.h"
 #include "JanelasMoldurasTeste.h"
@@ -13,11 +15,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 using namespace Escriturario;
 using namespace EncomendasFixture;
 using RelMolduras::WLisEncBag;
+using RelMolduras::WLisEncBagPreview;
 
 namespace {
 
@@ -64,6 +68,26 @@ protected:
     {
         substitui(w->Fam[linha], codigo);
         tecla(Qt::Key_Return);
+    }
+    // "&Processar" by its access key; `f` acts on the grid, which is then
+    // closed with "&Fechar" if it is still up.
+    void naGrelha(const std::function<void(WLisEncBagPreview*)>& f)
+    {
+        bool feito = false;
+        quando<WLisEncBagPreview>([&feito, f](WLisEncBagPreview* g) {
+            g->DBGrid1->setFocus(Qt::OtherFocusReason);
+            f(g);
+            if (g->isVisible())
+                clica(g->cmdFechar);
+            feito = true;
+        });
+        tecla(Qt::Key_P, Qt::AltModifier);
+        QDeadlineTimer prazo(8000);
+        while (!feito && !prazo.hasExpired())
+            QTest::qWait(10);
+        ASSERT_TRUE(feito);
+        QApplication::setActiveWindow(m);
+        QCoreApplication::processEvents();
     }
 };
 
@@ -204,9 +228,189 @@ TEST_F(WLisEncBagTest, ProcessarStoresTheProposalAndAFailureIsReportedOnce)
     EXPECT_EQ(campo(1, "ENCActivo").toInt(), 0);
 
     prog->rec.clear();
-    imprime(1, Qt::Key_P);
+    naGrelha([](WLisEncBagPreview* g) { EXPECT_EQ(g->DBGrid1->model()->rowCount(), 2); });
     EXPECT_TRUE(prog->rec.msgs.isEmpty());
     EXPECT_EQ(campo(1, "ENCActivo").toInt(), 1);
     EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 24);
     EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 12);
+}
+
+namespace {
+
+// The run's grid: the three products of families 001, 002 and 003 (metres 2,
+// none and 4) as a run leaves them.
+class GrelhaPropostaTest : public WLisEncBagTest {
+protected:
+    void loja3()
+    {
+        loja();
+        familia("003", "MOLDURAS LARGAS", "F", 0, 4, 5, 100);
+        produto(5, "003");
+        stock(5, "001", 2);
+        moldura(4, "2026-04-01", "A");
+        linha(4, 5);
+    }
+    void preenche()
+    {
+        abre("mnuImpEncMold");
+        escolhe(0, "1");
+        escolhe(1, "2");
+        escolhe(2, "3");
+        substitui(w->Tipo, "CO");
+        tecla(Qt::Key_Return);
+        digita(w->edatDataCompraIni, "01-03-2026");
+        digita(w->edatDataCompraFim, "31-03-2026");
+    }
+    static QModelIndex actual(WLisEncBagPreview* g) { return g->DBGrid1->currentIndex(); }
+    // Typed key by key: the first key opens the cell, the others go into it.
+    static void digitaCelula(const QString& texto)
+    {
+        for (QChar ch : texto) {
+            QTest::keyClick(foco(), ch.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+}
+
+TEST_F(GrelhaPropostaTest, TheRunEndsInTheGridWhereFiguresAreCorrectedAndRecalculated)
+{
+    loja3();
+    preenche();
+    naGrelha([this](WLisEncBagPreview* g) {
+        EXPECT_EQ(g->windowTitle(), "Encomendas de Baguetes");
+        EXPECT_TRUE(g->isModal());
+        EXPECT_TRUE(g->isWindow());
+        EXPECT_TRUE(g->chkFazContas->isChecked());
+        ASSERT_EQ(g->DBGrid1->model()->rowCount(), 3);
+        QStringList cabecalhos;
+        for (int c = 0; c < g->DBGrid1->model()->columnCount(); ++c)
+            cabecalhos << g->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(cabecalhos, (QStringList{"Fam", "N/Cod", "Descrição", "Stk.Min.", "Quant", "Enc.Ant.", "Exist.",
+                                           "Encomenda"}));
+        EXPECT_EQ(actual(g).row(), 0);
+
+        // the code cannot be typed over
+        tecla(Qt::Key_Left);
+        tecla(Qt::Key_Left);
+        ASSERT_EQ(actual(g).column(), 1);
+        digitaCelula("9");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(g->DBGrid1->model()->index(0, 1).data().toString(), cod(1));
+        EXPECT_EQ(db().scalar("select count(*) from produto where Codigo = ?", {cod(1)}).toInt(), 1);
+
+        // 12 on order: need 25 + 3 x 2 = 31, available 19.5, 11.5 -> 12 (a multiple of 6)
+        for (int i = 0; i < 4; ++i)
+            tecla(Qt::Key_Right);
+        ASSERT_EQ(actual(g).column(), 5);
+        digitaCelula("12");
+        tecla(Qt::Key_Down);
+        EXPECT_EQ(actual(g).row(), 1);
+        EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 12);
+        EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 12);
+
+        // a letter in a figure is refused in the cell
+        digitaCelula("x");
+        tecla(Qt::Key_Escape);
+        EXPECT_EQ(campo(2, "EncEncAnterior").toDouble(), 0);
+
+        // family 003 with its own 4 metres: 3 orders typed, need 12, available 2 -> 10
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_Left);
+        ASSERT_EQ(actual(g).column(), 4);
+        digitaCelula("3");
+        tecla(Qt::Key_Up);
+        EXPECT_EQ(campo(5, "EncQuantidade").toDouble(), 3);
+        EXPECT_EQ(campo(5, "EncEncomenda").toDouble(), 10);
+
+        // "Actualiza" on a row as the run left it stores the run's figure
+        const QStringList antes = fotografia({"produto"});
+        clica(g->cmdAct);
+        EXPECT_EQ(fotografia({"produto"}), antes);
+    });
+    EXPECT_TRUE(prog->rec.msgs.isEmpty());
+    EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 12);
+}
+
+TEST_F(GrelhaPropostaTest, WithoutTheCalculationATypedOrderIsKeptAndPrinted)
+{
+    loja3();
+    preenche();
+    naGrelha([](WLisEncBagPreview* g) {
+        marca(g->chkFazContas);
+        EXPECT_FALSE(g->chkFazContas->isChecked());
+        g->DBGrid1->setFocus(Qt::OtherFocusReason);
+        const QStringList antes = fotografia({"produto"});
+        digitaCelula("40");  // "Stk.Min." of row 1: no recalculation
+        tecla(Qt::Key_Return);
+        clica(g->cmdAct);
+        g->DBGrid1->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 4; ++i)
+            tecla(Qt::Key_Right);
+        digitaCelula("15");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(fotografia({"produto"}), antes);
+    });
+    // written as the grid closed
+    EXPECT_EQ(campo(1, "EncStockMinimo").toDouble(), 40);
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 15);
+
+    GravadorImpressao g;
+    marca(w->chkStockMin);
+    marca(w->chkQuant);
+    marca(w->chkEncAnt);
+    marca(w->chkExiste);
+    w->Command1->setFocus();
+    imprime(1);
+    EXPECT_EQ(textosEm(g, 1, 43), (QStringList{cod(1) + "@5", "MOLDURA@40", "15.00@172"}));
+    EXPECT_EQ(textosEm(g, 1, 35), (QStringList{"N/COD@5", "PRODUTO@40", "Encomenda@170"}));
+    EXPECT_EQ(textosEm(g, 1, 20), (QStringList{"BAGUETES, VIDROS, MOLDURAS LARGAS@5"}));
+
+    // the next run opens the grid with the calculation ticked again
+    naGrelha([](WLisEncBagPreview* g) { EXPECT_TRUE(g->chkFazContas->isChecked()); });
+}
+
+TEST_F(GrelhaPropostaTest, AnEmptyRunAndAFamilyTypedAfterTheRun)
+{
+    loja3();
+    familia("009", "SEM PRODUTOS", "F", 0, 1, 1);
+    abre("mnuImpEncMold");
+    escolhe(0, "9");
+    substitui(w->Tipo, "CO");
+    tecla(Qt::Key_Return);
+    naGrelha([](WLisEncBagPreview* g) {
+        EXPECT_EQ(g->DBGrid1->model()->rowCount(), 0);
+        const QStringList antes = fotografia({"produto"});
+        clica(g->cmdAct);
+        EXPECT_EQ(fotografia({"produto"}), antes);
+    });
+    // family 001 typed after the run: none of its products
+    escolhe(1, "1");
+    GravadorImpressao g;
+    w->Command1->setFocus();
+    imprime(1);
+    EXPECT_EQ(g.documentos, 1);
+    EXPECT_EQ(textosEm(g, 1, 20), (QStringList{"SEM PRODUTOS, BAGUETES@5"}));
+    EXPECT_TRUE(textosEm(g, 1, 43).isEmpty());
+}
+
+TEST_F(GrelhaPropostaTest, AFailedRowWriteIsReportedOnceAndTheRowShowsItsStoredValues)
+{
+    loja3();
+    preenche();
+    naGrelha([this](WLisEncBagPreview* g) {
+        for (int i = 0; i < 2; ++i)
+            tecla(Qt::Key_Right);
+        db().setFailureHook([](const QString& sql) { return sql.startsWith("update produto set EncStockMinimo"); });
+        digitaCelula("12");
+        tecla(Qt::Key_Down);
+        db().setFailureHook({});
+        EXPECT_EQ(prog->rec.msgs.size(), 1);
+        EXPECT_EQ(g->DBGrid1->model()->index(0, 5).data().toString(), "0");
+        EXPECT_EQ(g->DBGrid1->model()->index(0, 7).data().toString(), "24");
+    });
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 0);
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 24);
 }

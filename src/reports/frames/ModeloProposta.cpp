@@ -1,0 +1,191 @@
+#include "reports/frames/ModeloProposta.h"
+
+#include "common/TrataErro.h"
+#include "platform/Erro.h"
+#include "platform/Sessao.h"
+
+#include <QRegularExpression>
+
+namespace RelMolduras {
+
+namespace {
+const int CampoEncomendaMinima = 9;
+
+// Thousands grouped, two decimals, the program's separators.
+QString padrao(Currency c)
+{
+    const QString t = c.toString(2);
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    const QString semSinal = negativo ? t.mid(1) : t;
+    const qsizetype ponto = semSinal.indexOf(QLatin1Char('.'));
+    const QString inteira = semSinal.left(ponto);
+    QString agrupada;
+    for (qsizetype i = 0; i < inteira.size(); ++i) {
+        if (i > 0 && (inteira.size() - i) % 3 == 0)
+            agrupada += sessao().SepMilhar;
+        agrupada += inteira[i];
+    }
+    return (negativo ? QStringLiteral("-") : QString()) + agrupada + sessao().SepDecimal + semSinal.mid(ponto + 1);
+}
+}
+
+ModeloProposta::ModeloProposta(QObject* parent) : PaginaModel(parent)
+{
+    setCabecalhos({QStringLiteral("Fam"), QStringLiteral("N/Cod"), QStringLiteral("Descrição"), QStringLiteral("Stk.Min."),
+                   QStringLiteral("Quant"), QStringLiteral("Enc.Ant."), QStringLiteral("Exist."),
+                   QStringLiteral("Encomenda")});
+}
+
+void ModeloProposta::defineProposta(const ConsultaProdutos& c, const QMap<QString, Currency>& metros)
+{
+    m_metros = metros;
+    m_vistas.clear();
+    m_porGravar.clear();
+    define(c.sql, c.binds, c.ordem);
+}
+
+QString ModeloProposta::codigo(int linha) const { return valor(linha, Codigo).toString(); }
+
+QString ModeloProposta::familia(int linha) const { return valor(linha, Fam).toString(); }
+
+Currency& ModeloProposta::figura(FigurasProposta& f, int coluna) const
+{
+    switch (coluna) {
+    case StkMin: return f.stockMinimo;
+    case Quant: return f.quantidade;
+    case EncAnt: return f.encAnterior;
+    case Exist: return f.existencia;
+    default: return f.encomenda;
+    }
+}
+
+FigurasProposta ModeloProposta::figuras(int linha) const
+{
+    const auto v = m_vistas.constFind(linha);
+    if (v != m_vistas.constEnd())
+        return *v;
+    FigurasProposta f;
+    for (int c = StkMin; c <= Encomenda; ++c)
+        figura(f, c) = Currency::fromDb(valor(linha, c));
+    return f;
+}
+
+Currency ModeloProposta::metros(int linha) const { return m_metros.value(familia(linha)); }
+
+int ModeloProposta::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Colunas); }
+
+QVariant ModeloProposta::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= Colunas)
+        return {};
+    const int c = index.column();
+    if (c < StkMin) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+            return valor(index.row(), c).toString();
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    FigurasProposta f = figuras(index.row());
+    const Currency v = figura(f, c);
+    if (role == Qt::EditRole)
+        return textoNumero(v);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    // "Stk.Min." and "Quant" as standard amounts; the others as they stand
+    if (c == StkMin || c == Quant)
+        return padrao(v);
+    QString t = textoNumero(v);
+    return t.replace(QLatin1Char('.'), sessao().SepDecimal);
+}
+
+Qt::ItemFlags ModeloProposta::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = PaginaModel::flags(index);
+    if (index.isValid() && index.column() >= StkMin && index.column() <= Encomenda)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloProposta::leFigura(const QString& texto, Currency* valor)
+{
+    static const QRegularExpression numero(QStringLiteral("^-?([0-9]{1,12}([.,][0-9]{0,4})?|[.,][0-9]{1,4})$"));
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) {
+        *valor = Currency();
+        return true;
+    }
+    return numero.match(t).hasMatch() && Currency::parse(t, valor);
+}
+
+void ModeloProposta::mostra(int linha, const FigurasProposta& f)
+{
+    m_vistas[linha] = f;
+    Q_EMIT dataChanged(index(linha, StkMin), index(linha, Encomenda));
+}
+
+bool ModeloProposta::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    Currency novo;
+    if (!leFigura(value.toString(), &novo))
+        return false;
+    const int linha = index.row();
+    FigurasProposta f = figuras(linha);
+    if (figura(f, index.column()) == novo)
+        return true;
+    figura(f, index.column()) = novo;
+    m_porGravar.insert(linha);
+    mostra(linha, f);
+    if (index.column() != Encomenda)
+        recalcula(linha);
+    return true;
+}
+
+void ModeloProposta::recalcula(int linha)
+{
+    if (linha < 0 || linha >= rowCount() || !fazContas)
+        return;
+    FigurasProposta f = figuras(linha);
+    LinhaRecalculo l;
+    l.quantidade = f.quantidade;
+    l.encAnterior = f.encAnterior;
+    l.existencia = f.existencia;
+    l.stockMinimo = f.stockMinimo;
+    l.encomendaMinima = Currency::fromDb(valor(linha, CampoEncomendaMinima));
+    l.metros = metros(linha);
+    f.encomenda = RecalcEncomenda(l);
+    m_porGravar.insert(linha);
+    mostra(linha, f);
+    grava(linha);
+}
+
+bool ModeloProposta::grava(int linha)
+{
+    if (!m_porGravar.contains(linha))
+        return true;
+    m_porGravar.remove(linha);
+    const QString cod = codigo(linha);
+    const FigurasProposta f = figuras(linha);
+    if (tenta([&] { GravaLinhaProposta(cod, f); }))
+        return true;
+    // the row shows what its product holds
+    try {
+        mostra(linha, LeFigurasProposta(cod));
+    } catch (const Erro&) {
+        m_vistas.remove(linha);
+        Q_EMIT dataChanged(index(linha, StkMin), index(linha, Encomenda));
+    }
+    return false;
+}
+
+void ModeloProposta::gravaTudo()
+{
+    QList<int> linhas(m_porGravar.begin(), m_porGravar.end());
+    std::sort(linhas.begin(), linhas.end());
+    for (int l : linhas)
+        grava(l);
+}
+
+}

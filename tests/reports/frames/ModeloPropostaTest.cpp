@@ -1,0 +1,184 @@
+// The grid's recalculation rule as a table of cases, and the proposal's rows
+// as the grid edits them: figures only, numbers only, each row recalculated
+// with its own family's metres and written once, a failed write reported
+// with the row back to what its product holds.
+#include "common/TrataErro.h"
+#include "platform/Sessao.h"
+#include "reports/frames/ModeloProposta.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+#include "EncomendasFixture.h"
+
+using namespace RelMolduras;
+using namespace EncomendasFixture;
+
+namespace {
+Currency c(double v) { return Currency::fromDouble(v); }
+}
+
+TEST(RecalcEncomenda, RuleOfTheGrid)
+{
+    struct Caso {
+        double minimo, quantidade, metros, existencia, encAnterior, encMinima, esperado;
+    };
+    const Caso casos[] = {
+        {20, 3, 4, 6.5, 0, 8, 32},   // shortfall 25.5 raised to 26, then to a multiple of 8
+        {20, 3, 4, 6.5, 25.5, 8, 8},  // need equals available: the minimum order
+        {20, 3, 4, 6.5, 26, 8, 0},    // available above the need
+        {10, 0, 0, 6.8, 0, 0, 4},     // minimum order 0: shortfall 3.2 raised to 4
+        {30, 2, 3, 10.5, 20, 10, 10}, // shortfall 5.5 below the minimum order
+        {30, 2, 3, 10.5, 0, 10, 30},
+        {12, 9, 0, 2, 0, 5, 10},      // a family without metres: need is the minimum
+        {10, 0, 0, 0, 0, -3, 10},     // a minimum order below 0 counts as none
+    };
+    for (const Caso& k : casos) {
+        LinhaRecalculo l{c(k.quantidade), c(k.encAnterior), c(k.existencia), c(k.minimo), c(k.encMinima), c(k.metros)};
+        EXPECT_EQ(RecalcEncomenda(l), c(k.esperado)) << k.minimo << " " << k.encAnterior << " " << k.encMinima;
+    }
+}
+
+namespace {
+class ModeloPropostaTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        sessao().SepMilhar = ".";
+        sessao().SepDecimal = ",";
+        familia("001", "BAGUETES", "F", 0, 4, 8);
+        familia("003", "MADEIRAS", "F", 0, 2, 8);
+        familia("002", "VIDROS", "P");
+        produto(1, "001", {}, {}, "MOLDURA OURO");
+        produto(2, "003");
+        produto(3, "002");
+        produto(4, "001");  // not in the proposal
+        db().exec("update produto set ENCActivo = 1, EncStockMinimo = 20, EncQuantidade = 3, EncExistencia = 6.5, "
+                  "EncEncAnterior = 0, EncEncomendaMinima = 8, EncEncomenda = 32 where Codigo <> ?",
+                  {cod(4)});
+        m.defineProposta(consultaProposta({"001", "002", "003"}),
+                         {{"001", c(4)}, {"003", c(2)}, {"002", Currency()}});
+    }
+    void TearDown() override { db().setFailureHook({}); }
+    bool escreve(int linha, int coluna, const QString& texto) { return m.setData(m.index(linha, coluna), texto); }
+    ModeloProposta m;
+};
+}
+
+TEST_F(ModeloPropostaTest, RowsColumnsAndWhatCanBeEdited)
+{
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.columnCount(), 8);
+    EXPECT_EQ(m.headerData(3, Qt::Horizontal).toString(), "Stk.Min.");
+    // family then code
+    EXPECT_EQ(m.codigo(0), cod(1));
+    EXPECT_EQ(m.codigo(1), cod(3));
+    EXPECT_EQ(m.codigo(2), cod(2));
+    EXPECT_EQ(m.metros(2), c(2));
+    db().exec("update produto set EncStockMinimo = 1234.5, EncExistencia = -0.25 where Codigo = ?", {cod(1)});
+    m.defineProposta(consultaProposta({"001"}), {});
+    EXPECT_EQ(m.index(0, 2).data().toString(), "MOLDURA OURO");
+    EXPECT_EQ(m.index(0, ModeloProposta::StkMin).data().toString(), "1.234,50");
+    EXPECT_EQ(m.index(0, ModeloProposta::Quant).data().toString(), "3,00");
+    EXPECT_EQ(m.index(0, ModeloProposta::Exist).data().toString(), "-0,25");
+    EXPECT_EQ(m.index(0, ModeloProposta::StkMin).data(Qt::EditRole).toString(), "1234.5");
+
+    for (int col = 0; col < 3; ++col)
+        EXPECT_FALSE(m.flags(m.index(0, col)) & Qt::ItemIsEditable) << col;
+    for (int col = 3; col < 8; ++col)
+        EXPECT_TRUE(m.flags(m.index(0, col)) & Qt::ItemIsEditable) << col;
+
+    // the master fields and anything not a number are refused, nothing written
+    const QStringList antes = fotografia({"produto"});
+    EXPECT_FALSE(escreve(0, ModeloProposta::Codigo, "999"));
+    EXPECT_FALSE(escreve(0, ModeloProposta::Descricao, "OUTRO"));
+    for (const char* t : {"abc", "1.2.3", "12a", "-", ".", "1,5,0"})
+        EXPECT_FALSE(escreve(0, ModeloProposta::EncAnt, t)) << t;
+    EXPECT_EQ(fotografia({"produto"}), antes);
+    EXPECT_FALSE(m.porGravar(0));
+
+    Currency v;
+    for (const auto& [t, x] : {std::pair{"12", 12.0}, {"-3,5", -3.5}, {".25", 0.25}, {" 7. ", 7.0}, {"", 0.0}}) {
+        ASSERT_TRUE(ModeloProposta::leFigura(t, &v)) << t;
+        EXPECT_EQ(v, c(x)) << t;
+    }
+}
+
+TEST_F(ModeloPropostaTest, AFigureTypedRecalculatesWithItsOwnFamilysMetresAndIsWritten)
+{
+    // need 20 + 3 x 4 = 32 and 20 + 3 x 2 = 26; 12 on order
+    EXPECT_TRUE(escreve(0, ModeloProposta::EncAnt, "12"));
+    EXPECT_TRUE(escreve(2, ModeloProposta::EncAnt, "12"));
+    EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 12);
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 16);  // 13.5 -> 14 -> 16
+    EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 8);   // 7.5 below the minimum order
+    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "16");
+    EXPECT_FALSE(m.porGravar(0));
+
+    // a family without metres: the need is the minimum whatever the quantity
+    EXPECT_TRUE(escreve(1, ModeloProposta::Quant, "40"));
+    EXPECT_EQ(campo(3, "EncEncomenda").toDouble(), 16);  // 13.5 short of 20
+    EXPECT_EQ(campo(3, "EncQuantidade").toDouble(), 40);
+
+    // "Encomenda" typed is not recalculated; it waits for the row to be left
+    EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "15"));
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 16);
+    EXPECT_TRUE(m.porGravar(0));
+    EXPECT_TRUE(m.grava(0));
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 15);
+
+    // no row: nothing
+    const QStringList antes = fotografia({"produto"});
+    m.recalcula(-1);
+    m.recalcula(3);
+    EXPECT_EQ(fotografia({"produto"}), antes);
+}
+
+TEST_F(ModeloPropostaTest, WithoutTheCalculationNothingIsRecalculated)
+{
+    m.fazContas = false;
+    const QStringList antes = fotografia({"produto"});
+    m.recalcula(0);
+    EXPECT_EQ(fotografia({"produto"}), antes);
+    EXPECT_TRUE(escreve(0, ModeloProposta::EncAnt, "30"));
+    EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "15"));
+    EXPECT_EQ(fotografia({"produto"}), antes);
+    m.gravaTudo();
+    EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 30);
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 15);
+}
+
+namespace {
+struct CenaGrelha {
+    CenaGrelha()
+    {
+        familia("001", "BAGUETES", "F", 0, 4, 8);
+        produto(1, "001");
+        db().exec("update produto set ENCActivo = 1, EncStockMinimo = 20, EncQuantidade = 3, EncExistencia = 6.5, "
+                  "EncEncAnterior = 0, EncEncomendaMinima = 8, EncEncomenda = 32");
+        m.defineProposta(consultaProposta({"001"}), {{"001", Currency::fromInt(4)}});
+    }
+    QStringList dados() const { return fotografia({"produto"}); }
+    ModeloProposta m;
+    bool aceite = false;
+};
+}
+
+TEST(ModeloPropostaFalha, AFailedWriteIsReportedOnceAndTheRowShowsWhatIsStored)
+{
+    EmCadaPasso<CenaGrelha>(
+        [] { return std::make_unique<CenaGrelha>(); },
+        [](CenaGrelha& k) { k.aceite = k.m.setData(k.m.index(0, ModeloProposta::EncAnt), "25.5"); },
+        [](CenaGrelha& k, MsgRecorder& r) {
+            EXPECT_TRUE(k.aceite);
+            EXPECT_TRUE(r.msgs.isEmpty());
+            EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 25.5);
+            EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 8);
+        },
+        [](CenaGrelha& k, const Passo& p) {
+            EXPECT_EQ(p.depois, p.antes);
+            EXPECT_EQ(p.rec.msgs.size(), 1);
+            EXPECT_EQ(k.m.index(0, ModeloProposta::EncAnt).data().toString(), "0");
+            EXPECT_EQ(k.m.index(0, ModeloProposta::Encomenda).data().toString(), "32");
+            EXPECT_FALSE(k.m.porGravar(0));
+        },
+        10);
+}
