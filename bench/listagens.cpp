@@ -2,9 +2,10 @@
 // name order, beside the bare query that feeds it stepped to its end. The
 // listing's read is its one copy of the rows: other stations' commits wait
 // only that long, so its time is printed too. Then the sales listings over a
-// 1,000,000-line movement table, each beside its query stepped bare; and the
-// day's sold quantities of a date of 5,000 sale lines over 1,000 products
-// added to it, with the shop refill of that date.
+// 1,000,000-line movement table, each beside its query stepped bare: the
+// listing by movement, the sales journal of a month and the VAT map of a
+// quarter; and the day's sold quantities of a date of 5,000 sale lines over
+// 1,000 products added to it, with the shop refill of that date.
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -15,6 +16,7 @@
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "reports/stock/ImprimeVendas.h"
+#include "reports/stock/ImprimeVendasPeriodo.h"
 #include "reports/stock/VendasDia.h"
 
 #include <QApplication>
@@ -233,6 +235,20 @@ int main(int argc, char** argv)
     medeListagem("sales by movement, a year, one customer", consultaVendas(vendas),
                [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
                  Linhas);
+    SelecaoVendasMes mes;
+    mes.dataIni = QStringLiteral("2024-03-01");
+    mes.dataFim = QStringLiteral("2024-03-31");
+    medeListagem("sales journal, a month of products", consultaVendasMes(mes),
+                 [&] { imprimeVendasMes(mes, QStringLiteral("01-03-2024"), QStringLiteral("31-03-2024")); }, Linhas);
+    db().exec(QStringLiteral("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
+                             "('04', 'NORMAL', 22, 'M', 'V'), ('05', 'INTERMEDIA', 13, 'M', 'V'), "
+                             "('06', 'REDUZIDA', 4, 'M', 'V')"));
+    SelecaoMapaIva mapa;
+    mapa.zona = QStringLiteral("M");
+    mapa.dataIni = QStringLiteral("2024-01-01");
+    mapa.dataFim = QStringLiteral("2024-03-31");
+    medeListagem("VAT map, a quarter, one line a document", consultaMapaIva(mapa, taxasMapaIva(mapa)),
+                 [&] { imprimeMapaIva(mapa, QStringLiteral("01-01-2024"), QStringLiteral("31-03-2024")); }, Linhas);
     criaDiaDeVendas();
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
     Alert::limpaTeste();

@@ -83,6 +83,7 @@ QList<Janela> janelas()
         {"d0301", "", "", {}, false},
         {"d0302", "", "", {}, false},
         {"d0305", "", "", {}, false},
+        {"d08", "", "", {}, false},
         {"mnuImpdescot", "", "", {}, false},
         {"d04", "", "", {}, false},
         {"d0308", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')", "", {}, false},

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <tuple>
 
 namespace RelParceiros {
@@ -80,6 +82,22 @@ QPushButton* JanelaRelatorio::rodape(QBoxLayout* v, const QString& nomeImprimir,
     connect(f, &QPushButton::clicked, this, &QWidget::close);
     *fechar = f;
     return imprimir;
+}
+
+QGroupBox* JanelaRelatorio::parOpcoes(QWidget* pai, const QString& titulo, QRadioButton*& a, const QString& nomeA,
+                                      const QString& textoA, QRadioButton*& b, const QString& nomeB,
+                                      const QString& textoB, bool primeiro)
+{
+    auto* w = new QWidget(pai);
+    auto* l = new QVBoxLayout(w);
+    a = new QRadioButton(textoA, w);
+    a->setObjectName(nomeA);
+    b = new QRadioButton(textoB, w);
+    b->setObjectName(nomeB);
+    (primeiro ? a : b)->setChecked(true);
+    l->addWidget(a);
+    l->addWidget(b);
+    return moldura(titulo, w, pai);
 }
 
 JanelaRelatorio::Grelha::Grelha(QWidget* p) : pai(p), g(new QGridLayout(p)) {}

@@ -16,10 +16,12 @@ class EDatas;
 class QBoxLayout;
 class QCheckBox;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace RelParceiros {
 
@@ -99,6 +101,11 @@ protected:
         void codigo(const QString& rotulo, const QString& nome, int caracteres, const QString& nomeBotao,
                     const QString& textoBotao, QLineEdit*& campo, QLineEdit*& descricao, QPushButton*& botao);
     };
+    // Two options in a frame (titled when `titulo` is not empty), one above
+    // the other; `primeiro` or the second chosen at opening.
+    static QGroupBox* parOpcoes(QWidget* pai, const QString& titulo, QRadioButton*& a, const QString& nomeA,
+                                const QString& textoA, QRadioButton*& b, const QString& nomeB, const QString& textoB,
+                                bool primeiro);
     // A description label with a border, `caracteres` wide.
     QLabel* rotuloDescricao(QWidget* pai, const QString& nome, int caracteres);
     // The period: `DataIni` in "Data Inicial" beside `DataFim` in "Data

@@ -4,7 +4,9 @@
 #include "reports/stock/WLisDivStk.h"
 #include "reports/stock/WLisPro.h"
 #include "reports/stock/WLisVendProd.h"
+#include "reports/stock/WLisVendMes.h"
 #include "reports/stock/WMapaInv.h"
+#include "reports/stock/WMapaIva.h"
 
 void registaJanelasRelStock()
 {
@@ -13,5 +15,7 @@ void registaJanelasRelStock()
     Janelas::regista(QStringLiteral("d0302"), Modo::NaoModal, [] { return new RelStock::WMapaInv; });
     Janelas::regista(QStringLiteral("d0305"), Modo::NaoModal, [] { return new RelStock::WLisDivStk; });
     Janelas::regista(QStringLiteral("d05"), Modo::NaoModal, [] { return new RelStock::WLisVendProd; });
+    Janelas::registaRotina(QStringLiteral("d0307"), [] { RelStock::WLisVendMes::abre(); });
     Janelas::regista(QStringLiteral("d0308"), Modo::NaoModal, [] { return new RelStock::WLisZero; });
+    Janelas::regista(QStringLiteral("d08"), Modo::NaoModal, [] { return new RelStock::WMapaIva; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The menu items of the stock and sales listings: the product list (d0301),
-// the inventory map (d0302), the sales listing by movement (d0305) and the
-// products missing from the shop (d0308).
+// the inventory map (d0302), the sales listing by movement (d0305), the sales
+// journal by period (d0307), the products missing from the shop (d0308) and
+// the VAT map (d08).
 void registaJanelasRelStock();

@@ -227,22 +227,7 @@ TEST_F(VendasDiversasTest, EmptyPeriods)
 TEST_F(VendasDiversasTest, AFailingStatementLeavesNoDocument)
 {
     diaDeVendas();
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        GravadorImpressao g;
-        rec.clear();
-        FalhaPasso f(n);
-        imprime(dia());
-        f.desliga();
-        if (!f.disparou())
-            break;
-        // the copy of the rows dropped once the document has ended
-        if (f.sql().startsWith("drop"))
-            continue;
-        EXPECT_EQ(rec.msgs.size(), 1);
-        EXPECT_EQ(g.terminados, 0);
-        ASSERT_LT(n, 20);
-    }
+    falhaCadaPasso(rec, [&] { imprime(dia()); });
 }
 
 class WLisDivStkTest : public ::testing::Test {
