@@ -4,8 +4,12 @@
 // only that long, so its time is printed too. Then the sales listings over a
 // 1,000,000-line movement table, each beside its query stepped bare: the
 // listing by movement, the sales journal of a month and the VAT map of a
-// quarter; and the day's sold quantities of a date of 5,000 sale lines over
-// 1,000 products added to it, with the shop refill of that date.
+// quarter; the day's sold quantities of a date of 5,000 sale lines over
+// 1,000 products added to it, with the shop refill of that date; last the
+// stock trial balance over 5,000 of the products, with 50,000 envelope lines
+// and 50,000 frame lines: the period stock balance rebuilt, then the balance
+// to the preview file, against its reads stepped bare.
+#include "GeraLoja.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -13,11 +17,13 @@
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "report/WEcran.h"
+#include "reports/stock/ImprimeBalanco.h"
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "reports/stock/ImprimeVendas.h"
 #include "reports/stock/ImprimeVendasPeriodo.h"
 #include "reports/stock/VendasDia.h"
+#include "stock/TransaBal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -164,6 +170,90 @@ void medeReposicao(const QString& volume)
     std::printf("  the walk read whole:             %9.1f ms\n", walk);
     std::printf("  refill, write turn held:         %9.1f ms  (%d lines written)\n", reposicao, linhas);
     std::printf("  ratio refill / walk:             %9.2f\n", reposicao / walk);
+// The balance's data: the movement lines given warehouses and effects, 5,000
+// products left, a composite product on every tenth line, envelope lines
+// and frame lines of 5,000 orders.
+void preparaBalanco()
+{
+    Transaction tx;
+    db().exec(QStringLiteral("update movpro set armazem = case record % 3 when 0 then '001' when 1 then '002' else '003' end, "
+                             "afecta = case record % 4 when 0 then 'E+' when 1 then 'S+' when 2 then 'S-' else 'NA' end"));
+    db().exec(QStringLiteral("delete from produto where codigo > '000000000005000'"));
+    db().exec(QStringLiteral("update configura set EnvArma = '004', MoldArma = '005', AgravaPMold = 15, p_agrava = 20"));
+    using GeraLoja::enche;
+    enche("composicao", 500, "produtobase, produtoref, quantref",
+          "substr('00000000000000' || (i * 10), -15), substr('00000000000000' || (i * 10 + 1), -15), 2");
+    enche("envelopes", 50000, "numero, data, produto, quant, origem, facturado, kit",
+          "substr('00000' || (i / 4), -6), date('2024-01-01', '+' || (i % 365) || ' days'), "
+          "substr('00000000000000' || (1 + i % 5000), -15), 1 + i % 3, case i % 2 when 0 then 'E' else 'G' end, "
+          "case when i % 3 = 0 then -1 else 0 end, 0");
+    enche("molduras", 5000, "numero, data, situacao, prodfabric",
+          "i, date('2024-01-01', '+' || (i % 365) || ' days'), case when i % 10 = 0 then 'F' else 'E' end, "
+          "substr('00000000000000' || (1 + i % 5000), -15)");
+    enche("moldlin", 50000, "numero, produto, tipocalc, quant, tipodiv",
+          "1 + i % 5000, substr('00000000000000' || (1 + i % 5000), -15), "
+          "case i % 3 when 0 then 'A' when 1 then 'C' else 'U' end, 0.5 + i % 4, 0");
+    tx.commit();
+}
+
+void medeBalanco()
+{
+    preparaBalanco();
+    SelecaoBalanco s;
+    s.dataIni = QStringLiteral("2024-04-01");
+    s.dataFim = QStringLiteral("2024-06-30");
+    s.valores = true;
+    TemposTransaBal tempos;
+    const double rebuild = mediana([&] { CalculaTransaBal(s.dataIni, s.dataFim, {}, &tempos); });
+    // every read of a run stepped bare: the rebuild's seven tables, then the
+    // product list, the movement lines grouped by product and effect and the
+    // work table by product
+    const Consulta c = consultaBalanco(s);
+    const std::pair<QString, QVariantList> leituras[] = {
+        {QStringLiteral("select produtobase, produtoref, quantref from composicao"), {}},
+        {QStringLiteral("select produto, quant, afecta, armazem, data from movpro"), {}},
+        {QStringLiteral("select envelope, envreco, produto, quant from envlinkit"), {}},
+        {QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes"), {}},
+        {QStringLiteral("select tabdiv, produto, quant from tabdivlinmold"), {}},
+        {QStringLiteral("select numero, data, situacao, prodfabric from molduras"), {}},
+        {QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin"), {}},
+        {c.sql, c.binds},
+        {QStringLiteral("select produto, afecta, sum(case when data >= ? and data <= ? then round(quant, 4) else 0 end), "
+                        "sum(round(quant, 4)) from movpro where data <= ? and data <> '' and quant is not null "
+                        "group by produto, afecta"),
+         {s.dataIni, s.dataFim, s.dataFim}},
+        {QStringLiteral("select produto, sum(PQuantE), sum(PQuantS), sum(AQuantE), sum(AQuantS) from transabal "
+                        "group by produto"),
+         {}}};
+    const double bare = mediana([&] {
+        for (const auto& [sql, binds] : leituras) {
+            QSqlQuery q = db().exec(sql, binds);
+            while (db().next(q)) {
+            }
+        }
+    });
+    // what the balance reads of the shop's files once the work table is built
+    const double leitura = mediana([&] {
+        SomasBalanco somas(s);
+        ListingRows r(c.sql, c.binds);
+    });
+    int paginas = 0;
+    const double balanco = mediana([&] {
+        Alert::respostasDeTeste({1});
+        imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024"));
+        paginas = estadoImpressao().TotalPaginas;
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    std::printf("stock trial balance, 5000 products, %d movement lines, 50000 envelope lines, 50000 frame lines, "
+                "median of %d runs\n", LinhasMovimento, Rondas);
+    std::printf("  period stock balance rebuilt:    %9.1f ms  (files read for %lld ms)\n", rebuild,
+                static_cast<long long>(tempos.leitura));
+    std::printf("  balance to the preview file:     %9.1f ms  (%d pages, the rebuild included)\n", balanco, paginas);
+    std::printf("  all its reads stepped bare:      %9.1f ms\n", bare);
+    std::printf("  ratio balance / bare reads:      %9.2f\n", balanco / bare);
+    std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
 }
 
 void mede(const char* ordem, bool porNome)
@@ -251,6 +341,7 @@ int main(int argc, char** argv)
                  [&] { imprimeMapaIva(mapa, QStringLiteral("01-01-2024"), QStringLiteral("31-03-2024")); }, Linhas);
     criaDiaDeVendas();
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
+    medeBalanco();
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
     Db::closeMain();

@@ -82,6 +82,7 @@ QList<Janela> janelas()
         {"d0201", "", "", {}, false},
         {"d0301", "", "", {}, false},
         {"d0302", "", "", {}, false},
+        {"d0303", "", "", {}, false},
         {"d0305", "", "", {}, false},
         {"d08", "", "", {}, false},
         {"mnuImpdescot", "", "", {}, false},

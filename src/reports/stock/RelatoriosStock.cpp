@@ -1,6 +1,7 @@
 #include "reports/stock/RelatoriosStock.h"
 
 #include "common/Janelas.h"
+#include "reports/stock/WBalPro.h"
 #include "reports/stock/WLisDivStk.h"
 #include "reports/stock/WLisPro.h"
 #include "reports/stock/WLisVendProd.h"
@@ -13,6 +14,7 @@ void registaJanelasRelStock()
     using Janelas::Modo;
     Janelas::regista(QStringLiteral("d0301"), Modo::NaoModal, [] { return new RelStock::WLisPro; });
     Janelas::regista(QStringLiteral("d0302"), Modo::NaoModal, [] { return new RelStock::WMapaInv; });
+    Janelas::regista(QStringLiteral("d0303"), Modo::NaoModal, [] { return new RelStock::WBalPro; });
     Janelas::regista(QStringLiteral("d0305"), Modo::NaoModal, [] { return new RelStock::WLisDivStk; });
     Janelas::regista(QStringLiteral("d05"), Modo::NaoModal, [] { return new RelStock::WLisVendProd; });
     Janelas::registaRotina(QStringLiteral("d0307"), [] { RelStock::WLisVendMes::abre(); });
