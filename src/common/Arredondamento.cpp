@@ -132,3 +132,27 @@ Currency MultiploSeguinte(Currency& valor, Currency& multiplo)
     valor = Currency::fromInt(v);
     return valor;
 }
+
+namespace {
+__extension__ typedef __int128 Largo;
+
+// a x b / divisor exactly, then to the nearest ten-thousandth (a tie to the
+// even neighbour, as every conversion to money)
+Currency produtoExacto(Currency a, Currency b, int64_t divisor)
+{
+    const Largo p = Largo(a.raw()) * b.raw();
+    const Largo d = Largo(divisor) * Currency::Scale;
+    Largo q = p / d;
+    Largo r = p % d;
+    const bool negativo = r < 0;
+    if (negativo)
+        r = -r;
+    if (2 * r > d || (2 * r == d && (q & 1)))
+        q += negativo ? -1 : 1;
+    return Currency::fromRaw(int64_t(q));
+}
+}
+
+Currency percentagem(Currency valor, Currency pct) { return produtoExacto(valor, pct, 100); }
+
+Currency vezes(Currency a, Currency b) { return produtoExacto(a, b, 1); }

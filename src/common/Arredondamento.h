@@ -12,3 +12,8 @@ Currency ArredondaModo(Currency valor, int decimais, int modo);
 // Raises both to whole numbers (in the caller's variables too), then `valor` to
 // the next multiple of `multiplo`. A step of 0 raises Erro 11.
 Currency MultiploSeguinte(Currency& valor, Currency& multiplo);
+// The percentage `pct` of `valor`, and the product of two amounts (a cost
+// and a VAT factor), to the money's four places (a tie to the even
+// neighbour), computed exactly whatever their size.
+Currency percentagem(Currency valor, Currency pct);
+Currency vezes(Currency a, Currency b);

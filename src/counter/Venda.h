@@ -3,6 +3,7 @@
 // totals and the registers through which the satellite windows (option menu,
 // line windows, card window, closing) hand their results back. Every number
 // is a number here; nothing travels as text.
+#include "common/Arredondamento.h"
 #include "platform/Currency.h"
 
 #include <QDate>
@@ -100,7 +101,3 @@ void adicionaLinhasEnvelope(EstadoVenda& v);
 // per line the gross quantity x price and its discount rounded to 2.
 void CalculaTotais(EstadoVenda& v);
 
-// The percentage `pct` of `valor`, and the product of two amounts (a cost
-// and a VAT factor), to the money's four places.
-Currency percentagem(Currency valor, Currency pct);
-Currency vezes(Currency a, Currency b);

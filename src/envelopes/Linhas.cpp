@@ -103,7 +103,7 @@ LinhasEnvelope LeLinhas(const QString& numero)
     return out;
 }
 
-bool PintaNumero(const QString& grelha, const QString& numero, int cor)
+std::optional<int> MarcaNumero(const QString& grelha, const QString& numero, int cor, bool encerrado)
 {
     QString tabela;
     if (grelha == QLatin1String("D"))
@@ -111,17 +111,25 @@ bool PintaNumero(const QString& grelha, const QString& numero, int cor)
     else if (grelha == QLatin1String("A"))
         tabela = tabelaSerie(Serie::Anterior);
     else
-        return false;
+        return std::nullopt;
     bool ok = false;
     const qint64 n = TextoNumeroEnvelope(numero).toLongLong(&ok);
     if (!ok)
+        return 0;
+    const QString sit = encerrado ? QStringLiteral("sit = -1, ") : QString();
+    return db().execCount(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + sit
+                              + QStringLiteral("cor = ? where Numero = ?"),
+                          {cor, n});
+}
+
+bool PintaNumero(const QString& grelha, const QString& numero, int cor)
+{
+    if (grelha != QLatin1String("D") && grelha != QLatin1String("A"))
         return false;
-    Db& d = db();
-    Transaction t(d);
-    const int mudadas = d.execCount(QStringLiteral("update ") + tabela + QStringLiteral(" set cor = ? where Numero = ?"),
-                                    {cor, n});
+    Transaction t(db());
+    const std::optional<int> mudadas = MarcaNumero(grelha, numero, cor, false);
     t.commit();
-    return mudadas > 0;
+    return mudadas.value_or(0) > 0;
 }
 
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace Envelopes {
 
@@ -54,6 +55,12 @@ struct LinhasEnvelope {
 };
 // The rows of the number, compared as stored text. Throws Erro.
 LinhasEnvelope LeLinhas(const QString& numero);
+
+// The row of the number in the series of the grid letter ("D" daily, "A"
+// previous) takes colour `cor`, and with `encerrado` the used mark too, in
+// the caller's transaction: the rows changed (0 for a number without a row),
+// nothing for another letter. Throws Erro.
+std::optional<int> MarcaNumero(const QString& grelha, const QString& numero, int cor, bool encerrado);
 
 // The number's colour in the series of the grid letter ("D" daily, "A"
 // previous; another letter touches nothing), in one transaction. False when

@@ -10,12 +10,16 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "common/WPassMov.h"
+#include "envelopes/Encerramento.h"
 #include "envelopes/Escolhas.h"
 #include "envelopes/Linhas.h"
+#include "envelopes/TalaoEnvelope.h"
+#include "envelopes/WEnvCliente.h"
 #include "envelopes/WEnvProd.h"
 #include "envelopes/WEnvProdGer.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "platform/Relogio.h"
+#include "stock/Transferencia.h"
 #include "tables/WEnvObs.h"
 
 #include <QButtonGroup>
@@ -34,6 +38,33 @@
 using namespace Envelopes;
 
 namespace {
+// The closing's questions and windows, over this window and the number grid.
+class ClerkJanela : public ClerkEncerramento {
+public:
+    ClerkJanela(WEnvelope* w, WGrelhaEnv* g) : m_w(w), m_g(g) {}
+    bool passMov() override { return PedePassMov(); }
+    QString cliente() override
+    {
+        m_w->MCliente->clear();
+        WEnvCliente c(m_w->MCliente, m_w);
+        c.exec();
+        return m_w->MCliente->text();
+    }
+    void pintaCelula(const QString& grelha, int cor) override
+    {
+        if (m_g)
+            m_g->pintaCelula(grelha, m_g->Lin->text().toInt(), m_g->Col->text().toInt(), cor);
+    }
+    void propoeTransferencia(const QString& produto) override
+    {
+        tenta([&] { PropoeTransferencia(produto, 0); });
+    }
+
+private:
+    WEnvelope* m_w;
+    QPointer<WGrelhaEnv> m_g;
+};
+
 QPointer<WEnvelope>& instancia()
 {
     static QPointer<WEnvelope> janela;
@@ -196,16 +227,14 @@ void WEnvelope::constroi()
                        static_cast<QWidget*>(Command1), static_cast<QWidget*>(Fechar)})
         baixo->addWidget(b, 0, Qt::AlignBottom);
     v->addLayout(baixo);
-    // the closing and its ticket come with the closing itself
-    Encerrar->setEnabled(false);
-    Command1->setEnabled(false);
-
     connect(Lancar, &QPushButton::clicked, this, &WEnvelope::lancar);
     connect(RProd, &QPushButton::clicked, this, &WEnvelope::reiniciaProdutos);
     connect(RKit, &QPushButton::clicked, this, &WEnvelope::reiniciaKit);
     connect(Command2, &QPushButton::clicked, this, &WEnvelope::produtoGeral);
     connect(Eliminar, &QPushButton::clicked, this, &WEnvelope::eliminar);
     connect(Fechar, &QPushButton::clicked, this, &WEnvelope::fechar);
+    connect(Encerrar, &QPushButton::clicked, this, &WEnvelope::encerrar);
+    connect(Command1, &QPushButton::clicked, this, &WEnvelope::imprimir);
     NavegaCampos(this, [this](QWidget* focado, int tecla) {
         // Enter in the quantity: the remark picker, then the remark
         if (tecla != Qt::Key_Return || !Quantidade->isEnabled() || !focado
@@ -410,7 +439,8 @@ void WEnvelope::pergunta()
         escolheProduto();
     else if (r == 2)
         escolheKit();
-    // 0: the closing of the envelope, which comes with the closing itself
+    else
+        encerrar();
 }
 
 void WEnvelope::eliminar()
@@ -452,4 +482,34 @@ void WEnvelope::fechar()
     fecha();
     if (g)
         g->mostraDeNovo();
+}
+
+void WEnvelope::encerrar()
+{
+    QPointer<WGrelhaEnv> g = WGrelhaEnv::carregada();
+    ClerkJanela c(this, g);
+    // the closing's own boxes and windows are no coming back to this one
+    m_emEscolha = true;
+    const FimEncerramento fim =
+        EncerraEnvelope(NumEnvelope->text(), ListView1->topLevelItemCount() > 0, g ? g->NGrid->text() : QString(), c);
+    bool impresso = false;
+    if (fim == FimEncerramento::Encerrado)
+        tenta([&] { impresso = ImpTalaoEnv(numero()); });
+    m_emEscolha = false;
+    m_fimEscolha.setRemainingTime(300);
+    if (fim != FimEncerramento::Encerrado)
+        return;
+    // a ticket that failed leaves the closed envelope on the screen
+    if (!impresso) {
+        MostraLinhasEnv();
+        return;
+    }
+    fecha();
+    if (g)
+        g->mostraDeNovo();
+}
+
+void WEnvelope::imprimir()
+{
+    tenta([&] { ImpTalaoEnv(numero()); });
 }

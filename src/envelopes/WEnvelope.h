@@ -3,8 +3,9 @@
 // grid on a number with its type (films or repetitions). It lists the
 // envelope's lines with their total, takes a product, kit or general product
 // through the pickers, adds a line with its quantity, price and remark,
-// deletes a line, and when it is left recolours the picked number (green with
-// lines, white without) in its series and its grid cell.
+// deletes a line, closes the envelope and prints its ticket, and when it is
+// left recolours the picked number (green with lines, white without) in its
+// series and its grid cell.
 #include "common/SubJanela.h"
 
 #include "platform/Currency.h"
@@ -68,6 +69,10 @@ public Q_SLOTS:
     void eliminar();
     // Leaves: recolours an open envelope's number, closes and shows the grid again.
     void fechar();
+    // "&Encerrar": the closing; once stored, the ticket, and back to the grid.
+    void encerrar();
+    // "&Imprimir": the ticket, whatever the envelope's state.
+    void imprimir();
 
 protected:
     void activada() override;

@@ -25,12 +25,6 @@ int64_t divideAoPar(Int128 num, int64_t den)
     return static_cast<int64_t>(neg ? -q : q);
 }
 
-// Product of two amounts, kept to four places.
-Currency vezes(Currency a, Currency b)
-{
-    return Currency::fromRaw(divideAoPar(static_cast<Int128>(a.raw()) * b.raw(), Currency::Scale));
-}
-
 // A field of a row read as money; a missing field or an empty value is 0.
 Currency valorDe(const QSqlRecord& r, const char* nome)
 {

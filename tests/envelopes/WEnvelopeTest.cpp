@@ -6,10 +6,13 @@
 #include "common/EDatas.h"
 #include "common/Valor.h"
 #include "common/WPassMov.h"
+#include "envelopes/WEnvCliente.h"
 #include "envelopes/WEnvProd.h"
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
+#include "stock/Transferencia.h"
 #include "platform/Sessao.h"
+#include "report/GravadorImpressao.h"
 #include "support/Escriturario.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
@@ -53,6 +56,12 @@ protected:
             } else if (auto* o = qobject_cast<WEnvObs*>(w)) {
                 ++remarks;
                 o->reject();
+            } else if (auto* c = qobject_cast<WEnvCliente*>(w); c) {
+                ++clientes;
+                if (cliente == "Null")
+                    QTest::keyClick(c->PCliente, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(c->Continuar, Qt::LeftButton);
             } else if (auto* s = qobject_cast<WPassMov*>(w)) {
                 s->PassMov->setFocus();
                 QTest::keyClicks(s->PassMov, "M1");
@@ -60,10 +69,12 @@ protected:
             }
         });
         responde.start(10);
+        registaTransferPrompt(prompt);
     }
     void TearDown() override
     {
         responde.stop();
+        registaTransferPrompt(nullptr);
         ProgramaEnvelopes::TearDown();
     }
     // The grid from the menu; the number of grid A at row `linha` picked as
@@ -83,9 +94,25 @@ protected:
         QTest::qWait(50);
         return WEnvelope::aberta();
     }
+    // The main window active again once the closing's boxes have gone
+    // (offscreen nothing gives the activation back by itself).
+    void volta()
+    {
+        QApplication::setActiveWindow(m);
+        QTest::qWait(20);
+    }
     QTimer responde;
     int pickers = 0;
     int remarks = 0;
+    int clientes = 0;
+    // the transfer prompt, which keeps the products it was shown for
+    struct Prompt : TransferPrompt {
+        QStringList produtos;
+        void mostra(const PropostaTransferencia& p) override { produtos << p.ProdutoC; }
+    };
+    std::shared_ptr<Prompt> prompt = std::make_shared<Prompt>();
+    QStringList& transferencias = prompt->produtos;
+    QString cliente;  // "Null": the customer window is left with Esc
 };
 
 }
@@ -110,8 +137,10 @@ TEST_F(WEnvelopeTest, ANewEnvelopeTakesAProductLineAndLeavesItsNumberGreen)
     Alert::respostasDeTeste({0});
     clica(w->Lancar);
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
-    ASSERT_EQ(Alert::pedidos().size(), 2);
-    const Alert::Pedido q = Alert::pedidos().last();
+    // the answer 0 goes on to the closing, whose question is cancelled
+    ASSERT_EQ(Alert::pedidos().size(), 3);
+    EXPECT_EQ(Alert::pedidos().last().Titulo, "Encerrar");
+    const Alert::Pedido q = Alert::pedidos()[1];
     EXPECT_EQ(QStringList({q.Titulo, q.Messa, q.Opcao1, q.Opcao2}),
               QStringList({"Continuar ?", "Quer Continuar a Lançar Produtos ou Kit's ?", "Produtos", "Kit's"}));
     EXPECT_EQ(db().scalar("select count(*) from envelopes where numero = '500001' and processado = 'N' and "
@@ -215,9 +244,10 @@ TEST_F(WEnvelopeTest, ARepetitionsEnvelopeOffersNoKitsAndAFailedLineKeepsTheEntr
     Alert::respostasDeTeste({0});
     clica(w->Lancar);
     EXPECT_DOUBLE_EQ(real("select quant from envelopes"), -1);
-    ASSERT_EQ(Alert::pedidos().size(), 1);
+    ASSERT_EQ(Alert::pedidos().size(), 2);
     EXPECT_EQ(Alert::pedidos().first().Messa, "Quer Continuar a Lançar Produtos ou Cancelar ?");
     EXPECT_EQ(Alert::pedidos().first().Opcao2, "");
+    volta();
     // zero is refused
     digita(w->Quantidade, "0");
     w->PProduto->setText("000000000000010");
@@ -250,4 +280,118 @@ TEST_F(WEnvelopeTest, ACancelledGeneralProductKeepsTheCodeAndAnEmptiedEnvelopeKe
     EXPECT_TRUE(w->Data->isEnabled());
     clica(w->Fechar);
     EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500000").toInt(), 65280);
+}
+
+namespace {
+// An envelope of two open lines on number 500000 of the previous series: a
+// product made of two rolls and its remark, and a kit.
+void envelopeAberto()
+{
+    db().exec("update configura set CodCliDiv = '00000001'");
+    db().exec("insert into clientes (CODIGO, NOME, Desconto) values ('00000001', 'ANA', 10)");
+    db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000000031', 'ROLO', 0)");
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values "
+              "('000000000000010', '000000000000031', 2)");
+    db().exec("insert into envelopes (numero, produto, descpro, quant, punit, obs, kit, processado, origem) values "
+              "('500000', '000000000000010', 'REVELACAO', 3, 4.2, 'URGENTE', 0, 'N', 'E'), "
+              "('500000', '007', 'FERIAS', 1, 12.5, '', -1, 'N', 'E')");
+}
+}
+
+TEST_F(WEnvelopeTest, EncerrarClosesTheEnvelopePrintsItsTicketAndGoesBackToTheGrid)
+{
+    envelopeAberto();
+    WEnvelope* w = escolhe(0);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    GravadorImpressao g;
+    Alert::limpaTeste();
+    Alert::respostasDeTeste({1});
+    tecla(Qt::Key_E, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_EQ(clientes, 1);
+    EXPECT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from envelopes where processado = 'S' and cliente = '00000001' and "
+                          "desconto = 10 and utilizador = 'MARIA'").toInt(), 2);
+    EXPECT_DOUBLE_EQ(real("select qea from proacu where armazem = 'E01' and produto = '000000000000010'"), 3);
+    EXPECT_DOUBLE_EQ(real("select qsa from proacu where armazem = 'E01' and produto = '000000000000031'"), 6);
+    EXPECT_EQ(db().scalar("select sit || '/' || cor from seriea where Numero = 500000").toString(), "-1/255");
+    EXPECT_EQ(historicoEscrito(), QStringList{"Env.500000/Encerr"});
+    EXPECT_EQ(transferencias, QStringList{"000000000000031"});
+    // the ticket: 12.60 + 12.50 at 10%, 2.51 rounds to 3
+    EXPECT_EQ(g.documentos, 1);
+    ASSERT_TRUE(g.procura("CLIENTE : 00000001"));
+    ASSERT_TRUE(g.procura("URGENTE"));
+    ASSERT_TRUE(g.procura("22,10"));
+    // the window closed, the grid back with the cell red
+    EXPECT_EVENTUALLY(!WEnvelope::aberta());
+    WGrelhaEnv* grelha = WGrelhaEnv::carregada();
+    ASSERT_TRUE(grelha);
+    EXPECT_EVENTUALLY(grelha->isVisible());
+    EXPECT_EQ(grelha->corCelula("A", 0, 0), 255);
+}
+
+TEST_F(WEnvelopeTest, ACancelledClosingKeepsTheEnvelopeOpenAndImprimirOnlyPrints)
+{
+    envelopeAberto();
+    WEnvelope* w = escolhe(0);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    const QStringList antes = fotografia({"envelopes", "proacu"});
+    // the customer window left with Esc
+    cliente = "Null";
+    Alert::respostasDeTeste({1});
+    clica(w->Encerrar);
+    EXPECT_EQ(clientes, 1);
+    EXPECT_EQ(WEnvelope::aberta(), w);
+    EXPECT_EQ(fotografia({"envelopes", "proacu"}), antes);
+    EXPECT_EQ(db().scalar("select sit || '/' || cor from seriea where Numero = 500000").toString(), "0/65280");
+    EXPECT_EQ(WGrelhaEnv::carregada()->corCelula("A", 0, 0), 65280);
+    EXPECT_EQ(historicoEscrito(), QStringList{"Env.500000/Encerr"});
+    // no picker comes back with the closing's windows
+    QTest::qWait(400);
+    EXPECT_EQ(pickers, 1);
+
+    // "&Imprimir" on the open envelope: the ticket with no customer, nothing else
+    volta();
+    GravadorImpressao g;
+    db().exec("delete from History");
+    Alert::limpaTeste();
+    // (Alt+I is also the kit option's key, so the clerk clicks it)
+    clica(w->Command1);
+    EXPECT_EQ(g.documentos, 1);
+    ASSERT_TRUE(g.procura("CLIENTE : "));
+    EXPECT_EQ(g.procura("CLIENTE : ")->op.texto, "CLIENTE : ");
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    EXPECT_TRUE(historicoEscrito().isEmpty());
+    EXPECT_EQ(fotografia({"envelopes", "proacu"}), antes);
+    EXPECT_EQ(WEnvelope::aberta(), w);
+}
+
+TEST_F(WEnvelopeTest, AFailedClosingLeavesTheWindowOpenOnTheUnchangedEnvelope)
+{
+    envelopeAberto();
+    WEnvelope* w = escolhe(0);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    const QStringList antes = fotografia({"envelopes", "proacu", "seriea"});
+    GravadorImpressao g;
+    Alert::respostasDeTeste({1});
+    // the lines' update fails, after the series was marked
+    bool falhou = false;
+    db().setFailureHook([&](const QString& sql) {
+        if (falhou || !sql.startsWith("update envelopes"))
+            return false;
+        return falhou = true;
+    });
+    clica(w->Encerrar);
+    db().setFailureHook({});
+    EXPECT_TRUE(falhou);
+    EXPECT_TRUE(transferencias.isEmpty());
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(fotografia({"envelopes", "proacu", "seriea"}), antes);
+    EXPECT_EQ(g.documentos, 0);
+    EXPECT_EQ(WEnvelope::aberta(), w);
+    EXPECT_EQ(historicoEscrito(), QStringList{"Env.500000/Encerr"});
 }
