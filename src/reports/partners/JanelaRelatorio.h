@@ -16,6 +16,7 @@ class EDatas;
 class QBoxLayout;
 class QCheckBox;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -99,6 +100,10 @@ protected:
         void codigo(const QString& rotulo, const QString& nome, int caracteres, const QString& nomeBotao,
                     const QString& textoBotao, QLineEdit*& campo, QLineEdit*& descricao, QPushButton*& botao);
     };
+    // A selection frame captioned `titulo`: the select-all box (ticked) over
+    // the code field, its lookup button and the description.
+    static QGroupBox* quadroSelecao(QWidget* pai, const QString& titulo, QCheckBox* todos, QLineEdit* campo,
+                                    QPushButton* botao, QLabel* descricao);
     // A description label with a border, `caracteres` wide.
     QLabel* rotuloDescricao(QWidget* pai, const QString& nome, int caracteres);
     // The period: `DataIni` in "Data Inicial" beside `DataFim` in "Data
