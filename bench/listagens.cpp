@@ -5,7 +5,8 @@
 // 1,000,000-line movement table, each beside its query stepped bare: the
 // listing by movement, the sales journal of a month and the VAT map of a
 // quarter; the day's sold quantities of a date of 5,000 sale lines over
-// 1,000 products added to it, with the shop refill of that date; last the
+// 1,000 products added to it, with the shop refill of that date; the open
+// items by age of the customers' accounts; last the
 // stock trial balance over 5,000 of the products, with 50,000 envelope lines
 // and 50,000 frame lines: the period stock balance rebuilt, then the balance
 // to the preview file, against its reads stepped bare.
@@ -17,6 +18,7 @@
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "report/WEcran.h"
+#include "reports/partners/ImprimeAntiguidade.h"
 #include "reports/stock/ImprimeBalanco.h"
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
@@ -109,6 +111,67 @@ void medeListagem(const char* nome, const Consulta& c, const std::function<void(
     QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
     while (db().next(p))
         std::printf("    %s\n", qPrintable(p.value(3).toString()));
+}
+
+// 5,000 customers with 40 documents each in the customer ledger (200,000
+// rows): three invoices due 30 days on, then a receipt, by turns, over 2024.
+constexpr int Clientes = 5000;
+constexpr int DocumentosCliente = 40;
+void criaContasClientes()
+{
+    Transaction tx;
+    const QDate inicio(2024, 1, 1);
+    for (int c = 1; c <= Clientes; ++c) {
+        const QString codigo = QString::number(c).rightJustified(8, QLatin1Char('0'));
+        db().exec(QStringLiteral("insert into clientes (codigo, nome) values (?, ?)"),
+                  {codigo, QStringLiteral("CLIENTE %1").arg(c)});
+        for (int d = 0; d < DocumentosCliente; ++d) {
+            const QDate dia = inicio.addDays((d * 9 + c) % 366);
+            const bool recibo = d % 4 == 3;
+            db().exec(QStringLiteral("insert into movcli (cliente, data, datavenc, tipo, numero, afecta, totaldoc) "
+                                     "values (?, ?, ?, ?, ?, ?, ?)"),
+                      {codigo, dia.toString(QStringLiteral("yyyy-MM-dd")),
+                       dia.addDays(30).toString(QStringLiteral("yyyy-MM-dd")),
+                       QLatin1String(recibo ? "RE" : "FT"),
+                       QString::number(c * DocumentosCliente + d).rightJustified(10, QLatin1Char('0')),
+                       QLatin1String(recibo ? "C+" : "D+"), recibo ? 150.0 : 20.0 + (c + d) % 50 + 0.25});
+        }
+    }
+    tx.commit();
+}
+
+// The open documents by age of every customer at the end of 2024 against
+// stepping its two queries bare.
+void medeAntiguidade()
+{
+    RelParceiros::SelecaoAntiguidade s;
+    s.dataRef = QStringLiteral("31-12-2024");
+    const auto p = RelParceiros::Parceiro::Cliente;
+    const RelParceiros::Consulta creditos = RelParceiros::consultaCreditos(p, s);
+    const RelParceiros::Consulta documentos = RelParceiros::consultaDocumentos(p, s);
+    int linhas = 0;
+    const double consulta = mediana([&] {
+        linhas = 0;
+        for (const RelParceiros::Consulta* c : {&creditos, &documentos}) {
+            QSqlQuery q = db().exec(c->sql, c->binds);
+            while (db().next(q))
+                ++linhas;
+        }
+    });
+    int paginas = 0;
+    const double lista = mediana([&] {
+        Alert::respostasDeTeste({1});
+        RelParceiros::ListaAntSaldCli(s);
+        paginas = estadoImpressao().TotalPaginas;
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    std::printf("open items by age, %d customers, %d ledger rows, median of %d runs\n", Clientes,
+                Clientes * DocumentosCliente, Rondas);
+    std::printf("  both queries stepped bare:       %9.1f ms  (%d rows)\n", consulta, linhas);
+    std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
+    std::printf("  ratio listing / queries:         %9.2f\n", lista / consulta);
 }
 
 // 1,000,000 movement lines, 5 a document, 60,000 documents a year from
@@ -341,6 +404,8 @@ int main(int argc, char** argv)
                  [&] { imprimeMapaIva(mapa, QStringLiteral("01-01-2024"), QStringLiteral("31-03-2024")); }, Linhas);
     criaDiaDeVendas();
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
+    criaContasClientes();
+    medeAntiguidade();
     medeBalanco();
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);

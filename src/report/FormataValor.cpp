@@ -102,4 +102,9 @@ QString TextoStock(double valor) { return textoDecimal(valor, 1, 3, true, true);
 
 QString TextoQuantidade(double valor) { return textoDecimal(valor, 1, 2, true, true, QStringLiteral(",")); }
 
+QString TextoAgrupado(double valor, int decimais)
+{
+    return textoDecimal(valor, decimais, decimais, true, true, QStringLiteral(","));
+}
+
 QString TextoPonto4(double valor) { return textoDecimal(valor, 0, 4, false, true); }

@@ -30,6 +30,9 @@ QString TextoStock(double valor);
 // A quantity of the system: groups of three with ",", rounded to two places,
 // at least one decimal (98765.4 gives "98,765.4", 0.5 "0.5").
 QString TextoQuantidade(double valor);
+// The system's number form with a fixed count of decimals: groups of three
+// with ",", "." for the decimals (1234.5 with 2 gives "1,234.50").
+QString TextoAgrupado(double valor, int decimais);
 // Rounded to four places, the point always written and no zero before or
 // after it standing alone (12 gives "12.", 0.375 ".375", 0 ".").
 QString TextoPonto4(double valor);

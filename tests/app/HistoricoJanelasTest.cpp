@@ -96,6 +96,7 @@ QList<Janela> janelas()
         {"d0202", "", "", {}, false},
         {"d0103", "", "", {}, false},
         {"d0203", "", "", {}, false},
+        {"d0104", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},

@@ -38,6 +38,7 @@ inline const Item Itens[] = {
     {"d0202", "WExtFor"},
     {"d0103", "WBalCli"},
     {"d0203", "WBalFor"},
+    {"d0104", "WLisAntSald"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
     {"mnuImpEncMold", "WLisEncBag"},
     {"d0305", "WLisDivStk"},

@@ -8,6 +8,7 @@
 #include "report/FormataValor.h"
 #include "report/Impressao.h"
 #include "reports/partners/FolhaParceiros.h"
+#include "reports/partners/LiquidacaoFornecedores.h"
 
 #include <algorithm>
 
@@ -60,6 +61,38 @@ void ImpTransaF()
         // the frame, gone with the failure, dropped the unfinished document
         MostraErro(e);
     }
+}
+
+void ImpPagForDis()
+{
+    imprimeListagem([](int destino) {
+        ListingRows linhas(consultaPagForDis() + QLatin1Char(' ') + ordemPagForDis());
+        FolhaParceiros f(destino, QStringLiteral("Listagem de Pagamentos as Fornecedores"), 18,
+                          {{0, QStringLiteral("Forne.")},
+                           {18, QStringLiteral("Codigo e Descrição do Produto")},
+                           {140, QStringLiteral("Quantidade")},
+                           {170, QStringLiteral("Valor Custo")}});
+        if (!f.comeca(UltimaLinhaLiquidacao))
+            return;
+        // the body's size stays in force for the headers of the later pages
+        sessao().TamanhoLetra = 8;
+        const int fornecedor = linhas.column(QStringLiteral("fornecedor"));
+        const int produto = linhas.column(QStringLiteral("produto"));
+        const int nome = linhas.column(QStringLiteral("nomep"));
+        const int quant = linhas.column(QStringLiteral("quant"));
+        const int custo = linhas.column(QStringLiteral("vcusto"));
+        while (linhas.next()) {
+            if (!f.line())
+                return;
+            f.text(0, linhas.text(fornecedor));
+            f.text(18, linhas.text(produto));
+            f.text(55, linhas.text(nome));
+            f.text(140, TextoAgrupado(linhas.value(quant).toDouble(), 2));
+            f.text(170, FormataValor(Currency::fromDb(linhas.value(custo)), 2, 2, 2));
+            f.advance();
+        }
+        f.finish();
+    });
 }
 
 }

@@ -8,4 +8,9 @@ namespace RelParceiros {
 
 void ImpTransaF();
 
+// The settlement by supplier and product (consultaPagForDis): the question,
+// then a line a row in size 8 under the header (size 10 on page 1, the body's
+// size after), 53 lines a page (fewer on a short paper).
+void ImpPagForDis();
+
 }

@@ -131,6 +131,21 @@ QCheckBox* JanelaRelatorio::caixaMarca(QWidget* pai, const QString& nome, const 
     return c;
 }
 
+QGroupBox* JanelaRelatorio::quadroSelecao(QWidget* pai, const QString& titulo, QCheckBox* todos, QLineEdit* campo,
+                                          QPushButton* botao, QLabel* descricao)
+{
+    auto* g = new QGroupBox(titulo, pai);
+    auto* l = new QGridLayout(g);
+    for (QWidget* w : std::initializer_list<QWidget*>{todos, campo, botao, descricao})
+        w->setParent(g);
+    todos->setChecked(true);
+    l->addWidget(todos, 0, 0, 1, 3);
+    l->addWidget(campo, 1, 0);
+    l->addWidget(botao, 1, 1);
+    l->addWidget(descricao, 1, 2);
+    return g;
+}
+
 QLabel* JanelaRelatorio::rotuloDescricao(QWidget* pai, const QString& nome, int caracteres)
 {
     auto* l = new QLabel(pai);

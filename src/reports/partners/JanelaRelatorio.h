@@ -106,6 +106,10 @@ protected:
     static QGroupBox* parOpcoes(QWidget* pai, const QString& titulo, QRadioButton*& a, const QString& nomeA,
                                 const QString& textoA, QRadioButton*& b, const QString& nomeB, const QString& textoB,
                                 bool primeiro);
+    // A selection frame captioned `titulo`: the select-all box (ticked) over
+    // the code field, its lookup button and the description.
+    static QGroupBox* quadroSelecao(QWidget* pai, const QString& titulo, QCheckBox* todos, QLineEdit* campo,
+                                    QPushButton* botao, QLabel* descricao);
     // A description label with a border, `caracteres` wide.
     QLabel* rotuloDescricao(QWidget* pai, const QString& nome, int caracteres);
     // The period: `DataIni` in "Data Inicial" beside `DataFim` in "Data

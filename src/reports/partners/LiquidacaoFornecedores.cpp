@@ -403,4 +403,23 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
     }
 }
 
+QString consultaPagForDis()
+{
+    const QString campos = QStringLiteral("t.%1, f.%2, t.%3, p.%2, t.%4, t.%5")
+                               .arg(Sql::nome(QStringLiteral("fornecedor")), Sql::nome(QStringLiteral("nome")),
+                                    Sql::nome(QStringLiteral("produto")), Sql::nome(QStringLiteral("quant")),
+                                    Sql::nome(QStringLiteral("vcusto")));
+    return QStringLiteral("select t.%1 as fornecedor, f.%2 as nomef, t.%3 as produto, p.%2 as nomep, "
+                           "t.%4 as quant, t.%5 as vcusto from %6 t "
+                           "inner join %7 f on f.%8 = t.%1 inner join %9 p on p.%8 = t.%3 group by %10")
+                .arg(Sql::nome(QStringLiteral("fornecedor")), Sql::nome(QStringLiteral("nome")),
+                     Sql::nome(QStringLiteral("produto")), Sql::nome(QStringLiteral("quant")),
+                     Sql::nome(QStringLiteral("vcusto")), Sql::nome(QStringLiteral("transap")),
+                     Sql::nome(QStringLiteral("fornecedor")), Sql::nome(QStringLiteral("codigo")),
+                     Sql::nome(QStringLiteral("produto")))
+        .arg(campos);
+}
+
+QString ordemPagForDis() { return QStringLiteral("order by fornecedor, produto"); }
+
 }

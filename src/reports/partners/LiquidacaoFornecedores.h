@@ -88,4 +88,12 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
 // and the tables emptied.
 FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<void(int, int)>& progresso = {});
 
+// The last settlement by supplier and product, for its grid and listing: the
+// rows whose supplier and product are still in their files, identical rows
+// once, by supplier and product; fields fornecedor, nomef, produto, nomep,
+// quant, vcusto (nothing bound); without its order, which ordemPagForDis()
+// gives.
+QString consultaPagForDis();
+QString ordemPagForDis();
+
 }

@@ -3,6 +3,7 @@
 #include "common/Janelas.h"
 #include "reports/partners/WContas.h"
 #include "reports/partners/WDiarios.h"
+#include "reports/partners/WLisAntSald.h"
 #include "reports/partners/WLisPagFor.h"
 #include "reports/partners/WLisParceiros.h"
 
@@ -18,4 +19,5 @@ void registaJanelasRelParceiros()
     Janelas::regista(QStringLiteral("d0202"), Modo::NaoModal, [] { return new RelParceiros::WExtFor; });
     Janelas::regista(QStringLiteral("d0103"), Modo::NaoModal, [] { return new RelParceiros::WBalCli; });
     Janelas::regista(QStringLiteral("d0203"), Modo::NaoModal, [] { return new RelParceiros::WBalFor; });
+    Janelas::regista(QStringLiteral("d0104"), Modo::NaoModal, [] { return new RelParceiros::WLisAntSald; });
 }

@@ -6,6 +6,7 @@
 #include "report/ListingFrame.h"
 #include "report/Impressao.h"
 #include "reports/partners/ImprimeLiquidacao.h"
+#include "reports/partners/WPagForDis.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,20 +32,6 @@ QLineEdit* codigo(QWidget* pai, const QString& nome, int comprimento)
     // the settlement's fields keep the caret where the clerk puts it
     setSemSeleccao(e);
     return e;
-}
-
-QGroupBox* quadroSelecao(QWidget* pai, const QString& titulo, QCheckBox* todos, QLineEdit* campo, QPushButton* botao,
-                   QLabel* descricao)
-{
-    auto* g = new QGroupBox(titulo, pai);
-    auto* l = new QGridLayout(g);
-    todos->setParent(g);
-    todos->setChecked(true);
-    l->addWidget(todos, 0, 0, 1, 3);
-    l->addWidget(campo, 1, 0);
-    l->addWidget(botao, 1, 1);
-    l->addWidget(descricao, 1, 2);
-    return g;
 }
 }
 
@@ -83,8 +70,6 @@ WLisPagFor::WLisPagFor(QWidget* parent) : JanelaRelatorio(parent)
     Command2->hide();
     setTag(Imprimir, QStringLiteral("1"));
     setTag(Command1, QStringLiteral("1"));
-    // the breakdown by product comes with its own window
-    Command1->setEnabled(false);
     botoes->addWidget(Imprimir);
     botoes->addWidget(Command1);
     botoes->addStretch();
@@ -103,6 +88,8 @@ WLisPagFor::WLisPagFor(QWidget* parent) : JanelaRelatorio(parent)
 
     connect(Imprimir, &QPushButton::clicked, this, [this] { imprime(); });
     connect(Command2, &QPushButton::clicked, this, [this] { historico(); });
+    // the breakdown of the last settlement, at any time, in a window of its own
+    connect(Command1, &QPushButton::clicked, this, [this] { (new WPagForDis(window()))->show(); });
     connect(Cancelar, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(sizeHint());
     Bar->hide();

@@ -2,8 +2,8 @@
 // The supplier settlement window (WLisPagFor, "Listagem de Pagamentos a
 // Fornecedores"): the period, one supplier or all, one product or all. A
 // start in January settles the period's sale lines, any other start its cost
-// history; either run ends in the settlement listing. The breakdown by
-// product ("&Discriminado") stays disabled until its window exists.
+// history; either run ends in the settlement listing. "&Discriminado" shows
+// the last settlement by supplier and product.
 #include "reports/partners/JanelaRelatorio.h"
 #include "reports/partners/LiquidacaoFornecedores.h"
 

@@ -9,6 +9,7 @@
 #include "report/WEcran.h"
 #include "reports/partners/RelatoriosParceiros.h"
 #include "support/Escriturario.h"
+#include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
 
@@ -29,6 +30,35 @@ inline QString lido(const GravadorImpressao& g, int pagina, int y, int x)
 {
     const auto* i = textoEm(g, pagina, y, x);
     return i ? i->op.texto.trimmed() : QStringLiteral("<nada>");
+}
+
+// A listing run with each of its statements failing in turn: one notice and
+// no document, nor a preview, each time (a copy of the rows that cannot be
+// dropped is no failure: it goes with the connection); run with none failing
+// it ends its document. `lista` answers the question itself.
+inline void cadaLeituraFalha(const std::function<void()>& lista)
+{
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        MsgRecorder rec;
+        GravadorImpressao g;
+        FalhaPasso f(n);
+        lista();
+        f.desliga();
+        if (!f.disparou()) {
+            EXPECT_EQ(g.terminados, 1);
+            EXPECT_GT(n, 2);
+            return;
+        }
+        SCOPED_TRACE(f.sql().toStdString());
+        if (f.sql().startsWith("drop")) {
+            EXPECT_TRUE(rec.msgs.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rec.msgs.size(), 1);
+        EXPECT_EQ(g.terminados, 0);
+        EXPECT_EQ(WEcran::aberta(), nullptr);
+    }
 }
 
 template <class Janela>

@@ -122,7 +122,7 @@ protected:
     QStringList transaf() { return fotografia({"transaf"}); }
 };
 
-TEST_F(WLisPagForTest, OpensInTheCornerWithTheBreakdownDisabled)
+TEST_F(WLisPagForTest, OpensInTheCornerWithTheBreakdownAvailable)
 {
     abre("d0205");
     EXPECT_EQ(w->windowTitle(), "Listagem de Pagamentos a Fornecedores");
@@ -131,7 +131,7 @@ TEST_F(WLisPagForTest, OpensInTheCornerWithTheBreakdownDisabled)
     EXPECT_TRUE(w->TProduto->isChecked());
     EXPECT_TRUE(w->Fornecedor->isEnabled());
     EXPECT_TRUE(w->PProduto->isEnabled());
-    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_TRUE(w->Command1->isEnabled());
     EXPECT_FALSE(w->Command2->isVisible());
     EXPECT_FALSE(w->Bar->isVisible());
     EXPECT_EQ(w->Cancelar->text(), "Cancelar ( &5 )");
