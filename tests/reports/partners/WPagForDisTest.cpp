@@ -69,7 +69,10 @@ protected:
     {
         const qsizetype perguntas = Alert::pedidos().size();
         Alert::respostasDeTeste({1});
+        // Enter presses the button only once its window is active and it has the focus
+        d->activateWindow();
         d->Command1->setFocus();
+        ASSERT_EVENTUALLY(d->Command1->hasFocus());
         QTest::keyClick(d->Command1, Qt::Key_Return);
         // the button is pressed as a click with its delay
         QDeadlineTimer prazo(3000);
@@ -128,6 +131,7 @@ TEST_F(WPagForDisTest, GridOfTheRowsStillOnFileAndTheirListing)
 
     QPointer<WPagForDis> p = d;
     d->Command2->setFocus();
+    ASSERT_EVENTUALLY(d->Command2->hasFocus());
     QTest::keyClick(d->Command2, Qt::Key_Return);
     QDeadlineTimer prazo(3000);
     while (p && !prazo.hasExpired())
