@@ -4,7 +4,8 @@
 // only that long, so its time is printed too. Then the sales listings over a
 // 1,000,000-line movement table, each beside its query stepped bare; and the
 // day's sold quantities of a date of 5,000 sale lines over 1,000 products
-// added to it, with the shop refill of that date.
+// added to it, with the shop refill of that date; and the stock movements
+// journal of one month of those lines.
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -14,6 +15,7 @@
 #include "report/WEcran.h"
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
+#include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeVendas.h"
 #include "reports/stock/VendasDia.h"
 
@@ -233,6 +235,22 @@ int main(int argc, char** argv)
     medeListagem("sales by movement, a year, one customer", consultaVendas(vendas),
                [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
                  Linhas);
+    SelecaoDiarioStock diario;
+    diario.dataIni = QStringLiteral("2024-03-01");
+    diario.dataFim = QStringLiteral("2024-03-31");
+    medeListagem("stock journal, a month, no filter", consultaDiarioStock(diario),
+                 [&] { imprimeDiarioStock(diario); }, Linhas);
+    diario.todosTipos = false;
+    diario.tipos = {QStringLiteral("VD"), QStringLiteral("DV"), QStringLiteral("AJ"), QStringLiteral("CO"),
+                    QStringLiteral("FT"), QStringLiteral("NC")};
+    medeListagem("stock journal, a month, six types", consultaDiarioStock(diario),
+                 [&] { imprimeDiarioStock(diario); }, Linhas);
+    diario.todosTipos = true;
+    diario.parceiro = SelecaoDiarioStock::Parceiro::Cliente;
+    diario.cliente = QStringLiteral("00000007");
+    medeListagem("stock journal, a month, one customer", consultaDiarioStock(diario),
+                 [&] { imprimeDiarioStock(diario); }, Linhas);
+    sessao().TipoPapel = 3;
     criaDiaDeVendas();
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
     Alert::limpaTeste();

@@ -42,6 +42,7 @@ inline const Item Itens[] = {
     {"mnuImpEncMold", "WLisEncBag"},
     {"d0305", "WLisDivStk"},
     {"d05", "WLisVendProd"},
+    {"d0304", "WDiaStk"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

@@ -1,6 +1,7 @@
 #include "reports/stock/RelatoriosStock.h"
 
 #include "common/Janelas.h"
+#include "reports/stock/WDiaStk.h"
 #include "reports/stock/WLisDivStk.h"
 #include "reports/stock/WLisPro.h"
 #include "reports/stock/WLisVendProd.h"
@@ -11,6 +12,7 @@ void registaJanelasRelStock()
     using Janelas::Modo;
     Janelas::regista(QStringLiteral("d0301"), Modo::NaoModal, [] { return new RelStock::WLisPro; });
     Janelas::regista(QStringLiteral("d0302"), Modo::NaoModal, [] { return new RelStock::WMapaInv; });
+    Janelas::regista(QStringLiteral("d0304"), Modo::NaoModal, [] { return new RelStock::WDiaStk; });
     Janelas::regista(QStringLiteral("d0305"), Modo::NaoModal, [] { return new RelStock::WLisDivStk; });
     Janelas::regista(QStringLiteral("d05"), Modo::NaoModal, [] { return new RelStock::WLisVendProd; });
     Janelas::regista(QStringLiteral("d0308"), Modo::NaoModal, [] { return new RelStock::WLisZero; });
