@@ -9,6 +9,7 @@
 #include "report/GravadorImpressao.h"
 #include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeProdutos.h"
+#include "janelas/WPesqTabelas.h"
 #include "reports/stock/WDiaStk.h"
 #include "support/Escriturario.h"
 #include "support/FalhaPasso.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Escriturario;
@@ -341,4 +344,34 @@ TEST_F(WDiaStkTest, AFailingReadLeavesNoDocument)
         EXPECT_EQ(gravador.terminados, 0);
         ASSERT_LT(n, 20);
     }
+}
+
+TEST_F(WDiaStkTest, TheTypeLookupOffersTheStockAndCounterTypesOnly)
+{
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('RC', 'RECIBO', 'CL')");
+    QString titulo;
+    QStringList codigos;
+    QTimer::singleShot(0, [&] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
+            titulo = p->windowTitle();
+            QAbstractItemModel* mo = p->ListView1->model();
+            for (int r = 0; r < mo->rowCount(); ++r)
+                codigos << mo->index(r, 0).data().toString();
+            // in the order of the descriptions: COMPRA first
+            p->ListView1->setCurrentIndex(mo->index(0, 0));
+            p->Sair->click();
+        }
+    });
+    clica(w->PA[2]);
+    QApplication::setActiveWindow(m);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titulo, "Pesquisa da Tabela de Tipos de Movimento");
+    EXPECT_EQ(codigos, (QStringList{"CO", "FT", "NC"}));
+    EXPECT_EQ(w->Tipo[2]->text(), "CO");
+    EXPECT_EQ(w->DTipo[2]->text(), "COMPRA");
+    // any module passes the typed check
+    substitui(w->Tipo[0], "rc");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->DTipo[0]->text(), "RECIBO");
+    EXPECT_TRUE(prog.rec.msgs.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "report/GravadorImpressao.h"
 #include "reports/stock/WLisVendProd.h"
 #include "support/Escriturario.h"
+#include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
 #include "Listagens.h"
@@ -292,4 +293,42 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     EXPECT_EQ(prog.rec.textos(), QStringList{"Já existe uma transferência efectuada nesta data. Impossivel Continuar"});
     EXPECT_EQ(linhasTP(), 2);
     EXPECT_TRUE(temFoco(w->Data));
+}
+
+TEST_F(WLisVendProdTest, AFailedRefillIsReportedOnceAndLeavesTheWindowAsItWas)
+{
+    produto(1);
+    venda("2025-09-03", 1, 2);
+    stock(1, "002", 5);
+    auto* w = abre();
+    ASSERT_TRUE(w);
+    w->Data->setConteudo("03-09-2025");
+    const QStringList antes = fotografia({"movpro", "proacu", "produto"});
+    // the exit line cannot be written
+    int falhas = 0;
+    db().setFailureHook([&falhas](const QString& sql) {
+        if (!sql.startsWith("insert into", Qt::CaseInsensitive) || !sql.contains("movpro"))
+            return false;
+        return ++falhas == 2;
+    });
+    {
+        Password p({"ri"});
+        transfere();
+    }
+    db().setFailureHook({});
+    EXPECT_EQ(falhas, 2);
+    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(fotografia({"movpro", "proacu", "produto"}), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(w->Data->Conteudo(), "03-09-2025");
+    EXPECT_EQ(w->ArmazemO->text(), "002");
+    EXPECT_EQ(w->ArmazemD->text(), "001");
+    EXPECT_TRUE(temFoco(w->Data));
+    // the next one goes through under the number the failed one did not use
+    prog.rec.clear();
+    {
+        Password p({"ri"});
+        transfere();
+    }
+    EXPECT_EQ(prog.rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
 }
