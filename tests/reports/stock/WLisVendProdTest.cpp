@@ -172,6 +172,16 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
     EXPECT_FALSE(em(g, 1, 40).isEmpty());
     EXPECT_TRUE(em(g, 1, 50).isEmpty());
 
+    // half a page: nothing below its depth
+    sessao().TipoPapel = 4;
+    w->Data->setConteudo("03-09-2025");
+    imprimePorTecla();
+    EXPECT_EQ(g.documentos, 3);
+    EXPECT_GE(g.paginas, 2);
+    for (const GravadorImpressao::Item& i : g.itens)
+        EXPECT_LE(i.op.y, sessao().LimitePagina) << i.op.texto.toStdString();
+    sessao().TipoPapel = 3;
+
     // the refusals: no document, the focus back on the date
     const QList<std::pair<QString, QString>> recusas = {{"04-09-2025", "Não existem Movimentos nesta Data"},
                                                         {"06-09-2025", "Não existem Movimentos "},
@@ -183,7 +193,7 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
         w->Imprimir->setFocus();
         imprimePorTecla();
         EXPECT_EQ(prog.rec.textos(), QStringList{texto});
-        EXPECT_EQ(g.documentos, 2);
+        EXPECT_EQ(g.documentos, 3);
         EXPECT_TRUE(temFoco(w->Data));
     }
 }
