@@ -6,7 +6,8 @@
 // listing by movement, the sales journal of a month and the VAT map of a
 // quarter; the day's sold quantities of a date of 5,000 sale lines over
 // 1,000 products added to it, with the shop refill of that date; the open
-// items by age of the customers' accounts; last the
+// items by age of the customers' accounts; the stock movements journal of a
+// month, with and without filters; last the
 // stock trial balance over 5,000 of the products, with 50,000 envelope lines
 // and 50,000 frame lines: the period stock balance rebuilt, then the balance
 // to the preview file, against its reads stepped bare.
@@ -22,6 +23,7 @@
 #include "reports/stock/ImprimeBalanco.h"
 #include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/ImprimeProdutos.h"
+#include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeVendas.h"
 #include "reports/stock/ImprimeVendasPeriodo.h"
 #include "reports/stock/VendasDia.h"
@@ -404,6 +406,22 @@ int main(int argc, char** argv)
     mapa.dataFim = QStringLiteral("2024-03-31");
     medeListagem("VAT map, a quarter, one line a document", consultaMapaIva(mapa, taxasMapaIva(mapa)),
                  [&] { imprimeMapaIva(mapa, QStringLiteral("01-01-2024"), QStringLiteral("31-03-2024")); }, Linhas);
+    SelecaoDiarioStock diario;
+    diario.dataIni = QStringLiteral("2024-03-01");
+    diario.dataFim = QStringLiteral("2024-03-31");
+    medeListagem("stock journal, a month, no filter", consultaDiarioStock(diario),
+                 [&] { imprimeDiarioStock(diario); }, Linhas);
+    diario.todosTipos = false;
+    diario.tipos = {QStringLiteral("VD"), QStringLiteral("DV"), QStringLiteral("AJ"), QStringLiteral("CO"),
+                    QStringLiteral("FT"), QStringLiteral("NC")};
+    medeListagem("stock journal, a month, six types", consultaDiarioStock(diario),
+                 [&] { imprimeDiarioStock(diario); }, Linhas);
+    diario.todosTipos = true;
+    diario.parceiro = SelecaoDiarioStock::Parceiro::Cliente;
+    diario.cliente = QStringLiteral("00000007");
+    medeListagem("stock journal, a month, one customer", consultaDiarioStock(diario),
+                 [&] { imprimeDiarioStock(diario); }, Linhas);
+    sessao().TipoPapel = 3;
     criaDiaDeVendas();
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
     criaContasClientes();

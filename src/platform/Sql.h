@@ -79,6 +79,14 @@ inline QString idCopia() { return QStringLiteral("_rowid_"); }
 // in its field "detail" (the indexes it searches with).
 inline QString planoConsulta(const QString& select) { return QStringLiteral("explain query plan ") + select; }
 
+// The table `tabela` read through its index `indice`, where a statement
+// names a table: for a range on the index's first field that the planner
+// would otherwise read through a less selective index of another filter.
+inline QString pelaChave(const QString& tabela, const QString& indice)
+{
+    return tabela + QStringLiteral(" indexed by ") + indice;
+}
+
 // Drops the temporary table `n` (nothing when there is none).
 inline QString apagaTemporaria(const QString& n)
 {

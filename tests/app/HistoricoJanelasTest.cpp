@@ -89,6 +89,7 @@ QList<Janela> janelas()
         {"d04", "", "", {}, false},
         {"d0308", "insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')", "", {}, false},
         {"d05", "", "", {}, false},
+        {"d0304", "", "", {}, false},
         {"d0102", "", "", {}, false},
         {"d0204", "", "", {}, false},
         {"d0205", "", "", {}, false},

@@ -45,6 +45,7 @@ inline const Item Itens[] = {
     {"d05", "WLisVendProd"},
     {"d0307", "WLisVendMes"}, {"d08", "WMapaIva"},
     {"d0303", "WBalPro"},
+    {"d0304", "WDiaStk"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

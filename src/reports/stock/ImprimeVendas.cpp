@@ -218,8 +218,9 @@ FimListagem imprimeVendasDia(const ListagemVendasDia& l)
         sessao().TamanhoLetra = 10;
         if (!folha.comeca())
             return;
-        // 21 lines a page, whatever the paper
-        folha.depth = 132;
+        // 21 lines a page (fewer only on a paper too short for them)
+        if (folha.depth <= 0 || folha.depth > 132)
+            folha.depth = 132;
         const int produto = linhas.column(QStringLiteral("produto"));
         const int nomep = linhas.column(QStringLiteral("nomep"));
         const int quant = linhas.column(QStringLiteral("quant"));

@@ -2,6 +2,7 @@
 
 #include "common/Janelas.h"
 #include "reports/stock/WBalPro.h"
+#include "reports/stock/WDiaStk.h"
 #include "reports/stock/WLisDivStk.h"
 #include "reports/stock/WLisPro.h"
 #include "reports/stock/WLisVendProd.h"
@@ -15,6 +16,7 @@ void registaJanelasRelStock()
     Janelas::regista(QStringLiteral("d0301"), Modo::NaoModal, [] { return new RelStock::WLisPro; });
     Janelas::regista(QStringLiteral("d0302"), Modo::NaoModal, [] { return new RelStock::WMapaInv; });
     Janelas::regista(QStringLiteral("d0303"), Modo::NaoModal, [] { return new RelStock::WBalPro; });
+    Janelas::regista(QStringLiteral("d0304"), Modo::NaoModal, [] { return new RelStock::WDiaStk; });
     Janelas::regista(QStringLiteral("d0305"), Modo::NaoModal, [] { return new RelStock::WLisDivStk; });
     Janelas::regista(QStringLiteral("d05"), Modo::NaoModal, [] { return new RelStock::WLisVendProd; });
     Janelas::registaRotina(QStringLiteral("d0307"), [] { RelStock::WLisVendMes::abre(); });

@@ -41,12 +41,12 @@ Consulta consultaVendasDia(const QString& dataBD, const QString& armazemO, const
     const QString vendidos =
         QStringLiteral("select m.produto as produto, "
                        "(select n.nomep from movpro n where n.data = ? and n.produto = m.produto "
-                       "order by n.rowid limit 1) as nomep, "
-                       "%1 as quant, coalesce(max(p.prec_medio), 0) as pcusto "
+                       "order by n.%1 limit 1) as nomep, "
+                       "%2 as quant, coalesce(max(p.prec_medio), 0) as pcusto "
                        "from movpro m left join produto p on p.codigo = m.produto "
                        "where m.data = ? and coalesce(p.envelope, 0) = 0 and coalesce(p.servico, 0) = 0 "
                        "group by m.produto")
-            .arg(Sql::arredonda(QStringLiteral("coalesce(sum(case when trim(coalesce(m.cliente, '')) <> '' "
+            .arg(Sql::idLinha(), Sql::arredonda(QStringLiteral("coalesce(sum(case when trim(coalesce(m.cliente, '')) <> '' "
                                                "then m.quant end), 0)"),
                                 8));
     c.binds << dataBD << dataBD;

@@ -11,6 +11,7 @@
 #include "report/GravadorImpressao.h"
 #include "reports/stock/WLisVendProd.h"
 #include "support/Escriturario.h"
+#include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
 #include "Listagens.h"
@@ -171,6 +172,16 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
     EXPECT_FALSE(em(g, 1, 40).isEmpty());
     EXPECT_TRUE(em(g, 1, 50).isEmpty());
 
+    // half a page: nothing below its depth
+    sessao().TipoPapel = 4;
+    w->Data->setConteudo("03-09-2025");
+    imprimePorTecla();
+    EXPECT_EQ(g.documentos, 3);
+    EXPECT_GE(g.paginas, 2);
+    for (const GravadorImpressao::Item& i : g.itens)
+        EXPECT_LE(i.op.y, sessao().LimitePagina) << i.op.texto.toStdString();
+    sessao().TipoPapel = 3;
+
     // the refusals: no document, the focus back on the date
     const QList<std::pair<QString, QString>> recusas = {{"04-09-2025", "Não existem Movimentos nesta Data"},
                                                         {"06-09-2025", "Não existem Movimentos "},
@@ -182,7 +193,7 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
         w->Imprimir->setFocus();
         imprimePorTecla();
         EXPECT_EQ(prog.rec.textos(), QStringList{texto});
-        EXPECT_EQ(g.documentos, 2);
+        EXPECT_EQ(g.documentos, 3);
         EXPECT_TRUE(temFoco(w->Data));
     }
 }
@@ -292,4 +303,42 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     EXPECT_EQ(prog.rec.textos(), QStringList{"Já existe uma transferência efectuada nesta data. Impossivel Continuar"});
     EXPECT_EQ(linhasTP(), 2);
     EXPECT_TRUE(temFoco(w->Data));
+}
+
+TEST_F(WLisVendProdTest, AFailedRefillIsReportedOnceAndLeavesTheWindowAsItWas)
+{
+    produto(1);
+    venda("2025-09-03", 1, 2);
+    stock(1, "002", 5);
+    auto* w = abre();
+    ASSERT_TRUE(w);
+    w->Data->setConteudo("03-09-2025");
+    const QStringList antes = fotografia({"movpro", "proacu", "produto"});
+    // the exit line cannot be written
+    int falhas = 0;
+    db().setFailureHook([&falhas](const QString& sql) {
+        if (!sql.startsWith("insert into", Qt::CaseInsensitive) || !sql.contains("movpro"))
+            return false;
+        return ++falhas == 2;
+    });
+    {
+        Password p({"ri"});
+        transfere();
+    }
+    db().setFailureHook({});
+    EXPECT_EQ(falhas, 2);
+    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(fotografia({"movpro", "proacu", "produto"}), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(w->Data->Conteudo(), "03-09-2025");
+    EXPECT_EQ(w->ArmazemO->text(), "002");
+    EXPECT_EQ(w->ArmazemD->text(), "001");
+    EXPECT_TRUE(temFoco(w->Data));
+    // the next one goes through under the number the failed one did not use
+    prog.rec.clear();
+    {
+        Password p({"ri"});
+        transfere();
+    }
+    EXPECT_EQ(prog.rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
 }
