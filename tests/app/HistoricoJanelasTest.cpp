@@ -102,6 +102,9 @@ QList<Janela> janelas()
         {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},
         {"mnuImpEncMold", "", "", {}, false},
+        {"d0401", "", "", {}, false},
+        {"d0402", "", "", {}, false},
+        {"d0403", "", "", {}, false},
     };
 }
 

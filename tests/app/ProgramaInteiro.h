@@ -39,7 +39,7 @@ inline const Item Itens[] = {
     {"d0103", "WBalCli"},
     {"d0203", "WBalFor"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
-    {"mnuImpEncMold", "WLisEncBag"},
+    {"mnuImpEncMold", "WLisEncBag"}, {"d0401", "WLisMold"}, {"d0402", "WLisProMold"}, {"d0403", "WLisBag"},
     {"d0305", "WLisDivStk"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
