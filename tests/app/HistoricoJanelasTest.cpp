@@ -111,6 +111,9 @@ QList<Janela> janelas()
         // no document given: refused before anything is asked
         {"m10", "update configura set balcarma = 'B01', envarma = 'E01', moldarma = 'M01'", "", {}, false, true,
          {"Tipo ou Numero Inválido !", "Tipo ou Numero Inválido !"}},
+        {"d0401", "", "", {}, false},
+        {"d0402", "", "", {}, false},
+        {"d0403", "", "", {}, false},
     };
 }
 

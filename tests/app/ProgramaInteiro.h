@@ -40,7 +40,7 @@ inline const Item Itens[] = {
     {"d0203", "WBalFor"},
     {"d0104", "WLisAntSald"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
-    {"mnuImpEncMold", "WLisEncBag"},
+    {"mnuImpEncMold", "WLisEncBag"}, {"d0401", "WLisMold"}, {"d0402", "WLisProMold"}, {"d0403", "WLisBag"},
     {"d0305", "WLisDivStk"},
     {"d05", "WLisVendProd"},
     {"d0307", "WLisVendMes"}, {"d08", "WMapaIva"},

@@ -44,6 +44,12 @@ inline void moldura(int numero, const QString& data, const QString& situacao, bo
               {numero, data, situacao, facturado ? -1 : 0, nome, telefone});
 }
 
+// The order's delivery date and closing date (null when not given).
+inline void prazos(int numero, const QVariant& entrega, const QVariant& encerrada = {})
+{
+    db().exec("update molduras set dataentrega = ?, dataenc = ? where numero = ?", {entrega, encerrada, numero});
+}
+
 inline void linha(int numero, int n) { db().exec("insert into moldlin (numero, produto) values (?, ?)", {numero, cod(n)}); }
 
 inline QVariant campo(int n, const QString& nome)

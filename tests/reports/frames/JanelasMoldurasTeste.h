@@ -1,13 +1,34 @@
 #pragma once
 // What the frame listing window tests share: the report-window fixture with
 // the frame listings registered too, the clock held and the order proposal's
-// kept inputs removed.
+// kept inputs removed; a lookup cancelled.
+#include "janelas/WPesqTabelas.h"
 #include "platform/Relogio.h"
 #include "platform/Settings.h"
 #include "reports/frames/RelatoriosMolduras.h"
 #include "reports/partners/JanelaRelatorioTeste.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 using RelatorioTeste::lido;
+
+// The lookup that `botao` opens is cancelled; its title.
+inline QString cancelaPesquisa(QAbstractButton* botao, AWMain* m)
+{
+    QString titulo;
+    QTimer::singleShot(0, [&titulo] {
+        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
+            titulo = p->windowTitle();
+            p->Cancelar->click();
+        }
+    });
+    Escriturario::clica(botao);
+    QApplication::setActiveWindow(m);
+    QCoreApplication::processEvents();
+    return titulo;
+}
 
 template <class Janela>
 class JanelaMoldurasTest : public RelatorioTeste::JanelaRelatorioTest<Janela> {

@@ -30,22 +30,6 @@ QString definicao(const char* chave)
     return GetSetting(QLatin1String(AppNomeDefinicoes), "WLisEncBag", QLatin1String(chave), "<ausente>");
 }
 
-// The lookup that opens next is cancelled; its title.
-QString cancelaPesquisa(QAbstractButton* botao, AWMain* m)
-{
-    QString titulo;
-    QTimer::singleShot(0, [&titulo] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            p->Cancelar->click();
-        }
-    });
-    clica(botao);
-    QApplication::setActiveWindow(m);
-    QCoreApplication::processEvents();
-    return titulo;
-}
-
 class WLisEncBagTest : public JanelaMoldurasTest<WLisEncBag> {
 protected:
     void loja()
