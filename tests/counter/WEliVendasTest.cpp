@@ -162,6 +162,14 @@ TEST_F(WEliVendasTest, TheDocumentShownAndItsSecondCopies)
               "('VD', '0000000007', '00000099', '2019-06-30', 12.5), ('RB', '0000000001', '00000042', '2019-07-01', 20)");
     WEliVendas* w = abre();
     ASSERT_TRUE(w);
+    // a number never stored: said, nothing shown
+    documento("vd", "99");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Documento Inexistente !"});
+    EXPECT_EQ(w->Cliente->text(), "");
+    EXPECT_EQ(w->Data->Conteudo(), "");
+    prog->rec.clear();
+    tecla(Qt::Key_Escape);
     documento("vd", numero);
     tecla(Qt::Key_Return);
     EXPECT_EQ(w->Cliente->text(), "00000001");
@@ -201,8 +209,15 @@ TEST_F(WEliVendasTest, TheDocumentShownAndItsSecondCopies)
     QTest::qWait(50);
     EXPECT_EQ(g.documentos, 2);
 
-    // the receipt chosen: printed as a receipt
+    // Esc: the document shown is gone, the focus in the type
     tecla(Qt::Key_Escape);
+    EXPECT_TRUE(temFoco(w->Tipo));
+    for (const QString& t : {w->Tipo->text(), w->Numero->text(), w->Cliente->text(), w->DCliente->text(),
+                             w->Data->Conteudo()})
+        EXPECT_EQ(t, "");
+    EXPECT_EQ(w->ValPvp->valor(), Currency());
+
+    // the receipt chosen: printed as a receipt
     documento("rb", "1");
     EXPECT_TRUE(w->TRec->isChecked());
     respondendo(w->Imprimir, 2);
