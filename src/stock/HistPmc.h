@@ -4,6 +4,7 @@
 // the sale's transaction).
 #include "platform/Currency.h"
 
+#include <QList>
 #include <QString>
 
 // Appends one row to `histpmc`; the supplier is the product's `fornec_ext`,
@@ -11,3 +12,18 @@
 // Throws Erro.
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum);
+
+// One row of the cost history, as RegistaHistPmc takes it.
+struct LinhaHistPmc {
+    QString produto;
+    double quant = 0;
+    QString tipoproduto;
+    Currency pmc;
+    QString tipofact;
+    QString numfact;
+    QString data;
+    qint64 destnum = 0;
+};
+// Appends the rows as RegistaHistPmc appends each, through one statement
+// prepared once. Throws Erro.
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);

@@ -102,6 +102,7 @@ QList<Janela> janelas()
         {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},
         {"mnuImpEncMold", "", "", {}, false},
+        {"u07", "", "", {}, false},
         {"u08", "", "", {}, false},
     };
 }
