@@ -113,7 +113,8 @@ int RecalculaEnvelopes(const AvisoCusto& aviso, const Progresso& progresso)
     Transaction tx;
     QList<std::pair<QString, qint64>> envelopes;  // number and its lines
     {
-        QSqlQuery q = db().exec(QStringLiteral("select numero, count(*) from envelopes group by numero order by numero"));
+        QSqlQuery q = db().exec(QStringLiteral(
+            "select numero, count(*) from envelopes where numero is not null group by numero order by numero"));
         while (db().next(q))
             envelopes.append({q.value(0).toString(), q.value(1).toLongLong()});
     }
