@@ -27,18 +27,28 @@ QString stockEm(const char* alias)
 }
 }
 
+void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&, int percentagem)>& linha)
+{
+    const qint64 total = db().scalar(QStringLiteral("select count(*) from produto")).toLongLong();
+    if (total == 0)
+        return;
+    const QString sql = QStringLiteral("select p.codigo, p.nome, %1, %2 from produto p left join proacu a on a.produto = p.codigo "
+                                       "group by p.codigo order by %3, p.codigo")
+                            .arg(stockEm("e1"), stockEm("e2"), Sql::ordemAlfabetica(QStringLiteral("p.nome")));
+    QSqlQuery q = db().exec(sql, {Armazem1, Armazem1, Armazem2, Armazem2});
+    qint64 lidos = 0;
+    while (db().next(q)) {
+        ++lidos;
+        const LinhaStock l{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
+        if (!soNegativos || l.exi1 < 0 || l.exi2 < 0)
+            linha(l, int(qMin<qint64>(100, lidos * 100 / total)));
+    }
+}
+
 QList<LinhaStock> CarregaStocks(bool soNegativos)
 {
-    QString sql = QStringLiteral("select p.codigo, p.nome, %1, %2 from produto p left join proacu a on a.produto = p.codigo "
-                                 "group by p.codigo")
-                      .arg(stockEm("e1"), stockEm("e2"));
-    if (soNegativos)
-        sql += QStringLiteral(" having e1 < 0 or e2 < 0");
-    sql += QStringLiteral(" order by p.nome, p.codigo");
     QList<LinhaStock> out;
-    QSqlQuery q = db().exec(sql, {Armazem1, Armazem1, Armazem2, Armazem2});
-    while (db().next(q))
-        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
+    CarregaStocks(soNegativos, [&](const LinhaStock& l, int) { out.append(l); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // Logic without windows: WUtilSTK is thin over it.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace StockZero {
@@ -19,6 +20,9 @@ struct LinhaStock {
 // of StockProduto), by one grouped query; `soNegativos`: only those with a
 // stock below 0 in either.
 QList<LinhaStock> CarregaStocks(bool soNegativos);
+// The same rows one at a time, each with the share of the products read so
+// far (0 to 100); a failure part way (Erro) leaves the rows already given.
+void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&, int percentagem)>& linha);
 
 // A stock as plain text: "." decimal point, no grouping, up to 15
 // significant digits, no trailing zeros ("-1.5", "0", "0.75").

@@ -348,6 +348,52 @@ void Db::rollback()
     }
 }
 
+void Db::tomaExclusivo()
+{
+    if (m_depth > 0)
+        throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
+    if (m_exclusivo)
+        return;
+    // The engine keeps a lock it has taken while the connection is in its
+    // exclusive locking mode; a write transaction that commits leaves it
+    // holding the file's exclusive lock. The write changes nothing (the
+    // file's space kept as it is). No wait: another station reading or
+    // writing at this moment refuses the hold at once.
+    const QVariant espera = scalar(QStringLiteral("PRAGMA busy_timeout"));
+    QSqlQuery q(handle());
+    try {
+        exec(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
+        exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("PRAGMA main.incremental_vacuum(1)"));
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera.toInt()));
+        largaTrinco();
+        throw;
+    }
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera.toInt()));
+    m_exclusivo = true;
+}
+
+void Db::largaExclusivo() noexcept
+{
+    if (!m_exclusivo)
+        return;
+    m_exclusivo = false;
+    largaTrinco();
+}
+
+void Db::largaTrinco() noexcept
+{
+    // Back to the normal mode, the lock goes at the next reading of the file.
+    QSqlQuery q(handle());
+    q.exec(QStringLiteral("PRAGMA main.locking_mode = NORMAL"));
+    q.exec(QStringLiteral("select count(*) from main.sqlite_master"));
+    q.finish();
+}
+
 Transaction::Transaction(Db& d, Alcance a) : m_db(d) { m_db.begin(a == Alcance::Temporarias); }
 
 Transaction::~Transaction()

@@ -56,6 +56,18 @@ public:
     // done before it, or two stations could take the same.
     void exigeTransacao(const QString& oQue) const;
 
+    // Holds the main file for this connection alone until largaExclusivo():
+    // every other connection on it, another station's or another of this
+    // process, meets "locked" (3260) after its wait, for reading as for
+    // writing, while this connection keeps reading and posting as before. The
+    // side files stay shared. Taken at once or not at all: when another
+    // connection holds any lock on the main file at this moment, it throws
+    // that Erro and nothing is held. Not inside a transaction.
+    void tomaExclusivo();
+    // Gives the file back to the other stations; failures are ignored.
+    void largaExclusivo() noexcept;
+    bool exclusivo() const { return m_exclusivo; }
+
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
     void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
@@ -68,6 +80,8 @@ private:
     void abre();
     void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
+    // The main file back to the normal locking mode, its lock given back.
+    void largaTrinco() noexcept;
     // The statement prepared, after the test hook and a lost transaction had their say.
     QSqlQuery prepara(const QString& sql);
 
@@ -81,11 +95,25 @@ private:
     // The station's turn in the folder's queue, held by the outermost transaction.
     std::unique_ptr<FilaEscrita::Vez> m_vez;
     bool m_esperaLonga = false;
+    bool m_exclusivo = false;
     std::function<bool(const QString&)> m_failHook;
 };
 
 // Shorthand for the process's connection.
 inline Db& db() { return Db::main(); }
+
+// The main file held by one connection alone for as long as the object lives
+// (Db::tomaExclusivo, which may throw; released without a word).
+class PosseExclusiva {
+public:
+    explicit PosseExclusiva(Db& d = Db::main()) : m_db(d) { m_db.tomaExclusivo(); }
+    ~PosseExclusiva() { m_db.largaExclusivo(); }
+    PosseExclusiva(const PosseExclusiva&) = delete;
+    PosseExclusiva& operator=(const PosseExclusiva&) = delete;
+
+private:
+    Db& m_db;
+};
 
 // Maps a failure of the database driver onto the program's error table.
 Erro erroFromSql(const QSqlError& e);

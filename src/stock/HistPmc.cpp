@@ -5,17 +5,23 @@
 
 #include <optional>
 
+namespace {
+QString insereHist()
+{
+    return QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
+                          "numfact, destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), "
+                          "?, ?, ?, %2, ?, ?, ?)")
+        .arg(DbFiles::schemaName(DbFile::HistPmc), Sql::arredonda(QStringLiteral("?"), 4));
+}
+}
+
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum)
 {
     // One statement on the program's connection: the row belongs to the
     // caller's transaction, with the sale it records; called alone, it takes
     // the station's turn like any other posting.
-    const QString sql =
-        QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
-                       "numfact, destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), "
-                       "?, ?, ?, %2, ?, ?, ?)")
-            .arg(DbFiles::schemaName(DbFile::HistPmc), Sql::arredonda(QStringLiteral("?"), 4));
+    const QString sql = insereHist();
     std::optional<Transaction> propria;
     if (db().transactionDepth() == 0)
         propria.emplace();
@@ -29,4 +35,23 @@ void EliminaHistPmc(const QString& tipofact, const QString& numfact)
     db().exec(QStringLiteral("delete from %1.histpmc where tipofact = ? and numfact = ?")
                   .arg(DbFiles::schemaName(DbFile::HistPmc)),
               {tipofact, numfact});
+}
+
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
+{
+    if (linhas.isEmpty())
+        return;
+    QList<QVariantList> colunas(9);
+    for (const LinhaHistPmc& l : linhas) {
+        const QVariant valores[9] = {l.produto, l.produto, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
+                                     l.numfact, l.destnum};
+        for (int i = 0; i < 9; ++i)
+            colunas[i] << valores[i];
+    }
+    std::optional<Transaction> propria;
+    if (db().transactionDepth() == 0)
+        propria.emplace();
+    db().execLote(insereHist(), colunas);
+    if (propria)
+        propria->commit();
 }

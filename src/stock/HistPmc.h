@@ -4,6 +4,7 @@
 // the sale's transaction).
 #include "platform/Currency.h"
 
+#include <QList>
 #include <QString>
 
 // Appends one row to `histpmc`; the supplier is the product's `fornec_ext`,
@@ -15,3 +16,17 @@ void RegistaHistPmc(const QString& produto, double quant, const QString& tipopro
 // Deletes the rows of the document `tipofact` + `numfact` (both as given,
 // bound), inside the caller's transaction when one is open. Throws Erro.
 void EliminaHistPmc(const QString& tipofact, const QString& numfact);
+// One row of the cost history, as RegistaHistPmc takes it.
+struct LinhaHistPmc {
+    QString produto;
+    double quant = 0;
+    QString tipoproduto;
+    Currency pmc;
+    QString tipofact;
+    QString numfact;
+    QString data;
+    qint64 destnum = 0;
+};
+// Appends the rows as RegistaHistPmc appends each, through one statement
+// prepared once. Throws Erro.
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);

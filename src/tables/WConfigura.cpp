@@ -2,6 +2,7 @@
 
 #include "common/ControloEntrada.h"
 #include "common/EDatas.h"
+#include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -218,8 +219,7 @@ void WConfigura::constroi()
     desc->addWidget(txtDesc2, 1, 1);
     v1->addLayout(desc);
 
-    // shows the cost-repair window of the maintenance jobs, which this program
-    // does not have yet: never shown, and nothing is connected to it
+    // opens the cost repair window of the maintenance jobs; never shown
     Command9 = botao("Command9", QStringLiteral("ACT ENVELOPES"), p1);
     Command9->setVisible(false);
     v1->addWidget(Command9);
@@ -363,7 +363,7 @@ void WConfigura::constroi()
     Command1 = botao("Command1", QStringLiteral("&Sair"), this);
     // closing drops every edit: a click on it does not leave the box being edited
     Command1->setFocusPolicy(Qt::TabFocus);
-    // the maintenance jobs' own buttons: never shown here
+    // the maintenance jobs' own buttons, run through the registry: never shown here
     Command5 = botao("Command5", QStringLiteral("Acerto"), this);
     Command6 = botao("Command6", QStringLiteral("Acerto II"), this);
     Command7 = botao("Command7", QStringLiteral("Acerto III"), this);
@@ -415,6 +415,11 @@ void WConfigura::constroi()
     });
     connect(Actualizar, &QPushButton::clicked, this, &WConfigura::actualizar);
     connect(Command1, &QPushButton::clicked, this, &WConfigura::sair);
+    // the maintenance jobs live in their own subsystem, reached through the registry
+    connect(Command9, &QPushButton::clicked, this, [] { Janelas::abre(QStringLiteral("AcertosPmc")); });
+    connect(Command5, &QPushButton::clicked, this, [] { Janelas::abre(QStringLiteral("Acerto")); });
+    connect(Command6, &QPushButton::clicked, this, [] { Janelas::abre(QStringLiteral("AcertoII")); });
+    connect(Command7, &QPushButton::clicked, this, [] { Janelas::abre(QStringLiteral("AcertoIII")); });
     ligaPesquisas();
 }
 

@@ -31,6 +31,7 @@ inline const Item Itens[] = {
     {"M06", "WBalcData"},     {"m10", "WEliVendas"},
     {"mnuAltIva", "frmAltIva"},
     {"u05", "WSeries"},       {"orgenv", "WOrgEnv"},    {"m08", "WGrelhaEnv"},
+    {"u07", "WVePmcComp"},    {"u08", "WUtilSTK"},
     {"mnuImpMovEnvelopes", "frmImpMovEnvelopes"},
     {"d0301", "WLisPro"},     {"d0302", "WMapaInv"},    {"d0308", "WLisZero"},
     {"d0102", "WDiaCli"},     {"d0204", "WDiaFor"},     {"d0205", "WLisPagFor"},

@@ -268,6 +268,80 @@ TEST(Transaction, SecondStationWaitsForTheWriteLock)
     ok.commit();
 }
 
+TEST(Db, AnExclusiveHoldKeepsOtherStationsOutAndThisOneWorking)
+{
+    TempDb t;
+    addUser("01");
+    db().exec("create table whistpmc.h (a TEXT)");
+    auto other = t.outraEstacao();
+    other->exec("PRAGMA busy_timeout = 50");
+    {
+        PosseExclusiva posse;
+        EXPECT_TRUE(t.db().exclusivo());
+        // the other station can neither read nor write the main file...
+        for (const char* sql : {"select count(*) from utilizadores",
+                                "insert into utilizadores (Codigo, Login) values ('09', 'x')"}) {
+            try {
+                other->exec(sql);
+                ADD_FAILURE() << sql;
+            } catch (const Erro& e) {
+                EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado) << sql;
+            }
+        }
+        EXPECT_THROW({ Transaction blocked(*other); }, Erro);
+        // the side files stay shared
+        other->exec("insert into whistpmc.h values ('outra')");
+        // this station reads and posts as before, in both files
+        {
+            Transaction tx;
+            addUser("02");
+            db().exec("insert into whistpmc.h values ('x')");
+            tx.commit();
+        }
+        EXPECT_EQ(count("utilizadores"), 2);
+    }
+    EXPECT_FALSE(t.db().exclusivo());
+    EXPECT_EQ(other->scalar("select count(*) from utilizadores").toInt(), 2);
+    other->exec("insert into utilizadores (Codigo, Login) values ('09', 'x')");
+    EXPECT_EQ(count("utilizadores"), 3);
+}
+
+TEST(Db, AnExclusiveHoldIsRefusedAtOnceWhileAnotherStationHoldsALock)
+{
+    TempDb t;
+    auto other = t.outraEstacao();
+    const auto recusa = [&](const char* caso) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            PosseExclusiva posse;
+            ADD_FAILURE() << caso;
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado) << caso;
+        }
+        EXPECT_LT(clock.elapsed(), 1000) << caso;
+        EXPECT_FALSE(t.db().exclusivo()) << caso;
+        EXPECT_EQ(t.db().transactionDepth(), 0) << caso;
+    };
+    {
+        Transaction posting(*other);
+        other->exec("insert into History (utilizador, observa, Accao) values ('02', 'x', 'y')");
+        recusa("a posting");
+        posting.commit();
+    }
+    {
+        Transaction leitura(*other, Transaction::Alcance::Temporarias);
+        QSqlQuery q = other->exec("select * from History");
+        ASSERT_TRUE(other->next(q));
+        recusa("a read under way");
+    }
+    // refused, nothing kept: the other station goes on, and the hold is taken once it is done
+    other->exec("insert into History (utilizador, observa, Accao) values ('03', 'x', 'y')");
+    EXPECT_EQ(count("History"), 2);
+    PosseExclusiva posse;
+    EXPECT_TRUE(t.db().exclusivo());
+}
+
 TEST(Db, OpensWhileAnotherStationHoldsAPosting)
 {
     TempDb t;

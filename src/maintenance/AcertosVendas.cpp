@@ -1,0 +1,352 @@
+#include "maintenance/AcertosVendas.h"
+
+#include "common/Arredondamento.h"
+#include "platform/Db.h"
+#include "platform/DbFiles.h"
+#include "stock/HistPmc.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QVariant>
+#include <optional>
+
+using AcertosCustos::Progresso;
+
+namespace AcertosVendas {
+
+namespace {
+// The cost factor of the sale-line repairs.
+constexpr double Factor = 1.12;
+
+// An amount times a double, brought to money before it is rounded further.
+Currency vezes(Currency valor, double f) { return Currency::fromDouble(valor.toDouble() * f); }
+
+void avanca(const Progresso& p, qint64 feito, qint64 total)
+{
+    if (p)
+        p(feito, total);
+}
+
+// The lines with a customer: its code not blank ("00000000" counts).
+const char* ComCliente = "trim(coalesce(m.cliente, '')) <> ''";
+
+// Each envelope's cost: quantity x cost of its lines, each addition an amount.
+QHash<QString, Currency> custosEnvelopes()
+{
+    QHash<QString, Currency> out;
+    QSqlQuery q = db().exec(QStringLiteral("select numero, pmc, quant from envelopes order by numero, record"));
+    while (db().next(q)) {
+        Currency& s = out[q.value(0).toString()];
+        s = Currency::fromDouble(s.toDouble() + Currency::fromDb(q.value(1)).toDouble() * q.value(2).toDouble());
+    }
+    return out;
+}
+
+// The new cost of a line, or none when the line stays as it is.
+struct NovoCusto {
+    qint64 id;
+    Currency pcusto;
+    double quant;
+};
+
+// Writes pcusto and totalcusto (quantity x cost) of the lines, one statement prepared once.
+int gravaCustos(const QList<NovoCusto>& linhas)
+{
+    if (linhas.isEmpty())
+        return 0;
+    QList<QVariantList> colunas(3);
+    for (const NovoCusto& l : linhas) {
+        colunas[0] << l.pcusto.toDb();
+        colunas[1] << (l.pcusto * l.quant).toDb();
+        colunas[2] << l.id;
+    }
+    db().execLote(QStringLiteral("update movpro set pcusto = ?, totalcusto = ? where rowid = ?"), colunas);
+    return int(linhas.size());
+}
+
+bool tipoDeVenda(const QString& tipo)
+{
+    const QString t = tipo.trimmed();
+    return t == QLatin1String("VB") || t == QLatin1String("FR") || t == QLatin1String("FA");
+}
+}
+
+int Acerto(const Progresso& progresso)
+{
+    Transaction tx;
+    struct Linha {
+        qint64 id;
+        Currency punit, totalnormal, pcusto, totalcusto;
+    };
+    QList<Linha> linhas;
+    {
+        QSqlQuery q = db().exec(
+            QStringLiteral("select m.rowid, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, p.codigo, "
+                           "p.prec_medio from movpro m left join produto p on p.codigo = m.produto "
+                           "where trim(m.tipo) in (?, ?, ?) and m.data > ?"),
+            {QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA"), QStringLiteral("1998-01-02")});
+        while (db().next(q)) {
+            // the letter case counts, whatever the field's comparison
+            if (!tipoDeVenda(q.value(1).toString()))
+                continue;
+            const Currency f = Currency::fromInt(1) + Currency::fromDouble(Currency::fromDb(q.value(2)).toDouble() / 100);
+            // a VAT rate of -100: no factor to divide by, the line is left
+            if (f.isZero())
+                continue;
+            const Currency pcusto = Currency::fromDb(q.value(3));
+            const Currency liquido = Currency::fromDouble(pcusto.toDouble() / f.toDouble());
+            const Currency medio = Currency::fromDb(q.value(8));
+            const Currency base = !q.value(7).isNull() && medio > Currency() ? medio : liquido;
+            const Currency c = Currency::fromDouble(base.toDouble() * f.toDouble());
+            linhas.append({q.value(0).toLongLong(), Arredonda(Currency::fromDb(q.value(5)), 2),
+                           Arredonda(Currency::fromDb(q.value(6)), 2), ArredondaMeio(c),
+                           ArredondaMeio(vezes(c, q.value(4).toDouble()))});
+        }
+    }
+    avanca(progresso, 0, linhas.size());
+    if (!linhas.isEmpty()) {
+        QList<QVariantList> colunas(5);
+        for (const Linha& l : std::as_const(linhas)) {
+            colunas[0] << l.punit.toDb();
+            colunas[1] << l.totalnormal.toDb();
+            colunas[2] << l.pcusto.toDb();
+            colunas[3] << l.totalcusto.toDb();
+            colunas[4] << l.id;
+        }
+        db().execLote(QStringLiteral("update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
+                                     "troca = -1 where rowid = ?"),
+                      colunas);
+    }
+    avanca(progresso, linhas.size(), linhas.size());
+    tx.commit();
+    return int(linhas.size());
+}
+
+int AcertoII(const Progresso& progresso)
+{
+    Transaction tx;
+    QList<std::pair<qint64, Currency>> linhas;
+    {
+        QSqlQuery q = db().exec(QStringLiteral(
+            "select e.record, k.pmc from envelopes e join envlinkit k on k.envelope = e.numero and k.envreco = e.record "
+            "where e.kit <> 0 order by e.record"));
+        while (db().next(q)) {
+            const qint64 record = q.value(0).toLongLong();
+            if (linhas.isEmpty() || linhas.last().first != record)
+                linhas.append({record, Currency()});
+            linhas.last().second += Currency::fromDb(q.value(1));
+        }
+    }
+    avanca(progresso, 0, linhas.size());
+    if (!linhas.isEmpty()) {
+        QList<QVariantList> colunas(2);
+        for (const auto& [record, soma] : std::as_const(linhas)) {
+            colunas[0] << soma.toDb();
+            colunas[1] << record;
+        }
+        db().execLote(QStringLiteral("update envelopes set pmc = ? where record = ?"), colunas);
+    }
+    avanca(progresso, linhas.size(), linhas.size());
+    tx.commit();
+    return int(linhas.size());
+}
+
+int AcertoIII(const Progresso& progresso)
+{
+    Transaction tx;
+    const QHash<QString, Currency> envelopes = custosEnvelopes();
+    QList<NovoCusto> linhas;
+    {
+        QSqlQuery q = db().exec(
+            QStringLiteral("select rowid, destnumero, quant, tipoproduto from movpro where tipoproduto = ?"), {QStringLiteral("E")});
+        while (db().next(q)) {
+            if (q.value(3).toString() != QLatin1String("E"))
+                continue;
+            const auto e = envelopes.constFind(QString::number(q.value(1).toLongLong()));
+            if (e != envelopes.cend())
+                linhas.append({q.value(0).toLongLong(), ArredondaMeio(vezes(*e, Factor)), q.value(2).toDouble()});
+        }
+    }
+    avanca(progresso, 0, linhas.size());
+    const int n = gravaCustos(linhas);
+    avanca(progresso, n, n);
+    tx.commit();
+    return n;
+}
+
+int AcertoMovPro(const Progresso& progresso)
+{
+    Transaction tx;
+    const QHash<QString, Currency> envelopes = custosEnvelopes();
+    QList<NovoCusto> linhas;
+    {
+        QSqlQuery q = db().exec(
+            QStringLiteral("select m.rowid, m.tipoproduto, m.destnumero, m.quant, p.codigo, p.prec_medio, o.numero, "
+                           "o.totalcusto from movpro m left join produto p on p.codigo = m.produto "
+                           "and m.tipoproduto in (?, ?) "
+                           "left join molduras o on o.numero = m.destnumero and m.tipoproduto = ? where ")
+                + QLatin1String(ComCliente),
+            {QStringLiteral("P"), QStringLiteral("G"), QStringLiteral("M")});
+        while (db().next(q)) {
+            const QString tipo = q.value(1).toString();
+            std::optional<Currency> c;
+            if (tipo == QLatin1String("P") || tipo == QLatin1String("G")) {
+                if (!q.value(4).isNull())
+                    c = vezes(Currency::fromDb(q.value(5)), Factor);
+            } else if (tipo == QLatin1String("E")) {
+                const auto e = envelopes.constFind(QString::number(q.value(2).toLongLong()));
+                if (e != envelopes.cend())
+                    c = vezes(*e, Factor);
+            } else if (tipo == QLatin1String("M")) {
+                if (!q.value(6).isNull())
+                    c = vezes(Currency::fromDb(q.value(7)), Factor);
+            }
+            if (c)
+                linhas.append({q.value(0).toLongLong(), ArredondaMeio(*c), q.value(3).toDouble()});
+        }
+    }
+    avanca(progresso, 0, linhas.size());
+    const int n = gravaCustos(linhas);
+    avanca(progresso, n, n);
+    tx.commit();
+    return n;
+}
+
+namespace {
+// What the rebuild reads besides the sale lines, each table once.
+struct Fontes {
+    struct Componente {
+        QString produto;
+        double quant;
+        Currency custo;
+    };
+    QHash<QString, QList<Componente>> composicoes;  // a composite's components at their average cost
+    struct LinhaEnvelope {
+        QString produto;
+        double quant;
+        bool kit;
+        Currency pmc;
+        qint64 record;
+    };
+    QHash<QString, QList<LinhaEnvelope>> envelopes;
+    QHash<QString, QList<Componente>> kits;  // by envelope and kit line ("numero/record")
+    struct LinhaMoldura {
+        QString produto;
+        double quant;
+        bool tipodiv;
+        Currency pcusto;
+    };
+    QHash<qint64, QList<LinhaMoldura>> molduras;
+    QHash<QString, QList<Componente>> configuracoes;
+
+    Fontes()
+    {
+        QSqlQuery q = db().exec(QStringLiteral(
+            "select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
+            "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.rowid"));
+        while (db().next(q))
+            composicoes[q.value(0).toString()].append(
+                {q.value(1).toString(), q.value(2).toDouble(), Currency::fromDb(q.value(3))});
+        q = db().exec(QStringLiteral("select numero, produto, quant, kit, pmc, record from envelopes order by numero, record"));
+        while (db().next(q))
+            envelopes[q.value(0).toString()].append({q.value(1).toString(), q.value(2).toDouble(), q.value(3).toInt() != 0,
+                                                     Currency::fromDb(q.value(4)), q.value(5).toLongLong()});
+        q = db().exec(QStringLiteral("select envelope, envreco, produto, quant, pmc from envlinkit order by envelope, envreco, rowid"));
+        while (db().next(q))
+            kits[chaveKit(q.value(0).toString(), q.value(1).toLongLong())].append(
+                {q.value(2).toString(), q.value(3).toDouble(), Currency::fromDb(q.value(4))});
+        q = db().exec(QStringLiteral("select numero, produto, quant, tipodiv, pcusto from moldlin order by numero, record"));
+        while (db().next(q))
+            molduras[q.value(0).toLongLong()].append({q.value(1).toString(), q.value(2).toDouble(), q.value(3).toInt() != 0,
+                                                      Currency::fromDb(q.value(4))});
+        q = db().exec(QStringLiteral("select tabdiv, produto, quant, pcusto from tabdivlinmold order by tabdiv, rowid"));
+        while (db().next(q))
+            configuracoes[q.value(0).toString()].append(
+                {q.value(1).toString(), q.value(2).toDouble(), Currency::fromDb(q.value(3))});
+    }
+    static QString chaveKit(const QString& envelope, qint64 record)
+    {
+        return envelope + QLatin1Char('/') + QString::number(record);
+    }
+};
+}
+
+int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
+{
+    Transaction tx;
+    // A rebuild replaces: the rows of every document it rebuilds go first,
+    // or each run would add a second copy of every cost event.
+    db().exec(QStringLiteral("delete from %1.histpmc where exists (select 1 from main.movpro m where m.tipo = "
+                             "histpmc.tipofact and m.numero = histpmc.numfact and ")
+                  .arg(DbFiles::schemaName(DbFile::HistPmc))
+              + QLatin1String(ComCliente) + QLatin1Char(')'));
+    const Fontes f;
+    const qint64 total = db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
+    avanca(progresso, 0, total);
+    QList<LinhaHistPmc> linhas;
+    qint64 feito = 0;
+    QSqlQuery q = db().exec(QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
+                                           "m.quant, m.pcusto from movpro m where ")
+                            + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));
+    while (db().next(q)) {
+        const QString tipoproduto = q.value(1).toString();
+        const qint64 destnumero = q.value(2).toLongLong();
+        const auto linha = [&](const QString& produto, double quant, Currency pmc) {
+            linhas.append({produto, quant, tipoproduto, pmc, q.value(3).toString(), q.value(4).toString(),
+                           q.value(5).toString(), destnumero});
+        };
+        // a product, or its components one level down at their average cost
+        const auto expande = [&](const QString& produto, double quant, Currency custo) {
+            const auto c = f.composicoes.constFind(produto);
+            if (c == f.composicoes.cend()) {
+                linha(produto, quant, custo);
+                return;
+            }
+            for (const Fontes::Componente& k : *c)
+                linha(k.produto, quant * k.quant, k.custo);
+        };
+        if (tipoproduto == QLatin1String("G") || tipoproduto == QLatin1String("P")) {
+            expande(q.value(0).toString(), q.value(6).toDouble(), Currency::fromDb(q.value(7)));
+        } else if (tipoproduto == QLatin1String("E")) {
+            const QString numero = QString::number(destnumero);
+            const auto e = f.envelopes.constFind(numero);
+            if (e == f.envelopes.cend()) {
+                if (aviso)
+                    aviso(QStringLiteral("Envelope não encontrado ") + QLatin1Char(' ') + numero);
+            } else {
+                for (const Fontes::LinhaEnvelope& l : *e) {
+                    if (!l.kit) {
+                        expande(l.produto, l.quant, l.pmc);
+                        continue;
+                    }
+                    for (const Fontes::Componente& k : f.kits.value(Fontes::chaveKit(numero, l.record)))
+                        linha(k.produto, l.quant * k.quant, k.custo);
+                }
+            }
+        } else if (tipoproduto == QLatin1String("M")) {
+            for (const Fontes::LinhaMoldura& l : f.molduras.value(destnumero)) {
+                if (!l.tipodiv) {
+                    linha(l.produto, l.quant, l.pcusto);
+                    continue;
+                }
+                const auto c = f.configuracoes.constFind(l.produto);
+                if (c == f.configuracoes.cend()) {
+                    if (aviso)
+                        aviso(QStringLiteral("Não encontro tabdivlinmold"));
+                    continue;
+                }
+                for (const Fontes::Componente& k : *c)
+                    linha(k.produto, l.quant * k.quant, k.custo);
+            }
+        }
+        if (++feito % 1000 == 0)
+            avanca(progresso, feito, total);
+    }
+    q.finish();
+    RegistaHistPmc(linhas);
+    avanca(progresso, total, total);
+    tx.commit();
+    return int(linhas.size());
+}
+
+}

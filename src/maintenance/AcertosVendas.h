@@ -1,0 +1,40 @@
+#pragma once
+// The repairs of the costs stored on sale lines and envelope kit lines, and
+// the rebuild of the cost history of goods sold. Each job is one
+// transaction: all of it is stored or none; it asks nothing and shows
+// nothing but its notices (through CorreTrabalho) and its progress.
+#include "maintenance/AcertosCustos.h"
+
+namespace AcertosVendas {
+
+// "Acerto": the lines of type "VB", "FR" or "FA" (trimmed, letter case
+// counting) dated after 1998-01-02 re-costed from the product's average cost
+// (the present cost without VAT when there is none) with the line's own VAT
+// rate, half-unit rounded; unit price and line total to two places; marked
+// as rewritten. A line whose VAT factor is 0 is left. The lines written.
+int Acerto(const AcertosCustos::Progresso& progresso = {});
+
+// "Acerto II": each envelope kit line with component rows takes the sum of
+// their costs (the quantities not applied). The lines written.
+int AcertoII(const AcertosCustos::Progresso& progresso = {});
+
+// "Acerto III": each envelope sale line ("E") takes its envelope's cost
+// (quantity x cost of its lines) x 1.12, half-unit rounded; a line without
+// envelope is left. The lines written.
+int AcertoIII(const AcertosCustos::Progresso& progresso = {});
+
+// "MovPro tipo(P)": each line with a customer re-costed with the factor
+// 1.12: a product line ("P", "G") from the product's average cost, an
+// envelope line as AcertoIII, a frame-order line ("M") from the order's
+// total cost; whatever is missing leaves the line. The lines written.
+int AcertoMovPro(const AcertosCustos::Progresso& progresso = {});
+
+// "Actualiza Hist": the cost history of every sale line with a customer,
+// rebuilt: the rows of those documents are replaced by the products each
+// line consumed (a product or its components; an envelope's lines, a kit's
+// components; a frame order's lines, a configuration's components), each at
+// its cost. A missing envelope or configuration is told through `aviso`. The
+// history rows written.
+int ActualizaHist(const AvisoCusto& aviso, const AcertosCustos::Progresso& progresso = {});
+
+}

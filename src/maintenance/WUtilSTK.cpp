@@ -1,0 +1,243 @@
+#include "maintenance/WUtilSTK.h"
+
+#include "common/Alert.h"
+#include "common/Ampulheta.h"
+#include "common/Controlos.h"
+#include "common/Larguras.h"
+#include "common/Mensagens.h"
+#include "common/Navegacao.h"
+#include "common/TrataErro.h"
+#include "maintenance/StockZero.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace StockZero;
+
+namespace {
+enum Coluna { ColCodigo, ColNome, ColExi1, ColExi2 };
+// the stocks of a row, as loaded
+constexpr int PapelStock = Qt::UserRole;
+
+QFont negrito(const QFont& base)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    f.setStyleHint(base.styleHint());
+    return f;
+}
+
+QGroupBox* molduraCor(const QString& titulo, QWidget* conteudo, const char* cor, QWidget* pai)
+{
+    QGroupBox* g = moldura(titulo, conteudo, pai);
+    g->setStyleSheet(QStringLiteral("QGroupBox { color: %1; }").arg(QLatin1String(cor)));
+    return g;
+}
+
+QLabel* mostrador(const QString& nome, QWidget* pai)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("-0000000.0000")));
+    return l;
+}
+}
+
+WUtilSTK* WUtilSTK::abre()
+{
+    std::unique_ptr<PosseExclusiva> posse;
+    try {
+        posse = std::make_unique<PosseExclusiva>();
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return nullptr;
+    }
+    return new WUtilSTK(std::move(posse));
+}
+
+WUtilSTK::WUtilSTK(std::unique_ptr<PosseExclusiva> posse) : m_posse(std::move(posse))
+{
+    setObjectName(QStringLiteral("WUtilSTK"));
+    setWindowTitle(QStringLiteral("Verificação de Stocks abaixo de Zero"));
+    setLugar(Lugar::Maximizada);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels(
+        {QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("Exi 001"), QStringLiteral("Exi. 002")});
+    LinhaInteira(ListView1);
+    ListView1->setColumnWidth(ColCodigo, twips(1800, ListView1->fontMetrics()));
+    ListView1->setColumnWidth(ColNome, twips(3600, ListView1->fontMetrics()));
+    cabecalhosInteiros(ListView1);
+    Bar1 = new QProgressBar(this);
+    Bar1->setObjectName(QStringLiteral("Bar1"));
+    Bar1->setRange(0, 100);
+    Bar1->setValue(0);
+    const QFont letra = negrito(font());
+    Todos = new QRadioButton(QStringLiteral("Todos"), this);
+    Todos->setObjectName(QStringLiteral("Todos"));
+    M0 = new QRadioButton(QStringLiteral("Só com exist. <0"), this);
+    M0->setObjectName(QStringLiteral("M0"));
+    M0->setChecked(true);
+
+    Command1 = botao(QStringLiteral("Command1"), QStringLiteral("Carregar"), this);
+    MExiste1 = mostrador(QStringLiteral("MExiste1"), this);
+    Acerto1 = new QLineEdit(this);
+    Acerto1->setObjectName(QStringLiteral("Acerto1"));
+    MExiste2 = mostrador(QStringLiteral("MExiste2"), this);
+    Acerto2 = new QLineEdit(this);
+    Acerto2->setObjectName(QStringLiteral("Acerto2"));
+    Command2 = botao(QStringLiteral("Command2"), QStringLiteral("Acertar"), this);
+    Fechar = botao(QStringLiteral("Fechar"), QStringLiteral("&Fechar"), this);
+    for (QWidget* w : std::initializer_list<QWidget*>{Todos, M0, Command1, Command2, Fechar})
+        w->setFont(letra);
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(ListView1, 1);
+    esquerda->addWidget(Bar1);
+    auto* opcoes = new QHBoxLayout;
+    opcoes->addWidget(Todos);
+    opcoes->addStretch();
+    opcoes->addWidget(M0);
+    esquerda->addLayout(opcoes);
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(Command1);
+    direita->addWidget(molduraCor(QStringLiteral("Existencia (001)"), MExiste1, "#ff0000", this));
+    direita->addWidget(molduraCor(QStringLiteral("A acertar para 0"), Acerto1, "#ff0000", this));
+    direita->addWidget(molduraCor(QStringLiteral("Existencia (002)"), MExiste2, "#0000ff", this));
+    direita->addWidget(molduraCor(QStringLiteral("A acertar para 0"), Acerto2, "#0000ff", this));
+    direita->addWidget(Command2);
+    direita->addStretch();
+    direita->addWidget(Fechar);
+    auto* h = new QHBoxLayout(this);
+    h->addLayout(esquerda, 1);
+    h->addLayout(direita);
+
+    Acerto1->installEventFilter(this);
+    Acerto2->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, &WUtilSTK::carregar);
+    connect(Command2, &QPushButton::clicked, this, &WUtilSTK::acertar);
+    connect(Fechar, &QPushButton::clicked, this, &SubJanela::fecha);
+    // The boxes always belong to the current row, however it became current
+    // (a click, the arrow keys, the row after a posting): "Acertar" posts
+    // what they show for the row they show it for.
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { clicaLinha(i); });
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i) {
+        if (i)
+            i->setSelected(true);
+        clicaLinha(i);
+    });
+}
+
+// Closing gives the main file back to the other stations.
+WUtilSTK::~WUtilSTK() = default;
+
+bool WUtilSTK::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == Acerto1 || o == Acerto2) && e->type() == QEvent::FocusIn) {
+        auto* caixa = static_cast<QLineEdit*>(o);
+        QTimer::singleShot(0, caixa, [caixa] { SeleccionaCaixa(caixa); });
+    }
+    return SubJanela::eventFilter(o, e);
+}
+
+void WUtilSTK::limpaCaixas()
+{
+    for (QLabel* l : {MExiste1, MExiste2})
+        l->clear();
+    for (QLineEdit* c : {Acerto1, Acerto2})
+        c->clear();
+}
+
+void WUtilSTK::carregar()
+{
+    ListView1->clear();
+    Bar1->setValue(0);
+    Ampulheta ampulheta;
+    tenta([&] {
+        CarregaStocks(M0->isChecked(), [&](const LinhaStock& l, int percentagem) {
+            auto* i = new QTreeWidgetItem(
+                ListView1, {l.codigo, l.nome, TextoStock(l.exi1), TextoStock(l.exi2)});
+            i->setData(ColExi1, PapelStock, l.exi1);
+            i->setData(ColExi2, PapelStock, l.exi2);
+            if (percentagem != Bar1->value()) {
+                Bar1->setValue(percentagem);
+                Bar1->repaint();
+            }
+        });
+    });
+    Bar1->setValue(0);
+}
+
+void WUtilSTK::clicaLinha(QTreeWidgetItem* linha)
+{
+    limpaCaixas();
+    if (!linha)
+        return;
+    MExiste1->setText(linha->text(ColExi1));
+    MExiste2->setText(linha->text(ColExi2));
+    const double exi1 = linha->data(ColExi1, PapelStock).toDouble();
+    const double exi2 = linha->data(ColExi2, PapelStock).toDouble();
+    // Under "Todos" every stock gets its proposal, a positive one a negative
+    // quantity; otherwise only a stock below 0.
+    const bool todos = Todos->isChecked();
+    if (todos || exi1 < 0)
+        Acerto1->setText(TextoStock(-exi1));
+    if (todos || exi2 < 0)
+        Acerto2->setText(TextoStock(-exi2));
+}
+
+void WUtilSTK::acertar()
+{
+    QTreeWidgetItem* linha = ListView1->currentItem();
+    if (!linha)
+        return;
+    if (Pergunta(QStringLiteral("Acertar"), QStringLiteral("Confirma a actualização do Stock do Produto ?"),
+                 QStringLiteral("Confirma"))
+        != 1)
+        return;
+    // Both quantities are read before anything is posted: a box that does
+    // not hold a number stops the whole adjustment.
+    double quant[2] = {0, 0};
+    QLineEdit* caixas[2] = {Acerto1, Acerto2};
+    for (int k = 0; k < 2; ++k) {
+        const std::optional<double> q = LeQuantidade(caixas[k]->text());
+        if (!q) {
+            MsgBox(QStringLiteral("Quantidade Inválida !"));
+            caixas[k]->setFocus();
+            return;
+        }
+        quant[k] = *q;
+    }
+    bool ok = false;
+    {
+        Ampulheta ampulheta;
+        ok = tenta([&] { AcertaStock(linha->text(ColCodigo), linha->text(ColNome), quant[0], quant[1]); });
+    }
+    if (!ok)
+        return;
+    limpaCaixas();
+    const int indice = ListView1->indexOfTopLevelItem(linha);
+    delete ListView1->takeTopLevelItem(indice);
+    ListView1->setFocus();
+    // The row beside the removed one becomes current, as if clicked: the
+    // next one, or the one before when the last went.
+    const int n = ListView1->topLevelItemCount();
+    QTreeWidgetItem* vizinha = n == 0 ? nullptr : ListView1->topLevelItem(qMin(indice, n - 1));
+    ListView1->setCurrentItem(vizinha);
+    clicaLinha(vizinha);
+}

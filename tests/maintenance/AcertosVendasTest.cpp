@@ -1,0 +1,261 @@
+// The sale-line cost repairs and the cost history rebuild: their figures,
+// the lines they leave, the rebuild replacing what it rebuilds, and each job
+// stored whole or not at all.
+#include "common/TrataErro.h"
+#include "maintenance/AcertosCustos.h"
+#include "maintenance/AcertosVendas.h"
+#include "platform/Db.h"
+#include "support/FalhaPasso.h"
+#include "support/Fixtures.h"
+
+using namespace AcertosVendas;
+
+namespace {
+void produto(const QString& codigo, double pmc)
+{
+    db().exec("insert into produto (codigo, nome, prec_medio, fornec_ext) values (?, ?, ?, '00000009')",
+              {codigo, "Nome " + codigo, pmc});
+}
+struct Venda {
+    QString tipo = "FR";
+    QString data = "2024-01-10";
+    QString produto = "A";
+    double quant = 1;
+    double ivat = 23;
+    double pcusto = 0;
+    double punit = 0;
+    double totalnormal = 0;
+    QString cliente = "00000001";
+    QString tipoproduto = "P";
+    qint64 destnumero = 0;
+    QString numero = "0000000001";
+};
+qint64 venda(const Venda& v)
+{
+    return db().execInsert("insert into movpro (tipo, data, produto, quant, ivat, pcusto, punit, totalnormal, cliente, "
+                           "tipoproduto, destnumero, numero, troca) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                           {v.tipo, v.data, v.produto, v.quant, v.ivat, v.pcusto, v.punit, v.totalnormal, v.cliente,
+                            v.tipoproduto, v.destnumero, v.numero});
+}
+// pcusto, totalcusto, punit, totalnormal and troca of a line.
+QString custos(qint64 id)
+{
+    QSqlQuery q = db().exec("select pcusto, totalcusto, punit, totalnormal, troca from movpro where rowid = ?", {id});
+    q.next();
+    QStringList c;
+    for (int i = 0; i < 4; ++i)
+        c << AcertosCustos::TextoValor(Currency::fromDb(q.value(i)));
+    return c.join(' ') + (q.value(4).toInt() != 0 ? " troca" : "");
+}
+qint64 linhaEnvelope(const QString& numero, const QString& produto, double quant, double pmc, bool kit = false)
+{
+    return db().execInsert("insert into envelopes (numero, produto, quant, pmc, kit) values (?, ?, ?, ?, ?)",
+                           {numero, produto, quant, pmc, kit ? -1 : 0});
+}
+void componenteKit(const QString& numero, qint64 record, const QString& produto, double quant, double pmc)
+{
+    db().exec("insert into envlinkit (envelope, envreco, produto, quant, pmc) values (?, ?, ?, ?, ?)",
+              {numero, record, produto, quant, pmc});
+}
+double pmcDe(qint64 record)
+{
+    return db().scalar("select pmc from envelopes where record = ?", {record}).toDouble();
+}
+QStringList historico()
+{
+    QStringList out;
+    QSqlQuery q = db().exec("select produto, fornecedor, quant, tipoproduto, pmc, tipofact, numfact, data, destnum "
+                            "from whistpmc.histpmc order by rowid");
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < 9; ++i)
+            c << (i == 4 ? AcertosCustos::TextoValor(Currency::fromDb(q.value(i))) : q.value(i).toString());
+        out << c.join(' ');
+    }
+    return out;
+}
+}
+
+TEST_F(DbTest, AcertoRecostsSaleLinesFromTheAverageCostWithTheLinesVat)
+{
+    produto("A", 8);
+    produto("Z", 0);
+    const qint64 a = venda({.quant = 5, .punit = 3.456, .totalnormal = 12.345});
+    const qint64 semMedio = venda({.produto = "Z", .quant = 2, .pcusto = 24.60});
+    const qint64 semProduto = venda({.produto = "FALTA", .quant = 2, .pcusto = 24.60});
+    const qint64 depois = venda({.data = "1998-01-03", .quant = 5});
+    const qint64 espacos = venda({.tipo = " FA", .quant = 5});
+    const qint64 espacoDepois = venda({.tipo = "VB ", .quant = 5});
+    EXPECT_EQ(custos(a), "0 0 3.456 12.345");
+    // not selected: the date, the letter case, another type, a VAT of -100
+    venda({.data = "1998-01-02", .quant = 5});
+    venda({.tipo = "fa", .quant = 5});
+    venda({.tipo = "FAX", .quant = 5});
+    venda({.tipo = "VX", .quant = 5});
+    venda({.ivat = -100, .pcusto = 3});
+    const QStringList antes = fotografia({"movpro"});
+    EXPECT_EQ(Acerto(), 6);
+    EXPECT_EQ(custos(a), "10 49.5 3.46 12.35 troca");
+    EXPECT_EQ(custos(semMedio), "25 49.5 0 0 troca");
+    EXPECT_EQ(custos(semProduto), "25 49.5 0 0 troca");
+    EXPECT_EQ(custos(depois), "10 49.5 0 0 troca");
+    EXPECT_EQ(custos(espacos), "10 49.5 0 0 troca");
+    EXPECT_EQ(custos(espacoDepois), "10 49.5 0 0 troca");
+    int iguais = 0;
+    const QStringList agora = fotografia({"movpro"});
+    for (const QString& l : agora)
+        iguais += antes.contains(l);
+    EXPECT_EQ(iguais, 5) << "the lines not selected keep every field";
+}
+
+TEST_F(DbTest, AcertoIIGivesKitLinesTheSumOfTheirComponents)
+{
+    const qint64 kit = linhaEnvelope("10", "K", 1, 3, true);
+    componenteKit("10", kit, "A", 2, 6);
+    componenteKit("10", kit, "B", 1, 1.75);
+    const qint64 semLinhas = linhaEnvelope("10", "K", 1, 3, true);
+    const qint64 simples = linhaEnvelope("11", "A", 1, 2);
+    componenteKit("11", simples, "A", 1, 5);
+    EXPECT_EQ(AcertoII(), 1);
+    EXPECT_EQ(pmcDe(kit), 7.75);
+    EXPECT_EQ(pmcDe(semLinhas), 3.0);
+    EXPECT_EQ(pmcDe(simples), 2.0);
+}
+
+TEST_F(DbTest, AcertoIIIAndMovProRecostWithTheFactor)
+{
+    produto("A", 12.50);
+    produto("B", 5);
+    linhaEnvelope("300", "A", 3, 4.50);
+    linhaEnvelope("300", "B", 1, 2);
+    db().exec("insert into molduras (numero, situacao, facturado, totalcusto) values (7, 'P', 0, 10)");
+    const qint64 envelope = venda({.quant = 2, .cliente = "", .tipoproduto = "E", .destnumero = 300});
+    const qint64 semEnvelope = venda({.quant = 2, .tipoproduto = "E", .destnumero = 301});
+    EXPECT_EQ(AcertoIII(), 1);
+    EXPECT_EQ(custos(envelope), "17.5 35 0 0");
+    EXPECT_EQ(custos(semEnvelope), "0 0 0 0");
+
+    const qint64 p = venda({.quant = 1});
+    const qint64 g = venda({.produto = "B", .quant = 3, .cliente = "00000000", .tipoproduto = "G"});
+    const qint64 m = venda({.quant = 2, .tipoproduto = "M", .destnumero = 7});
+    const qint64 e = venda({.quant = 1, .tipoproduto = "E", .destnumero = 300});
+    const qint64 semCliente = venda({.quant = 1, .cliente = "  "});
+    const qint64 semProduto = venda({.produto = "FALTA"});
+    const qint64 semMoldura = venda({.tipoproduto = "M", .destnumero = 8});
+    const qint64 outro = venda({.tipoproduto = "X"});
+    EXPECT_EQ(AcertoMovPro(), 4);
+    EXPECT_EQ(custos(p), "14 14 0 0");
+    EXPECT_EQ(custos(g), "6 18 0 0");
+    EXPECT_EQ(custos(m), "11.5 23 0 0");
+    EXPECT_EQ(custos(e), "17.5 17.5 0 0");
+    for (qint64 id : {semCliente, semProduto, semMoldura, outro, semEnvelope})
+        EXPECT_EQ(custos(id), "0 0 0 0") << id;
+    // the envelope line without a customer is Acerto III's alone
+    EXPECT_EQ(custos(envelope), "17.5 35 0 0");
+}
+
+TEST_F(DbTest, TheCostHistoryIsRebuiltFromTheSaleLines)
+{
+    produto("C", 50);
+    produto("D", 4);
+    produto("E", 0.8);
+    produto("PL", 1);
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('C', 'D', 3), ('C', 'E', 0.25)");
+    // envelope 500: a plain line, a composite line and a kit line
+    linhaEnvelope("500", "PL", 2, 1.5);
+    linhaEnvelope("500", "C", 1, 9);
+    const qint64 kit = linhaEnvelope("500", "K", 2, 7, true);
+    componenteKit("500", kit, "X", 3, 0.4);
+    // order 9: a configuration of two components and one without rows
+    db().exec("insert into moldlin (numero, produto, quant, pcusto, tipodiv) values (9, 'D01', 2, 0, -1), "
+              "(9, 'D02', 1, 0, -1), (9, 'MO', 1.5, 2, 0)");
+    db().exec("insert into tabdivlinmold (tabdiv, produto, quant, pcusto) values ('D01', 'Y', 1, 3), ('D01', 'W', 4, 0.25)");
+    venda({.tipo = "FT", .data = "2024-02-01", .produto = "C", .quant = 4, .pcusto = 60, .tipoproduto = "G",
+           .destnumero = 77});
+    venda({.tipo = "FT", .data = "2024-02-01", .produto = "ZE", .quant = 1, .tipoproduto = "E", .destnumero = 500});
+    venda({.tipo = "FT", .data = "2024-02-01", .produto = "ZM", .quant = 1, .tipoproduto = "M", .destnumero = 9});
+    venda({.tipo = "FT", .produto = "ZN", .tipoproduto = "E", .destnumero = 4711, .numero = "0000000002"});
+    for (const char* k : {"p", "", "Z"})
+        venda({.tipo = "FT", .produto = "ZO", .tipoproduto = k, .numero = "0000000002"});
+    venda({.tipo = "FT", .produto = "D", .cliente = " ", .tipoproduto = "P", .numero = "0000000003"});
+    // the counter's rows of a rebuilt document, and of one the rebuild does not touch
+    db().exec("insert into whistpmc.histpmc (produto, quant, tipoproduto, pmc, tipofact, numfact, data, destnum) values "
+              "('D', 12, 'G', 4, 'FT', '0000000001', '2024-02-01', 77), "
+              "('D', 1, 'P', 4, 'FT', '0000000003', '2024-01-10', 0)");
+    db().exec("update whistpmc.histpmc set fornecedor = '00000009'");
+    QStringList avisos;
+    const auto aviso = [&](const QString& t) { avisos << t; };
+    const QStringList esperado = {
+        "D 00000009 12 G 4 FT 0000000001 2024-02-01 77",
+        "E 00000009 1 G 0.8 FT 0000000001 2024-02-01 77",
+        "PL 00000009 2 E 1.5 FT 0000000001 2024-02-01 500",
+        "D 00000009 3 E 4 FT 0000000001 2024-02-01 500",
+        "E 00000009 0.25 E 0.8 FT 0000000001 2024-02-01 500",
+        "X  6 E 0.4 FT 0000000001 2024-02-01 500",
+        "Y  2 M 3 FT 0000000001 2024-02-01 9",
+        "W  8 M 0.25 FT 0000000001 2024-02-01 9",
+        "MO  1.5 M 2 FT 0000000001 2024-02-01 9"};
+    EXPECT_EQ(ActualizaHist(aviso), 9);
+    const QStringList primeiro = historico();
+    EXPECT_EQ(primeiro.mid(1), esperado) << primeiro.join('\n').toStdString();
+    EXPECT_EQ(primeiro.value(0), "D 00000009 1 P 4 FT 0000000003 2024-01-10 0");
+    EXPECT_EQ(avisos, (QStringList{"Não encontro tabdivlinmold", "Envelope não encontrado  4711"}));
+    // a second run leaves the same table
+    EXPECT_EQ(ActualizaHist(aviso), 9);
+    EXPECT_EQ(historico(), primeiro);
+}
+
+namespace {
+// Every job over one fixture: a sale line of each kind, an envelope with a
+// kit, an order with a configuration.
+struct CenaVendas {
+    std::function<void(const AvisoCusto&)> job;
+    bool ok = false;
+    explicit CenaVendas(std::function<void(const AvisoCusto&)> j) : job(std::move(j))
+    {
+        produto("A", 8);
+        produto("C", 5);
+        db().exec("insert into composicao (produtobase, produtoref, quantref) values ('C', 'A', 2)");
+        const qint64 kit = linhaEnvelope("300", "K", 1, 3, true);
+        componenteKit("300", kit, "A", 2, 6);
+        linhaEnvelope("300", "C", 1, 2);
+        db().exec("insert into molduras (numero, situacao, facturado, totalcusto) values (7, 'P', 0, 10)");
+        db().exec("insert into moldlin (numero, produto, quant, pcusto, tipodiv) values (7, 'A', 1, 2, 0)");
+        venda({.quant = 2});
+        venda({.produto = "C", .tipoproduto = "G"});
+        venda({.tipoproduto = "E", .destnumero = 300});
+        venda({.tipoproduto = "M", .destnumero = 7});
+    }
+    void faz()
+    {
+        ok = AcertosCustos::CorreTrabalho(job);
+    }
+    QStringList dados() const { return fotografia({"movpro", "envelopes", "whistpmc.histpmc"}); }
+};
+}
+
+TEST(AcertosVendasFalhas, EachJobFailingAtAnyStatementLeavesEverythingAsItWas)
+{
+    const QList<std::pair<const char*, std::function<void(const AvisoCusto&)>>> jobs = {
+        {"Acerto", [](const AvisoCusto&) { Acerto(); }},
+        {"Acerto II", [](const AvisoCusto&) { AcertoII(); }},
+        {"Acerto III", [](const AvisoCusto&) { AcertoIII(); }},
+        {"MovPro tipo(P)", [](const AvisoCusto&) { AcertoMovPro(); }},
+        {"Actualiza Hist", [](const AvisoCusto& a) { ActualizaHist(a); }}};
+    for (const auto& par : jobs) {
+        SCOPED_TRACE(par.first);
+        const std::function<void(const AvisoCusto&)>& job = par.second;
+        EmCadaPasso<CenaVendas>(
+            [&] { return std::make_unique<CenaVendas>(job); }, [](CenaVendas& c) { c.faz(); },
+            [](CenaVendas& c, MsgRecorder& rec) {
+                EXPECT_TRUE(c.ok);
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            },
+            [](CenaVendas& c, const Passo& p) {
+                EXPECT_EQ(p.depois, p.antes);
+                EXPECT_FALSE(c.ok);
+                EXPECT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('|').toStdString();
+            },
+            40);
+    }
+}
