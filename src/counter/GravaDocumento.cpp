@@ -2,8 +2,10 @@
 
 #include "common/Arredondamento.h"
 #include "common/Codigos.h"
+#include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "counter/Componentes.h"
+#include "counter/Destinos.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
 #include "stock/Configura.h"
@@ -31,9 +33,11 @@ std::optional<Currency> taxaIva(const QString& codigo)
 }
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
-                const QString& numero, const QString& data, const QString& ivaOmissao, Currency taxaOmissao,
+                const DocumentoDestino& doc, const QString& ivaOmissao, Currency taxaOmissao,
                 Currency& custoDocumento, QList<ProdutoATransferir>& propostas)
 {
+    const QString& numero = doc.numero;
+    const QString& data = doc.data;
     // the line's own product and VAT code, or the counter's
     QString fornecedor, iva = ivaOmissao;
     {
@@ -92,33 +96,39 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
     }
     if (componentes.isEmpty() && (geral || l.OR == QLatin1String("P")))
         RegistaHistPmc(l.Codigo, l.Quantidade, l.OR, l.PCusto, v.TipoMov, numero, data, destino);
-    if (componentes.isEmpty() && (l.OR == QLatin1String("E") || l.OR == QLatin1String("M")) && passosDestino())
-        passosDestino()(LinhaDestino{l, v.TipoMov, numero, data, v.Cliente});
+    if (l.OR == QLatin1String("E"))
+        LancaEnvelope(destino, doc);
+    else if (l.OR == QLatin1String("M"))
+        LancaMoldura(destino, doc);
 }
 
-}
-
-PassosDestino& passosDestino()
-{
-    static PassosDestino p;
-    return p;
 }
 
 std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QString& utilizador)
 {
     DocumentoGravado doc;
+    QStringList avisos;
+    bool jaLancado = false;
     const bool bom = tenta([&] {
         const QString armazem = Configura::texto(QStringLiteral("balcarma"));
         const QString ivaBalcao = Configura::texto(QStringLiteral("balciva"));
         const Currency taxaBalcao = taxaIva(ivaBalcao).value_or(Currency());
         const QString data = FormataDataBD(v.DataBalcao);
+        DocumentoDestino destino{v.TipoMov, QString(), data, Configura::texto(QStringLiteral("envarma")),
+                                 Configura::texto(QStringLiteral("moldarma")), &avisos};
 
         Transaction t;
         doc.numero = NumeroDocumento(v.TipoMov, QStringLiteral("movcli"));
+        destino.numero = doc.numero;
         Currency custoDocumento;
-        for (const LinhaVenda& l : v.ListView1)
-            gravaLinha(v, l, utilizador, armazem, doc.numero, data, ivaBalcao, taxaBalcao, custoDocumento,
-                       doc.propostas);
+        try {
+            for (const LinhaVenda& l : v.ListView1)
+                gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas);
+        } catch (const ServicoJaLancado&) {
+            // sold meanwhile: nothing of this sale is kept
+            jaLancado = true;
+            return;
+        }
 
         const bool debito = v.AfectaCli == QLatin1String("D+");
         const QString vencimento = FormataDataBD(v.DataBalcao.addDays(v.CondPagamCli.wholePart()));
@@ -133,7 +143,12 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
                    utilizador, agora()});
         t.commit();
     });
-    if (!bom)
+    // the notices of the envelopes and frame orders, once no transaction is open
+    for (const QString& a : avisos)
+        MsgBox(a);
+    if (jaLancado)
+        MsgBox(TextoServicoJaLancado);
+    if (!bom || jaLancado)
         return std::nullopt;
     return doc;
 }

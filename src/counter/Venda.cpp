@@ -53,3 +53,11 @@ void CalculaTotais(EstadoVenda& v)
     v.TotalDoc = Arredonda(bruto - descontos, 2);
     v.TotalDocE = v.TotalDoc * FactorEscudos;
 }
+
+QString TextoValor(Currency c)
+{
+    QString t = c.toString(4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t;
+}

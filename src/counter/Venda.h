@@ -101,3 +101,6 @@ void adicionaLinhasEnvelope(EstadoVenda& v);
 // per line the gross quantity x price and its discount rounded to 2.
 void CalculaTotais(EstadoVenda& v);
 
+// A number as the registers and lists hand it over: "." for the decimals and
+// only the decimals needed (12.5, 3).
+QString TextoValor(Currency c);

@@ -46,15 +46,6 @@ QLineEdit* soLeitura(const QString& nome, const QColor& cor, QWidget* pai)
     }
     return e;
 }
-
-// A number handed over as it is, without trailing zeros.
-QString texto(Currency c)
-{
-    QString t = c.toString(4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t;
-}
 }
 
 WBalcProd::WBalcProd(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v(venda)
@@ -180,7 +171,7 @@ void WBalcProd::procuraProduto()
     ProdutoD->setText(p->Nome);
     m_custo = p->custo;
     m_dm = p->DM;
-    lblDM->setText(texto(p->DM));
+    lblDM->setText(TextoValor(p->DM));
     if (p->CalcArea || p->CalcComp) {
         fraArea->show();
         fraQuant->hide();
@@ -203,7 +194,7 @@ void WBalcProd::procuraProduto()
         Produto->setFocus();
         return;
     }
-    Existe->setText(texto(Currency::fromDouble(p->Existe)));
+    Existe->setText(TextoValor(Currency::fromDouble(p->Existe)));
 }
 
 void WBalcProd::calculaQuantidade()

@@ -1,5 +1,6 @@
 #include "counter/WBalcao.h"
 #include "counter/WBalcCli.h"
+#include "counter/WBalcEnv.h"
 #include "counter/WRecibos.h"
 #include "report/Documentos.h"
 #include "report/Impressao.h"
@@ -362,10 +363,12 @@ void WBalcao::produto(EstadoVenda& v)
 
 void WBalcao::envelope(EstadoVenda& v)
 {
-    if (satelites().envelope)
+    if (satelites().envelope) {
         satelites().envelope(v);
-    else
-        v.NEnvelope.clear();
+        return;
+    }
+    WBalcEnv e(v, this);
+    e.exec();
 }
 
 void WBalcao::moldura(EstadoVenda& v)
