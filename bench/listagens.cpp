@@ -233,6 +233,8 @@ void medeReposicao(const QString& volume)
     std::printf("  the walk read whole:             %9.1f ms\n", walk);
     std::printf("  refill, write turn held:         %9.1f ms  (%d lines written)\n", reposicao, linhas);
     std::printf("  ratio refill / walk:             %9.2f\n", reposicao / walk);
+}
+
 // The balance's data: the movement lines given warehouses and effects, 5,000
 // products left, a composite product on every tenth line, envelope lines
 // and frame lines of 5,000 orders.
