@@ -17,30 +17,27 @@ void PaginaModel::limpa()
 
 void PaginaModel::define(const QString& sql, const QVariantList& binds, const QString& ordem)
 {
-    beginResetModel();
     m_sql = sql;
     m_binds = binds;
     m_ordem = ordem;
-    m_linhas.clear();
-    m_total = 0;
-    try {
-        m_total = db().scalar(QStringLiteral("select count(*) from (%1) as contagem").arg(m_sql), m_binds).toInt();
-        m_linhas = lePagina(0);
-    } catch (...) {
-        m_linhas.clear();
-        m_total = 0;
-        endResetModel();
-        throw;
-    }
-    endResetModel();
+    releInicio(true);
 }
 
 void PaginaModel::ordena(const QString& ordem)
 {
-    beginResetModel();
     m_ordem = ordem;
+    releInicio(false);
+}
+
+void PaginaModel::releInicio(bool conta)
+{
+    beginResetModel();
     m_linhas.clear();
     try {
+        if (conta) {
+            m_total = 0;
+            m_total = db().scalar(QStringLiteral("select count(*) from (%1) as contagem").arg(m_sql), m_binds).toInt();
+        }
         m_linhas = lePagina(0);
     } catch (...) {
         m_linhas.clear();

@@ -52,6 +52,9 @@ public:
     void fetchMore(const QModelIndex& parent = {}) override;
 
 private:
+    // Reads the first page of the query again (counting its rows first when
+    // `conta`), all in one reset of the model; throws Erro, the model then empty.
+    void releInicio(bool conta);
     // The page that starts at row `desde`; throws Erro.
     QVector<QVector<QVariant>> lePagina(int desde);
 

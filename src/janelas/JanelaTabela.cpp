@@ -16,7 +16,6 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -184,15 +183,9 @@ void JanelaTabela::constroi()
     setTag(Descricao, QStringLiteral("1"));
     Codigo->installEventFilter(this);
 
-    grelha = new QTableView(this);
-    grelha->setObjectName(d.grelha);
+    grelha = grelhaLeitura(d.grelha, this);
     m_modelo = new ModeloLinhas(&m_dados.linhas(), d.colunas, this);
     grelha->setModel(m_modelo);
-    grelha->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grelha->setSelectionMode(QAbstractItemView::SingleSelection);
-    grelha->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grelha->verticalHeader()->setVisible(false);
-    grelha->horizontalHeader()->setStretchLastSection(true);
     grelha->setMinimumSize(440, 220);
     // the code and the description whole in capitals, every other column its heading
     QStringList amostras;

@@ -1,15 +1,16 @@
 #include "maintenance/frmAltIva.h"
 
+#include "common/Ampulheta.h"
 #include "common/Controlos.h"
 #include "common/TrataErro.h"
 #include "maintenance/ConversaoEuros.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 QComboBox* lista(const QString& nome, QWidget* pai)
@@ -71,10 +72,11 @@ frmAltIva::frmAltIva(QWidget* parent) : SubJanela(parent)
 
 void frmAltIva::alterar()
 {
-    Conversoes::alteraIvaProdutos(escolhida(DBIvaVend), escolhida(DBCombo1), [](bool ocupado) {
+    std::optional<Ampulheta> ampulheta;
+    Conversoes::alteraIvaProdutos(escolhida(DBIvaVend), escolhida(DBCombo1), [&ampulheta](bool ocupado) {
         if (ocupado)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ampulheta.emplace();
         else
-            QApplication::restoreOverrideCursor();
+            ampulheta.reset();
     });
 }

@@ -1,13 +1,14 @@
 #include "maintenance/frmConverteEuro.h"
 
+#include "common/Ampulheta.h"
 #include "common/Controlos.h"
 #include "maintenance/ConversaoEuros.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 frmConverteEuro::frmConverteEuro(QWidget* parent) : SubJanela(parent)
 {
@@ -44,19 +45,17 @@ frmConverteEuro::frmConverteEuro(QWidget* parent) : SubJanela(parent)
 
 void frmConverteEuro::converter()
 {
-    bool ocupado = false;
-    const auto fim = Conversoes::converteEuros([&](const QString& texto) {
-        if (!ocupado) {
-            ocupado = true;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        // shown at once; no other event is handled while the run goes on
-        lblInfo->setText(texto);
-        lblInfo->repaint();
-    });
-    if (ocupado)
-        QApplication::restoreOverrideCursor();
-    (void)fim;
+    {
+        // the hourglass from the first step shown until the run ends
+        std::optional<Ampulheta> ampulheta;
+        Conversoes::converteEuros([&](const QString& texto) {
+            if (!ampulheta)
+                ampulheta.emplace();
+            // shown at once; no other event is handled while the run goes on
+            lblInfo->setText(texto);
+            lblInfo->repaint();
+        });
+    }
     // every way out of the run closes the window
     fecha();
 }

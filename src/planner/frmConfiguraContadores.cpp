@@ -1,6 +1,7 @@
 #include "planner/frmConfiguraContadores.h"
 
 #include "planner/Desenho.h"
+#include "common/Ampulheta.h"
 #include "common/EHora.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -8,7 +9,6 @@
 #include "planner/frmConfiguraContadoresFeriadosIns.h"
 #include "platform/Db.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -175,8 +175,8 @@ void frmConfiguraContadores::mostrada()
 
 void frmConfiguraContadores::CarregaConfiguracao()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        Ampulheta ampulheta;
         const ConfiguraContadores c = ConfiguraContadores::le(Db::main());
         if (c.existe) {
             for (int i = 0; i < 7; ++i) {
@@ -200,11 +200,8 @@ void frmConfiguraContadores::CarregaConfiguracao()
         }
         leFeriados();
     } catch (const Erro& e) {
-        QApplication::restoreOverrideCursor();
         MostraErro(e);
-        return;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void frmConfiguraContadores::actualiza()

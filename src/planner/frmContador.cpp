@@ -1,6 +1,7 @@
 #include "planner/frmContador.h"
 
 #include "planner/Desenho.h"
+#include "common/Ampulheta.h"
 #include "common/Codigos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -9,7 +10,6 @@
 #include "platform/Db.h"
 #include "platform/Relogio.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -278,9 +278,11 @@ void frmContador::limpa()
         m_limpar.reset();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = LimpaContadores(*m_planeador, Db::main(), e);
-    QApplication::restoreOverrideCursor();
+    bool ok;
+    {
+        Ampulheta ampulheta;
+        ok = LimpaContadores(*m_planeador, Db::main(), e);
+    }
     if (!ok)
         return;
     const int k = escolhido();

@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,18 +136,12 @@ void WFam_Produto::constroi()
     lo->addWidget(optCodigo);
     lo->addWidget(optDescricao);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     m_modelo = new Tabelas::ModeloLinhas(&m_dados.linhas(),
                                          {{QStringLiteral("Código"), CampoCodigo},
                                           {QStringLiteral("Descrição"), CampoDescricao}},
                                          this);
     DBGrid1->setModel(m_modelo);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumSize(360, 220);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {

@@ -5,7 +5,6 @@
 #include "janelas/LimiteTexto.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,14 +37,8 @@ JanelaObs::JanelaObs(const QString& nome, const QString& titulo, const QString& 
 
     m_modelo = new QStandardItemModel(0, 1, this);
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Observações")});
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     DBGrid1->setModel(m_modelo);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumSize(420, 220);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (m_aMostrar || !i.isValid())

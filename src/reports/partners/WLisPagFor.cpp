@@ -1,5 +1,6 @@
 #include "reports/partners/WLisPagFor.h"
 
+#include "common/Ampulheta.h"
 #include "common/Controlos.h"
 #include "common/EDatas.h"
 #include "common/Navegacao.h"
@@ -8,7 +9,6 @@
 #include "reports/partners/ImprimeLiquidacao.h"
 #include "reports/partners/WPagForDis.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,12 +136,14 @@ FimLiquidacao WLisPagFor::corre(FimLiquidacao (*calculo)(const SelecaoLiquidacao
 {
     Bar->setValue(0);
     Bar->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FimLiquidacao fim = calculo(selecao(), [this](int n, int total) {
-        Bar->setMaximum(total);
-        Bar->setValue(n);
-    });
-    QApplication::restoreOverrideCursor();
+    FimLiquidacao fim;
+    {
+        Ampulheta ampulheta;
+        fim = calculo(selecao(), [this](int n, int total) {
+            Bar->setMaximum(total);
+            Bar->setValue(n);
+        });
+    }
     Bar->hide();
     return fim;
 }

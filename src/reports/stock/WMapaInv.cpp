@@ -22,19 +22,6 @@ namespace RelStock {
 
 using RelParceiros::TipoCodigo;
 
-namespace {
-QLabel* rotuloArmazem(QWidget* pai, const QString& nome)
-{
-    auto* l = new QLabel(pai);
-    l->setObjectName(nome);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 30);
-    return l;
-}
-
-}
-
 WMapaInv::WMapaInv(QWidget* parent) : JanelaRelatorio(parent)
 {
     setObjectName(QStringLiteral("WMapaInv"));
@@ -57,7 +44,7 @@ WMapaInv::WMapaInv(QWidget* parent) : JanelaRelatorio(parent)
     Todos_Arm = caixaMarca(sel, QStringLiteral("Todos_Arm"), QStringLiteral("Todos os Armazens"));
     g.sozinho(Todos_Arm);
     ArmazemC = campoCodigo(sel, QStringLiteral("ArmazemC"), 3);
-    ArmazemD = rotuloArmazem(sel, QStringLiteral("ArmazemD"));
+    ArmazemD = rotuloDescricao(sel, QStringLiteral("ArmazemD"), 30);
     P5 = botao(QStringLiteral("P5"), QStringLiteral("&5"), sel);
     g.fila(QStringLiteral("Armazem.........:"), ArmazemC, ArmazemD, P5);
     DatEmissao = new EDatas(sel);
@@ -177,7 +164,7 @@ WLisZero::WLisZero(QWidget* parent) : JanelaRelatorio(parent)
         auto* h = new QHBoxLayout(caixa);
         campo = campoCodigo(caixa, nome, 3);
         campo->setText(proposto);
-        rotulo = rotuloArmazem(caixa, desc);
+        rotulo = rotuloDescricao(caixa, desc, 30);
         botaoPesquisa = botao(pesquisa, tecla, caixa);
         h->addWidget(campo);
         h->addWidget(rotulo, 1);
