@@ -1,4 +1,5 @@
 #include "counter/EnvelopeBalcao.h"
+#include "counter/LinhaProduto.h"
 
 #include "platform/Db.h"
 #include "platform/Sql.h"
@@ -132,16 +133,11 @@ bool EnvelopeNaVenda(const EstadoVenda& v, const QString& numero)
 
 CartaoEnvelope DescontoCartaoEnvelope(Currency valor, Currency desconto, const QDate& data, Currency percCartao)
 {
-    const QString dia = FormataDataBD(data);
-    const QVariant promocao = db().scalar(QStringLiteral("select desconto from promocoes where produto = ? and "
-                                                         "dataini <= ? and datafim >= ? order by dataini desc, %1")
-                                              .arg(Sql::idLinha()),
-                                          {Configura::texto(QStringLiteral("penvelope")), dia, dia});
-    if (!promocao.isValid())
+    const std::optional<Currency> p = DescontoPromocao(Configura::texto(QStringLiteral("penvelope")), data);
+    if (!p)
         return {percentagem(valor, percCartao + Configura::moeda(QStringLiteral("descontocartao"))), Currency()};
-    const Currency p = Currency::fromDb(promocao);
-    if (p > Currency())
-        return {percentagem(valor, p), Currency()};
+    if (*p > Currency())
+        return {percentagem(valor, *p), Currency()};
     return {Currency(), desconto};
 }
 

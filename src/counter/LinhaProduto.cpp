@@ -82,13 +82,29 @@ PropostaLinha propostaCliente(Currency preco, Currency descCli)
     return {preco, descCli, !(descCli > Currency())};
 }
 
-void propostaCartao(const QString& produto, const QDate& data, Currency percCartao, PropostaLinha& p)
+namespace {
+// The promotion row of `produto` covering `data`: preco, desconto.
+QSqlQuery promocao(const QString& produto, const QDate& data)
 {
     const QString dia = FormataDataBD(data);
-    QSqlQuery q = db().exec(QStringLiteral("select preco, desconto from promocoes where produto = ? and "
-                                           "dataini <= ? and datafim >= ? order by dataini desc, %1")
-                                .arg(Sql::idLinha()),
-                            {produto, dia, dia});
+    return db().exec(QStringLiteral("select preco, desconto from promocoes where produto = ? and "
+                                    "dataini <= ? and datafim >= ? order by dataini desc, %1")
+                         .arg(Sql::idLinha()),
+                     {produto, dia, dia});
+}
+}
+
+std::optional<Currency> DescontoPromocao(const QString& produto, const QDate& data)
+{
+    QSqlQuery q = promocao(produto, data);
+    if (!db().next(q))
+        return std::nullopt;
+    return Currency::fromDb(q.value(1));
+}
+
+void propostaCartao(const QString& produto, const QDate& data, Currency percCartao, PropostaLinha& p)
+{
+    QSqlQuery q = promocao(produto, data);
     if (!db().next(q)) {
         p.desconto = percCartao + Configura::moeda(QStringLiteral("descontocartao"));
         p.descontoActivo = true;

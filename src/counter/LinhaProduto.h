@@ -52,6 +52,11 @@ struct PropostaLinha {
     Currency desconto;
     bool descontoActivo = true;
 };
+// The discount of the promotion of `produto` covering `data` (both limits
+// count; of several, the latest start, then the first stored), 0 when empty;
+// nothing without one. Throws Erro.
+std::optional<Currency> DescontoPromocao(const QString& produto, const QDate& data);
+
 // Without card: the customer's own discount, fixed when above 0.
 PropostaLinha propostaCliente(Currency preco, Currency descCli);
 // With card: the promotion of `produto` covering `data` (both limits count; of

@@ -10,6 +10,7 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "common/WPassMov.h"
+#include "counter/WBalcProd.h"
 #include "platform/Sessao.h"
 #include "stock/Configura.h"
 
@@ -40,11 +41,6 @@ WBalcEnv::WBalcEnv(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v(v
     TotalEnvelope->setObjectName(QStringLiteral("TotalEnvelope"));
     TotalEnvelope->setDecimais(2);
     TotalEnvelope->setEnabled(false);
-    Desconto = new Valor(this);
-    Desconto->setObjectName(QStringLiteral("Desconto"));
-    Desconto->setComprimento(3);
-    Desconto->setDecimais(0);
-    Desconto->setSepMilhares(QString());
     Cliente = new QLabel(this);
     Cliente->setObjectName(QStringLiteral("Cliente"));
     Cliente->setMinimumWidth(Cliente->fontMetrics().horizontalAdvance(QString(9, QLatin1Char('0'))));
@@ -62,10 +58,8 @@ WBalcEnv::WBalcEnv(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v(v
     Continuar = botao(QStringLiteral("Continuar"), QStringLiteral("&Continuar"), this);
     Fechar = botao(QStringLiteral("Fechar"), QStringLiteral("Cancelar ( &5 )"), this);
 
-    auto* fraDesc = new QGroupBox(QStringLiteral("Desc%"), this);
-    auto* ld = new QHBoxLayout(fraDesc);
-    ld->addWidget(Desconto);
-    ld->addWidget(new QLabel(QStringLiteral("%"), fraDesc));
+    QGroupBox* fraDesc = nullptr;
+    Desconto = campoDesconto(this, &fraDesc);
 
     auto* g = new QGridLayout(this);
     g->setSizeConstraint(QLayout::SetFixedSize);

@@ -48,6 +48,18 @@ QLineEdit* soLeitura(const QString& nome, const QColor& cor, QWidget* pai)
 }
 }
 
+Valor* campoDesconto(QWidget* pai, QGroupBox** moldura)
+{
+    auto* g = new QGroupBox(QStringLiteral("Desc%"), pai);
+    Valor* d = numero(QStringLiteral("Desconto"), 3, 0, g);
+    d->setSepMilhares(QString());
+    auto* l = new QHBoxLayout(g);
+    l->addWidget(d);
+    l->addWidget(new QLabel(QStringLiteral("%"), g));
+    *moldura = g;
+    return d;
+}
+
 WBalcProd::WBalcProd(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v(venda)
 {
     setObjectName(QStringLiteral("WBalcProd"));
@@ -91,12 +103,8 @@ WBalcProd::WBalcProd(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v
     auto* fraPreco = new QGroupBox(QStringLiteral("Preço"), this);
     LPreco = numero(QStringLiteral("LPreco"), 10, 2, fraPreco);
     (new QVBoxLayout(fraPreco))->addWidget(LPreco);
-    auto* fraDesc = new QGroupBox(QStringLiteral("Desc%"), this);
-    Desconto = numero(QStringLiteral("Desconto"), 3, 0, fraDesc);
-    Desconto->setSepMilhares(QString());
-    auto* ld = new QHBoxLayout(fraDesc);
-    ld->addWidget(Desconto);
-    ld->addWidget(new QLabel(QStringLiteral("%"), fraDesc));
+    QGroupBox* fraDesc = nullptr;
+    Desconto = campoDesconto(this, &fraDesc);
 
     Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Lançar"), this);
     Command2 = botao(QStringLiteral("Command2"), QStringLiteral("Cancelar ( &5 )"), this);

@@ -13,6 +13,10 @@ class QLineEdit;
 class QPushButton;
 class Valor;
 
+// The discount field of a line window (3 digits, no decimals) in its frame
+// "Desc%" with the "%" beside it; the frame is given in *moldura.
+Valor* campoDesconto(QWidget* pai, QGroupBox** moldura);
+
 class WBalcProd : public QDialog, private PedeAutorizacao {
     Q_OBJECT
 public:

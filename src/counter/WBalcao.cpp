@@ -1,6 +1,7 @@
 #include "counter/WBalcao.h"
 #include "counter/WBalcCli.h"
 #include "counter/WBalcEnv.h"
+#include "counter/WBalcMold.h"
 #include "counter/WRecibos.h"
 #include "report/Documentos.h"
 #include "report/Impressao.h"
@@ -373,10 +374,12 @@ void WBalcao::envelope(EstadoVenda& v)
 
 void WBalcao::moldura(EstadoVenda& v)
 {
-    if (satelites().moldura)
+    if (satelites().moldura) {
         satelites().moldura(v);
-    else
-        v.NumMold.clear();
+        return;
+    }
+    WBalcMold m(v, this);
+    m.exec();
 }
 
 void WBalcao::recibos(EstadoVenda& v)

@@ -38,8 +38,9 @@ protected:
     // ends it; the menu that comes back is cancelled.
     void noEnvelope(WBalcao* w, std::function<void(WBalcEnv*)> f)
     {
-        quando<WBalcMenu>([f](WBalcMenu* menu) {
-            quando<WBalcEnv>([f](WBalcEnv* d) {
+        quando<WBalcMenu>([this, f](WBalcMenu* menu) {
+            quando<WBalcEnv>([this, f](WBalcEnv* d) {
+                ++janelas;
                 f(d);
                 quando<WBalcMenu>([](WBalcMenu* outro) { clica(outro->Fechar); });
             });
@@ -48,6 +49,7 @@ protected:
         clica(w->cmdMenu);
         voltaAoPrincipal();
     }
+    int janelas = 0;
 };
 
 }
@@ -106,6 +108,7 @@ TEST_F(WBalcEnvTest, AProcessedEnvelopeBecomesAnEnvelopeLineAndItsGeneralLines)
         clica(d->Fechar);
     });
     EXPECT_EQ(w->estado().ListView1.size(), 2);
+    EXPECT_EQ(janelas, 2);
 }
 
 TEST_F(WBalcEnvTest, RefusedEnvelopesKeepTheNumberAndAnotherCustomerIsAsked)
@@ -137,6 +140,7 @@ TEST_F(WBalcEnvTest, RefusedEnvelopesKeepTheNumberAndAnotherCustomerIsAsked)
     });
     EXPECT_TRUE(w->estado().ListView1.isEmpty());
     EXPECT_EQ(w->estado().NEnvelope, "");
+    EXPECT_EQ(janelas, 1);
 }
 
 TEST_F(WBalcEnvTest, ACardHolderGetsTheCardDiscountOnTheEnvelopeAndItsGeneralLines)
