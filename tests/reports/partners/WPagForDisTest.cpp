@@ -69,6 +69,11 @@ protected:
     {
         const qsizetype perguntas = Alert::pedidos().size();
         Alert::respostasDeTeste({1});
+        // the window active, as the clerk works in it
+        d->activateWindow();
+        QDeadlineTimer activa(5000);
+        while (QApplication::activeWindow() != d && !activa.hasExpired())
+            QTest::qWait(10);
         d->Command1->setFocus();
         QTest::keyClick(d->Command1, Qt::Key_Return);
         // the button is pressed as a click with its delay
@@ -127,6 +132,10 @@ TEST_F(WPagForDisTest, GridOfTheRowsStillOnFileAndTheirListing)
         EXPECT_EQ(lido(g, 1, 40, x), QString::fromUtf8(t));
 
     QPointer<WPagForDis> p = d;
+    d->activateWindow();
+    QDeadlineTimer activa(5000);
+    while (QApplication::activeWindow() != d && !activa.hasExpired())
+        QTest::qWait(10);
     d->Command2->setFocus();
     QTest::keyClick(d->Command2, Qt::Key_Return);
     QDeadlineTimer prazo(3000);
