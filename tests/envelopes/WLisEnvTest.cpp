@@ -150,8 +150,16 @@ TEST_F(WLisEnvTest, AWarehouseNotOnFileOrAFailedLookUp)
     QTest::qWait(50);
     db().setFailureHook({});
     EXPECT_EQ(prog->rec.msgs.size(), 1);
-    EXPECT_TRUE(m->mdi()->subWindowList().isEmpty() || !m->mdi()->activeSubWindow() ||
-                !qobject_cast<WLisEnv*>(m->mdi()->activeSubWindow()->widget()));
+    auto aberta = [this] {
+        for (QMdiSubWindow* s : m->mdi()->subWindowList())
+            if (qobject_cast<WLisEnv*>(s->widget()))
+                return true;
+        return false;
+    };
+    QDeadlineTimer prazo(3000);
+    while (aberta() && !prazo.hasExpired())
+        QTest::qWait(10);
+    EXPECT_FALSE(aberta());
     sub = nullptr;
 }
 
