@@ -116,7 +116,8 @@ void medeListagem(const char* nome, const Consulta& c, const std::function<void(
 }
 
 // 5,000 customers with 40 documents each in the customer ledger (200,000
-// rows): three invoices due 30 days on, then a receipt, by turns, over 2024.
+// rows): three invoices due 30 days on, then a receipt, by turns, over 2024;
+// the receipts cover about three quarters of the invoices.
 constexpr int Clientes = 5000;
 constexpr int DocumentosCliente = 40;
 void criaContasClientes()
@@ -136,7 +137,7 @@ void criaContasClientes()
                        dia.addDays(30).toString(QStringLiteral("yyyy-MM-dd")),
                        QLatin1String(recibo ? "RE" : "FT"),
                        QString::number(c * DocumentosCliente + d).rightJustified(10, QLatin1Char('0')),
-                       QLatin1String(recibo ? "C+" : "D+"), recibo ? 150.0 : 20.0 + (c + d) % 50 + 0.25});
+                       QLatin1String(recibo ? "C+" : "D+"), recibo ? 100.0 : 20.0 + (c + d) % 50 + 0.25});
         }
     }
     tx.commit();

@@ -98,6 +98,7 @@ QList<Janela> janelas()
         {"d0103", "", "", {}, false},
         {"d0203", "", "", {}, false},
         {"d0104", "", "", {}, false},
+        {"d0701", "", "", {}, false},
         {"mnuConfHorarios", "", "", {}, false},
         {"M01", "", "", {}, false},
         {"M02", "", "", {}, false},

@@ -32,7 +32,9 @@ namespace {
 // Items with tests of their own that need more than opening: the lock screen
 // waits for a password, the repair closes the database, the lab planner tells
 // that a fresh database has no configuration of its hours.
-const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuros"};
+// (the kit output looks its two warehouses up as it opens: on a fresh database
+// it tells they are missing, as its own tests show)
+const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuros", "d0701"};
 
 }
 

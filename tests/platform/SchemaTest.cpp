@@ -129,7 +129,7 @@ const QList<TabelaEsperada>& esperadas()
          {{"envlinkit_E_R", "envelope envreco", false}}},
         {DbFile::Principal, "seried", "Numero:I sit:I cor:I", {{"SerieD_N", "Numero", true}}},
         {DbFile::Principal, "seriea", "Numero:I sit:I cor:I", {{"Seriea_N", "Numero", true}}},
-        {DbFile::Principal, "transaenv", "produto:T descricao:T quant:R", {{"transaenv_P", "produto", true}}},
+        {DbFile::Principal, "transaenv", "produto:T descricao:T quant:R", {{"transaenv_P", "produto", true}}, true},
         // frame workshop
         {DbFile::Principal, "molduras",
          "numero:I data:T cliente:T nomecli:T moradacli:T telefonecli:T tipotrabalho:T dataentrega:T "

@@ -72,10 +72,12 @@ Tabela serie(const QString& nome, const QString& indice)
 }
 
 // Work table of the kit-component output of one date: one row a component
-// product with its summed quantity.
+// product with its summed quantity. A table of the connection: each station
+// gathers its own date.
 Tabela transaenv()
 {
     Tabela t;
+    t.temporaria = true;
     t.nome = QStringLiteral("transaenv");
     t.campos = {texto(QStringLiteral("produto"), 15, true), texto(QStringLiteral("descricao")),
                 real(QStringLiteral("quant"))};

@@ -71,6 +71,9 @@ protected:
         Alert::respostasDeTeste({1});
         // Enter presses the button only once its window is active and it has the focus
         d->activateWindow();
+        QDeadlineTimer activa(5000);
+        while (QApplication::activeWindow() != d && !activa.hasExpired())
+            QTest::qWait(10);
         d->Command1->setFocus();
         ASSERT_EVENTUALLY(d->Command1->hasFocus());
         QTest::keyClick(d->Command1, Qt::Key_Return);
@@ -130,6 +133,10 @@ TEST_F(WPagForDisTest, GridOfTheRowsStillOnFileAndTheirListing)
         EXPECT_EQ(lido(g, 1, 40, x), QString::fromUtf8(t));
 
     QPointer<WPagForDis> p = d;
+    d->activateWindow();
+    QDeadlineTimer activa(5000);
+    while (QApplication::activeWindow() != d && !activa.hasExpired())
+        QTest::qWait(10);
     d->Command2->setFocus();
     ASSERT_EVENTUALLY(d->Command2->hasFocus());
     QTest::keyClick(d->Command2, Qt::Key_Return);
