@@ -194,15 +194,19 @@ private:
         AcumulaTransaBal(m_mapa, texto(data, "data"), m_ini, m_fim, quant, armazem, produto, afecta);
     }
 
-    // Each component of a composite product as `afecta` of `quant` × its own quantity.
-    void componentes(const QString& produto, const QVariant& quant, const QVariant& data,
-                     const QString& armazem, const QString& afecta, const char* campoQuant)
+    // The components of `produto`; null when it is no composite product.
+    const Partes* composicao(const QString& produto) const
     {
         auto i = m_composicao.constFind(produto.toUpper());
-        if (i == m_composicao.cend())
-            return;
+        return i == m_composicao.cend() ? nullptr : &*i;
+    }
+
+    // Each component of a composite product as `afecta` of `quant` × its own quantity.
+    void componentes(const Partes& partes, const QVariant& quant, const QVariant& data, const QString& armazem,
+                     const QString& afecta, const char* campoQuant)
+    {
         const double q = quantidade(quant, campoQuant);
-        for (const Parte& c : *i)
+        for (const Parte& c : partes)
             book(data, q * quantidade(c.quant, "composicao.quantref"), armazem, c.produto, afecta);
     }
 
@@ -215,9 +219,10 @@ private:
             const QString produto = q.value(0).toString();
             if (m_aviso.ligado())
                 m_aviso(QStringLiteral("Passo 1 : ") + produto);
-            if (!m_composicao.contains(produto.toUpper()))
+            const Partes* c = composicao(produto);
+            if (!c)
                 continue;
-            componentes(produto, q.value(1), q.value(4), texto(q.value(3), "movpro.armazem"), q.value(2).toString(),
+            componentes(*c, q.value(1), q.value(4), texto(q.value(3), "movpro.armazem"), q.value(2).toString(),
                         "movpro.quant");
         }
         m_aviso.fimPasso();
@@ -248,7 +253,8 @@ private:
                     book(data, quant * quantidade(p.quant, "envlinkit.quant"), m_envarma, p.produto, Saida);
                 continue;
             }
-            componentes(q.value(0).toString(), q.value(1), data, m_envarma, Saida, "envelopes.quant");
+            if (const Partes* c = composicao(q.value(0).toString()))
+                componentes(*c, q.value(1), data, m_envarma, Saida, "envelopes.quant");
             QString origem = q.value(6).toString();
             if (origem.isEmpty())
                 origem = E;
