@@ -177,7 +177,8 @@ TEST_F(ReducaoTest, TheCutOffDayIsSummedAndDeletedTheNextKept)
     EXPECT_EQ(mostrados,
               (QStringList{"Calculando Saldos de Clientes (00000001)", "Limpando Movimentos de Clientes",
                            "Calculando Saldos de fornecedores (00000002)", "Limpando Movimentos de Fornecedores",
-                           "Fim"}));
+                           "Limpando Movimentos em Stocks", "Limpando Movimentos de Envelopes", "Limpando Historico",
+                           "Limpando Historico de movimentos em Fornecedores", "Fim"}));
 }
 
 TEST_F(ReducaoTest, BalanceRowsAreNumberedFromTheNextNumberInCodeOrder)
@@ -284,4 +285,185 @@ TEST_F(ReducaoTest, AnotherStationWaitsAndIsRefusedDuringTheRun)
     outra->exec("insert into movcli (Cliente, Tipo, Numero, Afecta, TotalDoc, Data) "
                 "values ('00000001', 'FT', '0000000077', 'D+', 5, '2023-06-02')");
     EXPECT_EQ(linhas("movcli"), 2);  // the balance row and the other station's later document
+}
+
+namespace {
+void armazens()
+{
+    for (const char* a : {"001", "002", "003"})
+        db().exec("insert into armazem (codigo) values (?)", {QString::fromLatin1(a)});
+}
+
+void produto(const QString& codigo, const QVariant& precMedio, const QVariant& ptab, const QVariant& nome = "Nome")
+{
+    db().exec("insert into produto (codigo, nome, prec_medio, ptab) values (?, ?, ?, ?)", {codigo, nome, precMedio, ptab});
+}
+
+void linhaStock(const QString& produto, const QString& armazem, const QString& afecta, const QVariant& quant,
+                const QVariant& data = "2023-06-10", const QString& tipo = "VD", const QString& numero = "0000000001")
+{
+    db().exec("insert into movpro (produto, armazem, afecta, quant, data, tipo, numero) values (?, ?, ?, ?, ?, ?, ?)",
+              {produto, armazem, afecta, quant, data, tipo, numero});
+}
+
+// The balance lines written: product, warehouse, type, number, effect,
+// quantity, cost total, table total; every one checked for the fields all
+// balance lines share.
+QStringList saldosStock()
+{
+    QStringList out;
+    QSqlQuery q = db().exec("select produto, armazem, tipo, numero, afecta, quant, totalcusto, totalnormal, cliente, "
+                            "data, nomep, pcusto, ptabela from movpro where obs = 'Redução de Movimentos' "
+                            "order by rowid");
+    while (q.next()) {
+        EXPECT_EQ(q.value(8).toString(), "00000000");
+        EXPECT_EQ(q.value(9).toString(), "2023-07-01");
+        EXPECT_FALSE(q.value(10).isNull());
+        EXPECT_NEAR(q.value(6).toDouble(), q.value(5).toDouble() * q.value(11).toDouble(), 1e-9);
+        EXPECT_NEAR(q.value(7).toDouble(), q.value(5).toDouble() * q.value(12).toDouble(), 1e-9);
+        QStringList campos;
+        for (int i = 0; i < 8; ++i)
+            campos << (i >= 5 ? QString::number(q.value(i).toDouble()) : q.value(i).toString());
+        out << campos.join(' ');
+    }
+    return out;
+}
+
+int linhasStockQueRestam()
+{
+    return db().scalar("select count(*) from movpro where obs is null or obs <> 'Redução de Movimentos'").toInt();
+}
+
+struct CasoStock {
+    const char* nome;
+    std::function<void()> monta;
+    QStringList acumulado;
+    QStringList saldo;
+    int restam;  // movement lines left beside the balance lines
+};
+}
+
+TEST(ReducaoStock, BalanceLinesOfEachPairInEachMode)
+{
+    const QList<CasoStock> casos = {
+        {"lines only in the third warehouse",
+         [] {
+             produto("MOLDURA OURO", 3.2, 5.0);
+             linhaStock("MOLDURA OURO", "003", "E+", 8);
+             linhaStock("MOLDURA OURO", "003", "S+", 11.25, "2023-06-30");
+         },
+         {"MOLDURA OURO 003 R+ 0000000001 E+ 8 25.6 40", "MOLDURA OURO 003 R- 0000000001 S+ 11.25 36 56.25"},
+         {"MOLDURA OURO 003 R- 0000000001 S+ 3.25 10.4 16.25"},
+         0},
+        {"more out of the entries than into them",
+         [] {
+             produto("P", 1, 2);
+             linhaStock("P", "001", "E-", 5);
+             linhaStock("P", "001", "E+", 2);
+             linhaStock("P", "001", "S-", 1);
+         },
+         {"P 001 R+ 0000000001 E+ -3 -3 -6", "P 001 R- 0000000001 S+ -1 -1 -2"},
+         {"P 001 R- 0000000001 S+ 2 2 4"},
+         0},
+        {"equal entries and exits",
+         [] {
+             produto("P", 1, 2);
+             linhaStock("P", "002", "E+", 4);
+             linhaStock("P", "002", "S+", 4);
+         },
+         {"P 002 R+ 0000000001 E+ 4 4 8", "P 002 R- 0000000001 S+ 4 4 8"},
+         {},
+         0},
+        {"lines all after the cut-off date, or with no valid date: kept, not counted",
+         [] {
+             produto("P", 1, 2);
+             linhaStock("P", "001", "E+", 4, "2023-07-01");
+             linhaStock("P", "001", "E+", 4, QVariant(QMetaType(QMetaType::QString)));
+             linhaStock("P", "001", "E+", 4, "2023-02-30");
+         },
+         {},
+         {},
+         3},
+        {"lines of no effect, of a product or warehouse not on file: deleted, not counted",
+         [] {
+             produto("P", 1, 2);
+             linhaStock("P", "001", "NA", 4);
+             linhaStock("P", "001", "E*", 4);
+             linhaStock("P", "009", "E+", 4);
+             linhaStock("Q", "001", "E+", 4);
+         },
+         {},
+         {},
+         0},
+        {"codes in another letter case and a product with no name or prices",
+         [] {
+             produto("P", QVariant(QMetaType(QMetaType::Double)), QVariant(QMetaType(QMetaType::Double)),
+                     QVariant(QMetaType(QMetaType::QString)));
+             produto("A", 2, 3);
+             linhaStock("A", "001", "S+", 1);
+             linhaStock("p", "001", "E+", 1.5);
+             linhaStock("P", "001", "E+", 0.25);
+         },
+         {"A 001 R- 0000000001 S+ 1 2 3", "P 001 R+ 0000000001 E+ 1.75 0 0"},
+         {"A 001 R- 0000000001 S+ 1 2 3", "P 001 R+ 0000000001 E+ 1.75 0 0"},
+         0},
+        {"numbers run over the products, past ten thousand",
+         [] {
+             produto("A", 1, 1);
+             produto("B", 1, 1);
+             linhaStock("A", "001", "S+", 1);
+             linhaStock("B", "001", "S+", 1);
+             linhaStock("B", "002", "S+", 1);
+             linhaStock("Z", "001", "E+", 1, "2023-08-01", "R-", "0000009998");
+         },
+         {"A 001 R- 0000009999 S+ 1 1 1", "B 001 R- 0000010000 S+ 1 1 1", "B 002 R- 0000010001 S+ 1 1 1"},
+         {"A 001 R- 0000009999 S+ 1 1 1", "B 001 R- 0000010000 S+ 1 1 1", "B 002 R- 0000010001 S+ 1 1 1"},
+         1},
+        {"a pair whose only movements are a composite's components",
+         [] {
+             produto("C", 10, 20);
+             produto("X", 1.5, 2);
+             db().exec("insert into composicao (produtobase, produtoref, quantref) values ('C', 'X', 2)");
+             linhaStock("C", "001", "S+", 3);
+             linhaStock("C", "001", "S+", 5, "2023-07-02");
+         },
+         {"C 001 R- 0000000001 S+ 3 30 60", "X 001 R- 0000000002 S+ 6 9 12"},
+         {"C 001 R- 0000000001 S+ 3 30 60", "X 001 R- 0000000002 S+ 6 9 12"},
+         1},
+    };
+    for (const CasoStock& c : casos)
+        for (Modo modo : {Modo::Acumulado, Modo::Saldo}) {
+            SCOPED_TRACE(std::string(c.nome) + (modo == Modo::Acumulado ? " (accumulated)" : " (single)"));
+            TempDb t;
+            MsgRecorder rec;
+            armazens();
+            c.monta();
+            QStringList mostrados;
+            ReductionRun r(parametros(modo), [&](const QString& s) { mostrados << s; });
+            ASSERT_TRUE(r.corre());
+            EXPECT_EQ(saldosStock(), modo == Modo::Acumulado ? c.acumulado : c.saldo);
+            EXPECT_EQ(linhasStockQueRestam(), c.restam);
+            const int i = int(mostrados.indexOf("Limpando Movimentos em Stocks"));
+            ASSERT_GE(i, 1);
+            EXPECT_TRUE(mostrados[i - 1].startsWith("Calculando Saldos de Produtos ("));
+        }
+}
+
+TEST(SomaSaldosStock, KindAndSignComparedExactly)
+{
+    struct {
+        const char* afecta;
+        QVariant quant;
+        const char* entradas;
+        const char* saidas;
+    } casos[] = {{"E+", 1.23456, "1.2346", "0"}, {"E-", 2, "-2", "0"},  {"S+", 3, "0", "3"},
+                 {"S-", 4, "0", "-4"},          {"e+", 5, "0", "0"},   {"E", 6, "0", "0"},
+                 {"NA", 7, "0", "0"},           {"S*", 8, "0", "0"},   {"E+", QVariant(), "0", "0"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.afecta);
+        SomaStock s;
+        SomaSaldosStock(s, QString::fromLatin1(c.afecta), c.quant);
+        EXPECT_EQ(s.entradas.toString(4), Currency::fromDouble(QString::fromLatin1(c.entradas).toDouble()).toString(4));
+        EXPECT_EQ(s.saidas.toString(4), Currency::fromDouble(QString::fromLatin1(c.saidas).toDouble()).toString(4));
+    }
 }
