@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 
 namespace Reducao {
 
@@ -261,6 +262,75 @@ private:
 };
 }
 
+namespace {
+using Somas = QHash<QPair<QString, QString>, SomaStock>;
+
+// The quantities of the entry and exit lines a pair's sums give.
+SomaStock quantidadesDasLinhas(Modo modo, const SomaStock& s)
+{
+    if (modo == Modo::Acumulado)
+        return s;
+    const Currency saldo = s.entradas - s.saidas;
+    return saldo > Currency() ? SomaStock{saldo, {}} : SomaStock{{}, -saldo};
+}
+
+// A balance line of a composite product is a movement line like any other:
+// every later rebuild books its components from it. What the composite's lines
+// will book is taken out of its components' sums, so that no component is
+// counted twice. A composite's own sums are final before it is taken out of its
+// components (composites first, each before the products it is made of).
+void descontaComponentes(Somas& somas, const QStringList& armazens, Modo modo)
+{
+    struct Componente {
+        QString produto;
+        double quantref;
+    };
+    QHash<QString, QList<Componente>> composicao;
+    {
+        QSqlQuery q = db().exec(QStringLiteral("select produtobase, produtoref, quantref from composicao"));
+        while (db().next(q))
+            composicao[q.value(0).toString().toUpper()].append({q.value(1).toString(), q.value(2).toDouble()});
+    }
+    if (composicao.isEmpty())
+        return;
+    QSet<QString> emFicha;
+    {
+        QSqlQuery q = db().exec(QStringLiteral("select codigo from produto"));
+        while (db().next(q))
+            emFicha.insert(q.value(0).toString().toUpper());
+    }
+    // composites in an order that puts each before its components
+    QStringList ordem;
+    QSet<QString> vistos;
+    std::function<void(const QString&)> visita = [&](const QString& produto) {
+        if (vistos.contains(produto))
+            return;
+        vistos.insert(produto);
+        for (const Componente& c : composicao.value(produto))
+            if (composicao.contains(c.produto.toUpper()))
+                visita(c.produto.toUpper());
+        ordem.prepend(produto);
+    };
+    for (auto i = composicao.cbegin(); i != composicao.cend(); ++i)
+        visita(i.key());
+    for (const QString& produto : ordem) {
+        if (!emFicha.contains(produto))
+            continue;  // no balance lines: its components keep what it booked
+        for (const QString& armazem : armazens) {
+            auto i = somas.constFind(par(produto, armazem));
+            if (i == somas.cend())
+                continue;
+            const SomaStock linhas = quantidadesDasLinhas(modo, *i);
+            for (const Componente& c : composicao.value(produto)) {
+                SomaStock& s = somas[par(c.produto, armazem)];
+                s.entradas -= Currency::fromDouble(linhas.entradas.toDouble() * c.quantref);
+                s.saidas -= Currency::fromDouble(linhas.saidas.toDouble() * c.quantref);
+            }
+        }
+    }
+}
+}
+
 void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
 {
     const QString corte = FormataDataBD(p.corte);
@@ -272,7 +342,7 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
 
     // one walk of the lines up to the cut-off date and one of the work table,
     // summed by product and warehouse
-    QHash<QPair<QString, QString>, SomaStock> somas;
+    Somas somas;
     const QString ateCorte = Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?");
     {
         QSqlQuery q = db().exec(QStringLiteral("select produto, armazem, afecta, quant from movpro where ") + ateCorte,
@@ -296,6 +366,7 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
         while (db().next(q))
             armazens << q.value(0).toString();
     }
+    descontaComponentes(somas, armazens, p.modo);
 
     LinhasBalanco linhas(FormataDataBD(p.lancamento));
     QSqlQuery q = db().exec(QStringLiteral("select codigo, nome, prec_medio, ptab from produto order by codigo"));
@@ -309,28 +380,21 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
             auto i = somas.constFind(par(produto, armazem));
             if (i == somas.cend())
                 continue;
-            const SomaStock& s = *i;
-            if (p.modo == Modo::Acumulado) {
-                if (!s.entradas.isZero()) {
-                    const double qt = s.entradas.toDouble();
-                    linhas.acrescenta(produto, nome, armazem, p.entrada, nEnt.proximo(), qt, ptab, pcusto,
-                                      pcusto.toDouble() * qt, ptab.toDouble() * qt);
-                }
-                if (!s.saidas.isZero()) {
-                    const double qt = s.saidas.toDouble();
-                    linhas.acrescenta(produto, nome, armazem, p.saida, nSai.proximo(), qt, ptab, pcusto,
-                                      pcusto.toDouble() * qt, ptab.toDouble() * qt);
-                }
-                continue;
-            }
-            const Currency saldo = s.entradas - s.saidas;
-            if (saldo.isZero())
-                continue;
-            const bool entrada = saldo > Currency();
-            const Currency qt = entrada ? saldo : -saldo;
-            linhas.acrescenta(produto, nome, armazem, entrada ? p.entrada : p.saida,
-                              entrada ? nEnt.proximo() : nSai.proximo(), qt.toDb(), ptab, pcusto,
-                              (pcusto * qt.toDouble()).toDb(), (ptab * qt.toDouble()).toDb());
+            // accumulated: the quantity and totals in double precision, as summed;
+            // single: one balance, its totals as money
+            const SomaStock q = quantidadesDasLinhas(p.modo, *i);
+            auto escreve = [&](Currency qt, const TipoBalanco& t, Numeracao& n) {
+                if (qt.isZero())
+                    return;
+                if (p.modo == Modo::Acumulado)
+                    linhas.acrescenta(produto, nome, armazem, t, n.proximo(), qt.toDouble(), ptab, pcusto,
+                                      pcusto.toDouble() * qt.toDouble(), ptab.toDouble() * qt.toDouble());
+                else
+                    linhas.acrescenta(produto, nome, armazem, t, n.proximo(), qt.toDb(), ptab, pcusto,
+                                      (pcusto * qt.toDouble()).toDb(), (ptab * qt.toDouble()).toDb());
+            };
+            escreve(q.entradas, p.entrada, nEnt);
+            escreve(q.saidas, p.saida, nSai);
         }
     }
     linhas.grava();
