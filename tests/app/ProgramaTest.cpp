@@ -31,8 +31,9 @@ namespace {
 
 // Items with tests of their own that need more than opening: the lock screen
 // waits for a password, the repair closes the database, the lab planner tells
-// that a fresh database has no configuration of its hours.
-const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuros"};
+// that a fresh database has no configuration of its hours, the movement
+// reduction that it has none of its six movement types.
+const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuros", "mnuUtilReduz"};
 
 }
 
