@@ -59,4 +59,58 @@ inline Volumes gera(double escala)
     return v;
 }
 
+// What the stock phase and the purge of the movement reduction work on, beside
+// gera(): three warehouses, one product in ten made of two others, envelopes
+// (one line in twenty a kit of three parts, 60 % invoiced, most of those up to
+// the cut-off date), frame orders of three lines, the cost history and the
+// action history, each spread over the same two years.
+struct VolumesStock {
+    int envelopes = 100000;
+    int molduras = 20000;
+    int histpmc = 200000;
+    int history = 500000;
+};
+
+inline VolumesStock geraStock(double escala, int produtos)
+{
+    auto n = [&](int v) { return std::max(1, int(v * escala)); };
+    VolumesStock v;
+    v = {n(v.envelopes), n(v.molduras), n(v.histpmc), n(v.history)};
+    const QString dia = QStringLiteral("date('2022-01-01', '+' || (i % 900) || ' days')");
+    const QString produto = QStringLiteral("substr('00000000000000' || (1 + (%1) % %2), -15)");
+    Transaction tx;
+    db().exec(QStringLiteral("update configura set EnvArma = '003', MoldArma = '003', AgravaPMold = 10"));
+    enche("armazem", 3, "codigo", "substr('00' || i, -3)");
+    enche("composicao", produtos / 10, "produtobase, produtoref, quantref",
+          QStringLiteral("substr('00000000000000' || (i * 10), -15), ") + produto.arg("i * 10", QString::number(produtos))
+              + QStringLiteral(", 2"));
+    enche("composicao", produtos / 10, "produtobase, produtoref, quantref",
+          QStringLiteral("substr('00000000000000' || (i * 10), -15), ") + produto.arg("i * 10 + 1", QString::number(produtos))
+              + QStringLiteral(", 0.5"));
+    enche("envelopes", v.envelopes, "numero, data, produto, quant, origem, kit, facturado, datafact",
+          QStringLiteral("'E' || (i / 4), ") + dia + QStringLiteral(", ") + produto.arg("i * 7", QString::number(produtos))
+              + QStringLiteral(", 1 + i % 3, 'E', case when i % 20 = 0 then -1 else 0 end, "
+                               "case when i % 5 < 3 then -1 else 0 end, "
+                               "case when i % 5 < 3 then date(") + dia + QStringLiteral(", '+10 days') end"));
+    db().exec(QStringLiteral("insert into envlinkit (envelope, envreco, produto, Quant) select e.numero, e.record, "
+                             "substr('00000000000000' || (1 + (e.record * 3 + k.j) % ?), -15), 1 from envelopes e, "
+                             "(select 1 j union all select 2 union all select 3) k where e.kit <> 0"),
+              {produtos});
+    enche("molduras", v.molduras, "numero, data, situacao, prodfabric, facturado, datafact",
+          QStringLiteral("i, ") + dia + QStringLiteral(", case when i % 10 = 0 then 'F' else 'A' end, ")
+              + produto.arg("i * 11", QString::number(produtos))
+              + QStringLiteral(", case when i % 5 < 3 then -1 else 0 end, case when i % 5 < 3 then date(") + dia
+              + QStringLiteral(", '+10 days') end"));
+    enche("moldlin", v.molduras * 3, "numero, produto, tipocalc, quant, tipodiv",
+          QStringLiteral("1 + i % ") + QString::number(v.molduras) + QStringLiteral(", ")
+              + produto.arg("i * 13", QString::number(produtos))
+              + QStringLiteral(", case i % 3 when 0 then 'A' when 1 then 'C' else 'U' end, 1.5, 0"));
+    enche("histpmc", v.histpmc, "produto, data, quant, pmc", produto.arg("i", QString::number(produtos)) + ", " + dia
+                                                                  + QStringLiteral(", 1, 2"));
+    enche("History", v.history, "utilizador, datahora, Accao",
+          QStringLiteral("'01', date('2023-06-01', '+' || (i % 60) || ' days') || ' 10:00:00', 'Ver Hist.'"));
+    tx.commit();
+    return v;
+}
+
 }

@@ -1,7 +1,9 @@
-// The movement reduction's account phases over a shop's volumes (GeraLoja.h):
-// the customer and supplier phases with their deletes, each against bare SQL
-// doing the same work (a grouped insert ... select of the balances and the
-// delete), as a ratio; the rollback journal's size and the peak memory.
+// The movement reduction over a shop's volumes (GeraLoja.h): the customer and
+// supplier phases with their deletes, the stock phase (the work table's
+// rebuild, the balance lines and the delete) and the purge, each and the whole
+// run against bare SQL doing the same work (a grouped insert ... select of the
+// balance lines and the same deletes), as a ratio; the rollback journal's
+// size, the peak memory and the plans of the stock phase's statements.
 //   bench_reducao [scale, 1 = the shop's volumes]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -46,6 +49,8 @@ Reducao::ParametrosReducao parametros()
     p.credCli = {"CI", "C+"};
     p.debFor = {"DF", "D+"};
     p.credFor = {"CF", "C+"};
+    p.entrada = {"R+", "E+"};
+    p.saida = {"R-", "S+"};
     return p;
 }
 
@@ -69,6 +74,48 @@ void bare(const QString& parceiros, const QString& tabela, const QString& campo,
     }
     db().exec(QStringLiteral("delete from %1 where data is not null and data <= '2023-06-30'").arg(tabela));
 }
+
+// The stock phase bare: the entry and the exit lines of every product and
+// warehouse by one grouped insert each, then the delete (no derived movements).
+void bareStock()
+{
+    const QString soma = QStringLiteral(
+        "sum(case when substr(afecta, 1, 1) = '%1' then case substr(afecta, 2, 1) when '+' then quant "
+        "when '-' then -quant else 0 end else 0 end)");
+    for (const auto& [tipo, afecta, letra] : {std::tuple{"R+", "E+", "E"}, std::tuple{"R-", "S+", "S"}})
+        db().exec(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, cliente, obs, "
+                                 "ptabela, pcusto, quant, totalcusto, totalnormal) select p.codigo, p.nome, x.armazem, "
+                                 "'2023-07-01', ?, substr('000000000' || row_number() over (order by p.codigo, x.armazem), "
+                                 "-10), ?, '00000000', 'Redução de Movimentos', p.ptab, p.prec_medio, x.q, "
+                                 "x.q * p.prec_medio, x.q * p.ptab from produto p join (select produto, armazem, %1 q "
+                                 "from movpro where data <= '2023-06-30' group by produto, armazem) x "
+                                 "on x.produto = p.codigo where x.q <> 0")
+                      .arg(soma.arg(QLatin1String(letra))),
+                  {QString::fromLatin1(tipo), QString::fromLatin1(afecta)});
+    db().exec(QStringLiteral("delete from movpro where data <= '2023-06-30'"));
+}
+
+// The purge bare: the same deletes by their conditions.
+void barePurga()
+{
+    const QString c = QStringLiteral("facturado <> 0 and (datafact is null or datafact <= '2023-06-30')");
+    db().exec(QStringLiteral("delete from envlinkit where exists (select 1 from envelopes e where e.numero = "
+                             "envlinkit.envelope and e.record = envlinkit.envreco and ") + c + QStringLiteral(")"));
+    db().exec(QStringLiteral("delete from envelopes where ") + c);
+    db().exec(QStringLiteral("delete from moldlin where numero in (select numero from molduras where ") + c
+              + QStringLiteral(")"));
+    db().exec(QStringLiteral("delete from molduras where ") + c);
+    db().exec(QStringLiteral("delete from History where datahora >= '2023-06-30' and datahora < '2023-07-01'"));
+    db().exec(QStringLiteral("delete from histpmc where data <= '2023-06-30'"));
+}
+
+void mostraPlano(const QString& sql)
+{
+    std::printf("plan of: %s\n", qPrintable(sql));
+    QSqlQuery q = db().exec(QStringLiteral("explain query plan ") + sql);
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(3).toString()));
+}
 }
 
 int main(int argc, char** argv)
@@ -77,37 +124,67 @@ int main(int argc, char** argv)
     const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
     setMsgSink([](const QString& t, const QString&, Icone) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
 
-    double tempos[2][2] = {};  // [run, bare][customers, suppliers]
+    constexpr int NF = 4;
+    double tempos[2][NF] = {};  // [run, bare][customers, suppliers, stock, purge]
     qint64 maiorJournal = 0;
     for (int modo = 0; modo < 2; ++modo) {
         QTemporaryDir dir;
         qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
         Db::openMain(dir.path());
-        GeraLoja::gera(escala);
+        const GeraLoja::Volumes v = GeraLoja::gera(escala);
+        GeraLoja::geraStock(escala, v.produtos);
+        if (modo == 0) {
+            mostraPlano(QStringLiteral("select produto, armazem, afecta, quant from movpro where date(data, '+0 days') = "
+                                       "data and data <= '2023-06-30'"));
+            mostraPlano(QStringLiteral("delete from movpro where date(data, '+0 days') = data and data <= '2023-06-30'"));
+            mostraPlano(QStringLiteral("delete from History where datahora >= '2023-06-30' and datahora < '2023-07-01'"));
+            mostraPlano(QStringLiteral("delete from histpmc where data <= '2023-06-30'"));
+        }
         QElapsedTimer t;
         t.start();
         Transaction tx;
+        auto marca = [&](int f) {
+            double antes = 0;
+            for (int i = 0; i < f; ++i)
+                antes += tempos[modo][i];
+            tempos[modo][f] = t.nsecsElapsed() / 1e6 - antes;
+            maiorJournal = std::max(maiorJournal, journais(dir.path()));
+        };
         if (modo == 0) {
             const Reducao::ParametrosReducao p = parametros();
-            Reducao::FaseClientes(p, [](const QString&) {});
-            tempos[0][0] = t.nsecsElapsed() / 1e6;
-            maiorJournal = journais(dir.path());
-            Reducao::FaseFornecedores(p, [](const QString&) {});
-            tempos[0][1] = t.nsecsElapsed() / 1e6 - tempos[0][0];
+            const Reducao::Progresso nada = [](const QString&) {};
+            Reducao::FaseClientes(p, nada);
+            marca(0);
+            Reducao::FaseFornecedores(p, nada);
+            marca(1);
+            Reducao::FaseStock(p, nada);
+            marca(2);
+            Reducao::FasePurga(p, nada);
+            marca(3);
         } else {
             bare("clientes", "movcli", "cliente", "VB", "DI", "CI");
-            tempos[1][0] = t.nsecsElapsed() / 1e6;
+            marca(0);
             bare("fornecedor", "movfor", "fornecedor", "", "DF", "CF");
-            tempos[1][1] = t.nsecsElapsed() / 1e6 - tempos[1][0];
+            marca(1);
+            bareStock();
+            marca(2);
+            barePurga();
+            marca(3);
         }
-        maiorJournal = std::max(maiorJournal, journais(dir.path()));
         tx.commit();
         Db::closeMain();
     }
-    const char* fases[2] = {"customer phase and delete", "supplier phase and delete"};
-    for (int f = 0; f < 2; ++f)
+    const char* fases[NF] = {"customer phase and delete", "supplier phase and delete", "stock phase and delete",
+                             "purge"};
+    double total[2] = {};
+    for (int f = 0; f < NF; ++f) {
         std::printf("%-28s %9.1f ms  bare %9.1f ms  ratio %.2f\n", fases[f], tempos[0][f], tempos[1][f],
                     tempos[1][f] > 0 ? tempos[0][f] / tempos[1][f] : 0.0);
+        total[0] += tempos[0][f];
+        total[1] += tempos[1][f];
+    }
+    std::printf("%-28s %9.1f ms  bare %9.1f ms  ratio %.2f\n", "whole run", total[0], total[1],
+                total[1] > 0 ? total[0] / total[1] : 0.0);
     std::printf("rollback journal up to %.1f MB; peak memory %.0f MB\n", maiorJournal / 1048576.0, picoMemoria());
     return 0;
 }

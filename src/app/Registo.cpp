@@ -3,6 +3,7 @@
 #include "counter/JanelasBalcao.h"
 #include "frames/Frames.h"
 #include "maintenance/Conversoes.h"
+#include "maintenance/JanelasReducao.h"
 #include "envelopes/Envelopes.h"
 #include "maintenance/Manutencao.h"
 #include "movements/Movimentos.h"
@@ -33,6 +34,7 @@ void registaJanelasTodas()
     registaJanelasBalcao();
     registaJanelasMolduras();
     registaJanelasConversoes();
+    registaJanelasReducao();
     registaJanelasEnvelopes();
     registaJanelasRelStock();
     registaJanelasRelCaixa();

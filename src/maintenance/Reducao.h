@@ -52,6 +52,17 @@ struct Saldos {
 // credit row of its absolute value when below.
 Saldos SaldosAEscrever(Modo modo, const SomaConta& s);
 
+// The entries and exits of one product in one warehouse, to 4 decimals.
+struct SomaStock {
+    Currency entradas;
+    Currency saidas;
+};
+// Adds one movement line: the kind from the first character of `afecta` ("E"
+// entries, "S" exits, anything else nothing), the sign from the second ("+",
+// "-", anything else nothing), compared exactly; a missing quantity adds
+// nothing.
+void SomaSaldosStock(SomaStock& s, const QString& afecta, const QVariant& quant);
+
 // The text shown as the run goes.
 using Progresso = std::function<void(const QString&)>;
 // A phase of the run, inside its transaction.
@@ -66,7 +77,7 @@ public:
     ReductionRun(ParametrosReducao p, Progresso progresso);
     // A phase run after the account phases, in the order added.
     void acrescentaFase(Fase f);
-    // The customer phase, the supplier phase and the added phases in one
+    // The customer, supplier and stock phases, the purge and the added phases in one
     // transaction, its write lock taken before anything is read; "Fim" shown
     // after the commit. A failure rolls everything back and is reported once
     // (TrataErro): false.
@@ -109,5 +120,15 @@ ValidacaoTipo ValidaTipo(Linha l, const QString& codigo);
 // The two account phases, for a run of its own or a test.
 void FaseClientes(const ParametrosReducao& p, const Progresso& progresso);
 void FaseFornecedores(const ParametrosReducao& p, const Progresso& progresso);
+
+// The stock phase: the period stock balance rebuilt with only what the run
+// removes, then per product (code order) and warehouse (stored order) the
+// balance lines of the movement lines dated up to the cut-off date and of the
+// rebuild's quantities, then those lines deleted.
+void FaseStock(const ParametrosReducao& p, const Progresso& progresso);
+// The purge: the envelope lines and frame orders invoiced up to the cut-off
+// date (or with no invoice date) with their kit components and frame lines,
+// the action history of the cut-off day and the cost history up to it.
+void FasePurga(const ParametrosReducao& p, const Progresso& progresso);
 
 }

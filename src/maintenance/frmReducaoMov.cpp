@@ -25,12 +25,6 @@
 using namespace Reducao;
 
 namespace {
-std::function<void(ReductionRun&)>& fasesSeguintes()
-{
-    static std::function<void(ReductionRun&)> f;
-    return f;
-}
-
 struct NomesLinha {
     const char* caixa;
     const char* escolhe;
@@ -62,8 +56,6 @@ QLabel* etiqueta(const char* nome, int largura, QWidget* pai)
     return l;
 }
 }
-
-void frmReducaoMov::setFasesSeguintes(std::function<void(ReductionRun&)> f) { fasesSeguintes() = std::move(f); }
 
 frmReducaoMov::frmReducaoMov(QWidget* parent) : SubJanela(parent)
 {
@@ -256,8 +248,6 @@ bool frmReducaoMov::reduzir()
             lblInfo->setText(t);
             lblInfo->repaint();
         });
-        if (fasesSeguintes())
-            fasesSeguintes()(run);
         ok = run.corre();
     }
     if (ok)

@@ -43,9 +43,6 @@ public:
     bool valida(int i);
     void pesquisa(int i);
 
-    // The phases after the account phases (the stock balances and the purge).
-    static void setFasesSeguintes(std::function<void(Reducao::ReductionRun&)> f);
-
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 };

@@ -35,6 +35,10 @@ inline QString semelhante(const QString& expr) { return expr + QStringLiteral(" 
 // expression the rows are sorted as they are read.
 inline QString ordemAlfabetica(const QString& expr) { return expr + QStringLiteral(" collate alfabetica"); }
 
+// Whether `expr` holds a valid date "yyyy-mm-dd" (false for a missing value,
+// other text or a day the month has not).
+inline QString dataValida(const QString& expr) { return QStringLiteral("date(%1, '+0 days') = %1").arg(expr); }
+
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
 

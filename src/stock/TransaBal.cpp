@@ -58,6 +58,11 @@ void AcumulaTransaBal(MapaTransaBal& transabal, const QString& data, const QStri
     }
 }
 
+QString CondicaoLiquidados()
+{
+    return QStringLiteral("facturado <> 0 and (datafact is null or datafact <= ?)");
+}
+
 namespace {
 
 const QString Entrada = QStringLiteral("E+");
@@ -162,9 +167,12 @@ QHash<Chave, Partes> leMapa(const QString& sql, int colProduto, int colQuant, Fa
 
 class Reconstrucao {
 public:
-    Reconstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& p)
+    Reconstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& p,
+                 const FiltroReducao* reducao)
         : m_ini(dataIni), m_fim(dataFim), m_aviso(p.texto)
     {
+        if (reducao)
+            m_corte = reducao->corte;
     }
 
     void le(TemposTransaBal& t)
@@ -194,15 +202,19 @@ private:
         AcumulaTransaBal(m_mapa, texto(data, "data"), m_ini, m_fim, quant, armazem, produto, afecta);
     }
 
-    // Each component of a composite product as `afecta` of `quant` × its own quantity.
-    void componentes(const QString& produto, const QVariant& quant, const QVariant& data,
-                     const QString& armazem, const QString& afecta, const char* campoQuant)
+    // The components of `produto`; null when it is no composite product.
+    const Partes* composicao(const QString& produto) const
     {
         auto i = m_composicao.constFind(produto.toUpper());
-        if (i == m_composicao.cend())
-            return;
+        return i == m_composicao.cend() ? nullptr : &*i;
+    }
+
+    // Each component of a composite product as `afecta` of `quant` × its own quantity.
+    void componentes(const Partes& partes, const QVariant& quant, const QVariant& data, const QString& armazem,
+                     const QString& afecta, const char* campoQuant)
+    {
         const double q = quantidade(quant, campoQuant);
-        for (const Parte& c : *i)
+        for (const Parte& c : partes)
             book(data, q * quantidade(c.quant, "composicao.quantref"), armazem, c.produto, afecta);
     }
 
@@ -210,14 +222,19 @@ private:
     {
         m_composicao = leMapa<QString>(QStringLiteral("select produtobase, produtoref, quantref from composicao"), 1, 2,
                                        [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
-        QSqlQuery q = db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro"));
+        QSqlQuery q = m_corte.isNull()
+                          ? db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro"))
+                          : db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro where ")
+                                          + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?"),
+                                      {m_corte});
         while (db().next(q)) {
             const QString produto = q.value(0).toString();
             if (m_aviso.ligado())
                 m_aviso(QStringLiteral("Passo 1 : ") + produto);
-            if (!m_composicao.contains(produto.toUpper()))
+            const Partes* c = composicao(produto);
+            if (!c)
                 continue;
-            componentes(produto, q.value(1), q.value(4), texto(q.value(3), "movpro.armazem"), q.value(2).toString(),
+            componentes(*c, q.value(1), q.value(4), texto(q.value(3), "movpro.armazem"), q.value(2).toString(),
                         "movpro.quant");
         }
         m_aviso.fimPasso();
@@ -229,7 +246,9 @@ private:
             QStringLiteral("select envelope, envreco, produto, quant from envlinkit"), 2, 3,
             [](const QSqlQuery& q) { return qMakePair(q.value(0).toString(), q.value(1).toLongLong()); });
         QSqlQuery q = db().exec(
-            QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes"));
+            QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes")
+                + filtroLiquidados(),
+            bindsLiquidados());
         const QString E = QStringLiteral("E"), G = QStringLiteral("G");
         while (db().next(q)) {
             const QString numero = q.value(3).toString();
@@ -248,7 +267,8 @@ private:
                     book(data, quant * quantidade(p.quant, "envlinkit.quant"), m_envarma, p.produto, Saida);
                 continue;
             }
-            componentes(q.value(0).toString(), q.value(1), data, m_envarma, Saida, "envelopes.quant");
+            if (const Partes* c = composicao(q.value(0).toString()))
+                componentes(*c, q.value(1), data, m_envarma, Saida, "envelopes.quant");
             QString origem = q.value(6).toString();
             if (origem.isEmpty())
                 origem = E;
@@ -272,7 +292,9 @@ private:
             QStringLiteral("select tabdiv, produto, quant from tabdivlinmold"), 1, 2,
             [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
         {
-            QSqlQuery o = db().exec(QStringLiteral("select numero, data, situacao, prodfabric from molduras"));
+            QSqlQuery o = db().exec(
+                QStringLiteral("select numero, data, situacao, prodfabric from molduras") + filtroLiquidados(),
+                bindsLiquidados());
             while (db().next(o)) {
                 m_datas.insert(o.value(0).toLongLong(), o.value(1));
                 if (o.value(2).toString() == QLatin1String("F"))
@@ -315,12 +337,20 @@ private:
             book(f.data, 1, m_moldarma, texto(f.produto, "molduras.prodfabric"), Entrada);
     }
 
+    // In a reduction's rebuild, only the envelope lines and orders it removes.
+    QString filtroLiquidados() const
+    {
+        return m_corte.isNull() ? QString() : QStringLiteral(" where ") + CondicaoLiquidados();
+    }
+    QVariantList bindsLiquidados() const { return m_corte.isNull() ? QVariantList() : QVariantList{m_corte}; }
+
     struct Fabrico {
         QVariant produto;
         QVariant data;
     };
 
     QString m_ini, m_fim;
+    QString m_corte;  // a reduction's cut-off date; null: everything counts
     Aviso m_aviso;
     double m_factor = 1;
     QString m_moldarma, m_envarma;
@@ -357,11 +387,11 @@ void substitui(const MapaTransaBal& m)
 }
 
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
-                      TemposTransaBal* tempos)
+                      TemposTransaBal* tempos, const FiltroReducao* reducao)
 {
     Ocupado ocupado(progresso.ocupado);
     TemposTransaBal t;
-    Reconstrucao r(dataIni, dataFim, progresso);
+    Reconstrucao r(dataIni, dataFim, progresso, reducao);
     QElapsedTimer relogio;
     relogio.start();
     {

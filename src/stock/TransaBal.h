@@ -64,6 +64,21 @@ struct TemposTransaBal {
     qint64 escrita = 0;              // ms of the write of the work table
 };
 
+// The envelope lines and the frame orders that a movement reduction up to a
+// cut-off date removes: invoiced, on that date or before it or with no invoice
+// date. A condition on the table's `facturado` and `datafact` with one bound
+// value, the cut-off date ("yyyy-mm-dd").
+QString CondicaoLiquidados();
+
+// The rebuild of a movement reduction up to `corte` ("yyyy-mm-dd"): only what
+// the reduction removes is counted: the components of the movement lines dated
+// on that date or before it (a line with no valid date is neither counted nor
+// removed), and the envelope lines and frame orders of CondicaoLiquidados(),
+// whatever their own date.
+struct FiltroReducao {
+    QString corte;
+};
+
 // Rebuilds `transabal` for the period `dataIni`..`dataFim` ("yyyy-mm-dd", both
 // included) from the stock movement lines, the envelope lines and the frame
 // orders, read in one consistent snapshot, then replaces the table's rows in
@@ -71,4 +86,4 @@ struct TemposTransaBal {
 // database error, a quantity, date or code that a booking needs and is
 // missing) is thrown as Erro and leaves the previous contents.
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso = {},
-                      TemposTransaBal* tempos = nullptr);
+                      TemposTransaBal* tempos = nullptr, const FiltroReducao* reducao = nullptr);

@@ -105,6 +105,11 @@ QList<Janela> janelas()
         {"movcarthist", "", "", {}, false},
         {"d0106", "", "", {}, false},
         {"mnuAltIva", "", "", {}, false},
+        {"mnuUtilReduz",
+         "insert into tipo_mov (codigo, descricao, afecta_cli, afecta_for, afecta_stk) values "
+         "('DI', 'D', 'D+', 'NA', 'NA'), ('CI', 'C', 'C+', 'NA', 'NA'), ('DF', 'D', 'NA', 'D+', 'NA'), "
+         "('CF', 'C', 'NA', 'C+', 'NA'), ('R+', 'E', 'NA', 'NA', 'E+'), ('R-', 'S', 'NA', 'NA', 'S+')",
+         "", {}, false},
         {"u05", "", "", {}, false},
         {"mnuImpMovEnvelopes", "", "", {}, false},
         {"M03", "", "", {}, false},

@@ -31,10 +31,11 @@ namespace {
 
 // Items with tests of their own that need more than opening: the lock screen
 // waits for a password, the repair closes the database, the lab planner tells
-// that a fresh database has no configuration of its hours.
+// that a fresh database has no configuration of its hours, the movement
+// reduction that it has none of its six movement types.
 // (the kit output looks its two warehouses up as it opens: on a fresh database
 // it tells they are missing, as its own tests show)
-const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuros", "d0701"};
+const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuros", "d0701", "mnuUtilReduz"};
 
 }
 

@@ -5,7 +5,9 @@
 #include "common/EDatas.h"
 #include "common/Janelas.h"
 #include "janelas/WPesqTabelas.h"
+#include "maintenance/JanelasReducao.h"
 #include "maintenance/frmReducaoMov.h"
+#include "support/FalhaPasso.h"
 #include "platform/Relogio.h"
 #include "support/Escriturario.h"
 #include "support/Fixtures.h"
@@ -27,9 +29,7 @@ class ReducaoJanelaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The program registers the item with the stock phase and the purge,
-        // which a run needs; here the account phases stand alone.
-        Janelas::regista(QStringLiteral("mnuUtilReduz"), Janelas::Modo::NaoModal, [] { return new frmReducaoMov; });
+        registaJanelasReducao();
         prog = std::make_unique<Programa>();
         ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
         m = prog->app->principal();
@@ -177,4 +177,54 @@ TEST_F(ReducaoJanelaTest, ARunEndsWithFimAndTheNextNumbersShown)
     EXPECT_EQ(db().scalar("select Numero || ' ' || Data || ' ' || TotalDoc from movcli").toString(),
               "0000000042 2023-07-01 10.0");
     EXPECT_EQ(w->linhas[0].numero->text(), "0000000043");
+}
+
+namespace {
+// Stock lines before and after the cut-off date, an invoiced envelope and the
+// cut-off day's history.
+void lojaComStock()
+{
+    db().exec("insert into armazem (codigo) values ('001')");
+    db().exec("insert into produto (codigo, nome, prec_medio, ptab) values ('P', 'Papel', 2, 3)");
+    db().exec("insert into movpro (produto, armazem, afecta, quant, data, tipo, numero) values "
+              "('P', '001', 'E+', 5, '2023-06-10', 'CO', '1'), ('P', '001', 'S+', 1, '2023-07-10', 'VD', '2')");
+    db().exec("insert into envelopes (numero, data, produto, quant, origem, facturado, kit, datafact) "
+              "values ('E1', '2023-06-01', 'P', 1, 'E', -1, 0, '2023-06-02')");
+    db().exec("insert into History (utilizador, datahora) values ('01', '2023-06-30 10:00:00')");
+}
+}
+
+TEST_F(ReducaoJanelaTest, ARunFromTheMenuCarriesTheStockAndPurgesAndAFailedOneChangesNothing)
+{
+    lojaComStock();
+    frmReducaoMov* w = abre();
+    ASSERT_TRUE(w);
+    w->edatDataFim->setConteudo("30-06-2023");
+    w->edatDataLanca->setConteudo("01-07-2023");
+    const QStringList tabelas{"movcli", "movpro", "envelopes", "History"};
+    const QStringList antes = fotografia(tabelas);
+    {
+        // the purge's history delete, the run's last but one statement, fails:
+        // one report, nothing changed
+        FalhaPasso falha(41);
+        Alert::respostasDeTeste({1});
+        clica(w->cmdReduzir);
+        ASSERT_TRUE(falha.sql().startsWith("delete from History")) << falha.sql().toStdString();
+    }
+    EXPECT_EQ(fotografia(tabelas), antes);
+    EXPECT_NE(w->lblInfo->text(), "Fim");
+    EXPECT_EQ(prog->rec.textos().size(), 2);  // the warning and the error
+    Alert::respostasDeTeste({1});
+    clica(w->cmdReduzir);
+    EXPECT_EQ(w->lblInfo->text(), "Fim");
+    QStringList stock;
+    QSqlQuery q = db().exec("select produto, armazem, tipo, numero, afecta, quant, data from movpro order by data");
+    while (q.next())
+        stock << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                             q.value(6).toString()}
+                     .join(' ');
+    EXPECT_EQ(stock, (QStringList{"P 001 R+ 0000000001 E+ 5 2023-07-01", "P 001 VD 2 S+ 1 2023-07-10"}));
+    EXPECT_EQ(db().scalar("select count(*) from envelopes").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from History where datahora like '2023-06-30%'").toInt(), 0);
 }

@@ -227,6 +227,50 @@ TEST_F(TransaBal_, FrameLinesAndFramesMadeForStock)
     });
 }
 
+TEST_F(TransaBal_, AReductionsRebuildCountsOnlyWhatTheReductionRemoves)
+{
+    // cut off on the 10th; envelopes and orders invoiced (-1) or not (0), with
+    // their invoice date, and dated after the cut-off date all the same
+    auto envelopeFacturado = [](const QString& numero, const QString& produto, int facturado, const QVariant& datafact) {
+        db().exec(QStringLiteral("insert into envelopes (numero, data, produto, quant, origem, facturado, kit, datafact) "
+                                 "values (?, '2026-05-20', ?, 1, 'E', ?, 0, ?)"),
+                  {numero, produto, facturado, datafact});
+    };
+    auto encomendaFacturada = [](int numero, const QString& produto, int facturado, const QVariant& datafact) {
+        db().exec(QStringLiteral("insert into molduras (numero, data, situacao, prodfabric, facturado, datafact) "
+                                 "values (?, '2026-05-20', 'F', ?, ?, ?)"),
+                  {numero, produto, facturado, datafact});
+        linhaMoldura(numero, produto + QStringLiteral("L"), QStringLiteral("U"), 1);
+    };
+    movpro("C", 1, "S+", "001", "2026-05-10");
+    movpro("C", 10, "S+", "001", "2026-05-11");
+    movpro("C", 100, "S+", "001", "sem data");
+    movpro("C", 1000, "S+", "001", "2026-02-30");
+    db().exec(QStringLiteral("insert into movpro (produto, quant, afecta, armazem, tipo) values ('C', 5, 'S+', '001', 'X')"));
+    envelopeFacturado("E1", "EC", -1, "2026-05-10");
+    envelopeFacturado("E2", "EN", -1, QVariant(QMetaType(QMetaType::QString)));
+    envelopeFacturado("E3", "ED", -1, "2026-05-11");
+    envelopeFacturado("E4", "EF", 0, "2026-05-01");
+    encomendaFacturada(1, "MC", -1, "2026-05-10");
+    encomendaFacturada(2, "MN", -1, QVariant(QMetaType(QMetaType::QString)));
+    encomendaFacturada(3, "MD", -1, "2026-05-11");
+    encomendaFacturada(4, "MF", 0, "2026-05-01");
+    const FiltroReducao filtro{QStringLiteral("2026-05-10")};
+    CalculaTransaBal(QStringLiteral("1900-01-01"), QStringLiteral("9999-12-31"), {}, nullptr, &filtro);
+    EXPECT_EQ(transabal(), (Tabela{{"X/001", {0, 2, 0, 2}},
+                                   {"Y/001", {0, 0.25, 0, 0.25}},
+                                   {"EC/004", {1, 1, 1, 1}},
+                                   {"EN/004", {1, 1, 1, 1}},
+                                   {"MC/005", {1, 0, 1, 0}},
+                                   {"MCL/005", {0, 1, 0, 1}},
+                                   {"MN/005", {1, 0, 1, 0}},
+                                   {"MNL/005", {0, 1, 0, 1}}}));
+    // without the filter everything counts again (a line with no date cannot be placed)
+    db().exec(QStringLiteral("delete from movpro where data is null"));
+    CalculaTransaBal(QStringLiteral("1900-01-01"), QStringLiteral("9999-12-31"));
+    EXPECT_EQ(transabal().size(), 14);
+}
+
 TEST_F(TransaBal_, PeriodBoundsAndRebuilds)
 {
     movpro("C", 1, "S+", "001", Dia);

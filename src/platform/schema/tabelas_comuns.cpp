@@ -12,6 +12,8 @@ QList<Tabela> tabelasComuns()
                       dataHora(QStringLiteral("datahora")),
                       texto(QStringLiteral("observa"), 30),
                       texto(QStringLiteral("Accao"), 20)};
+    // the movement reduction deletes one day of it
+    history.indices = {{QStringLiteral("History_D"), {QStringLiteral("datahora")}, false}};
 
     // The error log lives in a file of its own, written through a short-lived
     // connection of its own (see the error report), never inside a posting.

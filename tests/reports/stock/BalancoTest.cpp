@@ -278,17 +278,27 @@ TEST_F(BalancoTest, SelectionsByWarehouseProductAndOrder)
 TEST_F(BalancoTest, AnotherStationsRebuildChangesNothingHere)
 {
     junho();
+    db().exec("insert into molduras (numero, data, situacao) values (1, '2025-06-05', 'E')");
+    db().exec("insert into moldlin (numero, produto, tipocalc, quant, tipodiv) values (1, 'Z', 'U', 1, 0)");
     std::unique_ptr<Db> outra = tmp.outraEstacao();
     GravadorImpressao g;
     QStringList etiquetas;
-    ListingFrame::setPageHook([&](int) {});
-    // the other station's table is its own, whatever it holds
-    outra->exec("insert into transabal (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) values ('A', '001', 99, 99, 99, 99)");
-    imprime(periodo(), [&](const QString& t) { etiquetas << t; });
+    bool escreveu = false;
+    // while this run rebuilds, the other station fills its own table for another period
+    imprime(periodo(), [&](const QString& t) {
+        if (t.startsWith("Passo 3") && !etiquetas.contains(t)) {
+            outra->exec("delete from transabal");
+            outra->exec("insert into transabal (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) "
+                        "values ('A', '001', 99, 99, 99, 99)");
+            escreveu = true;
+        }
+        etiquetas << t;
+    });
     EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{"6,00@65", "7,00@90", "26,00@120", "7,00@145", "19,00@170"}));
+    EXPECT_TRUE(escreveu);
     EXPECT_EQ(outra->scalar("select AQuantE from transabal").toDouble(), 99.0);
     // the progress: the passes of the rebuild, then each product, then nothing
-    ASSERT_GE(etiquetas.size(), 4);
+    ASSERT_GE(etiquetas.size(), 5);
     EXPECT_TRUE(etiquetas.first().startsWith("Passo 1 : "));
     EXPECT_TRUE(etiquetas.contains("Passo 4 (Diversos) A - PRODUTO A"));
     EXPECT_EQ(etiquetas.last(), "");
