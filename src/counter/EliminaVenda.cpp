@@ -166,21 +166,21 @@ bool EliminaDocumento(const QString& tipo, const QString& numero)
 {
     Armazens a;
     if (!tenta([&] {
-            a = {Configura::texto(QStringLiteral("balcarma")).trimmed(),
-                 Configura::texto(QStringLiteral("envarma")).trimmed(),
-                 Configura::texto(QStringLiteral("moldarma")).trimmed()};
+            // as the sale read them: the exits go back to the very warehouse rows it posted
+            a = {Configura::texto(QStringLiteral("balcarma")), Configura::texto(QStringLiteral("envarma")),
+                 Configura::texto(QStringLiteral("moldarma"))};
         }))
         return false;
     const QString falta = QStringLiteral("Erro de Configuração. Não tem o Codigo de Armazem %1 definido nas Configurações");
-    if (a.balcao.isEmpty()) {
+    if (a.balcao.trimmed().isEmpty()) {
         MsgBox(falta.arg(QStringLiteral("do Balcão")));
         return false;
     }
-    if (a.envelopes.isEmpty()) {
+    if (a.envelopes.trimmed().isEmpty()) {
         MsgBox(falta.arg(QStringLiteral("dos Envelopes")));
         return false;
     }
-    if (a.molduras.isEmpty()) {
+    if (a.molduras.trimmed().isEmpty()) {
         MsgBox(falta.arg(QStringLiteral("das Molduras")));
         return false;
     }

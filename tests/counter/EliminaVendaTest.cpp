@@ -56,6 +56,10 @@ TEST_F(EliminaTest, ACancelledSaleLeavesStockMarksAndHistoryAsBeforeIt)
     ASSERT_EQ(valor("select vsa from proacu where produto = 'X2' and armazem = 'M01'"), 5);
     const double vsaP1 = valor("select vsa from proacu where produto = 'P1'");
     ASSERT_EQ(vsaP1, 10.0);
+    ASSERT_EQ(marcas("select produto || ' ' || tipoproduto || ' ' || quant from whistpmc.histpmc "
+                     "where numfact = '0000000002' order by produto"),
+              QStringList({"C1 P 12.0", "EP E 2.0", "GP G 1.0", "KA E 1.0", "KB E 4.0", "P1 P 1.0", "PL M 1.2",
+                           "X1 M 6.0", "X2 M 2.0"}));
 
     EXPECT_TRUE(cancela("0000000002"));
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
@@ -114,11 +118,30 @@ TEST_F(EliminaTest, ComponentsGoBackAsTheSaleTookThemOut)
     }
 }
 
+// Warehouse codes typed with blanks in the configuration: the envelope and
+// frame exits go back to the warehouse rows the sale posted them to.
+TEST_F(EliminaTest, TheServicesGoBackToTheWarehousesTheSalePostedThem)
+{
+    db().exec("update configura set envarma = 'E1 ', moldarma = 'M1 '");
+    const QStringList antes = quantidades();
+    const QString n = vende(Loja::venda({"ENV 1 E 7", "MOLD 1 M 5"}));
+    ASSERT_EQ(valor("select qsa from proacu where produto = 'KB' and armazem = 'E1 '"), 4);
+    ASSERT_EQ(valor("select vsa from proacu where produto = 'X2' and armazem = 'M1 '"), 5);
+
+    EXPECT_TRUE(cancela(n));
+    EXPECT_EQ(quantidades(), antes);
+    EXPECT_EQ(valor("select vsa from proacu where produto = 'X2' and armazem = 'M1 '"), 0);
+    EXPECT_EQ(valor("select count(*) from proacu where armazem in ('E1', 'M1')"), 0);
+}
+
 TEST_F(EliminaTest, OnlyThisDocumentsMarksAreUndone)
 {
-    // envelope 7 sold whole by the first document; a row added since sold by the second
+    // envelope 7 sold whole by the first document; a row added since sold by
+    // the second. A sale refuses an order already invoiced, so the order's mark
+    // is cleared by hand for the second to sell it again.
     const QString primeiro = vende(Loja::venda({"ENV 1 E 7", "MOLD 1 M 5"}));
     Loja::linhaEnvelope(7, "EP", 3, "1.5", false, "E");
+    db().exec("update molduras set facturado = 0, facttipo = '', factnum = '' where numero = 5");
     const QString segundo = vende(Loja::venda({"ENV 1 E 7", "MOLD 1 M 5"}));
     ASSERT_EQ(valor("select qsa from proacu where produto = 'EP' and armazem = 'E01'"), 5);
     ASSERT_EQ(valor("select vsa from proacu where produto = 'X1'"), 9);
