@@ -214,8 +214,12 @@ TEST_F(ReducaoJanelaTest, ARunFromTheMenuCarriesTheStockAndPurgesAndAFailedOneCh
     EXPECT_EQ(fotografia(tabelas), antes);
     EXPECT_NE(w->lblInfo->text(), "Fim");
     EXPECT_EQ(prog->rec.textos().size(), 2);  // the warning and the error
+    // again from the keyboard: Enter from the last type box to "&Reduzir", space
     Alert::respostasDeTeste({1});
-    clica(w->cmdReduzir);
+    w->linhas[5].caixa->setFocus();
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(foco(), w->cmdReduzir);
+    tecla(Qt::Key_Space);
     EXPECT_EQ(w->lblInfo->text(), "Fim");
     QStringList stock;
     QSqlQuery q = db().exec("select produto, armazem, tipo, numero, afecta, quant, data from movpro order by data");
