@@ -82,6 +82,7 @@ QList<Janela> janelas()
         {"d0301", "", "", {}, false},
         {"d0302", "", "", {}, false},
         {"d0305", "", "", {}, false},
+        {"d0306", "", "", {}, false},
         {"d08", "", "", {}, false},
         {"mnuImpdescot", "", "", {}, false},
         {"d04", "", "", {}, false},

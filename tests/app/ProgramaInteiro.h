@@ -40,7 +40,7 @@ inline const Item Itens[] = {
     {"d0203", "WBalFor"},
     {"mnuImpdescot", "frmImpDescontos"}, {"d04", "WDiaCaixa"},
     {"mnuImpEncMold", "WLisEncBag"},
-    {"d0305", "WLisDivStk"}, {"d0307", "WLisVendMes"}, {"d08", "WMapaIva"},
+    {"d0305", "WLisDivStk"}, {"d0306", "WMapaEnc"}, {"d0307", "WLisVendMes"}, {"d08", "WMapaIva"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The menu items of the stock and sales listings: the product list (d0301),
-// the inventory map (d0302), the sales listing by movement (d0305), the sales
-// journal by period (d0307), the products missing from the shop (d0308) and
-// the VAT map (d08).
+// the inventory map (d0302), the sales listing by movement (d0305), the
+// supplier order proposal (d0306), the sales journal by period (d0307), the
+// products missing from the shop (d0308) and the VAT map (d08); and the
+// products to order the frame menu shows (WProdEnc).
 void registaJanelasRelStock();
