@@ -36,9 +36,10 @@ struct LinhaEncomenda {
     Currency quantidade;
 };
 
-// The quantity proposed for a product, or none when it is not to be ordered: it is when marked (-1), when its stock is below its minimum or
-// when its stock is 0; the need (minimum − stock) made whole when it exceeds
-// the minimum order, else the minimum order.
+// The quantity proposed for a product, or none when it is not to be ordered.
+// It is to be ordered when marked (-1), when its stock is below its minimum
+// or when its stock is 0; the quantity is the need (minimum − stock) made
+// whole when it exceeds the minimum order, else the minimum order.
 std::optional<Currency> quantidadeAEncomendar(bool marcado, Currency stock, Currency minimo, Currency encMinima);
 
 // The scan: the lines of the products to order, in code order. `progresso`
