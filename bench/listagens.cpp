@@ -10,7 +10,8 @@
 // month, with and without filters; last the
 // stock trial balance over 5,000 of the products, with 50,000 envelope lines
 // and 50,000 frame lines: the period stock balance rebuilt, then the balance
-// to the preview file, against its reads stepped bare.
+// to the preview file, against its reads stepped bare. Between them, the order
+// proposal's scan over the products and their stocks.
 #include "GeraLoja.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -26,12 +27,16 @@
 #include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeVendas.h"
 #include "reports/stock/ImprimeVendasPeriodo.h"
+#include "reports/stock/PropostaEncomendas.h"
 #include "reports/stock/VendasDia.h"
+#include "reports/stock/WMapaEnc.h"
 #include "stock/TransaBal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -175,6 +180,36 @@ void medeAntiguidade()
     std::printf("  both queries stepped bare:       %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("  ratio listing / queries:         %9.2f\n", lista / consulta);
+}
+
+// The order proposal's scan filling the window's list, against stepping its
+// joined query bare: minimum stocks and orders set, one product in 50 marked.
+void medeProposta()
+{
+    db().exec(QStringLiteral("update produto set stkminimo = rowid % 20, enc_minima = 5, "
+                             "encomendar = case when rowid % 50 = 0 then -1 else 0 end"));
+    const Consulta c = consultaEncomendas({});
+    int linhas = 0;
+    const double consulta = mediana([&] {
+        QSqlQuery q = db().exec(c.sql, c.binds);
+        linhas = 0;
+        while (db().next(q))
+            ++linhas;
+    });
+    WMapaEnc w;
+    int listadas = 0;
+    const double scan = mediana([&] {
+        w.Processar->click();
+        listadas = w.ListView1->topLevelItemCount();
+    });
+    std::printf("order proposal, %d products in 3 warehouses, median of %d runs\n", Produtos, Rondas);
+    std::printf("  bare joined query stepped:       %9.1f ms  (%d rows)\n", consulta, linhas);
+    std::printf("  scan filling the list:           %9.1f ms  (%d lines)\n", scan, listadas);
+    std::printf("  ratio scan / query:              %9.2f\n", scan / consulta);
+    std::printf("  plan of the query:\n");
+    QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
+    while (db().next(p))
+        std::printf("    %s\n", qPrintable(p.value(3).toString()));
 }
 
 // 1,000,000 movement lines, 5 a document, 60,000 documents a year from
@@ -380,6 +415,7 @@ int main(int argc, char** argv)
     zero.armazemO = QStringLiteral("002");
     zero.armazemD = QStringLiteral("001");
     medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
+    medeProposta();
     criaMovimentos();
     const QString Linhas = QStringLiteral("%1 movement lines").arg(LinhasMovimento);
     SelecaoVendas vendas;

@@ -392,13 +392,13 @@ void CancelaImpressao(int destino)
     }
 }
 
-void FimImpressao(int destino)
+bool FimImpressao(int destino)
 {
     Motor& m = motor();
     if (destino == Destino::Fecha) {
         m.activo[Destino::Ecran] = false;
         m.ficheiro.fecha();
-        return;
+        return false;
     }
     if (destino == Destino::Impressora) {
         const bool activo = m.activo[Destino::Impressora];
@@ -410,31 +410,32 @@ void FimImpressao(int destino)
                 m.saida(destino)->termina(destino);
             } catch (const Erro& e) {
                 TrataErro(e);
-                return;
+                return false;
             }
             if (!m.teste)
                 avisaFicheiroSemImpressora();
         }
-        return;
+        return activo;
     }
     if (destino != Destino::Ecran)
-        return;
+        return false;
     // A screen document that failed (or never began) shows nothing.
     const bool mostra = m.activo[Destino::Ecran];
     m.activo[Destino::Ecran] = false;
     if (!mostra) {
         m.ficheiro.fecha();
-        return;
+        return false;
     }
     try {
         m.saida(destino)->termina(destino);
     } catch (const Erro& e) {
         TrataErro(e);
         m.ficheiro.fecha();
-        return;
+        return false;
     }
     if (!m.teste)
         MostraEcran();
+    return true;
 }
 
 void ImpCredito(int destino, int y, int x)

@@ -59,8 +59,10 @@ bool NovaPagina(int destino);
 // Ends the document: the printer receives it (2), the preview window opens
 // on it (1), or the preview file is only closed (-1). After a document to the
 // printer the preview file, left empty, is removed; on a machine without a
-// printer a notice says in which file the document was written.
-void FimImpressao(int destino);
+// printer a notice says in which file the document was written. True when
+// the document reached its end whole: begun, and no failure of the preview
+// file or of the printer on the way nor at its end.
+bool FimImpressao(int destino);
 // The credit footer: a rule across the page at y and the credit line at
 // y + 2 from x, in small bold italic "arial"; the report font is restored.
 void ImpCredito(int destino, int y, int x);

@@ -189,15 +189,15 @@ void ListingFrame::footer(bool last)
         ImpCredito(m_destino, breakDepth() + 5, creditX);
 }
 
-void ListingFrame::finish()
+bool ListingFrame::finish()
 {
     if (m_finished || !m_started)
-        return;
+        return false;
     m_finished = true;
     if (DocumentoActivo(m_destino))
         footer(true);
     restoreCursor();
-    FimImpressao(m_destino);
+    return FimImpressao(m_destino);
 }
 
 QString ListingFrame::fit(const QString& value, int width, bool rightAligned)

@@ -119,8 +119,10 @@ public:
     void rule(int x1, int x2, int width = 1) const;
     void advance(int mm);
     void advance() { advance(lineStep); }
-    // The closing footer on the last page, then FimImpressao.
-    void finish();
+    // The closing footer on the last page, then FimImpressao. True when the
+    // document reached its end whole (FimImpressao's answer); false also when
+    // it had already ended or never began.
+    bool finish();
 
     int destino() const { return m_destino; }
     int page() const { return m_page; }

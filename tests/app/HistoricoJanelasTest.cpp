@@ -84,6 +84,7 @@ QList<Janela> janelas()
         {"d0302", "", "", {}, false},
         {"d0303", "", "", {}, false},
         {"d0305", "", "", {}, false},
+        {"d0306", "", "", {}, false},
         {"d08", "", "", {}, false},
         {"mnuImpdescot", "", "", {}, false},
         {"d04", "", "", {}, false},

@@ -47,6 +47,7 @@ inline const Item Itens[] = {
     {"d0307", "WLisVendMes"}, {"d08", "WMapaIva"},
     {"d0303", "WBalPro"},
     {"d0304", "WDiaStk"},
+    {"d0306", "WMapaEnc"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 

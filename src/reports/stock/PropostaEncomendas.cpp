@@ -1,0 +1,102 @@
+#include "reports/stock/PropostaEncomendas.h"
+
+#include "common/Arredondamento.h"
+#include "platform/Db.h"
+#include "stock/Stock.h"
+
+#include <QSqlQuery>
+
+namespace RelStock {
+
+Consulta consultaEncomendas(const SelecaoEncomendas& s)
+{
+    Consulta c;
+    QStringList condicoes;
+    QVariantList binds;
+    if (!s.todosProdutos) {
+        condicoes << QStringLiteral("p.codigo = ?");
+        binds << s.produto.trimmed();
+    }
+    if (!s.todosFornecedores) {
+        condicoes << QStringLiteral("trim(coalesce(p.fornec_ext, '')) = ?");
+        binds << s.fornecedor.trimmed();
+    }
+    const QString stock = StockProdutos(QString(), c.binds);
+    c.binds += binds;
+    c.sql = QStringLiteral("select p.codigo as codigo, coalesce(p.nome, '') as nome, p.encomendar as encomendar, "
+                           "coalesce(p.stkminimo, 0) as stkminimo, coalesce(p.enc_minima, 0) as enc_minima, "
+                           "coalesce(s.stock, 0) as stock from produto p left join (%1) s on s.produto = p.codigo "
+                           "%2 order by p.codigo")
+                .arg(stock, condicoes.isEmpty() ? QString() : QStringLiteral("where ") + condicoes.join(" and "));
+    return c;
+}
+
+std::optional<Currency> quantidadeAEncomendar(bool marcado, Currency stock, Currency minimo, Currency encMinima)
+{
+    if (!marcado && !(stock < minimo) && stock != Currency())
+        return std::nullopt;
+    const Currency necessidade = minimo - stock;
+    if (necessidade > encMinima)
+        return Arredonda(necessidade, 0, 0);
+    return encMinima;
+}
+
+QList<LinhaEncomenda> propostaEncomendas(const SelecaoEncomendas& s,
+                                         const std::function<void(int feitos, int total)>& progresso)
+{
+    QList<LinhaEncomenda> linhas;
+    const int total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
+    if (total == 0)
+        return linhas;
+    if (progresso)
+        progresso(0, total);
+    const Consulta c = consultaEncomendas(s);
+    QSqlQuery q = db().exec(c.sql, c.binds);
+    int feitos = 0;
+    while (q.next()) {
+        if (progresso)
+            progresso(++feitos, total);
+        const bool marcado = !q.value(2).isNull() && q.value(2).toInt() == -1;
+        const std::optional<Currency> quantidade =
+            quantidadeAEncomendar(marcado, Currency::fromDouble(q.value(5).toDouble()),
+                                  Currency::fromDouble(q.value(3).toDouble()), Currency::fromDouble(q.value(4).toDouble()));
+        if (quantidade)
+            linhas.append({q.value(0).toString(), q.value(1).toString(), *quantidade});
+    }
+    return linhas;
+}
+
+void limpaMarcas(const QStringList& codigos)
+{
+    Transaction tx;
+    for (const QString& codigo : codigos)
+        db().exec(QStringLiteral("update produto set encomendar = 0 where codigo = ?"), {codigo});
+    tx.commit();
+}
+
+ProdutoMoldura produtoMoldura(const QString& codigo)
+{
+    ProdutoMoldura p;
+    QSqlQuery q = db().exec(QStringLiteral("select coalesce(nome, ''), coalesce(molduras, 0) from produto where codigo = ?"),
+                            {codigo});
+    if (q.next()) {
+        p.existe = true;
+        p.nome = q.value(0).toString();
+        p.moldura = q.value(1).toInt() != 0;
+    }
+    return p;
+}
+
+bool marcaEncomendar(const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return false;
+    Transaction tx;
+    if (!produtoMoldura(codigo).moldura)
+        return false;
+    db().exec(QStringLiteral("update produto set encomendar = -1 where codigo = ?"), {codigo});
+    tx.commit();
+    return true;
+}
+
+}
