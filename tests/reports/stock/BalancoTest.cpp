@@ -15,6 +15,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
+#include "JanelaStock.h"
 #include "Listagens.h"
 #include "app/ProgramaInteiro.h"
 
@@ -331,26 +332,7 @@ TEST_F(BalancoTest, AFailingStatementIsReportedOnceAndLeavesNoDocument)
     EXPECT_GE(passos, 8);
 }
 
-class WBalProTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m = entra(prog);
-        ASSERT_TRUE(m);
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-        sessao().SepMilhar = ".";
-        sessao().SepDecimal = ",";
-    }
-    void TearDown() override
-    {
-        fechaFilha(sub);
-        Alert::limpaTeste();
-    }
-    Programa prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
-};
+class WBalProTest : public JanelaStockTest {};
 
 TEST_F(WBalProTest, TheClerksWayFromTheMenu)
 {

@@ -10,6 +10,7 @@
 #include "reports/stock/WMapaInv.h"
 #include "stock/Stock.h"
 #include "support/Escriturario.h"
+#include "JanelaStock.h"
 #include "Listagens.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
@@ -63,23 +64,14 @@ TEST_F(StockProdutosTest, EqualsStockProdutoForEveryProduct)
                                  {codigo(2)}).toDouble(), 0.0);
 }
 
-class InventarioTest : public ::testing::Test {
+class InventarioTest : public JanelaStockTest {
 protected:
     void SetUp() override
     {
-        m = entra(prog);
-        ASSERT_TRUE(m);
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-        sessao().SepMilhar = ".";
-        sessao().SepDecimal = ",";
+        JanelaStockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         db().exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')");
-    }
-    void TearDown() override
-    {
-        fechaFilha(sub);
-        Alert::limpaTeste();
-        db().setFailureHook({});
     }
     void produto(int n, const QVariant& nome, const QVariant& prec = {}, const QVariant& ptab = {},
                  const QVariant& familia = {})
@@ -98,9 +90,6 @@ protected:
     void imprime(int resposta = 1) { imprimePorTecla(resposta); }
     static QStringList em(const GravadorImpressao& g, int p, int y) { return textosEm(g, p, y); }
 
-    Programa prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
 };
 
 TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)

@@ -12,6 +12,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
+#include "JanelaStock.h"
 #include "Listagens.h"
 #include "app/ProgramaInteiro.h"
 
@@ -230,26 +231,7 @@ TEST_F(VendasDiversasTest, AFailingStatementLeavesNoDocument)
     falhaCadaPasso(rec, [&] { imprime(dia()); });
 }
 
-class WLisDivStkTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m = entra(prog);
-        ASSERT_TRUE(m);
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-        sessao().SepMilhar = ".";
-        sessao().SepDecimal = ",";
-    }
-    void TearDown() override
-    {
-        fechaFilha(sub);
-        Alert::limpaTeste();
-    }
-    Programa prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
-};
+class WLisDivStkTest : public JanelaStockTest {};
 
 TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
 {

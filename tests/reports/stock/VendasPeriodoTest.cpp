@@ -14,6 +14,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
+#include "JanelaStock.h"
 #include "Listagens.h"
 #include "app/ProgramaInteiro.h"
 
@@ -121,9 +122,11 @@ TEST_F(VendasPeriodoTest, JournalOfProductsServicesAndTheSummary)
                                                 .arg(c.s.servicos ? "SERVIÇOS" : "PRODUTOS")});
         EXPECT_EQ(em(g, 1, 20), QStringList{"De : 01-10-2025 a 31-10-2025@65"});
         EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@0", "Descrição@50", "Quant@140", "Valor@180"}));
-        for (const GravadorImpressao::Item& i : g.itens)
-            if (i.op.tipo == OperacaoImp::Texto)
+        for (const GravadorImpressao::Item& i : g.itens) {
+            if (i.op.tipo == OperacaoImp::Texto) {
                 EXPECT_EQ(i.op.letra.tamanho, 8) << i.op.texto.toStdString();
+            }
+        }
     }
 }
 
@@ -349,21 +352,7 @@ TEST_F(MapaIvaTest, AFailingStatementLeavesNoDocument)
 
 // ------------------------------------------------------------ the windows
 
-class JanelasVendasPeriodoTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m = entra(prog);
-        ASSERT_TRUE(m);
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-        sessao().SepMilhar = ".";
-        sessao().SepDecimal = ",";
-    }
-    void TearDown() override { Alert::limpaTeste(); }
-    Programa prog;
-    AWMain* m = nullptr;
-};
+class JanelasVendasPeriodoTest : public JanelaStockTest {};
 
 TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
 {

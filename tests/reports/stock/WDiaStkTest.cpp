@@ -15,6 +15,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "reports/TextosGravados.h"
+#include "JanelaStock.h"
 #include "Listagens.h"
 #include "app/ProgramaInteiro.h"
 
@@ -57,16 +58,13 @@ void setembro()
     linha("2025-10-01", "FT", "0000000013", Y, 9, "00000004", 9, 9);
 }
 
-class WDiaStkTest : public ::testing::Test {
+class WDiaStkTest : public JanelaStockTest {
 protected:
     void SetUp() override
     {
-        m = entra(prog);
-        ASSERT_TRUE(m);
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-        sessao().SepMilhar = ".";
-        sessao().SepDecimal = ",";
+        JanelaStockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setembro();
         ASSERT_TRUE(reabre());
     }
@@ -81,12 +79,6 @@ protected:
         w->DataIni->setConteudo("01-09-2025");
         w->DataFim->setConteudo("30-09-2025");
         return true;
-    }
-    void TearDown() override
-    {
-        fechaFilha(sub);
-        Alert::limpaTeste();
-        db().setFailureHook({});
     }
     void imprime()
     {
@@ -105,9 +97,6 @@ protected:
     }
     QStringList em(int y, int p = 1) const { return textosEm(*g, p, y); }
 
-    Programa prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
     WDiaStk* w = nullptr;
     std::unique_ptr<GravadorImpressao> g = std::make_unique<GravadorImpressao>();
 };

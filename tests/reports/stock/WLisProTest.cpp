@@ -10,6 +10,7 @@
 #include "report/WEcran.h"
 #include "reports/stock/WLisPro.h"
 #include "support/Escriturario.h"
+#include "JanelaStock.h"
 #include "Listagens.h"
 #include "support/Fixtures.h"
 #include "app/ProgramaInteiro.h"
@@ -30,25 +31,14 @@ namespace {
 
 QString codigo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
 
-class WLisProTest : public ::testing::Test {
+class WLisProTest : public JanelaStockTest {
 protected:
-    void SetUp() override
-    {
-        m = entra(prog);
-        ASSERT_TRUE(m);
-        Alert::limpaTeste();
-        sessao().TipoPapel = 3;
-        sessao().SepMilhar = ".";
-        sessao().SepDecimal = ",";
-    }
     void TearDown() override
     {
         if (WEcran* e = WEcran::aberta())
             e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fechaFilha(sub);
-        Alert::limpaTeste();
-        db().setFailureHook({});
+        JanelaStockTest::TearDown();
     }
     void produto(int n, const QVariant& nome, const QVariant& ptab = {})
     {
@@ -75,9 +65,6 @@ protected:
         return out;
     }
 
-    Programa prog;
-    AWMain* m = nullptr;
-    QMdiSubWindow* sub = nullptr;
     WLisPro* w = nullptr;
 };
 
