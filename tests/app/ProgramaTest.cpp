@@ -60,6 +60,9 @@ TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
         QAction* a = m->item(QString::fromLatin1(i.codigo));
         ASSERT_TRUE(a);
         EXPECT_TRUE(a->isEnabled());
+        // listed for the other whole-program checks, tried on their own here
+        if (ComTestesProprios.contains(QString::fromLatin1(i.codigo)))
+            continue;
         const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(i.codigo));
         ASSERT_TRUE(e);
         p.rec.clear();

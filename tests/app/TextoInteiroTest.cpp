@@ -33,7 +33,8 @@ void preenche()
 {
     db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values "
               "('01', 'SUPERVISOR', 'x', 'S01'), ('02', 'ANTONIO FERNANDES SA', 'x', 'A02')");
-    db().exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'ARMAZEM CENTRAL DA LOJA')");
+    db().exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'ARMAZEM CENTRAL DA LOJA'), "
+              "('002', 'ARMAZEM DO PISO DE BAIXO')");
     db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
               "('01', 'TAXA NORMAL DO CONTINENTE', 23, 'C', 'V')");
     db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_iva, e_devolucao, afecta_cli, afecta_for, "
