@@ -5,6 +5,7 @@
 #include "common/Mensagens.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "report/Impressao.h"
 #include "report/WEcran.h"
 
@@ -13,10 +14,19 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace Medida {
+
+// The engine's plan of `sql`, one step a line, indented.
+inline void imprimePlano(const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery p = db().exec(Sql::planoConsulta(sql), binds);
+    while (db().next(p))
+        std::printf("    %s\n", qPrintable(p.value(3).toString()));
+}
 
 // Milliseconds, the median of `rondas` runs of `f`.
 inline double mediana(int rondas, const std::function<void()>& f)

@@ -2,6 +2,7 @@
 // with 5,000 receipts, to the preview file, beside stepping the same query
 // bare: the time to the end of the preview file, rows per second and the
 // ratio, and the plan of the query (the period through MovPro_D_t_n).
+#include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -87,9 +88,7 @@ int main(int argc, char** argv)
                 linhas / (lista / 1000.0));
     std::printf("  ratio cash book / query:         %9.2f\n", lista / bare);
     std::printf("  plan of the query:\n");
-    QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
-    while (db().next(p))
-        std::printf("    %s\n", qPrintable(p.value(3).toString()));
+    Medida::imprimePlano(c.sql, c.binds);
     std::printf("notices: %d\n", avisos);
     Alert::limpaTeste();
     Db::closeMain();

@@ -13,6 +13,7 @@
 // to the preview file, against its reads stepped bare. Between them, the order
 // proposal's scan over the products and their stocks.
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -115,9 +116,7 @@ void medeListagem(const char* nome, const Consulta& c, const std::function<void(
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("  ratio listing / query:           %9.2f\n", lista / consulta);
     std::printf("  plan of the query:\n");
-    QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
-    while (db().next(p))
-        std::printf("    %s\n", qPrintable(p.value(3).toString()));
+    Medida::imprimePlano(c.sql, c.binds);
 }
 
 // 5,000 customers with 40 documents each in the customer ledger (200,000
@@ -207,9 +206,7 @@ void medeProposta()
     std::printf("  scan filling the list:           %9.1f ms  (%d lines)\n", scan, listadas);
     std::printf("  ratio scan / query:              %9.2f\n", scan / consulta);
     std::printf("  plan of the query:\n");
-    QSqlQuery p = db().exec(QStringLiteral("explain query plan ") + c.sql, c.binds);
-    while (db().next(p))
-        std::printf("    %s\n", qPrintable(p.value(3).toString()));
+    Medida::imprimePlano(c.sql, c.binds);
 }
 
 // 1,000,000 movement lines, 5 a document, 60,000 documents a year from

@@ -9,6 +9,7 @@
 #include "common/Mensagens.h"
 #include "maintenance/Reducao.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,7 +113,7 @@ void barePurga()
 void mostraPlano(const QString& sql)
 {
     std::printf("plan of: %s\n", qPrintable(sql));
-    QSqlQuery q = db().exec(QStringLiteral("explain query plan ") + sql);
+    QSqlQuery q = db().exec(Sql::planoConsulta(sql));
     while (q.next())
         std::printf("    %s\n", qPrintable(q.value(3).toString()));
 }
