@@ -79,12 +79,36 @@ void AcumuladorLiquidacao::substitui() const
     apaga();
     const QString f = QStringLiteral("insert into %1 (fornecedor, nomef, vcusto, vvenda) values (?, ?, ?, ?)")
                           .arg(Sql::nome(QStringLiteral("transaf")));
-    for (auto i = m_f.cbegin(); i != m_f.cend(); ++i)
-        db().exec(f, {i.key(), i->nomef, i->vcusto.toDb(), i->vvenda.toDb()});
+    // Each table in batches: one statement prepared once, run for a batch of rows.
+    constexpr qsizetype Lote = 5000;
+    QList<QVariantList> colunas(4);
+    const auto despeja = [&](const QString& sql, bool fim) {
+        if (colunas[0].isEmpty() || (!fim && colunas[0].size() < Lote))
+            return;
+        db().execLote(sql, colunas);
+        for (QVariantList& c : colunas)
+            c.clear();
+    };
+    for (auto i = m_f.cbegin(); i != m_f.cend(); ++i) {
+        colunas[0] << i.key();
+        colunas[1] << i->nomef;
+        colunas[2] << i->vcusto.toDb();
+        colunas[3] << i->vvenda.toDb();
+        despeja(f, false);
+    }
+    despeja(f, true);
     const QString p = QStringLiteral("insert into %1 (fornecedor, produto, quant, vcusto, vvenda) values (?, ?, ?, ?, ?)")
                           .arg(Sql::nome(QStringLiteral("transap")));
-    for (auto i = m_p.cbegin(); i != m_p.cend(); ++i)
-        db().exec(p, {i.key().first, i.key().second, i->quant, i->vcusto.toDb(), i->vvenda.toDb()});
+    colunas = QList<QVariantList>(5);
+    for (auto i = m_p.cbegin(); i != m_p.cend(); ++i) {
+        colunas[0] << i.key().first;
+        colunas[1] << i.key().second;
+        colunas[2] << i->quant;
+        colunas[3] << i->vcusto.toDb();
+        colunas[4] << i->vvenda.toDb();
+        despeja(p, false);
+    }
+    despeja(p, true);
     tx.commit();
 }
 
