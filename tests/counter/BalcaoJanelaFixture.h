@@ -6,10 +6,12 @@
 #include "common/EDatas.h"
 #include "common/Janelas.h"
 #include "common/Valor.h"
+#include "common/WPassMov.h"
 #include "counter/JanelasBalcao.h"
 #include "counter/WBalcData.h"
 #include "counter/WBalcMenu.h"
 #include "counter/WBalcProd.h"
+#include "counter/WBalcTipo.h"
 #include "counter/WBalcao.h"
 #include "counter/WCheckCartao.h"
 #include "platform/Relogio.h"
@@ -96,6 +98,29 @@ protected:
         });
         Escriturario::clica(w->cmdMenu);
         voltaAoPrincipal();
+    }
+    // What the processing of a sale to the walk-in customer asks, answered:
+    // the movement password "X1", the type window (`noTipo` runs in it before
+    // "Continua&r"), the walk-in details with the name "Ana". Set before the
+    // key that processes the sale.
+    static void respondeAoProcessar(std::function<void(WBalcTipo*)> noTipo = {})
+    {
+        using namespace Escriturario;
+        quando<WPassMov>([noTipo](WPassMov* p) {
+            quando<WBalcTipo>([noTipo](WBalcTipo* t) {
+                quando<WDadosCliente0>([](WDadosCliente0* d) {
+                    escreve("Ana");
+                    clica(d->Continuar);
+                });
+                QTest::qWait(20);
+                if (noTipo)
+                    noTipo(t);
+                clica(t->Continuar);
+            });
+            p->PassMov->setFocus();
+            escreve("X1");
+            clica(p->Command1);
+        });
     }
     std::unique_ptr<Programa> prog;
     AWMain* m = nullptr;

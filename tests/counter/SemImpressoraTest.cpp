@@ -57,19 +57,7 @@ public:
         voltaAoPrincipal();
         escreve("20");
         Alert::respostasDeTeste({1});
-        quando<WPassMov>([](WPassMov* p) {
-            quando<WBalcTipo>([](WBalcTipo* t) {
-                quando<WDadosCliente0>([](WDadosCliente0* d) {
-                    escreve("Ana");
-                    clica(d->Continuar);
-                });
-                QTest::qWait(20);
-                clica(t->Continuar);
-            });
-            p->PassMov->setFocus();
-            escreve("X1");
-            clica(p->Command1);
-        });
+        respondeAoProcessar();
         tecla(Qt::Key_Return);
     }
     // A receipt of 5 from the walk-in customer, from "Recibos" of the menu.

@@ -118,21 +118,10 @@ TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
     escreve("20");
 
     Alert::respostasDeTeste({1});
-    quando<WPassMov>([](WPassMov* p) {
-        quando<WBalcTipo>([](WBalcTipo* t) {
-            quando<WDadosCliente0>([](WDadosCliente0* d) {
-                escreve("Ana");
-                clica(d->Continuar);
-            });
-            QTest::qWait(20);
-            EXPECT_EQ(t->Numero->text(), "0000000008");
-            // another station stores its document meanwhile
-            db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000008')");
-            clica(t->Continuar);
-        });
-        p->PassMov->setFocus();
-        escreve("X1");
-        clica(p->Command1);
+    respondeAoProcessar([](WBalcTipo* t) {
+        EXPECT_EQ(t->Numero->text(), "0000000008");
+        // another station stores its document meanwhile
+        db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000008')");
     });
     tecla(Qt::Key_Return);
     EXPECT_EVENTUALLY(impressos.documentos == 3);
