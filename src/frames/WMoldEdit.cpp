@@ -91,16 +91,6 @@ void WMoldEdit::continuar()
         return;
     }
     const bool orcamento = Orcamento->text() == QLatin1String("1");
-    // a closing cancelled at its question leaves the order, its stock and the History as they were
-    int tipo = -1;
-    if (!orcamento && m_perguntaTipo) {
-        tipo = m_perguntaTipo();
-        if (tipo == 0) {
-            m_tipo = 0;
-            reject();
-            return;
-        }
-    }
     const qint64 numero = m_encomenda->numero();
     const bool prazo = m_encomenda->Prazo->isChecked();
     Preco r;
@@ -110,7 +100,6 @@ void WMoldEdit::continuar()
         }))
         return;
     m_gravou = true;
-    m_tipo = tipo;
     m_custo = r.totalcusto;
     m_encomenda->TotalCusto->setText(orcamento ? QStringLiteral("0") : r.totalcusto.toString(4));
     if (orcamento)

@@ -6,7 +6,6 @@
 #include "platform/Currency.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -32,12 +31,6 @@ public:
     // Whether this showing stored its closing or budget, and the cost total it gave.
     bool gravou() const { return m_gravou; }
     Currency custo() const { return m_custo; }
-    // The caller's question on what the closed order becomes, asked once the
-    // password is given and before anything is stored: its cancel (0) stores
-    // nothing and closes the window. `tipo` is the answer that went on to the
-    // closing (or the cancel), -1 when the question was not answered here.
-    void setPerguntaTipo(std::function<int()> pergunta) { m_perguntaTipo = std::move(pergunta); }
-    int tipo() const { return m_tipo; }
 
 public Q_SLOTS:
     void continuar();
@@ -48,8 +41,6 @@ private:
     WMolduras* m_encomenda;
     bool m_gravou = false;
     Currency m_custo;
-    std::function<int()> m_perguntaTipo;
-    int m_tipo = -1;
 };
 
 }

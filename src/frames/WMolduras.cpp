@@ -544,16 +544,10 @@ void WMolduras::opcoes()
         ListView1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto pergunta = [] {
-        return Pergunta(QStringLiteral("Tipo de Moldura"), QStringLiteral("Qual o Tipo de Moldura a Encerrar ?"),
-                        QStringLiteral("Encomenda"), QStringLiteral("Fabrico"));
-    };
-    // the question comes before the closing is stored, so that its cancel stores nothing;
-    // a closing window left without closing asks it afterwards
     WMoldEdit fecho(this, false);
-    fecho.setPerguntaTipo(pergunta);
     fecho.exec();
-    const int tipo = fecho.tipo() >= 0 ? fecho.tipo() : pergunta();
+    const int tipo = Pergunta(QStringLiteral("Tipo de Moldura"), QStringLiteral("Qual o Tipo de Moldura a Encerrar ?"),
+                              QStringLiteral("Encomenda"), QStringLiteral("Fabrico"));
     if (tipo == 1) {
         CarregaLinhas(numero());
         fechar();

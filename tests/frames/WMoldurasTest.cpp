@@ -9,7 +9,6 @@
 #include "frames/Encomenda.h"
 #include "frames/Frames.h"
 #include "frames/WFabrico.h"
-#include "frames/WMoldEdit.h"
 #include "frames/WMoldMenu.h"
 #include "common/Inteiro.h"
 #include "report/GravadorImpressao.h"
@@ -98,15 +97,7 @@ protected:
                 return;
             }
             if (d->objectName() == QLatin1String("WMoldEdit")) {
-                if (emFecho)
-                    return;
                 ++fechos;
-                if (aoFecho) {
-                    emFecho = true;
-                    aoFecho(static_cast<WMoldEdit*>(d));
-                    emFecho = false;
-                    return;
-                }
                 static_cast<QDialog*>(d)->reject();
                 return;
             }
@@ -164,9 +155,6 @@ protected:
     AWMain* m = nullptr;
     QTimer responde;
     std::function<void(WMoldMenu*)> aoMenu;
-    // the closing window as the clerk fills it (unset: it is cancelled)
-    std::function<void(WMoldEdit*)> aoFecho;
-    bool emFecho = false;
     QPointer<WMolduras> w;
     int pickers = 0;
     int replicas = 0;
@@ -460,53 +448,6 @@ TEST_F(WMoldurasTest, TheOptionsMenuAddsItemsOrClosesAsAnOrderAndACancelledClosi
     Alert::respostasDeTeste({1, 1, 1});
     clica(w->MenuExiste);
     EXPECT_EQ(Alert::pedidos().last().Messa, "Pretende Guardar os Dados para o Talão Seguinte?");
-}
-
-TEST_F(WMoldurasTest, AClosingCancelledAtItsQuestionStoresNothingNotEvenItsHistory)
-{
-    db().exec("update configura set MoldArma = '009'");
-    db().exec("insert into produto (Codigo, NOME, Contador) values ('M1', 'M', 0)");
-    ordem(12, "N");
-    linha(12, "M1");
-    sessao().NomeUtilizador = QStringLiteral("SUPERVISOR");
-    abre("3");
-    Alert::respostasDeTeste({0});  // the options on loading: cancelled
-    saiDoNumero(12);
-    // the measures typed, Continuar, the password given
-    aoFecho = [](WMoldEdit* e) {
-        digita(e->CompArea, "0,40");
-        tecla(Qt::Key_Return);
-        escreve("0,60");
-        tecla(Qt::Key_Return);
-        e->Continuar->click();
-    };
-    const struct {
-        QList<int> respostas;  // options, the kind of order, the next ticket
-        const char* situacao;
-        QStringList historico;
-    } casos[] = {
-        {{1, 0}, "N", {}},
-        {{1, 1, 1}, "P", {"Mold.12/Encerr/MARIA"}},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.situacao);
-        Alert::limpaTeste();
-        Alert::respostasDeTeste(c.respostas);
-        prog->rec.clear();
-        const int senhasAntes = senhas;
-        clica(w->MenuExiste);
-        EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
-        EXPECT_EQ(senhas, senhasAntes + 1);
-        // the question is asked once, before anything is stored
-        QStringList perguntas;
-        for (const Alert::Pedido& p : Alert::pedidos())
-            perguntas << p.Messa;
-        EXPECT_EQ(perguntas.count("Qual o Tipo de Moldura a Encerrar ?"), 1) << perguntas.join('|').toStdString();
-        EXPECT_EQ(campo("situacao", 12), QLatin1String(c.situacao));
-        EXPECT_EQ(historico(), c.historico);
-        EXPECT_EQ(db().scalar("select count(*) from proacu where qsa <> 0").toInt(), c.historico.size());
-    }
-    EXPECT_EQ(fechos, 2);
 }
 
 TEST_F(WMoldurasTest, DuplicatesPrintTheOrderAndStoredCopiesOfIt)
