@@ -128,6 +128,8 @@ void WEnvelope::constroi()
     RProd = botao(this, "RProd", QStringLiteral("Reiniciar &Produtos"));
     Data = new EDatas(this);
     Data->setObjectName(QStringLiteral("Data"));
+    // today each time the window opens: the date every new line is stored with
+    Data->setDataSys(true);
     setTag(Data, QStringLiteral("1"));
     PProduto = new QLineEdit(this);
     PProduto->setObjectName(QStringLiteral("PProduto"));
@@ -403,6 +405,13 @@ void WEnvelope::lancar()
     if (Quantidade->valor() == Currency()) {
         MsgBox(QStringLiteral("A Quantidade não pode ser ZERO"));
         Quantidade->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // a line without a date escapes every listing bounded by dates
+    if (!Data->data().isValid()) {
+        MsgBox(QStringLiteral("Data Inválida !"));
+        if (Data->isEnabled())
+            Data->setFocus(Qt::OtherFocusReason);
         return;
     }
     NovaLinha l;

@@ -86,6 +86,31 @@ TEST_F(WBalcMoldTest, AReadyOrderFoundByNameBecomesAFrameLineAndThePostingMarksI
     EXPECT_EQ(db().scalar("select facturado from molduras where numero = 11").toInt(), -1);
 }
 
+TEST_F(WBalcMoldTest, TheOrderChosenInTheListFillsItsNumberAndIsTaken)
+{
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    naMoldura(w, [&](WBalcMold* d) {
+        EXPECT_TRUE(d->Numero->valor().isZero());
+        // "&Molduras a Processar": the list, on the first order
+        tecla(Qt::Key_M, Qt::AltModifier);
+        EXPECT_TRUE(temFoco(d->DBGrid1));
+        EXPECT_EQ(d->Numero->valor(), Currency::fromInt(11));
+        // the second chosen
+        tecla(Qt::Key_Down);
+        EXPECT_EQ(d->Numero->valor(), Currency::fromInt(12));
+        tecla(Qt::Key_C, Qt::AltModifier);
+        QTest::qWait(200);
+        // a refusal keeps the window: it is left, so the test ends
+        if (d->isVisible())
+            clica(d->Fechar);
+    });
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    ASSERT_EQ(w->estado().ListView1.size(), 1);
+    EXPECT_EQ(w->estado().ListView1[0].Num, "12");
+    EXPECT_EQ(w->estado().ListView1[0].PVenda, cur("50"));
+}
+
 TEST_F(WBalcMoldTest, TheCardPromotionOfTheOrdersDateComesOffThePrice)
 {
     // the promotion holds the order's date, not the sale's (2 July)

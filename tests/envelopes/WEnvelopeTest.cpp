@@ -11,6 +11,7 @@
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "stock/Transferencia.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "support/Escriturario.h"
@@ -75,6 +76,7 @@ protected:
     {
         responde.stop();
         registaTransferPrompt(nullptr);
+        Relogio::define({});
         ProgramaEnvelopes::TearDown();
     }
     // The grid from the menu; the number of grid A at row `linha` picked as
@@ -160,6 +162,41 @@ TEST_F(WEnvelopeTest, ANewEnvelopeTakesAProductLineAndLeavesItsNumberGreen)
     EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500001").toInt(), 65280);
     EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500000").toInt(), 16777215);
     EXPECT_EQ(g->corCelula("A", 1, 0), 65280);
+}
+
+TEST_F(WEnvelopeTest, TheWindowOpensOnTodayAndItsLinesAreStoredWithThatDate)
+{
+    Relogio::define(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
+    WEnvelope* w = escolhe(1);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    EXPECT_EQ(w->Data->Conteudo(), "05-03-2027");
+    digita(w->Quantidade, "2");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select data from envelopes where numero = '500001'").toString(), "2027-03-05");
+}
+
+TEST_F(WEnvelopeTest, ALineIsNotAddedWithTheDateEmptied)
+{
+    Relogio::define(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
+    WEnvelope* w = escolhe(1);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    digita(w->Data, "");
+    digita(w->Quantidade, "2");
+    clica(w->Lancar);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Data Inválida !"});
+    EXPECT_EQ(db().scalar("select count(*) from envelopes").toInt(), 0);
+    EXPECT_TRUE(temFoco(w->Data));
+    // the date typed again: the line takes it
+    prog->rec.clear();
+    escreve("4");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select data from envelopes where numero = '500001'").toString(), "2027-03-04");
 }
 
 TEST_F(WEnvelopeTest, AClosedEnvelopeListsItsLinesWithoutAPicker)
