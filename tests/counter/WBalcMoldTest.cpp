@@ -6,6 +6,7 @@
 #include "counter/WBalcMold.h"
 
 #include <QTableView>
+#include <QTreeWidget>
 
 using namespace Escriturario;
 
@@ -129,6 +130,24 @@ TEST_F(WBalcMoldTest, TheCardPromotionOfTheOrdersDateComesOffThePrice)
     EXPECT_EQ(w->estado().ListView1[0].PVenda, cur("60"));
     EXPECT_EQ(w->estado().ListView1[0].Desconto, cur("0"));
     EXPECT_EQ(janelas, 1);
+}
+
+TEST_F(WBalcMoldTest, AFourPlaceTotalIsListedShownAndSoldAtTheSameTwoPlaces)
+{
+    // a closing without a deadline keeps the summed total with its four places
+    db().exec("update molduras set total = 12.3456 where numero = 11");
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    naMoldura(w, [&](WBalcMold* d) {
+        EXPECT_EQ(d->DMolduras->texto(0, 0), "11");
+        EXPECT_EQ(d->DMolduras->texto(0, 3), "12.35");
+        digita(d->Numero, "11");
+        clica(d->Continuar);
+    });
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "12.35");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(6), "12.35");
+    EXPECT_EQ(w->TotalDoc->valor(), cur("12.35"));
 }
 
 TEST_F(WBalcMoldTest, RefusalsHandNothingBack)
