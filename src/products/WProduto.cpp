@@ -894,6 +894,14 @@ void WProduto::comecaNovo(const QString& codigo)
     limpaFicha();
     Codigo->setText(codigo);
     Contador->setText(QStringLiteral("0"));
+    mostraFilmesDaGravacao();
+}
+
+void WProduto::mostraFilmesDaGravacao()
+{
+    // a product is saved for films unless Repetições is chosen: the pair shows it
+    if (!Repeticoes->isChecked())
+        marcaOpcoes(false, true);
 }
 
 Produto WProduto::entrada() const
@@ -1018,6 +1026,7 @@ void WProduto::alterar()
         return;
     if (m_ciclo.pendente() >= 0)
         reposiciona();
+    mostraFilmesDaGravacao();
     foca(Nome);
 }
 

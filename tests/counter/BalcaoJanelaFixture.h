@@ -99,28 +99,41 @@ protected:
         Escriturario::clica(w->cmdMenu);
         voltaAoPrincipal();
     }
-    // What the processing of a sale to the walk-in customer asks, answered:
-    // the movement password "X1", the type window (`noTipo` runs in it before
-    // "Continua&r"), the walk-in details with the name "Ana". Set before the
-    // key that processes the sale.
-    static void respondeAoProcessar(std::function<void(WBalcTipo*)> noTipo = {})
+    // A product line: the code typed, Enter, the quantity, "&Lançar".
+    void vende(WBalcao* w, const QString& codigo, const QString& quantidade)
     {
         using namespace Escriturario;
-        quando<WPassMov>([noTipo](WPassMov* p) {
-            quando<WBalcTipo>([noTipo](WBalcTipo* t) {
-                quando<WDadosCliente0>([](WDadosCliente0* d) {
-                    escreve("Ana");
+        naLinhaProduto(w, [codigo, quantidade](WBalcProd* d) {
+            escreve(codigo);
+            tecla(Qt::Key_Return);
+            digita(d->Quantidade, quantidade);
+            clica(d->Command1);
+        });
+    }
+    // "Processar", the amount tendered and Enter: the movement password X1, the
+    // type window (which `noTipo` ends) and the walk-in details, `nome` typed.
+    void fecha(WBalcao* w, const QString& entregou, const QString& nome, std::function<void(WBalcTipo*)> noTipo)
+    {
+        using namespace Escriturario;
+        quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Processar); });
+        clica(w->cmdMenu);
+        voltaAoPrincipal();
+        ASSERT_TRUE(temFoco(w->Entregou));
+        escreve(entregou);
+        Alert::respostasDeTeste({1});
+        quando<WPassMov>([nome, noTipo](WPassMov* p) {
+            quando<WBalcTipo>([nome, noTipo](WBalcTipo* t) {
+                quando<WDadosCliente0>([nome](WDadosCliente0* d) {
+                    escreve(nome);
                     clica(d->Continuar);
                 });
-                QTest::qWait(20);
-                if (noTipo)
-                    noTipo(t);
-                clica(t->Continuar);
+                noTipo(t);
             });
             p->PassMov->setFocus();
             escreve("X1");
             clica(p->Command1);
         });
+        tecla(Qt::Key_Return);
     }
     std::unique_ptr<Programa> prog;
     AWMain* m = nullptr;

@@ -44,21 +44,13 @@ public:
         });
     }
     // A roll sold to the walk-in customer and processed with "VD".
-    void vende(WBalcao* w)
+    void venda(WBalcao* w)
     {
-        naLinhaProduto(w, [](WBalcProd* d) {
-            escreve("77");
-            tecla(Qt::Key_Return);
-            digita(d->Quantidade, "1");
-            clica(d->Command1);
+        vende(w, "77", "1");
+        fecha(w, "20", "Ana", [](WBalcTipo* t) {
+            QTest::qWait(20);
+            Escriturario::clica(t->Continuar);
         });
-        quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Processar); });
-        clica(w->cmdMenu);
-        voltaAoPrincipal();
-        escreve("20");
-        Alert::respostasDeTeste({1});
-        respondeAoProcessar();
-        tecla(Qt::Key_Return);
     }
     // A receipt of 5 from the walk-in customer, from "Recibos" of the menu.
     void recebe(WBalcao* w)
@@ -91,7 +83,7 @@ TEST_F(SemImpressoraTest, EveryCopyEndsInThePdfAndOneNoticeNamesIt)
         void (SemImpressoraTest::*faz)(WBalcao*);
         int copias;
     };
-    const Caso casos[] = {{"sale document", &SemImpressoraTest::vende, 3},
+    const Caso casos[] = {{"sale document", &SemImpressoraTest::venda, 3},
                           {"receipt", &SemImpressoraTest::recebe, 2}};
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
