@@ -28,40 +28,6 @@ protected:
         db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, pvenda1, prec_medio, Contador) values "
                   "('000000000000077', 'Rolo', 'NO', 10.35, 4, 0), ('000000000000078', 'Album', 'NO', 8, 3, 0)");
     }
-    // A product line: the code typed, Enter, the quantity, "&Lançar".
-    void vende(WBalcao* w, const QString& codigo, const QString& quantidade)
-    {
-        naLinhaProduto(w, [codigo, quantidade](WBalcProd* d) {
-            escreve(codigo);
-            tecla(Qt::Key_Return);
-            digita(d->Quantidade, quantidade);
-            clica(d->Command1);
-        });
-    }
-    // "Processar", the amount tendered and Enter: the movement password X1, the
-    // type window (which `noTipo` ends) and the walk-in details, `nome` typed.
-    void fecha(WBalcao* w, const QString& entregou, const QString& nome, std::function<void(WBalcTipo*)> noTipo)
-    {
-        quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Processar); });
-        clica(w->cmdMenu);
-        voltaAoPrincipal();
-        ASSERT_TRUE(temFoco(w->Entregou));
-        escreve(entregou);
-        Alert::respostasDeTeste({1});
-        quando<WPassMov>([nome, noTipo](WPassMov* p) {
-            quando<WBalcTipo>([nome, noTipo](WBalcTipo* t) {
-                quando<WDadosCliente0>([nome](WDadosCliente0* d) {
-                    escreve(nome);
-                    clica(d->Continuar);
-                });
-                noTipo(t);
-            });
-            p->PassMov->setFocus();
-            escreve("X1");
-            clica(p->Command1);
-        });
-        tecla(Qt::Key_Return);
-    }
 };
 
 TEST_F(WFechoTest, TheTypeWindowChecksTheTypeAndShowsTheNextNumber)

@@ -117,6 +117,21 @@ TEST_F(WContadorTest, OpensWithTodaysSlotsAndNoKindChosen)
     });
 }
 
+// "&Fechar (&5)" closes the planner with either key it shows.
+TEST_F(WContadorTest, BothKeysOfFecharCloseIt)
+{
+    for (Qt::Key k : {Qt::Key_F, Qt::Key_5}) {
+        SCOPED_TRACE(k);
+        noPlaneador([k](frmContador* w) {
+            QApplication::setActiveWindow(w);
+            QTest::qWait(10);
+            w->ListView1->setFocus();
+            tecla(k, Qt::AltModifier);
+            EXPECT_EVENTUALLY(QApplication::activeModalWidget() != w);
+        });
+    }
+}
+
 TEST_F(WContadorTest, WithoutAConfigurationRowItOpensEmptyWithItsClockRunning)
 {
     db().exec("delete from ConfiguraContadores");

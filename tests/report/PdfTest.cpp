@@ -200,6 +200,34 @@ TEST_F(Pdf, PreviewPrintsWhatThePrinterPrints)
     EXPECT_EQ(paginasPdf(direto).size(), 2);
 }
 
+TEST_F(Pdf, WithoutAPrinterTheCopiesOfADocumentAllEndInItsFileWithOneNotice)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = DriveMap::localPath(QString::fromLatin1(PdfOmissao));
+    auto copias = [](int n) {
+        const CopiasImpressao umTrabalho;
+        for (int c = 1; c <= n; ++c) {
+            InicioImpressao(Destino::Impressora, false);
+            ImpTexto(Destino::Impressora, 20, 10, QStringLiteral("Conteúdo da página %1").arg(c));
+            FimImpressao(Destino::Impressora);
+        }
+    };
+    for (int n : {1, 2, 3}) {
+        QFile::remove(pdf);
+        rec.clear();
+        copias(n);
+        QStringList esperadas;
+        for (int c = 1; c <= n; ++c)
+            esperadas << QString::number(c);
+        EXPECT_EQ(primeirasLinhas(paginasPdf(pdf)), esperadas);
+        EXPECT_EQ(rec.textos().size(), 1);
+    }
+    QFile::remove(pdf);
+}
+
 TEST_F(Pdf, PrinterThatCannotStartIsReportedOnce)
 {
     SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"), QString::fromLatin1(ChavePdf),
@@ -226,13 +254,29 @@ TEST_F(Pdf, WithoutAPrinterTheNoticeSaysWhereTheDocumentWent)
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(rec.textos(), QStringList{aviso});
 
-    // the preview's printer button
+    // the preview's printer button: the print dialog shows the file, "Print
+    // to File (PDF)" is what the clerk chose there, under its name or another
+    for (const QString& nome : {pdf, pasta.filePath(QStringLiteral("escolhido.pdf"))}) {
+        rec.clear();
+        QFile::remove(pdf);
+        documento(Destino::Ecran, 2);
+        ASSERT_NE(WEcran::aberta(), nullptr);
+        WEcran::setDialogoImpressao([nome](QPrinter& p, WEcran::PedidoImpressao&) {
+            p.setOutputFileName(nome);
+            return true;
+        });
+        WEcran::aberta()->botao(1);
+        EXPECT_TRUE(QFile::exists(nome));
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join("|").toStdString();
+        WEcran::aberta()->close();
+        QApplication::processEvents();
+    }
+
+    // then "Impressora" again: the machine still has no printer
     rec.clear();
     QFile::remove(pdf);
-    documento(Destino::Ecran, 2);
-    ASSERT_NE(WEcran::aberta(), nullptr);
-    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao&) { return true; });
-    WEcran::aberta()->botao(1);
+    ListagemExemplo depois(Destino::Impressora);
+    depois.imprime(3);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(rec.textos(), QStringList{aviso});
 
