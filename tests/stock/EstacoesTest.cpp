@@ -132,6 +132,83 @@ TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
     EXPECT_EQ(rec.msgs.size(), 1);
 }
 
+TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
+{
+    // While one station holds the turn, four others ask for it one after
+    // another: each posting's number, taken in its turn, follows that order.
+    auto outra = Estacoes::segura(tmp.dir(), 3000);
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int e = 0; e < 4; ++e) {
+        estacoes.push_back(Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("1"),
+                                                        QString::number(Linhas), QString::number(Produtos),
+                                                        QString::number(e)}));
+        EXPECT_EQ(Estacoes::linha(*estacoes.back()), "pronta");
+    }
+    for (auto& p : estacoes) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+        QThread::msleep(400);  // in line before the next asks
+    }
+    for (auto& p : estacoes)
+        EXPECT_EQ(Estacoes::termina(*p).guardados, 1);
+    EXPECT_TRUE(outra->waitForFinished(10000));
+    QStringList ordem;
+    QSqlQuery q = db().exec("select destnum from whistpmc.histpmc order by cast(numfact as integer)");
+    while (db().next(q))
+        ordem << q.value(0).toString();
+    EXPECT_EQ(ordem, (QStringList{"0", "1", "2", "3"}));
+}
+
+TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
+{
+    auto dono = Estacoes::segura(tmp.dir(), 20000);
+    auto espera = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(400);
+    auto ultima = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(400);
+    // the one before it in line ends while it waits, then the one writing
+    ::kill(pid_t(espera->processId()), SIGKILL);
+    espera->waitForFinished(10000);
+    QThread::msleep(300);
+    EXPECT_EQ(ultima->state(), QProcess::Running);
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(dono->processId()), SIGKILL);
+    dono->waitForFinished(10000);
+    const Estacoes::Feito f = Estacoes::termina(*ultima, 15000);
+    EXPECT_EQ(f.guardados, 1);
+    EXPECT_EQ(f.recusados, 0);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), Linhas);
+}
+
+TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnotherRead)
+{
+    // One station reads for 8 s; another posts meanwhile and waits for that
+    // read to end before its commit; a third reads while that commit waits.
+    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("8000")});
+    ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
+    auto escritor = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(1000);
+    QElapsedTimer t;
+    t.start();
+    auto terceiro = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("0")});
+    const QList<QByteArray> lido = Estacoes::linha(*terceiro).split(' ');
+    // the third station read once the posting was stored, and read it whole
+    ASSERT_EQ(lido.size(), 3) << terceiro->readAllStandardError().toStdString();
+    EXPECT_EQ(lido.at(1).toInt(), Linhas);
+    EXPECT_GE(t.elapsed(), 5000) << "the read did not wait for the commit: nothing was tested";
+    const Estacoes::Feito f = Estacoes::termina(*escritor);
+    EXPECT_EQ(f.guardados, 1);
+    EXPECT_EQ(f.recusados, 0);
+    for (QProcess* p : {leitor.get(), escritor.get(), terceiro.get()}) {
+        EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_FALSE(p->readAllStandardError().contains("3260"));
+    }
+    EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), Linhas);
+}
+
 TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
 {
     // A station killed at a random moment while it posts on the main file and
