@@ -182,6 +182,21 @@ TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
     EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), Linhas);
 }
 
+TEST_F(Estacoes_, ACommitWaitingForAnotherStationsReadShowsTheHourglassAndIsStored)
+{
+    QList<bool> ampulheta;
+    FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
+    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("1500")});
+    ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NO_THROW(lancamento());
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
+    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    EXPECT_TRUE(leitor->waitForFinished(10000));
+}
+
 TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnotherRead)
 {
     // One station reads for 8 s; another posts meanwhile and waits for that
