@@ -135,13 +135,16 @@ TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
 TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
 {
     // While one station holds the turn, four others ask for it one after
-    // another: each posting's number, taken in its turn, follows that order.
+    // another, each for three postings of 80 ms: each posting's number, taken
+    // in its turn, follows that order round after round. A station that has
+    // just committed asks again at once, behind the others, not before them.
     auto outra = Estacoes::segura(tmp.dir(), 3000);
     std::vector<std::unique_ptr<QProcess>> estacoes;
     for (int e = 0; e < 4; ++e) {
-        estacoes.push_back(Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("1"),
+        estacoes.push_back(Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("3"),
                                                         QString::number(Linhas), QString::number(Produtos),
-                                                        QString::number(e)}));
+                                                        QString::number(e), QStringLiteral("30000"),
+                                                        QStringLiteral("0"), QStringLiteral("80")}));
         EXPECT_EQ(Estacoes::linha(*estacoes.back()), "pronta");
     }
     for (auto& p : estacoes) {
@@ -150,13 +153,13 @@ TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
         QThread::msleep(400);  // in line before the next asks
     }
     for (auto& p : estacoes)
-        EXPECT_EQ(Estacoes::termina(*p).guardados, 1);
+        EXPECT_EQ(Estacoes::termina(*p).guardados, 3);
     EXPECT_TRUE(outra->waitForFinished(10000));
     QStringList ordem;
     QSqlQuery q = db().exec("select destnum from whistpmc.histpmc order by cast(numfact as integer)");
     while (db().next(q))
         ordem << q.value(0).toString();
-    EXPECT_EQ(ordem, (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(ordem, (QStringList{"0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3"}));
 }
 
 TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)

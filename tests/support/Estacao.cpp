@@ -1,11 +1,12 @@
 // One station of the program working on a shared folder, for the tests and
 // the benchmark that run several at once, each in a process of its own.
 //
-//   lumora_estacao <pasta> lanca <lançamentos> <linhas> <produtos> <estação> [espera ms] [durante ms]
+//   lumora_estacao <pasta> lanca <lançamentos> <linhas> <produtos> <estação> [espera ms] [durante ms] [pausa ms]
 //     With the files open it prints "pronta" and waits for a line on its
 //     input, so that stations started together post together. Then posts
-//     stock entries (with `durante`, as many as it can in that time, up to
-//     <lançamentos>), each in one transaction: a document number taken
+//     stock entries (with `durante` > 0, as many as it can in that time, up
+//     to <lançamentos>; with `pausa`, each holding its turn that long before
+//     its commit, as a long posting does), each in one transaction: a document number taken
 //     inside it (NumeroDocumento), one movpro row and one ActualizaStock per
 //     line, on products shared with the other stations, with the cost
 //     history of the first line. Prints one line:
@@ -49,7 +50,8 @@ int lanca(const QStringList& a)
     char linha[16];
     if (!std::fgets(linha, sizeof linha, stdin))
         return 1;
-    const qint64 durante = a.size() > 5 ? a.at(5).toLongLong() : -1;
+    const qint64 durante = a.size() > 5 && a.at(5).toLongLong() > 0 ? a.at(5).toLongLong() : -1;
+    const unsigned long pausa = a.value(6).toULong();
     QElapsedTimer relogio;
     relogio.start();
     for (int i = 0; i < n && (durante < 0 || relogio.elapsed() < durante); ++i) {
@@ -75,6 +77,8 @@ int lanca(const QStringList& a)
                                    QStringLiteral("2024-03-01"), estacao);
                 quantas += q;
             }
+            if (pausa > 0)
+                QThread::msleep(pausa);
             tx->commit();
             ++guardados;
             soma += quantas;
