@@ -206,16 +206,18 @@ TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnother
     // read to end before its commit; a third reads while that commit waits.
     auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("8000")});
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
-    auto escritor = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
-    QThread::msleep(1000);
     QElapsedTimer t;
     t.start();
+    auto escritor = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(1000);
+    ASSERT_LT(t.elapsed(), 6500) << "the stations took the whole read to start: nothing to test";
     auto terceiro = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("0")});
     const QList<QByteArray> lido = Estacoes::linha(*terceiro).split(' ');
-    // the third station read once the posting was stored, and read it whole
+    // The third station, started while the long read lasted, read once the
+    // posting was stored (after that read), and read it whole.
     ASSERT_EQ(lido.size(), 3) << terceiro->readAllStandardError().toStdString();
     EXPECT_EQ(lido.at(1).toInt(), Linhas);
-    EXPECT_GE(t.elapsed(), 5000) << "the read did not wait for the commit: nothing was tested";
+    EXPECT_GE(t.elapsed(), 7000);
     const Estacoes::Feito f = Estacoes::termina(*escritor);
     EXPECT_EQ(f.guardados, 1);
     EXPECT_EQ(f.recusados, 0);
