@@ -79,6 +79,21 @@ protected:
                        QStringLiteral("2024-03-01"), 0);
         tx.commit();
     }
+
+    // That posting, made while another station keeps it waiting at least
+    // `ms`: stored, with the hourglass shown once for the wait.
+    void lancamentoComAmpulheta(int ms)
+    {
+        QList<bool> ampulheta;
+        FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_NO_THROW(lancamento());
+        EXPECT_GE(t.elapsed(), ms);
+        FilaEscrita::defineAviso({});
+        EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
+        EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    }
 };
 
 TEST_F(Estacoes_, TwoStationsPostingAtOnceStoreEveryPostingOnce)
@@ -93,15 +108,8 @@ TEST_F(Estacoes_, FourStationsPostingAtOnceStoreEveryPostingOnce)
 
 TEST_F(Estacoes_, AStationHoldingTheTurnABitIsWaitedForWithTheHourglass)
 {
-    QList<bool> ampulheta;
-    FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
     auto outra = Estacoes::segura(tmp.dir(), 3000);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_NO_THROW(lancamento());
-    EXPECT_GE(t.elapsed(), 2000);
-    EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
-    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    lancamentoComAmpulheta(2000);
     EXPECT_TRUE(outra->waitForFinished(10000));
 }
 
@@ -187,16 +195,9 @@ TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
 
 TEST_F(Estacoes_, ACommitWaitingForAnotherStationsReadShowsTheHourglassAndIsStored)
 {
-    QList<bool> ampulheta;
-    FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
     auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("1500")});
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
-    QElapsedTimer t;
-    t.start();
-    EXPECT_NO_THROW(lancamento());
-    EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
-    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    lancamentoComAmpulheta(1000);
     EXPECT_TRUE(leitor->waitForFinished(10000));
 }
 
