@@ -1,11 +1,15 @@
 // A new shop's first day, from an empty folder: the tables the README's "A
 // first day" lists are filled as their windows store them, and nothing
 // else; then the first sale at the counter (walk-in and on credit), a
-// receipt that the cash book takes, and a planner job, with no message on
-// the way. The planner without its shifts says where they are set.
+// receipt that the cash book takes, a planner job, an envelope and a frame
+// order, with no message on the way. The planner without its shifts says where they are set.
 #include "ProgramaInteiro.h"
 #include "counter/BalcaoFixture.h"
 #include "counter/Recibos.h"
+#include "envelopes/Linhas.h"
+#include "envelopes/Series.h"
+#include "frames/Encomenda.h"
+#include "frames/Linhas.h"
 #include "planner/ConfiguracaoHorarios.h"
 #include "planner/Planeador.h"
 #include "platform/Relogio.h"
@@ -65,9 +69,20 @@ protected:
         // 10. a product with family, situation, supplier and sales VAT
         db().exec("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, pvenda1, prec_medio, "
                   "Contador) values ('000000000000001', 'ROLO 36 EXP', '001', 'A', '00000001', '01', 5, 2, 0)");
+        // ... the product envelopes are sold under, a service, and a frame product sold by the unit
+        db().exec("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, pvenda1, prec_medio, "
+                  "SERVICO, MOLDURAS, CALCUNI, Contador) values "
+                  "('000000000000002', 'REVELACAO', '001', 'A', '00000001', '01', 3, 1, -1, 0, 0, 0), "
+                  "('000000000000003', 'MOLDURA 13X18', '001', 'A', '00000001', '01', 12, 6, 0, -1, -1, 0), "
+                  "('000000000000004', 'ENCOMENDA DE MOLDURA', '001', 'A', '00000001', '01', 0, 0, -1, 0, 0, 0)");
+        // 7. a frame group with its product
+        db().exec("insert into TabProMold (Codigo, Descricao) values ('001', 'MOLDURAS')");
+        db().exec("insert into tabprolinmold (tabpro, produto, descricao) values "
+                  "('001', '000000000000003', 'MOLDURA 13X18')");
         // 11. the general configuration
         db().exec("update configura set CodCliDiv = '00000001', balcarma = '001', balciva = '01', "
-                  "tipodefaultbalcao = 'FR', EnvArma = '001', MoldArma = '001'");
+                  "tipodefaultbalcao = 'FR', EnvArma = '001', MoldArma = '001', "
+                  "PEnvelope = '000000000000002', PMoldura = '000000000000004'");
         // 14. the planner's shifts: films 09:00-13:00 and 14:00-19:00 Monday to Saturday
         ConfiguraContadores c;
         c.FilmesNumUnidades = 8;
@@ -140,7 +155,7 @@ TEST_F(PrimeiroDia, ThePlannerWithoutItsShiftsSaysWhereToSetThem)
                                           "Configuração de Horarios."});
 }
 
-TEST_F(PrimeiroDia, FollowingTheReadmeReachesTheSalesTheReceiptInTheCashBookAndAPlannerJob)
+TEST_F(PrimeiroDia, FollowingTheReadmeReachesTheSalesTheReceiptInTheCashBookAPlannerJobAnEnvelopeAndAFrameOrder)
 {
     preencheComoOReadme();
 
@@ -181,6 +196,36 @@ TEST_F(PrimeiroDia, FollowingTheReadmeReachesTheSalesTheReceiptInTheCashBookAndA
         planeador.EnquadraQuantidade(Relogio::hojeBD(), "10:00", 5, TipoContador::Filmes, false);
     EXPECT_EQ(e.desfecho, Enquadramento::Desfecho::Gravado);
     EXPECT_EQ(e.dataPronta, Relogio::hojeBD());
+
+    // 13. the first envelope series; an envelope of one processing, dated today
+    ASSERT_TRUE(Envelopes::AbreSerie("100000"));
+    const QString envelope = db().scalar("select min(Numero) from seried where sit = 0").toString();
+    ASSERT_FALSE(envelope.isEmpty());
+    Envelopes::NovaLinha l;
+    l.numero = envelope;
+    l.data = Relogio::hoje();
+    l.produto = "000000000000002";
+    l.descricao = "REVELACAO";
+    l.quant = 1;
+    l.punit = cur("3");
+    l.pmc = cur("1");
+    EXPECT_GT(Envelopes::AdicionaLinha(l), 0);
+    EXPECT_EQ(db().scalar("select count(*) from envelopes where data = ?", {Relogio::hojeBD()}).toInt(), 1);
+
+    // a frame order for the credit customer, its line picked from the group
+    Molduras::DadosMoldura d;
+    d.numero = 1;
+    d.data = Relogio::hoje();
+    d.cliente = "00000002";
+    d.nomecli = "MARIA DA SILVA";
+    const qint64 ordem = Molduras::RegistaMoldura(d);
+    const QList<Molduras::LinhaGrupo> grupo = Molduras::linhasGrupo("001");
+    ASSERT_EQ(grupo.size(), 1);
+    const QList<Molduras::ProdutoMoldura> produtos = Molduras::ProdutosMoldura();
+    ASSERT_EQ(produtos.size(), 1);
+    Molduras::AdicionaLinhaGrupo(ordem, grupo.first(), produtos.first(), {});
+    EXPECT_EQ(Molduras::linhasEcra(ordem).size(), 1);
+    EXPECT_EQ(p.rec.textos(), QStringList{});
 
     // and the planner opens without a word
     p.rec.clear();
