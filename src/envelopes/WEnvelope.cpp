@@ -3,6 +3,7 @@
 #include "common/Alert.h"
 #include "common/Arredondamento.h"
 #include "common/Codigos.h"
+#include "common/Larguras.h"
 #include "common/EDatas.h"
 #include "common/Historico.h"
 #include "common/Janelas.h"
@@ -168,6 +169,7 @@ void WEnvelope::constroi()
     ListView1->setRootIsDecorated(false);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LinhaInteira(ListView1);
+    cabecalhosInteiros(ListView1, {amostraProduto(), amostraNome()});
     ListView1->setColumnHidden(5, true);
     Fechar = botao(this, "Fechar", QStringLiteral("Cancelar ( &5 )"));
     Eliminar = botao(this, "Eliminar", QStringLiteral("E&liminar"));

@@ -134,8 +134,13 @@ frmContador::frmContador(QWidget* parent) : QDialog(parent), m_planeador(std::ma
     CentraForm(this);
     bool aberto = true;
     try {
-        if (!ConfiguraContadores::le(Db::main()).existe)
-            throw semRegistoActual();
+        // a new shop's planner has no shifts yet: the clerk is told where to set them
+        if (!ConfiguraContadores::le(Db::main()).existe) {
+            MsgBox(QStringLiteral("Não existem Horários configurados! Preencha os turnos em Utilitários, "
+                               "Configuração de Horarios."),
+                   {}, Icone::Erro);
+            aberto = false;
+        }
     } catch (const Erro& e) {
         MostraErro(e);
         aberto = false;
