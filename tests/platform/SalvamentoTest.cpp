@@ -154,10 +154,12 @@ TEST_F(SalvamentoTest, AFailureAtAnyStepLeavesTheFileUnderItsNameAndSaysWhere)
     EXPECT_TRUE(Manutencao::verifica(tmp.dir(), DbFile::Principal).isEmpty());
 }
 
-TEST_F(SalvamentoTest, AnUnreadableCatalogueGivesAnEmptyFileThatTheProgramFills)
+TEST_F(SalvamentoTest, AnOverwrittenFirstPageLosesNoRowOfTheOtherPages)
 {
     enche();
     const QString principal = db().path(DbFile::Principal);
+    const auto clientes = linhas(principal, "clientes");
+    const auto movpro = linhas(principal, "movpro");
     Db::closeMain();
     {
         QFile f(principal);
@@ -166,9 +168,44 @@ TEST_F(SalvamentoTest, AnUnreadableCatalogueGivesAnEmptyFileThatTheProgramFills)
     }
     const QByteArray estragado = bytes(principal);
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
-    EXPECT_FALSE(r.esquemaLido);
+    // The header and the catalogue's first page are gone; the catalogue's
+    // other pages tell the tables.
+    EXPECT_TRUE(r.esquemaLido);
     EXPECT_EQ(bytes(file("wkoar7.bak")), estragado);
+    EXPECT_EQ(linhas(principal, "clientes"), clientes);
+    EXPECT_EQ(linhas(principal, "movpro"), movpro);
     Db::openMain(tmp.dir());
-    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 1000);
+    // the automatic numbers go on after the last
+    db().exec("insert into clientes (CODIGO, NOME) values ('00009999', 'Novo')");
+    EXPECT_EQ(db().scalar("select record from clientes where CODIGO = '00009999'").toLongLong(), 2001);
+}
+
+TEST_F(SalvamentoTest, WithTheWholeCatalogueLostTheRowsGoToTheTablesTheyFit)
+{
+    enche();
+    const QString principal = db().path(DbFile::Principal);
+    const auto clientes = linhas(principal, "clientes");
+    const auto movpro = linhas(principal, "movpro");
+    QList<qint64> catalogo;
+    {
+        QSqlQuery q = db().exec("select pageno from dbstat where name = 'sqlite_schema'");
+        while (q.next())
+            catalogo << q.value(0).toLongLong();
+    }
+    Db::closeMain();
+    ASSERT_GT(catalogo.size(), 1);
+    {
+        QFile f(principal);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 p : catalogo) {
+            f.seek((p - 1) * 4096);
+            f.write(QByteArray(4096, '\0'));
+        }
+    }
+    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+    EXPECT_FALSE(r.esquemaLido);
+    EXPECT_EQ(linhas(principal, "clientes"), clientes);
+    EXPECT_EQ(linhas(principal, "movpro"), movpro);
+    EXPECT_TRUE(r.texto().startsWith("catálogo ilegível")) << r.texto().toStdString();
 }

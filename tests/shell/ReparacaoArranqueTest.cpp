@@ -58,7 +58,13 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     EXPECT_TRUE(pedido.Messa.contains("wkora7.db")) << pedido.Messa.toStdString();
     EXPECT_TRUE(pedido.Messa.endsWith("\n\nConfirma a Reparação da Base de Dados ?")) << pedido.Messa.toStdString();
     EXPECT_EQ(pedido.Opcao1, "Confirma");
-    EXPECT_EQ(prog->rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    // the notice says the lines lost, and where the damaged file is
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    const QString aviso = prog->rec.msgs[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos").arg(5000 - perdidas))) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("clientes")) << aviso.toStdString();
 
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
