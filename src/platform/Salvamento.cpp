@@ -545,7 +545,7 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         // Nothing read of a table whose pages are lost: how many it had is not known.
         if (!t.completa && achadas.isEmpty() && t.indexadas < 0)
             c.antes = -1;
-        c.exacta = (t.completa && t.ilegiveis == 0) || t.indexadas >= c.antes;
+        c.exacta = c.antes >= 0 && ((t.completa && t.ilegiveis == 0) || t.indexadas >= c.antes);
         if (!t.raiz && c.antes == 0)
             c.exacta = false;
         c.teveLinhas = c.antes > 0 || t.raizInterior;

@@ -94,6 +94,8 @@ struct Dano {
     const char* ficheiro;  // the file damaged
     std::function<void(const QString& ficheiro)> faz;
     const char* recusa = nullptr;  // the table of which nothing is kept: the repair refuses
+    // The table of which nothing is kept nor known: the repair goes on and says so.
+    const char* semNada = nullptr;
 };
 
 // Zeroes every page of a table's rows, as a disk that lost them; its indexes
@@ -107,7 +109,7 @@ void zeraTabela(const QString& ficheiro, const QString& tabela)
         while (q.next())
             paginas << q.value(0).toLongLong();
     }
-    ASSERT_GT(paginas.size(), 3);
+    ASSERT_FALSE(paginas.isEmpty());
     QFile f(ficheiro);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     for (qint64 p : paginas) {
@@ -280,6 +282,13 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         {"side file truncated", "Whistpmc.db", [](const QString& f) { trunca(f, 0.6); }},
         {"every page of the frame lines lost", "wkora7.db", [](const QString& f) { zeraTabela(f, "moldlin"); },
          "moldlin"},
+        {"every page of the frame lines and of their indexes lost", "wkora7.db",
+         [](const QString& f) {
+             zeraTabela(f, "moldlin");
+             for (const char* i : {"moldlin_N", "moldlin_R", "moldlin_P"})
+                 zeraTabela(f, i);
+         },
+         nullptr, "moldlin"},
     };
     for (const Dano& dano : danos) {
         SCOPED_TRACE(dano.nome);
@@ -334,18 +343,15 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
             const Linhas depois = linhas(novo, t);
             for (auto it = depois.cbegin(); it != depois.cend(); ++it)
                 EXPECT_EQ(antes.value(it.key()), it.value()) << t.toStdString() << " row " << it.key();
-            qint64 lidasPelaFerramenta = 0;
             for (auto it = ferramenta.value(t).cbegin(); it != ferramenta.value(t).cend(); ++it) {
                 if (antes.value(it.key()) != it.value())
                     continue;  // a row the tool made of a page cut short
-                ++lidasPelaFerramenta;
                 EXPECT_TRUE(depois.contains(it.key())) << t.toStdString() << " row " << it.key();
             }
-            EXPECT_GT(depois.size(), 0) << t.toStdString();
+            if (t != dano.semNada)
+                EXPECT_GT(depois.size(), 0) << t.toStdString();
             mantidas.insert(t, depois.size());
             perdas = perdas || depois.size() < antes.size();
-            std::printf("  %s: %s %lld of %lld (sqlite3 %lld)\n", dano.nome, qPrintable(t), qlonglong(depois.size()),
-                        qlonglong(antes.size()), qlonglong(lidasPelaFerramenta));
         }
 
         // The notice and the log say what was kept of what; the damaged file is the backup.
@@ -366,6 +372,8 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
                 EXPECT_TRUE(aviso.contains(QString("\n%1: %2 de ").arg(t).arg(mantidas[t])))
                     << t.toStdString() << "\n" << aviso.toStdString();
         }
+        if (dano.semNada)
+            EXPECT_TRUE(aviso.contains(QString("\n%1: 0 de ? registos").arg(dano.semNada))) << aviso.toStdString();
         EXPECT_EQ(bytes(copia), estragado);
         if (lateral)
             continue;
@@ -390,19 +398,16 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
             if (resto.contains("falta Cabeçalho"))
                 EXPECT_TRUE(faltaCabecalho) << l.toStdString();
         }
-        int devidos = 0;
         for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
             const Doc d = depois.value(it.key());
             const bool venda = it.key().first != "Envelope" && it.key().first != "Moldura";
             const bool cabecalhoSemLinhas = venda && d.cabecalho && d.linhas.isEmpty() && !it->linhas.isEmpty();
             const bool linhasSemCabecalho = it.key().first != "Envelope" && !d.linhas.isEmpty() && !d.cabecalho;
             if (cabecalhoSemLinhas || linhasSemCabecalho) {
-                ++devidos;
                 EXPECT_TRUE(listados.contains(it.key())) << it.key().first.toStdString() << " "
                                                          << it.key().second.toStdString();
             }
         }
-        std::printf("  %s: %d documents listed, %d had to be\n", dano.nome, int(listados.size()), devidos);
         if (listados.isEmpty()) {
             EXPECT_EQ(Alert::pedidos().size(), 1);
             continue;
