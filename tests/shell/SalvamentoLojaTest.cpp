@@ -348,8 +348,9 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
                     continue;  // a row the tool made of a page cut short
                 EXPECT_TRUE(depois.contains(it.key())) << t.toStdString() << " row " << it.key();
             }
-            if (t != dano.semNada)
+            if (t != dano.semNada) {
                 EXPECT_GT(depois.size(), 0) << t.toStdString();
+            }
             mantidas.insert(t, depois.size());
             perdas = perdas || depois.size() < antes.size();
         }
@@ -368,12 +369,14 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         for (const QString& t : tabelas) {
             const qint64 antes = linhas(original, t).size();
             EXPECT_TRUE(linhaLog[0].contains(QString("%1 %2 de ").arg(t).arg(mantidas[t]))) << t.toStdString();
-            if (mantidas[t] < antes)
+            if (mantidas[t] < antes) {
                 EXPECT_TRUE(aviso.contains(QString("\n%1: %2 de ").arg(t).arg(mantidas[t])))
                     << t.toStdString() << "\n" << aviso.toStdString();
+            }
         }
-        if (dano.semNada)
+        if (dano.semNada) {
             EXPECT_TRUE(aviso.contains(QString("\n%1: 0 de ? registos").arg(dano.semNada))) << aviso.toStdString();
+        }
         EXPECT_EQ(bytes(copia), estragado);
         if (lateral)
             continue;
@@ -395,8 +398,9 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
             const bool faltaCabecalho = a.cabecalho && !d.cabecalho;
             const bool faltamLinhas = !(a.linhas - d.linhas).isEmpty();
             EXPECT_TRUE(faltaCabecalho || faltamLinhas) << l.toStdString();
-            if (resto.contains("falta Cabeçalho"))
+            if (resto.contains("falta Cabeçalho")) {
                 EXPECT_TRUE(faltaCabecalho) << l.toStdString();
+            }
         }
         for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
             const Doc d = depois.value(it.key());
