@@ -260,6 +260,12 @@ public:
             q.bindValue(i++, c == m_t.alias ? QVariant(l.id) : l.valores[c]);
         m_t.lidas.insert(l.id);
         if (!q.exec()) {
+            // A new file that cannot be written ends the salvage; a row it
+            // refuses (a value its checks reject) is a row lost.
+            const Erro e = erroFromSql(q.lastError());
+            if (e.numero() == ErrNo::DiscoCheio || e.numero() == ErrNo::ErroIO || e.numero() == ErrNo::SemMemoria
+                || e.numero() == ErrNo::PermissaoNegada)
+                throw e;
             QVariantMap v;
             for (qsizetype c = 0; c < l.valores.size(); ++c)
                 v.insert(m_t.colunas[c], c == m_t.alias ? QVariant(l.id) : l.valores[c]);
