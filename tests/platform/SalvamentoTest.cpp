@@ -21,20 +21,7 @@ protected:
         return f.readAll();
     }
     static void enche() { encheLoja(2000, 5000, 1000); }
-    // Every row of a table by its row id, all fields as text.
-    static QMap<qint64, QString> linhas(const QString& path, const QString& tabela)
-    {
-        QMap<qint64, QString> out;
-        const Ligacao l(path, QString());
-        QSqlQuery q = l.executa("select rowid, * from " + tabela);
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 1; i < q.record().count(); ++i)
-                campos << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-            out.insert(q.value(0).toLongLong(), campos.join('|'));
-        }
-        return out;
-    }
+    static QMap<qint64, QString> linhas(const QString& path, const QString& tabela) { return linhasPorId(path, tabela); }
     // Each kept row as it was; the number of rows kept.
     static qsizetype iguais(const QMap<qint64, QString>& antes, const QMap<qint64, QString>& depois)
     {

@@ -28,15 +28,7 @@ struct ReparacaoArranqueTest : ::testing::Test {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    QStringList registoErros() const
-    {
-        QStringList out;
-        const Ligacao l(file("DBErros.db"), QString());
-        QSqlQuery q = l.executa("select ErrNum || ' ' || ErrDesc from ErrorLog order by rowid");
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList registoErros() const { return linhasRegistoErros(loja()); }
     static const QString& textoDano()
     {
         static const QString t = "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.";

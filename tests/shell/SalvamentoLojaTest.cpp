@@ -28,21 +28,7 @@ using Linhas = QMap<qint64, QString>;
 // The tables of the documents, and the file each lives in.
 const QStringList Principais{"movcli", "movpro", "envelopes", "envlinkit", "molduras", "moldlin"};
 
-Linhas linhas(const QString& ficheiro, const QString& tabela)
-{
-    Linhas out;
-    const Ligacao l(ficheiro, QString());
-    QSqlQuery q = l.consulta();
-    if (!q.exec("select rowid, * from " + tabela))
-        return out;
-    while (q.next()) {
-        QStringList campos;
-        for (int i = 1; i < q.record().count(); ++i)
-            campos << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-        out.insert(q.value(0).toLongLong(), campos.join('|'));
-    }
-    return out;
-}
+Linhas linhas(const QString& ficheiro, const QString& tabela) { return linhasPorId(ficheiro, tabela); }
 
 QByteArray bytes(const QString& path)
 {
@@ -210,15 +196,7 @@ protected:
         }
     }
 
-    QStringList registoErros() const
-    {
-        QStringList out;
-        const Ligacao l(file("DBErros.db"), QString());
-        QSqlQuery q = l.executa("select ErrNum || ' ' || ErrDesc from ErrorLog order by rowid");
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList registoErros() const { return linhasRegistoErros(tmp.dir()); }
 
     // The documents of the shop as they stand in the main file `f`:
     // type and number → whether the header is there, and its lines' row ids.

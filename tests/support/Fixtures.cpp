@@ -3,6 +3,7 @@
 #include "platform/Ligacao.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QDir>
 #include <QFile>
 #include <atomic>
@@ -65,6 +66,32 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
         f.write(QByteArray(tamanho, '\0'));
     }
     return linhas;
+}
+
+QMap<qint64, QString> linhasPorId(const QString& ficheiro, const QString& tabela)
+{
+    QMap<qint64, QString> out;
+    const Ligacao l(ficheiro, QString());
+    QSqlQuery q = l.consulta();
+    if (!q.exec("select rowid, * from " + tabela))
+        return out;
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 1; i < q.record().count(); ++i)
+            campos << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+        out.insert(q.value(0).toLongLong(), campos.join('|'));
+    }
+    return out;
+}
+
+QStringList linhasRegistoErros(const QString& pasta)
+{
+    QStringList out;
+    const Ligacao l(QDir(pasta).filePath("DBErros.db"), QString());
+    QSqlQuery q = l.executa("select ErrNum || ' ' || ErrDesc from ErrorLog order by rowid");
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void encheLoja(int clientes, int movimentos, int historico)
