@@ -69,7 +69,8 @@ public:
         QSqlQuery q = db().exec(QStringLiteral("select %1, l.%2, min(%3) from %4 l where not exists (select 1 from %5 h "
                                                "where %6h.%7 = l.%2) group by %1, l.%2")
                                     .arg(d.tipoFixo.isEmpty() ? QStringLiteral("l.") + tipoLin : tipoLin, d.numeroLin,
-                                         d.dataLin.isEmpty() ? QStringLiteral("null") : QStringLiteral("l.") + d.dataLin, d.linhas, d.cabecalho, mesmoTipo, d.numeroCab));
+                                         d.dataLin.isEmpty() ? QStringLiteral("null") : QStringLiteral("l.") + d.dataLin,
+                                         d.linhas, d.cabecalho, mesmoTipo, d.numeroCab));
         while (db().next(q)) {
             if (!doTipo(q.value(0).toString()))
                 continue;
