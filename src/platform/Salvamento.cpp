@@ -406,9 +406,18 @@ QString Resultado::texto() const
 QStringList Resultado::linhasPerdas() const
 {
     QStringList out;
-    for (const Contagem& c : tabelas)
-        if (!c.exacta || c.recuperadas < c.antes)
+    // Tables of which nothing at all was read go on one line.
+    QStringList nada;
+    for (const Contagem& c : tabelas) {
+        if (c.antes < 0 && c.recuperadas == 0)
+            nada << c.tabela;
+        else if (!c.exacta || c.recuperadas < c.antes)
             out << c.tabela + QStringLiteral(": ") + deQuantas(c) + QStringLiteral(" registos");
+    }
+    if (nada.size() == 1)
+        out << nada[0] + QStringLiteral(": 0 de ? registos");
+    else if (nada.size() > 1)
+        out << QStringLiteral("0 de ? registos em: ") + nada.join(QStringLiteral(", "));
     if (semTabela > 0)
         out << QStringLiteral("%1 registos de tabela desconhecida não recuperados").arg(semTabela);
     return out;

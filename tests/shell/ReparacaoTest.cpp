@@ -208,6 +208,31 @@ TEST_F(ReparacaoTest, AnOverwrittenHeaderIsRepairedWithTheRowsKeptAndTheFileKept
     EXPECT_TRUE(QRegularExpression("^Reparação Base Dados (\\d+)/\\1$").match(observa).hasMatch()) << observa.toStdString();
 }
 
+TEST_F(ReparacaoTest, AFileOfWhichNoPageReadsIsReplacedAndTheNoticeSaysSo)
+{
+    addUser("01");
+    const qint64 tamanho = QFileInfo(main()).size();
+    {
+        QFile f(main());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(tamanho, 'x'));
+    }
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    ASSERT_EQ(rec.msgs.size(), 1);
+    const QString aviso = rec.msgs[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"
+                                 "catálogo ilegível: tabelas refeitas pelas declarações do programa\n"
+                                 "0 de ? registos em: "))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("utilizadores")) << aviso.toStdString();
+    QFile f(bak());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(tamanho, 'x'));
+    // the program's tables are there again, empty
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 0);
+}
+
 TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
 {
     encheLoja(10, 10, 600);
