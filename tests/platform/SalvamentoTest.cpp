@@ -196,3 +196,45 @@ TEST_F(SalvamentoTest, WithTheWholeCatalogueLostTheRowsGoToTheTablesTheyFit)
     EXPECT_EQ(linhas(principal, "movpro"), movpro);
     EXPECT_TRUE(r.texto().startsWith("catálogo ilegível")) << r.texto().toStdString();
 }
+
+TEST_F(SalvamentoTest, LongRowsReadWholeOrNotAtAllWhateverThePageSize)
+{
+    // Rows longer than a page run on into pages of their own; the file's
+    // header (its page size among it) is overwritten and the file cut short.
+    for (const int pagina : {1024, 8192}) {
+        SCOPED_TRACE(pagina);
+        const QString origem = file(QString("notas%1.db").arg(pagina));
+        const QString destino = file(QString("salvo%1.db").arg(pagina));
+        QMap<qint64, QString> antes;
+        {
+            const Ligacao l(origem, QString());
+            l.executa(QString("PRAGMA page_size = %1").arg(pagina));
+            l.executa("create table notas (id integer primary key, texto text)");
+            for (int i = 1; i <= 80; ++i) {
+                const QString texto = QString(3000 + 97 * i, QChar('a' + i % 26));
+                l.executa("insert into notas (id, texto) values (?, ?)", {i, texto});
+                antes.insert(i, texto);
+            }
+        }
+        {
+            QFile f(origem);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, 'x'));
+            f.resize(f.size() * 7 / 10 + 13);
+        }
+        const Salvamento::Resultado r = Salvamento::salva(origem, destino);
+        const Ligacao l(destino, QString());
+        QSqlQuery q = l.executa("select id, texto from notas");
+        int kept = 0;
+        while (q.next()) {
+            ++kept;
+            EXPECT_EQ(q.value(1).toString(), antes.value(q.value(0).toLongLong())) << q.value(0).toLongLong();
+        }
+        EXPECT_GT(kept, 20);
+        EXPECT_LT(kept, 80);
+        const Salvamento::Contagem* c = contagem(r, "notas");
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->recuperadas, kept);
+        EXPECT_FALSE(c->exacta);
+    }
+}
