@@ -485,8 +485,14 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         if (interna(o.nome))
             continue;
         QSqlQuery q = para.consulta();
-        if (!q.exec(o.sql))
-            continue;
+        if (!q.exec(o.sql)) {
+            // A statement that does not read whole: the program's own
+            // declaration, when the table is one of its own.
+            const Schema::Tabela* d = Schema::tabela(o.nome);
+            if (!d || d->ficheiro != ficheiro || d->temporaria)
+                continue;
+            para.executa(Schema::createSql(*d, QStringLiteral("main")));
+        }
         Tabela t;
         t.nome = o.nome;
         t.raiz = o.raiz;
@@ -511,12 +517,16 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
     // Indexes before the rows: a unique index keeps out a row that a damaged
     // page repeats. One the engine here cannot build is left out; the program
     // builds its own when it opens the file.
-    for (const Objecto& o : objectos) {
-        if (o.tipo != QLatin1String("table") && !interna(o.nome) && !o.sql.isEmpty()) {
-            QSqlQuery q = para.consulta();
-            q.exec(o.sql);
+    const auto cria = [&](bool indices) {
+        for (const Objecto& o : objectos) {
+            if ((o.tipo == QLatin1String("index")) == indices && o.tipo != QLatin1String("table") && !interna(o.nome)
+                && !o.sql.isEmpty()) {
+                QSqlQuery q = para.consulta();
+                q.exec(o.sql);
+            }
         }
-    }
+    };
+    cria(true);
 
     for (Tabela& t : tabelas) {
         colunas(para, t);
@@ -548,6 +558,8 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         }
     }
     vestigios(f, para, objectos, vistas, tabelas);
+    // Views and triggers once the rows are in: no trigger runs on a row salvaged.
+    cria(false);
 
     for (Tabela& t : tabelas) {
         Contagem c;
