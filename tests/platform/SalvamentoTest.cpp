@@ -238,3 +238,38 @@ TEST_F(SalvamentoTest, LongRowsReadWholeOrNotAtAllWhateverThePageSize)
         EXPECT_FALSE(c->exacta);
     }
 }
+
+TEST_F(SalvamentoTest, PagesCutOffFromTheirTableGoBackToTheTableTheirRowsFit)
+{
+    // The inner pages of the movement lines are lost: their pages of rows
+    // hang from nothing, and only that table's fields fit them.
+    enche();
+    const QString principal = db().path(DbFile::Principal);
+    const auto movpro = linhas(principal, "movpro");
+    const auto clientes = linhas(principal, "clientes");
+    QList<qint64> interiores;
+    {
+        QSqlQuery q = db().exec("select pageno from dbstat where name = 'movpro' and pagetype = 'internal'");
+        while (q.next())
+            interiores << q.value(0).toLongLong();
+    }
+    Db::closeMain();
+    ASSERT_FALSE(interiores.isEmpty());
+    {
+        QFile f(principal);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 p : interiores) {
+            f.seek((p - 1) * 4096);
+            f.write(QByteArray(4096, '\0'));
+        }
+    }
+    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+    EXPECT_EQ(linhas(principal, "movpro"), movpro);
+    EXPECT_EQ(linhas(principal, "clientes"), clientes);
+    EXPECT_EQ(r.semTabela, 0);
+    ASSERT_TRUE(contagem(r, "movpro"));
+    EXPECT_EQ(contagem(r, "movpro")->recuperadas, 5000);
+    // an index read whole counts them all
+    EXPECT_EQ(contagem(r, "movpro")->antes, 5000);
+    EXPECT_TRUE(contagem(r, "movpro")->exacta);
+}
