@@ -174,22 +174,8 @@ TEST_F(SalvamentoTest, WithTheWholeCatalogueLostTheRowsGoToTheTablesTheyFit)
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");
     const auto movpro = linhas(principal, "movpro");
-    QList<qint64> catalogo;
-    {
-        QSqlQuery q = db().exec("select pageno from dbstat where name = 'sqlite_schema'");
-        while (q.next())
-            catalogo << q.value(0).toLongLong();
-    }
     Db::closeMain();
-    ASSERT_GT(catalogo.size(), 1);
-    {
-        QFile f(principal);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        for (qint64 p : catalogo) {
-            f.seek((p - 1) * 4096);
-            f.write(QByteArray(4096, '\0'));
-        }
-    }
+    ASSERT_GT(zeraPaginas(principal, "name = 'sqlite_schema'"), 1);
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
     EXPECT_FALSE(r.esquemaLido);
     EXPECT_EQ(linhas(principal, "clientes"), clientes);
@@ -247,22 +233,8 @@ TEST_F(SalvamentoTest, PagesCutOffFromTheirTableGoBackToTheTableTheirRowsFit)
     const QString principal = db().path(DbFile::Principal);
     const auto movpro = linhas(principal, "movpro");
     const auto clientes = linhas(principal, "clientes");
-    QList<qint64> interiores;
-    {
-        QSqlQuery q = db().exec("select pageno from dbstat where name = 'movpro' and pagetype = 'internal'");
-        while (q.next())
-            interiores << q.value(0).toLongLong();
-    }
     Db::closeMain();
-    ASSERT_FALSE(interiores.isEmpty());
-    {
-        QFile f(principal);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        for (qint64 p : interiores) {
-            f.seek((p - 1) * 4096);
-            f.write(QByteArray(4096, '\0'));
-        }
-    }
+    ASSERT_GT(zeraPaginas(principal, "name = 'movpro' and pagetype = 'internal'"), 0);
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
     EXPECT_EQ(linhas(principal, "movpro"), movpro);
     EXPECT_EQ(linhas(principal, "clientes"), clientes);

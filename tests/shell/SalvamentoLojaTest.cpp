@@ -84,26 +84,6 @@ struct Dano {
     const char* semNada = nullptr;
 };
 
-// Zeroes every page of a table's rows, as a disk that lost them; its indexes
-// still tell of them.
-void zeraTabela(const QString& ficheiro, const QString& tabela)
-{
-    QList<qint64> paginas;
-    {
-        const Ligacao l(ficheiro, QString());
-        QSqlQuery q = l.executa("select pageno from dbstat where name = ?", {tabela});
-        while (q.next())
-            paginas << q.value(0).toLongLong();
-    }
-    ASSERT_FALSE(paginas.isEmpty());
-    QFile f(ficheiro);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    for (qint64 p : paginas) {
-        f.seek((p - 1) * 4096);
-        f.write(QByteArray(4096, '\0'));
-    }
-}
-
 void trunca(const QString& ficheiro, double fracao)
 {
     QFile f(ficheiro);
@@ -258,13 +238,15 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
              zeraPaginasDoMeio(f, "envelopes", 2);
          }},
         {"side file truncated", "Whistpmc.db", [](const QString& f) { trunca(f, 0.6); }},
-        {"every page of the frame lines lost", "wkora7.db", [](const QString& f) { zeraTabela(f, "moldlin"); },
+        // Their indexes still tell the lines were there.
+        {"every page of the frame lines lost", "wkora7.db",
+         [](const QString& f) { ASSERT_GT(zeraPaginas(f, "name = 'moldlin'"), 0); },
          "moldlin"},
         {"every page of the frame lines and of their indexes lost", "wkora7.db",
          [](const QString& f) {
-             zeraTabela(f, "moldlin");
-             for (const char* i : {"moldlin_N", "moldlin_R", "moldlin_P"})
-                 zeraTabela(f, i);
+             ASSERT_GT(zeraPaginas(f, "name = 'moldlin' or name in (select name from sqlite_master where "
+                                      "tbl_name = 'moldlin')"),
+                       0);
          },
          nullptr, "moldlin"},
     };
@@ -305,6 +287,10 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
             EXPECT_TRUE(rec.msgs[0].texto.contains("o ficheiro original ficou no seu lugar"));
             EXPECT_EQ(bytes(danificado), estragado);
             EXPECT_FALSE(QFile::exists(copia));
+            // the tool reads none of that table's rows either
+            const Linhas antes = linhas(original, dano.recusa);
+            for (auto it = ferramenta.value(dano.recusa).cbegin(); it != ferramenta.value(dano.recusa).cend(); ++it)
+                EXPECT_NE(antes.value(it.key()), it.value()) << it.key();
             EXPECT_FALSE(log.filter(QString(" %1 (").arg(dano.recusa)).filter("nada recuperado de ").isEmpty())
                 << log.join('\n').toStdString();
             continue;

@@ -68,6 +68,28 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
     return linhas;
 }
 
+int zeraPaginas(const QString& ficheiro, const QString& condicao)
+{
+    QList<qint64> paginas;
+    qint64 tamanho = 0;
+    {
+        const Ligacao l(ficheiro, QString());
+        QSqlQuery t = l.executa("PRAGMA page_size");
+        t.next();
+        tamanho = t.value(0).toLongLong();
+        QSqlQuery q = l.executa("select pageno from dbstat where " + condicao);
+        while (q.next())
+            paginas << q.value(0).toLongLong();
+    }
+    QFile f(ficheiro);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 p : paginas) {
+        f.seek((p - 1) * tamanho);
+        f.write(QByteArray(tamanho, '\0'));
+    }
+    return int(paginas.size());
+}
+
 QMap<qint64, QString> linhasPorId(const QString& ficheiro, const QString& tabela)
 {
     QMap<qint64, QString> out;

@@ -34,6 +34,10 @@ private:
 // in the closed database file `ficheiro`, as a power cut can leave them; the
 // number of rows those pages held (the rows lost).
 qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int quantas);
+// Zeroes the pages of the database file `ficheiro` (closed) that the engine's
+// page statistics select by `condicao` ("name = 'movpro' and pagetype =
+// 'internal'"), as a disk that lost them; how many.
+int zeraPaginas(const QString& ficheiro, const QString& condicao);
 
 // Fills the open database with `clientes` customers, `movimentos` stock
 // lines and `historico` rows of cost history, in one transaction.
