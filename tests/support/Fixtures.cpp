@@ -37,6 +37,18 @@ void TempDb::danificaTabela(const QString& tabela)
     Db::openMain(m_dir.path());
 }
 
+namespace {
+void escreveZeros(const QString& ficheiro, const QList<qint64>& paginas, qint64 tamanho)
+{
+    QFile f(ficheiro);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 p : paginas) {
+        f.seek((p - 1) * tamanho);
+        f.write(QByteArray(tamanho, '\0'));
+    }
+}
+}
+
 qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int quantas)
 {
     QList<qint64> paginas;
@@ -59,12 +71,7 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
             linhas += folhas[i].second;
         }
     }
-    QFile f(ficheiro);
-    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
-    for (qint64 p : paginas) {
-        f.seek((p - 1) * tamanho);
-        f.write(QByteArray(tamanho, '\0'));
-    }
+    escreveZeros(ficheiro, paginas, tamanho);
     return linhas;
 }
 
@@ -81,12 +88,7 @@ int zeraPaginas(const QString& ficheiro, const QString& condicao)
         while (q.next())
             paginas << q.value(0).toLongLong();
     }
-    QFile f(ficheiro);
-    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
-    for (qint64 p : paginas) {
-        f.seek((p - 1) * tamanho);
-        f.write(QByteArray(tamanho, '\0'));
-    }
+    escreveZeros(ficheiro, paginas, tamanho);
     return int(paginas.size());
 }
 
