@@ -184,7 +184,8 @@ bool Ficheiro::carga(quint32 pg, int p, bool indice, QByteArray* out, qint64* id
         c += 4;
     qint64 tamanho = 0;
     int k = varint(c, fim, &tamanho);
-    if (!k || tamanho < 0 || tamanho > (qint64(1) << 31))
+    // No payload is longer than the file's pages hold.
+    if (!k || tamanho < 0 || tamanho > qint64(m_paginas) * m_util)
         return false;
     c += k;
     if (!indice) {

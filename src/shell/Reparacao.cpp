@@ -107,11 +107,12 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
     }
     Db::openMain(pasta);
     regista();
-    // The documents the salvage of the main file left incomplete.
+    // The documents the salvage of the main file left incomplete. The files
+    // are repaired whatever happens here: a failure is reported on its own.
     for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros)) {
         if (x.f != DbFile::Principal || !x.r.comPerdas())
             continue;
-        feito.incompletos = documentosIncompletos(x.r);
+        tenta([&] { feito.incompletos = documentosIncompletos(x.r); });
         for (const DocumentoIncompleto& d : std::as_const(feito.incompletos))
             RegistaErro(ErrNo::ProblemaBaseDados, textoIncompleto(d));
     }
