@@ -1,10 +1,12 @@
 // Several stations posting on one working folder at once, each a process of
 // its own (the test support's station program): N = 1, 2, 4 and 8 stations,
-// each posting 1,000 five-line stock entries on the same few products. For
-// each N: postings per second over all stations, how long a posting waited
-// for its turn and write lock (median, 99th percentile, maximum), and the
-// postings refused (there must be none, over all rounds). The single
-// station's rate is the ceiling: the ratio shows what sharing one folder costs.
+// each posting five-line stock entries on the same few products as fast as it
+// can for 10 s. For each N: postings per second over all stations, how long a
+// posting waited for its turn and write lock (median, 99th percentile,
+// maximum), the postings refused (there must be none, over all rounds), and
+// each station's share of the postings stored (the turn goes round: the
+// largest share within 1.5 times the smallest). The single station's rate is
+// the ceiling: the ratio shows what sharing one folder costs.
 //   bench_estacoes [rounds] [motor]
 // "motor" runs the same without the stations' queue (the engine's own 5 s
 // wait alone), for comparison.
@@ -23,7 +25,8 @@
 #include <vector>
 
 namespace {
-constexpr int Lancamentos = 1000;
+constexpr int Lancamentos = 1000000;  // more than any station stores in its time
+constexpr int Milissegundos = 10000;
 constexpr int Linhas = 5;
 constexpr int Produtos = 20;
 
@@ -32,6 +35,7 @@ struct Ronda {
     double mediana = 0, p99 = 0, maximo = 0;  // ms
     int recusados = 0;
     int guardados = 0;
+    std::vector<int> porEstacao;  // postings each station stored
 };
 
 double quantil(const std::vector<qint64>& v, double q)
@@ -64,7 +68,8 @@ Ronda corre(int estacoes, bool semFila)
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(LUMORA_ESTACAO),
                  {pasta.path(), QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
-                  QString::number(Produtos), QString::number(e), QString::number(semFila ? 5000 : 30000)});
+                  QString::number(Produtos), QString::number(e), QString::number(semFila ? 5000 : 30000),
+                  QString::number(Milissegundos)});
         p->waitForStarted(-1);
         ps.push_back(std::move(p));
     }
@@ -87,10 +92,12 @@ Ronda corre(int estacoes, bool semFila)
         if (partes.size() < 4 || partes.at(0) != "feito") {
             std::fprintf(stderr, "estação sem resultado (%d): %s %s\n", p->exitCode(), saida.left(80).constData(),
                          p->readAllStandardError().constData());
-            r.recusados += Lancamentos;
+            r.recusados += 1;
+            r.porEstacao.push_back(0);
             continue;
         }
         r.guardados += partes.at(1).toInt();
+        r.porEstacao.push_back(partes.at(1).toInt());
         r.recusados += partes.at(2).toInt();
         for (qsizetype i = 4; i < partes.size(); ++i)
             esperas.push_back(partes.at(i).toLongLong());
@@ -118,9 +125,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < rondas; ++k)
         for (size_t i = 0; i < ns.size(); ++i)
             porN[i].push_back(corre(ns[i], semFila));
-    std::printf("%d five-line stock postings a station on %d shared products, one transaction each "
-                "(median of %d rounds)%s\n",
-                Lancamentos, Produtos, rondas, semFila ? ", the engine's wait alone" : "");
+    std::printf("each station posting five-line stock entries on %d shared products for %d s, one transaction "
+                "each (median of %d rounds)%s\n",
+                Produtos, Milissegundos / 1000, rondas, semFila ? ", the engine's wait alone" : "");
     std::printf("  %8s %12s %12s %12s %12s %9s %14s\n", "stations", "postings/s", "wait median", "wait p99",
                 "wait max", "refused", "rate / 1 st.");
     double teto = 0;
@@ -135,6 +142,17 @@ int main(int argc, char** argv)
             teto = r.porSegundo;
         std::printf("  %8d %12.0f %9.2f ms %9.2f ms %9.2f ms %9d %14.2f\n", ns[i], r.porSegundo, r.mediana, r.p99,
                     r.maximo, recusados, r.porSegundo / teto);
+    }
+    std::printf("each station's share of the postings stored (median round), and the largest over the smallest\n");
+    for (size_t i = 0; i < ns.size(); ++i) {
+        const Ronda& r = porN[i][porN[i].size() / 2];
+        std::printf("  %8d ", ns[i]);
+        for (int g : r.porEstacao)
+            std::printf(" %5.1f%%", r.guardados > 0 ? 100.0 * g / r.guardados : 0.0);
+        const auto [menor, maior] = std::minmax_element(r.porEstacao.begin(), r.porEstacao.end());
+        if (menor != r.porEstacao.end())
+            std::printf("   x%.2f", *menor > 0 ? double(*maior) / *menor : 0.0);
+        std::printf("\n");
     }
     return 0;
 }

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     for (int so = 0; so < 2; ++so)
         lista[so] = Medida::mediana(5, [&] {
             linhas[so] = 0;
-            StockZero::CarregaStocks(so == 1, [&](const StockZero::LinhaStock&, int) { ++linhas[so]; });
+            StockZero::CarregaStocks(so == 1, [&](const StockZero::LinhaStock&) { ++linhas[so]; });
         });
     std::unique_ptr<WUtilSTK> w(WUtilSTK::abre());
     w->Todos->setChecked(true);

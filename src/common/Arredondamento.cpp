@@ -13,9 +13,9 @@ int64_t pow10(int n)
         p *= 10;
     return p;
 }
+}
 
-// Number of significant decimals of a value (0..4), trailing zeros dropped.
-int casasDecimais(Currency v)
+int CasasDecimais(Currency v)
 {
     int64_t f = v.raw() % S;
     if (f < 0)
@@ -29,6 +29,10 @@ int casasDecimais(Currency v)
     }
     return n;
 }
+
+int CasasAMostrar(Currency valor, int minimo) { return qMax(minimo, CasasDecimais(valor)); }
+
+namespace {
 
 Currency corte(Currency v, int d) { return v.truncated(d); }
 
@@ -47,7 +51,7 @@ Currency deInteiro(int64_t w) { return Currency::fromInt(w); }
 
 Currency modoUm(Currency v, int d)
 {
-    if (d == 0 || casasDecimais(v) == 0)
+    if (d == 0 || CasasDecimais(v) == 0)
         return ArredondaInteiro(v, 0);
     return v.roundedHalfAway(d);
 }
@@ -86,7 +90,7 @@ Currency ArredondaModo(Currency valor, int decimais, int modo)
     if (modo == 0)
         return valor;
     int d = decimais < 0 ? 0 : decimais;
-    d = qMin(d, casasDecimais(valor));
+    d = qMin(d, CasasDecimais(valor));
     if (modo < 0)
         modo = 1;
     if (modo >= 13)

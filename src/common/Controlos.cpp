@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -11,7 +12,33 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai)
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(nome);
     b->setAutoDefault(false);
+    teclasSeguintes(b);
     return b;
+}
+
+QList<QKeySequence> teclasAcesso(const QString& texto)
+{
+    QList<QKeySequence> teclas;
+    for (qsizetype i = texto.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < texto.size();
+         i = texto.indexOf(QLatin1Char('&'), i + 2)) {
+        if (texto.at(i + 1) == QLatin1Char('&'))
+            continue;
+        if (const QKeySequence k = QKeySequence::mnemonic(texto.mid(i)); !k.isEmpty())
+            teclas << k;
+    }
+    return teclas;
+}
+
+void teclasSeguintes(QAbstractButton* b)
+{
+    const QList<QKeySequence> teclas = teclasAcesso(b->text());
+    for (qsizetype i = 1; i < teclas.size(); ++i) {
+        auto* atalho = new QShortcut(teclas[i], b->window(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(atalho, &QShortcut::activated, b, [b] {
+            if (b->isVisible() && b->isEnabled())
+                b->click();
+        });
+    }
 }
 
 QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)

@@ -1,15 +1,24 @@
 #pragma once
 // Small pieces the windows are built from, the same in every window.
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
+class QAbstractButton;
 class QGroupBox;
 class QPushButton;
 class QTableView;
 class QWidget;
 
 // A button named `nome` with `texto` (its access key marked with "&"); Enter
-// presses it only when it has the focus, never as the window's default.
+// presses it only when it has the focus, never as the window's default. A
+// caption that marks two keys ("&Imprimir ( &4 )") is pressed by both.
 QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai);
+// Every access key a caption marks (Alt with the letter after each single "&").
+QList<QKeySequence> teclasAcesso(const QString& texto);
+// The keys of `b`'s caption after its first one press it too, while the focus
+// is in the window it belongs to now and it is shown and enabled.
+void teclasSeguintes(QAbstractButton* b);
 // `conteudo` inside a frame captioned `titulo`.
 QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai);
 // A read-only grid of whole rows, one selected at a time.

@@ -11,6 +11,7 @@ EHora::EHora(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("EHora"));
     setMinimumHeight(AlturaMinimaControlo);
+    soUmaLinha(this);
     saiAntesDosBotoes(this);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The entry box of a time of day: leaving it completes what was typed (9 →
 // 09:00, 1230 → 12:30) through CompletaHora, or shows "Hora Inválida!",
-// empties the box and keeps the focus in it.
+// empties the box and keeps the focus in it. A control character becomes a
+// blank, as in any one-line box.
 #include <QLineEdit>
 
 class EHora : public QLineEdit {

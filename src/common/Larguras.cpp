@@ -1,6 +1,9 @@
 #include "common/Larguras.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -46,7 +49,7 @@ void ajustaColunas(QTableView* grelha, const QStringList& amostras)
     grelha->setMinimumWidth(std::max(grelha->minimumWidth(), total));
 }
 
-void cabecalhosInteiros(QAbstractItemView* grelha)
+void cabecalhosInteiros(QAbstractItemView* grelha, const QStringList& amostras)
 {
     QHeaderView* h = nullptr;
     if (auto* t = qobject_cast<QTableView*>(grelha))
@@ -56,7 +59,7 @@ void cabecalhosInteiros(QAbstractItemView* grelha)
     if (!h)
         return;
     for (int c = 0; c < h->count(); ++c) {
-        const int largura = larguraColuna(grelha, c);
+        const int largura = larguraColuna(grelha, c, amostras.value(c));
         if (!h->isSectionHidden(c) && h->sectionSize(c) < largura)
             h->resizeSection(c, largura);
     }
@@ -68,4 +71,41 @@ int larguraTitulo(const QWidget* janela)
     negrito.setBold(true);
     return QFontMetrics(negrito).horizontalAdvance(janela->windowTitle())
            + 3 * janela->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, janela);
+}
+
+namespace {
+// Lays the caption's width into the window's layout as it is first shown,
+// once the constructor has built the layout.
+class TituloInteiro : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Polish)
+            return false;
+        auto* janela = static_cast<QWidget*>(o);
+        QLayout* l = janela->layout();
+        const QMargins m = l ? l->contentsMargins() : QMargins();
+        const int largura = larguraTitulo(janela) - m.left() - m.right();
+        auto* caixa = qobject_cast<QBoxLayout*>(l);
+        if (caixa && (caixa->direction() == QBoxLayout::TopToBottom || caixa->direction() == QBoxLayout::BottomToTop)) {
+            caixa->addStrut(largura);
+        } else if (auto* g = qobject_cast<QGridLayout*>(l)) {
+            g->addItem(new QSpacerItem(largura, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), g->rowCount(), 0, 1,
+                       std::max(1, g->columnCount()));
+        } else if (l) {
+            l->addItem(new QSpacerItem(largura, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+        } else {
+            janela->setMinimumWidth(std::max(janela->minimumWidth(), larguraTitulo(janela)));
+        }
+        o->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
+}
+
+void tituloInteiro(QWidget* janela)
+{
+    janela->installEventFilter(new TituloInteiro(janela));
 }

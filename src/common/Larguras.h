@@ -18,8 +18,14 @@ int twips(int t, const QFontMetrics& fm);
 int larguraColuna(const QAbstractItemView* grelha, int coluna, const QString& amostra = {});
 
 // Widens each column of `grelha` (a table or a tree) that is narrower than
-// its header's text.
-void cabecalhosInteiros(QAbstractItemView* grelha);
+// its header's text, or than its sample in `amostras` (a column's widest
+// value, e.g. the 15 digits of a product code).
+void cabecalhosInteiros(QAbstractItemView* grelha, const QStringList& amostras = {});
+
+// The sample of a product code's column: its 15 places.
+inline QString amostraProduto() { return QString(15, QLatin1Char('0')); }
+// The sample of a name's column: a name as most are written, 20 capitals.
+inline QString amostraNome() { return QString(20, QLatin1Char('N')); }
 
 // Gives each column of `grelha` the width of its header and of its sample
 // (a column without one, its header's), and keeps the grid wide enough to
@@ -30,3 +36,8 @@ class QWidget;
 // The width the window's caption needs on its frame: in bold, as the frame
 // shows it, beside the frame's own icon and buttons.
 int larguraTitulo(const QWidget* janela);
+
+// Keeps `janela` (a window laid out by its layout) at least as wide as its
+// caption needs on the frame, from the moment it is first shown: the caption
+// a workshop dialog is given is often wider than its buttons.
+void tituloInteiro(QWidget* janela);

@@ -16,6 +16,9 @@ public:
     QPushButton* Command4;
     QLabel* Label1;
     int retorno = 0;
+    // Widens the buttons to their texts and the window to its buttons and
+    // caption, once they are set.
+    void ajusta();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -2,6 +2,16 @@
 
 #include "common/Arredondamento.h"
 
+namespace {
+// A line's gross as column 6 shows it: the quantity x the price of column 3
+// (the one the totals and the stored document count), to 2 places the way
+// the totals are rounded, so the column adds up to "Total Iliquido".
+Currency iliquidoDaLinha(Currency precoMostrado, double quantidade)
+{
+    return Arredonda(precoMostrado * quantidade, 2);
+}
+}
+
 void adicionaLinha(EstadoVenda& v, const QString& tipo)
 {
     LinhaVenda l;
@@ -11,7 +21,7 @@ void adicionaLinha(EstadoVenda& v, const QString& tipo)
     l.PVenda = Arredonda(v.PVenda, 2);
     l.PCusto = v.PCusto;
     l.Desconto = v.Desconto;
-    l.Iliquido = tipo == QLatin1String("P") ? Arredonda(v.PVenda * v.Quantidade, 2) : Arredonda(v.PVenda, 2);
+    l.Iliquido = tipo == QLatin1String("P") ? iliquidoDaLinha(l.PVenda, v.Quantidade) : l.PVenda;
     l.OR = tipo;
     if (tipo == QLatin1String("E"))
         l.Num = v.NEnvelope;
@@ -32,7 +42,7 @@ void adicionaLinhasEnvelope(EstadoVenda& v)
         l.PVenda = Arredonda(g.Punit, 2);
         l.PCusto = g.PCusto;
         l.Desconto = g.desc;
-        l.Iliquido = Arredonda(g.Punit * g.Quant, 2);
+        l.Iliquido = iliquidoDaLinha(l.PVenda, g.Quant);
         l.OR = QStringLiteral("G");
         l.U1 = v.Util1;
         l.U2 = v.Util2;

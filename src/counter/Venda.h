@@ -90,11 +90,11 @@ struct EstadoVenda {
 inline constexpr double FactorEscudos = 200.482;
 
 // Adds the pending line of kind "P", "E" or "M" from the registers: column 3
-// the price rounded to 2, column 6 the quantity x the price as handed,
-// rounded to 2 ("P"), or the price alone ("E", "M").
+// the price rounded to 2, column 6 the quantity x that price, rounded to 2
+// ("P"), or that price alone ("E", "M"): the figures the totals count.
 void adicionaLinha(EstadoVenda& v, const QString& tipo);
 // One "G" line for each row of ListView2, in its order, with the users of the
-// envelope line just added.
+// envelope line just added; its columns 3 and 6 as for a "P" line.
 void adicionaLinhasEnvelope(EstadoVenda& v);
 
 // The totals from columns 2, 3 and 5 of every line (column 6 is not read):

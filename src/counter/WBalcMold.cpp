@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 WBalcMold::WBalcMold(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v(venda)
@@ -48,6 +49,10 @@ WBalcMold::WBalcMold(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v
     });
     DBGrid1->setModel(DMolduras);
     cabecalhosInteiros(DBGrid1);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (DBGrid1->hasFocus())
+            numeroDaLista();
+    });
     DBGrid1->installEventFilter(this);
     Label1 = new QLabel(QStringLiteral("&Molduras a Processar"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -114,6 +119,13 @@ qint64 WBalcMold::actual() const
     return DMolduras->valor(i.row(), 0).toLongLong();
 }
 
+void WBalcMold::numeroDaLista()
+{
+    // the order chosen in the list is the one "&Continuar" takes: its number shows it
+    if (const qint64 n = actual())
+        Numero->setValor(Currency::fromInt(n));
+}
+
 bool WBalcMold::eventFilter(QObject* o, QEvent* e)
 {
     if (o == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
@@ -121,6 +133,8 @@ bool WBalcMold::eventFilter(QObject* o, QEvent* e)
         QPalette p = DBGrid1->palette();
         p.setColor(QPalette::Text, e->type() == QEvent::FocusIn ? QColor(0, 0, 192) : QColor(Qt::black));
         DBGrid1->setPalette(p);
+        if (e->type() == QEvent::FocusIn)
+            numeroDaLista();
     }
     return QDialog::eventFilter(o, e);
 }

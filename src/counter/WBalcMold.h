@@ -45,6 +45,8 @@ private:
     void mostra(const ConsultaMolduras& c);
     // The number of the list's current order; 0 without one.
     qint64 actual() const;
+    // While the clerk is in the list, `Numero` shows the number of its current order.
+    void numeroDaLista();
 
     EstadoVenda& m_v;
 };

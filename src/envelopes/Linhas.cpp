@@ -20,6 +20,9 @@ QString TextoNumeroEnvelope(const QString& numero)
 
 qint64 AdicionaLinha(const NovaLinha& l)
 {
+    // a line without a date escapes every listing bounded by dates
+    if (!l.data.isValid())
+        throw Erro(ErrNo::ValorObrigatorio, QStringLiteral("Linha de envelope sem data: ") + l.numero);
     Db& d = db();
     const QString numero = TextoNumeroEnvelope(l.numero);
     Transaction t(d);

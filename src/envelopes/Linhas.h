@@ -34,7 +34,7 @@ struct NovaLinha {
 // Adds the line in one transaction: the row, a kit's components (each kit
 // row's quantity times the line's) and the kit line's cost as the plain sum
 // of the components' costs, a general product's output from `envarma`. A kit
-// with no components is a failure. Gives the new row's record. Throws Erro.
+// with no components is a failure, and so is a line without a valid date. Gives the new row's record. Throws Erro.
 qint64 AdicionaLinha(const NovaLinha& l);
 
 // Deletes the row `record` in one transaction: a kit line's components (this

@@ -57,7 +57,8 @@ bool ImpTalaoEnv(const QString& numero)
         ImpTexto(d, y, 0, l.descpro);
         LetraDocumento(10, false);
         ImpTexto(d, y, 60, TextoSimples(l.quant));
-        ImpTexto(d, y, 70, FormataValor(l.punit));
+        // the price with every place its line value counts
+        ImpTexto(d, y, 70, FormataValor(l.punit, CasasAMostrar(l.punit)));
         const Currency valor = l.punit * l.quant;
         ImpTexto(d, y, 105, FormataValor(valor));
         total += valor;

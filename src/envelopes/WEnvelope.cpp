@@ -1,7 +1,9 @@
 #include "envelopes/WEnvelope.h"
 
 #include "common/Alert.h"
+#include "common/Arredondamento.h"
 #include "common/Codigos.h"
+#include "common/Larguras.h"
 #include "common/EDatas.h"
 #include "common/Historico.h"
 #include "common/Janelas.h"
@@ -128,6 +130,8 @@ void WEnvelope::constroi()
     RProd = botao(this, "RProd", QStringLiteral("Reiniciar &Produtos"));
     Data = new EDatas(this);
     Data->setObjectName(QStringLiteral("Data"));
+    // today each time the window opens: the date every new line is stored with
+    Data->setDataSys(true);
     setTag(Data, QStringLiteral("1"));
     PProduto = new QLineEdit(this);
     PProduto->setObjectName(QStringLiteral("PProduto"));
@@ -165,6 +169,7 @@ void WEnvelope::constroi()
     ListView1->setRootIsDecorated(false);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LinhaInteira(ListView1);
+    cabecalhosInteiros(ListView1, {amostraProduto(), amostraNome()});
     ListView1->setColumnHidden(5, true);
     Fechar = botao(this, "Fechar", QStringLiteral("Cancelar ( &5 )"));
     Eliminar = botao(this, "Eliminar", QStringLiteral("E&liminar"));
@@ -298,7 +303,7 @@ void WEnvelope::MostraLinhasEnv()
     tenta([&] { l = LeLinhas(numero()); });
     for (const LinhaEnvelope& x : l.linhas) {
         auto* i = new QTreeWidgetItem(ListView1, {x.produto, x.descricao, QString::number(x.quant, 'f', 1),
-                                                   QString::number(x.punit.toDouble(), 'f', 2), x.obs,
+                                                   x.punit.toString(CasasAMostrar(x.punit)), x.obs,
                                                    QString::number(x.record), QString()});
         i->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         i->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
@@ -308,6 +313,12 @@ void WEnvelope::MostraLinhasEnv()
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
     Data->setEnabled(l.linhas.isEmpty());
     Total->setValor(l.total);
+}
+
+void WEnvelope::mostraPreco(Currency preco)
+{
+    PUnit->setDecimais(CasasAMostrar(preco));
+    PUnit->setValor(preco);
 }
 
 void WEnvelope::verificaProduto()
@@ -328,7 +339,7 @@ void WEnvelope::verificaProduto()
         if (!p)
             return recusa(QStringLiteral("Produto Inexistente !"));
         DProduto->setText(p->nome);
-        PUnit->setValor(p->pvenda);
+        mostraPreco(p->pvenda);
         m_custo = p->custo;
         return;
     }
@@ -342,7 +353,7 @@ void WEnvelope::verificaProduto()
     if (k.estado == KitLinha::Inexistente)
         return recusa(QStringLiteral("Kit Inexistente"));
     DProduto->setText(k.descricao);
-    PUnit->setValor(k.preco);
+    mostraPreco(k.preco);
 }
 
 void WEnvelope::escolheProduto()
@@ -405,6 +416,13 @@ void WEnvelope::lancar()
         Quantidade->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // a line without a date escapes every listing bounded by dates
+    if (!Data->data().isValid()) {
+        MsgBox(QStringLiteral("Data Inválida !"));
+        if (Data->isEnabled())
+            Data->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     NovaLinha l;
     l.numero = NumEnvelope->text();
     l.data = Data->data();
@@ -421,7 +439,7 @@ void WEnvelope::lancar()
         return;
     Geral->setText(QStringLiteral("0"));
     Quantidade->setValor(Currency());
-    PUnit->setValor(Currency());
+    mostraPreco(Currency());
     PProduto->clear();
     DProduto->clear();
     MostraLinhasEnv();

@@ -84,6 +84,9 @@ private:
     void escolheProduto();
     void escolheKit();
     void pergunta();
+    // The unit price of the line being entered, with every place the lines and
+    // the total count (0.123 is not shown as 0.12).
+    void mostraPreco(Currency preco);
     // The focus in `campo` once a picker has closed.
     void depoisDaEscolha(QWidget* campo);
 

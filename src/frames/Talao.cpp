@@ -87,6 +87,7 @@ void ImprimeTalao(const Talao& t)
         firma = Firma::linha(1).trimmed();
     } catch (const Erro&) {
     }
+    const CopiasImpressao umTrabalho;
     for (int copia = 0; copia < 3; ++copia)
         imprimeUm(t, firma);
 }

@@ -171,7 +171,7 @@ QWidget* JanelaCabecalhos::constroiComposicao()
         colunas += {QStringLiteral("Quant"), QStringLiteral("P.M.C."), QStringLiteral("P.Venda")};
     ListView2->setHeaderLabels(colunas);
     LinhaInteira(ListView2);
-    cabecalhosInteiros(ListView2);
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome()});
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -182,7 +182,7 @@ QWidget* JanelaCabecalhos::constroiComposicao()
                           : FormataCampo(Currency::fromDb(v), 1, 2, QStringLiteral("."), QStringLiteral(",")).trimmed();
     });
     DBGrid1->setModel(m_produtos);
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())

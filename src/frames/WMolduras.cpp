@@ -136,7 +136,7 @@ void WMolduras::constroi()
                                 QStringLiteral("ID"), QStringLiteral("Quant"), QStringLiteral("PCusto"),
                                 QStringLiteral("PVenda"), QStringLiteral("TCalc")});
     LinhaInteira(ListView1);
-    cabecalhosInteiros(ListView1);
+    cabecalhosInteiros(ListView1, {amostraProduto(), amostraNome()});
 
     Eliminar = botao(QStringLiteral("Eliminar"), QStringLiteral("Eliminar Linha ( &2 )"), this);
     MenuExiste = botao(QStringLiteral("MenuExiste"), QStringLiteral("Opções Locais ( &1 )"), this);

@@ -187,12 +187,13 @@ void JanelaTabela::constroi()
     m_modelo = new ModeloLinhas(&m_dados.linhas(), d.colunas, this);
     grelha->setModel(m_modelo);
     grelha->setMinimumSize(440, 220);
-    // the code and the description whole in capitals, every other column its heading
+    // the code and the description whole in capitals, every other column its
+    // heading and at least two capitals (a module or an effect code: "CL", "D+")
     QStringList amostras;
     for (const ColunaGrelha& c : d.colunas) {
         const int n = c.campo.compare(d.campoCodigo, Qt::CaseInsensitive) == 0      ? d.larguraCodigo
                       : c.campo.compare(d.campoDescricao, Qt::CaseInsensitive) == 0 ? d.larguraDescricao
-                                                                                     : 0;
+                                                                                     : 2;
         amostras << QString(n, QLatin1Char('N'));
     }
     ajustaColunas(grelha, amostras);

@@ -27,7 +27,8 @@ QString stockEm(const char* alias)
 }
 }
 
-void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&, int percentagem)>& linha)
+void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&)>& linha,
+                   const std::function<void(int percentagem)>& progresso)
 {
     const qint64 total = db().scalar(QStringLiteral("select count(*) from produto")).toLongLong();
     if (total == 0)
@@ -37,18 +38,22 @@ void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&,
                             .arg(stockEm("e1"), stockEm("e2"), Sql::ordemAlfabetica(QStringLiteral("p.nome")));
     QSqlQuery q = db().exec(sql, {Armazem1, Armazem1, Armazem2, Armazem2});
     qint64 lidos = 0;
+    int dito = 0;
     while (db().next(q)) {
         ++lidos;
         const LinhaStock l{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
         if (!soNegativos || l.exi1 < 0 || l.exi2 < 0)
-            linha(l, int(qMin<qint64>(100, lidos * 100 / total)));
+            linha(l);
+        const int percentagem = int(qMin<qint64>(100, lidos * 100 / total));
+        if (progresso && percentagem != dito)
+            progresso(dito = percentagem);
     }
 }
 
 QList<LinhaStock> CarregaStocks(bool soNegativos)
 {
     QList<LinhaStock> out;
-    CarregaStocks(soNegativos, [&](const LinhaStock& l, int) { out.append(l); });
+    CarregaStocks(soNegativos, [&](const LinhaStock& l) { out.append(l); });
     return out;
 }
 

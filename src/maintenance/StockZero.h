@@ -20,9 +20,11 @@ struct LinhaStock {
 // of StockProduto), by one grouped query; `soNegativos`: only those with a
 // stock below 0 in either.
 QList<LinhaStock> CarregaStocks(bool soNegativos);
-// The same rows one at a time, each with the share of the products read so
-// far (0 to 100); a failure part way (Erro) leaves the rows already given.
-void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&, int percentagem)>& linha);
+// The same rows one at a time; `progresso` hears the share of the products
+// read so far (0 to 100) each time it grows, those left out by `soNegativos`
+// counted too. A failure part way (Erro) leaves the rows already given.
+void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&)>& linha,
+                   const std::function<void(int percentagem)>& progresso = {});
 
 // A stock as plain text: "." decimal point, no grouping, up to 15
 // significant digits, no trailing zeros ("-1.5", "0", "0.75").

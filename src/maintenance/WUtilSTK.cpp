@@ -169,16 +169,18 @@ void WUtilSTK::carregar()
     Bar1->setValue(0);
     Ampulheta ampulheta;
     tenta([&] {
-        CarregaStocks(M0->isChecked(), [&](const LinhaStock& l, int percentagem) {
-            auto* i = new QTreeWidgetItem(
-                ListView1, {l.codigo, l.nome, TextoStock(l.exi1), TextoStock(l.exi2)});
-            i->setData(ColExi1, PapelStock, l.exi1);
-            i->setData(ColExi2, PapelStock, l.exi2);
-            if (percentagem != Bar1->value()) {
+        CarregaStocks(
+            M0->isChecked(),
+            [&](const LinhaStock& l) {
+                auto* i = new QTreeWidgetItem(ListView1, {l.codigo, l.nome, TextoStock(l.exi1), TextoStock(l.exi2)});
+                i->setData(ColExi1, PapelStock, l.exi1);
+                i->setData(ColExi2, PapelStock, l.exi2);
+            },
+            // every product read moves the bar, those not listed too
+            [&](int percentagem) {
                 Bar1->setValue(percentagem);
                 Bar1->repaint();
-            }
-        });
+            });
     });
     Bar1->setValue(0);
 }

@@ -147,10 +147,16 @@ frmReducaoMov::frmReducaoMov(QWidget* parent) : SubJanela(parent)
     connect(cmdReduzir, &QPushButton::clicked, this, [this] { reduzir(); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { fecha(); });
 
+    // A new shop has none of the six types yet: one notice names every one
+    // missing and where they are made, instead of a box for each.
+    QStringList emFalta;
     for (int i = 0; i < NumLinhas; ++i) {
         linhas[i].caixa->setText(TipoInicial(static_cast<Linha>(i)));
-        valida(i);
+        valida(i, &emFalta);
     }
+    if (!emFalta.isEmpty())
+        MsgBox(QStringLiteral("Tipos de Movimento Inexistentes: %1! Crie-os na Tabela de Tipos  Movimento.")
+                   .arg(emFalta.join(QStringLiteral(", "))));
 }
 
 bool frmReducaoMov::eventFilter(QObject* o, QEvent* e)
@@ -171,7 +177,7 @@ bool frmReducaoMov::eventFilter(QObject* o, QEvent* e)
     return SubJanela::eventFilter(o, e);
 }
 
-bool frmReducaoMov::valida(int i)
+bool frmReducaoMov::valida(int i, QStringList* emFalta)
 {
     LinhaTipo& l = linhas[i];
     const QString texto = l.caixa->text().trimmed().toUpper();
@@ -185,6 +191,10 @@ bool frmReducaoMov::valida(int i)
         return false;
     if (!v.tipo) {
         l.caixa->clear();
+        if (emFalta && !v.critica) {
+            *emFalta << texto;
+            return true;
+        }
         MsgBox(v.recusa, {}, v.critica ? Icone::Erro : Icone::Nenhum);
         if (v.critica)
             l.caixa->setFocus();

@@ -5,6 +5,7 @@
 #include "common/SubJanela.h"
 #include "maintenance/Reducao.h"
 
+#include <QStringList>
 #include <array>
 
 class EDatas;
@@ -40,7 +41,9 @@ public:
     // The checks and the run of "&Reduzir". True when a run was committed.
     bool reduzir();
     // A row's box checked as it is left. True when the focus may move on.
-    bool valida(int i);
+    // A type missing from the table is added to `emFalta` when given, else
+    // told at once.
+    bool valida(int i, QStringList* emFalta = nullptr);
     void pesquisa(int i);
 
 protected:

@@ -48,6 +48,7 @@ void ImprimeDocFor(qint64 record)
     const QString dataTexto = FormataData(campo(doc, "Data"));
     const Currency total = doc ? Currency::fromDb(doc->value(QStringLiteral("TotalDoc"))) : Currency();
     sessao().TipoPapel = 2;
+    const CopiasImpressao umTrabalho;
     for (int copia = 0; copia < 2; ++copia) {
         InicioImpressao(P, false);
         if (!DocumentoActivo(P))

@@ -79,17 +79,31 @@ void WMovPro::constroiEntrada()
     Total = numero(QStringLiteral("Total"), 15, 2, true, p);
     Lancar = botao(QStringLiteral("Lancar"), QStringLiteral("Lancar o &Documento"), p);
 
+    // One reading order, the order Enter walks: row by row from the product
+    // to the total, and within a row from left to right, so the clerk sees
+    // where each value goes (the coefficients come after P.M.C., the VAT code
+    // after the new sale price).
     auto* g = new QGridLayout;
     int linha = 0;
-    auto fila = [&](const QString& legenda, const QList<QWidget*>& ws, int coluna = 0) {
-        g->addWidget(new QLabel(legenda, p), linha, coluna);
+    auto caixaDe = [](const QList<QWidget*>& ws) {
         auto* h = new QHBoxLayout;
         for (QWidget* w : ws)
             h->addWidget(w);
         h->addStretch();
-        g->addLayout(h, linha, coluna + 1);
-        if (coluna == 0)
-            ++linha;
+        return h;
+    };
+    auto fila = [&](const QString& legenda, const QList<QWidget*>& ws) {
+        g->addWidget(new QLabel(legenda, p), linha, 0);
+        g->addLayout(caixaDe(ws), linha, 1, 1, 3);
+        ++linha;
+    };
+    auto par = [&](const QString& legenda1, const QList<QWidget*>& ws1, const QString& legenda2,
+                   const QList<QWidget*>& ws2) {
+        g->addWidget(new QLabel(legenda1, p), linha, 0);
+        g->addLayout(caixaDe(ws1), linha, 1);
+        g->addWidget(new QLabel(legenda2, p), linha, 2);
+        g->addLayout(caixaDe(ws2), linha, 3);
+        ++linha;
     };
     auto legenda = [p](const char* t) { return new QLabel(QString::fromUtf8(t), p); };
     fila(QStringLiteral("Produto :"), {Produto, botaoPesquisa(QStringLiteral("P_P"), p), ProdutoD});
@@ -103,22 +117,13 @@ void WMovPro::constroiEntrada()
     fila(QStringLiteral("Preço de Tabela :"), {PTabela});
     fila(QStringLiteral("Desconto :"), {DescT, legenda("%"), DescV});
     fila(QStringLiteral("P.M.C. :"), {PMC});
+    par(QStringLiteral("1 (desconto) % :"), {evalCOEFCompras1}, QStringLiteral("2 (transporte) %:"), {evalCOEFCompras2});
+    par(QStringLiteral("3 (iva) % :"), {evalCOEFCompras3}, QStringLiteral("4 (margem.) % :"), {evalCOEFCompras4});
+    par(QStringLiteral("PV 1:"), {PV1}, QStringLiteral("Novo PV 1:"), {PV1Novo, chkActPrecos});
     fila(QStringLiteral("Iva :"), {Ivac, botaoPesquisa(QStringLiteral("P_I"), p), Ivat, legenda("%"), Ivav, IvaD});
     fila(QStringLiteral("Observações :"), {Obs});
     fila(QStringLiteral("Total :"), {Total, Lancar});
-    // the coefficients and the sale price beside the figures
-    linha = 7;
-    fila(QStringLiteral("1 (desconto) % :"), {evalCOEFCompras1}, 2);
-    ++linha;
-    fila(QStringLiteral("2 (transporte) %:"), {evalCOEFCompras2}, 2);
-    ++linha;
-    fila(QStringLiteral("3 (iva) % :"), {evalCOEFCompras3}, 2);
-    ++linha;
-    fila(QStringLiteral("4 (margem.) % :"), {evalCOEFCompras4}, 2);
-    ++linha;
-    fila(QStringLiteral("PV 1:"), {PV1}, 2);
-    ++linha;
-    fila(QStringLiteral("Novo PV 1:"), {PV1Novo, chkActPrecos}, 2);
+    g->setColumnStretch(3, 1);
     for (QLineEdit* c : {Produto, Tipo, Fornecedor, Numero, NumFact, ArmazemC, Ivac})
         c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (c == Produto ? 19 : 14));
     Obs->setMinimumWidth(Obs->fontMetrics().horizontalAdvance(QLatin1Char('X')) * 40);

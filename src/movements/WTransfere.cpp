@@ -94,6 +94,8 @@ WTransfere::WTransfere(QWidget* parent) : QDialog(parent)
     botoes->addWidget(Transferir);
     botoes->addWidget(Cancelar);
     v->addLayout(botoes);
+    // fixed before the desktop first shows the window, which then keeps it whole
+    v->setSizeConstraint(QLayout::SetFixedSize);
 
     const QList<QWidget*> ordem{Data, Quantidade, ArmazemO, ArmazemD, Transferir};
     for (int i = 1; i < ordem.size(); ++i)

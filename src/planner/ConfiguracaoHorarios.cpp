@@ -3,6 +3,7 @@
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/Escrita.h"
 #include "platform/Sql.h"
 
 #include <QStringList>
@@ -31,10 +32,15 @@ void grava(Db& db, const ConfiguraContadores& c)
         const char* grupo = usaSlides(t) ? "Slides" : "Filmes";
         for (int turno = 1; turno <= 2; ++turno)
             for (int dia = 1; dia <= 7; ++dia) {
-                campos << Sql::nome(campoHora(grupo, "Inicio", turno, dia)) << Sql::nome(campoHora(grupo, "Fim", turno, dia));
-                // an empty hour is an empty text, never a missing value
-                valores << QVariant(c.Inicio(t, turno, dia).isNull() ? QStringLiteral("") : c.Inicio(t, turno, dia))
-                        << QVariant(c.Fim(t, turno, dia).isNull() ? QStringLiteral("") : c.Fim(t, turno, dia));
+                const QString inicio = campoHora(grupo, "Inicio", turno, dia), fim = campoHora(grupo, "Fim", turno, dia);
+                campos << Sql::nome(inicio) << Sql::nome(fim);
+                // an empty hour is an empty text, never a missing value; a
+                // control character is the blank its box shows
+                const QVariantMap horas = Escrita::textos(
+                    QStringLiteral("ConfiguraContadores"),
+                    {{inicio, c.Inicio(t, turno, dia).isNull() ? QStringLiteral("") : c.Inicio(t, turno, dia)},
+                     {fim, c.Fim(t, turno, dia).isNull() ? QStringLiteral("") : c.Fim(t, turno, dia)}});
+                valores << horas.value(inicio) << horas.value(fim);
             }
     }
     const std::pair<const char*, int> numeros[] = {

@@ -206,6 +206,16 @@ void frmConfiguraContadores::CarregaConfiguracao()
 
 void frmConfiguraContadores::actualiza()
 {
+    // Each hour as leaving its box checks it: a box the clerk never left (a
+    // text dropped on it) is checked here.
+    for (const Horas* h : {&txtFilmesInicio1, &txtFilmesFim1, &txtFilmesInicio2, &txtFilmesFim2, &txtSlidesInicio1,
+                           &txtSlidesFim1, &txtSlidesInicio2, &txtSlidesFim2})
+        for (EHora* e : *h)
+            if (!e->completa()) {
+                SSTab1->setCurrentIndex(SSTab1->indexOf(e->parentWidget()->parentWidget()));
+                e->setFocus();
+                return;
+            }
     // a number the planner could not read back is refused where it was typed
     for (Valor* v : {evalFilmesNumUnidades, evalRepeticoesNumUnidades, evalFilmesTempo, evalFilmesTolerancia,
                      evalSlidesNumUnidades, evalSlidesTempo, evalSlidesTolerancia})

@@ -3,6 +3,7 @@
 #include "planner/Desenho.h"
 #include "common/Ampulheta.h"
 #include "common/Codigos.h"
+#include "common/Controlos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/Valor.h"
@@ -115,9 +116,7 @@ frmContador::frmContador(QWidget* parent) : QDialog(parent), m_planeador(std::ma
     cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
     cmdLimpar->setAutoDefault(false);
     lugar(cmdLimpar, 0, 5760, 3255, 375);
-    cmdFechar = new QPushButton(QStringLiteral("&Fechar (&5)"), this);
-    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
-    cmdFechar->setAutoDefault(false);
+    cmdFechar = botao(QStringLiteral("cmdFechar"), QStringLiteral("&Fechar (&5)"), this);
     lugar(cmdFechar, 4800, 5760, 2175, 375);
     connect(cmdLimpar, &QPushButton::clicked, this, &frmContador::limpa);
     connect(cmdFechar, &QPushButton::clicked, this, [this] { done(Accepted); });
@@ -135,8 +134,13 @@ frmContador::frmContador(QWidget* parent) : QDialog(parent), m_planeador(std::ma
     CentraForm(this);
     bool aberto = true;
     try {
-        if (!ConfiguraContadores::le(Db::main()).existe)
-            throw semRegistoActual();
+        // a new shop's planner has no shifts yet: the clerk is told where to set them
+        if (!ConfiguraContadores::le(Db::main()).existe) {
+            MsgBox(QStringLiteral("Não existem Horários configurados! Preencha os turnos em Utilitários, "
+                               "Configuração de Horarios."),
+                   {}, Icone::Erro);
+            aberto = false;
+        }
     } catch (const Erro& e) {
         MostraErro(e);
         aberto = false;

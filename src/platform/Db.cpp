@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 std::unique_ptr<Db> g_main;
@@ -46,6 +49,12 @@ QVariant bindable(const QVariant& v)
     return v;
 }
 }
+
+// Ends the engine's wait's hourglass when a step of the connection returns.
+struct FimEspera {
+    Db& d;
+    ~FimEspera() { d.fimEspera(); }
+};
 
 Erro erroFromSql(const QSqlError& e)
 {
@@ -118,10 +127,6 @@ void Db::abre()
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         c.setDatabaseName(path(DbFile::Principal));
-        // The engine's own wait is the last guard behind the stations' queue:
-        // with the turn taken its lock is free but for a write outside a
-        // transaction or a read finishing while the posting commits.
-        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!c.open()) {
             const Erro e = erroFromSql(c.lastError());
             c = QSqlDatabase();
@@ -130,6 +135,10 @@ void Db::abre()
         }
         TextoSqlite::instala(c);
     }
+    // The engine's own wait is the guard behind the stations' queue: with the
+    // turn taken the write lock is free, but a commit still waits for the
+    // stations reading at that moment, and a read for a commit under way.
+    instalaEspera();
     try {
         // Reading the catalogue fails at once on a file that is not a database.
         exec(QStringLiteral("select count(*) from sqlite_master"));
@@ -243,8 +252,50 @@ void Db::guarda(const QSqlQuery& q)
     m_preparadas.insert(sql, q);
 }
 
+void Db::instalaEspera()
+{
+    const QVariant h = handle().driver() ? handle().driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3* bd = *static_cast<sqlite3* const*>(h.constData()))
+            sqlite3_busy_handler(bd, &Db::esperaMotor, this);
+}
+
+int Db::esperaMotor(void* p, int vezes)
+{
+    using namespace std::chrono;
+    auto* d = static_cast<Db*>(p);
+    const auto agora = steady_clock::now();
+    if (vezes == 0)
+        d->m_inicioEspera = agora;
+    const auto passou = duration_cast<milliseconds>(agora - d->m_inicioEspera).count();
+    const qint64 espera = FilaEscrita::espera();
+    if (passou >= espera)
+        return 0;
+    // The common wait (a commit finishing) is over in a few milliseconds:
+    // the hourglass only for a longer one.
+    if (!d->m_ampulheta && passou >= 200) {
+        d->m_ampulheta = true;
+        FilaEscrita::avisa(true);
+    }
+    // Short sleeps at first, then every 20 ms: a reader gets in between two
+    // commits of stations posting without pause.
+    constexpr int passos[] = {1, 1, 2, 2, 5, 5, 10, 10, 15, 15};
+    const qint64 ms = vezes < int(std::size(passos)) ? passos[vezes] : 20;
+    std::this_thread::sleep_for(milliseconds(std::min(ms, espera - passou)));
+    return 1;
+}
+
+void Db::fimEspera() noexcept
+{
+    if (!m_ampulheta)
+        return;
+    m_ampulheta = false;
+    FilaEscrita::avisa(false);
+}
+
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
+    const FimEspera fim{*this};
     QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
@@ -262,6 +313,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 
 void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
+    const FimEspera fim{*this};
     QSqlQuery q = prepara(sql);
     for (const QVariantList& coluna : colunas) {
         QVariantList valores;
@@ -282,6 +334,7 @@ void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 
 bool Db::next(QSqlQuery& q)
 {
+    const FimEspera fim{*this};
     if (q.next())
         return true;
     if (q.lastError().type() == QSqlError::NoError) {
@@ -354,14 +407,11 @@ void Db::begin(bool soTemporarias)
         ++m_depth;
         return;
     }
+    const FimEspera fim{*this};
     m_vez = FilaEscrita::toma(m_dir);
     try {
         // Without the queue (a file system without locks) the engine's wait
-        // is all there is: as patient as the queue's.
-        if (!m_vez->naFila() && !m_esperaLonga) {
-            exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(FilaEscrita::espera()));
-            m_esperaLonga = true;
-        }
+        // is all there is: it is as patient as the queue's.
         exec(QStringLiteral("BEGIN"));
     } catch (...) {
         m_vez.reset();
@@ -423,8 +473,16 @@ void Db::tomaExclusivo()
     // holding the file's exclusive lock. The write changes nothing (the
     // file's space kept as it is). No wait: another station reading or
     // writing at this moment refuses the hold at once.
-    const QVariant espera = scalar(QStringLiteral("PRAGMA busy_timeout"));
+    // A wait set by hand (a test's) is given back as it was; 0 is the
+    // program's own wait.
+    const int espera = scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
     QSqlQuery q(handle());
+    auto repoe = [&] {
+        if (espera > 0)
+            q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera));
+        else
+            instalaEspera();
+    };
     try {
         exec(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
         exec(QStringLiteral("PRAGMA busy_timeout = 0"));
@@ -433,11 +491,11 @@ void Db::tomaExclusivo()
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
         q.exec(QStringLiteral("ROLLBACK"));
-        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera.toInt()));
+        repoe();
         largaTrinco();
         throw;
     }
-    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera.toInt()));
+    repoe();
     m_exclusivo = true;
 }
 

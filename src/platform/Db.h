@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QHash>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -88,6 +89,15 @@ private:
     // Keeps a statement that has done its work for the next run of the same text.
     void guarda(const QSqlQuery& q);
     void esqueceTodas() noexcept { m_preparadas.clear(); }
+    // The engine's own wait for a lock another station holds (a read open
+    // while this one commits, a commit while this one reads): as long as the
+    // wait for the turn, with the same hourglass after a moment. A shorter
+    // one refused a station whose turn had come, and a plain read behind it.
+    static int esperaMotor(void* db, int vezes);
+    void instalaEspera();
+    // Puts the hourglass of the engine's wait away, when it shows.
+    void fimEspera() noexcept;
+    friend struct FimEspera;
 
     QString m_dir;
     QString m_name;
@@ -98,7 +108,8 @@ private:
     std::optional<Erro> m_perdida;
     // The station's turn in the folder's queue, held by the outermost transaction.
     std::unique_ptr<FilaEscrita::Vez> m_vez;
-    bool m_esperaLonga = false;
+    std::chrono::steady_clock::time_point m_inicioEspera;
+    bool m_ampulheta = false;
     bool m_exclusivo = false;
     std::function<bool(const QString&)> m_failHook;
     // Statements already compiled, by their text, each one not in use: a

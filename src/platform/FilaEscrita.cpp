@@ -25,9 +25,15 @@ std::atomic<int> g_espera{30000};
 std::mutex g_avisoMutex;
 std::function<void(bool)> g_aviso;
 
-// The two bytes of the lock file that are locked: the gate and the turn.
-constexpr off_t Porta = 0;
+// The lock file: the next ticket is kept in its first eight bytes. Locked
+// bytes: the turn, the ticket office (held while a ticket is taken) and one
+// byte a ticket in a ring (a ring as long as no shop has stations).
 constexpr off_t VezByte = 1;
+constexpr off_t Guiche = 2;
+constexpr off_t Bilhetes = 1024;
+constexpr qint64 Anel = 256;
+
+off_t byteDe(qint64 bilhete) { return Bilhetes + off_t(bilhete % Anel); }
 
 // Locks of the system are held by the process: two connections of one
 // process share the turn, and the engine's wait decides between them.
@@ -71,7 +77,8 @@ struct Vez::Fila {
     bool possuida = false;  // the process holds the turn
     int detentores = 0;     // connections of the process inside a transaction on it
     int esperando = 0;      // connections waiting for it
-    bool aPedir = false;    // a waiting thread is in the system's queue
+    bool aPedir = false;    // a waiting thread is in the stations' queue
+    qint64 bilhete = -1;    // the process's ticket, its byte locked; -1 without one
     QString causa;          // why the system refused to lock the file
     bool registada = false; // and whether the error log says so already
 
@@ -99,24 +106,80 @@ struct Vez::Fila {
             std::fprintf(stderr, "lumora: %s (%s)\n", qPrintable(texto), qPrintable(falha));
     }
 
-    // Runs in a thread of its own: waits in the system's queue for the gate
-    // (unless already held), then for the turn. A wait given up meanwhile
-    // gives the turn back at once.
-    static void pede(std::shared_ptr<Fila> f, bool temPorta)
+    // Takes the next ticket and locks its byte, at the ticket office. An
+    // error of the system; 0 with `bilhete` set when the ticket was taken.
+    // Its byte is free but when stations by the hundred wait: then the
+    // station waits on the turn's byte alone, without a place in the line.
+    int tiraBilhete()
     {
-        int erro = temPorta ? 0 : bloqueia(f->fd, Porta, true);
-        if (erro == 0) {
-            erro = bloqueia(f->fd, VezByte, true);
-            liberta(f->fd, Porta);
+        const int erro = bloqueia(fd, Guiche, true);
+        if (erro != 0)
+            return erro;
+        qint64 proximo = 0;
+        if (::pread(fd, &proximo, sizeof proximo, 0) != ssize_t(sizeof proximo) || proximo < 0)
+            proximo = 0;
+        const qint64 seguinte = proximo + 1;
+        if (::pwrite(fd, &seguinte, sizeof seguinte, 0) == ssize_t(sizeof seguinte)
+            && bloqueia(fd, byteDe(proximo), false) == 0)
+            bilhete = proximo;
+        liberta(fd, Guiche);
+        return 0;
+    }
+
+    // The station before this one in the line, gone: its turn ended, or it
+    // gave up, or it ended. Without waiting: true when it is gone, false when
+    // it is still there; an error of the system in `erro`.
+    bool anteriorSaiu(bool esperar, int& erro)
+    {
+        erro = 0;
+        if (bilhete <= 0)
+            return true;
+        const off_t anterior = byteDe(bilhete - 1);
+        const int e = bloqueia(fd, anterior, esperar);
+        if (e == 0) {
+            liberta(fd, anterior);
+            return true;
         }
+        if (!ocupado(e))
+            erro = e;
+        return false;
+    }
+
+    // The turn's byte and the ticket's given back: the next in line goes.
+    void largaVez()
+    {
+        liberta(fd, VezByte);
+        largaBilhete();
+    }
+    void largaBilhete()
+    {
+        if (bilhete >= 0)
+            liberta(fd, byteDe(bilhete));
+        bilhete = -1;
+    }
+
+    // Runs in a thread of its own: waits in the line (taking a ticket unless
+    // it has one), then for the turn's byte. A wait given up meanwhile gives
+    // the turn back at once.
+    static void pede(std::shared_ptr<Fila> f)
+    {
+        int erro = 0;
+        if (f->bilhete < 0)
+            erro = f->tiraBilhete();
+        if (erro == 0)
+            f->anteriorSaiu(true, erro);
+        if (erro == 0)
+            erro = bloqueia(f->fd, VezByte, true);
         std::lock_guard<std::mutex> l(f->m);
         f->aPedir = false;
-        if (erro != 0)
+        if (erro != 0) {
+            f->largaBilhete();
             f->desiste(erro);
-        else if (f->esperando > 0)
+        } else if (f->esperando > 0) {
             f->possuida = true;
-        else
-            liberta(f->fd, VezByte);
+        } else {
+            f->largaVez();
+        }
         f->cv.notify_all();
     }
 
@@ -125,7 +188,7 @@ struct Vez::Fila {
         std::lock_guard<std::mutex> l(m);
         if (--detentores == 0) {
             possuida = false;
-            liberta(fd, VezByte);
+            largaVez();
         }
     }
 };
@@ -147,6 +210,7 @@ std::shared_ptr<Vez::Fila> filaDe(const QString& pasta)
     }
     return f;
 }
+}
 
 void avisa(bool aEsperar)
 {
@@ -157,7 +221,6 @@ void avisa(bool aEsperar)
     }
     if (a)
         a(aEsperar);
-}
 }
 
 int espera() { return g_espera; }
@@ -190,27 +253,24 @@ std::unique_ptr<Vez> toma(const QString& pasta)
         return semFila();
     }
     if (!f->possuida && !f->aPedir) {
-        // Free at once: no thread, no wait.
-        const int porta = bloqueia(f->fd, Porta, false);
-        if (porta == 0) {
-            const int vez = bloqueia(f->fd, VezByte, false);
-            if (vez == 0) {
+        // Free at once (no one in line, the turn free): no thread, no wait.
+        int erro = f->tiraBilhete();
+        if (erro == 0 && f->anteriorSaiu(false, erro)) {
+            erro = bloqueia(f->fd, VezByte, false);
+            if (erro == 0)
                 f->possuida = true;
-            } else if (!ocupado(vez)) {
-                f->desiste(vez);
-            }
-            if (vez == 0 || !ocupado(vez))
-                liberta(f->fd, Porta);
-        } else if (!ocupado(porta)) {
-            f->desiste(porta);
+            else if (ocupado(erro))
+                erro = 0;
         }
-        if (f->semBloqueio) {
+        if (erro != 0) {
+            f->largaBilhete();
+            f->desiste(erro);
             l.unlock();
             return semFila();
         }
         if (!f->possuida) {
             f->aPedir = true;
-            std::thread(&Vez::Fila::pede, f, porta == 0).detach();
+            std::thread(&Vez::Fila::pede, f).detach();
         }
     }
     if (f->possuida) {
@@ -227,7 +287,7 @@ std::unique_ptr<Vez> toma(const QString& pasta)
         // process meanwhile: then this one asks again.
         if (!f->aPedir) {
             f->aPedir = true;
-            std::thread(&Vez::Fila::pede, f, false).detach();
+            std::thread(&Vez::Fila::pede, f).detach();
         }
         if (f->cv.wait_until(l, limite) == std::cv_status::timeout)
             break;

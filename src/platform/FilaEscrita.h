@@ -3,15 +3,19 @@
 // own wait polls (it sleeps up to 100 ms between tries), so a station that
 // posts without pause keeps taking the lock back while the others sleep, and
 // one of them ends refused. Here a station that wants to write first takes
-// its turn on a small lock file beside the database (wkora7.lck): the system
-// wakes the waiting stations as the turn frees, and only then does the
-// station ask the engine for its lock, which is free by then. The turn is
-// held from the start of the outermost transaction to its commit or rollback.
+// its turn on a small lock file beside the database (wkora7.lck), and only
+// then asks the engine for its lock, which is free by then. The turn is held
+// from the start of the outermost transaction to its commit or rollback.
 //
-// The turn is taken in two steps, a gate and the turn itself: a station holds
-// the gate while it waits for the turn, so at most one station waits on the
-// turn and gets it as it frees; the one that has just committed queues at the
-// gate behind it instead of taking the turn straight back.
+// The turn is handed over in the order it was asked for. The system's locks
+// wake every station waiting on one byte and let the quickest have it, so a
+// station that has just committed, still running, took the turn back before
+// the others woke. So a station takes a ticket (a number kept in the file)
+// and locks the byte of its ticket until its turn ends; it waits on the byte
+// of the ticket before its own, which no one else waits on, and then on the
+// turn's own byte. The bytes are locks of the process: a station that ends,
+// however it ends, frees them, so one that dies waiting or writing never
+// stalls the others (the next in line then waits on the turn's byte alone).
 //
 // A folder whose file system does not lock files is written with the engine's
 // own wait alone; the error log says so once.
@@ -31,6 +35,8 @@ void defineEspera(int milissegundos);
 // true when the turn is not free at once, with false when the wait ends. Set
 // by the window layer; the platform itself shows nothing.
 void defineAviso(std::function<void(bool aEsperar)> aviso);
+// Calls it: for the engine's own wait, which shows the same hourglass.
+void avisa(bool aEsperar);
 
 // The turn of one folder, held while the object lives.
 class Vez {

@@ -174,9 +174,21 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f)
         const QString descSalva = QStringLiteral("salvamento de %1 em temp.rec").arg(nome);
         passo(QStringLiteral("salvamento"), descSalva);
         try {
-            r = Salvamento::salva(nova, salvo);
+            r = Salvamento::salva(nova, salvo, f);
         } catch (const Erro& e) {
             throw ErroPasso(e.numero(), e.descricao(), descSalva);
+        }
+        // A table that had rows and kept none: the new file would be the
+        // shop without them. The damaged file stays where it is.
+        if (const QStringList vazias = r.tabelasVazias(); !vazias.isEmpty()) {
+            QStringList partes;
+            for (const Salvamento::Contagem& c : r.tabelas)
+                if (vazias.contains(c.tabela))
+                    partes << (c.antes > 0 ? QStringLiteral("%1 (%2 registos)").arg(c.tabela).arg(c.antes)
+                                           : QStringLiteral("%1 (páginas ilegíveis)").arg(c.tabela));
+            throw ErroPasso(ErrNo::ImpossivelReparar, descricaoErro(ErrNo::ImpossivelReparar),
+                            QStringLiteral("%1: nada recuperado de %2; o ficheiro original ficou no seu lugar")
+                                .arg(descSalva, partes.join(QStringLiteral(", "))));
         }
 
         const QString descCompacta = QStringLiteral("compactação de %1 em temp.mmm").arg(nome);

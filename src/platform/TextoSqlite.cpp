@@ -159,6 +159,29 @@ int alfabetica(void*, int n1, const void* t1, int n2, const void* t2)
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
+// The characters of a value, every one of them: the engine's own length()
+// stops at the first NUL, and a field's width check ("length(x) <= 5") let
+// "12", a NUL and 17 more characters into a field of five. Characters, not
+// bytes: the bytes of UTF-8 that begin one.
+void comprimento(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_BLOB:
+        sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+        return;
+    default: {
+        const unsigned char* p = sqlite3_value_text(argv[0]);
+        const int n = sqlite3_value_bytes(argv[0]);
+        sqlite3_int64 letras = 0;
+        for (int i = 0; i < n; ++i)
+            letras += (p[i] & 0xC0) != 0x80;
+        sqlite3_result_int64(ctx, letras);
+    }
+    }
+}
+
 template <QString (QString::*Muda)() const &>
 void muda(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -185,6 +208,14 @@ bool TextoSqlite::instala(const QSqlDatabase& c)
              SQLITE_OK && ok;
     ok = sqlite3_create_function(bd, "lower", 1, modo, nullptr, muda<&QString::toLower>, nullptr, nullptr) ==
              SQLITE_OK && ok;
+    // Also in the fields' width checks, which the schema holds: the engine
+    // allows a function there only when it says it is harmless.
+#ifdef SQLITE_INNOCUOUS
+    const int inocua = modo | SQLITE_INNOCUOUS;
+#else
+    const int inocua = modo;
+#endif
+    ok = sqlite3_create_function(bd, "length", 1, inocua, nullptr, comprimento, nullptr, nullptr) == SQLITE_OK && ok;
     ok = sqlite3_create_collation(bd, "alfabetica", SQLITE_UTF8, nullptr, alfabetica) == SQLITE_OK && ok;
     return ok;
 }

@@ -129,6 +129,7 @@ QWidget* WKit::constroiFicha()
                                               {QStringLiteral("Preço"), CampoPreco}},
                                              2, this);
     DBGrid2->setModel(m_modelo);
+    cabecalhosInteiros(DBGrid2, {QStringLiteral("NNN"), amostraNome()});
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (m_aMostrar || !actual.isValid() || estado() != Estado::Consulta)
@@ -177,7 +178,7 @@ QWidget* WKit::constroiComposicao()
     ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
                                 QStringLiteral("P.M.C."), QStringLiteral("P.Venda")});
     LinhaInteira(ListView2);
-    cabecalhosInteiros(ListView2);
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome()});
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -185,7 +186,7 @@ QWidget* WKit::constroiComposicao()
                                QStringLiteral("P.Médio Custo"), QStringLiteral("P.Venda")});
     m_produtos->setFormato(ProPmc, montanteGrelha);
     DBGrid1->setModel(m_produtos);
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())

@@ -430,7 +430,7 @@ QWidget* WProduto::constroiPesquisas()
     const int larguras[] = {1001, 4401, 401, 300, 300, 801};
     for (int i = 0; i < 6; ++i)
         ListView1->setColumnWidth(i, larguras[i] / 12);
-    cabecalhosInteiros(ListView1);
+    cabecalhosInteiros(ListView1, {amostraProduto()});
     v->addWidget(ListView1, 1);
     Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Ir para a Ficha do Produto seleccionado"), pagina);
     m_controlos.insert(Command1->objectName(), Command1);
@@ -458,7 +458,7 @@ QWidget* WProduto::constroiComposicao()
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
     g->addWidget(DBGrid1, 1, 0, 1, 2);
 
     auto* filtro = new QHBoxLayout;
@@ -498,7 +498,7 @@ QWidget* WProduto::constroiComposicao()
     const int larguras[] = {1300, 2500, 1100, 1100};
     for (int i = 0; i < 4; ++i)
         ListView2->setColumnWidth(i, larguras[i] / 12);
-    cabecalhosInteiros(ListView2);
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome()});
     g->addWidget(ListView2, 5, 0);
 
     auto* frame = new QGroupBox(QStringLiteral("P.M.C."), pagina);
@@ -894,6 +894,14 @@ void WProduto::comecaNovo(const QString& codigo)
     limpaFicha();
     Codigo->setText(codigo);
     Contador->setText(QStringLiteral("0"));
+    mostraFilmesDaGravacao();
+}
+
+void WProduto::mostraFilmesDaGravacao()
+{
+    // a product is saved for films unless Repetições is chosen: the pair shows it
+    if (!Repeticoes->isChecked())
+        marcaOpcoes(false, true);
 }
 
 Produto WProduto::entrada() const
@@ -1018,6 +1026,7 @@ void WProduto::alterar()
         return;
     if (m_ciclo.pendente() >= 0)
         reposiciona();
+    mostraFilmesDaGravacao();
     foca(Nome);
 }
 

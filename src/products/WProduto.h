@@ -194,6 +194,8 @@ private:
     void mostra(const Produto& p);
     void limpaFicha();
     void marcaOpcoes(bool repeticoes, bool filmes);
+    // While a product is entered or changed: Filmes chosen when Repetições is not.
+    void mostraFilmesDaGravacao();
     // A new row begun: every field empty or 0, the code shown.
     void comecaNovo(const QString& codigo);
     // The entry as a product (the fields the window keeps).

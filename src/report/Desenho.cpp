@@ -69,6 +69,36 @@ EscalaDesenho escalaEcran(const QPaintDevice& d, double divisor)
     return e;
 }
 
+namespace {
+// The width of a digit, in thousandths of the size, of the faces the
+// listings were laid out with: where the desktop lacks one and draws another
+// in its place, that one is narrowed to it, so a code still ends before the
+// column that follows it.
+double larguraDigitoOriginal(const QString& nome)
+{
+    if (nome == QLatin1String("arial"))
+        return 556;
+    if (nome == QLatin1String("times new roman"))
+        return 500;
+    if (nome.contains(QLatin1String("courier")))
+        return 600;
+    return 0;
+}
+
+void estreitaComoOriginal(QFont& f, const QString& nome)
+{
+    const double original = larguraDigitoOriginal(nome);
+    if (original <= 0)
+        return;
+    QFont medida = f;
+    medida.setPixelSize(1000);
+    medida.setStretch(QFont::Unstretched);
+    const double tem = QFontMetricsF(medida).horizontalAdvance(QLatin1Char('0'));
+    if (tem > original * 1.01)
+        f.setStretch(std::max(50, int(100 * original / tem)));
+}
+}
+
 QFont fonteRelatorio(const Letra& l, double tamanhoPontos)
 {
     const QString nome = l.nome.trimmed();
@@ -90,6 +120,7 @@ QFont fonteRelatorio(const Letra& l, double tamanhoPontos)
     // No ligatures: a printed "fi" stays two letters, also for whoever
     // searches the PDF.
     f.setStyleStrategy(QFont::PreferNoShaping);
+    estreitaComoOriginal(f, n);
     return f;
 }
 

@@ -219,6 +219,7 @@ void ImpDocumento(int destino, const QString& tipo, const QString& numero, int c
     const Currency totaldoc = moeda(*doc, "totaldoc");
     sessao().TipoPapel = 2;
 
+    const CopiasImpressao umTrabalho;
     for (int copia = 1; copia <= copiasPara(destino, copias); ++copia) {
         int pagina = 1;
         InicioImpressao(destino, false);
@@ -310,6 +311,7 @@ void ImpRecibo(int destino, const QString& tipo, const QString& numero, int copi
     const QString obs = obsV.isNull() ? QString() : obsV.toString();
     sessao().TipoPapel = 2;
 
+    const CopiasImpressao umTrabalho;
     for (int copia = 1; copia <= copiasPara(destino, copias); ++copia) {
         InicioImpressao(destino, false);
         if (!DocumentoActivo(destino))

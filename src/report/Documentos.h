@@ -6,10 +6,11 @@
 //
 // A document that is not stored gives "Documento Inexistente !" and prints
 // nothing, leaving the paper kind as it was; otherwise the paper kind becomes
-// 2 and stays so. Each copy is a document of its own (a print job, or the
-// preview); on the screen one copy is shown whatever `copias` asks. A failure
-// of the printer or of the preview file is reported once by the engine and
-// the copies after it are not attempted. A row or field that is missing
+// 2 and stays so. On the printer the copies follow one another in one print
+// job (CopiasImpressao); on the screen one copy is shown whatever `copias`
+// asks. A failure of the printer or of the preview file is reported once by
+// the engine, and the copies after it are not attempted (on the printer the
+// job is dropped). A row or field that is missing
 // leaves its text out; the rest of the page still prints.
 #include "platform/Currency.h"
 

@@ -147,6 +147,14 @@ class SaidaImpressora : public SaidaImpressao {
 public:
     QPainter painter;
     EscalaDesenho escala;
+    // Copies of one document under way (CopiasImpressao): a document begun
+    // while the job is open takes a new page of it, and ending a document
+    // leaves the job open for the next copy.
+    int copias = 0;
+    // A copy of the open job reached its end.
+    bool copiaPronta = false;
+
+    bool juntaAoTrabalho() const { return copias > 0 && painter.isActive(); }
 
     // Drops the job under way: the printer gets none of it, and a PDF file
     // that stands for the printer is removed rather than left holding the
@@ -166,6 +174,11 @@ public:
 
     void inicia(int, bool horizontal) override
     {
+        copiaPronta = false;
+        if (juntaAoTrabalho()) {
+            novaPagina(Destino::Impressora, 0);
+            return;
+        }
         abandona();
         QPrinter& p = impressora();
         p.setPageOrientation(horizontal ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -191,6 +204,14 @@ public:
             throw Erro(ErrNo::ErroImpressora, QStringLiteral("A impressora recusou uma nova página"));
     }
     void termina(int) override
+    {
+        if (copias > 0) {
+            copiaPronta = painter.isActive();
+            return;
+        }
+        entrega();
+    }
+    void entrega()
     {
         if (painter.isActive() && !painter.end())
             throw Erro(ErrNo::ErroImpressora, QStringLiteral("A impressora não recebeu o documento"));
@@ -323,7 +344,7 @@ void InicioImpressao(int destino, bool horizontal)
     Sessao& s = sessao();
     letraOmissao();
     m.estado.Orientacao = horizontal ? 2 : 1;
-    if (!m.teste) {
+    if (!m.teste && !(destino == Destino::Impressora && m.papel.juntaAoTrabalho())) {
         // A printer document that was never ended is dropped before the
         // printer is set up for this one (a printer in use keeps its output).
         m.papel.abandona();
@@ -456,7 +477,7 @@ bool FimImpressao(int destino)
                 TrataErro(e);
                 return false;
             }
-            if (!m.teste)
+            if (!m.teste && m.papel.copias == 0)
                 avisaFicheiroSemImpressora();
         }
         return activo;
@@ -480,6 +501,29 @@ bool FimImpressao(int destino)
     if (!m.teste)
         MostraEcran();
     return true;
+}
+
+CopiasImpressao::CopiasImpressao() { ++motor().papel.copias; }
+
+CopiasImpressao::~CopiasImpressao()
+{
+    Motor& m = motor();
+    if (--m.papel.copias > 0 || m.teste)
+        return;
+    const bool pronta = m.papel.copiaPronta && m.papel.painter.isActive();
+    m.papel.copiaPronta = false;
+    if (!pronta) {
+        // the last copy did not reach its end: the job goes nowhere
+        m.papel.abandona();
+        return;
+    }
+    try {
+        m.papel.entrega();
+    } catch (const Erro& e) {
+        TrataErro(e);
+        return;
+    }
+    avisaFicheiroSemImpressora();
 }
 
 void ImpCredito(int destino, int y, int x)

@@ -69,6 +69,19 @@ void ImpCredito(int destino, int y, int x);
 inline constexpr const char* TextoCredito1 = "\u00a9";
 inline constexpr const char* TextoCredito2 = "Lumora - Gestão de Loja de Fotografia e Molduras";
 
+// The copies of one document: while an instance lives, the documents begun
+// on the printer go into one print job, one after the other, so that a PDF
+// file standing for the printer holds every copy; the job is handed over, and
+// on a machine without a printer the notice of its file given once, when the
+// instance ends. A failure drops the whole job. Nothing changes for the screen.
+class CopiasImpressao {
+public:
+    CopiasImpressao();
+    ~CopiasImpressao();
+    CopiasImpressao(const CopiasImpressao&) = delete;
+    CopiasImpressao& operator=(const CopiasImpressao&) = delete;
+};
+
 // Ends the document on `destino` without output: the print job is dropped,
 // the preview file closed and no preview shown (a listing that stopped on
 // an error).

@@ -105,6 +105,8 @@ QString ficheiroSemImpressora()
     return p.outputFileName();
 }
 
+void impressoraEscolhida() { g_semImpressora = false; }
+
 void avisaFicheiroSemImpressora()
 {
     const QString ficheiro = ficheiroSemImpressora();

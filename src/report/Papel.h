@@ -34,6 +34,9 @@ inline constexpr const char* PdfOmissao = "c:\\impressao.pdf";
 // (as PreparaImpressora last found it), or empty: a printer, or a PDF file
 // the settings name, receives it.
 QString ficheiroSemImpressora();
+// The clerk chose the printer's output in the print dialog: a PDF file
+// chosen there is where the clerk asked for it, and no notice follows.
+void impressoraEscolhida();
 // After a document went to the printer: on a machine without a printer, says
 // in which file it was written.
 void avisaFicheiroSemImpressora();

@@ -386,6 +386,7 @@ void WEcran::imprime()
         pedido.ate = pr.toPage();
         pedido.copias = pr.copyCount();
     }
+    impressoraEscolhida();
     // The copies are printed here, one after the other, whatever the driver offers.
     pr.setCopyCount(1);
     // The page box follows the paper the dialog left.
@@ -422,7 +423,6 @@ void WEcran::imprime()
         }
     }
     painter.end();
-    avisaFicheiroSemImpressora();
 }
 
 void WEcran::keyPressEvent(QKeyEvent* e)

@@ -3,6 +3,7 @@
 #include "report/Papel.h"
 
 #include "common/Codigos.h"
+#include "common/Controlos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -81,7 +82,7 @@ void vesteMoldura(QMdiSubWindow* sub, QWidget* w)
 // title or a tab.
 bool temTeclaAcesso(QWidget* janela, const QKeySequence& tecla)
 {
-    auto e = [&tecla](const QString& texto) { return QKeySequence::mnemonic(texto) == tecla; };
+    auto e = [&tecla](const QString& texto) { return teclasAcesso(texto).contains(tecla); };
     const QList<QWidget*> controlos = janela->findChildren<QWidget*>();
     for (QWidget* w : controlos) {
         if (!w->isVisible() || !w->isEnabled() || w->isWindow())

@@ -8,6 +8,9 @@
 #include "platform/Db.h"
 #include "platform/Manutencao.h"
 #include "platform/Sessao.h"
+#include "common/Codigos.h"
+#include "report/Impressao.h"
+#include "report/ListingFrame.h"
 #include "shell/Arranque.h"
 
 #include <QDir>
@@ -52,17 +55,34 @@ void reporta(const Erro& e)
 }
 }
 
-void reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
+QString Reparacao::mensagem() const
 {
-    struct Feito {
-        DbFile f;
-        Salvamento::Resultado r;
-        bool danificado;
-    };
-    QList<Feito> feitos;
+    QStringList partes;
+    for (const Ficheiro& x : ficheiros) {
+        if (!x.r.comPerdas())
+            continue;
+        QStringList linhas = x.r.linhasPerdas();
+        if (!x.r.esquemaLido)
+            linhas.prepend(QStringLiteral("catálogo ilegível: tabelas refeitas pelas declarações do programa"));
+        partes << QStringLiteral("%1 (o original ficou em %2):\n%3")
+                      .arg(DbFiles::fileName(x.f), Manutencao::nomeCopia(x.f), linhas.join(QLatin1Char('\n')));
+    }
+    if (partes.isEmpty() && incompletos.isEmpty())
+        return QStringLiteral("Reparação Terminada com Sucesso .");
+    QString texto = QStringLiteral("Reparação Terminada com Perdas .\n\n") + partes.join(QStringLiteral("\n\n"));
+    if (!partes.isEmpty())
+        texto += QStringLiteral("\n\nAs restantes tabelas ficaram completas.");
+    if (!incompletos.isEmpty())
+        texto += QStringLiteral("\n\nDocumentos incompletos: %1 (ver o registo de erros).").arg(incompletos.size());
+    return texto;
+}
+
+Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
+{
+    Reparacao feito;
     const auto regista = [&] {
-        for (const Feito& x : feitos) {
-            if (x.danificado)
+        for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros)) {
+            if (x.danificado || x.r.comPerdas())
                 RegistaErro(ErrNo::ProblemaBaseDados,
                             QStringLiteral("Reparação de %1: %2").arg(DbFiles::fileName(x.f), x.r.texto()));
             if (Db::hasMain())
@@ -72,7 +92,7 @@ void reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
     try {
         for (DbFile f : ficheiros) {
             const bool danificado = !Manutencao::verifica(pasta, f).isEmpty();
-            feitos.append({f, Manutencao::repara(pasta, f), danificado});
+            feito.ficheiros.append({f, Manutencao::repara(pasta, f), danificado});
         }
     } catch (const Erro&) {
         // The files are in their places, repaired or as they were.
@@ -87,30 +107,104 @@ void reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
     }
     Db::openMain(pasta);
     regista();
+    // The documents the salvage of the main file left incomplete. The files
+    // are repaired whatever happens here: a failure is reported on its own.
+    for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros)) {
+        if (x.f != DbFile::Principal || !x.r.comPerdas())
+            continue;
+        tenta([&] { feito.incompletos = documentosIncompletos(x.r); });
+        for (const DocumentoIncompleto& d : std::as_const(feito.incompletos))
+            RegistaErro(ErrNo::ProblemaBaseDados, textoIncompleto(d));
+    }
+    return feito;
 }
 
-void executaReparacao()
+Reparacao executaReparacao()
 {
     const QString pasta = db().dir();
     QList<DbFile> ficheiros{DbFile::Principal};
     for (DbFile f : DbFiles::Anexos)
         if (!Manutencao::verifica(pasta, f).isEmpty())
             ficheiros << f;
-    reparaFicheiros(pasta, ficheiros);
+    return reparaFicheiros(pasta, ficheiros);
+}
+
+namespace {
+class FolhaIncompletos : public ListingFrame {
+public:
+    explicit FolhaIncompletos(int destino) : ListingFrame(destino)
+    {
+        m_cab.title = QStringLiteral("Documentos Incompletos");
+        m_cab.headings = {{7, QStringLiteral("Tipo")},
+                          {35, QStringLiteral("Número")},
+                          {65, QStringLiteral("Data")},
+                          {90, QStringLiteral("Falta")}};
+    }
+
+protected:
+    void header(int pagina) override { printStandardHeader(destino(), m_cab, pagina, issued()); }
+
+private:
+    StandardHeader m_cab;
+};
+
+// The end of a repair: its notice, and the offer to print the documents it
+// left incomplete.
+void terminaReparacao(const Reparacao& feito)
+{
+    MsgBox(feito.mensagem());
+    if (feito.incompletos.isEmpty())
+        return;
+    const int destino = PerguntaDestino(QStringLiteral("Documentos Incompletos"),
+                                        QStringLiteral("Imprimir a lista dos documentos incompletos ?"),
+                                        QStringLiteral("&Ecran"), QStringLiteral("&Impressora"));
+    if (destino == Destino::Ecran || destino == Destino::Impressora)
+        ImprimeIncompletos(feito.incompletos, destino);
+}
+}
+
+void ImprimeIncompletos(const QList<DocumentoIncompleto>& docs, int destino)
+{
+    tenta([&] {
+        {
+            Transaction tx(db(), Transaction::Alcance::Temporarias);
+            db().exec(QStringLiteral("delete from temp.docincompletos"));
+            for (const DocumentoIncompleto& d : docs)
+                db().exec(QStringLiteral("insert into temp.docincompletos (tipo, numero, data, falta) values (?, ?, ?, ?)"),
+                          {d.tipo, d.numero, d.data, d.falta});
+            tx.commit();
+        }
+        ListingRows linhas(QStringLiteral("select tipo, numero, data, falta from temp.docincompletos order by tipo, numero"));
+        FolhaIncompletos f(destino);
+        f.creditFooter = true;
+        if (!f.begin())
+            return;
+        while (linhas.next()) {
+            if (!f.line())
+                break;
+            f.text(7, ListingFrame::fit(linhas.text(0), 12));
+            f.text(35, ListingFrame::fit(linhas.text(1), 12));
+            f.text(65, FormataData(linhas.text(2)));
+            f.text(90, linhas.text(3));
+            f.advance();
+        }
+        f.finish();
+    });
 }
 
 void ReparaBaseDados()
 {
     if (!Confirma({tituloReparacao(), perguntaReparacao(), QStringLiteral("Confirma")}))
         return;
+    Reparacao feito;
     try {
         Ampulheta ampulheta;
-        executaReparacao();
+        feito = executaReparacao();
     } catch (const Erro& e) {
         reporta(e);
         return;
     }
-    MsgBox(QStringLiteral("Reparação Terminada com Sucesso ."));
+    terminaReparacao(feito);
 }
 
 bool ReparaNoArranque(const ErroDanificado& e)
@@ -127,13 +221,14 @@ bool ReparaNoArranque(const ErroDanificado& e)
     Sessao& s = sessao();
     s.CodUtilizador.clear();
     s.UtilizadorMov.clear();
+    Reparacao feito;
     try {
         Ampulheta ampulheta;
-        reparaFicheiros(e.pasta(), e.ficheiros());
+        feito = reparaFicheiros(e.pasta(), e.ficheiros());
     } catch (const Erro& falha) {
         reporta(falha);
         return false;
     }
-    MsgBox(QStringLiteral("Reparação Terminada com Sucesso ."));
+    terminaReparacao(feito);
     return true;
 }

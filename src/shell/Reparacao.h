@@ -1,10 +1,14 @@
 #pragma once
 // Repair and compaction of the database files: each file repaired is salvaged
-// row by row into a fresh, compacted file that takes its place, the damaged
+// page by page into a fresh, compacted file that takes its place, the damaged
 // original kept as its backup (wkoar7.bak for the main file), with a History
-// row and, for a damaged file, the rows kept against the rows it had in the
-// error log.
+// row. Where rows were lost, the notice and the error log say, table by table,
+// the rows kept against the rows found, and the documents left incomplete are
+// listed in the log and offered in print. A table that had rows and kept none
+// leaves the damaged file in its place.
 #include "platform/DbFiles.h"
+#include "platform/Salvamento.h"
+#include "shell/DocumentosIncompletos.h"
 
 #include <QList>
 #include <QString>
@@ -14,14 +18,33 @@ class ErroDanificado;
 // The backup's name in the working directory.
 inline constexpr const char* FicheiroCopiaReparacao = "wkoar7.bak";
 
+// What a repair did: each file with its salvage, and the documents left incomplete.
+struct Reparacao {
+    struct Ficheiro {
+        DbFile f;
+        Salvamento::Resultado r;
+        bool danificado = false;
+    };
+    QList<Ficheiro> ficheiros;
+    QList<DocumentoIncompleto> incompletos;
+    // The notice at its end: "Reparação Terminada com Sucesso ." when nothing
+    // was lost, else the losses file by file and table by table.
+    QString mensagem() const;
+};
+
 // Repairs the files `ficheiros` of the folder `pasta` in turn and opens the
-// program's connection on it again. Throws Erro (Manutencao::ErroPasso for
-// a step that failed); the files repaired before the failure stay repaired.
-void reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros);
+// program's connection on it again; the losses and the incomplete documents
+// go to the error log. Throws Erro (Manutencao::ErroPasso for a step that
+// failed); the files repaired before the failure stay repaired.
+Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros);
 
 // The repair itself, without questions: the main file, then every side file
 // that the check finds damaged.
-void executaReparacao();
+Reparacao executaReparacao();
+
+// The printed list of the incomplete documents, to the screen or the printer
+// (`destino` as PerguntaDestino answers it).
+void ImprimeIncompletos(const QList<DocumentoIncompleto>& docs, int destino);
 
 // The menu command: asks for confirmation, repairs under the hourglass and
 // reports the outcome (success notice, or the error report).

@@ -1,6 +1,7 @@
 #include "shell/WLogin.h"
 
 #include "common/Codigos.h"
+#include "common/Larguras.h"
 #include "common/ControloEntrada.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
@@ -75,6 +76,10 @@ WLogin::WLogin(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
     v->addLayout(botoes);
+    // the size its layout and caption need, fixed before the desktop first
+    // shows the window, which then keeps it whole
+    v->setSizeConstraint(QLayout::SetFixedSize);
+    tituloInteiro(this);
 
     setTabOrder(Text1, txtPassword);
     setTabOrder(txtPassword, cmdOK);

@@ -6,7 +6,12 @@
 #include "support/TextoInteiro.h"
 #include "ProgramaInteiro.h"
 
+#include "common/Alert.h"
 #include "common/Historico.h"
+#include "common/WAlert.h"
+#include "common/WPassMov.h"
+#include "movements/WTransfere.h"
+#include "shell/WLogin.h"
 #include "common/Janelas.h"
 #include "janelas/JanelaFicha.h"
 #include "shell/frmLogin.h"
@@ -38,8 +43,23 @@ void preenche()
     db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
               "('01', 'TAXA NORMAL DO CONTINENTE', 23, 'C', 'V')");
     db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_iva, e_devolucao, afecta_cli, afecta_for, "
-              "afecta_stk) values ('VD', 'VENDA A DINHEIRO COM FACTURA', 'CL', 'S', 'N', 'DB', 'NA', 'SA')");
+              "afecta_stk) values ('VD', 'VENDA A DINHEIRO COM FACTURA', 'CL', 'S', 'N', 'D+', 'NA', 'S+')");
     RegistaHistorico(QStringLiteral("Cri.Ficheiro Clientes 00000001"), QStringLiteral("C"));
+    // product codes of all their 15 places in the grids that list them: a
+    // composition, a kit, a frame group and a frame configuration
+    db().exec("insert into produto (codigo, nome, COMPOSTO) values ('888888888888888', 'MOLDURA DE MADEIRA', 1), "
+              "('999999999999999', 'VIDRO ANTI-REFLEXO', 0)");
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values "
+              "('888888888888888', '999999999999999', 2)");
+    db().exec("insert into kit (Codigo, Descricao, Preco) values ('001', 'KIT DE REVELACAO', 5)");
+    db().exec("insert into kitlin (kit, produto, pdescricao, quant, preco, pmc) values "
+              "('001', '999999999999999', 'VIDRO ANTI-REFLEXO', 1, 5, 2)");
+    db().exec("insert into TabProMold (Codigo, Descricao) values ('001', 'MOLDURAS DE MADEIRA')");
+    db().exec("insert into tabprolinmold (tabpro, produto, descricao) values "
+              "('001', '888888888888888', 'MOLDURA DE MADEIRA')");
+    db().exec("insert into tabdivmolduras (Codigo, Descricao) values ('001', 'PASSE-PARTOUT')");
+    db().exec("insert into tabdivlinmold (tabdiv, produto, descricao, quant) values "
+              "('001', '999999999999999', 'VIDRO ANTI-REFLEXO', 1)");
 }
 
 // The texts cut on every page of the window's tab widgets.
@@ -161,6 +181,93 @@ TEST_P(TextoInteiro, EveryWindowOfTheMenuShowsItsTextsWhole)
 // 0: the default font; then the larger font of a desktop.
 INSTANTIATE_TEST_SUITE_P(Letras, TextoInteiro, ::testing::Values(0, 11));
 
+
+// The windows the program shows of its own, before the main window or over
+// a posting: whole, nothing cut off at their bottom.
+TEST_P(TextoInteiro, TheLoginPasswordAndTransferWindowsShowTheirTextsWhole)
+{
+    Programa p;
+    ASSERT_TRUE(p.app->mostraLogin());
+    WLogin* login = p.app->login();
+    ASSERT_TRUE(login);
+    QTest::qWait(30);
+    EXPECT_EQ(textosCortados(login), QStringList{});
+    ASSERT_TRUE(p.login("", "qualquercoisa"));
+    const std::function<QWidget*()> janelas[] = {
+        [] { return new WPassMov; },
+        [] { return new Movimentos::WTransfere; },
+    };
+    for (const auto& cria : janelas) {
+        std::unique_ptr<QWidget> w(cria());
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        QTest::qWait(30);
+        EXPECT_EQ(textosCortados(w.get()), QStringList{});
+    }
+}
+
+// The windows registered to be opened from another one (the counter, the
+// frame menu) or from a menu item the sweep above leaves to their own tests,
+// opened through the registry on the fresh database.
+TEST_P(TextoInteiro, TheWindowsOpenedFromOtherWindowsShowTheirTextsWhole)
+{
+    Programa p;
+    AWMain* m = entra(p);
+    ASSERT_TRUE(m);
+    preenche();
+    for (const char* codigo : {"WMoldMenuBalcao", "WMoldSit", "mnuUtilReduz", "mnuConvEuros", "mnuHorarios"}) {
+        SCOPED_TRACE(codigo);
+        const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(codigo));
+        ASSERT_TRUE(e);
+        if (e->modo == Janelas::Modo::Modal) {
+            EXPECT_EQ(naJanelaModal([&] { Janelas::abre(QString::fromLatin1(codigo)); }), QStringList{});
+        } else {
+            Janelas::abre(QString::fromLatin1(codigo));
+            QTest::qWait(30);
+            QMdiSubWindow* s = m->mdi()->activeSubWindow();
+            ASSERT_TRUE(s && s->widget());
+            EXPECT_EQ(cadaPagina(s->widget()), QStringList{});
+            QPointer<QMdiSubWindow> fecha = s;
+            s->close();
+            ASSERT_EVENTUALLY(!fecha);
+        }
+    }
+}
+
+// The question boxes show their caption and every option whole: the frame's
+// options after a line, the widest caption the program gives a box, a box of
+// one option, the confirmation that shares its key with "&Cancelar".
+TEST_P(TextoInteiro, EveryQuestionBoxShowsItsCaptionAndOptionsWhole)
+{
+    struct Caso {
+        const char *titulo, *pergunta, *opcao1, *opcao2;
+    };
+    const Caso casos[] = {
+        {"Lançar", "Opções Disponiveis ?", "Encerrar Moldura", "Inserir Mais Items"},
+        {"Não existe material para efectuar o serviço", "Continuar?", "Continuar", ""},
+        {"Tipo de Moldura", "Qual o Tipo de Moldura a Encerrar ?", "Encomenda", "Fabrico"},
+        {".", "Pretende Guardar os Dados para o Talão Seguinte?", "Sim", ""},
+        {"Reduzir", "Confirma a Redução de Movimentos ?", "Confi&rma", ""},
+    };
+    Programa p;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        Alert a;
+        a.Titulo = QString::fromUtf8(c.titulo);
+        a.Messa = QString::fromUtf8(c.pergunta);
+        a.Opcao1 = QString::fromUtf8(c.opcao1);
+        a.Opcao2 = QString::fromUtf8(c.opcao2);
+        QStringList cortados{"no question box"};
+        QTimer::singleShot(0, [&] {
+            if (auto* w = qobject_cast<WAlert*>(QApplication::activeModalWidget())) {
+                cortados = textosCortados(w);
+                w->Command4->click();
+            }
+        });
+        EXPECT_EQ(mostraWAlert(a), 0);
+        EXPECT_EQ(cortados, QStringList{});
+    }
+}
 
 // The lock screen, chosen from the menu, shows the caption of each state whole;
 // a wrong password leaves an empty box for the next try.

@@ -76,3 +76,13 @@ TEST(MultiploSeguinte, ZeroStepIsError11)
     }
     EXPECT_EQ(v, c("8")); // already raised when the step failed
 }
+
+TEST(CasasAMostrar, ThePlacesAPriceHasAtLeastTheMinimum)
+{
+    struct Case { const char* v; int minimo; int casas; };
+    const Case cases[] = {{"0", 2, 2},       {"2.5", 2, 2},      {"0.12", 2, 2},    {"0.123", 2, 3},
+                          {"9.225", 2, 3},   {"1.2345", 2, 4},   {"-0.125", 2, 3},  {"2.5", 0, 1},
+                          {"12", 0, 0},      {"0.1230", 1, 3}};
+    for (const Case& k : cases)
+        EXPECT_EQ(CasasAMostrar(c(k.v), k.minimo), k.casas) << k.v << " min " << k.minimo;
+}

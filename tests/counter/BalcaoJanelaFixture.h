@@ -6,10 +6,12 @@
 #include "common/EDatas.h"
 #include "common/Janelas.h"
 #include "common/Valor.h"
+#include "common/WPassMov.h"
 #include "counter/JanelasBalcao.h"
 #include "counter/WBalcData.h"
 #include "counter/WBalcMenu.h"
 #include "counter/WBalcProd.h"
+#include "counter/WBalcTipo.h"
 #include "counter/WBalcao.h"
 #include "counter/WCheckCartao.h"
 #include "platform/Relogio.h"
@@ -96,6 +98,42 @@ protected:
         });
         Escriturario::clica(w->cmdMenu);
         voltaAoPrincipal();
+    }
+    // A product line: the code typed, Enter, the quantity, "&Lançar".
+    void vende(WBalcao* w, const QString& codigo, const QString& quantidade)
+    {
+        using namespace Escriturario;
+        naLinhaProduto(w, [codigo, quantidade](WBalcProd* d) {
+            escreve(codigo);
+            tecla(Qt::Key_Return);
+            digita(d->Quantidade, quantidade);
+            clica(d->Command1);
+        });
+    }
+    // "Processar", the amount tendered and Enter: the movement password X1, the
+    // type window (which `noTipo` ends) and the walk-in details, `nome` typed.
+    void fecha(WBalcao* w, const QString& entregou, const QString& nome, std::function<void(WBalcTipo*)> noTipo)
+    {
+        using namespace Escriturario;
+        quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Processar); });
+        clica(w->cmdMenu);
+        voltaAoPrincipal();
+        ASSERT_TRUE(temFoco(w->Entregou));
+        escreve(entregou);
+        Alert::respostasDeTeste({1});
+        quando<WPassMov>([nome, noTipo](WPassMov* p) {
+            quando<WBalcTipo>([nome, noTipo](WBalcTipo* t) {
+                quando<WDadosCliente0>([nome](WDadosCliente0* d) {
+                    escreve(nome);
+                    clica(d->Continuar);
+                });
+                noTipo(t);
+            });
+            p->PassMov->setFocus();
+            escreve("X1");
+            clica(p->Command1);
+        });
+        tecla(Qt::Key_Return);
     }
     std::unique_ptr<Programa> prog;
     AWMain* m = nullptr;

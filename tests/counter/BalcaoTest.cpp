@@ -44,14 +44,58 @@ TEST(Totais, TableOfSales)
     }
 }
 
-TEST(Totais, ALineKeepsItsPriceAndGrossAsShown)
+TEST(Totais, ALineShowsThePriceAndGrossTheTotalsCount)
 {
-    const LinhaVenda l = linha(2, "4.255", "12.5");
-    EXPECT_EQ(l.PVenda.toString(2), "4.26");
-    EXPECT_EQ(l.Iliquido.toString(2), "8.51");
-    const LinhaVenda m = linha(3, "1.999", "0");
-    EXPECT_EQ(m.PVenda, cur("2.00"));
-    EXPECT_EQ(m.Iliquido, cur("6.00"));
+    // price handed over, quantity, kind: column 3, column 6 and the totals' gross
+    struct Caso {
+        const char* preco;
+        double quant;
+        const char* tipo;
+        const char *coluna3, *coluna6;
+    };
+    const Caso casos[] = {
+        {"9.225", 2, "P", "9.23", "18.46"},    // a price proposed with four places, sold 2
+        {"4.255", 2, "P", "4.26", "8.52"},
+        {"1.999", 3, "P", "2.00", "6.00"},
+        {"0.123", 36, "P", "0.12", "4.32"},
+        {"9.23", 1.0625, "P", "9.23", "9.81"},  // an area: 9.806875
+        {"4.428", 1, "E", "4.43", "4.43"},     // an envelope's value
+        {"12.3456", 1, "M", "12.35", "12.35"},  // a frame order's total
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.preco) + " x " + std::to_string(c.quant) + " " + c.tipo);
+        EstadoVenda v;
+        v.Produto = QStringLiteral("P");
+        v.Quantidade = c.quant;
+        v.PVenda = cur(c.preco);
+        adicionaLinha(v, QString::fromLatin1(c.tipo));
+        CalculaTotais(v);
+        const LinhaVenda& l = v.ListView1.first();
+        EXPECT_EQ(l.PVenda, cur(c.coluna3));
+        EXPECT_EQ(l.Iliquido, cur(c.coluna6));
+        EXPECT_EQ(v.TotIliq, l.Iliquido);
+        EXPECT_EQ(v.TotalDoc, l.Iliquido);
+    }
+}
+
+TEST(Totais, TheGrossOfTheLinesAddsUpToTheDocumentsGross)
+{
+    EstadoVenda v;
+    v.Produto = QStringLiteral("P");
+    v.PVenda = cur("9.225");
+    v.Quantidade = 2;
+    adicionaLinha(v, QStringLiteral("P"));
+    v.PVenda = cur("0.125");
+    v.Quantidade = 3;
+    adicionaLinha(v, QStringLiteral("P"));
+    v.ListView2 = {{"G1", "Prova", 36, cur("0.123"), cur("0.05"), cur("0")}};
+    adicionaLinhasEnvelope(v);
+    CalculaTotais(v);
+    Currency soma;
+    for (const LinhaVenda& l : v.ListView1)
+        soma += l.Iliquido;
+    EXPECT_EQ(soma, cur("23.17"));  // 18.46 + 0.39 + 4.32
+    EXPECT_EQ(v.TotIliq, soma);
 }
 
 TEST(Totais, EnvelopeAndFrameLinesShowThePriceAloneAndGLinesFollow)

@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -259,13 +261,18 @@ TEST(GravaFalha, AFailureAtAnyStatementStoresNothingAndProposesNothing)
 
 namespace {
 
-TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
+// Counter stations, each a process of its own, started together once every
+// one has its files open: `vendas` sales each, or as many as each can in `ms`.
+std::vector<std::unique_ptr<QProcess>> balcoes(const QString& pasta, int n, int vendas, int ms = -1)
 {
     std::vector<std::unique_ptr<QProcess>> estacoes;
-    for (int e = 1; e <= 2; ++e) {
+    for (int e = 1; e <= n; ++e) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(LUMORA_ESTACAO_BALCAO), {tmp.dir(), QStringLiteral("100"), QString::number(e)});
-        ASSERT_TRUE(p->waitForStarted(10000));
+        QStringList args{pasta, QString::number(vendas), QString::number(e)};
+        if (ms >= 0)
+            args << QString::number(ms);
+        p->start(QStringLiteral(LUMORA_ESTACAO_BALCAO), args);
+        EXPECT_TRUE(p->waitForStarted(10000));
         EXPECT_EQ(Estacoes::linha(*p), "pronta") << p->readAllStandardError().toStdString();
         estacoes.push_back(std::move(p));
     }
@@ -273,6 +280,12 @@ TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
         p->write("vai\n");
         p->waitForBytesWritten(5000);
     }
+    return estacoes;
+}
+
+TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
+{
+    std::vector<std::unique_ptr<QProcess>> estacoes = balcoes(tmp.dir(), 2, 100);
     for (auto& p : estacoes) {
         const Estacoes::Feito f = Estacoes::termina(*p);
         EXPECT_EQ(f.guardados, 100);
@@ -291,6 +304,26 @@ TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
                           "where c.utilizador <> p.utilizador")
                   .toInt(),
               0);
+}
+
+TEST_F(GravaTest, FourStationsPostingWithoutPauseTakeTheirTurnsInOrder)
+{
+    // As fast as each can for half a minute: the turn goes round, so no
+    // station stores much more than another.
+    std::vector<std::unique_ptr<QProcess>> estacoes = balcoes(tmp.dir(), 4, 0, 30000);
+    QList<int> guardadas;
+    for (auto& p : estacoes) {
+        const Estacoes::Feito f = Estacoes::termina(*p);
+        EXPECT_EQ(f.recusados, 0);
+        guardadas << f.guardados;
+    }
+    const int menos = *std::min_element(guardadas.cbegin(), guardadas.cend());
+    const int mais = *std::max_element(guardadas.cbegin(), guardadas.cend());
+    SCOPED_TRACE(::testing::PrintToString(guardadas));
+    EXPECT_GT(menos, 20);
+    EXPECT_LE(mais, menos * 3 / 2);
+    EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(),
+              std::accumulate(guardadas.cbegin(), guardadas.cend(), 0));
 }
 
 }

@@ -6,6 +6,7 @@
 #include "counter/WBalcMold.h"
 
 #include <QTableView>
+#include <QTreeWidget>
 
 using namespace Escriturario;
 
@@ -86,6 +87,31 @@ TEST_F(WBalcMoldTest, AReadyOrderFoundByNameBecomesAFrameLineAndThePostingMarksI
     EXPECT_EQ(db().scalar("select facturado from molduras where numero = 11").toInt(), -1);
 }
 
+TEST_F(WBalcMoldTest, TheOrderChosenInTheListFillsItsNumberAndIsTaken)
+{
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    naMoldura(w, [&](WBalcMold* d) {
+        EXPECT_TRUE(d->Numero->valor().isZero());
+        // "&Molduras a Processar": the list, on the first order
+        tecla(Qt::Key_M, Qt::AltModifier);
+        EXPECT_TRUE(temFoco(d->DBGrid1));
+        EXPECT_EQ(d->Numero->valor(), Currency::fromInt(11));
+        // the second chosen
+        tecla(Qt::Key_Down);
+        EXPECT_EQ(d->Numero->valor(), Currency::fromInt(12));
+        tecla(Qt::Key_C, Qt::AltModifier);
+        QTest::qWait(200);
+        // a refusal keeps the window: it is left, so the test ends
+        if (d->isVisible())
+            clica(d->Fechar);
+    });
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    ASSERT_EQ(w->estado().ListView1.size(), 1);
+    EXPECT_EQ(w->estado().ListView1[0].Num, "12");
+    EXPECT_EQ(w->estado().ListView1[0].PVenda, cur("50"));
+}
+
 TEST_F(WBalcMoldTest, TheCardPromotionOfTheOrdersDateComesOffThePrice)
 {
     // the promotion holds the order's date, not the sale's (2 July)
@@ -104,6 +130,24 @@ TEST_F(WBalcMoldTest, TheCardPromotionOfTheOrdersDateComesOffThePrice)
     EXPECT_EQ(w->estado().ListView1[0].PVenda, cur("60"));
     EXPECT_EQ(w->estado().ListView1[0].Desconto, cur("0"));
     EXPECT_EQ(janelas, 1);
+}
+
+TEST_F(WBalcMoldTest, AFourPlaceTotalIsListedShownAndSoldAtTheSameTwoPlaces)
+{
+    // a closing without a deadline keeps the summed total with its four places
+    db().exec("update molduras set total = 12.3456 where numero = 11");
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    naMoldura(w, [&](WBalcMold* d) {
+        EXPECT_EQ(d->DMolduras->texto(0, 0), "11");
+        EXPECT_EQ(d->DMolduras->texto(0, 3), "12.35");
+        digita(d->Numero, "11");
+        clica(d->Continuar);
+    });
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "12.35");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(6), "12.35");
+    EXPECT_EQ(w->TotalDoc->valor(), cur("12.35"));
 }
 
 TEST_F(WBalcMoldTest, RefusalsHandNothingBack)

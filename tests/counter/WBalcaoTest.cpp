@@ -118,7 +118,7 @@ TEST_F(WBalcaoTest, ProductLinesAreShownTotalledAndDeleted)
     EXPECT_EQ(i->text(2), "2");
     EXPECT_EQ(i->text(3), "4.26");
     EXPECT_EQ(i->text(5), "12.5");
-    EXPECT_EQ(i->text(6), "8.51");
+    EXPECT_EQ(i->text(6), "8.52");
     EXPECT_EQ(i->text(7), "P");
     EXPECT_EQ(i->text(9), "AB");
     EXPECT_TRUE(w->ListView1->isColumnHidden(4));

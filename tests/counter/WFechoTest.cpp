@@ -100,41 +100,18 @@ TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
     WBalcao::satelites().cartao = [&](WBalcao&) { ++cartoes; };
-    for (const char* codigo : {"77", "78"}) {
-        naLinhaProduto(w, [codigo](WBalcProd* d) {
-            escreve(QString::fromLatin1(codigo));
-            tecla(Qt::Key_Return);
-            digita(d->Quantidade, "1");
-            clica(d->Command1);
-        });
-    }
+    vende(w, "77", "1");
+    vende(w, "78", "1");
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 2);
     EXPECT_EQ(w->TotalDoc->valor(), cur("18.35"));
 
-    quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Processar); });
-    clica(w->cmdMenu);
-    voltaAoPrincipal();
-    ASSERT_TRUE(temFoco(w->Entregou));
-    escreve("20");
-
-    Alert::respostasDeTeste({1});
-    quando<WPassMov>([](WPassMov* p) {
-        quando<WBalcTipo>([](WBalcTipo* t) {
-            quando<WDadosCliente0>([](WDadosCliente0* d) {
-                escreve("Ana");
-                clica(d->Continuar);
-            });
-            QTest::qWait(20);
-            EXPECT_EQ(t->Numero->text(), "0000000008");
-            // another station stores its document meanwhile
-            db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000008')");
-            clica(t->Continuar);
-        });
-        p->PassMov->setFocus();
-        escreve("X1");
-        clica(p->Command1);
+    fecha(w, "20", "Ana", [](WBalcTipo* t) {
+        QTest::qWait(20);
+        EXPECT_EQ(t->Numero->text(), "0000000008");
+        // another station stores its document meanwhile
+        db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000008')");
+        clica(t->Continuar);
     });
-    tecla(Qt::Key_Return);
     EXPECT_EVENTUALLY(impressos.documentos == 3);
     // the sale document, three copies, under the number the posting took
     EXPECT_EQ(impressos.terminados, 3);
@@ -157,6 +134,50 @@ TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
 }
 
+// The amounts a printed document shows in its column at `x` down to the
+// footer, read back as money.
+QList<Currency> naColuna(const GravadorImpressao& g, double x, double ateY)
+{
+    QList<Currency> valores;
+    for (const GravadorImpressao::Item& i : g.daPagina(1)) {
+        Currency c;
+        if (i.op.tipo == OperacaoImp::Texto && i.op.x == x && i.op.y < ateY &&
+            Currency::parse(QString(i.op.texto).remove('.'), &c))
+            valores << c;
+    }
+    return valores;
+}
+
+TEST_F(WFechoTest, APriceOfFourPlacesSoldTwiceShowsAndPrintsLinesThatAddUpToTheTotal)
+{
+    // the price "Calcular PV 1" proposed: 5 x 1.23 x 1.5, kept with its places
+    db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, pvenda1, prec_medio, Contador) values "
+              "('000000000000079', 'Moldura', 'NO', 9.225, 4, 0)");
+    db().exec("update configura set tipodefaultbalcao = 'VD'");
+    GravadorImpressao impressos;
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    vende(w, "79", "2");
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* i = w->ListView1->topLevelItem(0);
+    EXPECT_EQ(i->text(3), "9.23");
+    EXPECT_EQ(i->text(6), "18.46");
+    EXPECT_EQ(w->TotIliq->valor(), cur("18.46"));
+    EXPECT_EQ(w->TotalDoc->valor(), cur("18.46"));
+
+    fecha(w, "20", "", [](WBalcTipo* t) { clica(t->Continuar); });
+    EXPECT_EVENTUALLY(impressos.documentos == 3);
+
+    // stored: the line's net and the header's total agree
+    EXPECT_DOUBLE_EQ(db().scalar("select punit from movpro where produto = '000000000000079'").toDouble(), 9.23);
+    EXPECT_DOUBLE_EQ(db().scalar("select totalnormal from movpro where produto = '000000000000079'").toDouble(), 18.46);
+    EXPECT_DOUBLE_EQ(db().scalar("select totaldoc from movcli where Numero = '0000000008'").toDouble(), 18.46);
+    // printed: the lines' column adds up to the merchandise and the document total
+    const QList<Currency> linhas = naColuna(impressos, 170, 113);
+    ASSERT_EQ(linhas, QList<Currency>{cur("18.46")});
+    EXPECT_EQ(naColuna(impressos, 165, 200), QList<Currency>({cur("18.46"), cur("0"), cur("18.46")}));
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
+}
 }
 
 namespace {

@@ -145,6 +145,19 @@ TEST_F(LinhasTest, AKitWithoutComponentsIsNotStored)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+TEST_F(LinhasTest, ALineWithoutADateIsNotStored)
+{
+    // each kind of line: a blank date stores nothing, kit components and stock included
+    for (NovaLinha l : {produto("777001", 1), kit("007", 1), geral(1)}) {
+        l.data = QDate();
+        EXPECT_FALSE(tenta([&] { AdicionaLinha(l); })) << l.produto.toStdString();
+    }
+    EXPECT_EQ(db().scalar("select count(*) from envelopes").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from envlinkit").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from proacu").toInt(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
 TEST_F(LinhasTest, TheNumberIsRecolouredInTheChosenSeriesOnly)
 {
     db().exec("insert into seried (Numero, sit, cor) values (777001, 0, 16777215)");

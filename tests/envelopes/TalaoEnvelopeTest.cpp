@@ -97,6 +97,31 @@ TEST_F(TalaoTest, TheDiscountHasNoCents)
     }
 }
 
+TEST_F(TalaoTest, TheUnitPriceShowsEveryPlaceTheLineValueCounts)
+{
+    struct Caso {
+        double quant, punit;
+        QString preco, valor;
+    };
+    const Caso casos[] = {
+        {36, 0.123, ",123", "4,43"},     // not ,12 beside 4,43
+        {2, 9.225, "9,225", "18,45"},
+        {3, 1.2345, "1,2345", "3,70"},
+        {1.5, 4.1, "4,10", "6,15"},
+        {3, 0.85, ",85", "2,55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preco.toStdString());
+        db().exec("delete from envelopes");
+        linha("L", c.quant, c.punit);
+        GravadorImpressao r;
+        ImpTalaoEnv("777001");
+        EXPECT_EQ(em(r, 45, 70), c.preco + "|10");
+        EXPECT_EQ(em(r, 45, 105), c.valor + "|10");
+        EXPECT_EQ(em(r, 45 + 4 + 6 + 7, 93), c.valor + "|12|b");
+    }
+}
+
 TEST_F(TalaoTest, AnEnvelopeWithoutRowsPrintsNothing)
 {
     linha("L", 1, 1, {}, 0, "7770011");

@@ -11,6 +11,7 @@
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "stock/Transferencia.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "support/Escriturario.h"
@@ -75,6 +76,7 @@ protected:
     {
         responde.stop();
         registaTransferPrompt(nullptr);
+        Relogio::define({});
         ProgramaEnvelopes::TearDown();
     }
     // The grid from the menu; the number of grid A at row `linha` picked as
@@ -160,6 +162,80 @@ TEST_F(WEnvelopeTest, ANewEnvelopeTakesAProductLineAndLeavesItsNumberGreen)
     EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500001").toInt(), 65280);
     EXPECT_EQ(db().scalar("select cor from seriea where Numero = 500000").toInt(), 16777215);
     EXPECT_EQ(g->corCelula("A", 1, 0), 65280);
+}
+
+TEST_F(WEnvelopeTest, TheWindowOpensOnTodayAndItsLinesAreStoredWithThatDate)
+{
+    Relogio::define(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
+    WEnvelope* w = escolhe(1);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    EXPECT_EQ(w->Data->Conteudo(), "05-03-2027");
+    digita(w->Quantidade, "2");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select data from envelopes where numero = '500001'").toString(), "2027-03-05");
+}
+
+TEST_F(WEnvelopeTest, ALineIsNotAddedWithTheDateEmptied)
+{
+    Relogio::define(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
+    WEnvelope* w = escolhe(1);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    digita(w->Data, "");
+    digita(w->Quantidade, "2");
+    clica(w->Lancar);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Data Inválida !"});
+    EXPECT_EQ(db().scalar("select count(*) from envelopes").toInt(), 0);
+    EXPECT_TRUE(temFoco(w->Data));
+    // the date typed again: the line takes it
+    prog->rec.clear();
+    escreve("4");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select data from envelopes where numero = '500001'").toString(), "2027-03-04");
+}
+
+TEST_F(WEnvelopeTest, APriceOfThreePlacesIsShownAndPrintedWithTheLineItMakes)
+{
+    // first in the picker: a price proposed with three places
+    db().exec("insert into produto (Codigo, NOME, Contador, pvenda1, prec_medio, ENVELOPE, filmes) values "
+              "('000000000000030', 'AMPLIACAO', 0, 0.123, 0.05, -1, -1)");
+    WEnvelope* w = escolhe(1);
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
+    EXPECT_EQ(w->PProduto->text(), "000000000000030");
+    EXPECT_EQ(w->PUnit->Texto().trimmed(), "0.123");
+    digita(w->Quantidade, "36");
+    Alert::respostasDeTeste({0});
+    clica(w->Lancar);
+    EXPECT_DOUBLE_EQ(real("select punit from envelopes where numero = '500001'"), 0.123);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "0.123");
+    EXPECT_EQ(w->Total->valor(), Currency::fromRaw(44280));
+    EXPECT_EQ(w->Total->Texto().trimmed(), "4.43");
+    // the entry emptied: a price of two places again
+    EXPECT_EQ(w->PUnit->Texto().trimmed(), "0.00");
+
+    // the ticket: 36 x ,123 = 4,43 and a total of 4,43
+    volta();
+    GravadorImpressao g;
+    Alert::limpaTeste();
+    clica(w->Command1);
+    ASSERT_EQ(g.documentos, 1);
+    auto naLinhaDe = [&g](const QString& rotulo) {
+        QStringList textos;
+        if (const GravadorImpressao::Item* r = g.procura(rotulo))
+            for (const GravadorImpressao::Item& i : g.itens)
+                if (i.op.y == r->op.y && i.op.x > r->op.x)
+                    textos << i.op.texto.trimmed();
+        return textos;
+    };
+    EXPECT_EQ(naLinhaDe("AMPLIACAO"), QStringList({"36", ",123", "4,43"}));
+    EXPECT_EQ(naLinhaDe("TOTAL.....:"), QStringList{"4,43"});
 }
 
 TEST_F(WEnvelopeTest, AClosedEnvelopeListsItsLinesWithoutAPicker)

@@ -193,6 +193,28 @@ TEST_F(WEscolhasTest, TheCustomerIsProposedCheckedAndHandedBack)
     EXPECT_EQ(MCliente.text(), "00000007");
 }
 
+// The keys its buttons show: "Continu&ar" and "Cancelar ( &5 )".
+TEST_F(WEscolhasTest, TheCustomerWindowsButtonsTakeTheKeysTheyShow)
+{
+    struct Caso {
+        Qt::Key tecla;
+        int resultado;
+        const char* entregue;
+    };
+    for (const Caso& k : {Caso{Qt::Key_A, QDialog::Accepted, "00000007"}, Caso{Qt::Key_5, QDialog::Rejected, "Null"}}) {
+        SCOPED_TRACE(k.tecla);
+        MCliente.setText("?");
+        WEnvCliente c(&MCliente);
+        EXPECT_TRUE(correModal(c, [&] {
+            substitui(c.PCliente, "7");
+            tecla(k.tecla, Qt::AltModifier);
+            QTest::qWait(200);  // a button pressed by its key is released a moment later
+        }));
+        EXPECT_EQ(c.result(), k.resultado);
+        EXPECT_EQ(MCliente.text(), k.entregue);
+    }
+}
+
 TEST_F(WEscolhasTest, CancellingTheCustomerHandsNull)
 {
     WEnvCliente c(&MCliente);

@@ -487,6 +487,32 @@ TEST_F(WMoldurasTest, DuplicatesPrintTheOrderAndStoredCopiesOfIt)
     EXPECT_EQ(prog->rec.textos(), QStringList{"Moldura Inexistente !"});
 }
 
+TEST_F(WMoldurasTest, TheDigitKeysOfThePrintButtonsPrint)
+{
+    ordem(12, "P");
+    linha(12, "A");
+    sessao().NomeUtilizador = QStringLiteral("SUPERVISOR");
+    abre("3");
+    saiDoNumero(12);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    GravadorImpressao g;
+    replicas = 1;
+    // "&Imprimir ( &4 )" and "&Imprimir Com Duplic. ( &7 )" show their digit too
+    struct Caso {
+        Qt::Key tecla;
+        int documentos;
+    };
+    for (const Caso& c : {Caso{Qt::Key_4, 3}, Caso{Qt::Key_7, 3}}) {
+        SCOPED_TRACE(c.tecla);
+        g.documentos = 0;
+        w->Numero->setFocus();
+        tecla(c.tecla, Qt::AltModifier);
+        EXPECT_EVENTUALLY(g.documentos == c.documentos);
+        QTest::qWait(50);
+        EXPECT_EQ(g.documentos, c.documentos);
+    }
+}
+
 TEST_F(WMoldurasTest, CancelarShowsTheMenuAgain)
 {
     abre("1");

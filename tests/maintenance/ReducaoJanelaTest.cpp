@@ -86,6 +86,20 @@ TEST_F(ReducaoJanelaTest, OpeningFillsTheSixRowsAndTheWalkLeavesThePickersOut)
     EXPECT_EQ(foco(), w->optDebCred);
 }
 
+// A shop without the reduction's types is told once which are missing and
+// where they are made; the rows of those found are filled as usual.
+TEST_F(ReducaoJanelaTest, OpeningWithoutItsTypesNamesTheMissingOnesInOneNotice)
+{
+    db().exec("delete from tipo_mov where codigo in ('DI', 'CF', 'R+', 'R-')");
+    frmReducaoMov* w = abre();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(prog->rec.textos(),
+              QStringList{"Tipos de Movimento Inexistentes: DI, CF, R+, R-! Crie-os na Tabela de Tipos  Movimento."});
+    EXPECT_EQ(rotulos(w, 0), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(rotulos(w, 1), (QStringList{"CI", "Crédito Inicial", "0000000001", "C+"}));
+    EXPECT_EQ(rotulos(w, 2), (QStringList{"DF", "Débito Fornecedor", "0000000001", "D+"}));
+}
+
 TEST_F(ReducaoJanelaTest, TypedTypesAreCheckedAsTheirBoxIsLeft)
 {
     frmReducaoMov* w = abre();

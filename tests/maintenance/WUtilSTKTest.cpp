@@ -214,6 +214,19 @@ TEST_F(WUtilSTKTest, TheListTheProposalsAndThePostingsOfAClerk)
     EXPECT_EQ(linhas(w->ListView1).size(), 2);
 }
 
+// The bar follows every product read, the last one not listed too, up to the
+// end; then it is back at 0 for the next load.
+TEST_F(WUtilSTKTest, TheProgressBarMovesWithEveryProductRead)
+{
+    ASSERT_TRUE(abre());
+    ASSERT_TRUE(w->M0->isChecked());
+    QList<int> valores;
+    QObject::connect(w->Bar1, &QProgressBar::valueChanged, [&](int v) { valores << v; });
+    clica(w->Command1);
+    EXPECT_EQ(linhas(w->ListView1).size(), 2);
+    EXPECT_EQ(valores, (QList<int>{33, 66, 100, 0}));
+}
+
 TEST_F(WUtilSTKTest, AQuantityThatIsNotANumberPostsNothing)
 {
     ASSERT_TRUE(abre());

@@ -14,6 +14,7 @@
 #include "report/GravadorImpressao.h"
 #include "ProgramaMovimentos.h"
 #include "support/Programa.h"
+#include "support/SemImpressora.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -270,6 +271,23 @@ void documentoCompleto(WMovConta* w)
     escreve("AVISO");
     enter();
 }
+}
+
+TEST_F(WMovContaTest, WithoutAPrinterBothCopiesOfTheSupplierDocumentEndInThePdfWithOneNotice)
+{
+    if (const QString porque = SemImpressora::naoCorre(); !porque.isEmpty())
+        GTEST_SKIP() << porque.toStdString();
+    db().exec("insert into movfor (Fornecedor, Data, Tipo, Numero, TotalDoc, Obs) values "
+              "('00000009', '2026-01-05', 'FF', '0000000001', 10, 'primeira')");
+    const QString pdf = SemImpressora::ficheiro();
+    QFile::remove(pdf);
+    abre("M02");
+    w->verTodos();
+    clicaLinha(w->DBGrid1, 0);
+    clica(w->Command2);
+    EXPECT_EQ(SemImpressora::paginas(pdf), 2);
+    EXPECT_EQ(msgs(), QStringList{SemImpressora::aviso()});
+    QFile::remove(pdf);
 }
 
 TEST_F(WMovContaTest, TheButtonChecksInOrderAsksAndStoresTheDocument)

@@ -41,8 +41,8 @@ void fixture()
               "('06', 'COMPRA REDUZIDA', 6, 'C'), ('V1', 'VENDA', 23, 'V')");
 }
 
-// The purchase of the example, typed from the product field to the remarks.
-void compra(WMovPro* w)
+// A purchase of 4 at `ptabela`, typed from the product field to the discount.
+void ateAoDesconto(WMovPro* w, const QString& ptabela)
 {
     substitui(w->Produto, "7");
     enter();
@@ -58,8 +58,15 @@ void compra(WMovPro* w)
     enter();
     substitui("4");
     enter();
-    substitui("12.5");
+    substitui(ptabela);
     enter();
+    ASSERT_TRUE(temFoco(w->DescT));
+}
+
+// The purchase of the example, typed from the product field to the remarks.
+void compra(WMovPro* w)
+{
+    ateAoDesconto(w, "12.5");
     substitui("5");
     enter();
     ASSERT_TRUE(temFoco(w->DescV));
@@ -127,6 +134,81 @@ TEST_F(WMovProTest, APurchaseTypedFromTheMenuPostsItsLineStockCounterAndPrices)
     EXPECT_EQ(w->Data->Conteudo(), "02-03-2026");
     EXPECT_FALSE(w->chkActPrecos->isChecked());
     EXPECT_TRUE(temFoco(w->Produto));
+}
+
+TEST_F(WMovProTest, EnterWalksTheFieldsInTheOrderTheyReadOnTheScreen)
+{
+    const QList<QWidget*> ordem{w->Produto,          w->Tipo,          w->Fornecedor,       w->Numero,
+                                w->NumFact,          w->Data,          w->ArmazemC,         w->Quantidade,
+                                w->PTabela,          w->DescT,         w->DescV,            w->PMC,
+                                w->evalCOEFCompras1, w->evalCOEFCompras2, w->evalCOEFCompras3, w->evalCOEFCompras4,
+                                w->PV1Novo,          w->chkActPrecos,  w->Ivac,             w->Obs,
+                                w->Total,            w->Lancar};
+    const auto lugar = [this](QWidget* c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
+    ASSERT_TRUE(temFoco(w->Produto));
+    for (int i = 1; i < ordem.size(); ++i) {
+        SCOPED_TRACE(ordem[i]->objectName().toStdString());
+        enter();
+        ASSERT_TRUE(temFoco(ordem[i])) << (foco() ? foco()->objectName().toStdString() : "");
+        // the next stop reads after the one before: lower down, or further right on its row
+        const QRect antes = lugar(ordem[i - 1]), agora = lugar(ordem[i]);
+        const bool abaixo = agora.top() >= antes.bottom() - 2;
+        const bool aDireita = qAbs(agora.center().y() - antes.center().y()) < antes.height() / 2
+                              && agora.left() > antes.right();
+        EXPECT_TRUE(abaixo || aDireita) << ordem[i - 1]->objectName().toStdString();
+    }
+    EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
+}
+
+// A purchase at table price 5.00 with the sale price made of 23 % and 50 %:
+// each value typed on the walk stays in its own field and is stored from it;
+// what is typed at the cost and the discount value, shown only, goes nowhere.
+TEST_F(WMovProTest, EachValueTypedOnTheWalkLandsInItsOwnFieldAndIsStoredSo)
+{
+    ateAoDesconto(w, "5");
+    enter();
+    ASSERT_TRUE(temFoco(w->DescV));
+    escreve("9");
+    enter();
+    ASSERT_TRUE(temFoco(w->PMC));
+    escreve("9");
+    enter();
+    for (auto [campo, valor] : {std::pair{w->evalCOEFCompras1, "0"}, std::pair{w->evalCOEFCompras2, "0"},
+                                std::pair{w->evalCOEFCompras3, "23"}, std::pair{w->evalCOEFCompras4, "50"}}) {
+        ASSERT_TRUE(temFoco(campo)) << campo->objectName().toStdString();
+        substitui(QString::fromLatin1(valor));
+        enter();
+    }
+    ASSERT_TRUE(temFoco(w->PV1Novo));
+    EXPECT_EQ(w->PV1Novo->Texto().trimmed(), "9.23");
+    enter();
+    ASSERT_TRUE(temFoco(w->chkActPrecos));
+    enter();
+    ASSERT_TRUE(temFoco(w->Ivac));
+    escreve("6");
+    enter();
+    ASSERT_TRUE(temFoco(w->Obs));
+    EXPECT_EQ(w->Ivac->text(), "06");
+    EXPECT_EQ(w->IvaD->text(), "COMPRA REDUZIDA");
+    EXPECT_EQ(w->DescV->valor(), Currency());
+    EXPECT_EQ(w->PMC->valor(), Currency::fromInt(10));
+    EXPECT_EQ(w->evalCOEFCompras1->valor(), Currency());
+    EXPECT_EQ(w->evalCOEFCompras3->valor(), Currency::fromInt(23));
+    EXPECT_EQ(w->Total->valor(), Currency::fromDouble(21.2));  // 20 + 6 %
+    EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
+
+    Alert::respostasDeTeste({1});
+    clica(w->Lancar);
+    assenta();
+    EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select ivac || '|' || ivat || '|' || descv || '|' || ptabela || '|' || quant from movpro")
+                  .toString(),
+              "06|6.0|0.0|5.0|4.0");
+    EXPECT_EQ(db().scalar("select COEFCompras1 || '|' || COEFCompras2 || '|' || COEFCompras3 || '|' || COEFCompras4 "
+                          "from produto where Codigo = '000000000000007'")
+                  .toString(),
+              "0.0|0.0|23.0|50.0");
+    EXPECT_NEAR(db().scalar("select pvenda1 from produto where Codigo = '000000000000007'").toDouble(), 9.23, 0.006);
 }
 
 TEST_F(WMovProTest, RefusedFieldsAreEmptiedWithTheirNotice)

@@ -1,6 +1,7 @@
 // The slots of a day, closed days, finding a slot, sorting, capacity and the
 // loading of the planned quantities.
 #include "PlaneadorFixture.h"
+#include "planner/ConfiguracaoHorarios.h"
 
 namespace {
 const QString TercaHorarios = QStringLiteral(
@@ -94,6 +95,15 @@ TEST_F(PlaneadorTest, TheFirstConfigurationRowIsReadAfreshAndNullsAreBlank)
     p.NovaLista(TipoContador::Filmes);
     p.CriaHorariosDia(Terca, TipoContador::Filmes);
     EXPECT_EQ(horarios(p.Lista(TipoContador::Filmes), Terca).join(' '), "08:30-08:49* 08:50-09:09");
+}
+
+TEST_F(PlaneadorTest, TheConfigurationStoresAControlCharacterOfAnHourAsABlank)
+{
+    ConfiguraContadores c;
+    c.setTurno(TipoContador::Slides, 2, 7, QStringLiteral("08") + QChar(0) + QStringLiteral("30"), QStringLiteral("12\t00"));
+    ConfiguracaoHorarios::grava(db(), c);
+    EXPECT_EQ(db().scalar("select SlidesInicio27 from ConfiguraContadores").toString(), "08 30");
+    EXPECT_EQ(db().scalar("select SlidesFim27 from ConfiguraContadores").toString(), "12 00");
 }
 
 TEST_F(PlaneadorTest, ClosedDates)

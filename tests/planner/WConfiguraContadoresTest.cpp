@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -167,6 +168,45 @@ TEST_F(WConfiguraContadoresTest, AnInvalidHourIsRefusedAndEmptied)
     EXPECT_EQ(avisos(), QStringList{"Hora Inválida!"});
     EXPECT_TRUE(w->txtSlidesInicio1[0]->text().isEmpty());
     EXPECT_EQ(foco(), w->txtSlidesInicio1[0]);
+}
+
+// Text dragged from elsewhere and dropped on a box: the box gets it without
+// the focus, so it is never left.
+void larga(QLineEdit* caixa, const QString& texto)
+{
+    QMimeData dados;
+    dados.setText(texto);
+    QDragEnterEvent entra(QPoint(2, 2), Qt::CopyAction, &dados, Qt::LeftButton, {});
+    QApplication::sendEvent(caixa, &entra);
+    QDropEvent larga(QPointF(2, 2), Qt::CopyAction, &dados, Qt::LeftButton, {});
+    QApplication::sendEvent(caixa, &larga);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(WConfiguraContadoresTest, AnHourDroppedOnABoxNeverLeftIsCheckedByTheSave)
+{
+    gravaConfiguracao();
+    const QStringList antes = fotografia({"ConfiguraContadores"});
+    abre();
+    EHora* domingo = w->txtFilmesFim2[6];
+    ASSERT_NE(foco(), domingo);
+    larga(domingo, QStringLiteral("12") + QChar(0) + QStringLiteral("abcdefghijklmnopq"));
+    EXPECT_EQ(domingo->text(), QStringLiteral("12 abcdefghijklmnopq"));
+    clica(w->cmdActualizar);
+    EXPECT_EQ(avisos(), QStringList{"Hora Inválida!"});
+    EXPECT_TRUE(domingo->text().isEmpty());
+    EXPECT_EQ(foco(), domingo);
+    EXPECT_TRUE(sub && sub->isVisible());
+    EXPECT_EQ(fotografia({"ConfiguraContadores"}), antes);
+
+    // a good one is completed by the save as by leaving the box
+    prog->rec.clear();
+    w->txtFilmesInicio1[0]->setFocus();
+    larga(domingo, QStringLiteral("1830"));
+    clica(w->cmdActualizar);
+    fechada();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_EQ(campo("FilmesFim27"), "18:30");
 }
 
 TEST_F(WConfiguraContadoresTest, SairLeavesTheRowAndTheSavedHoursReachTheNextPlanner)

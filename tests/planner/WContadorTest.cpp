@@ -117,12 +117,28 @@ TEST_F(WContadorTest, OpensWithTodaysSlotsAndNoKindChosen)
     });
 }
 
+// "&Fechar (&5)" closes the planner with either key it shows.
+TEST_F(WContadorTest, BothKeysOfFecharCloseIt)
+{
+    for (Qt::Key k : {Qt::Key_F, Qt::Key_5}) {
+        SCOPED_TRACE(k);
+        noPlaneador([k](frmContador* w) {
+            QApplication::setActiveWindow(w);
+            QTest::qWait(10);
+            w->ListView1->setFocus();
+            tecla(k, Qt::AltModifier);
+            EXPECT_EVENTUALLY(QApplication::activeModalWidget() != w);
+        });
+    }
+}
+
 TEST_F(WContadorTest, WithoutAConfigurationRowItOpensEmptyWithItsClockRunning)
 {
     db().exec("delete from ConfiguraContadores");
     noPlaneador([this](frmContador* w) {
-        EXPECT_EQ(avisos().size(), 1);
-        EXPECT_TRUE(avisos().value(0).startsWith("3021\n")) << avisos().value(0).toStdString();
+        // the clerk is told where the shifts are set, not the engine's error
+        EXPECT_EQ(avisos(), QStringList{"Não existem Horários configurados! Preencha os turnos em Utilitários, "
+                                        "Configuração de Horarios."});
         EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
         EXPECT_EQ(w->lblHora[0]->text(), "09:17");
         EXPECT_TRUE(w->Timer1->isActive());

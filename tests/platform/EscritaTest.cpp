@@ -1,7 +1,10 @@
 // What the data layer lets a write store: texts as a box would give them,
 // and only what a save changes.
 #include "platform/Escrita.h"
+#include "platform/Sql.h"
 #include "support/Fixtures.h"
+
+#include <functional>
 
 TEST(Escrita, TextsAreHeldToWhatABoxCanGive)
 {
@@ -55,4 +58,60 @@ TEST(Escrita, ASaveLeavesOutTheTextsTheRowHoldsAlready)
               (QVariantMap{{"MORADA", "AVENIDA"}, {"Desconto", 1}}));
     db().exec("delete from clientes");
     EXPECT_THROW(Escrita::mudados(db(), "clientes", rowid, campos), Erro);
+}
+
+class Larguras : public DbTest {};
+
+TEST_F(Larguras, ATextWithANulLongerThanItsFieldIsNeverStored)
+{
+    // "12", a NUL and more: the engine's own length() counted 2.
+    const QString longo = QStringLiteral("12") + QChar(0) + QStringLiteral("abcdefghijklmnopq");
+    EXPECT_EQ(db().scalar("select length(?)", {longo}).toInt(), 20);
+    const struct {
+        const char* tabela;
+        const char* campo;
+        int largura;
+        const char* chave;  // a field the row needs, or none
+    } casos[] = {
+        {"ConfiguraContadores", "FilmesInicio11", 5, nullptr},
+        {"clientes", "FAMILIA", 3, "CODIGO"},
+        {"produto", "SITUACAO", 1, "Codigo"},
+        {"utilizadores", "Codigo", 2, "Login"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QString tabela = QString::fromLatin1(c.tabela), campo = QString::fromLatin1(c.campo);
+        QVariantMap linha;
+        if (c.chave)
+            linha.insert(QString::fromLatin1(c.chave), QStringLiteral("K"));
+        const QString cabe = QString(c.largura - 1, QLatin1Char('1')) + QChar(0);  // as wide as the field
+        const QString conta = QStringLiteral("select count(*) from %1").arg(tabela);
+        const int linhas = db().scalar(conta).toInt() + 1;
+        // a text with a NUL that fits is stored whole...
+        linha.insert(campo, cabe);
+        const qint64 id = Escrita::insereLinha(db(), tabela, linha);
+        const QString guardado = QStringLiteral("select %1 from %2 where %3 = ?").arg(campo, tabela, Sql::idLinha());
+        EXPECT_EQ(db().scalar(guardado, {id}).toString(), cabe);
+        // ...a longer one is refused, by every way a text is stored
+        auto recusado = [&](const std::function<void()>& grava) {
+            try {
+                grava();
+                ADD_FAILURE() << "stored";
+            } catch (const Erro& e) {
+                EXPECT_EQ(e.numero(), ErrNo::CampoPequeno);
+            }
+            EXPECT_EQ(db().scalar(conta).toInt(), linhas);
+            EXPECT_EQ(db().scalar(guardado, {id}).toString(), cabe);
+        };
+        linha.insert(campo, longo);
+        if (c.chave)
+            linha.insert(QString::fromLatin1(c.chave), QStringLiteral("L"));
+        recusado([&] { Escrita::insereLinha(db(), tabela, Escrita::textos(tabela, linha)); });
+        recusado([&] { Escrita::insereLinha(db(), tabela, linha); });
+        recusado([&] { Escrita::gravaMudados(db(), tabela, id, {{campo, longo}}); });
+        recusado([&] {
+            db().exec(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(tabela, campo, Sql::idLinha()),
+                      {QString(c.largura, QLatin1Char('x')) + QChar(0) + QLatin1Char('y'), id});
+        });
+    }
 }

@@ -21,20 +21,7 @@ protected:
         return f.readAll();
     }
     static void enche() { encheLoja(2000, 5000, 1000); }
-    // Every row of a table by its row id, all fields as text.
-    static QMap<qint64, QString> linhas(const QString& path, const QString& tabela)
-    {
-        QMap<qint64, QString> out;
-        const Ligacao l(path, QString());
-        QSqlQuery q = l.executa("select rowid, * from " + tabela);
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 1; i < q.record().count(); ++i)
-                campos << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-            out.insert(q.value(0).toLongLong(), campos.join('|'));
-        }
-        return out;
-    }
+    static QMap<qint64, QString> linhas(const QString& path, const QString& tabela) { return linhasPorId(path, tabela); }
     // Each kept row as it was; the number of rows kept.
     static qsizetype iguais(const QMap<qint64, QString>& antes, const QMap<qint64, QString>& depois)
     {
@@ -154,10 +141,12 @@ TEST_F(SalvamentoTest, AFailureAtAnyStepLeavesTheFileUnderItsNameAndSaysWhere)
     EXPECT_TRUE(Manutencao::verifica(tmp.dir(), DbFile::Principal).isEmpty());
 }
 
-TEST_F(SalvamentoTest, AnUnreadableCatalogueGivesAnEmptyFileThatTheProgramFills)
+TEST_F(SalvamentoTest, AnOverwrittenFirstPageLosesNoRowOfTheOtherPages)
 {
     enche();
     const QString principal = db().path(DbFile::Principal);
+    const auto clientes = linhas(principal, "clientes");
+    const auto movpro = linhas(principal, "movpro");
     Db::closeMain();
     {
         QFile f(principal);
@@ -166,9 +155,93 @@ TEST_F(SalvamentoTest, AnUnreadableCatalogueGivesAnEmptyFileThatTheProgramFills)
     }
     const QByteArray estragado = bytes(principal);
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
-    EXPECT_FALSE(r.esquemaLido);
+    // The header and the catalogue's first page are gone; the catalogue's
+    // other pages tell the tables.
+    EXPECT_TRUE(r.esquemaLido);
     EXPECT_EQ(bytes(file("wkoar7.bak")), estragado);
+    EXPECT_EQ(linhas(principal, "clientes"), clientes);
+    EXPECT_EQ(linhas(principal, "movpro"), movpro);
     Db::openMain(tmp.dir());
-    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 1000);
+    // the automatic numbers go on after the last
+    db().exec("insert into clientes (CODIGO, NOME) values ('00009999', 'Novo')");
+    EXPECT_EQ(db().scalar("select record from clientes where CODIGO = '00009999'").toLongLong(), 2001);
+}
+
+TEST_F(SalvamentoTest, WithTheWholeCatalogueLostTheRowsGoToTheTablesTheyFit)
+{
+    enche();
+    const QString principal = db().path(DbFile::Principal);
+    const auto clientes = linhas(principal, "clientes");
+    const auto movpro = linhas(principal, "movpro");
+    Db::closeMain();
+    ASSERT_GT(zeraPaginas(principal, "name = 'sqlite_schema'"), 1);
+    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+    EXPECT_FALSE(r.esquemaLido);
+    EXPECT_EQ(linhas(principal, "clientes"), clientes);
+    EXPECT_EQ(linhas(principal, "movpro"), movpro);
+    EXPECT_TRUE(r.texto().startsWith("catálogo ilegível")) << r.texto().toStdString();
+}
+
+TEST_F(SalvamentoTest, LongRowsReadWholeOrNotAtAllWhateverThePageSize)
+{
+    // Rows longer than a page run on into pages of their own; the file's
+    // header (its page size among it) is overwritten and the file cut short.
+    for (const int pagina : {1024, 8192}) {
+        SCOPED_TRACE(pagina);
+        const QString origem = file(QString("notas%1.db").arg(pagina));
+        const QString destino = file(QString("salvo%1.db").arg(pagina));
+        QMap<qint64, QString> antes;
+        {
+            const Ligacao l(origem, QString());
+            l.executa(QString("PRAGMA page_size = %1").arg(pagina));
+            l.executa("create table notas (id integer primary key, texto text)");
+            for (int i = 1; i <= 80; ++i) {
+                const QString texto = QString(3000 + 97 * i, QChar('a' + i % 26));
+                l.executa("insert into notas (id, texto) values (?, ?)", {i, texto});
+                antes.insert(i, texto);
+            }
+        }
+        {
+            QFile f(origem);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, 'x'));
+            f.resize(f.size() * 7 / 10 + 13);
+        }
+        const Salvamento::Resultado r = Salvamento::salva(origem, destino);
+        const Ligacao l(destino, QString());
+        QSqlQuery q = l.executa("select id, texto from notas");
+        int kept = 0;
+        while (q.next()) {
+            ++kept;
+            EXPECT_EQ(q.value(1).toString(), antes.value(q.value(0).toLongLong())) << q.value(0).toLongLong();
+        }
+        EXPECT_GT(kept, 20);
+        EXPECT_LT(kept, 80);
+        const Salvamento::Contagem* c = contagem(r, "notas");
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->recuperadas, kept);
+        EXPECT_FALSE(c->exacta);
+    }
+}
+
+TEST_F(SalvamentoTest, PagesCutOffFromTheirTableGoBackToTheTableTheirRowsFit)
+{
+    // The inner pages of the movement lines are lost: their pages of rows
+    // hang from nothing, and only that table's fields fit them.
+    enche();
+    const QString principal = db().path(DbFile::Principal);
+    const auto movpro = linhas(principal, "movpro");
+    const auto clientes = linhas(principal, "clientes");
+    Db::closeMain();
+    ASSERT_GT(zeraPaginas(principal, "name = 'movpro' and pagetype = 'internal'"), 0);
+    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+    EXPECT_EQ(linhas(principal, "movpro"), movpro);
+    EXPECT_EQ(linhas(principal, "clientes"), clientes);
+    EXPECT_EQ(r.semTabela, 0);
+    ASSERT_TRUE(contagem(r, "movpro"));
+    EXPECT_EQ(contagem(r, "movpro")->recuperadas, 5000);
+    // an index read whole counts them all
+    EXPECT_EQ(contagem(r, "movpro")->antes, 5000);
+    EXPECT_TRUE(contagem(r, "movpro")->exacta);
 }

@@ -167,6 +167,8 @@ const QList<TabelaEsperada>& esperadas()
         {DbFile::Cartao, "movcartao",
          "cartao:T cliente:T nome:T vtransa:R valor:R vmeta:R saldo:R datai:T dataf:T", {}},
         {DbFile::Cartao, "config", "valor:R", {}},
+        // the documents a repair left incomplete, for their printed list
+        {DbFile::Principal, "docincompletos", "tipo:T numero:T data:T falta:T", {}, true},
     };
     return t;
 }

@@ -280,6 +280,8 @@ TEST_F(WProdutoTest, NovoProposesTheCodeAfterTheHighestAndTheSaveStoresIt)
         EXPECT_EQ(w->Nome->text(), "");
         EXPECT_EQ(w->NomeFor->text(), "");
         EXPECT_EQ(w->PV1->valor(), Currency());
+        // what the save will store: a product for films
+        EXPECT_TRUE(w->Filmes->isChecked());
         preenche("NOVO");
         clica(w->Actualizar);
         EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
@@ -350,6 +352,49 @@ TEST_F(WProdutoTest, EnterOnACodeFindsItOrAsksToCreateIt)
     EXPECT_EQ(campo("000000000000058", "NOME").toString(), "CINQUENTA E OITO");
     EXPECT_EQ(campo("000000000000058", "Contador").toDouble(), 0.0);
     EXPECT_EQ(w->Codigo->text(), "000000000000058");
+}
+
+// A product is saved for films unless Repetições is chosen: from the moment
+// an entry begins, the option shows it, whatever way the entry began.
+TEST_F(WProdutoTest, TheFilmsOptionShowsWhatTheSaveStores)
+{
+    enum Entrada { Novo, Criar, Alterar };
+    const struct {
+        Entrada entrada;
+        const char* codigo;
+    } casos[] = {{Novo, "000000000000008"}, {Criar, "000000000000058"}, {Alterar, "000000000000007"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        db().exec("delete from produto");
+        // stored elsewhere with neither kind
+        produto("000000000000007", "SETIMO", "filmes, repeticoes", "0, 0");
+        abre();
+        EXPECT_FALSE(w->Filmes->isChecked());
+        EXPECT_FALSE(w->Repeticoes->isChecked());
+        if (c.entrada == Novo) {
+            clica(w->Novo);
+        } else if (c.entrada == Criar) {
+            Alert::respostasDeTeste({1});
+            w->Codigo->selectAll();
+            escreve("58");
+            tecla(Qt::Key_Return);
+        } else {
+            clica(w->Alterar);
+        }
+        EXPECT_TRUE(w->Filmes->isChecked());
+        EXPECT_FALSE(w->Repeticoes->isChecked());
+        if (c.entrada == Alterar) {
+            substitui(w->Nome, "SETIMO ROLO");
+        } else {
+            preenche("NOVO");
+        }
+        clica(w->Actualizar);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        EXPECT_EQ(campo(QLatin1String(c.codigo), "filmes").toInt(), -1);
+        EXPECT_EQ(campo(QLatin1String(c.codigo), "repeticoes").toInt(), 0);
+        EXPECT_TRUE(w->Filmes->isChecked());
+        Alert::limpaTeste();
+    }
 }
 
 TEST_F(WProdutoTest, TheSaveChecksTheKeyFieldsInTurn)

@@ -4,8 +4,11 @@
 #include "ReportFixture.h"
 
 #include "platform/DriveMap.h"
+#include "report/Desenho.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -200,6 +203,34 @@ TEST_F(Pdf, PreviewPrintsWhatThePrinterPrints)
     EXPECT_EQ(paginasPdf(direto).size(), 2);
 }
 
+TEST_F(Pdf, WithoutAPrinterTheCopiesOfADocumentAllEndInItsFileWithOneNotice)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = DriveMap::localPath(QString::fromLatin1(PdfOmissao));
+    auto copias = [](int n) {
+        const CopiasImpressao umTrabalho;
+        for (int c = 1; c <= n; ++c) {
+            InicioImpressao(Destino::Impressora, false);
+            ImpTexto(Destino::Impressora, 20, 10, QStringLiteral("Conteúdo da página %1").arg(c));
+            FimImpressao(Destino::Impressora);
+        }
+    };
+    for (int n : {1, 2, 3}) {
+        QFile::remove(pdf);
+        rec.clear();
+        copias(n);
+        QStringList esperadas;
+        for (int c = 1; c <= n; ++c)
+            esperadas << QString::number(c);
+        EXPECT_EQ(primeirasLinhas(paginasPdf(pdf)), esperadas);
+        EXPECT_EQ(rec.textos().size(), 1);
+    }
+    QFile::remove(pdf);
+}
+
 TEST_F(Pdf, PrinterThatCannotStartIsReportedOnce)
 {
     SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"), QString::fromLatin1(ChavePdf),
@@ -226,13 +257,29 @@ TEST_F(Pdf, WithoutAPrinterTheNoticeSaysWhereTheDocumentWent)
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(rec.textos(), QStringList{aviso});
 
-    // the preview's printer button
+    // the preview's printer button: the print dialog shows the file, "Print
+    // to File (PDF)" is what the clerk chose there, under its name or another
+    for (const QString& nome : {pdf, pasta.filePath(QStringLiteral("escolhido.pdf"))}) {
+        rec.clear();
+        QFile::remove(pdf);
+        documento(Destino::Ecran, 2);
+        ASSERT_NE(WEcran::aberta(), nullptr);
+        WEcran::setDialogoImpressao([nome](QPrinter& p, WEcran::PedidoImpressao&) {
+            p.setOutputFileName(nome);
+            return true;
+        });
+        WEcran::aberta()->botao(1);
+        EXPECT_TRUE(QFile::exists(nome));
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join("|").toStdString();
+        WEcran::aberta()->close();
+        QApplication::processEvents();
+    }
+
+    // then "Impressora" again: the machine still has no printer
     rec.clear();
     QFile::remove(pdf);
-    documento(Destino::Ecran, 2);
-    ASSERT_NE(WEcran::aberta(), nullptr);
-    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao&) { return true; });
-    WEcran::aberta()->botao(1);
+    ListagemExemplo depois(Destino::Impressora);
+    depois.imprime(3);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(rec.textos(), QStringList{aviso});
 
@@ -244,4 +291,27 @@ TEST_F(Pdf, WithoutAPrinterTheNoticeSaysWhereTheDocumentWent)
     EXPECT_TRUE(QFile::exists(escolhido));
     EXPECT_TRUE(rec.msgs.isEmpty());
     QFile::remove(pdf);
+}
+
+// A listing laid out for Arial keeps its columns apart where the desktop
+// draws another face in its place: the stock trial balance's 15-digit product
+// code, at 6 points from x 0, ends before the name at x 20 mm, on the printer
+// and on the screen.
+TEST(LetraRelatorio, AFaceStandingInForArialIsNoWiderThanIt)
+{
+    Letra arial;
+    arial.nome = QStringLiteral("Arial");
+    arial.tamanho = 6;
+    for (const bool negrito : {false, true}) {
+        arial.negrito = negrito;
+        for (const int dpi : {96, 600}) {
+            QImage pagina(10, 10, QImage::Format_RGB32);
+            pagina.setDotsPerMeterX(qRound(dpi / 0.0254));
+            pagina.setDotsPerMeterY(qRound(dpi / 0.0254));
+            const QFontMetricsF fm(fonteRelatorio(arial, 6), &pagina);
+            const double mm = fm.horizontalAdvance(QStringLiteral("000000000000000")) / pagina.logicalDpiX() * 25.4;
+            EXPECT_LT(mm, 19.5) << dpi << " dpi, bold " << negrito;
+            EXPECT_GT(mm, 15) << dpi << " dpi, bold " << negrito;  // narrowed to Arial's width, not beyond
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // to the login once it is repaired.
 #include "common/Alert.h"
 #include "platform/Ligacao.h"
+#include "report/GravadorImpressao.h"
 #include "platform/Sessao.h"
 #include "shell/Utilitarios.h"
 #include "support/Programa.h"
@@ -27,15 +28,7 @@ struct ReparacaoArranqueTest : ::testing::Test {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    QStringList registoErros() const
-    {
-        QStringList out;
-        const Ligacao l(file("DBErros.db"), QString());
-        QSqlQuery q = l.executa("select ErrNum || ' ' || ErrDesc from ErrorLog order by rowid");
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList registoErros() const { return linhasRegistoErros(loja()); }
     static const QString& textoDano()
     {
         static const QString t = "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.";
@@ -58,7 +51,13 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     EXPECT_TRUE(pedido.Messa.contains("wkora7.db")) << pedido.Messa.toStdString();
     EXPECT_TRUE(pedido.Messa.endsWith("\n\nConfirma a Reparação da Base de Dados ?")) << pedido.Messa.toStdString();
     EXPECT_EQ(pedido.Opcao1, "Confirma");
-    EXPECT_EQ(prog->rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    // the notice says the lines lost, and where the damaged file is
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    const QString aviso = prog->rec.msgs[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos").arg(5000 - perdidas))) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("clientes")) << aviso.toStdString();
 
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
@@ -128,4 +127,49 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemRepairsAndTheProgramGoesOn)
     // the program works on the new file
     db().exec("insert into clientes (CODIGO, NOME) values ('00009999', 'Depois')");
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2001);
+}
+
+TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDocuments)
+{
+    // Counter sales of three lines each (encheLoja's movement lines), with their headers.
+    Db::openMain(loja());
+    db().exec("delete from tipo_mov where codigo = 'VD'");
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('VD', 'Venda a Dinheiro', 'FC')");
+    db().exec("insert into movcli (Cliente, Data, Tipo, Numero, TotalDoc) select distinct '00000001', data, tipo, "
+              "numero, 10 from movpro");
+    Db::closeMain();
+    registaJanelasUtilitarios();
+    ASSERT_TRUE(prog->app->mostraLogin());
+    ASSERT_TRUE(prog->login("", "qualquercoisa"));
+    const qint64 perdidas = zeraPaginasDoMeio(file("wkora7.db"), "movpro", 2);
+    AWMain* m = prog->app->principal();
+    QAction* item = m->item("u02");
+    ASSERT_TRUE(item && item->isEnabled());
+    GravadorImpressao impresso;
+    Alert::respostasDeTeste({1, 1});
+    item->trigger();
+    ASSERT_EVENTUALLY(!prog->rec.msgs.isEmpty());
+    const QString aviso = prog->rec.msgs[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos\n").arg(5000 - perdidas))) << aviso.toStdString();
+    // The sales that lost lines: by the index of their lines, each named once.
+    const QStringList log = registoErros().filter("3428 Documento incompleto: VD ");
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_LE(log.size(), perdidas);
+    EXPECT_TRUE(aviso.endsWith(QString("Documentos incompletos: %1 (ver o registo de erros).").arg(log.size())))
+        << aviso.toStdString();
+    // The list is offered and printed on the screen, one line a document.
+    ASSERT_EQ(Alert::pedidos().size(), 2);
+    EXPECT_EQ(Alert::pedidos()[1].Titulo, "Documentos Incompletos");
+    EXPECT_EQ(Alert::pedidos()[1].Messa, "Imprimir a lista dos documentos incompletos ?");
+    ASSERT_EQ(impresso.documentos, 1);
+    const QStringList pagina = impresso.textos(1);
+    EXPECT_TRUE(pagina.contains("Documentos Incompletos")) << pagina.join('|').toStdString();
+    for (const QString& l : log) {
+        const QString numero = l.section(' ', 4, 4);
+        EXPECT_TRUE(pagina.contains(numero + QString(12 - numero.size(), ' '))) << numero.toStdString();
+    }
+    // The program goes on in the repaired file.
+    EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000 - perdidas);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -183,12 +184,13 @@ TEST_F(ReparacaoTest, ADamagedIndexIsBuiltAgainFromTheRows)
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST_F(ReparacaoTest, AFileThatIsNoDatabaseIsReplacedAndKeptAsTheBackup)
+TEST_F(ReparacaoTest, AnOverwrittenHeaderIsRepairedWithTheRowsKeptAndTheFileKeptAsTheBackup)
 {
     addUser("01");
     Db::closeMain();
     Db::openMain(tmp.dir());
-    // The main file is overwritten while open: not even its catalogue reads.
+    // The first page is overwritten while open: the header and the
+    // catalogue's first page are gone, the rows are on the other pages.
     {
         QFile f(main());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -200,10 +202,35 @@ TEST_F(ReparacaoTest, AFileThatIsNoDatabaseIsReplacedAndKeptAsTheBackup)
     QFile f(bak());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith(QByteArray(4096, 'x')));
+    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);
+    // the History row says how many rows were kept of how many
+    const QString observa = db().scalar("select observa from History where Accao = 'Alteração'").toString();
+    EXPECT_TRUE(QRegularExpression("^Reparação Base Dados (\\d+)/\\1$").match(observa).hasMatch()) << observa.toStdString();
+}
+
+TEST_F(ReparacaoTest, AFileOfWhichNoPageReadsIsReplacedAndTheNoticeSaysSo)
+{
+    addUser("01");
+    const qint64 tamanho = QFileInfo(main()).size();
+    {
+        QFile f(main());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(tamanho, 'x'));
+    }
+    Alert::respostasDeTeste({1});
+    ReparaBaseDados();
+    ASSERT_EQ(rec.msgs.size(), 1);
+    const QString aviso = rec.msgs[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"
+                                 "catálogo ilegível: tabelas refeitas pelas declarações do programa\n"
+                                 "0 de ? registos em: "))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("utilizadores")) << aviso.toStdString();
+    QFile f(bak());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(tamanho, 'x'));
     // the program's tables are there again, empty
     EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 0);
-    // the History row says how many rows were kept of how many
-    EXPECT_EQ(db().scalar("select observa from History where Accao = 'Alteração'").toString(), "Reparação Base Dados 0/?");
 }
 
 TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
@@ -214,7 +241,12 @@ TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
     Db::openMain(tmp.dir());
     Alert::respostasDeTeste({1});
     ReparaBaseDados();
-    EXPECT_EQ(rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
+    // the notice says what the cost history kept of what it had
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_EQ(rec.msgs[0].texto, QString("Reparação Terminada com Perdas .\n\nWhistpmc.db (o original ficou em "
+                                         "Whistpmc.bak):\nhistpmc: %1 de 600 registos\n\nAs restantes tabelas "
+                                         "ficaram completas.")
+                                     .arg(600 - perdidas));
     EXPECT_TRUE(QFile::exists(bak()));
     EXPECT_TRUE(QFile::exists(file("Whistpmc.bak")));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 600 - perdidas);

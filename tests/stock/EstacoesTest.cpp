@@ -79,6 +79,21 @@ protected:
                        QStringLiteral("2024-03-01"), 0);
         tx.commit();
     }
+
+    // That posting, made while another station keeps it waiting at least
+    // `ms`: stored, with the hourglass shown once for the wait.
+    void lancamentoComAmpulheta(int ms)
+    {
+        QList<bool> ampulheta;
+        FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_NO_THROW(lancamento());
+        EXPECT_GE(t.elapsed(), ms);
+        FilaEscrita::defineAviso({});
+        EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
+        EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    }
 };
 
 TEST_F(Estacoes_, TwoStationsPostingAtOnceStoreEveryPostingOnce)
@@ -93,15 +108,8 @@ TEST_F(Estacoes_, FourStationsPostingAtOnceStoreEveryPostingOnce)
 
 TEST_F(Estacoes_, AStationHoldingTheTurnABitIsWaitedForWithTheHourglass)
 {
-    QList<bool> ampulheta;
-    FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
     auto outra = Estacoes::segura(tmp.dir(), 3000);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_NO_THROW(lancamento());
-    EXPECT_GE(t.elapsed(), 2000);
-    EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
-    EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    lancamentoComAmpulheta(2000);
     EXPECT_TRUE(outra->waitForFinished(10000));
 }
 
@@ -130,6 +138,96 @@ TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
     EXPECT_NO_THROW(lancamento());
     EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
     EXPECT_EQ(rec.msgs.size(), 1);
+}
+
+TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
+{
+    // While one station holds the turn, four others ask for it one after
+    // another, each for three postings of 80 ms: each posting's number, taken
+    // in its turn, follows that order round after round. A station that has
+    // just committed asks again at once, behind the others, not before them.
+    auto outra = Estacoes::segura(tmp.dir(), 3000);
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int e = 0; e < 4; ++e) {
+        estacoes.push_back(Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("3"),
+                                                        QString::number(Linhas), QString::number(Produtos),
+                                                        QString::number(e), QStringLiteral("30000"),
+                                                        QStringLiteral("0"), QStringLiteral("80")}));
+        EXPECT_EQ(Estacoes::linha(*estacoes.back()), "pronta");
+    }
+    for (auto& p : estacoes) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+        QThread::msleep(400);  // in line before the next asks
+    }
+    for (auto& p : estacoes)
+        EXPECT_EQ(Estacoes::termina(*p).guardados, 3);
+    EXPECT_TRUE(outra->waitForFinished(10000));
+    QStringList ordem;
+    QSqlQuery q = db().exec("select destnum from whistpmc.histpmc order by cast(numfact as integer)");
+    while (db().next(q))
+        ordem << q.value(0).toString();
+    EXPECT_EQ(ordem, (QStringList{"0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3"}));
+}
+
+TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
+{
+    auto dono = Estacoes::segura(tmp.dir(), 20000);
+    auto espera = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(400);
+    auto ultima = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(400);
+    // the one before it in line ends while it waits, then the one writing
+    ::kill(pid_t(espera->processId()), SIGKILL);
+    espera->waitForFinished(10000);
+    QThread::msleep(300);
+    EXPECT_EQ(ultima->state(), QProcess::Running);
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(dono->processId()), SIGKILL);
+    dono->waitForFinished(10000);
+    const Estacoes::Feito f = Estacoes::termina(*ultima, 15000);
+    EXPECT_EQ(f.guardados, 1);
+    EXPECT_EQ(f.recusados, 0);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), Linhas);
+}
+
+TEST_F(Estacoes_, ACommitWaitingForAnotherStationsReadShowsTheHourglassAndIsStored)
+{
+    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("1500")});
+    ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
+    lancamentoComAmpulheta(1000);
+    EXPECT_TRUE(leitor->waitForFinished(10000));
+}
+
+TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnotherRead)
+{
+    // One station reads for 8 s; another posts meanwhile and waits for that
+    // read to end before its commit; a third reads while that commit waits.
+    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("8000")});
+    ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
+    QElapsedTimer t;
+    t.start();
+    auto escritor = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
+    QThread::msleep(1000);
+    ASSERT_LT(t.elapsed(), 6500) << "the stations took the whole read to start: nothing to test";
+    auto terceiro = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("0")});
+    const QList<QByteArray> lido = Estacoes::linha(*terceiro).split(' ');
+    // The third station, started while the long read lasted, read once the
+    // posting was stored (after that read), and read it whole.
+    ASSERT_EQ(lido.size(), 3) << terceiro->readAllStandardError().toStdString();
+    EXPECT_EQ(lido.at(1).toInt(), Linhas);
+    EXPECT_GE(t.elapsed(), 7000);
+    const Estacoes::Feito f = Estacoes::termina(*escritor);
+    EXPECT_EQ(f.guardados, 1);
+    EXPECT_EQ(f.recusados, 0);
+    for (QProcess* p : {leitor.get(), escritor.get(), terceiro.get()}) {
+        EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_FALSE(p->readAllStandardError().contains("3260"));
+    }
+    EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), Linhas);
 }
 
 TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)

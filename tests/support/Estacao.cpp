@@ -1,10 +1,12 @@
 // One station of the program working on a shared folder, for the tests and
 // the benchmark that run several at once, each in a process of its own.
 //
-//   lumora_estacao <pasta> lanca <lançamentos> <linhas> <produtos> <estação> [espera ms]
+//   lumora_estacao <pasta> lanca <lançamentos> <linhas> <produtos> <estação> [espera ms] [durante ms] [pausa ms]
 //     With the files open it prints "pronta" and waits for a line on its
 //     input, so that stations started together post together. Then posts
-//     stock entries, each in one transaction: a document number taken
+//     stock entries (with `durante` > 0, as many as it can in that time, up
+//     to <lançamentos>; with `pausa`, each holding its turn that long before
+//     its commit, as a long posting does), each in one transaction: a document number taken
 //     inside it (NumeroDocumento), one movpro row and one ActualizaStock per
 //     line, on products shared with the other stations, with the cost
 //     history of the first line. Prints one line:
@@ -16,6 +18,10 @@
 //   lumora_estacao <pasta> escreve <ms> <sql> [espera ms]
 //     Takes the write turn, runs `sql`, prints "segura", holds the turn `ms`
 //     and commits: a posting that another station meets half done.
+//   lumora_estacao <pasta> le <ms> [espera ms]
+//     Counts the stock movements inside a read held open `ms` (a long
+//     listing reading), printing "lendo <movimentos> <ms que esperou>" as
+//     soon as it has read them.
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "stock/HistPmc.h"
@@ -44,7 +50,11 @@ int lanca(const QStringList& a)
     char linha[16];
     if (!std::fgets(linha, sizeof linha, stdin))
         return 1;
-    for (int i = 0; i < n; ++i) {
+    const qint64 durante = a.size() > 5 && a.at(5).toLongLong() > 0 ? a.at(5).toLongLong() : -1;
+    const unsigned long pausa = a.value(6).toULong();
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < n && (durante < 0 || relogio.elapsed() < durante); ++i) {
         qint64 quantas = 0;
         try {
             QElapsedTimer t;
@@ -67,6 +77,8 @@ int lanca(const QStringList& a)
                                    QStringLiteral("2024-03-01"), estacao);
                 quantas += q;
             }
+            if (pausa > 0)
+                QThread::msleep(pausa);
             tx->commit();
             ++guardados;
             soma += quantas;
@@ -100,6 +112,20 @@ int escreve(const QStringList& a)
     return 0;
 }
 
+int le(const QStringList& a)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery leitura(db().handle());
+    leitura.exec(QStringLiteral("BEGIN"));
+    const int n = db().scalar(QStringLiteral("select count(*) from movpro")).toInt();
+    std::printf("lendo %d %lld\n", n, static_cast<long long>(t.elapsed()));
+    std::fflush(stdout);
+    QThread::msleep(a.value(0).toULong());
+    leitura.exec(QStringLiteral("COMMIT"));
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -107,17 +133,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve ...\n");
+        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve|le ...\n");
         return 2;
     }
     const QString modo = a.at(2);
-    const int posEspera = modo == QLatin1String("lanca") ? 8 : modo == QLatin1String("escreve") ? 5 : 4;
+    const int posEspera = modo == QLatin1String("lanca") ? 7 : modo == QLatin1String("escreve") ? 5 : 4;
     if (a.size() > posEspera)
         FilaEscrita::defineEspera(a.at(posEspera).toInt());
     try {
         Db::openMain(a.at(1));
         const int rc = modo == QLatin1String("lanca")     ? lanca(a.mid(3))
                        : modo == QLatin1String("escreve") ? escreve(a.mid(3))
+                       : modo == QLatin1String("le")      ? le(a.mid(3))
                                                           : segura(a.mid(3));
         Db::closeMain();
         return rc;

@@ -3,6 +3,7 @@
 #include "platform/Ligacao.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QDir>
 #include <QFile>
 #include <atomic>
@@ -36,6 +37,18 @@ void TempDb::danificaTabela(const QString& tabela)
     Db::openMain(m_dir.path());
 }
 
+namespace {
+void escreveZeros(const QString& ficheiro, const QList<qint64>& paginas, qint64 tamanho)
+{
+    QFile f(ficheiro);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 p : paginas) {
+        f.seek((p - 1) * tamanho);
+        f.write(QByteArray(tamanho, '\0'));
+    }
+}
+}
+
 qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int quantas)
 {
     QList<qint64> paginas;
@@ -58,13 +71,51 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
             linhas += folhas[i].second;
         }
     }
-    QFile f(ficheiro);
-    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
-    for (qint64 p : paginas) {
-        f.seek((p - 1) * tamanho);
-        f.write(QByteArray(tamanho, '\0'));
-    }
+    escreveZeros(ficheiro, paginas, tamanho);
     return linhas;
+}
+
+int zeraPaginas(const QString& ficheiro, const QString& condicao)
+{
+    QList<qint64> paginas;
+    qint64 tamanho = 0;
+    {
+        const Ligacao l(ficheiro, QString());
+        QSqlQuery t = l.executa("PRAGMA page_size");
+        t.next();
+        tamanho = t.value(0).toLongLong();
+        QSqlQuery q = l.executa("select pageno from dbstat where " + condicao);
+        while (q.next())
+            paginas << q.value(0).toLongLong();
+    }
+    escreveZeros(ficheiro, paginas, tamanho);
+    return int(paginas.size());
+}
+
+QMap<qint64, QString> linhasPorId(const QString& ficheiro, const QString& tabela)
+{
+    QMap<qint64, QString> out;
+    const Ligacao l(ficheiro, QString());
+    QSqlQuery q = l.consulta();
+    if (!q.exec("select rowid, * from " + tabela))
+        return out;
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 1; i < q.record().count(); ++i)
+            campos << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+        out.insert(q.value(0).toLongLong(), campos.join('|'));
+    }
+    return out;
+}
+
+QStringList linhasRegistoErros(const QString& pasta)
+{
+    QStringList out;
+    const Ligacao l(QDir(pasta).filePath("DBErros.db"), QString());
+    QSqlQuery q = l.executa("select ErrNum || ' ' || ErrDesc from ErrorLog order by rowid");
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void encheLoja(int clientes, int movimentos, int historico)

@@ -4,6 +4,7 @@
 #include "common/Mensagens.h"
 #include "platform/Db.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QDeadlineTimer>
@@ -33,10 +34,21 @@ private:
 // in the closed database file `ficheiro`, as a power cut can leave them; the
 // number of rows those pages held (the rows lost).
 qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int quantas);
+// Zeroes the pages of the database file `ficheiro` (closed) that the engine's
+// page statistics select by `condicao` ("name = 'movpro' and pagetype =
+// 'internal'"), as a disk that lost them; how many.
+int zeraPaginas(const QString& ficheiro, const QString& condicao);
 
 // Fills the open database with `clientes` customers, `movimentos` stock
 // lines and `historico` rows of cost history, in one transaction.
 void encheLoja(int clientes, int movimentos, int historico);
+
+// Every row of a table of the database file `ficheiro` by its row id, all
+// fields as text joined by "|" ("<null>" for a missing value); empty when
+// the table cannot be read.
+QMap<qint64, QString> linhasPorId(const QString& ficheiro, const QString& tabela);
+// The error log of the working folder `pasta`, one "number description" a row, oldest first.
+QStringList linhasRegistoErros(const QString& pasta);
 
 // Records every notice (text and caption) instead of showing it.
 class MsgRecorder {

@@ -1,11 +1,15 @@
 #include "support/TextoInteiro.h"
 
+#include "common/Larguras.h"
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,6 +197,60 @@ struct Verificacao {
         QFont f = s->font();
         f.setBold(true);  // the work area draws its frames' captions in bold
         mede(s, t, largura(QFontMetrics(f), t, false), r.width());
+        // a window of its own: the desktop's frame puts its icon and buttons
+        // beside the caption
+        if (s->isWindow())
+            mede(s, t, larguraTitulo(s), s->width());
+    }
+
+    // A window of fixed border is given its size by the desktop when it is
+    // first shown and keeps it: a size that its layout may still grow past
+    // afterwards loses a strip at the bottom. Its size is fixed, and holds
+    // what its layout needs.
+    void tamanhoFixo(const QWidget* janela)
+    {
+        if (!janela->isWindow() || !janela->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+            return;
+        if (janela->minimumSize() != janela->maximumSize())
+            falhas << QStringLiteral("%1 fixed border, size not fixed (%2x%3 to %4x%5)")
+                          .arg(nome(janela))
+                          .arg(janela->minimumWidth())
+                          .arg(janela->minimumHeight())
+                          .arg(janela->maximumWidth())
+                          .arg(janela->maximumHeight());
+        if (const QLayout* l = janela->layout()) {
+            const QSize precisa = l->totalMinimumSize();
+            if (precisa.height() > janela->height() || precisa.width() > janela->width())
+                falhas << QStringLiteral("%1 %2x%3 > %4x%5")
+                              .arg(nome(janela))
+                              .arg(precisa.width())
+                              .arg(precisa.height())
+                              .arg(janela->width())
+                              .arg(janela->height());
+        }
+    }
+
+    // A control that reaches past its parent's edge loses that strip: the
+    // bottom of a window drawn for a narrower font, a button half out.
+    void dentro(const QWidget* w)
+    {
+        const QWidget* p = w->parentWidget();
+        if (!p || w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) || w->width() <= 0 || w->height() <= 0)
+            return;
+        // what a scroll area shows is cut by its viewport on purpose
+        for (const QWidget* a = p; a; a = a->parentWidget())
+            if (auto* sa = qobject_cast<const QAbstractScrollArea*>(a))
+                if (sa->viewport() == p || sa->viewport()->isAncestorOf(p))
+                    return;
+        const QRect g = w->geometry();
+        if (g.bottom() >= p->height() || g.right() >= p->width())
+            falhas << QStringLiteral("%1 cut at %2x%3 in %4 %5x%6")
+                          .arg(nome(w))
+                          .arg(g.right() + 1)
+                          .arg(g.bottom() + 1)
+                          .arg(nome(p))
+                          .arg(p->width())
+                          .arg(p->height());
     }
 
     void ve(QWidget* janela)
@@ -207,6 +265,7 @@ struct Verificacao {
             // a control kept outside the window's area is never seen
             if (w != janela && !janela->rect().intersects(QRect(w->mapTo(janela, QPoint(0, 0)), w->size())))
                 continue;
+            dentro(w);
             if (auto* l = qobject_cast<QLabel*>(w))
                 rotulo(l);
             else if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -222,6 +281,7 @@ struct Verificacao {
             moldura(s);
         else if (janela->isWindow())
             moldura(janela);
+        tamanhoFixo(janela);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "reports/stock/WMapaEnc.h"
 
 #include "common/Controlos.h"
+#include "common/Larguras.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "reports/stock/ImprimeEncomendas.h"
@@ -75,6 +76,7 @@ WMapaEnc::WMapaEnc(QWidget* parent) : JanelaRelatorio(parent)
     const int c = ListView1->fontMetrics().averageCharWidth();
     ListView1->setColumnWidth(0, c * 18);
     ListView1->setColumnWidth(1, c * 42);
+    cabecalhosInteiros(ListView1, {amostraProduto()});
     ListView1->setMinimumSize(c * 80, c * 30);
     v->addWidget(ListView1, 1);
 

@@ -1,0 +1,394 @@
+// The repair of a shop's files damaged the way a power cut or a full disk
+// leaves them: every row that reads is kept (at least what the sqlite3 tool's
+// own recovery reads from the same file), the notice and the error log say
+// what was kept of what, the damaged file stays beside the new one, and the
+// documents left incomplete are listed and printed.
+#include "common/Alert.h"
+#include "platform/Ligacao.h"
+#include "platform/Manutencao.h"
+#include "report/GravadorImpressao.h"
+#include "shell/Arranque.h"
+#include "shell/Reparacao.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using Linhas = QMap<qint64, QString>;
+
+// The tables of the documents, and the file each lives in.
+const QStringList Principais{"movcli", "movpro", "envelopes", "envlinkit", "molduras", "moldlin"};
+
+Linhas linhas(const QString& ficheiro, const QString& tabela) { return linhasPorId(ficheiro, tabela); }
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void escreve(const QString& path, const QByteArray& b)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+// The rows the sqlite3 tool reads of each table of `ficheiro`, by its
+// recovery or by its dump (which skips the pages it cannot read).
+QMap<QString, Linhas> leituraSqlite3(const QString& ficheiro, const QString& pasta, const QStringList& tabelas)
+{
+    QMap<QString, Linhas> out;
+    const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
+    if (sqlite3.isEmpty()) {
+        ADD_FAILURE() << "the sqlite3 tool is missing (scripts/deps.sh installs it)";
+        return out;
+    }
+    const QString saida = QDir(pasta).filePath("sqlite3.db");
+    for (const QString comando : {".recover", ".dump"}) {
+        QProcess le;
+        le.start(sqlite3, {ficheiro, comando});
+        le.waitForFinished(60000);
+        QByteArray texto = le.readAllStandardOutput();
+        // A dump that met unreadable pages ends by undoing what it read.
+        texto.replace("ROLLBACK; -- due to errors", "COMMIT;");
+        QFile::remove(saida);
+        QProcess grava;
+        grava.start(sqlite3, {saida});
+        grava.write(texto);
+        grava.closeWriteChannel();
+        grava.waitForFinished(60000);
+        for (const QString& t : tabelas)
+            out[t].insert(linhas(saida, t));
+    }
+    QFile::remove(saida);
+    return out;
+}
+
+struct Dano {
+    const char* nome;
+    const char* ficheiro;  // the file damaged
+    std::function<void(const QString& ficheiro)> faz;
+    const char* recusa = nullptr;  // the table of which nothing is kept: the repair refuses
+    // The table of which nothing is kept nor known: the repair goes on and says so.
+    const char* semNada = nullptr;
+};
+
+void trunca(const QString& ficheiro, double fracao)
+{
+    QFile f(ficheiro);
+    ASSERT_TRUE(f.resize(qint64(f.size() * fracao)));
+}
+
+class SalvamentoLojaTest : public DbTest {
+protected:
+    // The start makes the working folder current: the error log is written there.
+    void SetUp() override
+    {
+        Alert::limpaTeste();
+        m_antes = QDir::currentPath();
+        QDir::setCurrent(tmp.dir());
+    }
+    void TearDown() override
+    {
+        Alert::limpaTeste();
+        QDir::setCurrent(m_antes);
+    }
+    QString m_antes;
+    QString file(const QString& n) const { return QDir(tmp.dir()).filePath(n); }
+
+    // A shop of a few months: counter sales (a header and its lines, the
+    // cost history of each line in the side file), envelopes with kits and
+    // frame orders with their lines, posted one after another as the shop
+    // works, and stock entries without a header.
+    static void loja()
+    {
+        db().exec("delete from tipo_mov where codigo in ('VD', 'FT', 'EN')");
+        db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli, afecta_stk) values "
+                  "('VD', 'Venda a Dinheiro', 'FC', 'C+', 'S+'), ('FT', 'Factura', 'FC', 'D+', 'S+'), "
+                  "('EN', 'Entrada', 'ST', '', 'E+')");
+        std::optional<Transaction> tx;
+        for (int i = 1; i <= 600; ++i) {
+            if (!tx)
+                tx.emplace();
+            const QString data = QDate(2026, 1, 1).addDays(i / 4).toString("yyyy-MM-dd");
+            const QString tipo = i % 3 ? "VD" : "FT";
+            const QString numero = QString("%1").arg(i, 10, 10, QChar('0'));
+            const int nLinhas = 1 + i % 6;
+            for (int l = 0; l < nLinhas; ++l) {
+                const QString produto = QString("P%1").arg((i * 7 + l) % 400, 5, 10, QChar('0'));
+                db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant, punit, obs, "
+                          "datahora) values (?, ?, 'B01', ?, ?, ?, ?, ?, ?, ?)",
+                          {produto, "Produto " + produto + QString(200, QChar('a' + l)), data, tipo, numero, 1 + l,
+                           2.5 * (l + 1),
+                           QString("linha %1 da venda %2").arg(l).arg(i), data + " 10:00:00"});
+                db().exec("insert into whistpmc.histpmc (produto, fornecedor, quant, data, pmc, tipofact, numfact) "
+                          "values (?, '00000001', ?, ?, ?, ?, ?)",
+                          {produto, 1 + l, data, 1.25 * (l + 1), tipo, numero});
+            }
+            db().exec("insert into movcli (Cliente, Data, Tipo, Numero, Valor, TotalDoc, Afecta, utilizador, "
+                      "datahora) values ('00000001', ?, ?, ?, ?, ?, 'C+', '01', ?)",
+                      {data, tipo, numero, 10.0 * nLinhas, 12.3 * nLinhas, data + " 10:00:00"});
+            db().exec("update movcli set nomecli = ? where rowid = last_insert_rowid()",
+                      {QString("Cliente da venda %1 ").arg(i) + QString(150, 'c')});
+            for (int l = 0; l < 1 + i % 4; ++l) {
+                const bool kit = l == 0;
+                db().exec("insert into envelopes (numero, data, produto, descpro, quant, punit, kit, origem, "
+                          "processado) values (?, ?, ?, ?, ?, ?, ?, 'E', 'N')",
+                          {QString::number(1000 + i), data, kit ? "KIT1" : "FOTO10",
+                           (kit ? "Kit férias " : "Foto 10x15 ") + QString(150, QChar('k' + l)),
+                           1 + l, 0.35, kit ? -1 : 0});
+                if (kit) {
+                    const qint64 linha = db().scalar("select max(record) from envelopes").toLongLong();
+                    for (const char* p : {"ALBUM", "MOLDE", "CAPA"})
+                        db().exec("insert into envlinkit (envelope, produto, DescPro, Quant, envreco) "
+                                  "values (?, ?, ?, 1, ?)",
+                                  {QString::number(1000 + i), p, QString(p).toLower(), linha});
+                }
+            }
+            if (i % 2 == 0) {
+                db().exec("insert into molduras (numero, data, cliente, nomecli, tipotrabalho, orcamento, situacao, "
+                          "facturado) values (?, ?, '00000001', ?, 'Moldura de madeira', 0, 'A', 0)",
+                          {i / 2, data, QString("Cliente da moldura %1").arg(i / 2)});
+                for (int l = 0; l < 1 + i % 3; ++l)
+                    db().exec("insert into moldlin (numero, produto, pdescricao, quant, pvenda) values (?, ?, ?, ?, ?)",
+                              {i / 2, QString("VARA%1").arg(l), QString("Vara de madeira %1 ").arg(l) + QString(120, 'v'),
+                               1.5 + l, 4.0});
+            }
+            if (i % 10 == 0)
+                db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant) values "
+                          "('P00001', 'Entrada', 'B01', ?, 'EN', ?, 5)",
+                          {data, QString("E%1").arg(i)});
+            if (i % 60 == 0) {
+                tx->commit();
+                tx.reset();
+            }
+        }
+    }
+
+    QStringList registoErros() const { return linhasRegistoErros(tmp.dir()); }
+
+    // The documents of the shop as they stand in the main file `f`:
+    // type and number → whether the header is there, and its lines' row ids.
+    struct Doc {
+        bool cabecalho = false;
+        QSet<qint64> linhas;
+    };
+    static QMap<std::pair<QString, QString>, Doc> documentos(const QString& f)
+    {
+        QMap<std::pair<QString, QString>, Doc> out;
+        const Ligacao l(f, QString());
+        QSqlQuery q = l.consulta();
+        if (q.exec("select Tipo, Numero from movcli"))
+            while (q.next())
+                out[{q.value(0).toString(), q.value(1).toString()}].cabecalho = true;
+        if (q.exec("select tipo, numero, rowid from movpro where tipo <> 'EN'"))
+            while (q.next())
+                out[{q.value(0).toString(), q.value(1).toString()}].linhas.insert(q.value(2).toLongLong());
+        if (q.exec("select numero from molduras"))
+            while (q.next())
+                out[{"Moldura", q.value(0).toString()}].cabecalho = true;
+        if (q.exec("select numero, rowid from moldlin"))
+            while (q.next())
+                out[{"Moldura", q.value(0).toString()}].linhas.insert(q.value(1).toLongLong());
+        if (q.exec("select numero, rowid from envelopes"))
+            while (q.next()) {
+                Doc& d = out[{"Envelope", q.value(0).toString()}];
+                d.cabecalho = true;
+                d.linhas.insert(q.value(1).toLongLong());
+            }
+        return out;
+    }
+};
+}
+
+TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDocuments)
+{
+    loja();
+    Db::closeMain();
+    QMap<QString, QByteArray> intacta;
+    for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
+        intacta.insert(n, bytes(file(n)));
+    const QString principal = file("wkora7.db");
+
+    const QList<Dano> danos{
+        {"truncated to 75%", "wkora7.db", [](const QString& f) { trunca(f, 0.75); }},
+        // The frame orders' pages all lie past the first quarter: none is left.
+        {"truncated to 25%", "wkora7.db", [](const QString& f) { trunca(f, 0.25); }, "molduras"},
+        {"first page overwritten", "wkora7.db",
+         [](const QString& f) {
+             QFile x(f);
+             ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+             x.write(QByteArray(4096, 'x'));
+         }},
+        {"zeroed pages in the middle", "wkora7.db",
+         [](const QString& f) {
+             zeraPaginasDoMeio(f, "movpro", 3);
+             zeraPaginasDoMeio(f, "movcli", 1);
+             zeraPaginasDoMeio(f, "envelopes", 2);
+         }},
+        {"side file truncated", "Whistpmc.db", [](const QString& f) { trunca(f, 0.6); }},
+        // Their indexes still tell the lines were there.
+        {"every page of the frame lines lost", "wkora7.db",
+         [](const QString& f) { ASSERT_GT(zeraPaginas(f, "name = 'moldlin'"), 0); },
+         "moldlin"},
+        {"every page of the frame lines and of their indexes lost", "wkora7.db",
+         [](const QString& f) {
+             ASSERT_GT(zeraPaginas(f, "name = 'moldlin' or name in (select name from sqlite_master where "
+                                      "tbl_name = 'moldlin')"),
+                       0);
+         },
+         nullptr, "moldlin"},
+    };
+    for (const Dano& dano : danos) {
+        SCOPED_TRACE(dano.nome);
+        if (Db::hasMain())
+            Db::closeMain();
+        rec.clear();
+        Alert::limpaTeste();
+        for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
+            QFile::remove(file(n));
+        for (auto it = intacta.cbegin(); it != intacta.cend(); ++it)
+            escreve(file(it.key()), it.value());
+        const QString danificado = file(dano.ficheiro);
+        const bool lateral = QString(dano.ficheiro) != "wkora7.db";
+        const QStringList tabelas = lateral ? QStringList{"histpmc"} : Principais;
+        dano.faz(danificado);
+        const QByteArray estragado = bytes(danificado);
+        const QString copia = file(lateral ? "Whistpmc.bak" : "wkoar7.bak");
+        const QMap<QString, Linhas> ferramenta = leituraSqlite3(danificado, tmp.dir(), tabelas);
+        const QString original = QDir(tmp.dir()).filePath("original.db");
+        escreve(original, intacta.value(dano.ficheiro));
+
+        // The start finds the damage and repairs it; the list is asked for on the screen.
+        const QList<DbFile> achados = Manutencao::danificados(tmp.dir());
+        ASSERT_FALSE(achados.isEmpty());
+        Alert::respostasDeTeste({1, 1});
+        GravadorImpressao impresso;
+        const bool reparado = ReparaNoArranque(ErroDanificado(tmp.dir(), achados, "dano"));
+        const QStringList log = registoErros();
+        if (dano.recusa) {
+            // Nothing kept of a table that had rows: the damaged file stays in its place.
+            EXPECT_FALSE(reparado);
+            ASSERT_EQ(rec.msgs.size(), 1);
+            EXPECT_TRUE(rec.msgs[0].texto.startsWith("Impossivel Reparar a Base de Dados\n")) << rec.msgs[0].texto.toStdString();
+            EXPECT_TRUE(rec.msgs[0].texto.contains("nada recuperado de ")) << rec.msgs[0].texto.toStdString();
+            EXPECT_TRUE(rec.msgs[0].texto.contains(QString(" %1 (").arg(dano.recusa))) << rec.msgs[0].texto.toStdString();
+            EXPECT_TRUE(rec.msgs[0].texto.contains("o ficheiro original ficou no seu lugar"));
+            EXPECT_EQ(bytes(danificado), estragado);
+            EXPECT_FALSE(QFile::exists(copia));
+            // the tool reads none of that table's rows either
+            const Linhas antes = linhas(original, dano.recusa);
+            for (auto it = ferramenta.value(dano.recusa).cbegin(); it != ferramenta.value(dano.recusa).cend(); ++it)
+                EXPECT_NE(antes.value(it.key()), it.value()) << it.key();
+            EXPECT_FALSE(log.filter(QString(" %1 (").arg(dano.recusa)).filter("nada recuperado de ").isEmpty())
+                << log.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_TRUE(reparado) << rec.textos().join('\n').toStdString();
+        ASSERT_TRUE(Db::hasMain());
+
+        // Every row kept is the row as it was, and every row the tool reads whole is kept.
+        const QString novo = lateral ? file("Whistpmc.db") : principal;
+        QMap<QString, qint64> mantidas;
+        bool perdas = false;
+        for (const QString& t : tabelas) {
+            const Linhas antes = linhas(original, t);
+            const Linhas depois = linhas(novo, t);
+            for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+                EXPECT_EQ(antes.value(it.key()), it.value()) << t.toStdString() << " row " << it.key();
+            for (auto it = ferramenta.value(t).cbegin(); it != ferramenta.value(t).cend(); ++it) {
+                if (antes.value(it.key()) != it.value())
+                    continue;  // a row the tool made of a page cut short
+                EXPECT_TRUE(depois.contains(it.key())) << t.toStdString() << " row " << it.key();
+            }
+            if (t != dano.semNada) {
+                EXPECT_GT(depois.size(), 0) << t.toStdString();
+            }
+            mantidas.insert(t, depois.size());
+            perdas = perdas || depois.size() < antes.size();
+        }
+
+        // The notice and the log say what was kept of what; the damaged file is the backup.
+        ASSERT_FALSE(rec.msgs.isEmpty());
+        const QString aviso = rec.msgs[0].texto;
+        if (perdas) {
+            EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n")) << aviso.toStdString();
+            EXPECT_TRUE(aviso.contains(QFileInfo(copia).fileName())) << aviso.toStdString();
+        } else {
+            EXPECT_EQ(aviso, "Reparação Terminada com Sucesso .");
+        }
+        const QStringList linhaLog = log.filter("3428 Reparação de " + QString(dano.ficheiro) + ": ");
+        ASSERT_EQ(linhaLog.size(), 1) << log.join('\n').toStdString();
+        for (const QString& t : tabelas) {
+            const qint64 antes = linhas(original, t).size();
+            EXPECT_TRUE(linhaLog[0].contains(QString("%1 %2 de ").arg(t).arg(mantidas[t]))) << t.toStdString();
+            if (mantidas[t] < antes) {
+                EXPECT_TRUE(aviso.contains(QString("\n%1: %2 de ").arg(t).arg(mantidas[t])))
+                    << t.toStdString() << "\n" << aviso.toStdString();
+            }
+        }
+        if (dano.semNada) {
+            EXPECT_TRUE(aviso.contains(QString("\n%1: 0 de ? registos").arg(dano.semNada))) << aviso.toStdString();
+        }
+        EXPECT_EQ(bytes(copia), estragado);
+        if (lateral)
+            continue;
+
+        // The incomplete documents: each one listed is incomplete indeed, and
+        // every document that kept its header and lost all its lines, or
+        // kept lines and lost its header, is listed.
+        const auto antes = documentos(original);
+        const auto depois = documentos(principal);
+        QSet<std::pair<QString, QString>> listados;
+        const QString prefixo = "3428 Documento incompleto: ";
+        for (const QString& l : log.filter(prefixo)) {
+            const QString resto = l.mid(prefixo.size());
+            const QStringList partes = resto.section(':', 0, 0).split(' ');
+            ASSERT_GE(partes.size(), 2) << l.toStdString();
+            const std::pair<QString, QString> k{partes[0], partes[1]};
+            listados.insert(k);
+            const Doc a = antes.value(k), d = depois.value(k);
+            const bool faltaCabecalho = a.cabecalho && !d.cabecalho;
+            const bool faltamLinhas = !(a.linhas - d.linhas).isEmpty();
+            EXPECT_TRUE(faltaCabecalho || faltamLinhas) << l.toStdString();
+            if (resto.contains("falta Cabeçalho")) {
+                EXPECT_TRUE(faltaCabecalho) << l.toStdString();
+            }
+        }
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            const Doc d = depois.value(it.key());
+            const bool venda = it.key().first != "Envelope" && it.key().first != "Moldura";
+            const bool cabecalhoSemLinhas = venda && d.cabecalho && d.linhas.isEmpty() && !it->linhas.isEmpty();
+            const bool linhasSemCabecalho = it.key().first != "Envelope" && !d.linhas.isEmpty() && !d.cabecalho;
+            if (cabecalhoSemLinhas || linhasSemCabecalho) {
+                EXPECT_TRUE(listados.contains(it.key())) << it.key().first.toStdString() << " "
+                                                         << it.key().second.toStdString();
+            }
+        }
+        if (listados.isEmpty()) {
+            EXPECT_EQ(Alert::pedidos().size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(aviso.contains(QString("Documentos incompletos: %1").arg(listados.size()))) << aviso.toStdString();
+        // The list printed on the screen names each of them.
+        ASSERT_EQ(Alert::pedidos().size(), 2);
+        EXPECT_EQ(Alert::pedidos()[1].Titulo, "Documentos Incompletos");
+        QStringList textos;
+        for (int p = 1; p <= impresso.paginas; ++p)
+            textos << impresso.textos(p);
+        for (const auto& k : listados)
+            EXPECT_TRUE(textos.join('\n').contains(k.second)) << k.second.toStdString();
+    }
+    QFile::remove(QDir(tmp.dir()).filePath("original.db"));
+}
