@@ -6,13 +6,17 @@
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
+#include "report/FicheiroImp.h"
 #include "report/Impressao.h"
+#include "report/Saida.h"
 #include "report/WEcran.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -50,6 +54,69 @@ inline int passa(const QString& sql, const QVariantList& binds = {})
     while (db().next(q))
         ++n;
     return n;
+}
+
+// The process's peak of resident memory so far, in MB.
+inline double picoMemoria()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// Milliseconds to write `registos` records of the preview file's size with
+// one buffered write over a file already that long, as the preview file
+// is rewritten in place: the floor of writing a document.
+inline double escritaNua(qint32 registos)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("nua.dat")));
+    const QByteArray bytes(qsizetype(registos) * RegistoImp::Tamanho, ' ');
+    if (!f.open(QIODevice::ReadWrite) || f.write(bytes) != bytes.size() || !f.flush())
+        return 0;
+    f.seek(0);
+    QElapsedTimer t;
+    t.start();
+    f.write(bytes);
+    f.close();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// An output that takes the records and writes nothing: a listing run into it
+// costs its reading, computing and formatting alone.
+class SaidaNula : public SaidaImpressao {
+public:
+    void inicia(int, bool) override {}
+    void desenha(int, const OperacaoImp&, qint32) override {}
+    void novaPagina(int, int) override {}
+    void termina(int) override {}
+};
+
+// `lista` (a listing to the screen, that took `total` ms) split into its
+// reading, computing and formatting, against `consulta` ms of its bare
+// query, and its writing of the preview file, against one buffered write of
+// as many records. Prints both ratios and the peak of memory.
+inline void imprimeEscrita(double consulta, double total, const std::function<void()>& lista)
+{
+    SaidaNula nula;
+    setSaidaDeTeste(&nula);
+    Alert::respostasDeTeste({1});
+    QElapsedTimer t;
+    t.start();
+    lista();
+    const double semFicheiro = t.nsecsElapsed() / 1e6;
+    const qint32 registos = estadoImpressao().TotalRegistos;
+    setSaidaDeTeste(nullptr);
+    if (WEcran* e = WEcran::aberta())
+        e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double escrita = std::max(0.0, total - semFicheiro);
+    const double nua = escritaNua(registos);
+    std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
+                semFicheiro / consulta);
+    std::printf("  writing %d records:         %9.1f ms  one buffered write %.1f ms, ratio %.2f\n", registos,
+                escrita, nua, escrita / std::max(0.001, nua));
+    std::printf("  peak memory so far:              %9.1f MB\n", picoMemoria());
 }
 
 // The program offscreen over an empty database in a temporary folder, on A4,

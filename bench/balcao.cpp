@@ -3,8 +3,8 @@
 // of 10 lines (7 plain, 2 composite, 1 "G") go through GravaDocumento; the
 // same rows are then written by bare statements on the same connection, one
 // transaction a sale. Prints per sale the median and the 95th percentile,
-// sales per second, the ratio of the two, and the cost of an empty committed
-// transaction (the disk's floor).
+// sales per second, the ratio of the two, and the cost of a transaction that
+// commits one changed row (the disk's floor).
 #include "counter/GravaDocumento.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
@@ -149,9 +149,11 @@ int main(int argc, char** argv)
     std::printf("counter sale posting: %d products (a tenth composite), %d stored documents, %d sales of 10 lines\n",
                 Produtos, Documentos, Vendas);
     prepara();
-    const Figuras vazia = mede(200, [](int) {
+    // One changed row committed: a commit whose bytes are all the same as
+    // the file's writes nothing and syncs nothing, so it is not the floor.
+    const Figuras vazia = mede(200, [](int i) {
         Transaction t;
-        db().exec(QStringLiteral("update configura set passdc = passdc"));
+        db().exec(QStringLiteral("update configura set passdc = ?"), {QString::number(i)});
         t.commit();
     });
     std::vector<EstadoVenda> vendas;
@@ -168,7 +170,8 @@ int main(int argc, char** argv)
                 nua.porSegundo);
     std::printf("  ratio (median) %.2f   ratio (p95) %.2f   ratio (sales/s) %.2f\n", rotina.mediana / nua.mediana,
                 rotina.p95 / nua.p95, nua.porSegundo / rotina.porSegundo);
-    std::printf("  empty committed transaction: median %.3f ms (the disk's floor)\n", vazia.mediana);
+    std::printf("  one changed row committed: median %.3f ms  p95 %.3f ms (the disk's floor)\n", vazia.mediana,
+                vazia.p95);
     Db::closeMain();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/DbFiles.h"
 
 #include <QCoreApplication>
+#include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -227,6 +228,9 @@ int main(int argc, char** argv)
             Db::closeMain();
         }
         imprime(c.nome, r, c.unidade);
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        std::printf("    peak memory of the process so far: %.1f MB\n", double(u.ru_maxrss) / 1024.0);
     }
     return 0;
 }

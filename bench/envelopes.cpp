@@ -3,10 +3,11 @@
 // The collection of the listing's lines (with and without the kits) and the
 // print of the collected lines to the preview file, each beside the bare
 // period query stepped to its end; then the line lookup the collection makes
-// for every row (CCEnvelopes::Find, a walk over the lines) beside a hash of
+// for every row (CCEnvelopes::Find, through its index of trimmed codes) beside a hash of
 // the codes built once.
 //
 //   bench_envelopes [scale]   scale multiplies the number of lines (default 1.0)
+#include "Medida.h"
 #include "common/Mensagens.h"
 #include "envelopes/ImprimeMovEnvelopes.h"
 #include "envelopes/MovEnvelopes.h"
@@ -211,12 +212,13 @@ int main(int argc, char** argv)
     const double porFind = find * 1e6 / std::max<qsizetype>(1, codigos.size());
     const double porHash = hash * 1e6 / std::max<qsizetype>(1, codigos.size());
     std::printf("lookup of each of the %lld collected codes\n", qint64(codigos.size()));
-    std::printf("  CCEnvelopes::Find (linear):       %10.1f ns per lookup\n", porFind);
+    std::printf("  CCEnvelopes::Find (its index):    %10.1f ns per lookup\n", porFind);
     std::printf("  hash of the codes:                %10.1f ns per lookup (built once in %.2f ms)\n", porHash,
                 constroi);
     std::printf("  ratio Find / hash:                    %8.1f%s\n", porFind / porHash,
                 somaFind * Voltas == somaHash ? "" : "  (positions differ!)");
     std::printf("notices: %d\n", avisos);
+    std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
     Db::closeMain();
     return 0;
 }

@@ -115,6 +115,7 @@ void medeListagem(const char* nome, const Consulta& c, const std::function<void(
     std::printf("  bare query stepped:              %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("  ratio listing / query:           %9.2f\n", lista / consulta);
+    Medida::imprimeEscrita(consulta, lista, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
 }

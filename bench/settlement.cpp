@@ -173,5 +173,6 @@ int main(int argc, char** argv)
     std::printf("    bare query:                      %9.1f ms\n", bareLista);
     std::printf("    listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("    ratio listing / query:           %9.2f\n", lista / bareLista);
+    std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
     return 0;
 }

@@ -101,10 +101,63 @@ QString NomeDiaSemana(int dia) { return dia >= 1 && dia <= 7 ? QString::fromUtf8
 
 int DiaSemana(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
 
-QString FormataData(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
-QString FormataDataBD(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
-QString FormataData(const QString& data) { return FormataData(LeData(data)); }
-QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data)); }
+namespace {
+// The date's digits straight into the text, for the listings that print a
+// date a line; a year outside 1..9999 goes the long way.
+QString dataEmTexto(const QDate& d, bool bd)
+{
+    if (!d.isValid())
+        return {};
+    const int ano = d.year();
+    if (ano < 1 || ano > 9999)
+        return d.toString(bd ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("dd-MM-yyyy"));
+    const int dia = d.day(), mes = d.month();
+    QString t(10, QLatin1Char('-'));
+    QChar* c = t.data();
+    auto poe = [](QChar* onde, int valor, int digitos) {
+        for (int i = digitos - 1; i >= 0; --i, valor /= 10)
+            onde[i] = QLatin1Char(char('0' + valor % 10));
+    };
+    if (bd) {
+        poe(c, ano, 4);
+        poe(c + 5, mes, 2);
+        poe(c + 8, dia, 2);
+    } else {
+        poe(c, dia, 2);
+        poe(c + 3, mes, 2);
+        poe(c + 6, ano, 4);
+    }
+    return t;
+}
+
+// A stored date "yyyy-mm-dd" read without the patterns of LeData; anything
+// else (blanks, a time, other separators) goes through LeData.
+QDate leDataBD(const QString& data)
+{
+    if (data.size() == 10 && data.at(4) == QLatin1Char('-') && data.at(7) == QLatin1Char('-')) {
+        int v[3] = {0, 0, 0};
+        const int inicio[3] = {0, 5, 8}, fim[3] = {4, 7, 10};
+        bool digitos = true;
+        for (int k = 0; k < 3 && digitos; ++k)
+            for (int i = inicio[k]; i < fim[k]; ++i) {
+                const char16_t c = data.at(i).unicode();
+                if (c < u'0' || c > u'9') {
+                    digitos = false;
+                    break;
+                }
+                v[k] = v[k] * 10 + (c - u'0');
+            }
+        if (digitos)
+            return dataValida(v[0], v[1], v[2]);
+    }
+    return LeData(data);
+}
+}
+
+QString FormataData(const QDate& d) { return dataEmTexto(d, false); }
+QString FormataDataBD(const QDate& d) { return dataEmTexto(d, true); }
+QString FormataData(const QString& data) { return FormataData(leDataBD(data)); }
+QString FormataDataBD(const QString& data) { return FormataDataBD(leDataBD(data)); }
 
 QString ProximoNumero(const QString& tipo, const QString& tabela)
 {

@@ -8,10 +8,9 @@
 QList<Componente> ComponentesVenda(const QString& produto)
 {
     QList<Componente> out;
-    QSqlQuery q = db().exec(QStringLiteral("select produtoref, quantref from composicao where trim(produtobase) = ? "
-                                           "order by %1")
-                                .arg(Sql::idLinha()),
-                            {produto.trimmed()});
+    QSqlQuery q = db().exec(QStringLiteral("select produtoref, quantref from composicao where %1 order by %2")
+                                .arg(Sql::trimmedIgual(QStringLiteral("produtobase")), Sql::idLinha()),
+                            Sql::trimmedIgualValores(produto.trimmed()));
     while (db().next(q))
         out.append({q.value(0).toString(), q.value(1).toDouble()});
     return out;

@@ -25,6 +25,11 @@ CEnvelope& CCEnvelopes::Add(const QString& produto, const QString& descricao, Cu
     l->Kit = kit;
     l->Desconto = desconto;
     m_linhas.append(l);
+    if (m_indiceValido) {
+        const QString codigo = l->Produto.trimmed();
+        if (!m_indice.contains(codigo))  // the first line of a code is the one found
+            m_indice.insert(codigo, Count());
+    }
     if (!sKey.isEmpty())
         m_chaves.insert(sKey, l.get());
     return *l;
@@ -33,11 +38,20 @@ CEnvelope& CCEnvelopes::Add(const QString& produto, const QString& descricao, Cu
 int CCEnvelopes::Find(const QString& produto) const
 {
     const QString procurado = produto.trimmed();
-    const qsizetype n = m_linhas.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (m_linhas[i]->Produto.trimmed() == procurado)
-            return int(i + 1);
-    return -1;
+    if (m_indiceValido) {
+        // A line found is checked: a code changed through Item() sends the
+        // search back to the walk that builds the index again.
+        const int p = m_indice.value(procurado, -1);
+        if (p < 0)
+            return -1;
+        if (p <= Count() && m_linhas[p - 1]->Produto.trimmed() == procurado)
+            return p;
+    }
+    m_indice.clear();
+    for (qsizetype i = m_linhas.size(); i > 0; --i)
+        m_indice.insert(m_linhas[i - 1]->Produto.trimmed(), int(i));
+    m_indiceValido = true;
+    return m_indice.value(procurado, -1);
 }
 
 CEnvelope& CCEnvelopes::Item(int posicao)
@@ -70,6 +84,7 @@ void CCEnvelopes::Remove(int posicao)
             ++it;
     }
     m_linhas.removeAt(posicao - 1);
+    m_indiceValido = false;
 }
 
 void CCEnvelopes::Remove(const QString& chave) { Remove(posicaoDe(chave)); }
@@ -84,4 +99,5 @@ void CCEnvelopes::Sort()
                      [](const CEnvelope& a, const CEnvelope& b) { return a.Produto < b.Produto; });
     for (qsizetype i = 0; i < m_linhas.size(); ++i)
         *m_linhas[i] = conteudos[i];
+    m_indiceValido = false;
 }

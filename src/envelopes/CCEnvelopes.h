@@ -26,7 +26,8 @@ public:
     CEnvelope& Add(const QString& produto, const QString& descricao, Currency quant, Currency punit, Currency pmc,
                    Currency desconto, qint16 kit, const QString& sKey = QString());
     // The first position (1-based) whose code, trimmed, equals `produto`
-    // trimmed (exact, case-sensitive), or -1.
+    // trimmed (exact, case-sensitive), or -1. Looked up in an index of the
+    // codes: a line's code is its identity, not changed once added.
     int Find(const QString& produto) const;
     // The line at a position (1 .. Count) or under a key; anything else throws Erro.
     CEnvelope& Item(int posicao);
@@ -48,4 +49,8 @@ private:
 
     QList<std::shared_ptr<CEnvelope>> m_linhas;
     QHash<QString, CEnvelope*> m_chaves;
+    // The first position of each trimmed code, kept as lines are added and
+    // built again after a removal or a sort.
+    mutable QHash<QString, int> m_indice;
+    mutable bool m_indiceValido = false;
 };

@@ -53,6 +53,9 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
     };
     QList<Linha> lidas;
     Db& d = db();
+    // One read of the files for the lines and every kit's components: the
+    // lock is taken once, not again for each kit.
+    Transaction leitura(d, Transaction::Alcance::Temporarias);
     {
         QSqlQuery q = d.exec(sql, binds);
         while (d.next(q))
@@ -86,6 +89,7 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
                  Currency::fromDb(q.value(4)) * quant, 1);
         }
     }
+    leitura.commit();
     linhas.Sort();
     return linhas;
 }

@@ -49,6 +49,10 @@ struct NovoCusto {
     double quant;
 };
 
+// Changes written a batch at a time while the lines are read: the memory a
+// repair takes stays the same over any number of lines.
+constexpr qsizetype Lote = 10000;
+
 // Writes pcusto and totalcusto (quantity x cost) of the lines, one statement prepared once.
 int gravaCustos(const QList<NovoCusto>& linhas)
 {
@@ -62,6 +66,18 @@ int gravaCustos(const QList<NovoCusto>& linhas)
     }
     db().execLote(QStringLiteral("update movpro set pcusto = ?, totalcusto = ? where rowid = ?"), colunas);
     return int(linhas.size());
+}
+
+// The lines gathered so far written and let go once there are a batch of
+// them, or whatever is left when `fim`; the lines written so far.
+template <class L, class G>
+void despeja(QList<L>& linhas, qint64& escritas, G grava, bool fim = false)
+{
+    if (linhas.isEmpty() || (!fim && linhas.size() < Lote))
+        return;
+    grava(linhas);
+    escritas += linhas.size();
+    linhas.clear();
 }
 
 bool tipoDeVenda(const QString& tipo)
@@ -78,14 +94,37 @@ int Acerto(const Progresso& progresso)
         qint64 id;
         Currency punit, totalnormal, pcusto, totalcusto;
     };
+    const auto grava = [](const QList<Linha>& linhas) {
+        QList<QVariantList> colunas(5);
+        for (const Linha& l : linhas) {
+            colunas[0] << l.punit.toDb();
+            colunas[1] << l.totalnormal.toDb();
+            colunas[2] << l.pcusto.toDb();
+            colunas[3] << l.totalcusto.toDb();
+            colunas[4] << l.id;
+        }
+        db().execLote(QStringLiteral("update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
+                                     "troca = -1 where rowid = ?"),
+                      colunas);
+    };
+    const QString filtro = QStringLiteral(" from movpro m where trim(m.tipo) in (?, ?, ?) and m.data > ?");
+    const QVariantList valores{QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA"),
+                               QStringLiteral("1998-01-02")};
+    const qint64 total = db().scalar(QStringLiteral("select count(*)") + filtro, valores).toLongLong();
+    avanca(progresso, 0, total);
     QList<Linha> linhas;
+    qint64 lidas = 0, escritas = 0;
     {
+        // The changes touch none of the fields the reading goes by, and only
+        // lines already read.
         QSqlQuery q = db().exec(
             QStringLiteral("select m.rowid, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, p.codigo, "
                            "p.prec_medio from movpro m left join produto p on p.codigo = m.produto "
                            "where trim(m.tipo) in (?, ?, ?) and m.data > ?"),
-            {QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA"), QStringLiteral("1998-01-02")});
+            valores);
         while (db().next(q)) {
+            if (++lidas % Lote == 0)
+                avanca(progresso, lidas, total);
             // the letter case counts, whatever the field's comparison
             if (!tipoDeVenda(q.value(1).toString()))
                 continue;
@@ -101,25 +140,13 @@ int Acerto(const Progresso& progresso)
             linhas.append({q.value(0).toLongLong(), Arredonda(Currency::fromDb(q.value(5)), 2),
                            Arredonda(Currency::fromDb(q.value(6)), 2), ArredondaMeio(c),
                            ArredondaMeio(vezes(c, q.value(4).toDouble()))});
+            despeja(linhas, escritas, grava);
         }
     }
-    avanca(progresso, 0, linhas.size());
-    if (!linhas.isEmpty()) {
-        QList<QVariantList> colunas(5);
-        for (const Linha& l : std::as_const(linhas)) {
-            colunas[0] << l.punit.toDb();
-            colunas[1] << l.totalnormal.toDb();
-            colunas[2] << l.pcusto.toDb();
-            colunas[3] << l.totalcusto.toDb();
-            colunas[4] << l.id;
-        }
-        db().execLote(QStringLiteral("update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
-                                     "troca = -1 where rowid = ?"),
-                      colunas);
-    }
-    avanca(progresso, linhas.size(), linhas.size());
+    despeja(linhas, escritas, grava, true);
+    avanca(progresso, total, total);
     tx.commit();
-    return int(linhas.size());
+    return int(escritas);
 }
 
 int AcertoII(const Progresso& progresso)
@@ -155,30 +182,40 @@ int AcertoIII(const Progresso& progresso)
 {
     Transaction tx;
     const QHash<QString, Currency> envelopes = custosEnvelopes();
+    const qint64 total =
+        db().scalar(QStringLiteral("select count(*) from movpro where tipoproduto = ?"), {QStringLiteral("E")}).toLongLong();
+    avanca(progresso, 0, total);
     QList<NovoCusto> linhas;
+    qint64 lidas = 0, escritas = 0;
     {
         QSqlQuery q = db().exec(
             QStringLiteral("select rowid, destnumero, quant, tipoproduto from movpro where tipoproduto = ?"), {QStringLiteral("E")});
         while (db().next(q)) {
+            if (++lidas % Lote == 0)
+                avanca(progresso, lidas, total);
             if (q.value(3).toString() != QLatin1String("E"))
                 continue;
             const auto e = envelopes.constFind(QString::number(q.value(1).toLongLong()));
             if (e != envelopes.cend())
                 linhas.append({q.value(0).toLongLong(), ArredondaMeio(vezes(*e, Factor)), q.value(2).toDouble()});
+            despeja(linhas, escritas, gravaCustos);
         }
     }
-    avanca(progresso, 0, linhas.size());
-    const int n = gravaCustos(linhas);
-    avanca(progresso, n, n);
+    despeja(linhas, escritas, gravaCustos, true);
+    avanca(progresso, total, total);
     tx.commit();
-    return n;
+    return int(escritas);
 }
 
 int AcertoMovPro(const Progresso& progresso)
 {
     Transaction tx;
     const QHash<QString, Currency> envelopes = custosEnvelopes();
+    const qint64 total =
+        db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
+    avanca(progresso, 0, total);
     QList<NovoCusto> linhas;
+    qint64 lidas = 0, escritas = 0;
     {
         QSqlQuery q = db().exec(
             QStringLiteral("select m.rowid, m.tipoproduto, m.destnumero, m.quant, p.codigo, p.prec_medio, o.numero, "
@@ -188,6 +225,8 @@ int AcertoMovPro(const Progresso& progresso)
                 + QLatin1String(ComCliente),
             {QStringLiteral("P"), QStringLiteral("G"), QStringLiteral("M")});
         while (db().next(q)) {
+            if (++lidas % Lote == 0)
+                avanca(progresso, lidas, total);
             const QString tipo = q.value(1).toString();
             std::optional<Currency> c;
             if (tipo == QLatin1String("P") || tipo == QLatin1String("G")) {
@@ -203,13 +242,13 @@ int AcertoMovPro(const Progresso& progresso)
             }
             if (c)
                 linhas.append({q.value(0).toLongLong(), ArredondaMeio(*c), q.value(3).toDouble()});
+            despeja(linhas, escritas, gravaCustos);
         }
     }
-    avanca(progresso, 0, linhas.size());
-    const int n = gravaCustos(linhas);
-    avanca(progresso, n, n);
+    despeja(linhas, escritas, gravaCustos, true);
+    avanca(progresso, total, total);
     tx.commit();
-    return n;
+    return int(escritas);
 }
 
 namespace {
@@ -284,7 +323,8 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     const qint64 total = db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
     avanca(progresso, 0, total);
     QList<LinhaHistPmc> linhas;
-    qint64 feito = 0;
+    qint64 feito = 0, escritas = 0;
+    const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
     QSqlQuery q = db().exec(QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
                                            "m.quant, m.pcusto from movpro m where ")
                             + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));
@@ -339,14 +379,15 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                     linha(k.produto, l.quant * k.quant, k.custo);
             }
         }
+        despeja(linhas, escritas, grava);
         if (++feito % 1000 == 0)
             avanca(progresso, feito, total);
     }
     q.finish();
-    RegistaHistPmc(linhas);
+    despeja(linhas, escritas, grava, true);
     avanca(progresso, total, total);
     tx.commit();
-    return int(linhas.size());
+    return int(escritas);
 }
 
 }

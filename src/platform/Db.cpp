@@ -17,6 +17,29 @@ namespace {
 std::unique_ptr<Db> g_main;
 int g_serial = 0;
 
+// What a statement is for, by its first word: kept compiled, changing the
+// tables' shape (every kept statement forgotten), or neither (settings).
+enum class Genero { Guardavel, MudaEsquema, Outro };
+Genero generoDe(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < sql.size() && sql.at(j).isLetter())
+        ++j;
+    const QStringView palavra = QStringView(sql).mid(i, j - i);
+    for (const char* p : {"create", "drop", "alter", "attach", "detach", "vacuum", "reindex", "analyze"})
+        if (palavra.compare(QLatin1String(p), Qt::CaseInsensitive) == 0)
+            return Genero::MudaEsquema;
+    if (palavra.compare(QLatin1String("pragma"), Qt::CaseInsensitive) == 0)
+        return Genero::Outro;
+    return Genero::Guardavel;
+}
+
+// Enough for the statements of any posting or listing; more are compiled anew.
+constexpr qsizetype MaximoPreparadas = 256;
+
 QVariant bindable(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>())
@@ -126,6 +149,7 @@ void Db::abre()
         }
         Schema::ensure(*this);
     } catch (...) {
+        esqueceTodas();
         handle().close();
         QSqlDatabase::removeDatabase(m_name);
         throw;
@@ -150,12 +174,14 @@ void Db::preparaRegistoErros()
     } catch (const Erro& e) {
         std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(path(DbFile::Erros)), qPrintable(e.descricao()));
     }
+    esqueceTodas();
     QSqlQuery q(handle());
     q.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
 }
 
 Db::~Db()
 {
+    esqueceTodas();
     {
         QSqlDatabase c = QSqlDatabase::database(m_name, false);
         if (c.isOpen())
@@ -191,11 +217,39 @@ QSqlQuery Db::prepara(const QString& sql)
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
+    switch (generoDe(sql)) {
+    case Genero::Guardavel:
+        if (auto it = m_preparadas.find(sql); it != m_preparadas.end()) {
+            QSqlQuery q = std::move(it.value());
+            m_preparadas.erase(it);
+            return q;
+        }
+        break;
+    case Genero::MudaEsquema:
+        esqueceTodas();
+        break;
+    case Genero::Outro:
+        break;
+    }
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        esqueceTodas();
         throw erroFromSql(q.lastError());
+    }
     return q;
+}
+
+void Db::guarda(const QSqlQuery& q)
+{
+    if (!q.isForwardOnly() || q.driver() != handle().driver())
+        return;
+    const QString sql = q.lastQuery();
+    if (generoDe(sql) != Genero::Guardavel || m_preparadas.contains(sql))
+        return;
+    if (m_preparadas.size() >= MaximoPreparadas)
+        esqueceTodas();
+    m_preparadas.insert(sql, q);
 }
 
 void Db::instalaEspera()
@@ -248,9 +302,12 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     if (!q.exec()) {
         const Erro e = erroFromSql(q.lastError());
         q.finish();
+        esqueceTodas();
         verificaTransacao(e);
         throw e;
     }
+    if (!q.isSelect())
+        guarda(q);
     return q;
 }
 
@@ -268,6 +325,7 @@ void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
     if (!q.execBatch()) {
         const Erro e = erroFromSql(q.lastError());
         q.finish();
+        esqueceTodas();
         verificaTransacao(e);
         throw e;
     }
@@ -279,10 +337,13 @@ bool Db::next(QSqlQuery& q)
     const FimEspera fim{*this};
     if (q.next())
         return true;
-    if (q.lastError().type() == QSqlError::NoError)
+    if (q.lastError().type() == QSqlError::NoError) {
+        guarda(q);
         return false;
+    }
     const Erro e = erroFromSql(q.lastError());
     q.finish();
+    esqueceTodas();
     verificaTransacao(e);
     throw e;
 }
@@ -305,9 +366,12 @@ void Db::verificaTransacao(const Erro& falha)
 QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = exec(sql, binds);
+    QVariant v;
     if (q.next())
-        return q.value(0);
-    return {};
+        v = q.value(0);
+    q.finish();
+    guarda(q);
+    return v;
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)

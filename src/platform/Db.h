@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
 #include <QVariant>
 #include <chrono>
 #include <functional>
@@ -85,6 +86,9 @@ private:
     void largaTrinco() noexcept;
     // The statement prepared, after the test hook and a lost transaction had their say.
     QSqlQuery prepara(const QString& sql);
+    // Keeps a statement that has done its work for the next run of the same text.
+    void guarda(const QSqlQuery& q);
+    void esqueceTodas() noexcept { m_preparadas.clear(); }
     // The engine's own wait for a lock another station holds (a read open
     // while this one commits, a commit while this one reads): as long as the
     // wait for the turn, with the same hourglass after a moment. A shorter
@@ -108,6 +112,12 @@ private:
     bool m_ampulheta = false;
     bool m_exclusivo = false;
     std::function<bool(const QString&)> m_failHook;
+    // Statements already compiled, by their text, each one not in use: a
+    // statement is taken out while it runs and comes back when its rows are
+    // read to the end (or at once, for one that returns none). One left with
+    // rows unread is not kept, so it holds no read of the files. Emptied when
+    // the tables change shape and after any failure.
+    QHash<QString, QSqlQuery> m_preparadas;
 };
 
 // Shorthand for the process's connection.

@@ -3,6 +3,7 @@
 // another. Everything outside this layer builds its statements from these, so
 // that a second engine changes only here.
 #include <QString>
+#include <QVariantList>
 
 namespace Sql {
 
@@ -95,6 +96,19 @@ inline QString pelaChave(const QString& tabela, const QString& indice)
 inline QString apagaTemporaria(const QString& n)
 {
     return QStringLiteral("drop table if exists %1").arg(tabelaTemporaria(n));
+}
+
+// `expr` trimmed of blanks equal to a code, in a test an index of `expr`
+// serves: the stored text starts with the code and is followed by blanks
+// alone, or starts with a blank; the trim then keeps exactly the same rows.
+// Its values are trimmedIgualValores(codigo), `codigo` already trimmed.
+inline QString trimmedIgual(const QString& expr)
+{
+    return QStringLiteral("((%1 >= ? and %1 < ?) or (%1 >= ' ' and %1 < '!')) and trim(%1) = ?").arg(expr);
+}
+inline QVariantList trimmedIgualValores(const QString& codigo)
+{
+    return {codigo, codigo + QLatin1Char('!'), codigo};
 }
 
 }

@@ -19,8 +19,28 @@ constexpr char16_t cp1252Alto[32] = {
 };
 }
 
+namespace {
+// Text of the first 256 code points has nothing to join (the marks that join
+// a letter lie above them): one byte each, the C1 controls, which the code
+// page has not, as "?".
+bool soLatin1(const QString& texto)
+{
+    for (const QChar ch : texto)
+        if (ch.unicode() > 0xFF)
+            return false;
+    return true;
+}
+}
+
 QByteArray paraCp1252(const QString& texto)
 {
+    if (soLatin1(texto)) {
+        QByteArray out = texto.toLatin1();
+        for (char& c : out)
+            if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)
+                c = '?';
+        return out;
+    }
     QByteArray out;
     out.reserve(texto.size());
     // An accent kept as a separate mark joins its letter first ("c" and the
@@ -80,9 +100,20 @@ QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + 34, 
 
 void RegistoImp::setTexto(int off, int largura, const QString& t)
 {
-    const QByteArray b = paraCp1252(t).left(largura);
-    std::memset(m_b.data() + off, ' ', largura);
-    std::memcpy(m_b.data() + off, b.constData(), std::min<qsizetype>(b.size(), largura));
+    char* destino = m_b.data() + off;
+    qsizetype n = 0;
+    if (t.size() <= largura && soLatin1(t)) {
+        // the usual cell: straight into the record
+        for (const QChar ch : t) {
+            const char16_t u = ch.unicode();
+            destino[n++] = u >= 0x80 && u < 0xA0 ? '?' : char(u);
+        }
+    } else {
+        const QByteArray b = paraCp1252(t);
+        n = std::min<qsizetype>(b.size(), largura);
+        std::memcpy(destino, b.constData(), n);
+    }
+    std::memset(destino + n, ' ', largura - n);
 }
 
 bool leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo, QList<RegistoImp>& lidos)

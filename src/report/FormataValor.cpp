@@ -27,28 +27,33 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
     const uint64_t inteiro = absoluto / uint64_t(Currency::Scale);
     const uint64_t fraccao = absoluto % uint64_t(Currency::Scale);
 
-    QString parteInteira;
-    if (inteiro > 0) {
-        const QString digitos = QString::number(inteiro);
-        const int n = int(digitos.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                parteInteira += milhar;
-            parteInteira += digitos.at(i);
-        }
-    }
+    // Built in one buffer: the listings format every amount they print.
+    char digitos[24];
+    int nd = 0;
+    for (uint64_t v = inteiro; v > 0; v /= 10)
+        digitos[nd++] = char('0' + v % 10);
     QString texto;
+    texto.reserve(largura + nd / 3 * milhar.size() + decimal.size() + 6);
     if (negativo)
         texto += QLatin1Char('-');
-    texto += parteInteira;
+    for (int i = 0; i < nd; ++i) {
+        if (i > 0 && (nd - i) % 3 == 0)
+            texto += milhar;
+        texto += QLatin1Char(digitos[nd - 1 - i]);
+    }
     texto += decimal;
-    if (decimais > 0)
-        texto += QString::number(fraccao).rightJustified(4, QLatin1Char('0')).left(decimais);
+    for (int i = 0, d = int(fraccao); i < decimais; ++i) {
+        static constexpr int Pesos[4] = {1000, 100, 10, 1};
+        texto += QLatin1Char(char('0' + d / Pesos[i] % 10));
+    }
 
-    if (texto.size() >= largura)
+    const qsizetype n = texto.size();
+    if (n >= largura)
         return texto;
-    return alinhamento == 2 ? texto.rightJustified(largura, QLatin1Char(' '))
-                            : texto.leftJustified(largura, QLatin1Char(' '));
+    if (alinhamento == 2)
+        return QString(largura - n, QLatin1Char(' ')) + texto;
+    texto.append(QString(largura - n, QLatin1Char(' ')));
+    return texto;
 }
 
 QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura)

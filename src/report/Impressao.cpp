@@ -17,30 +17,61 @@
 namespace {
 
 // The preview file: the records of a screen document, written from one
-// shared record buffer (a record sets only the fields of its kind).
+// shared record buffer (a record sets only the fields of its kind). Records
+// that follow one another are gathered in a block and written together: a
+// listing of thousands of pages writes a few large blocks instead of a
+// write a record. The block reaches the file before the document ends, before
+// a record elsewhere in the file, and when it is full.
 class SaidaFicheiro : public SaidaImpressao {
 public:
+    static constexpr qsizetype TamanhoBloco = 2048 * RegistoImp::Tamanho;
     QFile ficheiro;
     RegistoImp buffer;
+    QByteArray bloco;
+    qint64 inicioBloco = 0;
 
     void abre()
     {
         if (ficheiro.isOpen())
-            ficheiro.close();
+            fecha();
         const QString caminho = caminhoFicheiroImp();
         QDir().mkpath(QFileInfo(caminho).absolutePath());
         ficheiro.setFileName(caminho);
         // An existing file is not emptied: the page table says which records
         // belong to the document.
-        if (!ficheiro.open(QIODevice::ReadWrite))
+        if (!ficheiro.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             throw Erro(ErrNo::CaminhoNaoEncontrado,
                        QStringLiteral("Não foi possível abrir o ficheiro de impressão %1: %2")
                            .arg(caminho, ficheiro.errorString()));
+        bloco.clear();
+        bloco.reserve(TamanhoBloco);
     }
     void fecha()
     {
-        if (ficheiro.isOpen())
-            ficheiro.close();
+        if (!ficheiro.isOpen())
+            return;
+        try {
+            despeja();
+        } catch (const Erro&) {
+            // closing as before: what could not be written is not in the file
+        }
+        bloco.clear();
+        ficheiro.close();
+    }
+    // The gathered records to the file.
+    void despeja()
+    {
+        if (bloco.isEmpty())
+            return;
+        const bool posto = ficheiro.pos() == inicioBloco || ficheiro.seek(inicioBloco);
+        const qint64 escritos = posto ? ficheiro.write(bloco) : -1;
+        const qsizetype tamanho = bloco.size();
+        bloco.resize(0);
+        if (!posto)
+            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+        if (escritos != tamanho)
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1")
+                                          .arg(ficheiro.errorString()));
     }
 
     void inicia(int, bool) override {}
@@ -51,7 +82,10 @@ public:
             buffer.setTipoReg(RegistoImp::Texto);
             buffer.setY(int(op.y));
             buffer.setX(int(op.x));
-            buffer.setFonte(op.letra.nome);
+            if (op.letra.nome != fonteGravada) {
+                buffer.setFonte(op.letra.nome);
+                fonteGravada = op.letra.nome;
+            }
             buffer.setTamanho(float(op.letra.tamanho));
             buffer.setNegrito(op.letra.negrito);
             buffer.setSublinhado(op.letra.sublinhado);
@@ -82,19 +116,29 @@ public:
             throw Erro(ErrNo::FicheiroNaoEncontrado,
                        QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
         const qint64 pos = qint64(registo - 1) * RegistoImp::Tamanho;
-        if (ficheiro.pos() != pos && !ficheiro.seek(pos))
-            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
-        if (ficheiro.write(buffer.dados(), RegistoImp::Tamanho) != RegistoImp::Tamanho)
-            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1")
-                                          .arg(ficheiro.errorString()));
+        if (!bloco.isEmpty() && pos != inicioBloco + bloco.size())
+            despeja();
+        if (bloco.isEmpty())
+            inicioBloco = pos;
+        bloco.append(buffer.dados(), RegistoImp::Tamanho);
+        if (bloco.size() >= TamanhoBloco)
+            despeja();
     }
     void novaPagina(int, int) override {}
     void termina(int) override
     {
         // The preview window reads what was written.
-        if (ficheiro.isOpen() && !ficheiro.flush())
-            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+        if (ficheiro.isOpen()) {
+            despeja();
+            if (!ficheiro.flush())
+                throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+        }
     }
+
+private:
+    // The font name the record buffer holds, converted once for the many
+    // records that share it.
+    QString fonteGravada;
 };
 
 // The printer (or the PDF file that stands for it): each primitive is drawn

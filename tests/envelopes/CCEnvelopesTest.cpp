@@ -86,3 +86,33 @@ TEST(CCEnvelopes, SortIsOrdinalStableAndMovesContentsNotPlaces)
     EXPECT_EQ(segunda.Quant, Currency::fromInt(2));
     EXPECT_EQ(segunda.Descricao, "D 000000000000005");
 }
+
+// The index of codes gives what a walk over the lines gives, for codes that
+// differ only by blanks, as lines are added, removed and sorted.
+TEST(CCEnvelopes, FindByBlankPaddedCodesThroughAddRemoveAndSort)
+{
+    CCEnvelopes c;
+    EXPECT_EQ(c.Find(" 7"), -1);  // the index built on an empty collection
+    linha(c, " 7 ", 1);
+    linha(c, "7", 2);
+    linha(c, "07", 3);
+    linha(c, "7  ", 4);
+    struct Caso {
+        const char* procurado;
+        int posicao;
+    };
+    for (const Caso& k : {Caso{"7", 1}, Caso{"  7", 1}, Caso{"07 ", 3}, Caso{"", -1}, Caso{"7 7", -1}})
+        EXPECT_EQ(c.Find(k.procurado), k.posicao) << k.procurado;
+    c.Remove(1);  // "7" (quantity 2) is now the first of its code
+    EXPECT_EQ(c.Find(" 7"), 1);
+    EXPECT_EQ(c.Item(c.Find("7")).Quant, Currency::fromInt(2));
+    linha(c, "", 5);
+    EXPECT_EQ(c.Find("  "), 4);
+    c.Sort();  // "", "07", "7", "7  "
+    EXPECT_EQ(codigos(c), (QStringList{"/5", "07/3", "7/2", "7  /4"}));
+    EXPECT_EQ(c.Find("7 "), 3);
+    EXPECT_EQ(c.Find("07"), 2);
+    EXPECT_EQ(c.Find(""), 1);
+    linha(c, " 8", 6);
+    EXPECT_EQ(c.Find("8"), 5);
+}

@@ -549,3 +549,63 @@ TEST(Sql, NomeVerificadoQuotesANameAndRefusesAnythingElse)
         }
     }
 }
+
+// Statements are kept compiled between runs: a kept statement gives the rows
+// of the tables as they are after they change shape, after a failed
+// statement, with other values bound, and while a run of the same text is
+// still being read.
+TEST(Db, KeptStatementsFollowTheTablesAndFailures)
+{
+    TempDb t;
+    const QString soma = QStringLiteral("select group_concat(b, ',') from tk where a >= ?");
+    db().exec("create table tk (a integer, b text)");
+    db().exec("insert into tk (a, b) values (?, ?)", {1, "x"});
+    db().exec("insert into tk (a, b) values (?, ?)", {2, "y"});
+    EXPECT_EQ(db().scalar(soma, {1}).toString(), "x,y");
+    EXPECT_EQ(db().scalar(soma, {2}).toString(), "y");
+    // the table made again with its columns the other way round
+    db().exec("drop table tk");
+    db().exec("create table tk (b text, a integer)");
+    db().exec("insert into tk (b, a) values (?, ?)", {"z", 5});
+    EXPECT_EQ(db().scalar(soma, {1}).toString(), "z");
+
+    // a failed insert leaves the same text usable, storing what it is given once
+    db().exec("create unique index tk_a on tk (a)");
+    const QString insere = QStringLiteral("insert into tk (a, b) values (?, ?)");
+    EXPECT_THROW(db().exec(insere, {5, "dup"}), Erro);
+    db().exec(insere, {6, "w"});
+    EXPECT_EQ(db().scalar(soma, {0}).toString(), "z,w");
+    // a statement naming a table that is gone fails, and works again once it is back
+    db().exec("alter table tk rename to tk2");
+    EXPECT_THROW(db().scalar(soma, {0}), Erro);
+    db().exec("alter table tk2 rename to tk");
+    EXPECT_EQ(db().scalar(soma, {6}).toString(), "w");
+
+    // the same text run in a batch, then alone, then inside its own reading
+    db().execLote(insere, {{7, 8}, {"p", "q"}});
+    db().exec(insere, {9, "r"});
+    const QString linhas = QStringLiteral("select a from tk where a >= ? order by a");
+    QStringList lidas;
+    QSqlQuery fora = db().exec(linhas, {7});
+    while (db().next(fora)) {
+        QSqlQuery dentro = db().exec(linhas, {fora.value(0).toInt()});
+        QStringList d;
+        while (db().next(dentro))
+            d << dentro.value(0).toString();
+        lidas << fora.value(0).toString() + ":" + d.join(',');
+    }
+    EXPECT_EQ(lidas, (QStringList{"7:7,8,9", "8:8,9", "9:9"}));
+
+    // a reading left unfinished holds no lock once its rows are forgotten
+    {
+        QSqlQuery meia = db().exec(linhas, {0});
+        ASSERT_TRUE(db().next(meia));
+    }
+    auto outra = t.outraEstacao();
+    EXPECT_NO_THROW(outra->exec("insert into tk (a, b) values (10, 's')"));
+    // another station changes the table's shape: the kept statement reads it as it is now
+    outra->exec("drop table tk");
+    outra->exec("create table tk (c integer, a integer, b text)");
+    outra->exec("insert into tk (c, a, b) values (0, 3, 'n')");
+    EXPECT_EQ(db().scalar(soma, {0}).toString(), "n");
+}

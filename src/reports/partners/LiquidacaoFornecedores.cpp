@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <optional>
 #include <vector>
 
 namespace RelParceiros {
@@ -79,12 +80,36 @@ void AcumuladorLiquidacao::substitui() const
     apaga();
     const QString f = QStringLiteral("insert into %1 (fornecedor, nomef, vcusto, vvenda) values (?, ?, ?, ?)")
                           .arg(Sql::nome(QStringLiteral("transaf")));
-    for (auto i = m_f.cbegin(); i != m_f.cend(); ++i)
-        db().exec(f, {i.key(), i->nomef, i->vcusto.toDb(), i->vvenda.toDb()});
+    // Each table in batches: one statement prepared once, run for a batch of rows.
+    constexpr qsizetype Lote = 5000;
+    QList<QVariantList> colunas(4);
+    const auto despeja = [&](const QString& sql, bool fim) {
+        if (colunas[0].isEmpty() || (!fim && colunas[0].size() < Lote))
+            return;
+        db().execLote(sql, colunas);
+        for (QVariantList& c : colunas)
+            c.clear();
+    };
+    for (auto i = m_f.cbegin(); i != m_f.cend(); ++i) {
+        colunas[0] << i.key();
+        colunas[1] << i->nomef;
+        colunas[2] << i->vcusto.toDb();
+        colunas[3] << i->vvenda.toDb();
+        despeja(f, false);
+    }
+    despeja(f, true);
     const QString p = QStringLiteral("insert into %1 (fornecedor, produto, quant, vcusto, vvenda) values (?, ?, ?, ?, ?)")
                           .arg(Sql::nome(QStringLiteral("transap")));
-    for (auto i = m_p.cbegin(); i != m_p.cend(); ++i)
-        db().exec(p, {i.key().first, i.key().second, i->quant, i->vcusto.toDb(), i->vvenda.toDb()});
+    colunas = QList<QVariantList>(5);
+    for (auto i = m_p.cbegin(); i != m_p.cend(); ++i) {
+        colunas[0] << i.key().first;
+        colunas[1] << i.key().second;
+        colunas[2] << i->quant;
+        colunas[3] << i->vcusto.toDb();
+        colunas[4] << i->vvenda.toDb();
+        despeja(p, false);
+    }
+    despeja(p, true);
     tx.commit();
 }
 
@@ -187,9 +212,33 @@ void leTudo(const QString& sql, const QVariantList& binds, F linha)
         linha(q);
 }
 
+// The files read under one lock while a run settles, let go whenever a
+// notice waits for the clerk.
+class Leitura {
+public:
+    void abre() { m_tx.emplace(db(), Transaction::Alcance::Temporarias); }
+    void fecha()
+    {
+        if (m_tx)
+            m_tx->commit();
+        m_tx.reset();
+    }
+    void avisa(const QString& texto)
+    {
+        fecha();
+        MsgBox(texto);
+        abre();
+    }
+
+private:
+    std::optional<Transaction> m_tx;
+};
+
 class Liquidacao {
 public:
     explicit Liquidacao(const SelecaoLiquidacao& s) : acum(s) {}
+
+    Leitura leitura;
 
     void linha(const LinhaVenda& l)
     {
@@ -241,7 +290,7 @@ private:
                                      dinheiro(q.value(3)), dinheiro(q.value(4)), q.value(5).toInt() != 0});
                });
         if (linhas.empty()) {
-            MsgBox(QStringLiteral("Envelope não encontrado ") + QString::number(numero));
+            leitura.avisa(QStringLiteral("Envelope não encontrado ") + QString::number(numero));
             return;
         }
         for (const Linha& l : linhas) {
@@ -304,7 +353,7 @@ private:
                                         dinheiro(q.value(3))});
                    });
             if (comps.empty()) {
-                MsgBox(QStringLiteral("Não encontro tabdivlinmold"));
+                leitura.avisa(QStringLiteral("Não encontro tabdivlinmold"));
                 continue;
             }
             for (const Comp& c : comps) {
@@ -341,11 +390,13 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         }
         Liquidacao l(s);
         const int n = int(linhas.size());
+        l.leitura.abre();
         for (int i = 0; i < n; ++i) {
             l.linha(linhas[size_t(i)]);
             if (progresso)
                 progresso(i + 1, n);
         }
+        l.leitura.fecha();
         l.acum.substitui();
         return FimLiquidacao::Calculada;
     } catch (const Erro& e) {
@@ -389,12 +440,15 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
         Fontes fontes;
         AcumuladorLiquidacao acum(s);
         const int n = int(eventos.size());
+        Leitura leitura;
+        leitura.abre();
         for (int i = 0; i < n; ++i) {
             const Evento& e = eventos[size_t(i)];
             acum.contribui(e.fornecedor, e.produto, e.quant * e.pmc * fontes.produto(e.produto).factor, 0, e.quant);
             if (progresso)
                 progresso(i + 1, n);
         }
+        leitura.fecha();
         acum.substitui();
         return FimLiquidacao::Calculada;
     } catch (const Erro& e) {
