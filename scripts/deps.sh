@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ ccache qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev poppler-utils fonts-dejavu-core
-  qt6-translations-l10n cups-client)
+  qt6-translations-l10n cups-client postgresql libqt6sql6-psql)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

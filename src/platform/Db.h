@@ -30,6 +30,9 @@ public:
     static void closeMain();
 
     const QString& dir() const { return m_dir; }
+    // Whether the connection is on the server the folder's servidor.ini
+    // names rather than on the folder's own files.
+    bool servidor() const { return m_servidor; }
     QString path(DbFile f) const;
     QSqlDatabase handle() const;
 
@@ -84,6 +87,12 @@ private:
     void largaTrinco() noexcept;
     // The statement prepared, after the test hook and a lost transaction had their say.
     QSqlQuery prepara(const QString& sql);
+    // The server's side (DbServidor.cpp): the connection, a statement with
+    // its values, the write turn and the exclusive hold.
+    void abreServidor();
+    QSqlQuery execServidor(const QString& sql, const QVariantList& binds);
+    void comecaServidor(bool soTemporarias);
+    void tomaExclusivoServidor();
 
     QString m_dir;
     QString m_name;
@@ -96,6 +105,10 @@ private:
     std::unique_ptr<FilaEscrita::Vez> m_vez;
     bool m_esperaLonga = false;
     bool m_exclusivo = false;
+    bool m_servidor = false;
+    // The transaction depth at which the server refused a statement: the
+    // server undoes up to the savepoint around it.
+    int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
 };
 

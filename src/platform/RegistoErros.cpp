@@ -1,7 +1,9 @@
 #include "platform/RegistoErros.h"
 
 #include "platform/DbFiles.h"
+#include "platform/Erro.h"
 #include "platform/Schema.h"
+#include "platform/Servidor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,38 @@
 bool RegistoErros::grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador,
                          QString* falha)
 {
+    // On the server the log is its table there, written through a
+    // connection of its own so that it stays when the posting is undone.
+    std::optional<Servidor> servidor;
+    try {
+        servidor = Servidor::daPasta(dir);
+    } catch (const Erro& e) {
+        *falha = e.descricao();
+        return false;
+    }
+    if (servidor) {
+        const QString nome = QStringLiteral("lumora_errorlog_servidor");
+        bool ok = false;
+        try {
+            QSqlDatabase c = servidor->liga(nome);
+            QSqlQuery q(c);
+            q.prepare(QStringLiteral(
+                "insert into dberros.errorlog (errnum, errdesc, datahora, utilizador) values (?, ?, ?, ?)"));
+            q.addBindValue(numero);
+            q.addBindValue(descricao.trimmed());
+            q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
+            ok = q.exec();
+            if (!ok)
+                *falha = q.lastError().text();
+            q.finish();
+            c.close();
+        } catch (const Erro& e) {
+            *falha = e.descricao();
+        }
+        QSqlDatabase::removeDatabase(nome);
+        return ok;
+    }
     // The log belongs beside the main database: a folder holding neither
     // (the one the program was started from, before the working folder was
     // reached) is not given a log file of its own.

@@ -103,14 +103,19 @@ void ReparaBaseDados()
 {
     if (!Confirma({tituloReparacao(), perguntaReparacao(), QStringLiteral("Confirma")}))
         return;
+    // On the server there is no file to salvage: its check and compaction.
+    QString feito = QStringLiteral("Reparação Terminada com Sucesso .");
     try {
         Ampulheta ampulheta;
-        executaReparacao();
+        if (db().servidor())
+            feito = Manutencao::mantemServidor();
+        else
+            executaReparacao();
     } catch (const Erro& e) {
         reporta(e);
         return;
     }
-    MsgBox(QStringLiteral("Reparação Terminada com Sucesso ."));
+    MsgBox(feito);
 }
 
 bool ReparaNoArranque(const ErroDanificado& e)
