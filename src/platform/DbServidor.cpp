@@ -86,9 +86,10 @@ void Db::abreServidor()
         exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
         const bool pronta = scalar(QStringLiteral(
                                        "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
-                                       "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
+                                       "where n.nspname = 'main' and c.collname = 'alfabetica'"))
                                 .toInt()
-                            == 2
+                            == 1
+                            && scalar(QStringLiteral("select count(*) from pg_extension where extname = 'citext'")).toInt() == 1
                             && scalar(QStringLiteral("select count(*) from pg_proc where proname = 'data_valida'")).toInt() == 1
                             && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
         if (!pronta) {
@@ -100,8 +101,7 @@ void Db::abreServidor()
             // the plain letter before the accented one, then capitals first.
             exec(QStringLiteral("create collation if not exists main.alfabetica "
                                 "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
-            exec(QStringLiteral("create collation if not exists main.nocase "
-                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+            exec(QStringLiteral("create extension if not exists citext schema main"));
             exec(QStringLiteral(
                 "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
                 "begin "

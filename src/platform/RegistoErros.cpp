@@ -12,6 +12,23 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+// One row of the log through the log's own connection.
+bool insere(QSqlQuery& q, const QString& tabela, int numero, const QString& descricao, const QString& utilizador,
+            QString* falha)
+{
+    q.prepare(QStringLiteral("insert into %1 (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)").arg(tabela));
+    q.addBindValue(numero);
+    q.addBindValue(descricao.trimmed());
+    q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
+    const bool ok = q.exec();
+    if (!ok)
+        *falha = q.lastError().text();
+    return ok;
+}
+}
+
 bool RegistoErros::grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador,
                          QString* falha)
 {
@@ -30,15 +47,7 @@ bool RegistoErros::grava(const QString& dir, int numero, const QString& descrica
         try {
             QSqlDatabase c = servidor->liga(nome);
             QSqlQuery q(c);
-            q.prepare(QStringLiteral(
-                "insert into dberros.errorlog (errnum, errdesc, datahora, utilizador) values (?, ?, ?, ?)"));
-            q.addBindValue(numero);
-            q.addBindValue(descricao.trimmed());
-            q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-            q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
-            ok = q.exec();
-            if (!ok)
-                *falha = q.lastError().text();
+            ok = insere(q, QStringLiteral("dberros.errorlog"), numero, descricao, utilizador, falha);
             q.finish();
             c.close();
         } catch (const Erro& e) {
@@ -71,15 +80,7 @@ bool RegistoErros::grava(const QString& dir, int numero, const QString& descrica
                 *falha = q.lastError().text();
             else {
                 q.finish();
-                q.prepare(QStringLiteral(
-                    "insert into ErrorLog (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)"));
-                q.addBindValue(numero);
-                q.addBindValue(descricao.trimmed());
-                q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-                q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
-                ok = q.exec();
-                if (!ok)
-                    *falha = q.lastError().text();
+                ok = insere(q, QStringLiteral("ErrorLog"), numero, descricao, utilizador, falha);
             }
         } else {
             *falha = c.lastError().text();

@@ -2,6 +2,7 @@
 // on both: the suite runs once on the folder's files and once on the server.
 #include "common/PadraoLike.h"
 #include "platform/FilaEscrita.h"
+#include "platform/Manutencao.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 
@@ -25,15 +26,6 @@ void clientes(const QStringList& ns)
         db().exec("insert into clientes (CODIGO, NOME) values (?, ?)", {QString::number(++n), nome});
 }
 
-int numeroDoErro(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Erro& e) {
-        return e.numero();
-    }
-    return 0;
-}
 }
 
 TEST(Motores, EachEngineGivesTheSameAnswers)
@@ -110,4 +102,15 @@ TEST(Motores, AStatementPastItsTimeOnTheServerIsALockedRecord)
     TempDb t;
     db().exec("set statement_timeout = 50");
     EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(2)"); }), ErrNo::RegistoBloqueado);
+}
+
+TEST(Motores, TheUpkeepOnTheServerReadsEveryTableAndCompacts)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "the files' upkeep is their salvage";
+    TempDb t;
+    clientes({"Ana", "Rui"});
+    db().exec("delete from clientes where NOME = 'Rui'");
+    EXPECT_EQ(Manutencao::mantemServidor(), "Base de dados do servidor verificada e compactada.");
+    EXPECT_EQ(nomes("select NOME from clientes"), QStringList{"Ana"});
 }

@@ -102,6 +102,7 @@ TEST_F(TrataErroTest, LogRowSurvivesAPostingRolledBack)
 
 TEST_F(TrataErroTest, EngineFailuresAClerkMeetsShowTheirTextAndLogTheEnginesOwn)
 {
+    LUMORA_SO_SQLITE();
     db().exec("create table probe (a TEXT NOT NULL UNIQUE, b TEXT CHECK (length(b) <= 2))");
     db().exec("insert into probe (a) values ('x')");
     db().exec("create table grande (a TEXT)");

@@ -58,6 +58,7 @@ protected:
 
 TEST_F(SalvamentoTest, ASoundFileKeepsEveryRowAndTheCountsMatch)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");
@@ -81,6 +82,7 @@ TEST_F(SalvamentoTest, ASoundFileKeepsEveryRowAndTheCountsMatch)
 
 TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");
@@ -106,6 +108,7 @@ TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
 
 TEST_F(SalvamentoTest, ASpoiledSideFileIsRepairedAndTheMainFileLeftAlone)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const QString lateral = db().path(DbFile::HistPmc);
@@ -126,6 +129,7 @@ TEST_F(SalvamentoTest, ASpoiledSideFileIsRepairedAndTheMainFileLeftAlone)
 
 TEST_F(SalvamentoTest, AFailureAtAnyStepLeavesTheFileUnderItsNameAndSaysWhere)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     Db::closeMain();
@@ -156,6 +160,7 @@ TEST_F(SalvamentoTest, AFailureAtAnyStepLeavesTheFileUnderItsNameAndSaysWhere)
 
 TEST_F(SalvamentoTest, AnUnreadableCatalogueGivesAnEmptyFileThatTheProgramFills)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     Db::closeMain();

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 // When the suite runs for the server (LUMORA_TEST_SERVIDOR: the folder of
@@ -110,6 +111,17 @@ protected:
     } while (0)
 #define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
 #define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
+
+// The error number `f` fails with; 0 when it runs to its end.
+inline int numeroDoErro(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.numero();
+    }
+    return 0;
+}
 
 // The audit rows written so far, each as "text/action word", in order.
 QStringList historicoEscrito();
