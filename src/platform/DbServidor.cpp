@@ -86,10 +86,9 @@ void Db::abreServidor()
         exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
         const bool pronta = scalar(QStringLiteral(
                                        "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
-                                       "where n.nspname = 'main' and c.collname = 'alfabetica'"))
+                                       "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
                                 .toInt()
-                            == 1
-                            && scalar(QStringLiteral("select count(*) from pg_extension where extname = 'citext'")).toInt() == 1
+                            == 2
                             && scalar(QStringLiteral("select count(*) from pg_proc where proname = 'data_valida'")).toInt() == 1
                             && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
         if (!pronta) {
@@ -101,7 +100,8 @@ void Db::abreServidor()
             // the plain letter before the accented one, then capitals first.
             exec(QStringLiteral("create collation if not exists main.alfabetica "
                                 "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
-            exec(QStringLiteral("create extension if not exists citext schema main"));
+            exec(QStringLiteral("create collation if not exists main.nocase "
+                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
             exec(QStringLiteral(
                 "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
                 "begin "
@@ -144,13 +144,14 @@ void Db::comecaServidor(bool soTemporarias)
     if (soTemporarias)
         return;
     // The writers' turn, served in the order asked; readers never wait.
+    // As patient as a station in the folder's queue. (One statement a call:
+    // the driver reads only the first answer of several.)
     QSqlQuery q(handle());
-    // As patient as a station in the folder's queue.
-    if (!q.exec(QStringLiteral("set local lock_timeout = %1; "
-                               "select pg_advisory_xact_lock_shared(%2), pg_advisory_xact_lock(%3)")
-                    .arg(FilaEscrita::espera())
-                    .arg(ChaveHold)
-                    .arg(ChaveEscrita))) {
+    const bool paciente = q.exec(QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera()));
+    if (!paciente
+        || !q.exec(QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)")
+                       .arg(ChaveHold)
+                       .arg(ChaveEscrita))) {
         const Erro e = erroFromSql(q.lastError());
         q.finish();
         q.exec(QStringLiteral("ROLLBACK"));

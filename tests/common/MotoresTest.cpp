@@ -66,12 +66,14 @@ TEST(Motores, EachEngineGivesTheSameAnswers)
              auto outra = t.outraEstacao();
              Transaction ocupada(*outra);
              outra->exec("insert into clientes (CODIGO, NOME) values ('9', 'Outra')");
-             EXPECT_EQ(numeroDoErro([] {
-                           Transaction tx;
-                           db().exec("insert into clientes (CODIGO, NOME) values ('1', 'Ana')");
-                           tx.commit();
-                       }),
-                       ErrNo::RegistoBloqueado);
+             try {
+                 Transaction tx;
+                 db().exec("insert into clientes (CODIGO, NOME) values ('1', 'Ana')");
+                 tx.commit();
+                 ADD_FAILURE() << "stored while another station held its posting";
+             } catch (const Erro& e) {
+                 EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado) << e.descricao().toStdString();
+             }
              ocupada.rollback();
              FilaEscrita::defineEspera(antes);
              EXPECT_TRUE(nomes("select NOME from clientes").isEmpty());
