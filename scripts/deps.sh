@@ -3,7 +3,7 @@
 set -euo pipefail
 # sqlite3: the command-line tool, only for the repair tests to compare what it reads of a damaged file.
 pkgs=(cmake ninja-build g++ ccache qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev poppler-utils fonts-dejavu-core
-  qt6-translations-l10n cups-client
+  qt6-translations-l10n cups-client postgresql libqt6sql6-psql
   sqlite3)
 missing=()
 for p in "${pkgs[@]}"; do

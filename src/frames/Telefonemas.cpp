@@ -21,7 +21,9 @@ QList<PorTelefonar> ListaTelefonemas(bool completa, const QDate& hoje)
         sql += QStringLiteral(" and (Insistencia is null or Insistencia = '' or Insistencia <= ?)");
         binds << FormataDataBD(hoje);
     }
-    sql += QStringLiteral(" order by Insistencia, data");
+    // the undated first
+    sql += QStringLiteral(" order by %1, %2")
+               .arg(Sql::nulosPrimeiro(QStringLiteral("Insistencia")), Sql::nulosPrimeiro(QStringLiteral("data")));
     QList<PorTelefonar> out;
     QSqlQuery q = db().exec(sql, binds);
     while (db().next(q))

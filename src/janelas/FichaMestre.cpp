@@ -95,7 +95,8 @@ bool FonteFicha::le(const QString& condicao, const QVariantList& binds, const QS
     for (int i = 0; i < rec.count(); ++i) {
         if (rec.fieldName(i) == RowId)
             r.rowid = q.value(i).toLongLong();
-        else
+        // the engine's own row id where "*" reads it as a field
+        else if (rec.fieldName(i) != Sql::idLinha())
             r.valores.insert(rec.fieldName(i).toLower(), q.value(i));
     }
     m_actual = std::move(r);

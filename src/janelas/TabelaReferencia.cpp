@@ -22,7 +22,8 @@ Linha leLinha(const QSqlQuery& q)
     for (int i = 0; i < r.count(); ++i) {
         if (r.fieldName(i) == RowId)
             l.rowid = q.value(i).toLongLong();
-        else
+        // the engine's own row id where "*" reads it as a field
+        else if (r.fieldName(i) != Sql::idLinha())
             l.valores.insert(r.fieldName(i).toLower(), q.value(i));
     }
     return l;

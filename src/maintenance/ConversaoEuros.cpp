@@ -85,7 +85,8 @@ FimConversao converteEuros(const std::function<void(const QString&)>& mostra)
     // escudos, so the next run never converts some of them twice.
     const bool ok = tenta([&] {
         Transaction tx;
-        FuncaoNumero euros(db(), QStringLiteral("euros"), [](double v) { return valorEmEuros(v).toDouble(); });
+        FuncaoNumero euros(db(), QStringLiteral("euros"), [](double v) { return valorEmEuros(v).toDouble(); },
+                           DivisaoArredondada{TaxaEuro, 2});
         for (const PassoEuros& p : passosEuros()) {
             mostra(p.texto);
             converte(p);

@@ -1,6 +1,8 @@
 #include "platform/Db.h"
 
 #include "platform/Currency.h"
+#include "platform/Motor.h"
+#include "platform/Servidor.h"
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
 
@@ -56,44 +58,19 @@ struct FimEspera {
     ~FimEspera() { d.fimEspera(); }
 };
 
-Erro erroFromSql(const QSqlError& e)
-{
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    const QString low = text.toLower();
-    const int code = e.nativeErrorCode().toInt();
-    auto has = [&](const char* s) { return low.contains(QLatin1String(s)); };
-
-    if (has("unique constraint") || has("is not unique"))
-        return Erro(ErrNo::ChaveDuplicada, text);
-    if (has("check constraint"))
-        return Erro(ErrNo::CampoPequeno, descricaoErro(ErrNo::CampoPequeno));
-    if (has("not null constraint"))
-        return Erro(ErrNo::ValorObrigatorio, descricaoErro(ErrNo::ValorObrigatorio));
-    if (code == 5 || code == 6 || has("database is locked") || has("database table is locked"))
-        return Erro(ErrNo::RegistoBloqueado, text);
-    if (code == 26 || code == 11 || has("not a database") || has("malformed"))
-        return Erro(ErrNo::ProblemaBaseDados, text);
-    if (code == 13 || has("database or disk is full"))
-        return Erro(ErrNo::DiscoCheio, text);
-    if (code == 14 || has("unable to open"))
-        return Erro(ErrNo::FicheiroNaoEncontrado, text);
-    if (code == 10 || has("disk i/o error"))
-        return Erro(ErrNo::ErroIO, text);
-    if (code == 8 || has("readonly"))
-        return Erro(ErrNo::PermissaoNegada, text);
-    if (code == 7 || has("out of memory"))
-        return Erro(ErrNo::SemMemoria, text);
-    if (has("no such table"))
-        return Erro(ErrNo::TabelaNaoExiste, text);
-    // Anything else: a general database failure with the engine's own text.
-    return Erro(3000, text.isEmpty() ? QStringLiteral("Erro na base de dados") : text);
-}
+Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
 
 Db::Db(const QString& dir, const QString& connectionName)
     : m_dir(QDir(dir).absolutePath()), m_name(connectionName)
 {
     if (!QFileInfo(m_dir).isDir())
         throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
+    m_servidor = Servidor::daPasta(m_dir).has_value();
+    Motor::usaServidor(m_servidor);
+    if (m_servidor) {
+        abreServidor();
+        return;
+    }
     // The files are opened for writing. The engine would open a file it may
     // not write as read-only without a word, and a folder it may not write
     // leaves it no room for the journal: the program would start and then
@@ -242,7 +219,7 @@ QSqlQuery Db::prepara(const QString& sql)
 
 void Db::guarda(const QSqlQuery& q)
 {
-    if (!q.isForwardOnly() || q.driver() != handle().driver())
+    if (m_servidor || !q.isForwardOnly() || q.driver() != handle().driver())
         return;
     const QString sql = q.lastQuery();
     if (generoDe(sql) != Genero::Guardavel || m_preparadas.contains(sql))
@@ -296,6 +273,8 @@ void Db::fimEspera() noexcept
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
     const FimEspera fim{*this};
+    if (m_servidor)
+        return execServidor(sql, binds);
     QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
@@ -314,6 +293,16 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
     const FimEspera fim{*this};
+    if (m_servidor) {
+        const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
+        for (qsizetype i = 0; i < linhas; ++i) {
+            QVariantList valores;
+            for (const QVariantList& coluna : colunas)
+                valores << coluna.at(i);
+            exec(sql, valores);
+        }
+        return;
+    }
     QSqlQuery q = prepara(sql);
     for (const QVariantList& coluna : colunas) {
         QVariantList valores;
@@ -352,6 +341,15 @@ void Db::verificaTransacao(const Erro& falha)
 {
     if (m_depth == 0)
         return;
+    if (m_servidor) {
+        // The server refuses every further statement of a transaction that
+        // met a failure, up to the rollback of the savepoint around it.
+        if (!m_perdida) {
+            m_perdida = falha;
+            m_nivelPerdida = m_depth;
+        }
+        return;
+    }
     // Some failures make the engine roll the whole transaction back. The
     // statements that followed would then each be stored on their own, and
     // the posting would end half-written. A transaction can be begun only
@@ -382,6 +380,8 @@ int Db::execCount(const QString& sql, const QVariantList& binds)
 
 qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
 {
+    if (m_servidor)
+        return scalar(sql + QStringLiteral(" returning ") + Motor::actual().idLinha(), binds).toLongLong();
     QSqlQuery q = exec(sql, binds);
     const qint64 id = q.lastInsertId().toLongLong();
     q.finish();
@@ -408,6 +408,11 @@ void Db::begin(bool soTemporarias)
         return;
     }
     const FimEspera fim{*this};
+    if (m_servidor) {
+        comecaServidor(soTemporarias);
+        ++m_depth;
+        return;
+    }
     m_vez = FilaEscrita::toma(m_dir);
     try {
         // Without the queue (a file system without locks) the engine's wait
@@ -459,6 +464,9 @@ void Db::rollback()
     } else {
         q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
         q.exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        // the server's failure was inside the savepoint just undone
+        if (m_servidor && m_perdida && m_nivelPerdida > m_depth)
+            m_perdida.reset();
     }
 }
 
@@ -468,6 +476,11 @@ void Db::tomaExclusivo()
         throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
     if (m_exclusivo)
         return;
+    if (m_servidor) {
+        tomaExclusivoServidor();
+        m_exclusivo = true;
+        return;
+    }
     // The engine keeps a lock it has taken while the connection is in its
     // exclusive locking mode; a write transaction that commits leaves it
     // holding the file's exclusive lock. The write changes nothing (the
@@ -504,6 +517,11 @@ void Db::largaExclusivo() noexcept
     if (!m_exclusivo)
         return;
     m_exclusivo = false;
+    if (m_servidor) {
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("select pg_advisory_unlock_all()"));
+        return;
+    }
     largaTrinco();
 }
 

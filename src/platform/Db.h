@@ -32,6 +32,9 @@ public:
     static void closeMain();
 
     const QString& dir() const { return m_dir; }
+    // Whether the connection is on the server the folder's servidor.ini
+    // names rather than on the folder's own files.
+    bool servidor() const { return m_servidor; }
     QString path(DbFile f) const;
     QSqlDatabase handle() const;
 
@@ -98,6 +101,12 @@ private:
     // Puts the hourglass of the engine's wait away, when it shows.
     void fimEspera() noexcept;
     friend struct FimEspera;
+    // The server's side (DbServidor.cpp): the connection, a statement with
+    // its values, the write turn and the exclusive hold.
+    void abreServidor();
+    QSqlQuery execServidor(const QString& sql, const QVariantList& binds);
+    void comecaServidor(bool soTemporarias);
+    void tomaExclusivoServidor();
 
     QString m_dir;
     QString m_name;
@@ -111,6 +120,10 @@ private:
     std::chrono::steady_clock::time_point m_inicioEspera;
     bool m_ampulheta = false;
     bool m_exclusivo = false;
+    bool m_servidor = false;
+    // The transaction depth at which the server refused a statement: the
+    // server undoes up to the savepoint around it.
+    int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
     // Statements already compiled, by their text, each one not in use: a
     // statement is taken out while it runs and comes back when its rows are

@@ -4,15 +4,28 @@
 // one statement per table instead of one per row).
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Db;
+
+// A division by a fixed factor, its result kept to four decimal places
+// (halves to the even digit, as an amount is stored) and then rounded to
+// `casas` places with halves away from zero: a computation the server runs
+// itself, for a connection that cannot call back into the program.
+struct DivisaoArredondada {
+    double divisor = 1;
+    int casas = 2;
+};
 
 class FuncaoNumero {
 public:
     // `nome(x)`: a missing value gives a missing value; a value that is not
     // a number (a text, a blob) is given back as it is; a number goes
     // through `f`. Throws Erro when the connection cannot take it.
-    FuncaoNumero(Db& d, const QString& nome, std::function<double(double)> f);
+    // On the server the function is `noServidor`, which must give what `f`
+    // gives to the last digit; without it the server refuses the function.
+    FuncaoNumero(Db& d, const QString& nome, std::function<double(double)> f,
+                 std::optional<DivisaoArredondada> noServidor = std::nullopt);
     // Takes the function off the connection.
     ~FuncaoNumero();
     FuncaoNumero(const FuncaoNumero&) = delete;
@@ -20,6 +33,7 @@ public:
 
 private:
     Db& m_db;
+    bool m_servidor = false;
     QByteArray m_nome;
     std::function<double(double)> m_f;
 };

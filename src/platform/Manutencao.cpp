@@ -1,4 +1,6 @@
 #include "platform/Manutencao.h"
+#include "platform/Schema.h"
+#include "platform/Sql.h"
 
 #include "platform/Ligacao.h"
 
@@ -227,4 +229,13 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f)
 
 void defineFalhaPasso(std::function<bool(const QString& passo)> falha) { g_falha = std::move(falha); }
 
+}
+
+QString Manutencao::mantemServidor(Db& d)
+{
+    for (const Schema::Tabela& t : Schema::tabelas())
+        if (!t.temporaria)
+            d.exec(QStringLiteral("select count(*) from %1.%2").arg(DbFiles::schemaName(t.ficheiro), Sql::nome(t.nome)));
+    d.exec(QStringLiteral("VACUUM ANALYZE"));
+    return QStringLiteral("Base de dados do servidor verificada e compactada.");
 }

@@ -57,6 +57,12 @@ QString nomeCopia(DbFile f);
 // failure leaves the old one with its earlier backup, and no scratch file.
 Salvamento::Resultado repara(const QString& pasta, DbFile f);
 
+// The upkeep of a database on the server, in place of the file repair: every
+// declared table read through (a table the server cannot read fails with its
+// error), then the space of deleted rows given back and the planner's
+// figures brought up to date. The text to show the clerk.
+QString mantemServidor(Db& d = Db::main());
+
 // For tests: asked before each step by its name ("bloqueio", "copia",
 // "salvamento", "compactacao", "copia de seguranca", "substituicao");
 // returning true makes the step fail as a full disk would.

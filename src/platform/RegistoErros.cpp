@@ -1,7 +1,9 @@
 #include "platform/RegistoErros.h"
 
 #include "platform/DbFiles.h"
+#include "platform/Erro.h"
 #include "platform/Schema.h"
+#include "platform/Servidor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,9 +12,50 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+// One row of the log through the log's own connection.
+bool insere(QSqlQuery& q, const QString& tabela, int numero, const QString& descricao, const QString& utilizador,
+            QString* falha)
+{
+    q.prepare(QStringLiteral("insert into %1 (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)").arg(tabela));
+    q.addBindValue(numero);
+    q.addBindValue(descricao.trimmed());
+    q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
+    const bool ok = q.exec();
+    if (!ok)
+        *falha = q.lastError().text();
+    return ok;
+}
+}
+
 bool RegistoErros::grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador,
                          QString* falha)
 {
+    // On the server the log is its table there, written through a
+    // connection of its own so that it stays when the posting is undone.
+    std::optional<Servidor> servidor;
+    try {
+        servidor = Servidor::daPasta(dir);
+    } catch (const Erro& e) {
+        *falha = e.descricao();
+        return false;
+    }
+    if (servidor) {
+        const QString nome = QStringLiteral("lumora_errorlog_servidor");
+        bool ok = false;
+        try {
+            QSqlDatabase c = servidor->liga(nome);
+            QSqlQuery q(c);
+            ok = insere(q, QStringLiteral("dberros.errorlog"), numero, descricao, utilizador, falha);
+            q.finish();
+            c.close();
+        } catch (const Erro& e) {
+            *falha = e.descricao();
+        }
+        QSqlDatabase::removeDatabase(nome);
+        return ok;
+    }
     // The log belongs beside the main database: a folder holding neither
     // (the one the program was started from, before the working folder was
     // reached) is not given a log file of its own.
@@ -37,15 +80,7 @@ bool RegistoErros::grava(const QString& dir, int numero, const QString& descrica
                 *falha = q.lastError().text();
             else {
                 q.finish();
-                q.prepare(QStringLiteral(
-                    "insert into ErrorLog (ErrNum, ErrDesc, datahora, utilizador) values (?, ?, ?, ?)"));
-                q.addBindValue(numero);
-                q.addBindValue(descricao.trimmed());
-                q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-                q.addBindValue(utilizador.isNull() ? QString(QLatin1String("")) : utilizador);
-                ok = q.exec();
-                if (!ok)
-                    *falha = q.lastError().text();
+                ok = insere(q, QStringLiteral("ErrorLog"), numero, descricao, utilizador, falha);
             }
         } else {
             *falha = c.lastError().text();

@@ -1,6 +1,7 @@
 #include "platform/Schema.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/Sql.h"
 
 #include <QHash>
@@ -41,27 +42,9 @@ QString literal(const QVariant& v)
 
 QString columnSql(const Campo& c, bool forAlter)
 {
-    QString s = quoted(c.nome) + QLatin1Char(' ');
-    switch (c.tipo) {
-    case Tipo::Texto:
-    case Tipo::Memo:
-    case Tipo::Data:
-    case Tipo::DataHora:
-        s += QLatin1String("TEXT");
-        break;
-    case Tipo::Inteiro:
-    case Tipo::Logico:
-        s += QLatin1String("INTEGER");
-        break;
-    case Tipo::Real:
-    case Tipo::Moeda:
-        s += QLatin1String("REAL");
-        break;
-    case Tipo::Contador:
-        return s + QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT");
-    }
-    if (c.semCaixa)
-        s += QLatin1String(" COLLATE NOCASE");
+    QString s = quoted(c.nome) + QLatin1Char(' ') + Motor::actual().tipoColuna(c);
+    if (c.tipo == Tipo::Contador)
+        return s;
     if (c.obrigatorio && (!forAlter || c.omissao.isValid()))
         s += QLatin1String(" NOT NULL");
     if (c.omissao.isValid())
@@ -141,9 +124,19 @@ const Campo* campo(const QString& nomeTabela, const QString& nome)
 QString createSql(const Tabela& t, const QString& schema)
 {
     QStringList cols;
-    for (const Campo& c : t.campos)
+    const Campo* chave = nullptr;
+    for (const Campo& c : t.campos) {
         cols << columnSql(c, false);
-    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(schema, quoted(t.nome), cols.join(QLatin1String(", ")));
+        if (c.tipo == Tipo::Contador)
+            chave = &c;
+    }
+    // The engine without a row id of its own gets a column for it; a table
+    // numbered by a counter has the counter as its row id, as it has here.
+    const QString linha = Motor::actual().colunaLinha();
+    if (!linha.isEmpty())
+        cols << (chave ? QStringLiteral("%1 bigint generated always as (%2) stored").arg(Sql::idLinha(), quoted(chave->nome))
+                       : linha);
+    return QStringLiteral("%1 (%2)").arg(Motor::actual().criaTabela(schema, t.nome), cols.join(QLatin1String(", ")));
 }
 
 namespace {
@@ -170,9 +163,7 @@ bool indiceAntigo(const Tabela& t, const Indice& i, const QString& sqlGuardado)
 
 QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
-        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(i.nome), quoted(t.nome),
-             camposIndice(t, i));
+    return Motor::actual().criaIndice(i.unico, schema, i.nome, t.nome, camposIndice(t, i));
 }
 
 // The work tables of the connection, created on it once.
@@ -182,7 +173,9 @@ void criaTemporarias(Db& db)
     for (const Tabela& t : tabelas()) {
         if (!t.temporaria)
             continue;
-        db.exec(createSql(t, schema).replace(QLatin1String("CREATE TABLE"), QLatin1String("CREATE TABLE IF NOT EXISTS")));
+        QString cria = createSql(t, schema);
+        cria.insert(cria.indexOf(QLatin1String("TABLE ")) + 6, QLatin1String("IF NOT EXISTS "));
+        db.exec(cria);
         for (const Indice& i : t.indices)
             db.exec(indiceSql(t, i, schema));
     }
@@ -197,14 +190,21 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
     QSet<QString> tabelasExistentes;
     QHash<QString, QString> indicesExistentes;  // name -> its CREATE statement
     {
-        QSqlQuery q = db.exec(
-            QStringLiteral("select type, name, sql from %1.sqlite_master where type in ('table', 'index')").arg(schema));
+        QSqlQuery q = db.exec(Motor::actual().catalogo(schema));
         while (db.next(q)) {
             if (q.value(0).toString() == QLatin1String("table"))
                 tabelasExistentes.insert(q.value(1).toString().toLower());
             else
                 indicesExistentes.insert(q.value(1).toString().toLower(), q.value(2).toString());
         }
+    }
+    // the fields of every table at once, where the engine lists them so
+    QHash<QString, QSet<QString>> colunasExistentes;
+    const QString todas = Motor::actual().colunasSchema(schema);
+    if (!todas.isEmpty()) {
+        QSqlQuery q = db.exec(todas);
+        while (db.next(q))
+            colunasExistentes[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
     }
     bool falta = false;
     for (const Tabela& t : tabelas()) {
@@ -218,11 +218,13 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
             if (t.criar)
                 t.criar(db);
         } else {
-            QSet<QString> cols;
-            QSqlQuery q = db.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quoted(t.nome)));
-            while (db.next(q))
-                cols.insert(q.value(1).toString().toLower());
-            q.finish();
+            QSet<QString> cols = colunasExistentes.value(t.nome.toLower());
+            if (todas.isEmpty()) {
+                QSqlQuery q = db.exec(Motor::actual().colunasTabela(schema, t.nome));
+                while (db.next(q))
+                    cols.insert(q.value(1).toString().toLower());
+                q.finish();
+            }
             for (const Campo& c : t.campos) {
                 if (cols.contains(c.nome.toLower()))
                     continue;
@@ -243,7 +245,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
                 return true;
             // An index of names made in another order is made again in theirs.
             if (antigo)
-                db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, quoted(i.nome)));
+                db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, Sql::nome(i.nome)));
             db.exec(indiceSql(t, i, schema));
         }
     }

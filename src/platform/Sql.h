@@ -2,6 +2,8 @@
 // The few pieces of statement text that differ from one database engine to
 // another. Everything outside this layer builds its statements from these, so
 // that a second engine changes only here.
+#include "platform/Motor.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -9,8 +11,8 @@ namespace Sql {
 
 // A table or field name fixed by the code, quoted. The code spells a name in
 // the letter case it likes, not always the declared one ("codigo" for the
-// declared "CODIGO"): this engine matches names without regard to case.
-inline QString nome(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+// declared "CODIGO"): the name found is the same on either engine.
+inline QString nome(const QString& n) { return Motor::actual().nome(n); }
 
 // A table or field name that reaches a statement from a description or a
 // caller ("clientes", "wcartao.movcartao": a file's name before the table's),
@@ -20,11 +22,11 @@ QString nomeVerificado(const QString& n);
 
 // The column that names a row of any table for as long as the row exists,
 // whether or not the table has a key of its own.
-inline QString idLinha() { return QStringLiteral("rowid"); }
+inline QString idLinha() { return Motor::actual().idLinha(); }
 
 // `expr` matched, without regard to letter case, against a bound LIKE pattern
 // whose escape character is "\".
-inline QString semelhante(const QString& expr) { return expr + QStringLiteral(" like ? escape '\\'"); }
+inline QString semelhante(const QString& expr) { return Motor::actual().semelhante(expr); }
 
 // `expr` in the alphabetical order of names, the one order of every list and
 // listing by name: letters compared without accents and case ("Águeda"
@@ -34,63 +36,49 @@ inline QString semelhante(const QString& expr) { return expr + QStringLiteral(" 
 // The indexes of the fields declared names (Schema::alfabetico) keep this
 // order, so a list paging through names reads the index; on any other
 // expression the rows are sorted as they are read.
-inline QString ordemAlfabetica(const QString& expr) { return expr + QStringLiteral(" collate alfabetica"); }
+inline QString ordemAlfabetica(const QString& expr) { return Motor::actual().ordemAlfabetica(expr); }
 
 // Whether `expr` holds a valid date "yyyy-mm-dd" (false for a missing value,
 // other text or a day the month has not).
-inline QString dataValida(const QString& expr) { return QStringLiteral("date(%1, '+0 days') = %1").arg(expr); }
+inline QString dataValida(const QString& expr) { return Motor::actual().dataValida(expr); }
 
 // `expr` compared or ordered without regard to letter case.
-inline QString semCaixa(const QString& expr) { return expr + QStringLiteral(" collate nocase"); }
+inline QString semCaixa(const QString& expr) { return Motor::actual().semCaixa(expr); }
 
 // `expr` rounded to `casas` decimal places; `expr` may be a floating-point
 // value (the stored amounts and quantities are).
-inline QString arredonda(const QString& expr, int casas)
-{
-    return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
-}
+inline QString arredonda(const QString& expr, int casas) { return Motor::actual().arredonda(expr, casas); }
 
 // `expr` as a code: its text trimmed of blanks and filled on the left with
 // "0" to `largura` characters, a longer text kept whole; a missing value
 // reads as an empty text (filled like one).
-inline QString preencheZeros(const QString& expr, int largura)
-{
-    const QString t = QStringLiteral("trim(coalesce(%1, ''))").arg(expr);
-    return QStringLiteral("(case when length(%1) >= %2 then %1 else substr('%3' || %1, -%2) end)")
-        .arg(t, QString::number(largura), QString(largura, QLatin1Char('0')));
-}
+inline QString preencheZeros(const QString& expr, int largura) { return Motor::actual().preencheZeros(expr, largura); }
 
 // `expr` as a key of an ascending order in which a missing value (NULL) comes
-// before every other, the way this engine orders it unasked.
-inline QString nulosPrimeiro(const QString& expr) { return expr; }
+// before every other.
+inline QString nulosPrimeiro(const QString& expr) { return Motor::actual().nulosPrimeiro(expr); }
 
 // The temporary table `n` as a statement names it: a table of the
 // connection's own, seen by no other station and gone when it closes.
-inline QString tabelaTemporaria(const QString& n) { return QStringLiteral("temp.") + nome(n); }
+inline QString tabelaTemporaria(const QString& n) { return Motor::actual().tabelaTemporaria(n); }
 
 // Creates the temporary table `n` holding the rows of `select` (a whole
 // SELECT, its ORDER BY included): the n-th row of the result is the copy's
 // row whose idCopia() is n.
-inline QString copiaTemporaria(const QString& n, const QString& select)
-{
-    return QStringLiteral("create temp table %1 as %2").arg(nome(n), select);
-}
+inline QString copiaTemporaria(const QString& n, const QString& select) { return Motor::actual().copiaTemporaria(n, select); }
 
 // The number of a row of a copy made by copiaTemporaria(). Not idLinha(): a
 // query that names one of its fields so ("rowid as RowId") would hide it.
-inline QString idCopia() { return QStringLiteral("_rowid_"); }
+inline QString idCopia() { return Motor::actual().idCopia(); }
 
 // The statement whose rows tell how `select` would be run, one step a row
 // in its field "detail" (the indexes it searches with).
-inline QString planoConsulta(const QString& select) { return QStringLiteral("explain query plan ") + select; }
+inline QString planoConsulta(const QString& select) { return Motor::actual().planoConsulta(select); }
 
 // The table `tabela` read through its index `indice`, where a statement
 // names a table: for a range on the index's first field that the planner
 // would otherwise read through a less selective index of another filter.
-inline QString pelaChave(const QString& tabela, const QString& indice)
-{
-    return tabela + QStringLiteral(" indexed by ") + indice;
-}
+inline QString pelaChave(const QString& tabela, const QString& indice) { return Motor::actual().pelaChave(tabela, indice); }
 
 // Drops the temporary table `n` (nothing when there is none).
 inline QString apagaTemporaria(const QString& n)

@@ -196,6 +196,19 @@ void ReparaBaseDados()
 {
     if (!Confirma({tituloReparacao(), perguntaReparacao(), QStringLiteral("Confirma")}))
         return;
+    // On the server there is no file to salvage: its check and compaction.
+    if (db().servidor()) {
+        QString feito;
+        try {
+            Ampulheta ampulheta;
+            feito = Manutencao::mantemServidor();
+        } catch (const Erro& e) {
+            reporta(e);
+            return;
+        }
+        MsgBox(feito);
+        return;
+    }
     Reparacao feito;
     try {
         Ampulheta ampulheta;

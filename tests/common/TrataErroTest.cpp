@@ -11,6 +11,13 @@ struct LogRow { int num; QString desc, datahora, utilizador; };
 QList<LogRow> readLog(const QString& dir)
 {
     QList<LogRow> out;
+    if (BaseTeste::servidor()) {
+        // the log is a table of the server's database
+        QSqlQuery q = db().exec("select ErrNum, ErrDesc, datahora, utilizador from dberros.ErrorLog order by rowid");
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        return out;
+    }
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "readlog");
         c.setDatabaseName(dir + "/DBErros.db");
@@ -95,6 +102,7 @@ TEST_F(TrataErroTest, LogRowSurvivesAPostingRolledBack)
 
 TEST_F(TrataErroTest, EngineFailuresAClerkMeetsShowTheirTextAndLogTheEnginesOwn)
 {
+    LUMORA_SO_SQLITE();
     db().exec("create table probe (a TEXT NOT NULL UNIQUE, b TEXT CHECK (length(b) <= 2))");
     db().exec("insert into probe (a) values ('x')");
     db().exec("create table grande (a TEXT)");

@@ -297,7 +297,7 @@ TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
     EXPECT_EQ(db().scalar("select max(Numero) from movcli where Tipo = 'VD'").toString(), "0000000200");
     // each line under its own header: two lines a document, of the header's station
     EXPECT_EQ(db().scalar("select count(*) from (select numero from movpro where tipo = 'VD' group by numero "
-                          "having count(*) <> 2 or count(distinct utilizador) <> 1)")
+                          "having count(*) <> 2 or count(distinct utilizador) <> 1) s")
                   .toInt(),
               0);
     EXPECT_EQ(db().scalar("select count(*) from movpro p join movcli c on c.Tipo = p.tipo and c.Numero = p.numero "

@@ -28,15 +28,6 @@ void componente(const QString& conf, const QString& produto, double quant, doubl
               {conf, produto, quant, pvenda, pcusto});
 }
 
-int numeroDoErro(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Erro& e) {
-        return e.numero();
-    }
-    return 0;
-}
 
 class MoldurasTest : public DbTest {};
 

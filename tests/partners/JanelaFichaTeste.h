@@ -5,6 +5,7 @@
 #include "common/Alert.h"
 #include "common/Janelas.h"
 #include "janelas/JanelaFicha.h"
+#include "platform/Sql.h"
 #include "support/Fixtures.h"
 #include "support/Escriturario.h"
 #include "RegistosFicha.h"
@@ -48,7 +49,7 @@ protected:
 
     QVariant campo(const QString& codigo, const QString& nome)
     {
-        return db().scalar(QStringLiteral("select \"%1\" from %2 where CODIGO = ?").arg(nome, m_tabela), {codigo});
+        return db().scalar(QStringLiteral("select %1 from %2 where CODIGO = ?").arg(Sql::nome(nome), m_tabela), {codigo});
     }
     int total() { return db().scalar(QStringLiteral("select count(*) from %1").arg(m_tabela)).toInt(); }
 

@@ -6,6 +6,7 @@
 // tolerance 25 minutes (slides 45).
 #include "planner/Planeador.h"
 #include "platform/Relogio.h"
+#include "platform/Sql.h"
 #include "support/Fixtures.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ inline QString nomeHora(const char* grupo, const char* limite, int turno, int di
 
 inline void defineCampo(const QString& campo, const QVariant& valor)
 {
-    db().exec(QStringLiteral("update ConfiguraContadores set \"%1\" = ?").arg(campo), {valor});
+    db().exec(QStringLiteral("update ConfiguraContadores set %1 = ?").arg(Sql::nome(campo)), {valor});
 }
 
 // One shift of one weekday (1 Monday .. 7 Sunday); "" leaves it unworked.
@@ -36,7 +37,7 @@ inline void gravaConfiguracao()
         for (const char* limite : {"Inicio", "Fim"})
             for (int turno = 1; turno <= 2; ++turno)
                 for (int dia = 1; dia <= 7; ++dia) {
-                    campos << QLatin1Char('"') + nomeHora(grupo, limite, turno, dia) + QLatin1Char('"');
+                    campos << Sql::nome(nomeHora(grupo, limite, turno, dia));
                     valores << QString(QLatin1String(""));
                 }
     const QList<std::pair<const char*, int>> numeros{

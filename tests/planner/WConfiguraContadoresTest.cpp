@@ -2,6 +2,7 @@
 // started and logged in, the window opened from "Configuração de Horarios",
 // offscreen, with typed hours and numbers, Enter and Esc, checking what was
 // stored; and the save failing at each statement.
+#include "platform/Sql.h"
 #include "common/Alert.h"
 #include "common/EHora.h"
 #include "common/Inteiro.h"
@@ -33,7 +34,7 @@ namespace {
 
 QString campo(const char* nome)
 {
-    return db().scalar(QStringLiteral("select \"%1\" from ConfiguraContadores").arg(QLatin1String(nome))).toString();
+    return db().scalar(QStringLiteral("select %1 from ConfiguraContadores").arg(Sql::nome(QLatin1String(nome)))).toString();
 }
 int linhasConfiguracao() { return db().scalar("select count(*) from ConfiguraContadores").toInt(); }
 

@@ -21,6 +21,7 @@ void addUser(const QString& code)
 
 TEST(Db, FreshFolderGetsEveryFileAndTable)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao})
         EXPECT_TRUE(QFile::exists(t.db().path(f))) << DbFiles::fileName(f).toStdString();
@@ -41,6 +42,7 @@ TEST(Db, FreshFolderGetsEveryFileAndTable)
 
 TEST(Db, ErrorLogFileIsReadyButNotAttached)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     const QString erros = t.db().path(DbFile::Erros);
     ASSERT_TRUE(QFile::exists(erros));
@@ -68,6 +70,7 @@ TEST(Db, ErrorLogFileIsReadyButNotAttached)
 
 TEST(Db, ReopeningAddsMissingColumnsAndKeepsRows)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     addUser("01");
     db().exec("create table extra_check (a TEXT)");
@@ -135,6 +138,7 @@ TEST(Db, MissingFolderIsReported)
 
 TEST(Db, ARowThatCannotBeReadIsReportedNotTakenForTheLastRow)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     db().exec("create table probe (a TEXT)");
     {
@@ -183,6 +187,7 @@ TEST(Transaction, RollbackUndoesEverythingAcrossFiles)
 
 TEST(Transaction, TheLockIsOnTheMainFileAloneAndASideFileJoinsWhenWritten)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     db().exec("create table whistpmc.h (a TEXT)");
     auto other = t.outraEstacao();
@@ -256,6 +261,7 @@ TEST(Transaction, InjectedFailureLeavesNothing)
 
 TEST(Transaction, SecondStationWaitsForTheWriteLock)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     auto other = t.outraEstacao();
     other->exec("PRAGMA busy_timeout = 50");
@@ -270,6 +276,7 @@ TEST(Transaction, SecondStationWaitsForTheWriteLock)
 
 TEST(Db, AnExclusiveHoldKeepsOtherStationsOutAndThisOneWorking)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     addUser("01");
     db().exec("create table whistpmc.h (a TEXT)");
@@ -308,6 +315,7 @@ TEST(Db, AnExclusiveHoldKeepsOtherStationsOutAndThisOneWorking)
 
 TEST(Db, AnExclusiveHoldIsRefusedAtOnceWhileAnotherStationHoldsALock)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     auto other = t.outraEstacao();
     const auto recusa = [&](const char* caso) {
@@ -361,6 +369,7 @@ TEST(Db, OpensWhileAnotherStationHoldsAPosting)
 
 TEST(Db, EngineFailuresOfAPostingMapOntoTheirNumbers)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     db().exec("create table probe (a TEXT NOT NULL)");
     try {
@@ -418,6 +427,7 @@ TEST(Transaction, FailedStepInsideASavepointUndoesOnlyThatStep)
 
 TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     db().exec("create table probe (a TEXT)");
     addUser("01");
@@ -472,11 +482,13 @@ TEST(Db, LikeUpperAndLowerFollowAccentedLetters)
         {"", "_", 0},
     };
     for (const auto& c : casos) {
-        const QVariant r = t.db().scalar(QStringLiteral("select ? like ? escape '\\'"),
+        const QVariant r = t.db().scalar(QStringLiteral("select %1").arg(Sql::semelhante(QStringLiteral("?"))),
                                          {QString::fromUtf8(c.texto), QString::fromUtf8(c.padrao)});
         EXPECT_EQ(r.toInt(), c.esperado.toInt()) << c.texto << " / " << c.padrao;
     }
-    EXPECT_TRUE(t.db().scalar(QStringLiteral("select ? like null"), {QStringLiteral("x")}).isNull());
+    EXPECT_TRUE(t.db().scalar(QStringLiteral("select %1").arg(Sql::semelhante(QStringLiteral("?"))),
+                              {QStringLiteral("x"), QVariant()})
+                    .isNull());
     EXPECT_EQ(t.db().scalar(QStringLiteral("select upper(?)"), {QStringLiteral("ação")}).toString(), QStringLiteral("AÇÃO"));
     EXPECT_EQ(t.db().scalar(QStringLiteral("select lower(?)"), {QStringLiteral("ÁGUA")}).toString(), QStringLiteral("água"));
     EXPECT_THROW(t.db().exec(QStringLiteral("select 'a' like 'a' escape 'xy'")), Erro);
@@ -537,6 +549,7 @@ TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
 // The one check of a table or field name that reaches a statement.
 TEST(Sql, NomeVerificadoQuotesANameAndRefusesAnythingElse)
 {
+    LUMORA_SO_SQLITE();
     EXPECT_EQ(Sql::nomeVerificado("clientes"), R"("clientes")");
     EXPECT_EQ(Sql::nomeVerificado("wcartao.movcartao"), R"("wcartao"."movcartao")");
     EXPECT_EQ(Sql::nomeVerificado("_Campo2"), R"("_Campo2")");

@@ -46,6 +46,7 @@ TEST(Escrita, TextsAreHeldToWhatABoxCanGive)
 
 TEST(Escrita, ASaveLeavesOutTheTextsTheRowHoldsAlready)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     db().exec("insert into clientes (CODIGO, NOME, MORADA, Desconto) values ('1', 'ANA', 'RUA', 1)");
     // a text stored by another program, not valid UTF-8: it reads with a replacement character

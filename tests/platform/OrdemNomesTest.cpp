@@ -55,6 +55,7 @@ TEST_F(OrdemNomesTest, NamesComeInTheOrderAPortugueseReaderGives)
 
 TEST_F(OrdemNomesTest, TheNameIndexesServeTheNameOrderWithoutASort)
 {
+    LUMORA_SO_SQLITE();
     for (const char* tabela : {"clientes", "fornecedor", "produto"}) {
         SCOPED_TRACE(tabela);
         const QString p = plano(QStringLiteral("select NOME from %1 order by %2, rowid limit 200 offset 400")
@@ -66,6 +67,7 @@ TEST_F(OrdemNomesTest, TheNameIndexesServeTheNameOrderWithoutASort)
 
 TEST_F(OrdemNomesTest, AFileWithTheOldNameIndexGetsItInTheNamesOrderWhenOpened)
 {
+    LUMORA_SO_SQLITE();
     db().exec("insert into clientes (CODIGO, NOME) values ('1', 'Zulmira'), ('2', 'Álvaro')");
     db().exec("drop index cli_n");
     db().exec("create index cli_n on clientes (NOME)");

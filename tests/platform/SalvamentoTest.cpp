@@ -45,6 +45,7 @@ protected:
 
 TEST_F(SalvamentoTest, ASoundFileKeepsEveryRowAndTheCountsMatch)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");
@@ -68,6 +69,7 @@ TEST_F(SalvamentoTest, ASoundFileKeepsEveryRowAndTheCountsMatch)
 
 TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");
@@ -93,6 +95,7 @@ TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
 
 TEST_F(SalvamentoTest, ASpoiledSideFileIsRepairedAndTheMainFileLeftAlone)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const QString lateral = db().path(DbFile::HistPmc);
@@ -113,6 +116,7 @@ TEST_F(SalvamentoTest, ASpoiledSideFileIsRepairedAndTheMainFileLeftAlone)
 
 TEST_F(SalvamentoTest, AFailureAtAnyStepLeavesTheFileUnderItsNameAndSaysWhere)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     Db::closeMain();
@@ -143,6 +147,7 @@ TEST_F(SalvamentoTest, AFailureAtAnyStepLeavesTheFileUnderItsNameAndSaysWhere)
 
 TEST_F(SalvamentoTest, AnOverwrittenFirstPageLosesNoRowOfTheOtherPages)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");

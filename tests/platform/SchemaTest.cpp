@@ -235,6 +235,7 @@ QMap<QString, IndiceReal> indices(const QString& s)
 
 TEST(Schema, FreshFilesHoldEveryTableWithItsColumnsAndIndexes)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     for (const TabelaEsperada& e : esperadas()) {
         SCOPED_TRACE(e.nome);
@@ -317,6 +318,7 @@ TEST(Schema, FieldsTakeTheirWidthsAndDefaults)
 
 TEST(Schema, ReopeningAnOlderFileAddsTheTablesAndIndexesItLacks)
 {
+    LUMORA_SO_SQLITE();
     TempDb t;
     db().exec("insert into molduras (numero, nomecli) values (7, 'ANA')");
     // A file made before these were declared.

@@ -35,6 +35,7 @@ class EsquemaProdutos : public DbTest {};
 
 TEST_F(EsquemaProdutos, EveryTableHasItsIndexes)
 {
+    LUMORA_SO_SQLITE();
     const QMap<QString, Indice> idx = indices();
     const struct {
         const char* nome;

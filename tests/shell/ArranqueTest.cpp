@@ -1,5 +1,6 @@
 #include "common/Alert.h"
 #include "platform/DriveMap.h"
+#include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "shell/Aplicacao.h"
 #include "shell/Arranque.h"
@@ -194,4 +195,32 @@ TEST_F(ArranqueTest, AFirstWordThatIsNoDriveLetterIsRefused)
     }
     EXPECT_FALSE(QFile::exists(drives + "/loja/wkora7.db"));
     QDir(drives + "/loja").removeRecursively();
+}
+
+TEST_F(ArranqueTest, AServerThatCannotBeReachedEndsTheStartNamingIt)
+{
+    // a folder whose servidor.ini names a server that is not there
+    const QString loja = QDir(drive.path()).filePath("loja");
+    Servidor s;
+    s.host = QDir(drive.path()).filePath("sem-servidor");
+    s.porta = 5999;
+    s.base = "loja_norte";
+    s.utilizador = "balcao";
+    Servidor::escreve(loja, s);
+    QString descricao;
+    int numero = 0;
+    try {
+        arranque({"k", "loja", "SE"});
+    } catch (const Erro& e) {
+        numero = e.numero();
+        descricao = e.descricao();
+    }
+    EXPECT_NE(numero, 0);
+    EXPECT_FALSE(Db::hasMain());
+    for (const QString& parte : {s.host, QString("5999"), QString("loja_norte")})
+        EXPECT_TRUE(descricao.contains(parte)) << descricao.toStdString();
+    // the server's own reason follows the names
+    EXPECT_GT(descricao.size(), s.descricao().size() + 30) << descricao.toStdString();
+    // nothing of the files' database made in the folder meanwhile
+    EXPECT_FALSE(QFile::exists(QDir(loja).filePath("wkora7.db")));
 }

@@ -16,6 +16,7 @@ struct ReparacaoArranqueTest : ::testing::Test {
     QString file(const QString& n) const { return QDir(loja()).filePath(n); }
     void SetUp() override
     {
+        LUMORA_SO_SQLITE();
         Alert::limpaTeste();
         Db::openMain(loja());
         encheLoja(2000, 5000, 1000);

@@ -13,7 +13,12 @@
 namespace {
 class ReparacaoTest : public DbTest {
 protected:
-    void SetUp() override { Alert::limpaTeste(); }
+    // the salvage of the folder's files
+    void SetUp() override
+    {
+        LUMORA_SO_SQLITE();
+        Alert::limpaTeste();
+    }
     void TearDown() override
     {
         Alert::limpaTeste();
@@ -142,6 +147,7 @@ TEST_F(ReparacaoTest, AnotherStationReadingKeepsTheFileAsItWas)
 
 TEST_F(ReparacaoTest, ADamagedIndexIsBuiltAgainFromTheRows)
 {
+    LUMORA_SO_SQLITE();
     db().exec("create table marcas (nome text)");
     db().exec("create index marcas_n on marcas (nome)");
     {
@@ -235,6 +241,7 @@ TEST_F(ReparacaoTest, AFileOfWhichNoPageReadsIsReplacedAndTheNoticeSaysSo)
 
 TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
 {
+    LUMORA_SO_SQLITE();
     encheLoja(10, 10, 600);
     Db::closeMain();
     const qint64 perdidas = zeraPaginasDoMeio(file("Whistpmc.db"), "histpmc", 1);

@@ -80,6 +80,7 @@ TEST_F(UtilizadoresTest, AfterCode99NoCodeIsProposed)
 
 TEST_F(UtilizadoresTest, ListOnADamagedFileIsReportedOnceNotShownInPart)
 {
+    LUMORA_SO_SQLITE();
     {
         Transaction tx;
         for (int i = 100; i < 300; ++i)

@@ -15,6 +15,7 @@ QSet<QString> indices(const QString& schema)
 
 TEST_F(DbTest, TablesAndIndexesAreThere)
 {
+    LUMORA_SO_SQLITE();
     const QSet<QString> idx = indices(QStringLiteral("main"));
     for (const char* nome : {"proacu_p", "proacu_p_a", "pro_c", "pro_n", "composicao_pb", "composicao_pr",
                              "composicao_pb_pr"})

@@ -45,7 +45,7 @@ protected:
         // one number a posting, never taken twice: each holds its own lines only
         EXPECT_EQ(conta("select count(distinct numero) from movpro where tipo = 'ES'"), lancamentos);
         EXPECT_EQ(conta("select count(*) from (select numero from movpro where tipo = 'ES' group by numero "
-                        "having count(*) <> 5)"),
+                        "having count(*) <> 5) s"),
                   0);
         EXPECT_EQ(conta("select max(numero) from movpro where tipo = 'ES'"), lancamentos);
         EXPECT_DOUBLE_EQ(soma("select sum(quant) from movpro where tipo = 'ES'"), double(quantidades));
@@ -253,6 +253,7 @@ TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
 
 TEST(Estacoes, AFolderWhoseFilesCannotBeLockedPostsWithTheEnginesWaitAndSaysSoOnce)
 {
+    LUMORA_SO_SQLITE();
     // The lock file cannot be opened: a folder in its place.
     FilaEscrita::defineEspera(400);
     QTemporaryDir pasta;

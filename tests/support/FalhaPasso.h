@@ -3,6 +3,8 @@
 // now on fails as a locked record would; and a picture of tables' contents to
 // show that a failed action left nothing of itself behind.
 #include "platform/Db.h"
+#include "platform/Schema.h"
+#include "platform/Sql.h"
 #include "support/Fixtures.h"
 
 #include <QSqlQuery>
@@ -51,9 +53,14 @@ inline QStringList fotografia(const QStringList& tabelas)
         while (q.next()) {
             QStringList campos;
             const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i)
+            for (int i = 0; i < r.count(); ++i) {
+                // the server's row id, a column of its own there, is taken
+                // from a sequence that a rollback does not give back
+                if (r.fieldName(i) == Sql::idLinha() && !Schema::campo(t, r.fieldName(i)))
+                    continue;
                 campos << r.fieldName(i) + QLatin1Char('=')
                               + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            }
             linhas << t + QLatin1Char(':') + campos.join(QLatin1Char('|'));
         }
         linhas.sort();

@@ -1,12 +1,96 @@
 #include "support/Fixtures.h"
 
 #include "platform/Ligacao.h"
+#include "platform/Servidor.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QThread>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QDir>
 #include <QFile>
 #include <atomic>
+
+namespace {
+QString socketServidor() { return qEnvironmentVariable("LUMORA_TEST_SERVIDOR"); }
+
+Servidor servidorTeste(const QString& base)
+{
+    Servidor s;
+    s.host = socketServidor();
+    s.base = base;
+    s.utilizador = QStringLiteral("lumora");
+    return s;
+}
+
+// The cluster's maintenance connection, kept for the process.
+QSqlDatabase administracao()
+{
+    const QString nome = QStringLiteral("lumora_teste_admin");
+    if (QSqlDatabase::contains(nome))
+        return QSqlDatabase::database(nome);
+    return servidorTeste(QStringLiteral("postgres")).liga(nome);
+}
+
+bool executa(const QString& sql)
+{
+    QSqlQuery q(administracao());
+    return q.exec(sql);
+}
+
+// A database with every table made once per cluster and copied for each
+// test: making 200 tables for every test would take most of the run.
+const QString Modelo = QStringLiteral("lumora_modelo");
+
+void preparaModelo()
+{
+    static bool feito = false;
+    if (feito)
+        return;
+    QSqlDatabase a = administracao();
+    QSqlQuery q(a);
+    q.exec(QStringLiteral("select pg_advisory_lock(7261999)"));
+    q.exec(QStringLiteral("select count(*) from pg_database where datname = '%1'").arg(Modelo));
+    const bool existe = q.next() && q.value(0).toInt() > 0;
+    if (!existe) {
+        executa(QStringLiteral("create database %1_novo").arg(Modelo));
+        QTemporaryDir d;
+        Servidor::escreve(d.path(), servidorTeste(Modelo + QStringLiteral("_novo")));
+        { Db modelo(d.path(), QStringLiteral("lumora_teste_modelo")); }
+        // renamed only once whole: a process killed half-way leaves no half model
+        for (int i = 0; i < 100 && !executa(QStringLiteral("alter database %1_novo rename to %1").arg(Modelo)); ++i)
+            QThread::msleep(50);
+    }
+    q.exec(QStringLiteral("select pg_advisory_unlock(7261999)"));
+    feito = true;
+}
+}
+
+bool BaseTeste::servidor() { return !socketServidor().isEmpty(); }
+
+BaseTeste::BaseTeste(const QString& dir)
+{
+    if (!servidor())
+        return;
+    static std::atomic<int> n{0};
+    preparaModelo();
+    m_base = QStringLiteral("lumora_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    bool ok = false;
+    // the model may still be let go by the connection that made it
+    for (int i = 0; i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2").arg(m_base, Modelo))); ++i)
+        QThread::msleep(50);
+    if (!ok)
+        throw Erro(3000, QStringLiteral("base de teste não criada: ") + m_base);
+    Servidor::escreve(dir, servidorTeste(m_base));
+}
+
+BaseTeste::~BaseTeste()
+{
+    if (!m_base.isEmpty())
+        executa(QStringLiteral("drop database if exists %1 with (force)").arg(m_base));
+}
 
 TempDb::TempDb()
 {

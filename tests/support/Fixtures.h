@@ -10,7 +10,35 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+
+// When the suite runs for the server (LUMORA_TEST_SERVIDOR: the folder of
+// the throwaway cluster's socket), a fresh database on it, named by the
+// folder's servidor.ini, so the folder opens on the server as a shop's
+// would; dropped at the end. Without the variable, nothing: the folder gets
+// its own files.
+class BaseTeste {
+public:
+    explicit BaseTeste(const QString& dir);
+    ~BaseTeste();
+    BaseTeste(const BaseTeste&) = delete;
+    BaseTeste& operator=(const BaseTeste&) = delete;
+    // Whether the suite runs for the server.
+    static bool servidor();
+
+private:
+    QString m_base;
+};
+
+// For a test about the SQLite files themselves (damaged pages, journals, the
+// lock file, the engine's own statements): skipped when the suite runs for
+// the server.
+#define LUMORA_SO_SQLITE()                                                                              \
+    do {                                                                                                \
+        if (BaseTeste::servidor())                                                                      \
+            GTEST_SKIP() << "only on the SQLite files";                                                 \
+    } while (0)
 
 // A fresh working folder with the program's database opened on it as the
 // process's connection. Closed and removed at the end of the test.
@@ -28,6 +56,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    BaseTeste m_base{m_dir.path()};
 };
 
 // Overwrites with zeros `quantas` leaf pages in the middle of the table's rows
@@ -94,6 +123,17 @@ protected:
     } while (0)
 #define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
 #define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
+
+// The error number `f` fails with; 0 when it runs to its end.
+inline int numeroDoErro(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.numero();
+    }
+    return 0;
+}
 
 // The audit rows written so far, each as "text/action word", in order.
 QStringList historicoEscrito();

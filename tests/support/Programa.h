@@ -23,11 +23,13 @@
 struct Programa {
     MsgRecorder rec;
     QTemporaryDir drive;
+    std::unique_ptr<BaseTeste> base;
     std::unique_ptr<Aplicacao> app;
     Programa()
     {
         qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
         QDir(drive.path()).mkdir("loja");
+        base = std::make_unique<BaseTeste>(QDir(drive.path()).filePath("loja"));
         app = std::make_unique<Aplicacao>(QStringList{"j", "loja", "SE"});
     }
     ~Programa()

@@ -15,15 +15,6 @@ void insere(const QString& tabela, const QString& codigo, const QString& descric
               {codigo, descricao});
 }
 
-int numeroDoErro(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Erro& e) {
-        return e.numero();
-    }
-    return 0;
-}
 }
 
 TEST(ValorNumerico, ReadsLeadingDigitsOnly)

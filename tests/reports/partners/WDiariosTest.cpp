@@ -295,6 +295,7 @@ TEST_F(FalhaDiarioTest, AFailureHalfWayDropsTheDocument)
 
 TEST_F(FalhaDiarioTest, ADamagedTableGivesTheNoticeAndNoDocument)
 {
+    LUMORA_SO_SQLITE();
     tmp.danificaTabela("movcli");
     GravadorImpressao g;
     imprimeJunho();

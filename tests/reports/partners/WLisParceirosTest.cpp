@@ -321,6 +321,7 @@ protected:
 
 TEST_F(FalhaListaTest, ADamagedTableGivesTheNoticeAndNoPreview)
 {
+    LUMORA_SO_SQLITE();
     clientes(300);
     tmp.danificaTabela("clientes");
     Alert::respostasDeTeste({1});

@@ -219,6 +219,7 @@ TEST(VendasDiaMensagens, EachEndHasItsNotice)
 
 TEST_F(VendasDiaTest, TheNameIsThatOfTheFirstLineAndTheDatesLinesComeThroughTheirIndex)
 {
+    LUMORA_SO_SQLITE();
     produto("A", 1.5);
     venda(Dia, "A", {}, 1, "PRIMEIRA");
     venda(Dia, "A", "00000001", 2, "SEGUNDA");

@@ -1,0 +1,167 @@
+// The connection's side on the server: the folder's servidor.ini names the
+// database; the side files' tables live in schemas of their files' names in
+// that one database, so a posting that spans them is one transaction.
+#include "platform/Currency.h"
+#include "platform/Db.h"
+#include "platform/FilaEscrita.h"
+#include "platform/Motor.h"
+#include "platform/Schema.h"
+#include "platform/Servidor.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlRecord>
+
+namespace {
+// The advisory locks every station agrees on: postings share the first and
+// take the second one at a time; the exclusive hold takes the first alone.
+constexpr qint64 ChaveHold = 7261001;
+constexpr qint64 ChaveEscrita = 7261002;
+constexpr qint64 ChavePreparacao = 7261003;
+
+// A bound value as a literal of the statement: quoted text the server reads
+// as the type its place asks (a number into a number field, a text into a
+// text), so a value reads back the same as from the files.
+QString literal(const QVariant& v)
+{
+    if (v.isNull() && v.metaType() != QMetaType::fromType<QString>())
+        return QStringLiteral("NULL");
+    QString t;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        t = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        t = QString::number(v.toDouble(), 'g', 17);
+        break;
+    case QMetaType::QDate:
+        t = v.toDate().toString(Qt::ISODate);
+        break;
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return literal(v.value<Currency>().toDb());
+        t = v.toString();
+    }
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// `sql` with each "?" outside quotes and comments replaced by its value.
+QString comValores(const QString& sql, const QVariantList& binds)
+{
+    QString out;
+    out.reserve(sql.size() + 16 * binds.size());
+    qsizetype n = 0;
+    QChar aspa;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!aspa.isNull()) {
+            if (c == aspa)
+                aspa = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspa = c;
+            out += c;
+        } else if (c == QLatin1Char('?') && n < binds.size()) {
+            out += literal(binds.at(n++));
+        } else {
+            out += c;
+        }
+    }
+    if (n != binds.size())
+        throw Erro(3000, QStringLiteral("Valores a mais para a instrução: ") + sql);
+    return out;
+}
+}
+
+void Db::abreServidor()
+{
+    const Servidor s = *Servidor::daPasta(m_dir);
+    s.liga(m_name);
+    try {
+        exec(QStringLiteral("set client_min_messages = warning"));
+        exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
+        // a posting waits its turn as long as a station waits in the folder's queue
+        exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+        const bool pronta = scalar(QStringLiteral(
+                                       "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                                       "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
+                                .toInt()
+                            == 2
+                            && scalar(QStringLiteral("select count(*) from pg_proc where proname = 'data_valida'")).toInt() == 1
+                            && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
+        if (!pronta) {
+            exec(QStringLiteral("BEGIN"));
+            exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(ChavePreparacao));
+            for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
+                exec(QStringLiteral("create schema if not exists %1").arg(DbFiles::schemaName(f)));
+            // The order of names: letters without accents and case first, then
+            // the plain letter before the accented one, then capitals first.
+            exec(QStringLiteral("create collation if not exists main.alfabetica "
+                                "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
+            exec(QStringLiteral("create collation if not exists main.nocase "
+                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+            exec(QStringLiteral(
+                "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
+                "begin "
+                "  if t is null or t !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' then return false; end if; "
+                "  return to_char(t::date, 'YYYY-MM-DD') = t; "
+                "exception when others then return false; "
+                "end $f$"));
+            exec(QStringLiteral("COMMIT"));
+        }
+        Schema::ensure(*this);
+        Schema::ensureAttached(*this, DbFile::Erros);
+    } catch (...) {
+        handle().close();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
+}
+
+QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds)
+{
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    if (m_perdida)
+        throw *m_perdida;
+    // The rows come whole: a query still being read leaves the connection
+    // free for the statements a loop over it runs.
+    QSqlQuery q(handle());
+    if (!q.exec(binds.isEmpty() ? sql : comValores(sql, binds))) {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        verificaTransacao(e);
+        throw e;
+    }
+    return q;
+}
+
+void Db::comecaServidor(bool soTemporarias)
+{
+    exec(QStringLiteral("BEGIN"));
+    if (soTemporarias)
+        return;
+    // The writers' turn, served in the order asked; readers never wait.
+    // As patient as a station in the folder's queue. (One statement a call:
+    // the driver reads only the first answer of several.)
+    QSqlQuery q(handle());
+    const bool paciente = q.exec(QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera()));
+    if (!paciente
+        || !q.exec(QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)")
+                       .arg(ChaveHold)
+                       .arg(ChaveEscrita))) {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw e;
+    }
+}
+
+void Db::tomaExclusivoServidor()
+{
+    // Held by the session: the server lets it go with the connection.
+    if (!scalar(QStringLiteral("select pg_try_advisory_lock(%1)").arg(ChaveHold)).toBool())
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador"));
+}

@@ -1,0 +1,277 @@
+#include "platform/Motor.h"
+
+#include "platform/Schema.h"
+
+#include <QSqlError>
+
+namespace {
+const MotorSqlite g_sqlite;
+const MotorServidor g_servidor;
+const Motor* g_actual = &g_sqlite;
+
+QString aspas(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+}
+
+const Motor& Motor::actual() { return *g_actual; }
+
+void Motor::usaServidor(bool servidor) { g_actual = servidor ? static_cast<const Motor*>(&g_servidor) : &g_sqlite; }
+
+// ---------------------------------------------------------------- SQLite
+
+// The code spells a name in the letter case it likes, not always the
+// declared one ("codigo" for the declared "CODIGO"): this engine matches
+// quoted names without regard to case.
+QString MotorSqlite::nome(const QString& n) const { return aspas(n); }
+QString MotorSqlite::idLinha() const { return QStringLiteral("rowid"); }
+QString MotorSqlite::semelhante(const QString& expr) const { return expr + QStringLiteral(" like ? escape '\\'"); }
+QString MotorSqlite::ordemAlfabetica(const QString& expr) const { return expr + QStringLiteral(" collate alfabetica"); }
+QString MotorSqlite::dataValida(const QString& expr) const
+{
+    return QStringLiteral("date(%1, '+0 days') = %1").arg(expr);
+}
+QString MotorSqlite::semCaixa(const QString& expr) const { return expr + QStringLiteral(" collate nocase"); }
+QString MotorSqlite::arredonda(const QString& expr, int casas) const
+{
+    return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
+}
+QString MotorSqlite::preencheZeros(const QString& expr, int largura) const
+{
+    const QString t = QStringLiteral("trim(coalesce(%1, ''))").arg(expr);
+    return QStringLiteral("(case when length(%1) >= %2 then %1 else substr('%3' || %1, -%2) end)")
+        .arg(t, QString::number(largura), QString(largura, QLatin1Char('0')));
+}
+// this engine puts a missing value first in an ascending order unasked
+QString MotorSqlite::nulosPrimeiro(const QString& expr) const { return expr; }
+QString MotorSqlite::tabelaTemporaria(const QString& n) const { return QStringLiteral("temp.") + nome(n); }
+QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) const
+{
+    return QStringLiteral("create temp table %1 as %2").arg(nome(n), select);
+}
+// Not idLinha(): a query that names one of its fields so ("rowid as RowId") would hide it.
+QString MotorSqlite::idCopia() const { return QStringLiteral("_rowid_"); }
+QString MotorSqlite::planoConsulta(const QString& select) const { return QStringLiteral("explain query plan ") + select; }
+QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) const
+{
+    return tabela + QStringLiteral(" indexed by ") + indice;
+}
+
+QString MotorSqlite::tipoColuna(const Schema::Campo& c) const
+{
+    using Schema::Tipo;
+    switch (c.tipo) {
+    case Tipo::Inteiro:
+    case Tipo::Logico:
+        return QStringLiteral("INTEGER");
+    case Tipo::Real:
+    case Tipo::Moeda:
+        return QStringLiteral("REAL");
+    case Tipo::Contador:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    default:
+        return c.semCaixa ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("TEXT");
+    }
+}
+
+QString MotorSqlite::criaTabela(const QString& schema, const QString& tabela) const
+{
+    return QStringLiteral("CREATE TABLE %1.%2").arg(schema, nome(tabela));
+}
+
+QString MotorSqlite::criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
+                                const QString& campos) const
+{
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+        .arg(unico ? QStringLiteral("UNIQUE ") : QString(), schema, nome(indice), nome(tabela), campos);
+}
+
+QString MotorSqlite::catalogo(const QString& schema) const
+{
+    return QStringLiteral("select type, name, sql from %1.sqlite_master where type in ('table', 'index')").arg(schema);
+}
+
+QString MotorSqlite::colunasTabela(const QString& schema, const QString& tabela) const
+{
+    return QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, nome(tabela));
+}
+
+Erro MotorSqlite::erro(const QSqlError& e) const
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString low = text.toLower();
+    const int code = e.nativeErrorCode().toInt();
+    auto has = [&](const char* s) { return low.contains(QLatin1String(s)); };
+
+    if (has("unique constraint") || has("is not unique"))
+        return Erro(ErrNo::ChaveDuplicada, text);
+    if (has("check constraint"))
+        return Erro(ErrNo::CampoPequeno, descricaoErro(ErrNo::CampoPequeno));
+    if (has("not null constraint"))
+        return Erro(ErrNo::ValorObrigatorio, descricaoErro(ErrNo::ValorObrigatorio));
+    if (code == 5 || code == 6 || has("database is locked") || has("database table is locked"))
+        return Erro(ErrNo::RegistoBloqueado, text);
+    if (code == 26 || code == 11 || has("not a database") || has("malformed"))
+        return Erro(ErrNo::ProblemaBaseDados, text);
+    if (code == 13 || has("database or disk is full"))
+        return Erro(ErrNo::DiscoCheio, text);
+    if (code == 14 || has("unable to open"))
+        return Erro(ErrNo::FicheiroNaoEncontrado, text);
+    if (code == 10 || has("disk i/o error"))
+        return Erro(ErrNo::ErroIO, text);
+    if (code == 8 || has("readonly"))
+        return Erro(ErrNo::PermissaoNegada, text);
+    if (code == 7 || has("out of memory"))
+        return Erro(ErrNo::SemMemoria, text);
+    if (has("no such table"))
+        return Erro(ErrNo::TabelaNaoExiste, text);
+    // Anything else: a general database failure with the engine's own text.
+    return Erro(3000, text.isEmpty() ? QStringLiteral("Erro na base de dados") : text);
+}
+
+// ---------------------------------------------------------------- PostgreSQL
+
+// The server keeps unquoted names in small letters and matches quoted ones
+// exactly: every name is created and named in small letters, so a name the
+// code spells in any case, quoted or not, finds its table or field.
+QString MotorServidor::nome(const QString& n) const { return aspas(n.toLower()); }
+// Every table carries the column (see colunaLinha).
+QString MotorServidor::idLinha() const { return QStringLiteral("rowid"); }
+// The pattern matched by the database's letters in either case, as text.
+QString MotorServidor::semelhante(const QString& expr) const
+{
+    return QStringLiteral("(cast(%1 as text) collate \"default\") ilike ? escape '\\'").arg(expr);
+}
+// An ICU collation made when the database is prepared (see Db).
+QString MotorServidor::ordemAlfabetica(const QString& expr) const { return expr + QStringLiteral(" collate alfabetica"); }
+QString MotorServidor::dataValida(const QString& expr) const
+{
+    return QStringLiteral("coalesce(main.data_valida(%1), false)").arg(expr);
+}
+// A collation that compares letters without regard to case, made with the
+// database (ICU, strength two: accents count, case does not). LIKE refuses
+// such a collation: semelhante() matches the text in the default one.
+QString MotorServidor::semCaixa(const QString& expr) const { return expr + QStringLiteral(" collate nocase"); }
+// Rounded as a decimal number, then a floating-point one again.
+QString MotorServidor::arredonda(const QString& expr, int casas) const
+{
+    return QStringLiteral("cast(round(cast(%1 as numeric), %2) as double precision)").arg(expr, QString::number(casas));
+}
+QString MotorServidor::preencheZeros(const QString& expr, int largura) const
+{
+    const QString t = QStringLiteral("trim(coalesce(cast(%1 as text), ''))").arg(expr);
+    return QStringLiteral("(case when length(%1) >= %2 then %1 else lpad(%1, %2, '0') end)")
+        .arg(t, QString::number(largura));
+}
+QString MotorServidor::nulosPrimeiro(const QString& expr) const { return expr + QStringLiteral(" nulls first"); }
+QString MotorServidor::tabelaTemporaria(const QString& n) const { return QStringLiteral("pg_temp.") + nome(n); }
+// The copy numbers its rows in the order the select gives them, in a last
+// field of its own: the select's fields keep their places.
+QString MotorServidor::copiaTemporaria(const QString& n, const QString& select) const
+{
+    return QStringLiteral("create temp table %1 as select c.*, row_number() over () as %2 from (%3) c")
+        .arg(nome(n), idCopia(), select);
+}
+QString MotorServidor::idCopia() const { return QStringLiteral("\"_rowid_\""); }
+QString MotorServidor::planoConsulta(const QString& select) const { return QStringLiteral("explain ") + select; }
+// The server's planner takes no hint: it weighs the indexes itself.
+QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { return tabela; }
+
+QString MotorServidor::tipoColuna(const Schema::Campo& c) const
+{
+    using Schema::Tipo;
+    switch (c.tipo) {
+    case Tipo::Inteiro:
+    case Tipo::Logico:
+        return QStringLiteral("bigint");
+    case Tipo::Real:
+    case Tipo::Moeda:
+        return QStringLiteral("double precision");
+    case Tipo::Contador:
+        return QStringLiteral("bigint generated by default as identity primary key");
+    default:
+        return c.semCaixa ? QStringLiteral("text collate nocase") : QStringLiteral("text");
+    }
+}
+
+QString MotorServidor::criaTabela(const QString& schema, const QString& tabela) const
+{
+    if (schema == QLatin1String("temp"))
+        return QStringLiteral("CREATE TEMP TABLE %1").arg(nome(tabela));
+    return QStringLiteral("CREATE TABLE %1.%2").arg(schema, nome(tabela));
+}
+
+QString MotorServidor::colunaLinha() const { return QStringLiteral("rowid bigint generated by default as identity"); }
+
+QString MotorServidor::criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
+                                  const QString& campos) const
+{
+    // an index lives in its table's schema; the connection's own is pg_temp
+    const QString s = schema == QLatin1String("temp") ? QStringLiteral("pg_temp") : schema;
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3.%4 (%5)")
+        .arg(unico ? QStringLiteral("UNIQUE ") : QString(), nome(indice), s, nome(tabela), campos);
+}
+
+QString MotorServidor::catalogo(const QString& schema) const
+{
+    return QStringLiteral("select 'table', c.relname, '' from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                          "where n.nspname = '%1' and c.relkind = 'r' "
+                          "union all select 'index', indexname, indexdef from pg_indexes where schemaname = '%1'")
+        .arg(schema);
+}
+
+QString MotorServidor::colunasSchema(const QString& schema) const
+{
+    return QStringLiteral("select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                          "join pg_namespace n on n.oid = c.relnamespace where n.nspname = '%1' and c.relkind = 'r' "
+                          "and a.attnum > 0 and not a.attisdropped")
+        .arg(schema);
+}
+
+QString MotorServidor::colunasTabela(const QString& schema, const QString& tabela) const
+{
+    return QStringLiteral("select ordinal_position, column_name from information_schema.columns "
+                          "where table_schema = '%1' and table_name = '%2'")
+        .arg(schema, tabela.toLower());
+}
+
+Erro MotorServidor::erro(const QSqlError& e) const
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString estado = e.nativeErrorCode();
+    const QString low = text.toLower();
+    auto has = [&](const char* s) { return low.contains(QLatin1String(s)); };
+    auto classe = [&](const char* c) { return estado.startsWith(QLatin1String(c)); };
+
+    // The state's code does not reach every failure (a statement among
+    // several sent at once): its words say the same.
+    if (estado == QLatin1String("23505") || has("duplicate key value"))
+        return Erro(ErrNo::ChaveDuplicada, text);
+    if (has("lock timeout") || has("statement timeout") || has("deadlock detected"))
+        return Erro(ErrNo::RegistoBloqueado, text);
+    if (estado == QLatin1String("23514") || estado == QLatin1String("22001"))
+        return Erro(ErrNo::CampoPequeno, descricaoErro(ErrNo::CampoPequeno));
+    if (estado == QLatin1String("23502"))
+        return Erro(ErrNo::ValorObrigatorio, descricaoErro(ErrNo::ValorObrigatorio));
+    // a lock not had in time, a statement past its time, two stations
+    // waiting for each other: the record is locked
+    if (estado == QLatin1String("55P03") || estado == QLatin1String("57014") || estado == QLatin1String("40P01")
+        || estado == QLatin1String("40001"))
+        return Erro(ErrNo::RegistoBloqueado, text);
+    if (estado == QLatin1String("53100"))
+        return Erro(ErrNo::DiscoCheio, text);
+    if (estado == QLatin1String("53200"))
+        return Erro(ErrNo::SemMemoria, text);
+    if (estado == QLatin1String("42P01"))
+        return Erro(ErrNo::TabelaNaoExiste, text);
+    if (estado == QLatin1String("42501"))
+        return Erro(ErrNo::PermissaoNegada, text);
+    if (estado == QLatin1String("22P02") || estado == QLatin1String("42804"))
+        return Erro(ErrNo::TipoIncompativel, text);
+    if (estado == QLatin1String("22003"))
+        return Erro(ErrNo::Overflow, text);
+    if (classe("08") || classe("57P") || has("server closed the connection") || has("no connection to the server")
+        || has("connection to server") || has("terminating connection"))
+        return Erro(ErrNo::ErroRedeDisco, QStringLiteral("Ligação ao servidor perdida: ") + text.trimmed());
+    if (classe("XX") || classe("58"))
+        return Erro(ErrNo::ErroIO, text);
+    return Erro(3000, text.isEmpty() ? QStringLiteral("Erro na base de dados") : text);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What differs between the two database engines the program runs on, one
+// class per engine: the SQLite files of the working folder (the embedded
+// default) and the PostgreSQL database a folder's servidor.ini names. The
+// statement texts Sql.h hands out, the DDL the schema emits and the error
+// numbers a driver failure maps onto are asked of the engine in use; nothing
+// outside this layer names one.
+#include "platform/Erro.h"
+
+#include <QString>
+
+class QSqlError;
+
+namespace Schema {
+struct Campo;
+}
+
+class Motor {
+public:
+    virtual ~Motor() = default;
+    virtual bool servidor() const = 0;
+
+    // The engine of the connections this process opens: set by Db when it
+    // opens one (every connection of a process is on the same engine).
+    static const Motor& actual();
+    static void usaServidor(bool servidor);
+
+    // Statement texts (see Sql.h for what each one means).
+    virtual QString nome(const QString& n) const = 0;
+    virtual QString idLinha() const = 0;
+    virtual QString semelhante(const QString& expr) const = 0;
+    virtual QString ordemAlfabetica(const QString& expr) const = 0;
+    virtual QString dataValida(const QString& expr) const = 0;
+    virtual QString semCaixa(const QString& expr) const = 0;
+    virtual QString arredonda(const QString& expr, int casas) const = 0;
+    virtual QString preencheZeros(const QString& expr, int largura) const = 0;
+    virtual QString nulosPrimeiro(const QString& expr) const = 0;
+    virtual QString tabelaTemporaria(const QString& n) const = 0;
+    virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
+    virtual QString idCopia() const = 0;
+    virtual QString planoConsulta(const QString& select) const = 0;
+    virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
+
+    // DDL: a declared field's type and collation (without NOT NULL, default
+    // or check), the statement head creating a table in `schema` ("temp":
+    // the connection's own), and the extra column every table gets.
+    virtual QString tipoColuna(const Schema::Campo& c) const = 0;
+    virtual QString criaTabela(const QString& schema, const QString& tabela) const = 0;
+    virtual QString colunaLinha() const = 0;
+    // CREATE INDEX (when missing) on `schema`.`tabela`, `campos` already quoted.
+    virtual QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
+                               const QString& campos) const = 0;
+    // The catalogue of `schema`: rows (kind "table" or "index", name, the
+    // index's definition); and the fields of one table, their names in field 1.
+    virtual QString catalogo(const QString& schema) const = 0;
+    virtual QString colunasTabela(const QString& schema, const QString& tabela) const = 0;
+    // Where the engine lists them in one statement: the fields of every table
+    // of `schema`, rows (table, field); otherwise empty.
+    virtual QString colunasSchema(const QString&) const { return {}; }
+
+    // A driver failure as the program's error.
+    virtual Erro erro(const QSqlError& e) const = 0;
+};
+
+class MotorSqlite final : public Motor {
+public:
+    bool servidor() const override { return false; }
+    QString nome(const QString& n) const override;
+    QString idLinha() const override;
+    QString semelhante(const QString& expr) const override;
+    QString ordemAlfabetica(const QString& expr) const override;
+    QString dataValida(const QString& expr) const override;
+    QString semCaixa(const QString& expr) const override;
+    QString arredonda(const QString& expr, int casas) const override;
+    QString preencheZeros(const QString& expr, int largura) const override;
+    QString nulosPrimeiro(const QString& expr) const override;
+    QString tabelaTemporaria(const QString& n) const override;
+    QString copiaTemporaria(const QString& n, const QString& select) const override;
+    QString idCopia() const override;
+    QString planoConsulta(const QString& select) const override;
+    QString pelaChave(const QString& tabela, const QString& indice) const override;
+    QString tipoColuna(const Schema::Campo& c) const override;
+    QString criaTabela(const QString& schema, const QString& tabela) const override;
+    QString colunaLinha() const override { return {}; }
+    QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
+                       const QString& campos) const override;
+    QString catalogo(const QString& schema) const override;
+    QString colunasTabela(const QString& schema, const QString& tabela) const override;
+    Erro erro(const QSqlError& e) const override;
+};
+
+class MotorServidor final : public Motor {
+public:
+    bool servidor() const override { return true; }
+    QString nome(const QString& n) const override;
+    QString idLinha() const override;
+    QString semelhante(const QString& expr) const override;
+    QString ordemAlfabetica(const QString& expr) const override;
+    QString dataValida(const QString& expr) const override;
+    QString semCaixa(const QString& expr) const override;
+    QString arredonda(const QString& expr, int casas) const override;
+    QString preencheZeros(const QString& expr, int largura) const override;
+    QString nulosPrimeiro(const QString& expr) const override;
+    QString tabelaTemporaria(const QString& n) const override;
+    QString copiaTemporaria(const QString& n, const QString& select) const override;
+    QString idCopia() const override;
+    QString planoConsulta(const QString& select) const override;
+    QString pelaChave(const QString& tabela, const QString& indice) const override;
+    QString tipoColuna(const Schema::Campo& c) const override;
+    QString criaTabela(const QString& schema, const QString& tabela) const override;
+    QString colunaLinha() const override;
+    QString colunasSchema(const QString& schema) const override;
+    QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
+                       const QString& campos) const override;
+    QString catalogo(const QString& schema) const override;
+    QString colunasTabela(const QString& schema, const QString& tabela) const override;
+    Erro erro(const QSqlError& e) const override;
+};
