@@ -1,0 +1,31 @@
+# The workstation's Debian package (`cpack -G DEB` in the build folder): the
+# program, the start script the menu entry runs (the same start as ./run.sh),
+# the office menu entry with its icon and the README. Nothing goes into a
+# working folder and the package runs no script of its own when installed or
+# removed, so removing it leaves the shop's data alone.
+install(TARGETS lumora RUNTIME DESTINATION bin)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/lumora-loja DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/src/app/lumora.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/src/app/lumora.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/lumora)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumora)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VENDOR Lumora)
+set(CPACK_PACKAGE_CONTACT Lumora)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Back office and counter of a photo shop with a framing workshop")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A workstation of the shop: the program works on the SQLite files of its working folder, or on the PostgreSQL server its servidor.ini names.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+set(CPACK_STRIP_FILES ON)
+# The libraries the program links (Qt's widgets, printing, SQL, SQLite) come
+# from dpkg-shlibdeps; the database drivers are Qt plugins, loaded by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
+# Qt's own dialogs in Portuguese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)
