@@ -203,8 +203,8 @@ void verificaVazia(Db& alvo, const Servidor& destino)
     tabelas.sort();
     const QString exemplos = tabelas.mid(0, 3).join(QStringLiteral(", ")) + (tabelas.size() > 3 ? QStringLiteral(", ...") : QString());
     throw Erro(ErrNo::TabelaJaExiste,
-               QStringLiteral("A base de dados do %1 já tem tabelas de uma loja (%2: %3). A loja só se muda para "
-                              "uma base de dados vazia.")
+               QStringLiteral("O %1 já tem tabelas de uma loja (%2: %3). A loja só se muda para uma base de "
+                              "dados vazia.")
                    .arg(destino.descricao())
                    .arg(tabelas.size())
                    .arg(exemplos));

@@ -299,6 +299,23 @@ TEST_F(MudancaTest, EveryTableMovesRowForRowAndTheNumberingGoesOn)
     EXPECT_EQ(db().execInsert("insert into clientes (codigo, nome) values ('99999999', 'Novo')"), ultimoCliente + 1);
 }
 
+// The one routine that sets where a counter goes on, on either engine: the
+// next row takes the number after the one given, whatever the rows hold.
+TEST_F(MudancaTest, TheNumberingGoesOnFromTheNumberGiven)
+{
+    TempDb t;
+    for (const qint64 ultimo : {500, 1000, 1001}) {
+        SCOPED_TRACE(ultimo);
+        {
+            Transaction tx;
+            for (const QString& sql : Motor::actual().posicionaContador("main", "History", "record", ultimo))
+                db().exec(sql);
+            tx.commit();
+        }
+        EXPECT_EQ(db().execInsert("insert into History (utilizador, Accao) values ('01', 'teste')"), ultimo + 1);
+    }
+}
+
 // The pages a listing printed, every text at its place.
 QStringList paginas(const std::function<void()>& imprime)
 {
