@@ -140,7 +140,7 @@ public:
         GeraLoja::geraStock(0.002, v.produtos);
         {
             Transaction tx;
-            int n = 900;
+            int n = 90000;
             for (const char* nome : {"Álvaro", "alberto", "Ângela", "Çara", "Carla", "Olga", "Óscar", "Zulmira", "ALBERTO"})
                 db().exec("insert into clientes (codigo, nome) values (?, ?)",
                           {QString::number(++n).rightJustified(8, '0'), QString::fromUtf8(nome)});
