@@ -239,9 +239,10 @@ struct Saida {
     QString erros;
 };
 
-Saida corre(const QStringList& argumentos)
+Saida corre(const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(LUMORA_MUDA), argumentos);
     p.waitForFinished(90000);
     Saida s;
@@ -524,8 +525,12 @@ TEST_F(MudancaTest, TheCommandRefusesWhatItCannotMove)
     EXPECT_TRUE(semLoja.erros.contains(QDir::toNativeSeparators(QDir(vazia.path()).filePath("wkora7.db")) + ": não existe"))
         << semLoja.erros.toStdString();
 
+    // the folder named as on the program's command line, by its drive
     PastaLoja pasta;
-    const Saida semServidor = corre({pasta.dir()});
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    const QFileInfo onde(pasta.dir());
+    ambiente.insert("LUMORA_DRIVE_Q", onde.absolutePath());
+    const Saida semServidor = corre({"q:\\" + onde.fileName()}, ambiente);
     EXPECT_EQ(semServidor.estado, 1);
     EXPECT_TRUE(semServidor.erros.contains(QDir::toNativeSeparators(QDir(pasta.dir()).filePath("servidor.ini"))))
         << semServidor.erros.toStdString();
