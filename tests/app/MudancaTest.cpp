@@ -465,6 +465,33 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     EXPECT_EQ(r.tabelas, tabelasDaLoja().size());
 }
 
+// A value the server cannot keep as its field's kind (a text, or a fraction,
+// in a field of whole numbers, which the files keep as they were given) stops
+// the move, the table, the row and the field named, and leaves nothing.
+TEST_F(MudancaTest, AValueTheServerCannotKeepStopsTheMoveNamingIt)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    for (const QVariant& valor : {QVariant("x12"), QVariant(1.5)}) {
+        SCOPED_TRACE(valor.toString().toStdString());
+        {
+            const Ligacao l(pasta.ficheiro(DbFile::Erros), QString());
+            l.executa("update ErrorLog set ErrNum = ? where rowid = 2", {valor});
+        }
+        try {
+            Mudanca::paraServidor(pasta.dir(), base.servidor());
+            ADD_FAILURE() << "moved a value the server cannot keep";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel);
+            EXPECT_EQ(e.descricao(), QStringLiteral("Tabela ErrorLog: o registo 2 tem no campo ErrNum o valor \"%1\", "
+                                                    "que o servidor não guarda num campo de números inteiros")
+                                         .arg(valor.toString()));
+        }
+        EXPECT_EQ(base.schemas(), 0);
+    }
+}
+
 // A damaged file of the folder is refused before the server is even asked,
 // the file named, with the way to repair it; nothing is written there.
 TEST_F(MudancaTest, ADamagedFileIsRefusedNamingIt)
