@@ -65,10 +65,11 @@ Db::Db(const QString& dir, const QString& connectionName)
 {
     if (!QFileInfo(m_dir).isDir())
         throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
-    m_servidor = Servidor::daPasta(m_dir).has_value();
+    const std::optional<Servidor> servidor = Servidor::daPasta(m_dir);
+    m_servidor = servidor.has_value();
     Motor::usaServidor(m_servidor);
     if (m_servidor) {
-        abreServidor();
+        abreServidor(*servidor, true);
         return;
     }
     // The files are opened for writing. The engine would open a file it may
@@ -97,6 +98,12 @@ Db::Db(const QString& dir, const QString& connectionName)
         abre();
     }
     preparaRegistoErros();
+}
+
+Db::Db(const Servidor& s, const QString& connectionName) : m_name(connectionName), m_servidor(true)
+{
+    Motor::usaServidor(true);
+    abreServidor(s, false);
 }
 
 void Db::abre()

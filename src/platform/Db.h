@@ -15,12 +15,19 @@
 #include <functional>
 #include <optional>
 
+struct Servidor;
+
 class Db {
 public:
     // Opens wkora7.db in `dir` (created with its tables when missing), attaches the
     // side files and makes sure every declared table exists, the error log's
     // file DBErros.db included. Throws Erro.
     Db(const QString& dir, const QString& connectionName);
+    // A connection on the server database `s` names, taken as it is: nothing
+    // prepared or created, for the move of a folder's data into an empty
+    // database, which prepares it (preparaServidor) and creates the tables
+    // inside its own transaction. dir() is empty. Throws Erro.
+    Db(const Servidor& s, const QString& connectionName);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -73,6 +80,12 @@ public:
     void largaExclusivo() noexcept;
     bool exclusivo() const { return m_exclusivo; }
 
+    // On the server: makes the database ready for the shop's tables (the
+    // files' schemas, the order of names and the case-blind comparison, the
+    // date check), inside the caller's transaction, which it makes every
+    // other station opening the database wait for.
+    void preparaServidor();
+
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
     void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
@@ -103,7 +116,7 @@ private:
     friend struct FimEspera;
     // The server's side (DbServidor.cpp): the connection, a statement with
     // its values, the write turn and the exclusive hold.
-    void abreServidor();
+    void abreServidor(const Servidor& s, bool prepara);
     QSqlQuery execServidor(const QString& sql, const QVariantList& binds);
     void comecaServidor(bool soTemporarias);
     void tomaExclusivoServidor();

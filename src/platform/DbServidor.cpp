@@ -75,15 +75,16 @@ QString comValores(const QString& sql, const QVariantList& binds)
 }
 }
 
-void Db::abreServidor()
+void Db::abreServidor(const Servidor& s, bool prepara)
 {
-    const Servidor s = *Servidor::daPasta(m_dir);
     s.liga(m_name);
     try {
         exec(QStringLiteral("set client_min_messages = warning"));
         exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
         // a posting waits its turn as long as a station waits in the folder's queue
         exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+        if (!prepara)
+            return;
         const bool pronta = scalar(QStringLiteral(
                                        "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
                                        "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
@@ -93,22 +94,7 @@ void Db::abreServidor()
                             && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
         if (!pronta) {
             exec(QStringLiteral("BEGIN"));
-            exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(ChavePreparacao));
-            for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
-                exec(QStringLiteral("create schema if not exists %1").arg(DbFiles::schemaName(f)));
-            // The order of names: letters without accents and case first, then
-            // the plain letter before the accented one, then capitals first.
-            exec(QStringLiteral("create collation if not exists main.alfabetica "
-                                "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
-            exec(QStringLiteral("create collation if not exists main.nocase "
-                                "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
-            exec(QStringLiteral(
-                "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
-                "begin "
-                "  if t is null or t !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' then return false; end if; "
-                "  return to_char(t::date, 'YYYY-MM-DD') = t; "
-                "exception when others then return false; "
-                "end $f$"));
+            preparaServidor();
             exec(QStringLiteral("COMMIT"));
         }
         Schema::ensure(*this);
@@ -118,6 +104,28 @@ void Db::abreServidor()
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
+}
+
+void Db::preparaServidor()
+{
+    // One station at a time; a station opening the database meanwhile waits
+    // for the end of this transaction.
+    exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(ChavePreparacao));
+    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
+        exec(QStringLiteral("create schema if not exists %1").arg(DbFiles::schemaName(f)));
+    // The order of names: letters without accents and case first, then
+    // the plain letter before the accented one, then capitals first.
+    exec(QStringLiteral("create collation if not exists main.alfabetica "
+                        "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
+    exec(QStringLiteral("create collation if not exists main.nocase "
+                        "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+    exec(QStringLiteral(
+        "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
+        "begin "
+        "  if t is null or t !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' then return false; end if; "
+        "  return to_char(t::date, 'YYYY-MM-DD') = t; "
+        "exception when others then return false; "
+        "end $f$"));
 }
 
 QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds)

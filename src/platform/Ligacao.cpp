@@ -1,6 +1,6 @@
 #include "platform/Ligacao.h"
 
-#include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/TextoSqlite.h"
 
 #include <QSqlDatabase>
@@ -9,6 +9,14 @@
 
 namespace {
 std::atomic<int> g_serie{0};
+
+// The connection is on a SQLite file whatever engine the program's
+// connection is on: its failures read as this engine's.
+Erro erroSqlite(const QSqlError& e)
+{
+    static const MotorSqlite motor;
+    return motor.erro(e);
+}
 }
 
 Ligacao::Ligacao(const QString& ficheiro, const QString& opcoes)
@@ -18,7 +26,7 @@ Ligacao::Ligacao(const QString& ficheiro, const QString& opcoes)
     c.setDatabaseName(ficheiro);
     c.setConnectOptions(opcoes);
     if (!c.open()) {
-        const Erro e = erroFromSql(c.lastError());
+        const Erro e = erroSqlite(c.lastError());
         c = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_nome);
         throw e;
@@ -47,11 +55,11 @@ QSqlQuery Ligacao::executa(const QString& sql, const QVariantList& valores) cons
 {
     QSqlQuery q = consulta();
     if (!q.prepare(sql))
-        throw erroFromSql(q.lastError());
+        throw erroSqlite(q.lastError());
     for (const QVariant& v : valores)
         q.addBindValue(v);
     if (!q.exec()) {
-        const Erro e = erroFromSql(q.lastError());
+        const Erro e = erroSqlite(q.lastError());
         q.finish();
         throw e;
     }

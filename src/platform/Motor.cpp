@@ -94,6 +94,18 @@ QString MotorSqlite::colunasTabela(const QString& schema, const QString& tabela)
     return QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, nome(tabela));
 }
 
+// A counter's table keeps the highest number it gave in the file's
+// sqlite_sequence (AUTOINCREMENT); a row id alone follows the rows.
+QStringList MotorSqlite::posicionaContador(const QString& schema, const QString& tabela, const QString&,
+                                           qint64 ultimo) const
+{
+    const QString nomeTabela = QString(tabela).replace(QLatin1Char('\''), QLatin1String("''"));
+    return {QStringLiteral("delete from %1.sqlite_sequence where name = '%2'").arg(schema, nomeTabela),
+            QStringLiteral("insert into %1.sqlite_sequence (name, seq) values ('%2', %3)")
+                .arg(schema, nomeTabela)
+                .arg(ultimo)};
+}
+
 Erro MotorSqlite::erro(const QSqlError& e) const
 {
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -231,6 +243,19 @@ QString MotorServidor::colunasTabela(const QString& schema, const QString& tabel
     return QStringLiteral("select ordinal_position, column_name from information_schema.columns "
                           "where table_schema = '%1' and table_name = '%2'")
         .arg(schema, tabela.toLower());
+}
+
+// The field's identity: the next row takes the number after the sequence's
+// position (none taken yet, when `ultimo` is 0).
+QStringList MotorServidor::posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
+                                             qint64 ultimo) const
+{
+    const QString sequencia = QStringLiteral("pg_get_serial_sequence('%1.%2', '%3')")
+                                  .arg(schema, nome(tabela).replace(QLatin1Char('\''), QLatin1String("''")),
+                                       campo.toLower());
+    if (ultimo <= 0)
+        return {QStringLiteral("select setval(%1, 1, false)").arg(sequencia)};
+    return {QStringLiteral("select setval(%1, %2)").arg(sequencia).arg(ultimo)};
 }
 
 Erro MotorServidor::erro(const QSqlError& e) const

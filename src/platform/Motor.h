@@ -8,6 +8,7 @@
 #include "platform/Erro.h"
 
 #include <QString>
+#include <QStringList>
 
 class QSqlError;
 
@@ -58,6 +59,13 @@ public:
     // of `schema`, rows (table, field); otherwise empty.
     virtual QString colunasSchema(const QString&) const { return {}; }
 
+    // The statements that make the automatic numbering of the field `campo`
+    // of `schema`.`tabela` (its counter, or the server's row id of a table
+    // without one) give `ultimo` + 1 to the next row stored, whatever the rows
+    // hold: the one place that knows where the engine keeps that position.
+    virtual QStringList posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
+                                          qint64 ultimo) const = 0;
+
     // A driver failure as the program's error.
     virtual Erro erro(const QSqlError& e) const = 0;
 };
@@ -86,6 +94,8 @@ public:
                        const QString& campos) const override;
     QString catalogo(const QString& schema) const override;
     QString colunasTabela(const QString& schema, const QString& tabela) const override;
+    QStringList posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
+                                  qint64 ultimo) const override;
     Erro erro(const QSqlError& e) const override;
 };
 
@@ -114,5 +124,7 @@ public:
                        const QString& campos) const override;
     QString catalogo(const QString& schema) const override;
     QString colunasTabela(const QString& schema, const QString& tabela) const override;
+    QStringList posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
+                                  qint64 ultimo) const override;
     Erro erro(const QSqlError& e) const override;
 };

@@ -13,6 +13,14 @@ std::optional<Servidor> Servidor::daPasta(const QString& dir)
     const QString f = QDir(dir).filePath(ficheiro());
     if (!QFileInfo(f).isFile())
         return std::nullopt;
+    return doFicheiro(f);
+}
+
+Servidor Servidor::doFicheiro(const QString& f)
+{
+    if (!QFileInfo(f).isFile())
+        throw Erro(ErrNo::FicheiroNaoEncontrado,
+                   QDir::toNativeSeparators(f) + QStringLiteral(": ") + descricaoErro(ErrNo::FicheiroNaoEncontrado));
     QSettings ini(f, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Servidor"));
     Servidor s;

@@ -18,6 +18,9 @@ struct Servidor {
     // The folder's server, when it names one. Throws Erro when the file is
     // there but lacks the database's name.
     static std::optional<Servidor> daPasta(const QString& dir);
+    // The server the file `f` (a servidor.ini) names. Throws Erro when the
+    // file is missing or lacks the database's name.
+    static Servidor doFicheiro(const QString& f);
     // Writes `s` as the folder's servidor.ini.
     static void escreve(const QString& dir, const Servidor& s);
 

@@ -70,17 +70,22 @@ void preparaModelo()
 
 bool BaseTeste::servidor() { return !socketServidor().isEmpty(); }
 
-BaseTeste::BaseTeste(const QString& dir)
+BaseTeste::BaseTeste(const QString& dir, Conteudo c)
 {
     if (!servidor())
         return;
     static std::atomic<int> n{0};
-    preparaModelo();
     m_base = QStringLiteral("lumora_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
     bool ok = false;
-    // the model may still be let go by the connection that made it
-    for (int i = 0; i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2").arg(m_base, Modelo))); ++i)
-        QThread::msleep(50);
+    if (c == Conteudo::Vazia) {
+        ok = executa(QStringLiteral("create database %1").arg(m_base));
+    } else {
+        preparaModelo();
+        // the model may still be let go by the connection that made it
+        for (int i = 0; i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2").arg(m_base, Modelo)));
+             ++i)
+            QThread::msleep(50);
+    }
     if (!ok)
         throw Erro(3000, QStringLiteral("base de teste não criada: ") + m_base);
     Servidor::escreve(dir, servidorTeste(m_base));

@@ -20,7 +20,11 @@
 // its own files.
 class BaseTeste {
 public:
-    explicit BaseTeste(const QString& dir);
+    // Loja: the database with every table of a shop, as a station opening it
+    // leaves it; Vazia: a database with nothing in it yet, as a shop's server
+    // holds before its data moves there.
+    enum class Conteudo { Loja, Vazia };
+    explicit BaseTeste(const QString& dir, Conteudo c = Conteudo::Loja);
     ~BaseTeste();
     BaseTeste(const BaseTeste&) = delete;
     BaseTeste& operator=(const BaseTeste&) = delete;

@@ -1,0 +1,567 @@
+// The move of a shop's working folder onto the server (lumora-muda and
+// Mudanca::paraServidor): a folder made by the program with every table
+// filled, copied row for row into an empty database of the throwaway
+// cluster; the same listings printed from both; a second move and a failure
+// at any table leaving the database as it was; a damaged file refused.
+#include "bench/GeraLoja.h"
+#include "common/Alert.h"
+#include "platform/Ligacao.h"
+#include "platform/Motor.h"
+#include "platform/Mudanca.h"
+#include "platform/Relogio.h"
+#include "platform/Schema.h"
+#include "platform/Servidor.h"
+#include "platform/Sessao.h"
+#include "platform/Sql.h"
+#include "report/GravadorImpressao.h"
+#include "report/WEcran.h"
+#include "reports/partners/ImprimeDiario.h"
+#include "reports/partners/ImprimeLista.h"
+#include "reports/stock/ImprimeProdutos.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+const DbFile Ficheiros[] = {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros};
+
+// A value of the kind of field `c` for the i-th row (1 to 3) a table gets:
+// quotes, the LIKE characters, a backslash and accents in the texts, amounts
+// to the fourth place, a negative one, a real with every digit, and on the
+// third row nothing where the field allows it.
+QVariant valorDeTeste(const Schema::Campo& c, int i)
+{
+    if (i == 3 && !c.obrigatorio)
+        return QVariant();
+    using Schema::Tipo;
+    switch (c.tipo) {
+    case Tipo::Texto: {
+        const QString t = QString::number(i) + QStringLiteral("Çá'%_\\ \"x\" Ôo");
+        return c.largura > 0 ? t.left(c.largura) : t;
+    }
+    case Tipo::Memo:
+        return QStringLiteral("linha %1\nsegunda linha, ção").arg(i);
+    case Tipo::Inteiro:
+        return qint64(i == 2 ? -1 : 1) * 4000000000LL * i;
+    case Tipo::Real:
+        return 0.1 * i + 1.0 / 3;
+    case Tipo::Moeda:
+        return i == 2 ? -1234.5678 : 98765.4321 * i;
+    case Tipo::Data:
+        return QStringLiteral("2025-0%1-1%1").arg(i);
+    case Tipo::DataHora:
+        return QStringLiteral("2025-01-0%1 10:11:1%1").arg(i);
+    case Tipo::Logico:
+        return i == 1 ? -1 : 0;
+    case Tipo::Contador:
+        break;
+    }
+    return QVariant();
+}
+
+// Three rows in every table still empty, through the open connection.
+void encheVazias()
+{
+    Transaction tx;
+    for (const Schema::Tabela& t : Schema::tabelas()) {
+        if (t.temporaria)
+            continue;
+        const QString nome = DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome);
+        if (db().scalar(QStringLiteral("select count(*) from ") + nome).toLongLong() > 0)
+            continue;
+        for (int i = 1; i <= 3; ++i) {
+            QStringList campos, marcas;
+            QVariantList valores;
+            for (const Schema::Campo& c : t.campos) {
+                if (c.tipo == Schema::Tipo::Contador)
+                    continue;
+                campos << Sql::nome(c.nome);
+                marcas << QStringLiteral("?");
+                valores << valorDeTeste(c, i);
+            }
+            db().exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(nome, campos.join(','), marcas.join(',')),
+                      valores);
+        }
+    }
+    tx.commit();
+}
+
+// A value with its kind: equal texts, equal values stored alike.
+QString comTipo(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+        return QStringLiteral("i") + QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QStringLiteral("r") + QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QStringLiteral("t") + v.toString();
+    }
+}
+
+// Every row of the table by its row id, its declared fields with their kinds,
+// read through a query of the connection given.
+template <class Executa>
+QStringList linhas(const Schema::Tabela& t, const QString& tabela, Executa executa)
+{
+    QStringList campos{QStringLiteral("rowid")};
+    for (const Schema::Campo& c : t.campos)
+        campos << QLatin1Char('"') + c.nome.toLower() + QLatin1Char('"');
+    QSqlQuery q = executa(QStringLiteral("select %1 from %2 order by rowid").arg(campos.join(','), tabela));
+    QStringList out;
+    while (q.next()) {
+        QStringList l;
+        for (int i = 0; i < campos.size(); ++i)
+            l << comTipo(q.value(i));
+        out << l.join('|');
+    }
+    return out;
+}
+
+// A shop's folder on its own files, made by the program: the benchmarks'
+// shop at a small size, names that sort differently by accent and case, and
+// every other table with three rows; the last rows of the action history
+// deleted, so its counter's file stands past its highest row.
+class PastaLoja {
+public:
+    PastaLoja()
+    {
+        Db::openMain(dir());
+        const GeraLoja::Volumes v = GeraLoja::gera(0.002);
+        GeraLoja::geraStock(0.002, v.produtos);
+        {
+            Transaction tx;
+            int n = 90000;
+            for (const char* nome : {"Álvaro", "alberto", "Ângela", "Çara", "Carla", "Olga", "Óscar", "Zulmira", "ALBERTO"})
+                db().exec("insert into clientes (codigo, nome) values (?, ?)",
+                          {QString::number(++n).rightJustified(8, '0'), QString::fromUtf8(nome)});
+            db().exec("delete from History where record > (select max(record) - 2 from History)");
+            tx.commit();
+        }
+        // the error log's file, which the connection leaves detached, filled alike
+        db().exec("ATTACH DATABASE ? AS dberros", {ficheiro(DbFile::Erros)});
+        encheVazias();
+        Db::closeMain();
+    }
+    QString dir() const { return m_dir.path(); }
+    QString ficheiro(DbFile f) const { return QDir(dir()).filePath(DbFiles::fileName(f)); }
+
+    // The rows of the table in the folder's files.
+    QStringList linhasPasta(const Schema::Tabela& t) const
+    {
+        const Ligacao l(ficheiro(t.ficheiro), QString());
+        return linhas(t, QLatin1Char('"') + t.nome + QLatin1Char('"'), [&](const QString& sql) { return l.executa(sql); });
+    }
+    // The number the folder's files give the next row of a counter's table.
+    qint64 proximoContador(const Schema::Tabela& t) const
+    {
+        const Ligacao l(ficheiro(t.ficheiro), QString());
+        QSqlQuery q = l.executa(QStringLiteral("select seq from sqlite_sequence where name = ?"), {t.nome});
+        return q.next() ? q.value(0).toLongLong() + 1 : 1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// An empty database on the cluster, named by the servidor.ini of a folder
+// of its own (the shop's folder keeps its files alone).
+class BaseVazia {
+public:
+    QString dir() const { return m_dir.path(); }
+    QString ini() const { return QDir(dir()).filePath(Servidor::ficheiro()); }
+    Servidor servidor() const { return *Servidor::daPasta(dir()); }
+
+    // The tables of a shop in the database, each with its rows' count.
+    QStringList tabelas() const
+    {
+        Db d(servidor(), QStringLiteral("mudanca_teste"));
+        QStringList out;
+        for (DbFile f : Ficheiros) {
+            QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+            QStringList nomes;
+            while (d.next(q))
+                if (q.value(0).toString() == QLatin1String("table"))
+                    nomes << q.value(1).toString();
+            for (const QString& n : nomes)
+                out << QStringLiteral("%1.%2=%3").arg(DbFiles::schemaName(f), n)
+                           .arg(d.scalar(QStringLiteral("select count(*) from %1.%2").arg(DbFiles::schemaName(f), Sql::nome(n))).toLongLong());
+        }
+        out.sort();
+        return out;
+    }
+    // The schemas the move makes (none while the database is empty).
+    int schemas() const
+    {
+        Db d(servidor(), QStringLiteral("mudanca_teste"));
+        return d.scalar(QStringLiteral("select count(*) from pg_namespace where nspname in "
+                                       "('main', 'wcontadores', 'whistpmc', 'wcartao', 'dberros')"))
+            .toInt();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    BaseTeste m_base{m_dir.path(), BaseTeste::Conteudo::Vazia};
+};
+
+#define LUMORA_SO_SERVIDOR()                                                                            \
+    do {                                                                                                \
+        if (!BaseTeste::servidor())                                                                     \
+            GTEST_SKIP() << "only when the suite runs for the server";                                  \
+    } while (0)
+
+class MudancaTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Mudanca::defineFalha({});
+        Alert::limpaTeste();
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        Db::closeMain();
+        Relogio::define({});
+    }
+    MsgRecorder rec;
+};
+
+struct Saida {
+    int estado = -1;
+    QStringList linhas;
+    QString erros;
+};
+
+Saida corre(const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(LUMORA_MUDA), argumentos);
+    p.waitForFinished(90000);
+    Saida s;
+    s.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.linhas = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    s.erros = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}
+
+QList<const Schema::Tabela*> tabelasDaLoja()
+{
+    QList<const Schema::Tabela*> out;
+    for (const Schema::Tabela& t : Schema::tabelas())
+        if (!t.temporaria)
+            out << &t;
+    return out;
+}
+
+TEST_F(MudancaTest, EveryTableMovesRowForRowAndTheNumberingGoesOn)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    const Saida s = corre({pasta.dir(), base.ini()});
+    ASSERT_EQ(s.estado, 0) << s.erros.toStdString();
+
+    // a line a table, the counts as copied
+    const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
+    ASSERT_EQ(s.linhas.size(), tabelas.size() + 2) << s.linhas.join('\n').toStdString();
+    EXPECT_TRUE(s.linhas.first().startsWith("A mudar a loja de "));
+    EXPECT_EQ(s.linhas.at(1), QStringLiteral("1/%1 %2: %3 registos")
+                                  .arg(tabelas.size())
+                                  .arg(tabelas.first()->nome)
+                                  .arg(pasta.linhasPasta(*tabelas.first()).size()));
+    EXPECT_TRUE(s.linhas.last().startsWith(QStringLiteral("Mudança terminada: %1 tabelas, ").arg(tabelas.size())));
+
+    Db::openMain(base.dir());
+    for (const Schema::Tabela* t : tabelas) {
+        SCOPED_TRACE(t->nome.toStdString());
+        const QStringList naPasta = pasta.linhasPasta(*t);
+        EXPECT_FALSE(naPasta.isEmpty());
+        const QStringList noServidor =
+            linhas(*t, DbFiles::schemaName(t->ficheiro) + QLatin1Char('.') + Sql::nome(t->nome),
+                   [](const QString& sql) { return db().exec(sql); });
+        EXPECT_EQ(noServidor, naPasta);
+    }
+
+    // a new row takes the number the files would have given it: past the
+    // deleted rows for a counter, after the highest row otherwise
+    const Schema::Tabela* history = Schema::tabela("History");
+    const qint64 esperado = pasta.proximoContador(*history);
+    EXPECT_GT(esperado, db().scalar("select max(record) from History").toLongLong() + 1);
+    EXPECT_EQ(db().execInsert("insert into History (utilizador, Accao) values ('01', 'teste')"), esperado);
+    const qint64 ultimoCliente = db().scalar("select max(rowid) from clientes").toLongLong();
+    EXPECT_EQ(db().execInsert("insert into clientes (codigo, nome) values ('99999999', 'Novo')"), ultimoCliente + 1);
+}
+
+// The one routine that sets where a counter goes on, on either engine: the
+// next row takes the number after the one given, whatever the rows hold.
+TEST_F(MudancaTest, TheNumberingGoesOnFromTheNumberGiven)
+{
+    TempDb t;
+    for (const qint64 ultimo : {500, 1000, 1001}) {
+        SCOPED_TRACE(ultimo);
+        {
+            Transaction tx;
+            for (const QString& sql : Motor::actual().posicionaContador("main", "History", "record", ultimo))
+                db().exec(sql);
+            tx.commit();
+        }
+        EXPECT_EQ(db().execInsert("insert into History (utilizador, Accao) values ('01', 'teste')"), ultimo + 1);
+    }
+}
+
+// The pages a listing printed, every text at its place.
+QStringList paginas(const std::function<void()>& imprime)
+{
+    GravadorImpressao g;
+    Alert::respostasDeTeste({1});
+    imprime();
+    QStringList out;
+    for (const GravadorImpressao::Item& i : g.itens)
+        out << QStringLiteral("%1 %2,%3 %4 %5").arg(i.pagina).arg(i.op.x).arg(i.op.y).arg(int(i.op.tipo)).arg(i.op.texto);
+    EXPECT_EQ(g.terminados, 1);
+    return out;
+}
+
+TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(9, 30)));
+    Sessao& s = sessao();
+    s.SepMilhar = ".";
+    s.SepDecimal = ",";
+    s.NaoMostraDlgImp = true;
+
+    const auto listagens = [] {
+        QList<QStringList> out;
+        RelParceiros::SelecaoLista porNome;
+        porNome.porNome = true;
+        out << paginas([&] { RelParceiros::imprimeLista(RelParceiros::Parceiro::Cliente, porNome); });
+        RelParceiros::SelecaoDiario diario;
+        diario.dataIni = "01-01-2022";
+        diario.dataFim = "31-12-2024";
+        out << paginas([&] { RelParceiros::imprimeDiario(RelParceiros::Parceiro::Cliente, diario); });
+        out << paginas([] { RelStock::imprimeProdutos(RelStock::SelecaoProdutos{}); });
+        return out;
+    };
+    Db::openMain(pasta.dir());
+    ASSERT_FALSE(db().servidor());
+    const QList<QStringList> daPasta = listagens();
+    Db::openMain(base.dir());
+    ASSERT_TRUE(db().servidor());
+    const QList<QStringList> doServidor = listagens();
+    ASSERT_EQ(daPasta.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(daPasta[i].size(), 40);
+        EXPECT_EQ(doServidor[i], daPasta[i]);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('\n').toStdString();
+}
+
+TEST_F(MudancaTest, ASecondMoveIsRefusedWithNothingWritten)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    const QStringList antes = base.tabelas();
+    ASSERT_FALSE(antes.isEmpty());
+    try {
+        Mudanca::paraServidor(pasta.dir(), base.servidor());
+        ADD_FAILURE() << "moved twice";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::TabelaJaExiste);
+        EXPECT_TRUE(e.descricao().contains(base.servidor().descricao())) << e.descricao().toStdString();
+    }
+    EXPECT_EQ(base.tabelas(), antes);
+
+    // a database a station has opened holds a new shop's tables: refused too,
+    // from the command, which says nothing was written
+    const Saida s = corre({pasta.dir(), QDir(TempDb().dir()).filePath(Servidor::ficheiro())});
+    EXPECT_EQ(s.estado, 1);
+    EXPECT_TRUE(s.erros.contains("já tem tabelas de uma loja")) << s.erros.toStdString();
+    EXPECT_TRUE(s.erros.contains("Nada foi escrito no servidor.")) << s.erros.toStdString();
+}
+
+TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    // the statements of a whole move, counted
+    int total = 0;
+    {
+        BaseVazia contada;
+        Mudanca::defineFalha([&total](const QString&) {
+            ++total;
+            return false;
+        });
+        Mudanca::paraServidor(pasta.dir(), contada.servidor());
+    }
+    ASSERT_GT(total, 200);
+    // A failure at a statement that makes no table's rows: the preparation,
+    // the tables' creation, the commit.
+    QList<std::function<bool(const QString&, int)>> falhas;
+    falhas << [](const QString&, int visto) { return visto == 1; };
+    falhas << [total](const QString&, int visto) { return visto == total; };
+    const QList<std::pair<const char*, int>> inicios = {{"create schema", 3}, {"create collation", 2},
+                                                        {"create or replace function", 1}, {"CREATE TABLE main", 30},
+                                                        {"CREATE TABLE wcartao", 1}, {"CREATE UNIQUE INDEX", 20},
+                                                        {"delete from", 1}};
+    for (const auto& [inicio, n] : inicios)
+        falhas << [inicio, n, vezes = 0](const QString& sql, int) mutable {
+            return sql.startsWith(QLatin1String(inicio)) && ++vezes == n;
+        };
+    // At a table's rows, its numbering or its count, for tables spread over
+    // every file: each file's first and last, and one in ten of the others.
+    const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
+    const QStringList passos{QStringLiteral("insert into %1"), QStringLiteral("select setval(pg_get_serial_sequence('%1"),
+                             QStringLiteral("select count(*) from %1")};
+    for (int i = 0; i < tabelas.size(); ++i) {
+        const bool extremo = i == 0 || i + 1 == tabelas.size() || tabelas[i - 1]->ficheiro != tabelas[i]->ficheiro
+                             || tabelas[i + 1]->ficheiro != tabelas[i]->ficheiro;
+        if (!extremo && i % 10 != 5)
+            continue;
+        const QString alvo = passos[extremo ? 0 : i / 10 % passos.size()].arg(
+            DbFiles::schemaName(tabelas[i]->ficheiro) + '.' + Sql::nome(tabelas[i]->nome));
+        falhas << [alvo](const QString& sql, int) { return sql.startsWith(alvo); };
+    }
+    QStringList vistas;
+    for (const auto& falha : falhas) {
+        int vistos = 0;
+        QString falhada;
+        Mudanca::defineFalha([&](const QString& sql) {
+            if (!falhada.isEmpty() || !falha(sql, ++vistos))
+                return false;
+            falhada = sql.left(70);
+            return true;
+        });
+        EXPECT_THROW(Mudanca::paraServidor(pasta.dir(), base.servidor()), Erro);
+        SCOPED_TRACE(falhada.toStdString());
+        EXPECT_FALSE(falhada.isEmpty());
+        vistas << falhada;
+        EXPECT_EQ(base.schemas(), 0);
+        EXPECT_TRUE(base.tabelas().isEmpty());
+    }
+    // the sweep reached the copy of rows of every file, the numbering, the counts and the commit
+    for (const char* parte : {"CREATE TABLE", "insert into main.", "insert into wcontadores.", "insert into whistpmc.",
+                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "COMMIT"})
+        EXPECT_TRUE(vistas.filter(parte).size() > 0) << parte << "\n" << vistas.join('\n').toStdString();
+
+    // and the database then takes the move whole
+    Mudanca::defineFalha({});
+    const Mudanca::Resultado r = Mudanca::paraServidor(pasta.dir(), base.servidor());
+    EXPECT_EQ(r.tabelas, tabelasDaLoja().size());
+}
+
+// A value the server cannot keep as its field's kind (a text, or a fraction,
+// in a field of whole numbers, which the files keep as they were given) stops
+// the move, the table, the row and the field named, and leaves nothing.
+TEST_F(MudancaTest, AValueTheServerCannotKeepStopsTheMoveNamingIt)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    for (const QVariant& valor : {QVariant("x12"), QVariant(1.5)}) {
+        SCOPED_TRACE(valor.toString().toStdString());
+        {
+            const Ligacao l(pasta.ficheiro(DbFile::Erros), QString());
+            l.executa("update ErrorLog set ErrNum = ? where rowid = 2", {valor});
+        }
+        try {
+            Mudanca::paraServidor(pasta.dir(), base.servidor());
+            ADD_FAILURE() << "moved a value the server cannot keep";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel);
+            EXPECT_EQ(e.descricao(), QStringLiteral("Tabela ErrorLog: o registo 2 tem no campo ErrNum o valor \"%1\", "
+                                                    "que o servidor não guarda num campo de números inteiros")
+                                         .arg(valor.toString()));
+        }
+        EXPECT_EQ(base.schemas(), 0);
+    }
+}
+
+// A damaged file of the folder is refused before the server is even asked,
+// the file named, with the way to repair it; nothing is written there.
+TEST_F(MudancaTest, ADamagedFileIsRefusedNamingIt)
+{
+    struct Caso {
+        DbFile ficheiro;
+        std::function<void(const QString&)> estraga;
+    };
+    const QList<Caso> casos = {
+        {DbFile::Principal, [](const QString& f) { zeraPaginas(f, "name = 'movpro' and pagetype = 'internal'"); }},
+        {DbFile::HistPmc, [](const QString& f) { zeraPaginasDoMeio(f, "histpmc", 1); }},
+        {DbFile::Cartao,
+         [](const QString& f) {
+             QFile ficheiro(f);
+             ASSERT_TRUE(ficheiro.open(QIODevice::WriteOnly));
+             ficheiro.write(QByteArray(8192, 'x'));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(DbFiles::fileName(c.ficheiro).toStdString());
+        PastaLoja pasta;
+        c.estraga(pasta.ficheiro(c.ficheiro));
+        // without a server, one no one answers at: it is never reached
+        std::optional<BaseVazia> base;
+        Servidor destino;
+        destino.host = "/nenhum/servidor";
+        destino.base = "nenhuma";
+        if (BaseTeste::servidor()) {
+            base.emplace();
+            destino = base->servidor();
+        }
+        try {
+            Mudanca::paraServidor(pasta.dir(), destino);
+            ADD_FAILURE() << "moved a damaged folder";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
+            EXPECT_TRUE(e.descricao().startsWith("O ficheiro " + QDir::toNativeSeparators(pasta.ficheiro(c.ficheiro))
+                                                 + " está danificado"))
+                << e.descricao().toStdString();
+            EXPECT_TRUE(e.descricao().contains("Utilitários, Recuperação da Base de dados")) << e.descricao().toStdString();
+        }
+        if (base)
+            EXPECT_EQ(base->schemas(), 0);
+    }
+}
+
+// The command's own refusals: a folder without a shop's files, a folder
+// naming no server, a wrong command line.
+TEST_F(MudancaTest, TheCommandRefusesWhatItCannotMove)
+{
+    QTemporaryDir vazia;
+    Servidor nenhum;
+    nenhum.host = "/nenhum/servidor";
+    nenhum.base = "nenhuma";
+    Servidor::escreve(vazia.path(), nenhum);
+    const Saida semLoja = corre({vazia.path()});
+    EXPECT_EQ(semLoja.estado, 1);
+    EXPECT_TRUE(semLoja.erros.contains(QDir::toNativeSeparators(QDir(vazia.path()).filePath("wkora7.db")) + ": não existe"))
+        << semLoja.erros.toStdString();
+
+    // the folder named as on the program's command line, by its drive
+    PastaLoja pasta;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    const QFileInfo onde(pasta.dir());
+    ambiente.insert("LUMORA_DRIVE_Q", onde.absolutePath());
+    const Saida semServidor = corre({"q:\\" + onde.fileName()}, ambiente);
+    EXPECT_EQ(semServidor.estado, 1);
+    EXPECT_TRUE(semServidor.erros.contains(QDir::toNativeSeparators(QDir(pasta.dir()).filePath("servidor.ini"))))
+        << semServidor.erros.toStdString();
+    EXPECT_EQ(corre({}).estado, 2);
+}
+
+}
