@@ -301,12 +301,15 @@ void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
     const FimEspera fim{*this};
     if (m_servidor) {
+        // one statement run for each row, as on the files: the hook is asked once
+        if (m_failHook && m_failHook(sql))
+            throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
         const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
         for (qsizetype i = 0; i < linhas; ++i) {
             QVariantList valores;
             for (const QVariantList& coluna : colunas)
                 valores << coluna.at(i);
-            exec(sql, valores);
+            execServidor(sql, valores, false);
         }
         return;
     }

@@ -117,7 +117,8 @@ private:
     // The server's side (DbServidor.cpp): the connection, a statement with
     // its values, the write turn and the exclusive hold.
     void abreServidor(const Servidor& s, bool prepara);
-    QSqlQuery execServidor(const QString& sql, const QVariantList& binds);
+    // `gancho` false: the test hook was asked already (one batch, one statement).
+    QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true);
     void comecaServidor(bool soTemporarias);
     void tomaExclusivoServidor();
 

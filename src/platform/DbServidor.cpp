@@ -90,7 +90,11 @@ void Db::abreServidor(const Servidor& s, bool prepara)
                                        "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
                                 .toInt()
                             == 2
-                            && scalar(QStringLiteral("select count(*) from pg_proc where proname = 'data_valida'")).toInt() == 1
+                            && scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                                     "where n.nspname = 'main' and p.proname in "
+                                                     "('data_valida', 'contador_linha', 'group_concat')"))
+                                       .toInt()
+                                   == 4
                             && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
         if (!pronta) {
             exec(QStringLiteral("BEGIN"));
@@ -126,11 +130,45 @@ void Db::preparaServidor()
         "  return to_char(t::date, 'YYYY-MM-DD') = t; "
         "exception when others then return false; "
         "end $f$"));
+    // The counters' last numbers, written in the inserting
+    // transaction (see MotorServidor::numeraContador).
+    exec(QStringLiteral("create table if not exists main.sequencias "
+                        "(tabela text primary key, ultimo bigint not null)"));
+    exec(QStringLiteral(
+        "create or replace function main.contador_linha() returns trigger language plpgsql as $f$ "
+        "declare "
+        "  v_dado bigint := (to_jsonb(new) ->> tg_argv[0])::bigint; "
+        "  v_ultimo bigint; "
+        "begin "
+        "  insert into main.sequencias as s (tabela, ultimo) "
+        "    values (tg_table_schema || '.' || tg_table_name, coalesce(v_dado, 1)) "
+        "  on conflict (tabela) do update set ultimo = "
+        "    case when v_dado is null then s.ultimo + 1 else greatest(s.ultimo, v_dado) end "
+        "  returning s.ultimo into v_ultimo; "
+        "  if v_dado is null then "
+        "    new := jsonb_populate_record(new, jsonb_build_object(tg_argv[0], v_ultimo)); "
+        "  end if; "
+        "  return new; "
+        "end $f$"));
+    // The values of a group joined by a separator, a missing one
+    // left out, as the files' engine joins them.
+    exec(QStringLiteral(
+        "create or replace function main.group_concat_passo(a text, v anynonarray, sep text) returns text "
+        "language sql immutable as $f$ "
+        "select case when v is null then a when a is null then cast(v as text) "
+        "else a || sep || cast(v as text) end $f$"));
+    exec(QStringLiteral(
+        "create or replace function main.group_concat_passo(a text, v anynonarray) returns text "
+        "language sql immutable as $f$ select main.group_concat_passo(a, v, ',') $f$"));
+    exec(QStringLiteral("create or replace aggregate main.group_concat(anynonarray, text) "
+                        "(sfunc = main.group_concat_passo, stype = text)"));
+    exec(QStringLiteral("create or replace aggregate main.group_concat(anynonarray) "
+                        "(sfunc = main.group_concat_passo, stype = text)"));
 }
 
-QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds)
+QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool gancho)
 {
-    if (m_failHook && m_failHook(sql))
+    if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;

@@ -48,6 +48,10 @@ public:
     virtual QString tipoColuna(const Schema::Campo& c) const = 0;
     virtual QString criaTabela(const QString& schema, const QString& tabela) const = 0;
     virtual QString colunaLinha() const = 0;
+    // The statement run after creating a table whose field `campo` is its
+    // counter, where the engine needs one for the counter to number as
+    // SQLite's AUTOINCREMENT does; otherwise empty.
+    virtual QString numeraContador(const QString&, const QString&, const QString&) const { return {}; }
     // CREATE INDEX (when missing) on `schema`.`tabela`, `campos` already quoted.
     virtual QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
                                const QString& campos) const = 0;
@@ -119,6 +123,7 @@ public:
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override;
+    QString numeraContador(const QString& schema, const QString& tabela, const QString& campo) const override;
     QString colunasSchema(const QString& schema) const override;
     QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
                        const QString& campos) const override;

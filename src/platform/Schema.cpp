@@ -166,6 +166,15 @@ QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)
     return Motor::actual().criaIndice(i.unico, schema, i.nome, t.nome, camposIndice(t, i));
 }
 
+// What the engine runs after `cria` made the table for its counter to number.
+void numeraContador(Db& db, const Tabela& t, const QString& schema)
+{
+    for (const Campo& c : t.campos)
+        if (c.tipo == Tipo::Contador)
+            if (const QString sql = Motor::actual().numeraContador(schema, t.nome, c.nome); !sql.isEmpty())
+                db.exec(sql);
+}
+
 // The work tables of the connection, created on it once.
 void criaTemporarias(Db& db)
 {
@@ -176,6 +185,7 @@ void criaTemporarias(Db& db)
         QString cria = createSql(t, schema);
         cria.insert(cria.indexOf(QLatin1String("TABLE ")) + 6, QLatin1String("IF NOT EXISTS "));
         db.exec(cria);
+        numeraContador(db, t, schema);
         for (const Indice& i : t.indices)
             db.exec(indiceSql(t, i, schema));
     }
@@ -215,6 +225,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
             if (!cria)
                 return true;
             db.exec(createSql(t, schema));
+            numeraContador(db, t, schema);
             if (t.criar)
                 t.criar(db);
         } else {
