@@ -243,7 +243,8 @@ QString CifraPassword(const QString& texto)
     return out;
 }
 
-QString DecifraPassword(const QString& texto) { return CifraPassword(texto); }
+// The stored form read back whole first: the scramble of "ÿ" is the character 0.
+QString DecifraPassword(const QString& texto) { return CifraPassword(Sql::textoLido(texto)); }
 
 QString LeLocale(int item)
 {

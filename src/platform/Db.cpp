@@ -379,6 +379,8 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
         v = q.value(0);
     q.finish();
     guarda(q);
+    if (m_servidor && v.typeId() == QMetaType::QString && !v.isNull())
+        v = Motor::actual().textoLido(v.toString());
     return v;
 }
 

@@ -42,6 +42,9 @@ QString literal(const QVariant& v)
         if (v.metaType() == QMetaType::fromType<Currency>())
             return literal(v.value<Currency>().toDb());
         t = v.toString();
+        // the server keeps no NUL in a text: another character stands for
+        // it, counted as one by a width check (Motor::textoLido reads it back)
+        t.replace(QChar(0), QChar(Motor::NulGuardado));
     }
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');

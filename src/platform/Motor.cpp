@@ -55,6 +55,7 @@ QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) con
 {
     return tabela + QStringLiteral(" indexed by ") + indice;
 }
+QString MotorSqlite::esperaBloqueio(int ms) const { return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms); }
 
 QString MotorSqlite::tipoColuna(const Schema::Campo& c) const
 {
@@ -187,6 +188,15 @@ QString MotorServidor::idCopia() const { return QStringLiteral("\"_rowid_\""); }
 QString MotorServidor::planoConsulta(const QString& select) const { return QStringLiteral("explain ") + select; }
 // The server's planner takes no hint: it weighs the indexes itself.
 QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { return tabela; }
+QString MotorServidor::esperaBloqueio(int ms) const { return QStringLiteral("set lock_timeout = %1").arg(ms); }
+QString MotorServidor::textoLido(const QString& t) const
+{
+    if (!t.contains(QChar(NulGuardado)))
+        return t;
+    QString out = t;
+    out.replace(QChar(NulGuardado), QChar(0));
+    return out;
+}
 
 QString MotorServidor::tipoColuna(const Schema::Campo& c) const
 {
@@ -239,10 +249,13 @@ QString MotorServidor::criaIndice(bool unico, const QString& schema, const QStri
 
 QString MotorServidor::catalogo(const QString& schema) const
 {
+    // the connection's own tables live in a schema of its own
+    const QString s = schema == QLatin1String("temp") ? QStringLiteral("pg_my_temp_schema()::regnamespace::text")
+                                                      : QLatin1Char('\'') + schema + QLatin1Char('\'');
     return QStringLiteral("select 'table', c.relname, '' from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                          "where n.nspname = '%1' and c.relkind = 'r' "
-                          "union all select 'index', indexname, indexdef from pg_indexes where schemaname = '%1'")
-        .arg(schema);
+                          "where n.nspname = %1 and c.relkind = 'r' "
+                          "union all select 'index', indexname, indexdef from pg_indexes where schemaname = %1")
+        .arg(s);
 }
 
 QString MotorServidor::colunasSchema(const QString& schema) const

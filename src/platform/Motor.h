@@ -41,6 +41,12 @@ public:
     virtual QString idCopia() const = 0;
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
+    virtual QString esperaBloqueio(int ms) const = 0;
+
+    // A text read from the database as it was written: the server keeps no
+    // NUL character in a text and stores NulGuardado in its place.
+    virtual QString textoLido(const QString& t) const { return t; }
+    static constexpr char16_t NulGuardado = 0xFFFF;
 
     // DDL: a declared field's type and collation (without NOT NULL, default
     // or check), the statement head creating a table in `schema` ("temp":
@@ -55,7 +61,7 @@ public:
     // CREATE INDEX (when missing) on `schema`.`tabela`, `campos` already quoted.
     virtual QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
                                const QString& campos) const = 0;
-    // The catalogue of `schema`: rows (kind "table" or "index", name, the
+    // The catalogue of `schema` ("temp": the connection's own): rows (kind "table" or "index", name, the
     // index's definition); and the fields of one table, their names in field 1.
     virtual QString catalogo(const QString& schema) const = 0;
     virtual QString colunasTabela(const QString& schema, const QString& tabela) const = 0;
@@ -91,6 +97,7 @@ public:
     QString idCopia() const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
+    QString esperaBloqueio(int ms) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override { return {}; }
@@ -120,6 +127,8 @@ public:
     QString idCopia() const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
+    QString esperaBloqueio(int ms) const override;
+    QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override;

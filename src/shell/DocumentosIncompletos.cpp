@@ -66,11 +66,14 @@ public:
         const QString mesmoTipo = d.tipoFixo.isEmpty() ? QStringLiteral("h.%1 = l.%2 and ").arg(d.tipoCab, d.tipoLin)
                                                        : QString();
         // Lines whose header is gone.
+        // grouped by the number alone where the type is a fixed text
         QSqlQuery q = db().exec(QStringLiteral("select %1, l.%2, min(%3) from %4 l where not exists (select 1 from %5 h "
-                                               "where %6h.%7 = l.%2) group by %1, l.%2")
+                                               "where %6h.%7 = l.%2) group by %8l.%2")
                                     .arg(d.tipoFixo.isEmpty() ? QStringLiteral("l.") + tipoLin : tipoLin, d.numeroLin,
                                          d.dataLin.isEmpty() ? QStringLiteral("null") : QStringLiteral("l.") + d.dataLin,
-                                         d.linhas, d.cabecalho, mesmoTipo, d.numeroCab));
+                                         d.linhas, d.cabecalho, mesmoTipo, d.numeroCab,
+                                         d.tipoFixo.isEmpty() ? QStringLiteral("l.") + tipoLin + QStringLiteral(", ")
+                                                              : QString()));
         while (db().next(q)) {
             if (!doTipo(q.value(0).toString()))
                 continue;

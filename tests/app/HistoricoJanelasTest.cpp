@@ -9,7 +9,9 @@
 #include "common/Alert.h"
 #include "common/WAlert.h"
 #include "common/Janelas.h"
+#include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "shell/AWMain.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
@@ -279,13 +281,23 @@ struct LinhaErro {
 QList<LinhaErro> registoErros(const QString& pasta)
 {
     QList<LinhaErro> out;
+    const auto le = [&](QSqlQuery& q) {
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    };
+    const QString sql = "select ErrNum, ErrDesc, datahora, utilizador from ErrorLog order by " + Sql::idLinha();
+    // the log is the server's table, or a file of its own in the folder
+    if (BaseTeste::servidor()) {
+        QSqlQuery q = db().exec(sql);
+        le(q);
+        return out;
+    }
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "le_errorlog");
         c.setDatabaseName(pasta + "/DBErros.db");
         EXPECT_TRUE(c.open());
-        QSqlQuery q("select ErrNum, ErrDesc, datahora, utilizador from ErrorLog", c);
-        while (q.next())
-            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        QSqlQuery q(sql, c);
+        le(q);
     }
     QSqlDatabase::removeDatabase("le_errorlog");
     return out;

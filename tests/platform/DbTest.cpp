@@ -530,7 +530,11 @@ TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
         EXPECT_EQ(r, c.esperado) << c.valor << " to " << c.casas;
     }
 
-    t.db().exec(QStringLiteral("create temp table nomes (n text collate nocase)"));
+    // a work table as the program makes its own, with the row id every table has
+    Schema::Tabela nomes;
+    nomes.nome = QStringLiteral("nomes");
+    nomes.campos = {Schema::texto(QStringLiteral("n"), 0, true)};
+    t.db().exec(Schema::createSql(nomes, QStringLiteral("temp")));
     for (const QVariant& n : {QVariant(QStringLiteral("b")), QVariant(), QVariant(QStringLiteral("A")),
                               QVariant(QStringLiteral("c"))})
         t.db().exec(QStringLiteral("insert into nomes values (?)"), {n});

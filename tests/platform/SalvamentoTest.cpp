@@ -175,6 +175,7 @@ TEST_F(SalvamentoTest, AnOverwrittenFirstPageLosesNoRowOfTheOtherPages)
 
 TEST_F(SalvamentoTest, WithTheWholeCatalogueLostTheRowsGoToTheTablesTheyFit)
 {
+    LUMORA_SO_SQLITE();
     enche();
     const QString principal = db().path(DbFile::Principal);
     const auto clientes = linhas(principal, "clientes");
@@ -190,6 +191,7 @@ TEST_F(SalvamentoTest, WithTheWholeCatalogueLostTheRowsGoToTheTablesTheyFit)
 
 TEST_F(SalvamentoTest, LongRowsReadWholeOrNotAtAllWhateverThePageSize)
 {
+    LUMORA_SO_SQLITE();
     // Rows longer than a page run on into pages of their own; the file's
     // header (its page size among it) is overwritten and the file cut short.
     for (const int pagina : {1024, 8192}) {
@@ -232,6 +234,7 @@ TEST_F(SalvamentoTest, LongRowsReadWholeOrNotAtAllWhateverThePageSize)
 
 TEST_F(SalvamentoTest, PagesCutOffFromTheirTableGoBackToTheTableTheirRowsFit)
 {
+    LUMORA_SO_SQLITE();
     // The inner pages of the movement lines are lost: their pages of rows
     // hang from nothing, and only that table's fields fit them.
     enche();

@@ -2,6 +2,7 @@
 #include "Exemplo.h"
 #include "ReportFixture.h"
 #include "common/Alert.h"
+#include "platform/Sql.h"
 #include "report/GravadorImpressao.h"
 
 #include <stdexcept>
@@ -200,14 +201,20 @@ protected:
     // the listings' copies among the connection's temporary tables (its work tables are there too)
     static int copiasAbertas()
     {
-        return db().scalar("select count(*) from sqlite_temp_master where type = 'table' and name like 'listagem%'").toInt();
+        int n = 0;
+        QSqlQuery q = db().exec(Motor::actual().catalogo("temp"));
+        while (q.next())
+            n += q.value(0).toString() == "table" && q.value(1).toString().startsWith("listagem", Qt::CaseInsensitive);
+        return n;
     }
 };
 }
 
 TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
 {
-    const QString sql = "select CODIGO as codigo, DESCRICAO from armazem where CODIGO <> ? order by DESCRICAO, CODIGO desc";
+    // a missing description first, as the files sort it
+    const QString sql = "select CODIGO as codigo, DESCRICAO from armazem where CODIGO <> ? order by "
+                        + Sql::nulosPrimeiro("DESCRICAO") + ", CODIGO desc";
     const QStringList esperados{"009", "007", "006", "003", "005", "004", "002", "008", "001"};
     for (int bloco : {1, 3, 4, 9, 500}) {
         ListingRows r(sql, {"010"});
@@ -229,7 +236,8 @@ TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
         EXPECT_FALSE(r.value(codigo).isValid());
     }
     // a field named as the rows' own number does not disturb the order
-    ListingRows n("select rowid as RowId, CODIGO from armazem order by DESCRICAO, CODIGO desc limit 4");
+    ListingRows n("select " + Sql::idLinha() + " as RowId, CODIGO from armazem order by " + Sql::nulosPrimeiro("DESCRICAO")
+                  + ", CODIGO desc limit 4");
     n.setBlockSize(2);
     QStringList lidos;
     while (n.next())
@@ -246,7 +254,7 @@ TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
 TEST_F(Copia, NoReadOfTheFilesStaysOpenWhileTheRowsAreRead)
 {
     auto outra = tmp.outraEstacao();
-    outra->exec("PRAGMA busy_timeout = 50");
+    outra->exec(Sql::esperaBloqueio(50));
     {
         ListingRows r("select * from armazem order by CODIGO");
         r.setBlockSize(3);

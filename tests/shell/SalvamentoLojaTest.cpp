@@ -214,6 +214,7 @@ protected:
 
 TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDocuments)
 {
+    LUMORA_SO_SQLITE();
     loja();
     Db::closeMain();
     QMap<QString, QByteArray> intacta;

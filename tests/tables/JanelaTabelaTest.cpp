@@ -4,6 +4,7 @@
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
+#include "platform/Schema.h"
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"
@@ -809,8 +810,12 @@ QStringList historico() { return historicoEscrito(); }
 
 TEST_F(JanelaTabelaBase, ALaterMemberNeedsOnlyItsDescription)
 {
-    db().exec("create table ensaio (CODIGO text collate nocase check (length(CODIGO) <= 1), "
-              "DESCRICAO text, TAXA text, BLOQ integer)");
+    // a table made as the program makes its own, with the row id every table has
+    Schema::Tabela ensaio;
+    ensaio.nome = "ensaio";
+    ensaio.campos = {Schema::texto("CODIGO", 1, true), Schema::texto("DESCRICAO"), Schema::texto("TAXA"),
+                     Schema::inteiro("BLOQ")};
+    db().exec(Schema::createSql(ensaio, "main"));
     db().exec("create unique index ensaio_c on ensaio (CODIGO)");
     db().exec("insert into ensaio values ('Z', 'ULTIMO', '23', -1)");
     db().exec("insert into ensaio values ('1', 'PRIMEIRO', '6', 0)");

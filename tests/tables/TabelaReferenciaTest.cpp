@@ -215,8 +215,22 @@ TEST_F(TabelaReferenciaTest, AFailedWriteLeavesNothing)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+TEST_F(TabelaReferenciaTest, AControlCharacterIsStoredAsTheBlankItsBoxShows)
+{
+    TabelaReferencia t(descricaoPostais());
+    t.insere("9500", {{"DESCRICAO", QStringLiteral("PONTA") + QChar(0) + "DELGADA"}});
+    EXPECT_EQ(db().scalar("select DESCRICAO from postais").toString(), "PONTA DELGADA");
+    t.carrega();
+    const qint64 rowid = t.editaActual();
+    EXPECT_EQ(numeroDoErro([&] { t.altera(rowid, {{"DESCRICAO", QStringLiteral("A\x01")}}); }), 0);
+    EXPECT_EQ(db().scalar("select DESCRICAO from postais").toString(), "A ");
+}
+
 TEST_F(TabelaReferenciaTest, ATextNotValidUnicodeIsNotRewrittenByASaveThatLeavesItAlone)
 {
+    // bytes that are no UTF-8 can lie in a file another program wrote; the
+    // server refuses them on the way in
+    LUMORA_SO_SQLITE();
     TabelaReferencia t(descricaoPostais());
     t.insere("9500", {{"DESCRICAO", QStringLiteral("PONTA") + QChar(0) + "DELGADA"}});
     EXPECT_EQ(db().scalar("select DESCRICAO from postais").toString(), "PONTA DELGADA");

@@ -6,6 +6,7 @@
 #include "platform/Db.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "reports/stock/VendasDia.h"
 #include "support/Estacoes.h"
 #include "support/FalhaPasso.h"
@@ -275,7 +276,7 @@ TEST(VendasDiaFalhas, AFailureAtAnyStatementLeavesNothingAndTheNumberUnused)
             EXPECT_TRUE(c.ok);
             EXPECT_EQ(c.r.numero, "0000000001");
             EXPECT_TRUE(rec.msgs.isEmpty());
-            EXPECT_EQ(db().scalar("select count(*) from movpro where tipo like 'TP%'").toInt(), 4);
+            EXPECT_EQ(db().scalar("select count(*) from movpro where " + Sql::semelhante("tipo"), {"TP%"}).toInt(), 4);
         },
         [](CenaReposicao& c, const Passo& p) {
             EXPECT_EQ(p.depois, p.antes);
