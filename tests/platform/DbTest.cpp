@@ -550,6 +550,43 @@ TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
               QStringLiteral("novo"));
 }
 
+// A table's counter numbers its rows one above the largest it ever stored: a
+// posting rolled back gives its numbers back, a deleted row's number is
+// never given again, and a number given in the insert is kept.
+TEST(Sql, ACounterGoesOnFromTheLargestNumberEverStoredAndARollbackGivesItsNumbersBack)
+{
+    TempDb t;
+    const auto insere = [&](const char* codigo) {
+        return t.db().execInsert("insert into clientes (CODIGO, NOME) values (?, 'X')", {QString::fromLatin1(codigo)});
+    };
+    const auto numero = [&](const char* codigo) {
+        return t.db().scalar("select record from clientes where CODIGO = ?", {QString::fromLatin1(codigo)}).toLongLong();
+    };
+    {
+        Transaction tx(t.db());
+        insere("A");
+        insere("B");
+    }  // rolled back
+    insere("C");
+    EXPECT_EQ(numero("C"), 1);
+    {
+        Transaction tx(t.db());
+        Transaction dentro(t.db());
+        insere("D");
+    }
+    EXPECT_EQ(insere("E"), 2);  // the row id is the counter
+    EXPECT_EQ(numero("E"), 2);
+    t.db().exec("insert into clientes (CODIGO, NOME, record) values ('F', 'X', 10)");
+    insere("G");
+    EXPECT_EQ(numero("G"), 11);
+    t.db().exec("insert into clientes (CODIGO, NOME, record) values ('H', 'X', 5)");
+    insere("I");
+    EXPECT_EQ(numero("I"), 12);
+    t.db().exec("delete from clientes");
+    insere("J");
+    EXPECT_EQ(numero("J"), 13);
+}
+
 // The one check of a table or field name that reaches a statement.
 TEST(Sql, NomeVerificadoQuotesANameAndRefusesAnythingElse)
 {
