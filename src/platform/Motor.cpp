@@ -280,7 +280,8 @@ QStringList MotorServidor::posicionaContador(const QString& schema, const QStrin
 {
     // a counter: its row of main.sequencias (see numeraContador)
     if (campo.compare(idLinha(), Qt::CaseInsensitive) != 0) {
-        const QString chave = (schema + QLatin1Char('.') + tabela.toLower()).replace(QLatin1Char('\''), QLatin1String("''"));
+        QString chave = schema + QLatin1Char('.') + tabela.toLower();
+        chave.replace(QLatin1Char('\''), QLatin1String("''"));
         return {QStringLiteral("insert into main.sequencias (tabela, ultimo) values ('%1', %2) "
                                "on conflict (tabela) do update set ultimo = excluded.ultimo")
                     .arg(chave)
