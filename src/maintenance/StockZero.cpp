@@ -34,7 +34,7 @@ void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&)
     if (total == 0)
         return;
     const QString sql = QStringLiteral("select p.codigo, p.nome, %1, %2 from produto p left join proacu a on a.produto = p.codigo "
-                                       "group by p.codigo order by %3, p.codigo")
+                                       "group by p.codigo, p.nome order by %3, p.codigo")
                             .arg(stockEm("e1"), stockEm("e2"), Sql::ordemAlfabetica(QStringLiteral("p.nome")));
     QSqlQuery q = db().exec(sql, {Armazem1, Armazem1, Armazem2, Armazem2});
     qint64 lidos = 0;

@@ -236,12 +236,40 @@ void Db::guarda(const QSqlQuery& q)
     m_preparadas.insert(sql, q);
 }
 
+namespace {
+// The engine's own handle of a connection on the files; null on the server.
+sqlite3* motorDe(const QSqlDatabase& c)
+{
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+}
+
 void Db::instalaEspera()
 {
-    const QVariant h = handle().driver() ? handle().driver()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        if (sqlite3* bd = *static_cast<sqlite3* const*>(h.constData()))
-            sqlite3_busy_handler(bd, &Db::esperaMotor, this);
+    if (sqlite3* bd = motorDe(handle()))
+        sqlite3_busy_handler(bd, &Db::esperaMotor, this);
+}
+
+bool Db::leituraAberta()
+{
+    if (m_servidor) {
+        // The first statement of a transaction starts when it does.
+        QSqlQuery q(handle());
+        return !q.exec(QStringLiteral("select transaction_timestamp() = statement_timestamp()")) || !q.next()
+               || !q.value(0).toBool();
+    }
+    sqlite3* bd = motorDe(handle());
+    if (!bd)
+        return false;
+    if (!sqlite3_get_autocommit(bd))
+        return true;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(bd, nullptr); s; s = sqlite3_next_stmt(bd, s))
+        if (sqlite3_stmt_busy(s))
+            return true;
+    return false;
 }
 
 int Db::esperaMotor(void* p, int vezes)

@@ -63,6 +63,11 @@ public:
     qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
     int transactionDepth() const { return m_depth; }
+    // Whether the connection keeps a read of the shop's data open: on the
+    // files, a statement whose rows are not read to the end or a transaction
+    // (another station's commit would wait for it); on the server, a
+    // transaction, its snapshot kept. What a window leaves between two pages.
+    bool leituraAberta();
     // Throws Erro 3034 naming `oQue` when no transaction is open: what must be
     // done inside the posting's transaction (a document's number) cannot be
     // done before it, or two stations could take the same.

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -75,6 +76,63 @@ QString comValores(const QString& sql, const QVariantList& binds)
     if (n != binds.size())
         throw Erro(3000, QStringLiteral("Valores a mais para a instrução: ") + sql);
     return out;
+}
+
+// Whether `sql` writes one of the tables of the shop's main file (not a side
+// file's, not a work table of the connection's own). Outside a posting such a
+// write is a posting of its own: as on the files, where it waits for the main
+// file's write lock, it waits for the writers' turn and meets the exclusive
+// hold.
+bool escreveNaLoja(const QString& sql)
+{
+    static const QRegularExpression escrita(
+        QStringLiteral(R"(^\s*(?:insert\s+(?:or\s+\w+\s+)?into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+([\w."]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = escrita.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString nome = m.captured(1).remove(QLatin1Char('"'));
+    const QString schema = nome.section(QLatin1Char('.'), 0, -2);
+    if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
+        || schema.compare(QLatin1String("pg_temp"), Qt::CaseInsensitive) == 0)
+        return false;
+    const Schema::Tabela* t = Schema::tabela(nome.section(QLatin1Char('.'), -1));
+    return t && !t->temporaria && t->ficheiro == DbFile::Principal;
+}
+
+// The writers' turn inside the transaction just begun on `h`, served in the
+// order asked; readers never wait. As patient as a station in the folder's
+// queue, and like it with the hourglass when the turn is not free at once.
+// A turn that does not come rolls the transaction back and throws. (One
+// statement a call: the driver reads only the first answer of several.)
+void tomaVez(const QSqlDatabase& h)
+{
+    QSqlQuery q(h);
+    const auto recusa = [&q] {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return e;
+    };
+    if (!q.exec(QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera())))
+        throw recusa();
+    // The hold first, shared: a station holding the shop alone keeps the turn out.
+    if (!q.exec(QStringLiteral("select case when pg_try_advisory_xact_lock_shared(%1) "
+                               "then pg_try_advisory_xact_lock(%2) else false end")
+                    .arg(ChaveHold)
+                    .arg(ChaveEscrita)))
+        throw recusa();
+    if (q.next() && q.value(0).toBool()) {
+        q.finish();
+        return;
+    }
+    FilaEscrita::avisa(true);
+    const bool vez = q.exec(
+        QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)").arg(ChaveHold).arg(ChaveEscrita));
+    FilaEscrita::avisa(false);
+    if (!vez)
+        throw recusa();
+    q.finish();
 }
 }
 
@@ -175,14 +233,32 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
+    const QString texto = binds.isEmpty() ? sql : comValores(sql, binds);
+    const bool propria = m_depth == 0 && escreveNaLoja(sql);
+    if (propria) {
+        QSqlQuery inicio(handle());
+        if (!inicio.exec(QStringLiteral("BEGIN")))
+            throw erroFromSql(inicio.lastError());
+        tomaVez(handle());
+    }
     // The rows come whole: a query still being read leaves the connection
     // free for the statements a loop over it runs.
     QSqlQuery q(handle());
-    if (!q.exec(binds.isEmpty() ? sql : comValores(sql, binds))) {
+    if (!q.exec(texto)) {
         const Erro e = erroFromSql(q.lastError());
         q.finish();
+        if (propria)
+            QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
         verificaTransacao(e);
         throw e;
+    }
+    if (propria) {
+        QSqlQuery fim(handle());
+        if (!fim.exec(QStringLiteral("COMMIT"))) {
+            const Erro e = erroFromSql(fim.lastError());
+            fim.exec(QStringLiteral("ROLLBACK"));
+            throw e;
+        }
     }
     return q;
 }
@@ -190,22 +266,8 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
 void Db::comecaServidor(bool soTemporarias)
 {
     exec(QStringLiteral("BEGIN"));
-    if (soTemporarias)
-        return;
-    // The writers' turn, served in the order asked; readers never wait.
-    // As patient as a station in the folder's queue. (One statement a call:
-    // the driver reads only the first answer of several.)
-    QSqlQuery q(handle());
-    const bool paciente = q.exec(QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera()));
-    if (!paciente
-        || !q.exec(QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)")
-                       .arg(ChaveHold)
-                       .arg(ChaveEscrita))) {
-        const Erro e = erroFromSql(q.lastError());
-        q.finish();
-        q.exec(QStringLiteral("ROLLBACK"));
-        throw e;
-    }
+    if (!soTemporarias)
+        tomaVez(handle());
 }
 
 void Db::tomaExclusivoServidor()

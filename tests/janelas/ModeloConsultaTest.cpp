@@ -95,13 +95,15 @@ TEST_F(ModeloConsultaTest, TypedLettersFindTheNextRowThatBeginsWithThemAndWrapAr
 }
 
 // Each block, each search of a code and of typed letters is a statement read
-// and ended: while the list is shown, another station's posting commits at once.
+// and ended: while the list is shown, no read stays open and another
+// station's posting commits at once.
 TEST_F(ModeloConsultaTest, TheListHoldsNoReadWhileItIsShown)
 {
     auto outra = tmp.outraEstacao();
-    outra->exec("PRAGMA busy_timeout = 50");
+    const EsperaCurta curta(50);
     int postadas = 0;
     const auto posta = [&] {
+        EXPECT_FALSE(db().leituraAberta());
         Transaction tx(*outra);
         outra->exec("insert into armazem (CODIGO, DESCRICAO) values (?, 'X')", {QString::number(++postadas)});
         tx.commit();

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace Escriturario;
 
@@ -90,6 +91,7 @@ protected:
     void TearDown() override
     {
         outra.reset();
+        curta.reset();
         Alert::limpaTeste();
         prog.reset();
         Relogio::define({});
@@ -101,12 +103,12 @@ protected:
         prog->rec.clear();
         return w;
     }
-    // Another station on the shop's files, quick to give up.
+    // Another station on the shop's data, quick to give up (and this one too).
     Db& estacao()
     {
         if (!outra) {
+            curta.emplace(50);
             outra = std::make_unique<Db>(db().dir(), QStringLiteral("outra_estacao_stk"));
-            outra->exec("PRAGMA busy_timeout = 50");
         }
         return *outra;
     }
@@ -120,6 +122,15 @@ protected:
             return false;
         }
     }
+    // The error number a posting of the other station meets; 0 when stored.
+    int estacaoLanca()
+    {
+        return numeroDoErro([this] {
+            Transaction lancamento(estacao());
+            estacao().exec("insert into History (utilizador, observa, Accao) values ('02', 'x', 'z')");
+            lancamento.commit();
+        });
+    }
     void acerta()
     {
         Alert::respostasDeTeste({1});
@@ -127,6 +138,7 @@ protected:
     }
     std::unique_ptr<Programa> prog;
     std::unique_ptr<Db> outra;
+    std::optional<EsperaCurta> curta;
     AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     WUtilSTK* w = nullptr;
@@ -255,6 +267,7 @@ TEST_F(WUtilSTKTest, WhileOpenTheMainFileIsThisStationsAlone)
     ASSERT_TRUE(estacaoLeEEscreve());
     ASSERT_TRUE(abre());
     EXPECT_FALSE(estacaoLeEEscreve());
+    EXPECT_EQ(estacaoLanca(), ErrNo::RegistoBloqueado);
     // this station works on: a posting from the window
     clica(w->Command1);
     clicaLinha(w->ListView1, 1);
@@ -265,6 +278,7 @@ TEST_F(WUtilSTKTest, WhileOpenTheMainFileIsThisStationsAlone)
     tecla(Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(fechaFilha(sub));
     EXPECT_TRUE(estacaoLeEEscreve());
+    EXPECT_EQ(estacaoLanca(), 0);
     EXPECT_EQ(estacao().scalar("select count(*) from movpro where tipo = 'Z+'").toInt(), 1);
 
     // another station posting: the window does not open, the failure told once

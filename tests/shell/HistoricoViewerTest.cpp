@@ -300,8 +300,9 @@ TEST_F(HistoricoViewerTest, GridHoldsNoReadBetweenPages)
         tx.commit();
     }
     auto outra = tmp.outraEstacao();
-    outra->exec("PRAGMA busy_timeout = 50");
+    const EsperaCurta curta(50);
     const auto posta = [&outra] {
+        EXPECT_FALSE(db().leituraAberta());
         Transaction tx(*outra);
         outra->exec("insert into History (utilizador, observa, Accao) values ('09', 'Outra', 'C')");
         tx.commit();
@@ -339,14 +340,16 @@ public:
 TEST_F(HistoricoViewerTest, PrinterFailureIsShownWithNoReadLeftOpen)
 {
     auto outra = tmp.outraEstacao();
-    outra->exec("PRAGMA busy_timeout = 50");
+    const EsperaCurta curta(50);
     WHistory w;
     ImpressoraAvariada impressora;
     QStringList avisos;
     bool outraGravou = false;
+    bool lendo = true;
     // While the clerk reads the notice, another station posts.
     setMsgSink([&](const QString& texto, const QString&, Icone) {
         avisos << texto;
+        lendo = db().leituraAberta();
         try {
             Transaction tx(*outra);
             outra->exec("insert into History (utilizador, observa, Accao) values ('09', 'Outra', 'C')");
@@ -357,6 +360,7 @@ TEST_F(HistoricoViewerTest, PrinterFailureIsShownWithNoReadLeftOpen)
     });
     w.Imprimir->click();
     EXPECT_EQ(avisos, QStringList{"Erro de Impressora"});
+    EXPECT_FALSE(lendo);
     EXPECT_TRUE(outraGravou);
     EXPECT_EQ(impressora.linhas, 3); // the document ends at the failure
     EXPECT_EQ(historyRows(), 6);

@@ -31,6 +31,15 @@ void addUser(const QString& code, const QString& login, const QString& pass, con
 }
 
 int users() { return db().scalar("select count(*) from utilizadores").toInt(); }
+// Each row's code and login, by code.
+QString codigosELogins()
+{
+    QStringList out;
+    QSqlQuery q = db().exec("select Codigo, Login from utilizadores order by Codigo");
+    while (db().next(q))
+        out << q.value(0).toString() + q.value(1).toString();
+    return out.join(',');
+}
 
 QString stored(const QString& code, const QString& field)
 {
@@ -323,7 +332,7 @@ TEST_F(UtilizadoresTest, AnotherStationsLockLeavesTheEditorOpenAndACodeItTookMea
 
     // another station is in the middle of a posting
     auto outra = tmp.outraEstacao();
-    db().exec("PRAGMA busy_timeout = 50");
+    const EsperaCurta curta(50);
     {
         Transaction posting(*outra);
         outra->exec("insert into History (observa) values ('x')");
@@ -539,9 +548,7 @@ TEST_F(UtilizadoresTest, RightsAndTheNamesWithRightsHoldInTheLogic)
         EXPECT_FALSE(r.gravado);
         EXPECT_EQ(r.aviso, c.aviso);
         EXPECT_EQ(users(), 3);
-        EXPECT_EQ(db().scalar("select group_concat(Codigo || Login, ',') from (select * from utilizadores order by Codigo)")
-                      .toString(),
-                  "01SUPERVISOR,02ANA,05RUI");
+        EXPECT_EQ(codigosELogins(), "01SUPERVISOR,02ANA,05RUI");
         EXPECT_EQ(DecifraPassword(stored("02", "Password")), "ana");
         EXPECT_EQ(DecifraPassword(stored("05", "Password")), "rui");
         EXPECT_EQ(db().transactionDepth(), 0);

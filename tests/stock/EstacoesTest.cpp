@@ -94,6 +94,20 @@ protected:
         EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
         EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
     }
+    // That posting, made while another station holds nothing that stops it
+    // (on the server, a read): stored at once, without the hourglass.
+    void lancamentoSemEspera()
+    {
+        QList<bool> ampulheta;
+        FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_NO_THROW(lancamento());
+        EXPECT_LT(t.elapsed(), 700);
+        FilaEscrita::defineAviso({});
+        EXPECT_EQ(ampulheta, QList<bool>());
+        EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
+    }
 };
 
 TEST_F(Estacoes_, TwoStationsPostingAtOnceStoreEveryPostingOnce)
@@ -146,7 +160,8 @@ TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
     // another, each for three postings of 80 ms: each posting's number, taken
     // in its turn, follows that order round after round. A station that has
     // just committed asks again at once, behind the others, not before them.
-    auto outra = Estacoes::segura(tmp.dir(), 3000);
+    // (The holder starts once the others have their files open: a slow start
+    // must not eat its hold.)
     std::vector<std::unique_ptr<QProcess>> estacoes;
     for (int e = 0; e < 4; ++e) {
         estacoes.push_back(Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("3"),
@@ -155,6 +170,7 @@ TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
                                                         QStringLiteral("0"), QStringLiteral("80")}));
         EXPECT_EQ(Estacoes::linha(*estacoes.back()), "pronta");
     }
+    auto outra = Estacoes::segura(tmp.dir(), 3000);
     for (auto& p : estacoes) {
         p->write("vai\n");
         p->waitForBytesWritten(5000);
@@ -197,14 +213,23 @@ TEST_F(Estacoes_, ACommitWaitingForAnotherStationsReadShowsTheHourglassAndIsStor
 {
     auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("1500")});
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
-    lancamentoComAmpulheta(1000);
+    // On the files a commit waits for the stations reading; on the server it
+    // never waits for a read.
+    if (db().servidor()) {
+        lancamentoSemEspera();
+        EXPECT_EQ(leitor->state(), QProcess::Running);
+    } else {
+        lancamentoComAmpulheta(1000);
+    }
     EXPECT_TRUE(leitor->waitForFinished(10000));
 }
 
 TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnotherRead)
 {
-    // One station reads for 8 s; another posts meanwhile and waits for that
-    // read to end before its commit; a third reads while that commit waits.
+    // One station reads for 8 s; another posts meanwhile; a third reads a
+    // moment later. On the files the posting's commit waits for that read to
+    // end and the third reads once it is stored; on the server neither the
+    // posting nor the third read waits for the long read.
     auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("8000")});
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
     QElapsedTimer t;
@@ -215,10 +240,15 @@ TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnother
     auto terceiro = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("0")});
     const QList<QByteArray> lido = Estacoes::linha(*terceiro).split(' ');
     // The third station, started while the long read lasted, read once the
-    // posting was stored (after that read), and read it whole.
+    // posting was stored, and read it whole.
     ASSERT_EQ(lido.size(), 3) << terceiro->readAllStandardError().toStdString();
     EXPECT_EQ(lido.at(1).toInt(), Linhas);
-    EXPECT_GE(t.elapsed(), 7000);
+    if (db().servidor()) {
+        EXPECT_LT(t.elapsed(), 6500);
+        EXPECT_EQ(leitor->state(), QProcess::Running);
+    } else {
+        EXPECT_GE(t.elapsed(), 7000);
+    }
     const Estacoes::Feito f = Estacoes::termina(*escritor);
     EXPECT_EQ(f.guardados, 1);
     EXPECT_EQ(f.recusados, 0);
@@ -249,6 +279,35 @@ TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
         EXPECT_DOUBLE_EQ(soma("select sum(qea) from proacu"), soma("select sum(quant) from movpro"));
     }
     EXPECT_GT(documentos, 0) << "no station got to post before it was cut off";
+}
+
+// What a window must not leave open between two pages, as the connection
+// tells it: a transaction on either engine; on the files also a statement
+// whose rows are not all read (the server hands a query's rows over whole).
+TEST(Estacoes, AReadKeptOpenIsToldOnEitherEngine)
+{
+    TempDb t;
+    db().exec("insert into armazem (CODIGO) values ('001'), ('002')");
+    EXPECT_FALSE(db().leituraAberta());
+    {
+        QSqlQuery q = db().exec("select CODIGO from armazem order by CODIGO");
+        ASSERT_TRUE(db().next(q));
+        EXPECT_EQ(db().leituraAberta(), !db().servidor());
+        EXPECT_TRUE(db().next(q));
+        EXPECT_FALSE(db().next(q));
+        EXPECT_FALSE(db().leituraAberta());
+    }
+    {
+        Transaction tx;
+        EXPECT_TRUE(db().leituraAberta());
+    }
+    EXPECT_FALSE(db().leituraAberta());
+    QSqlQuery leitura(db().handle());
+    ASSERT_TRUE(leitura.exec("BEGIN"));
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 2);
+    EXPECT_TRUE(db().leituraAberta());
+    ASSERT_TRUE(leitura.exec("COMMIT"));
+    EXPECT_FALSE(db().leituraAberta());
 }
 
 TEST(Estacoes, AFolderWhoseFilesCannotBeLockedPostsWithTheEnginesWaitAndSaysSoOnce)

@@ -2,6 +2,7 @@
 // the period against the accumulated columns, a failed rebuild leaving the
 // previous rows, and each station holding a table of its own.
 #include "StockFixture.h"
+#include "platform/Motor.h"
 #include "stock/TransaBal.h"
 #include "support/FalhaPasso.h"
 
@@ -358,5 +359,8 @@ TEST_F(TransaBal_, EachStationHasItsOwnTable)
     }
     EXPECT_EQ(transabal(), (Tabela{{"X/001", {0, 2, 0, 2}}, {"Y/001", {0, 0.25, 0, 0.25}}}));
     EXPECT_EQ(transabal(*outra), Tabela());
-    EXPECT_EQ(outra->scalar(QStringLiteral("select count(*) from main.sqlite_master where name = 'transabal'")).toInt(), 0);
+    // a table of each connection's own, none among the shop's
+    QSqlQuery catalogo = outra->exec(Motor::actual().catalogo(QStringLiteral("main")));
+    while (outra->next(catalogo))
+        EXPECT_NE(catalogo.value(1).toString().toLower(), "transabal");
 }

@@ -72,6 +72,21 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
 // 'internal'"), as a disk that lost them; how many.
 int zeraPaginas(const QString& ficheiro, const QString& condicao);
 
+// While it lives, every connection of the process waits `ms` for a lock
+// another station holds (the writers' turn, a read or a commit on the files)
+// instead of the program's 30 s: a test of a refusal meets it almost at once,
+// on either engine.
+class EsperaCurta {
+public:
+    explicit EsperaCurta(int ms) : m_antes(FilaEscrita::espera()) { FilaEscrita::defineEspera(ms); }
+    ~EsperaCurta() { FilaEscrita::defineEspera(m_antes); }
+    EsperaCurta(const EsperaCurta&) = delete;
+    EsperaCurta& operator=(const EsperaCurta&) = delete;
+
+private:
+    int m_antes;
+};
+
 // Fills the open database with `clientes` customers, `movimentos` stock
 // lines and `historico` rows of cost history, in one transaction.
 void encheLoja(int clientes, int movimentos, int historico);

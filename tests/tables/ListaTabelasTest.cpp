@@ -320,12 +320,14 @@ TEST_F(ListaTabelasTest, AnotherStationPostsWhileALongListingPrints)
     }
     auto outra = tmp.outraEstacao();
     // a held read would make its commit wait: it gives up almost at once
-    outra->exec("PRAGMA busy_timeout = 50");
+    const EsperaCurta curta(50);
     int paginaDaPostagem = 0;
     QString falha;
+    bool lendo = true;
     ListingFrame::setPageHook([&](int pagina) {
         if (pagina != 400)
             return;
+        lendo = db().leituraAberta();
         try {
             Transaction tx(*outra);
             outra->exec("insert into postais (CODIGO, DESCRICAO) values ('9999999', 'NOVA')");
@@ -341,6 +343,7 @@ TEST_F(ListaTabelasTest, AnotherStationPostsWhileALongListingPrints)
     ListingFrame::setPageHook({});
 
     EXPECT_EQ(falha, QString());
+    EXPECT_FALSE(lendo);
     EXPECT_EQ(paginaDaPostagem, 400);
     EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), Linhas + 1);
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 1);

@@ -306,7 +306,7 @@ TEST_F(VendasDiaTest, ASecondStationRefillingTheSameDateWaitsThenIsRefused)
     EXPECT_GE(t.elapsed(), 1000);
     EXPECT_EQ(r.estado, Estado::JaFeita);
     EXPECT_TRUE(a->waitForFinished(10000));
-    EXPECT_EQ(db().scalar("select count(*) from movpro where tipo like 'TP%'").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from movpro where " + Sql::semelhante("tipo"), {"TP%"}).toInt(), 1);
     EXPECT_EQ(campo("select qsa from proacu where produto = 'P'"), 0.0);
     EXPECT_EQ(campo("select contador from produto where codigo = 'P'"), 10.0);
 }
