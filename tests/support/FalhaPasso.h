@@ -43,7 +43,9 @@ private:
     QString m_sql;
 };
 
-// The rows of each table, every field as text, sorted: equal pictures, equal contents.
+// The rows of each table, every field as text, sorted: equal pictures, equal
+// contents. A field is named as the table declares it (the server gives the
+// names in small letters).
 inline QStringList fotografia(const QStringList& tabelas)
 {
     QStringList out;
@@ -56,9 +58,10 @@ inline QStringList fotografia(const QStringList& tabelas)
             for (int i = 0; i < r.count(); ++i) {
                 // the server's row id, a column of its own there, is taken
                 // from a sequence that a rollback does not give back
-                if (r.fieldName(i) == Sql::idLinha() && !Schema::campo(t, r.fieldName(i)))
+                const Schema::Campo* declarado = Schema::campo(t, r.fieldName(i));
+                if (r.fieldName(i) == Sql::idLinha() && !declarado)
                     continue;
-                campos << r.fieldName(i) + QLatin1Char('=')
+                campos << (declarado ? declarado->nome : r.fieldName(i)) + QLatin1Char('=')
                               + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
             }
             linhas << t + QLatin1Char(':') + campos.join(QLatin1Char('|'));
