@@ -182,8 +182,14 @@ void Db::preparaServidor()
     // the plain letter before the accented one, then capitals first.
     exec(QStringLiteral("create collation if not exists main.alfabetica "
                         "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
+    // The case-blind fields (codes): letters without regard to case,
+    // in the order of the characters' codes as on the files, as far
+    // as the collation's groups go: a blank, then the symbols ("+"),
+    // then the punctuation ("-", ".", "/"), then the digits, then
+    // the letters, so "TF+" comes before "TF-".
     exec(QStringLiteral("create collation if not exists main.nocase "
-                        "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+                        "(provider = icu, locale = 'und-u-ks-level2-kr-space-symbol-punct-currency-digit', "
+                        "deterministic = false)"));
     exec(QStringLiteral(
         "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
         "begin "

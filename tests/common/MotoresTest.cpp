@@ -52,6 +52,14 @@ TEST(Motores, EachEngineGivesTheSameAnswers)
              // without regard to case, accented letters too
              EXPECT_EQ(nomes(sql, {PadraoPesquisa(QStringLiteral("joão"))}), QStringList{QStringLiteral("JOÃO")});
          }},
+        {"codes in a case-blind field: in the order of their characters, a capital as its small letter",
+         [](TempDb&) {
+             for (const char* codigo : {"TF-", "b", "TF+", "A1", "a.1", "A-1", "A+1", "A 1", "B2"})
+                 db().exec("insert into tipo_mov (codigo, descricao) values (?, 'X')", {QString::fromLatin1(codigo)});
+             EXPECT_EQ(nomes("select codigo from tipo_mov order by codigo"),
+                       (QStringList{"A 1", "A+1", "A-1", "a.1", "A1", "b", "B2", "TF+", "TF-"}));
+             EXPECT_EQ(nomes("select codigo from tipo_mov where codigo = 'tf+'"), QStringList{"TF+"});
+         }},
         {"a duplicate key refused with 3022",
          [](TempDb&) {
              clientes({"Ana"});

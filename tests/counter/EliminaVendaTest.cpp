@@ -56,10 +56,10 @@ TEST_F(EliminaTest, ACancelledSaleLeavesStockMarksAndHistoryAsBeforeIt)
     ASSERT_EQ(valor("select vsa from proacu where produto = 'X2' and armazem = 'M01'"), 5);
     const double vsaP1 = valor("select vsa from proacu where produto = 'P1'");
     ASSERT_EQ(vsaP1, 10.0);
-    ASSERT_EQ(marcas("select produto || ' ' || tipoproduto || ' ' || quant from whistpmc.histpmc "
-                     "where numfact = '0000000002' order by produto"),
-              QStringList({"C1 P 12.0", "EP E 2.0", "GP G 1.0", "KA E 1.0", "KB E 4.0", "P1 P 1.0", "PL M 1.2",
-                           "X1 M 6.0", "X2 M 2.0"}));
+    ASSERT_EQ(linhasTexto("select produto, tipoproduto, quant from whistpmc.histpmc "
+                          "where numfact = '0000000002' order by produto"),
+              QStringList({"C1 P 12", "EP E 2", "GP G 1", "KA E 1", "KB E 4", "P1 P 1", "PL M 1.2", "X1 M 6",
+                           "X2 M 2"}));
 
     EXPECT_TRUE(cancela("0000000002"));
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();

@@ -57,11 +57,7 @@ protected:
     }
     QStringList recibos() const
     {
-        QStringList out;
-        QSqlQuery q = db().exec("select Numero, Cliente, TotalDoc from movcli where Tipo = 'RB' order by Numero");
-        while (q.next())
-            out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
-        return out;
+        return linhasTexto("select Numero, Cliente, TotalDoc from movcli where Tipo = 'RB' order by Numero");
     }
 };
 

@@ -44,6 +44,8 @@ void produto(const QString& codigo, const QString& nome, const QVariant& pvenda1
               {codigo, nome, pvenda1, pmc, composto});
 }
 
+// The rows of `sql`, fields joined by ":"; without the server's row id, a
+// column of every table there that "select *" lists too.
 QStringList linhas(const QString& sql)
 {
     QStringList out;
@@ -51,7 +53,8 @@ QStringList linhas(const QString& sql)
     while (q.next()) {
         QStringList c;
         for (int i = 0; i < q.record().count(); ++i)
-            c << q.value(i).toString();
+            if (q.record().fieldName(i) != Sql::idLinha())
+                c << q.value(i).toString();
         out << c.join(':');
     }
     return out;

@@ -153,7 +153,7 @@ TEST_F(WTelefonemasTest, TheReasonsListStoresTheirDaysAndACancelChangesNothing)
     clica(w.cmdAdicionar);
     clica(w.cmdAdicionar);
     clica(w.cmdAdicionar);
-    EXPECT_EQ(db().scalar("select group_concat(Dias) from ConfiguraTelefMold").toString(), "07,250");
+    EXPECT_EQ(linhasTexto("select Dias from ConfiguraTelefMold order by Dias"), (QStringList{"07", "250"}));
     clicaLinha(w.dbgFeriados, 0);
     clica(w.cmdAlterar);  // to an empty description: a default row, "00"
     clica(w.cmdRefresh);

@@ -30,8 +30,8 @@ protected:
     }
     static QString estado()
     {
-        return db().scalar("select qea || '/' || qsa from proacu where produto = 'P' and armazem = '001'").toString()
-               + " c" + db().scalar("select Contador || ' ' || prec_medio || ' ' || PTab from produto").toString()
+        return linhaTexto("select qea, qsa from proacu where produto = 'P' and armazem = '001'", "/")
+               + " c" + linhaTexto("select Contador, prec_medio, PTab from produto")
                + " n" + db().scalar("select count(*) from movpro").toString();
     }
 };
@@ -44,11 +44,11 @@ TEST_F(EliminaStock, TheLineGoesWithItsQuantityTakenBackAndNothingElse)
         const char *tipo, *afecta;
         QString recusa, depois;
     } casos[] = {
-        {"FT", "S+", "Este Tipo de Movimento não pertence a Este Módulo.\nImpossivel Eliminar !", "20.0/8.0 c7.0 3.0 4.0 n1"},
-        {"A-", "S+", "", "20.0/3.0 c7.0 3.0 4.0 n0"},
-        {"CO", "E+", "", "15.0/8.0 c7.0 3.0 4.0 n0"},
-        {"TF+", "E+", "", "15.0/8.0 c7.0 3.0 4.0 n1"},
-        {"ZZ", "E-", "", "25.0/8.0 c7.0 3.0 4.0 n0"},
+        {"FT", "S+", "Este Tipo de Movimento não pertence a Este Módulo.\nImpossivel Eliminar !", "20/8 c7 3 4 n1"},
+        {"A-", "S+", "", "20/3 c7 3 4 n0"},
+        {"CO", "E+", "", "15/8 c7 3 4 n0"},
+        {"TF+", "E+", "", "15/8 c7 3 4 n1"},
+        {"ZZ", "E-", "", "25/8 c7 3 4 n0"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tipo);
@@ -72,7 +72,7 @@ TEST_F(EliminaStock, ALineDeletedMeanwhileIsReportedAndNothingIsReversed)
     } catch (const Erro& e) {
         EXPECT_EQ(e.numero(), ErrNo::RegistoEliminado);
     }
-    EXPECT_EQ(estado(), "20.0/8.0 c7.0 3.0 4.0 n0");
+    EXPECT_EQ(estado(), "20/8 c7 3 4 n0");
 }
 
 TEST(EliminaStockFalha, AFailureAtEachStatementLeavesTheLineAndTheStock)
@@ -97,7 +97,7 @@ TEST(EliminaConta, OnlyTheRowGoesAndOneDeletedMeanwhileIsReported)
     db().exec("insert into movcli (Tipo, Numero) values ('FT', '0000000002')");
     db().exec("insert into movpro (tipo, numero, quant) values ('FT', '0000000001', 1)");
     EliminaMovConta("movcli", a);
-    EXPECT_EQ(db().scalar("select group_concat(Numero) from movcli").toString(), "0000000002");
+    EXPECT_EQ(linhasTexto("select Numero from movcli"), QStringList{"0000000002"});
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 1);
     EXPECT_THROW(EliminaMovConta("movcli", a), Erro);
     EXPECT_EQ(db().scalar("select count(*) from movcli").toInt(), 1);

@@ -124,6 +124,8 @@ protected:
         d.condPag = 30;
         return d;
     }
+    // The first row as "field=value|...", the names in small letters as the
+    // server gives them whatever the statement's spelling.
     static QString linha(const QString& sql)
     {
         QSqlQuery q = db().exec(sql);
@@ -131,7 +133,7 @@ protected:
             return QStringLiteral("<nenhuma>");
         QStringList campos;
         for (int i = 0; i < q.record().count(); ++i)
-            campos << q.record().fieldName(i) + QLatin1Char('=')
+            campos << q.record().fieldName(i).toLower() + QLatin1Char('=')
                           + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
         return campos.join(QLatin1Char('|'));
     }
@@ -144,12 +146,12 @@ TEST_F(GravaConta, ACustomerDocumentIsStoredFieldByFieldWithItsHistoryRow)
     EXPECT_EQ(GravaDocumentoConta(contaClientes(), documento("0000000001"), "0000000001"), "0000000001");
     EXPECT_EQ(linha("select Cliente, Data, Tipo, Numero, Obs, Valor, descontov, descontot, totaliva, TotalDoc, "
                     "TotalDocPmc, Saldo, Afecta, DataVenc, CondPag, utilizador, datahora, nomecli from movcli"),
-              "Cliente=00000031|Data=2026-02-28|Tipo=CR|Numero=0000000001|Obs=NOTA|Valor=250|descontov=10|"
-              "descontot=4|totaliva=14.4|TotalDoc=254.4|TotalDocPmc=<null>|Saldo=254.4|Afecta=C+|"
-              "DataVenc=2026-03-30|CondPag=30|utilizador=07|datahora=<null>|nomecli=<null>");
+              "cliente=00000031|data=2026-02-28|tipo=CR|numero=0000000001|obs=NOTA|valor=250|descontov=10|"
+              "descontot=4|totaliva=14.4|totaldoc=254.4|totaldocpmc=<null>|saldo=254.4|afecta=C+|"
+              "datavenc=2026-03-30|condpag=30|utilizador=07|datahora=<null>|nomecli=<null>");
     EXPECT_EQ(linha("select utilizador, Nome, datahora, observa, Accao from History"),
-              "utilizador=07|Nome=RITA|datahora=2026-03-15 10:20:30|observa=Lançamento CR  0000000001|"
-              "Accao=Criação");
+              "utilizador=07|nome=RITA|datahora=2026-03-15 10:20:30|observa=Lançamento CR  0000000001|"
+              "accao=Criação");
 }
 
 TEST_F(GravaConta, ASupplierDocumentAlsoFillsTheFirstVatSlot)
@@ -163,9 +165,9 @@ TEST_F(GravaConta, ASupplierDocumentAlsoFillsTheFirstVatSlot)
     EXPECT_EQ(linha("select Fornecedor, Data, Tipo, Numero, Obs, Valor, descontov, descontot, totaliva, TotalDoc, "
                     "Saldo, Afecta, DataVenc, CondPag, utilizador, ivatab1, ivatax1, IvaInc1, IvaVal1, IvaInc2, "
                     "IvaVal2 from movfor"),
-              "Fornecedor=00000009|Data=2026-02-28|Tipo=CR|Numero=0000000004|Obs=NOTA|Valor=250|descontov=10|"
-              "descontot=4|totaliva=14.4|TotalDoc=254.4|Saldo=254.4|Afecta=D+|DataVenc=|CondPag=30|"
-              "utilizador=07|ivatab1=C6|ivatax1=6|IvaInc1=240|IvaVal1=14.4|IvaInc2=<null>|IvaVal2=<null>");
+              "fornecedor=00000009|data=2026-02-28|tipo=CR|numero=0000000004|obs=NOTA|valor=250|descontov=10|"
+              "descontot=4|totaliva=14.4|totaldoc=254.4|saldo=254.4|afecta=D+|datavenc=|condpag=30|"
+              "utilizador=07|ivatab1=C6|ivatax1=6|ivainc1=240|ivaval1=14.4|ivainc2=<null>|ivaval2=<null>");
     EXPECT_EQ(historicoEscrito(), QStringList{"Lançamento CR  0000000004/Criação"});
 }
 

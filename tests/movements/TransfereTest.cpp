@@ -38,12 +38,12 @@ protected:
     {
         QStringList out;
         QSqlQuery q = db().exec("select tipo, numero, armazem, afecta, quant, pcusto, totalcusto, data, utilizador, "
-                                "datahora, produto, nomep, coalesce(cliente, '-'), coalesce(ptabela, '-') from movpro "
+                                "datahora, produto, nomep, cliente, ptabela from movpro "
                                 "order by tipo");
         while (q.next()) {
             QStringList c;
             for (int i = 0; i < 14; ++i)
-                c << q.value(i).toString();
+                c << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
             out << c.join('|');
         }
         return out;
@@ -58,8 +58,8 @@ TEST_F(Transferencia, TwoRowsTheirStockAndTheCounterBackToZero)
     EXPECT_EQ(linhas(), (QStringList{
                             "TF+|0000000001|001|E+|6|1.75|10.5|2026-04-06|RITA|2026-04-06 11:12:13|U|ROLO U|-|-",
                             "TF-|0000000001|002|S+|6|1.75|10.5|2026-04-06|RITA|2026-04-06 11:12:13|U|ROLO U|-|-"}));
-    EXPECT_EQ(db().scalar("select qea || '/' || qsa from proacu where armazem = '001'").toString(), "6.0/0.0");
-    EXPECT_EQ(db().scalar("select qea || '/' || qsa from proacu where armazem = '002'").toString(), "20.0/7.0");
+    EXPECT_EQ(linhaTexto("select qea, qsa from proacu where armazem = '001'", "/"), "6/0");
+    EXPECT_EQ(linhaTexto("select qea, qsa from proacu where armazem = '002'", "/"), "20/7");
     EXPECT_EQ(db().scalar("select Contador from produto").toDouble(), 0);
 }
 
@@ -69,10 +69,8 @@ TEST_F(Transferencia, EachTypeIsNumberedOnItsOwnAndTheSameWarehouseKeepsItsStock
     DadosTransferencia d = dados();
     d.destino = "002";
     TransfereProduto(d);
-    EXPECT_EQ(db().scalar("select group_concat(tipo || numero, ' ') from (select tipo, numero from movpro "
-                          "where produto = 'U' order by tipo)")
-                  .toString(),
-              "TF+0000000001 TF-0000000008");
+    EXPECT_EQ(linhasTexto("select tipo, numero from movpro where produto = 'U' order by tipo", ""),
+              (QStringList{"TF+0000000001", "TF-0000000008"}));
     EXPECT_EQ(db().scalar("select qea - qsa from proacu where armazem = '002'").toDouble(), 19);
 }
 

@@ -117,16 +117,15 @@ TEST_F(WMovProTest, APurchaseTypedFromTheMenuPostsItsLineStockCounterAndPrices)
     ASSERT_EQ(Alert::pedidos().size(), 1);
     EXPECT_EQ(Alert::pedidos().at(0).Messa, "Confirma o Lançamento do Documento?");
     EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
-    EXPECT_EQ(db().scalar("select pcusto || '|' || ivai || '|' || totalcusto || '|' || totalnormal || '|' || afecta "
-                          "|| '|' || armazem || '|' || numforn || '|' || data || '|' || coalesce(cliente, '-') "
-                          "from movpro")
-                  .toString(),
+    EXPECT_EQ(linhaTexto("select pcusto, ivai, totalcusto, totalnormal, afecta, armazem, numforn, data, "
+                         "coalesce(cliente, '-') from movpro",
+                         "|"),
               "11.875|47.5|50.35|50.35|E+|002|F77|2026-03-02|-");
     EXPECT_EQ(db().scalar("select qea from proacu where produto = '000000000000007' and armazem = '002'").toDouble(), 4);
-    EXPECT_EQ(db().scalar("select Contador || '|' || prec_medio || '|' || ultprectab || '|' || PTab || '|' || pvenda1 "
-                          "from produto where Codigo = '000000000000007'")
-                  .toString(),
-              "6.0|10.9375|11.0|12.5|30.0");
+    EXPECT_EQ(linhaTexto("select Contador, prec_medio, ultprectab, PTab, pvenda1 from produto "
+                         "where Codigo = '000000000000007'",
+                         "|"),
+              "6|10.9375|11|12.5|30");
     // the grid shows the line; the entry is cleared but for the date and the boxes
     EXPECT_EQ(w->grelha()->rowCount(), 1);
     EXPECT_EQ(w->Produto->text(), "");
@@ -201,13 +200,11 @@ TEST_F(WMovProTest, EachValueTypedOnTheWalkLandsInItsOwnFieldAndIsStoredSo)
     clica(w->Lancar);
     assenta();
     EXPECT_TRUE(msgs().isEmpty()) << msgs().join('|').toStdString();
-    EXPECT_EQ(db().scalar("select ivac || '|' || ivat || '|' || descv || '|' || ptabela || '|' || quant from movpro")
-                  .toString(),
-              "06|6.0|0.0|5.0|4.0");
-    EXPECT_EQ(db().scalar("select COEFCompras1 || '|' || COEFCompras2 || '|' || COEFCompras3 || '|' || COEFCompras4 "
-                          "from produto where Codigo = '000000000000007'")
-                  .toString(),
-              "0.0|0.0|23.0|50.0");
+    EXPECT_EQ(linhaTexto("select ivac, ivat, descv, ptabela, quant from movpro", "|"), "06|6|0|5|4");
+    EXPECT_EQ(linhaTexto("select COEFCompras1, COEFCompras2, COEFCompras3, COEFCompras4 from produto "
+                         "where Codigo = '000000000000007'",
+                         "|"),
+              "0|0|23|50");
     EXPECT_NEAR(db().scalar("select pvenda1 from produto where Codigo = '000000000000007'").toDouble(), 9.23, 0.006);
 }
 

@@ -106,10 +106,8 @@ TEST_F(WTransfereTest, TheProposalShowsThePromptAndATransferPostsAndClosesIt)
     EXPECT_TRUE(visto);
     EXPECT_TRUE(pass.usadas());
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-    EXPECT_EQ(db().scalar("select group_concat(tipo || ' ' || armazem || ' ' || quant || ' ' || utilizador, ', ') "
-                          "from (select * from movpro order by tipo)")
-                  .toString(),
-              "TF+ 001 6.0 RITA, TF- 002 6.0 RITA");
+    EXPECT_EQ(linhasTexto("select tipo, armazem, quant, utilizador from movpro order by tipo"),
+              (QStringList{"TF+ 001 6 RITA", "TF- 002 6 RITA"}));
     EXPECT_EQ(db().scalar("select Contador from produto").toDouble(), 0);
 }
 

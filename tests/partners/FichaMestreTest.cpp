@@ -417,10 +417,30 @@ TEST_F(FichaMestreTest, TextsFromOutsideABoxAreStoredAsABoxWouldGiveThemAndNoMor
     const qint64 r = fonte.insere({{"CODIGO", "00000001"}, {"NOME", QStringLiteral("ANA") + QChar(0) + "SILVA"},
                                    {"MORADA", "RUA\tDO\nSOL"}});
     EXPECT_EQ(db().scalar("select NOME || '|' || MORADA from clientes").toString(), "ANA SILVA|RUA DO SOL");
-    EXPECT_EQ(db().scalar("select length(cast(NOME as blob)) from clientes").toInt(), 9);
+    EXPECT_EQ(db().scalar("select NOME from clientes").toString().toUtf8().size(), 9);
 
-    // A text stored by another program that is not valid UTF-8 reads with a
-    // replacement character; a save that changes another field leaves it as stored.
+    ASSERT_TRUE(fonte.vaiPara(r));
+    QVariantMap campos;
+    for (const char* c : {"NOME", "MORADA"})
+        campos.insert(QString::fromLatin1(c), fonte.actual().valor(QString::fromLatin1(c)));
+    campos["NOME"] = QStringLiteral("ANA MARIA");
+    fonte.altera(r, campos);
+    EXPECT_EQ(db().scalar("select NOME || '|' || MORADA from clientes").toString(), "ANA MARIA|RUA DO SOL");
+    // a save that changes nothing writes nothing, and still finds a deleted row
+    fonte.altera(r, campos);
+    auto outra = tmp.outraEstacao();
+    outra->exec("delete from clientes");
+    EXPECT_THROW(fonte.altera(r, campos), Erro);
+}
+
+TEST_F(FichaMestreTest, ATextNotValidUnicodeIsKeptAsStoredByASaveOfAnotherField)
+{
+    // A text another program wrote into the file that is not valid UTF-8
+    // (the server refuses such a text, so only the files can hold one)
+    // reads with a replacement character; a save that changes another
+    // field leaves it as stored.
+    LUMORA_SO_SQLITE();
+    const qint64 r = fonte.insere({{"CODIGO", "00000001"}, {"NOME", "ANA SILVA"}});
     db().exec("update clientes set LOCAL = cast(x'4c49d853424f41' as text)");
     ASSERT_TRUE(fonte.vaiPara(r));
     QVariantMap campos;
@@ -429,9 +449,4 @@ TEST_F(FichaMestreTest, TextsFromOutsideABoxAreStoredAsABoxWouldGiveThemAndNoMor
     campos["NOME"] = QStringLiteral("ANA MARIA");
     fonte.altera(r, campos);
     EXPECT_EQ(db().scalar("select hex(LOCAL) || '|' || NOME from clientes").toString(), "4C49D853424F41|ANA MARIA");
-    // a save that changes nothing writes nothing, and still finds a deleted row
-    fonte.altera(r, campos);
-    auto outra = tmp.outraEstacao();
-    outra->exec("delete from clientes");
-    EXPECT_THROW(fonte.altera(r, campos), Erro);
 }

@@ -724,7 +724,8 @@ TEST_F(WClientesTest, TheProposalShownIsTakenAgainInsideTheSaveSoTwoSavesStoreTw
     escreve("ESTE POSTO");
     {
         auto outra = tmp.outraEstacao();
-        const QString proposta = outra->scalar("select printf('%08d', max(CODIGO) + 1) from clientes").toString();
+        const QString proposta = QStringLiteral("%1").arg(
+            outra->scalar("select max(CODIGO) from clientes").toString().toInt() + 1, 8, 10, QLatin1Char('0'));
         ASSERT_EQ(proposta, "00000002");
         outra->exec("insert into clientes (CODIGO, NOME) values (?, 'OUTRO POSTO')", {proposta});
     }

@@ -43,7 +43,9 @@ private:
     QString m_sql;
 };
 
-// The rows of each table, every field as text, sorted: equal pictures, equal contents.
+// The rows of each table, every field as text, sorted: equal pictures, equal
+// contents. A field is named as the table declares it (the server gives the
+// names in small letters).
 inline QStringList fotografia(const QStringList& tabelas)
 {
     QStringList out;

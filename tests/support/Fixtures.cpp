@@ -258,3 +258,21 @@ QStringList historicoEscrito()
         out << q.value(0).toString();
     return out;
 }
+
+QStringList linhasTexto(const QString& sql, const QString& separador, const QVariantList& binds)
+{
+    QStringList out;
+    QSqlQuery q = Db::main().exec(sql, binds);
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i)
+            campos << (q.isNull(i) ? QString() : q.value(i).toString());
+        out << campos.join(separador);
+    }
+    return out;
+}
+
+QString linhaTexto(const QString& sql, const QString& separador, const QVariantList& binds)
+{
+    return linhasTexto(sql, separador, binds).value(0);
+}

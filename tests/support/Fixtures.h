@@ -157,5 +157,14 @@ inline int numeroDoErro(const std::function<void()>& f)
 // The audit rows written so far, each as "text/action word", in order.
 QStringList historicoEscrito();
 
+// The rows of `sql`, each one's fields as text joined by `separador`, a
+// missing value as an empty text: a number reads "12" and "1.2" on either
+// engine, where one joined to a text inside the statement reads "12.0" on
+// one and "12" on the other.
+QStringList linhasTexto(const QString& sql, const QString& separador = QStringLiteral(" "),
+                        const QVariantList& binds = {});
+// The first of those rows; empty when there is none.
+QString linhaTexto(const QString& sql, const QString& separador = QStringLiteral(" "), const QVariantList& binds = {});
+
 // Renders QString in test failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

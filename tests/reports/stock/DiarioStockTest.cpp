@@ -61,8 +61,19 @@ TEST_F(DiarioStockTest, TheRangeAndTheFiltersAreBound)
     s.parceiro = SelecaoDiarioStock::Parceiro::Fornecedor;
     s.fornecedor = "00000009";
     EXPECT_EQ(linhas(s), QStringList{"A2"});
+}
+
+TEST_F(DiarioStockTest, ThePlanSeeksTheDateInTheIndexThatGivesTheOrder)
+{
     // the plan seeks the date in an index that also gives the order, with
-    // every filter (the type index would serve six types worse)
+    // every filter (the type index would serve six types worse); the plan
+    // read is SQLite's own, the server's planner weighs the indexes itself
+    LUMORA_SO_SQLITE();
+    SelecaoDiarioStock s;
+    s.dataIni = "2025-09-01";
+    s.dataFim = "2025-09-30";
+    s.parceiro = SelecaoDiarioStock::Parceiro::Fornecedor;
+    s.fornecedor = "00000009";
     s.todosTipos = false;
     s.tipos = {"CO", "FT", "NC", "VD", "DV", "AJ"};
     const Consulta c = consultaDiarioStock(s);

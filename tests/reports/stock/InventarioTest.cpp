@@ -60,7 +60,7 @@ TEST_F(StockProdutosTest, EqualsStockProdutoForEveryProduct)
         }
     }
     QVariantList binds;
-    EXPECT_DOUBLE_EQ(db().scalar("select stock from (" + StockProdutos("", binds) + ") where produto = ?",
+    EXPECT_DOUBLE_EQ(db().scalar("select stock from (" + StockProdutos("", binds) + ") as s where produto = ?",
                                  {codigo(2)}).toDouble(), 0.0);
 }
 
