@@ -1,8 +1,11 @@
 #include "platform/Motor.h"
 
+#include "platform/Db.h"
 #include "platform/Schema.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace {
 const MotorSqlite g_sqlite;
@@ -10,6 +13,23 @@ const MotorServidor g_servidor;
 const Motor* g_actual = &g_sqlite;
 
 QString aspas(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
+// The index names the steps of a plan (the last field of each of its rows)
+// search with, in small letters, each once.
+QStringList indicesNoPlano(Db& db, const QString& plano, const QVariantList& binds, const QRegularExpression& passo)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(plano, binds);
+    while (db.next(q)) {
+        const QString texto = q.value(q.record().count() - 1).toString();
+        for (auto m = passo.globalMatch(texto); m.hasNext();) {
+            const QString indice = m.next().captured(1).toLower();
+            if (!out.contains(indice))
+                out << indice;
+        }
+    }
+    return out;
+}
 }
 
 const Motor& Motor::actual() { return *g_actual; }
@@ -92,6 +112,12 @@ QString MotorSqlite::catalogo(const QString& schema) const
 QString MotorSqlite::colunasTabela(const QString& schema, const QString& tabela) const
 {
     return QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, nome(tabela));
+}
+
+QStringList MotorSqlite::indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const
+{
+    static const QRegularExpression passo(QStringLiteral("USING (?:COVERING )?INDEX (\\w+)"));
+    return indicesNoPlano(db, planoConsulta(sql), binds, passo);
 }
 
 Erro MotorSqlite::erro(const QSqlError& e) const
@@ -231,6 +257,25 @@ QString MotorServidor::colunasTabela(const QString& schema, const QString& tabel
     return QStringLiteral("select ordinal_position, column_name from information_schema.columns "
                           "where table_schema = '%1' and table_name = '%2'")
         .arg(schema, tabela.toLower());
+}
+
+// The server weighs reading a small table whole cheaper than any index: asked
+// with that way set aside, it names the index it would search on a shop's volumes.
+QStringList MotorServidor::indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const
+{
+    static const QRegularExpression passo(QStringLiteral("(?:Scan using|Bitmap Index Scan on) \"?(\\w+)"));
+    db.exec(QStringLiteral("set enable_seqscan = off"));
+    try {
+        const QStringList out = indicesNoPlano(db, planoConsulta(sql), binds, passo);
+        db.exec(QStringLiteral("reset enable_seqscan"));
+        return out;
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("reset enable_seqscan"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 Erro MotorServidor::erro(const QSqlError& e) const

@@ -8,7 +8,10 @@
 #include "platform/Erro.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
+class Db;
 class QSqlError;
 
 namespace Schema {
@@ -60,6 +63,9 @@ public:
 
     // A driver failure as the program's error.
     virtual Erro erro(const QSqlError& e) const = 0;
+
+    // The indexes the engine would search to run `sql` (see Sql.h).
+    virtual QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const = 0;
 };
 
 class MotorSqlite final : public Motor {
@@ -87,6 +93,7 @@ public:
     QString catalogo(const QString& schema) const override;
     QString colunasTabela(const QString& schema, const QString& tabela) const override;
     Erro erro(const QSqlError& e) const override;
+    QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const override;
 };
 
 class MotorServidor final : public Motor {
@@ -115,4 +122,5 @@ public:
     QString catalogo(const QString& schema) const override;
     QString colunasTabela(const QString& schema, const QString& tabela) const override;
     Erro erro(const QSqlError& e) const override;
+    QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const override;
 };

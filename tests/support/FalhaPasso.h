@@ -56,9 +56,11 @@ inline QStringList fotografia(const QStringList& tabelas)
             for (int i = 0; i < r.count(); ++i) {
                 // the server's row id, a column of its own there, is taken
                 // from a sequence that a rollback does not give back
-                if (r.fieldName(i) == Sql::idLinha() && !Schema::campo(t, r.fieldName(i)))
+                const Schema::Campo* declarado = Schema::campo(t, r.fieldName(i));
+                if (r.fieldName(i) == Sql::idLinha() && !declarado)
                     continue;
-                campos << r.fieldName(i) + QLatin1Char('=')
+                // a field by its declared name, whatever case the engine gives it
+                campos << (declarado ? declarado->nome : r.fieldName(i)) + QLatin1Char('=')
                               + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
             }
             linhas << t + QLatin1Char(':') + campos.join(QLatin1Char('|'));
