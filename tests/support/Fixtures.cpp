@@ -78,8 +78,13 @@ BaseTeste::BaseTeste(const QString& dir)
     preparaModelo();
     m_base = QStringLiteral("lumora_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
     bool ok = false;
-    // the model may still be let go by the connection that made it
-    for (int i = 0; i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2").arg(m_base, Modelo))); ++i)
+    // The model's files copied whole: its pages never pass through the
+    // server's log or its buffers, which the checkpoint every drop of a
+    // database asks for would then write out again. The model may still be
+    // let go by the connection that made it.
+    for (int i = 0; i < 100
+                    && !(ok = executa(QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_base, Modelo)));
+         ++i)
         QThread::msleep(50);
     if (!ok)
         throw Erro(3000, QStringLiteral("base de teste não criada: ") + m_base);
