@@ -29,6 +29,10 @@ synchronous_commit = off
 full_page_writes = off
 max_connections = 200
 shared_buffers = 128MB
+autovacuum = off
+jit = off
+max_wal_size = 2GB
+checkpoint_timeout = 1h
 CONF
   run "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }

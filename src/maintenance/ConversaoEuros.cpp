@@ -29,12 +29,12 @@ QString noFicheiro(DbFile f, const char* tabela)
 }
 
 // One statement per table: every listed field the table holds, converted in place.
-void converte(const PassoEuros& p)
+void converte(const PassoEuros& p, const FuncaoNumero& euros)
 {
     QStringList atribuicoes;
     for (const QString& c : p.campos)
         if (Schema::campo(p.tabela, c))
-            atribuicoes << QStringLiteral("%1 = euros(%1)").arg(Sql::nome(c));
+            atribuicoes << Sql::nome(c) + QStringLiteral(" = ") + euros.chamada(Sql::nome(c));
     if (atribuicoes.isEmpty())
         return;
     db().exec(QStringLiteral("update %1 set %2").arg(Sql::nomeVerificado(p.tabela), atribuicoes.join(QStringLiteral(", "))));
@@ -89,7 +89,7 @@ FimConversao converteEuros(const std::function<void(const QString&)>& mostra)
                            DivisaoArredondada{TaxaEuro, 2});
         for (const PassoEuros& p : passosEuros()) {
             mostra(p.texto);
-            converte(p);
+            converte(p, euros);
         }
         tx.commit();
     });

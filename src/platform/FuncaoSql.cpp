@@ -1,7 +1,6 @@
 #include "platform/FuncaoSql.h"
 
 #include "platform/Db.h"
-#include "platform/Sql.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -38,20 +37,13 @@ void chama(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 FuncaoNumero::FuncaoNumero(Db& d, const QString& nome, std::function<double(double)> f,
                            std::optional<DivisaoArredondada> noServidor)
-    : m_db(d), m_servidor(d.servidor()), m_nome(nome.toUtf8()), m_f(std::move(f))
+    : m_db(d), m_servidor(d.servidor()), m_nome(nome.toUtf8()), m_f(std::move(f)), m_noServidor(noServidor)
 {
     if (m_servidor) {
-        if (!noServidor)
+        // Computed by each statement in place: nothing is made on the server,
+        // so nothing is left behind by a posting that fails.
+        if (!m_noServidor)
             throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("função %1 não instalada").arg(nome));
-        // The same steps in the same floating-point arithmetic: the quotient
-        // to ten-thousandths with halves to even (round of a double), then
-        // the decimal number rounded with halves away from zero. Made in the
-        // open transaction, it goes with it.
-        m_db.exec(QStringLiteral("create or replace function main.%1(x double precision) returns double precision "
-                                 "language sql immutable as $f$ select cast(round(cast(round(x / %2 * 10000) as numeric) "
-                                 "/ 10000, %3) as double precision) $f$")
-                      .arg(Sql::nome(nome), QString::number(noServidor->divisor, 'g', 17))
-                      .arg(noServidor->casas));
         return;
     }
     sqlite3* bd = ligacao(m_db);
@@ -63,15 +55,28 @@ FuncaoNumero::FuncaoNumero(Db& d, const QString& nome, std::function<double(doub
 
 FuncaoNumero::~FuncaoNumero()
 {
-    if (m_servidor) {
-        try {
-            m_db.exec(QStringLiteral("drop function if exists main.%1(double precision)")
-                          .arg(Sql::nome(QString::fromUtf8(m_nome))));
-        } catch (const Erro&) {
-            // gone with the transaction that made it
-        }
+    if (m_servidor)
         return;
-    }
     if (sqlite3* bd = ligacao(m_db))
         sqlite3_create_function(bd, m_nome.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
+
+QString FuncaoNumero::chamada(const QString& expr) const
+{
+    if (!m_servidor)
+        return QStringLiteral("%1(%2)").arg(QString::fromUtf8(m_nome), expr);
+    // The program's steps in the same floating-point arithmetic: the quotient
+    // in ten-thousandths to a whole number with halves to even (round of a
+    // double), held to the range of money as the program holds it; then, as
+    // an exact decimal number, rounded with halves away from zero and read
+    // back as a double.
+    const QString dezMilesimas =
+        QStringLiteral("round(%1 / cast(%2 as double precision) * 10000)")
+            .arg(expr, QString::number(m_noServidor->divisor, 'g', 17));
+    return QStringLiteral("cast(round(cast(case when %1 = 'NaN' then 0 "
+                          "when %1 >= cast(9223372036854775808 as double precision) then 9223372036854775807 "
+                          "when %1 <= cast(-9223372036854775808 as double precision) then -9223372036854775807 "
+                          "else cast(%1 as bigint) end as numeric) / 10000, %2) as double precision)")
+        .arg(dezMilesimas)
+        .arg(m_noServidor->casas);
 }

@@ -19,11 +19,12 @@ struct DivisaoArredondada {
 
 class FuncaoNumero {
 public:
-    // `nome(x)`: a missing value gives a missing value; a value that is not
-    // a number (a text, a blob) is given back as it is; a number goes
+    // `chamada(x)`: a missing value gives a missing value; a value that is
+    // not a number (a text, a blob) is given back as it is; a number goes
     // through `f`. Throws Erro when the connection cannot take it.
-    // On the server the function is `noServidor`, which must give what `f`
-    // gives to the last digit; without it the server refuses the function.
+    // On the server the statements compute `noServidor` themselves, which
+    // gives what `f` gives to the last digit; without it the server refuses
+    // the function.
     FuncaoNumero(Db& d, const QString& nome, std::function<double(double)> f,
                  std::optional<DivisaoArredondada> noServidor = std::nullopt);
     // Takes the function off the connection.
@@ -31,9 +32,13 @@ public:
     FuncaoNumero(const FuncaoNumero&) = delete;
     FuncaoNumero& operator=(const FuncaoNumero&) = delete;
 
+    // The statement text of the function applied to the expression `expr`.
+    QString chamada(const QString& expr) const;
+
 private:
     Db& m_db;
     bool m_servidor = false;
     QByteArray m_nome;
     std::function<double(double)> m_f;
+    std::optional<DivisaoArredondada> m_noServidor;
 };

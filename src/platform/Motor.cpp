@@ -1,9 +1,12 @@
 #include "platform/Motor.h"
 
+#include "platform/Db.h"
 #include "platform/Schema.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
+#include <QSqlRecord>
 
 namespace {
 const MotorSqlite g_sqlite;
@@ -11,6 +14,23 @@ const MotorServidor g_servidor;
 const Motor* g_actual = &g_sqlite;
 
 QString aspas(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
+// The index names the steps of a plan (the last field of each of its rows)
+// search with, in small letters, each once.
+QStringList indicesNoPlano(Db& db, const QString& plano, const QVariantList& binds, const QRegularExpression& passo)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(plano, binds);
+    while (db.next(q)) {
+        const QString texto = q.value(q.record().count() - 1).toString();
+        for (auto m = passo.globalMatch(texto); m.hasNext();) {
+            const QString indice = m.next().captured(1).toLower();
+            if (!out.contains(indice))
+                out << indice;
+        }
+    }
+    return out;
+}
 }
 
 const Motor& Motor::actual() { return *g_actual; }
@@ -106,6 +126,12 @@ QStringList MotorSqlite::posicionaContador(const QString& schema, const QString&
             QStringLiteral("insert into %1.sqlite_sequence (name, seq) values ('%2', %3)")
                 .arg(schema, nomeTabela)
                 .arg(ultimo)};
+}
+
+QStringList MotorSqlite::indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const
+{
+    static const QRegularExpression passo(QStringLiteral("USING (?:COVERING )?INDEX (\\w+)"));
+    return indicesNoPlano(db, planoConsulta(sql), binds, passo);
 }
 
 Erro MotorSqlite::erro(const QSqlError& e) const
@@ -293,6 +319,25 @@ QStringList MotorServidor::posicionaContador(const QString& schema, const QStrin
     if (ultimo <= 0)
         return {QStringLiteral("select setval(%1, 1, false)").arg(sequencia)};
     return {QStringLiteral("select setval(%1, %2)").arg(sequencia).arg(ultimo)};
+}
+
+// The server weighs reading a small table whole cheaper than any index: asked
+// with that way set aside, it names the index it would search on a shop's volumes.
+QStringList MotorServidor::indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const
+{
+    static const QRegularExpression passo(QStringLiteral("(?:Scan using|Bitmap Index Scan on) \"?(\\w+)"));
+    db.exec(QStringLiteral("set enable_seqscan = off"));
+    try {
+        const QStringList out = indicesNoPlano(db, planoConsulta(sql), binds, passo);
+        db.exec(QStringLiteral("reset enable_seqscan"));
+        return out;
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("reset enable_seqscan"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 Erro MotorServidor::erro(const QSqlError& e) const

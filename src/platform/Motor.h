@@ -9,7 +9,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+class Db;
 class QSqlError;
 
 namespace Schema {
@@ -78,6 +80,9 @@ public:
 
     // A driver failure as the program's error.
     virtual Erro erro(const QSqlError& e) const = 0;
+
+    // The indexes the engine would search to run `sql` (see Sql.h).
+    virtual QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const = 0;
 };
 
 class MotorSqlite final : public Motor {
@@ -108,6 +113,7 @@ public:
     QStringList posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
                                   qint64 ultimo) const override;
     Erro erro(const QSqlError& e) const override;
+    QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const override;
 };
 
 class MotorServidor final : public Motor {
@@ -141,4 +147,5 @@ public:
     QStringList posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
                                   qint64 ultimo) const override;
     Erro erro(const QSqlError& e) const override;
+    QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const override;
 };

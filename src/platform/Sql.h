@@ -5,6 +5,7 @@
 #include "platform/Motor.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace Sql {
@@ -74,6 +75,16 @@ inline QString idCopia() { return Motor::actual().idCopia(); }
 // The statement whose rows tell how `select` would be run, one step a row
 // in its field "detail" (the indexes it searches with).
 inline QString planoConsulta(const QString& select) { return Motor::actual().planoConsulta(select); }
+
+// The indexes, by their names in small letters, that the engine would search
+// to run `sql` (a select, update or delete with its bound values): whether a
+// statement finds its rows through an index, on either engine. Where the
+// engine would rather read a small table whole, it is asked as for a shop's
+// volumes.
+inline QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds = {})
+{
+    return Motor::actual().indicesDoPlano(db, sql, binds);
+}
 
 // The table `tabela` read through its index `indice`, where a statement
 // names a table: for a range on the index's first field that the planner

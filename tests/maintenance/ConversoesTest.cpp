@@ -39,7 +39,7 @@ TEST(ValorEmEuros, TheQuotientGoesToFourPlacesFirstAndToTwoOnlyThen)
 TEST_F(ConversoesTest, ARunConvertsEveryListedAmountAndNothingElse)
 {
     umaLinhaEmCada();
-    db().exec("update movpro set PTabela = NULL, PCusto = 3, PUnit = 'abc', IvaI = 1.002, IvaV = 0.99, "
+    db().exec("update movpro set PTabela = NULL, PCusto = 3, PUnit = 1.00241, IvaI = 1.002, IvaV = 0.99, "
               "TotalCusto = -37.5, TotalNormal = 200482, DescV = 12.47");
     db().exec("update Produto set PTab = 3");
     const QStringList antes = naoListados();
@@ -58,7 +58,7 @@ TEST_F(ConversoesTest, ARunConvertsEveryListedAmountAndNothingElse)
     const QStringList depois = listados();
     // the first field of each table missing and kept so; the samples converted
     EXPECT_TRUE(depois.contains("movpro.PTabela=<null>"));
-    EXPECT_TRUE(depois.contains("movpro.PUnit=abc"));
+    EXPECT_TRUE(depois.contains("movpro.PUnit=0.01"));  // 1.00241: half a cent, away from zero
     EXPECT_TRUE(depois.contains("movpro.PCusto=0.02"));  // 3
     EXPECT_TRUE(depois.contains("movpro.IvaI=0.01"));    // 1.002
     EXPECT_TRUE(depois.contains("movpro.IvaV=0"));       // 0.99
@@ -73,6 +73,36 @@ TEST_F(ConversoesTest, ARunConvertsEveryListedAmountAndNothingElse)
     // no listed amount left as it was (each was a sample above 0.99 or missing)
     for (const QString& l : depois)
         EXPECT_FALSE(l.endsWith("=2500") || l.endsWith("=200482") || l.endsWith("=1.002")) << l.toStdString();
+}
+
+TEST_F(ConversoesTest, EachAmountIsStoredAsTheProgramConvertsItToTheLastDigit)
+{
+    // halves of a cent either way, amounts past the range of money, long fractions
+    const QList<double> valores = {1.00241,  -1.00241, 3.00723,  -3.00723, 0.5012049999,  200482,
+                                   2.00482,  1e12,     -1e12,    1e20,     -1e20,         123456789.123,
+                                   0.000001, 99.99,    -0.00049, 4503599627370497, 1844674407370955161.5};
+    for (int i = 0; i < valores.size(); ++i)
+        db().exec("insert into movpro (produto, data, PCusto) values (?, '2001-12-31', ?)",
+                  {QString::number(i).rightJustified(3, '0'), valores[i]});
+    respostasSimNao({true});
+    ASSERT_EQ(converteEuros([](const QString&) {}), FimConversao::Feita);
+    QSqlQuery q = db().exec("select produto, PCusto from movpro order by produto");
+    int i = 0;
+    for (; db().next(q); ++i) {
+        ASSERT_LT(i, valores.size());
+        EXPECT_EQ(q.value(1).toDouble(), valorEmEuros(valores[i]).toDouble()) << valores[i];
+    }
+    EXPECT_EQ(i, valores.size());
+}
+
+TEST_F(ConversoesTest, ATextInAnAmountFieldIsKeptAsItIs)
+{
+    // Only the files hold a text in a number field: the server's types refuse it.
+    LUMORA_SO_SQLITE();
+    db().exec("insert into movpro (produto, data, PUnit, PCusto) values ('A', '2001-12-31', 'abc', 2500)");
+    respostasSimNao({true});
+    ASSERT_EQ(converteEuros([](const QString&) {}), FimConversao::Feita);
+    EXPECT_EQ(db().scalar("select PUnit || '|' || PCusto from movpro").toString(), "abc|12.47");
 }
 
 TEST_F(ConversoesTest, AFailureAtTheCardStepLeavesEveryTableAsItWas)

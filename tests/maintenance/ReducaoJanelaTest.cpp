@@ -188,8 +188,11 @@ TEST_F(ReducaoJanelaTest, ARunEndsWithFimAndTheNextNumbersShown)
     Alert::respostasDeTeste({1});
     clica(w->cmdReduzir);
     EXPECT_EQ(w->lblInfo->text(), "Fim");
-    EXPECT_EQ(db().scalar("select Numero || ' ' || Data || ' ' || TotalDoc from movcli").toString(),
-              "0000000042 2023-07-01 10.0");
+    QSqlQuery q = db().exec("select Numero, Data, TotalDoc from movcli");
+    ASSERT_TRUE(db().next(q));
+    EXPECT_EQ(q.value(0).toString() + ' ' + q.value(1).toString(), "0000000042 2023-07-01");
+    EXPECT_EQ(q.value(2).toDouble(), 10.0);
+    EXPECT_FALSE(db().next(q));
     EXPECT_EQ(w->linhas[0].numero->text(), "0000000043");
 }
 

@@ -565,13 +565,16 @@ TEST_F(ReducaoTest, ThePurgeRemovesWhatIsInvoicedUpToTheCutOffDate)
 
 TEST_F(ReducaoTest, ThePurgesFindTheirRowsByIndex)
 {
-    for (const char* sql : {"delete from History where datahora >= '2023-06-30' and datahora < '2023-07-01'",
-                            "delete from histpmc where data <= '2023-06-30'"}) {
-        QSqlQuery q = db().exec(Sql::planoConsulta(QString::fromLatin1(sql)));
-        QStringList passos;
-        while (q.next())
-            passos << q.value(3).toString();
-        EXPECT_TRUE(passos.join(' ').contains("USING INDEX")) << sql << ": " << passos.join('\n').toStdString();
+    const struct {
+        const char* sql;
+        const char* indice;
+    } casos[] = {
+        {"delete from History where datahora >= '2023-06-30' and datahora < '2023-07-01'", "history_d"},
+        {"delete from histpmc where data <= '2023-06-30'", "histpmc_data"},
+    };
+    for (const auto& c : casos) {
+        const QStringList indices = Sql::indicesDoPlano(db(), QString::fromLatin1(c.sql));
+        EXPECT_TRUE(indices.contains(c.indice)) << c.sql << ": " << indices.join(' ').toStdString();
     }
 }
 

@@ -374,7 +374,7 @@ TEST_F(PlaneadorTest, APlacementReadsTheConfigurationOnceAndEachDateOnce)
     const Enquadramento r = p.EnquadraQuantidade(Terca, QStringLiteral("08:30"), 300, TipoContador::Filmes, false);
     db().setFailureHook({});
     EXPECT_TRUE(r.resultado);
-    EXPECT_EQ(consultas.filter(QStringLiteral("ConfiguraContadores")).size(), 1);
+    EXPECT_EQ(consultas.filter(Sql::nome("ConfiguraContadores")).size(), 1);
     const int datas = db().scalar(QStringLiteral("select count(distinct DataEnquadrada) from MovContador")).toInt();
     EXPECT_GE(datas, 8);
     EXPECT_LE(consultas.filter(QStringLiteral("configuracontadoresferiados")).size(), datas + 2);

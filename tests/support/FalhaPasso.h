@@ -61,7 +61,7 @@ inline QStringList fotografia(const QStringList& tabelas)
                 const Schema::Campo* declarado = Schema::campo(t, r.fieldName(i));
                 if (r.fieldName(i) == Sql::idLinha() && !declarado)
                     continue;
-                // a declared field by its declared name (the server gives names in small letters)
+                // a field by its declared name, whatever case the engine gives it
                 campos << (declarado ? declarado->nome : r.fieldName(i)) + QLatin1Char('=')
                               + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
             }

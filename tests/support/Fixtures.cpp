@@ -81,8 +81,12 @@ BaseTeste::BaseTeste(const QString& dir, Conteudo c)
         ok = executa(QStringLiteral("create database %1").arg(m_base));
     } else {
         preparaModelo();
-        // the model may still be let go by the connection that made it
-        for (int i = 0; i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2").arg(m_base, Modelo)));
+        // The model's files copied whole: its pages never pass through the
+        // server's log or its buffers, which the checkpoint every drop of a
+        // database asks for would then write out again. The model may still be
+        // let go by the connection that made it.
+        for (int i = 0;
+             i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_base, Modelo)));
              ++i)
             QThread::msleep(50);
     }

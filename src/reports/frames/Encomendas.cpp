@@ -110,7 +110,7 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     // every warehouse and the pending orders of each product of the families
     // that has a family record.
     QVariantList binds;
-    QString compras = QStringLiteral("select null as produto, 0 as soma where 0");
+    QString compras = QStringLiteral("select null as produto, 0 as soma where 1 = 0");
     if (!p.dataFim.isEmpty()) {
         QVariantList b{p.tipo, p.dataFim};
         const QString periodo = periodoCompras(p.dataIni, b);

@@ -212,9 +212,10 @@ TEST_F(MovCartaoTest, TheHistoryMonthIsAMonthOfOneYear)
         cartoes << q.value(1).toString();
     EXPECT_EQ(cartoes, (QStringList{"A", "B"}));
     EXPECT_EQ(MovCartao::eliminaMes("2026-03"), 2);
-    EXPECT_EQ(db().scalar("select group_concat(cliente) from (select cliente from wcartao.movcartao order by cliente)")
-                  .toString(),
-              "3,4");
+    QStringList restam;
+    for (QSqlQuery r = db().exec("select cliente from wcartao.movcartao order by cliente"); db().next(r);)
+        restam << r.value(0).toString();
+    EXPECT_EQ(restam, (QStringList{"3", "4"}));
 }
 
 namespace {

@@ -129,11 +129,9 @@ TEST_F(DiariosParceirosTest, TheJournalsRangeIsServedByTheDateIndex)
 {
     for (Parceiro p : {Parceiro::Cliente, Parceiro::Fornecedor}) {
         const ConsultaDiario c = consultaDiario(p, junho());
-        QSqlQuery q = db().exec(Sql::planoConsulta(c.sql), c.binds);
-        QString plano;
-        while (db().next(q))
-            plano += q.value("detail").toString() + "\n";
-        EXPECT_TRUE(plano.contains(p == Parceiro::Cliente ? "movcli_D_t_n" : "movfor_D_t_n")) << plano.toStdString();
+        const QStringList indices = Sql::indicesDoPlano(db(), c.sql, c.binds);
+        EXPECT_TRUE(indices.contains(p == Parceiro::Cliente ? "movcli_d_t_n" : "movfor_d_t_n"))
+            << indices.join(' ').toStdString();
     }
 }
 

@@ -39,7 +39,7 @@ void stock(const QString& produto, const QString& armazem, double qea, double qs
     db().exec("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values (?, ?, ?, ?, 7, 3, 2)",
               {produto, armazem, qea, qsa});
 }
-QStringList linhas(const QString& onde = "tipo like 'TP%'")
+QStringList linhas(const QString& onde = "substr(tipo, 1, 2) = 'TP'")
 {
     QSqlQuery q = db().exec("select tipo, numero, produto, nomep, data, quant, armazem, afecta, pcusto, totalcusto, "
                             "utilizador, datahora, cliente, punit from movpro where " + onde + " order by record");
@@ -98,7 +98,7 @@ TEST_F(VendasDiaTest, TheRefillMovesWhatWasSoldUpToTheStoreRoomsStockUnderOneNum
     EXPECT_EQ(r.numero, "0000000042");
     EXPECT_EQ(textoReposicao(r), "Transferência Efectuada com Sucesso !  (0000000042)");
     const QString resto = "|RITA|2025-09-04 18:30:05|<null>|<null>";
-    EXPECT_EQ(linhas("tipo like 'TP%' and data = '" + Dia + "'"),
+    EXPECT_EQ(linhas("substr(tipo, 1, 2) = 'TP' and data = '" + Dia + "'"),
               (QStringList{"TP+|0000000042|P|ROLO P|2025-09-03|5|001|E+|2.5|12.5" + resto,
                            "TP-|0000000042|P|ROLO P|2025-09-03|5|002|S+|2.5|12.5" + resto,
                            "TP+|0000000042|R|LINHA R|2025-09-03|2|001|E+|0.75|1.5" + resto,
@@ -276,7 +276,7 @@ TEST(VendasDiaFalhas, AFailureAtAnyStatementLeavesNothingAndTheNumberUnused)
             EXPECT_TRUE(c.ok);
             EXPECT_EQ(c.r.numero, "0000000001");
             EXPECT_TRUE(rec.msgs.isEmpty());
-            EXPECT_EQ(db().scalar("select count(*) from movpro where " + Sql::semelhante("tipo"), {"TP%"}).toInt(), 4);
+            EXPECT_EQ(db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP'").toInt(), 4);
         },
         [](CenaReposicao& c, const Passo& p) {
             EXPECT_EQ(p.depois, p.antes);
@@ -306,7 +306,7 @@ TEST_F(VendasDiaTest, ASecondStationRefillingTheSameDateWaitsThenIsRefused)
     EXPECT_GE(t.elapsed(), 1000);
     EXPECT_EQ(r.estado, Estado::JaFeita);
     EXPECT_TRUE(a->waitForFinished(10000));
-    EXPECT_EQ(db().scalar("select count(*) from movpro where " + Sql::semelhante("tipo"), {"TP%"}).toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP'").toInt(), 1);
     EXPECT_EQ(campo("select qsa from proacu where produto = 'P'"), 0.0);
     EXPECT_EQ(campo("select contador from produto where codigo = 'P'"), 10.0);
 }

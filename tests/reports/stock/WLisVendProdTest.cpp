@@ -44,7 +44,7 @@ void stock(int n, const QString& armazem, double qea, double qsa = 0)
 {
     db().exec("insert into proacu (produto, armazem, qea, qsa) values (?, ?, ?, ?)", {codigo(n), armazem, qea, qsa});
 }
-int linhasTP() { return db().scalar("select count(*) from movpro where tipo like 'TP%'").toInt(); }
+int linhasTP() { return db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP'").toInt(); }
 
 // Types `passwords` into the movement password prompt, one at each showing
 // or miss, and counts them; with none left the prompt is closed unanswered.
@@ -279,7 +279,7 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     }
     EXPECT_EQ(prog.rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
     EXPECT_EQ(linhasTP(), 2);
-    EXPECT_EQ(db().scalar("select count(*) from movpro where tipo like 'TP%' and utilizador = 'RITA' and quant = 5 "
+    EXPECT_EQ(db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP' and utilizador = 'RITA' and quant = 5 "
                           "and produto = ?",
                           {codigo(1)})
                   .toInt(),
