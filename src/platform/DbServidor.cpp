@@ -80,10 +80,7 @@ void Db::abreServidor()
     const Servidor s = *Servidor::daPasta(m_dir);
     s.liga(m_name);
     try {
-        exec(QStringLiteral("set client_min_messages = warning"));
-        exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
-        // a posting waits its turn as long as a station waits in the folder's queue
-        exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+        preparaSessaoServidor();
         const bool pronta = scalar(QStringLiteral(
                                        "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
                                        "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
@@ -120,17 +117,59 @@ void Db::abreServidor()
     }
 }
 
+void Db::preparaSessaoServidor()
+{
+    exec(QStringLiteral("set client_min_messages = warning"));
+    exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
+    // a posting waits its turn as long as a station waits in the folder's queue
+    exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+}
+
+Erro Db::falhaServidor(const QSqlError& falha)
+{
+    const Erro e = erroFromSql(falha);
+    if (e.numero() == ErrNo::ErroRedeDisco)
+        m_semLigacao = true;
+    return e;
+}
+
+void Db::religaServidor()
+{
+    // What the server held for the session went with it: a posting under
+    // way was undone there, the work tables and the exclusive hold are gone.
+    QSqlDatabase c = handle();
+    c.close();
+    if (!c.open()) {
+        QString razao = c.lastError().databaseText().trimmed();
+        if (razao.isEmpty())
+            razao = c.lastError().text().trimmed();
+        const std::optional<Servidor> s = Servidor::daPasta(m_dir);
+        throw Erro(ErrNo::ErroRedeDisco, QStringLiteral("Sem ligação ao %1: %2")
+                                             .arg(s ? s->descricao() : QStringLiteral("servidor"), razao));
+    }
+    m_semLigacao = false;
+    preparaSessaoServidor();
+    Schema::ensure(*this);
+    if (m_exclusivo && !scalar(QStringLiteral("select pg_try_advisory_lock(%1)").arg(ChaveHold)).toBool()) {
+        // another station took the shop's data meanwhile
+        m_exclusivo = false;
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador"));
+    }
+}
+
 QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds)
 {
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
+    if (m_semLigacao && m_depth == 0)
+        religaServidor();
     // The rows come whole: a query still being read leaves the connection
     // free for the statements a loop over it runs.
     QSqlQuery q(handle());
     if (!q.exec(binds.isEmpty() ? sql : comValores(sql, binds))) {
-        const Erro e = erroFromSql(q.lastError());
+        const Erro e = falhaServidor(q.lastError());
         q.finish();
         verificaTransacao(e);
         throw e;
@@ -152,7 +191,7 @@ void Db::comecaServidor(bool soTemporarias)
         || !q.exec(QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)")
                        .arg(ChaveHold)
                        .arg(ChaveEscrita))) {
-        const Erro e = erroFromSql(q.lastError());
+        const Erro e = falhaServidor(q.lastError());
         q.finish();
         q.exec(QStringLiteral("ROLLBACK"));
         throw e;
