@@ -27,13 +27,7 @@ protected:
         b.v.DataBalcao = QDate(2024, 12, 20);
         b.v.Cliente = "00000001";
         b.entradaCliente();
-        for (const char* p : {"P1", "P2"}) {
-            b.v.Produto = QString::fromLatin1(p);
-            b.v.Quantidade = 2;
-            b.v.PVenda = cur("3.5");
-            adicionaLinha(b.v, "P");
-        }
-        CalculaTotais(b.v);
+        poeVenda();
         sat.noTipo = [](EstadoVenda& v, const QString&) { v.TipoMov = "VD"; };
         outra = tmp.outraEstacao();
         base = outra->scalar("select current_database()").toString();
@@ -45,6 +39,17 @@ protected:
         Relogio::define({});
         sessao().UtilizadorMov.clear();
         BalcaoTest::TearDown();
+    }
+    // The clerk's sale: two of P1 and two of P2 at 3.50.
+    void poeVenda()
+    {
+        for (const char* p : {"P1", "P2"}) {
+            b.v.Produto = QString::fromLatin1(p);
+            b.v.Quantidade = 2;
+            b.v.PVenda = cur("3.5");
+            adicionaLinha(b.v, "P");
+        }
+        CalculaTotais(b.v);
     }
     // The clerk closes the sale: "OK" to the question, the password.
     void fecha()
@@ -145,13 +150,7 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
             << caso;
         EXPECT_TRUE(b.v.ListView1.isEmpty()) << caso;
         // the sale on the screen again for the next cut
-        for (const char* p : {"P1", "P2"}) {
-            b.v.Produto = QString::fromLatin1(p);
-            b.v.Quantidade = 2;
-            b.v.PVenda = cur("3.5");
-            adicionaLinha(b.v, "P");
-        }
-        CalculaTotais(b.v);
+        poeVenda();
         if (HasFailure())
             break;
     }
