@@ -123,6 +123,13 @@ void Db::preparaSessaoServidor()
     exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
     // a posting waits its turn as long as a station waits in the folder's queue
     exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+    // A station unplugged in the middle of a posting says nothing more: the
+    // server asks after it within half a minute and, with no answer, undoes
+    // its posting and frees its turn (and its exclusive hold) for the others,
+    // instead of keeping them out for the system's two hours.
+    exec(QStringLiteral("set tcp_keepalives_idle = 10"));
+    exec(QStringLiteral("set tcp_keepalives_interval = 5"));
+    exec(QStringLiteral("set tcp_keepalives_count = 3"));
 }
 
 Erro Db::falhaServidor(const QSqlError& falha)
