@@ -9,7 +9,10 @@
 // the ceiling: the ratio shows what sharing one folder costs.
 //   bench_estacoes [rounds] [motor]
 // "motor" runs the same without the stations' queue (the engine's own 5 s
-// wait alone), for comparison.
+// wait alone), for comparison. With a server given (LUMORA_BENCH_SERVIDOR,
+// see BaseServidor.h) the same rounds run again on a database of their own
+// there, each station a session of the server, and print beside the files'.
+#include "BaseServidor.h"
 #include "platform/Db.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,15 +50,20 @@ double quantil(const std::vector<qint64>& v, double q)
 }
 
 // `semFila`: the lock file is a folder, so the stations have only the
-// engine's own wait, of 5 s, as before the queue.
-Ronda corre(int estacoes, bool semFila)
+// engine's own wait, of 5 s, as before the queue. `servidor`: the folder of
+// the server's database, emptied for the round; without it, a fresh folder
+// of files.
+Ronda corre(int estacoes, bool semFila, const QString& servidor)
 {
-    QTemporaryDir pasta;
-    if (semFila)
-        QDir(pasta.path()).mkdir(QStringLiteral("wkora7.lck"));
-    Db::openMain(pasta.path());
+    QTemporaryDir temporaria;
+    const QString pasta = servidor.isEmpty() ? temporaria.path() : servidor;
+    if (semFila && servidor.isEmpty())
+        QDir(pasta).mkdir(QStringLiteral("wkora7.lck"));
+    Db::openMain(pasta);
     {
         Transaction tx;
+        for (const char* t : {"movpro", "proacu", "produto", "whistpmc.histpmc"})
+            db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         for (int i = 0; i < Produtos; ++i)
             db().exec(QStringLiteral("insert into produto (Codigo, NOME) values (?, ?)"),
                       {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Produto")});
@@ -67,7 +76,7 @@ Ronda corre(int estacoes, bool semFila)
     for (int e = 0; e < estacoes; ++e) {
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(LUMORA_ESTACAO),
-                 {pasta.path(), QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
+                 {pasta, QStringLiteral("lanca"), QString::number(Lancamentos), QString::number(Linhas),
                   QString::number(Produtos), QString::number(e), QString::number(semFila ? 5000 : 30000),
                   QString::number(Milissegundos)});
         p->waitForStarted(-1);
@@ -110,24 +119,10 @@ Ronda corre(int estacoes, bool semFila)
     r.maximo = esperas.empty() ? 0 : esperas.back() / 1000.0;
     return r;
 }
-}
 
-int main(int argc, char** argv)
+// The median round of each N, and each station's share in it.
+void imprime(std::vector<std::vector<Ronda>>& porN, const std::vector<int>& ns)
 {
-    QCoreApplication app(argc, argv);
-    // The disk is shared with whatever else runs: the rounds go 1, 2, 4, 8
-    // stations in turn, and each N shows its median round.
-    // "motor" after the rounds: without the queue, for comparison.
-    const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const bool semFila = argc > 2 && std::strcmp(argv[2], "motor") == 0;
-    const std::vector<int> ns{1, 2, 4, 8};
-    std::vector<std::vector<Ronda>> porN(ns.size());
-    for (int k = 0; k < rondas; ++k)
-        for (size_t i = 0; i < ns.size(); ++i)
-            porN[i].push_back(corre(ns[i], semFila));
-    std::printf("each station posting five-line stock entries on %d shared products for %d s, one transaction "
-                "each (median of %d rounds)%s\n",
-                Produtos, Milissegundos / 1000, rondas, semFila ? ", the engine's wait alone" : "");
     std::printf("  %8s %12s %12s %12s %12s %9s %14s\n", "stations", "postings/s", "wait median", "wait p99",
                 "wait max", "refused", "rate / 1 st.");
     double teto = 0;
@@ -154,5 +149,38 @@ int main(int argc, char** argv)
             std::printf("   x%.2f", *menor > 0 ? double(*maior) / *menor : 0.0);
         std::printf("\n");
     }
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The disk is shared with whatever else runs: the rounds go 1, 2, 4, 8
+    // stations in turn, and each N shows its median round.
+    // "motor" after the rounds: without the queue, for comparison.
+    const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool semFila = argc > 2 && std::strcmp(argv[2], "motor") == 0;
+    const std::vector<int> ns{1, 2, 4, 8};
+    const std::optional<Servidor> servidor = BaseServidor::pedido();
+    std::optional<BaseServidor::Base> base;
+    if (servidor)
+        base.emplace(*servidor);
+    std::vector<std::vector<Ronda>> porN(ns.size()), noServidor(ns.size());
+    for (int k = 0; k < rondas; ++k)
+        for (size_t i = 0; i < ns.size(); ++i) {
+            porN[i].push_back(corre(ns[i], semFila, QString()));
+            if (base)
+                noServidor[i].push_back(corre(ns[i], false, base->pasta()));
+        }
+    std::printf("each station posting five-line stock entries on %d shared products for %d s, one transaction "
+                "each (median of %d rounds)%s\n",
+                Produtos, Milissegundos / 1000, rondas, semFila ? ", the engine's wait alone" : "");
+    std::printf("on the folder's files\n");
+    imprime(porN, ns);
+    if (base) {
+        std::printf("on the server (%s)\n", qPrintable(base->descricao()));
+        imprime(noServidor, ns);
+    }
+    Db::closeMain();
     return 0;
 }

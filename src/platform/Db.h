@@ -122,8 +122,19 @@ private:
     // The server's side (DbServidor.cpp): the connection, a statement with
     // its values, the write turn and the exclusive hold.
     void abreServidor(const Servidor& s, bool prepara);
+    // The session's settings and work tables, on a connection just made.
+    void preparaSessaoServidor();
+    // A failure of the server's: the program's error, and the connection
+    // marked lost when it is what failed.
+    Erro falhaServidor(const QSqlError& e);
+    // Connects again after the connection was lost (the server restarted,
+    // the network back), with the session as it was; throws Erro 3043
+    // naming the server while it does not answer.
+    void religaServidor();
     // `gancho` false: the test hook was asked already (one batch, one statement).
     QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true);
+    // The writers' turn inside the transaction just begun (see tomaVez).
+    void tomaVezServidor();
     void comecaServidor(bool soTemporarias);
     void tomaExclusivoServidor();
 
@@ -140,6 +151,10 @@ private:
     bool m_ampulheta = false;
     bool m_exclusivo = false;
     bool m_servidor = false;
+    // The server's connection broke (the server stopped, the network gone,
+    // the session ended on the server): the next statement outside a
+    // posting connects again.
+    bool m_semLigacao = false;
     // The transaction depth at which the server refused a statement: the
     // server undoes up to the savepoint around it.
     int m_nivelPerdida = 0;

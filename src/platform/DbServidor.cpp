@@ -140,10 +140,7 @@ void Db::abreServidor(const Servidor& s, bool prepara)
 {
     s.liga(m_name);
     try {
-        exec(QStringLiteral("set client_min_messages = warning"));
-        exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
-        // a posting waits its turn as long as a station waits in the folder's queue
-        exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+        preparaSessaoServidor();
         if (!prepara)
             return;
         const bool pronta = scalar(QStringLiteral(
@@ -168,6 +165,53 @@ void Db::abreServidor(const Servidor& s, bool prepara)
         handle().close();
         QSqlDatabase::removeDatabase(m_name);
         throw;
+    }
+}
+
+void Db::preparaSessaoServidor()
+{
+    exec(QStringLiteral("set client_min_messages = warning"));
+    exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
+    // a posting waits its turn as long as a station waits in the folder's queue
+    exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+    // A station unplugged in the middle of a posting says nothing more: the
+    // server asks after it within half a minute and, with no answer, undoes
+    // its posting and frees its turn (and its exclusive hold) for the others,
+    // instead of keeping them out for the system's two hours.
+    exec(QStringLiteral("set tcp_keepalives_idle = 10"));
+    exec(QStringLiteral("set tcp_keepalives_interval = 5"));
+    exec(QStringLiteral("set tcp_keepalives_count = 3"));
+}
+
+Erro Db::falhaServidor(const QSqlError& falha)
+{
+    const Erro e = erroFromSql(falha);
+    if (e.numero() == ErrNo::ErroRedeDisco)
+        m_semLigacao = true;
+    return e;
+}
+
+void Db::religaServidor()
+{
+    // What the server held for the session went with it: a posting under
+    // way was undone there, the work tables and the exclusive hold are gone.
+    QSqlDatabase c = handle();
+    c.close();
+    if (!c.open()) {
+        QString razao = c.lastError().databaseText().trimmed();
+        if (razao.isEmpty())
+            razao = c.lastError().text().trimmed();
+        const std::optional<Servidor> s = Servidor::daPasta(m_dir);
+        throw Erro(ErrNo::ErroRedeDisco, QStringLiteral("Sem ligação ao %1: %2")
+                                             .arg(s ? s->descricao() : QStringLiteral("servidor"), razao));
+    }
+    m_semLigacao = false;
+    preparaSessaoServidor();
+    Schema::ensure(*this);
+    if (m_exclusivo && !scalar(QStringLiteral("select pg_try_advisory_lock(%1)").arg(ChaveHold)).toBool()) {
+        // another station took the shop's data meanwhile
+        m_exclusivo = false;
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador"));
     }
 }
 
@@ -239,19 +283,21 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
+    if (m_semLigacao && m_depth == 0)
+        religaServidor();
     const QString texto = binds.isEmpty() ? sql : comValores(sql, binds);
     const bool propria = m_depth == 0 && escreveNaLoja(sql);
     if (propria) {
         QSqlQuery inicio(handle());
         if (!inicio.exec(QStringLiteral("BEGIN")))
-            throw erroFromSql(inicio.lastError());
-        tomaVez(handle());
+            throw falhaServidor(inicio.lastError());
+        tomaVezServidor();
     }
     // The rows come whole: a query still being read leaves the connection
     // free for the statements a loop over it runs.
     QSqlQuery q(handle());
     if (!q.exec(texto)) {
-        const Erro e = erroFromSql(q.lastError());
+        const Erro e = falhaServidor(q.lastError());
         q.finish();
         if (propria)
             QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
@@ -261,7 +307,7 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
     if (propria) {
         QSqlQuery fim(handle());
         if (!fim.exec(QStringLiteral("COMMIT"))) {
-            const Erro e = erroFromSql(fim.lastError());
+            const Erro e = falhaServidor(fim.lastError());
             fim.exec(QStringLiteral("ROLLBACK"));
             throw e;
         }
@@ -269,11 +315,22 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
     return q;
 }
 
+void Db::tomaVezServidor()
+{
+    try {
+        tomaVez(handle());
+    } catch (const Erro& e) {
+        if (e.numero() == ErrNo::ErroRedeDisco)
+            m_semLigacao = true;
+        throw;
+    }
+}
+
 void Db::comecaServidor(bool soTemporarias)
 {
     exec(QStringLiteral("BEGIN"));
     if (!soTemporarias)
-        tomaVez(handle());
+        tomaVezServidor();
 }
 
 void Db::tomaExclusivoServidor()

@@ -65,7 +65,10 @@ QSqlDatabase Servidor::liga(const QString& nome) const
     c.setDatabaseName(base);
     if (!utilizador.isEmpty())
         c.setUserName(utilizador);
-    c.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=lumora"));
+    // A server that stops answering (the network cut) is noticed in about
+    // half a minute by a station waiting for it, not after hours.
+    c.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=lumora;keepalives_idle=10;"
+                                       "keepalives_interval=5;keepalives_count=3"));
     if (!c.open()) {
         QString razao = c.lastError().databaseText().trimmed();
         if (razao.isEmpty())

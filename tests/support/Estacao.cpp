@@ -18,6 +18,10 @@
 //   lumora_estacao <pasta> escreve <ms> <sql> [espera ms]
 //     Takes the write turn, runs `sql`, prints "segura", holds the turn `ms`
 //     and commits: a posting that another station meets half done.
+//   lumora_estacao <pasta> exclusivo
+//     Holds the shop's data alone (as the stock zeroing window does), prints
+//     "exclusivo", and lets go when a line comes on its input (the window
+//     closed), or when killed.
 //   lumora_estacao <pasta> le <ms> [espera ms]
 //     Counts the stock movements inside a read held open `ms` (a long
 //     listing reading), printing "lendo <movimentos> <ms que esperou>" as
@@ -112,6 +116,16 @@ int escreve(const QStringList& a)
     return 0;
 }
 
+int exclusivo()
+{
+    PosseExclusiva posse;
+    std::printf("exclusivo\n");
+    std::fflush(stdout);
+    char linha[16];
+    std::fgets(linha, sizeof linha, stdin);
+    return 0;
+}
+
 int le(const QStringList& a)
 {
     QElapsedTimer t;
@@ -133,7 +147,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve|le ...\n");
+        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve|le|exclusivo ...\n");
         return 2;
     }
     const QString modo = a.at(2);
@@ -145,6 +159,7 @@ int main(int argc, char** argv)
         const int rc = modo == QLatin1String("lanca")     ? lanca(a.mid(3))
                        : modo == QLatin1String("escreve") ? escreve(a.mid(3))
                        : modo == QLatin1String("le")      ? le(a.mid(3))
+                       : modo == QLatin1String("exclusivo") ? exclusivo()
                                                           : segura(a.mid(3));
         Db::closeMain();
         return rc;

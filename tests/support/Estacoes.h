@@ -9,13 +9,19 @@
 
 namespace Estacoes {
 
-inline std::unique_ptr<QProcess> inicia(const QString& pasta, const QStringList& args)
+// The station program `programa` started on the folder.
+inline std::unique_ptr<QProcess> iniciaPrograma(const QString& programa, const QString& pasta, const QStringList& args)
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->start(QStringLiteral(LUMORA_ESTACAO), QStringList{pasta} + args);
+    p->start(programa, QStringList{pasta} + args);
     EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
     return p;
+}
+
+inline std::unique_ptr<QProcess> inicia(const QString& pasta, const QStringList& args)
+{
+    return iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta, args);
 }
 
 // Waits for the station's first line.
@@ -24,6 +30,26 @@ inline QByteArray linha(QProcess& p)
     while (!p.canReadLine() && p.state() == QProcess::Running)
         p.waitForReadyRead(100);
     return p.readLine().trimmed();
+}
+
+// Stations started with their files open ("pronta"), set going together.
+inline void juntas(const std::vector<std::unique_ptr<QProcess>>& ps)
+{
+    for (auto& p : ps)
+        EXPECT_EQ(linha(*p), "pronta") << p->readAllStandardError().toStdString();
+    for (auto& p : ps) {
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+    }
+}
+
+// A station that holds the shop's data alone (the exclusive hold of the
+// stock zeroing window) until told to let go ("fecha") or killed.
+inline std::unique_ptr<QProcess> exclusiva(const QString& pasta)
+{
+    auto p = inicia(pasta, {QStringLiteral("exclusivo")});
+    EXPECT_EQ(linha(*p), "exclusivo") << p->readAllStandardError().toStdString();
+    return p;
 }
 
 // A station that has taken the write turn and holds it `ms`, storing nothing.
@@ -50,12 +76,7 @@ inline std::vector<std::unique_ptr<QProcess>> lanca(const QString& pasta, int es
     for (int e = 0; e < estacoes; ++e)
         ps.push_back(inicia(pasta, {QStringLiteral("lanca"), QString::number(n), QString::number(linhas),
                                     QString::number(produtos), QString::number(e)}));
-    for (auto& p : ps)
-        EXPECT_EQ(linha(*p), "pronta") << p->readAllStandardError().toStdString();
-    for (auto& p : ps) {
-        p->write("vai\n");
-        p->waitForBytesWritten(5000);
-    }
+    juntas(ps);
     return ps;
 }
 
