@@ -70,6 +70,23 @@ QDate dataValida(int y, int m, int d)
 
 QDate LeData(const QString& data, const QDate& hoje)
 {
+    // The stored form "yyyy-mm-dd", the one every listing row holds, read
+    // without the patterns below (which give it the same date).
+    if (data.size() == 10 && data.at(4) == QLatin1Char('-') && data.at(7) == QLatin1Char('-')) {
+        int campos[3] = {0, 0, 0};
+        bool digitos = true;
+        for (int i = 0, c = 0; i < 10 && digitos; ++i) {
+            if (i == 4 || i == 7) {
+                ++c;
+                continue;
+            }
+            const char16_t ch = data.at(i).unicode();
+            digitos = ch >= u'0' && ch <= u'9';
+            campos[c] = campos[c] * 10 + (ch - u'0');
+        }
+        if (digitos)
+            return dataValida(campos[0], campos[1], campos[2]);
+    }
     const QString t = data.trimmed();
     static const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));

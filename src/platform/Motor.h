@@ -38,6 +38,7 @@ public:
     virtual QString tabelaTemporaria(const QString& n) const = 0;
     virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
     virtual QString idCopia() const = 0;
+    virtual QString indiceCopia(const QString& n) const = 0;
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
 
@@ -77,6 +78,7 @@ public:
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
+    QString indiceCopia(const QString& n) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
@@ -104,6 +106,7 @@ public:
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
+    QString indiceCopia(const QString& n) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString tipoColuna(const Schema::Campo& c) const override;

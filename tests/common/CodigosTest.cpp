@@ -39,6 +39,22 @@ TEST(LeData, Forms)
     EXPECT_FALSE(LeData("01-01-0050", hoje).isValid());
 }
 
+// The stored form, read without the patterns, gives what the patterns gave.
+TEST(LeData, StoredForm)
+{
+    const QDate hoje(2005, 6, 15);
+    const struct {
+        const char* texto;
+        QDate data;
+    } casos[] = {{"2005-06-15", QDate(2005, 6, 15)}, {"2024-02-29", QDate(2024, 2, 29)},
+                 {"2023-02-29", QDate()},            {"2005-13-01", QDate()},
+                 {"2005-00-10", QDate()},            {"0099-01-01", QDate()},
+                 {"2005-6-15 ", QDate(2005, 6, 15)}, {" 2005-06-1", QDate(2005, 6, 1)},
+                 {"2005-06-1a", QDate()},            {"2005/06/15", QDate(2005, 6, 15)}};
+    for (const auto& c : casos)
+        EXPECT_EQ(LeData(QString::fromLatin1(c.texto), hoje), c.data) << c.texto;
+}
+
 TEST(SeparaPalavras, EveryBlankEndsAWord)
 {
     int n = 0;
