@@ -55,6 +55,17 @@ TEST(LeData, StoredForm)
         EXPECT_EQ(LeData(QString::fromLatin1(c.texto), hoje), c.data) << c.texto;
 }
 
+// The stored date read straight gives what the format read gives.
+TEST(DataGuardada, AsTheFormatReadsIt)
+{
+    for (const char* t : {"2005-06-15", "2024-02-29", "2023-02-29", "2005-13-01", "2005-00-10", "0050-01-01",
+                          "0000-01-01", "9999-12-31", " 2005-06-15 ", "2005-06-15 10:30:00", "2005-6-15", "2005-06-1a",
+                          "abcd-ef-gh", "", "15-06-2005"})
+        EXPECT_EQ(DataGuardada(QString::fromLatin1(t)),
+                  QDate::fromString(QString::fromLatin1(t).trimmed().left(10), QStringLiteral("yyyy-MM-dd")))
+            << t;
+}
+
 TEST(SeparaPalavras, EveryBlankEndsAWord)
 {
     int n = 0;
