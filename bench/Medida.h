@@ -12,9 +12,12 @@
 #include "report/WEcran.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -29,7 +32,7 @@ inline void imprimePlano(const QString& sql, const QVariantList& binds = {})
 {
     QSqlQuery p = db().exec(Sql::planoConsulta(sql), binds);
     while (db().next(p))
-        std::printf("    %s\n", qPrintable(p.value(3).toString()));
+        std::printf("    %s\n", qPrintable(p.value(p.record().count() - 1).toString()));
 }
 
 // Milliseconds, the median of `rondas` runs of `f`.
@@ -64,22 +67,33 @@ inline double picoMemoria()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// Milliseconds to write `registos` records of the preview file's size with
-// one buffered write over a file already that long, as the preview file
-// is rewritten in place: the floor of writing a document.
+// Milliseconds to write `registos` records of the preview file's size to a
+// new file, as the preview file is made anew for each document (the
+// preview removes its file when it closes), in buffered writes of 8,192
+// records (2.5 MB) each: the floor of writing a document. One buffer,
+// reused: a document of 2,000,000 records is 600 MB, which the floor must
+// not hold in memory any more than the program does.
 inline double escritaNua(qint32 registos)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("nua.dat")));
-    const QByteArray bytes(qsizetype(registos) * RegistoImp::Tamanho, ' ');
-    if (!f.open(QIODevice::ReadWrite) || f.write(bytes) != bytes.size() || !f.flush())
-        return 0;
-    f.seek(0);
+    // beside the preview file, on its disk
+    const QString pasta = QFileInfo(caminhoFicheiroImp()).absolutePath();
+    QDir().mkpath(pasta);
+    QFile f(QDir(pasta).filePath(QStringLiteral("lumora_escrita_nua.dat")));
+    constexpr qint32 PorEscrita = 8192;
+    const QByteArray bloco(qsizetype(PorEscrita) * RegistoImp::Tamanho, ' ');
     QElapsedTimer t;
     t.start();
-    f.write(bytes);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return 0;
+    for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
+        const qsizetype n = qsizetype(std::min(PorEscrita, registos - feitos)) * RegistoImp::Tamanho;
+        if (f.write(bloco.constData(), n) != n)
+            return 0;
+    }
     f.close();
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    f.remove();
+    return ms;
 }
 
 // An output that takes the records and writes nothing: a listing run into it
@@ -94,7 +108,7 @@ public:
 
 // `lista` (a listing to the screen, that took `total` ms) split into its
 // reading, computing and formatting, against `consulta` ms of its bare
-// query, and its writing of the preview file, against one buffered write of
+// query, and its writing of the preview file, against buffered writes of
 // as many records. Prints both ratios and the peak of memory.
 inline void imprimeEscrita(double consulta, double total, const std::function<void()>& lista)
 {
@@ -111,12 +125,13 @@ inline void imprimeEscrita(double consulta, double total, const std::function<vo
         e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double escrita = std::max(0.0, total - semFicheiro);
+    const double pico = picoMemoria();
     const double nua = escritaNua(registos);
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
                 semFicheiro / consulta);
-    std::printf("  writing %d records:         %9.1f ms  one buffered write %.1f ms, ratio %.2f\n", registos,
+    std::printf("  writing %d records:         %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", registos,
                 escrita, nua, escrita / std::max(0.001, nua));
-    std::printf("  peak memory so far:              %9.1f MB\n", picoMemoria());
+    std::printf("  peak memory so far:              %9.1f MB\n", pico);
 }
 
 // The program offscreen over an empty database in a temporary folder, on A4,

@@ -4,7 +4,10 @@
 // same rows are then written by bare statements on the same connection, one
 // transaction a sale. Prints per sale the median and the 95th percentile,
 // sales per second, the ratio of the two, and the cost of a transaction that
-// commits one changed row (the disk's floor).
+// commits one changed row (the disk's floor). Given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), the same again on a fresh
+// database there, and the server against the SQLite files.
+#include "BaseServidor.h"
 #include "counter/GravaDocumento.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
@@ -138,20 +141,19 @@ Figuras mede(int n, const std::function<void(int)>& f)
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[size_t(ms.size() * 0.95)], n / s};
 }
-}
 
-int main(int argc, char** argv)
+struct Resultado {
+    Figuras vazia, rotina, nua;
+};
+
+// The whole measure on the connection open now.
+Resultado corre()
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
-    Relogio::define(QDateTime(QDate(2024, 12, 20), QTime(10, 0)));
-    std::printf("counter sale posting: %d products (a tenth composite), %d stored documents, %d sales of 10 lines\n",
-                Produtos, Documentos, Vendas);
     prepara();
     // One changed row committed: a commit whose bytes are all the same as
     // the file's writes nothing and syncs nothing, so it is not the floor.
-    const Figuras vazia = mede(200, [](int i) {
+    Resultado r;
+    r.vazia = mede(200, [](int i) {
         Transaction t;
         db().exec(QStringLiteral("update configura set passdc = ?"), {QString::number(i)});
         t.commit();
@@ -159,19 +161,53 @@ int main(int argc, char** argv)
     std::vector<EstadoVenda> vendas;
     for (int i = 0; i < Vendas; ++i)
         vendas.push_back(venda(i));
-    const Figuras rotina = mede(Vendas, [&](int i) {
+    r.rotina = mede(Vendas, [&](int i) {
         if (!GravaDocumento(vendas[size_t(i)], QStringLiteral("ZZ")))
             std::fprintf(stderr, "sale %d failed\n", i);
     });
-    const Figuras nua = mede(Vendas, [&](int i) { vendaNua(vendas[size_t(i)]); });
-    std::printf("  GravaDocumento  median %7.3f ms  p95 %7.3f ms  %8.1f sales/s\n", rotina.mediana, rotina.p95,
-                rotina.porSegundo);
-    std::printf("  bare statements median %7.3f ms  p95 %7.3f ms  %8.1f sales/s\n", nua.mediana, nua.p95,
-                nua.porSegundo);
-    std::printf("  ratio (median) %.2f   ratio (p95) %.2f   ratio (sales/s) %.2f\n", rotina.mediana / nua.mediana,
-                rotina.p95 / nua.p95, nua.porSegundo / rotina.porSegundo);
-    std::printf("  one changed row committed: median %.3f ms  p95 %.3f ms (the disk's floor)\n", vazia.mediana,
-                vazia.p95);
+    r.nua = mede(Vendas, [&](int i) { vendaNua(vendas[size_t(i)]); });
+    return r;
+}
+
+void imprime(const char* motor, const Resultado& r)
+{
+    std::printf("%s\n", motor);
+    std::printf("  GravaDocumento  median %7.3f ms  p95 %7.3f ms  %8.1f sales/s\n", r.rotina.mediana, r.rotina.p95,
+                r.rotina.porSegundo);
+    std::printf("  bare statements median %7.3f ms  p95 %7.3f ms  %8.1f sales/s\n", r.nua.mediana, r.nua.p95,
+                r.nua.porSegundo);
+    std::printf("  ratio (median) %.2f   ratio (p95) %.2f   ratio (sales/s) %.2f\n", r.rotina.mediana / r.nua.mediana,
+                r.rotina.p95 / r.nua.p95, r.nua.porSegundo / r.rotina.porSegundo);
+    std::printf("  one changed row committed: median %.3f ms  p95 %.3f ms (the disk's floor)\n", r.vazia.mediana,
+                r.vazia.p95);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Relogio::define(QDateTime(QDate(2024, 12, 20), QTime(10, 0)));
+    std::printf("counter sale posting: %d products (a tenth composite), %d stored documents, %d sales of 10 lines\n",
+                Produtos, Documentos, Vendas);
+    Resultado local;
+    {
+        QTemporaryDir dir;
+        Db::openMain(dir.path());
+        local = corre();
+        Db::closeMain();
+    }
+    imprime("SQLite files", local);
+    const std::optional<Servidor> s = BaseServidor::pedido();
+    if (!s)
+        return 0;
+    BaseServidor::Base base(*s);
+    Db::openMain(base.pasta());
+    const Resultado servidor = corre();
     Db::closeMain();
+    imprime(qPrintable(QStringLiteral("server (%1)").arg(base.descricao())), servidor);
+    std::printf("server against SQLite: GravaDocumento median %.2fx, p95 %.2fx; bare statements median %.2fx; "
+                "one changed row committed %.2fx\n",
+                servidor.rotina.mediana / local.rotina.mediana, servidor.rotina.p95 / local.rotina.p95,
+                servidor.nua.mediana / local.nua.mediana, servidor.vazia.mediana / local.vazia.mediana);
     return 0;
 }

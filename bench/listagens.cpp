@@ -11,7 +11,10 @@
 // stock trial balance over 5,000 of the products, with 50,000 envelope lines
 // and 50,000 frame lines: the period stock balance rebuilt, then the balance
 // to the preview file, against its reads stepped bare. Between them, the order
-// proposal's scan over the products and their stocks.
+// proposal's scan over the products and their stocks. Given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), the year's sales by movement
+// again there over the same 1,000,000 lines, beside the SQLite files.
+#include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Alert.h"
@@ -90,34 +93,39 @@ void criaStocks()
     tx.commit();
 }
 
+struct Figuras {
+    double consulta = 0, lista = 0;
+    int linhas = 0, paginas = 0;
+};
+
 // One listing against stepping its query bare, with the query's plan;
 // `volume` tells what it ran over.
-void medeListagem(const char* nome, const Consulta& c, const std::function<void()>& imprime,
-                  const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
+Figuras medeListagem(const char* nome, const Consulta& c, const std::function<void()>& imprime,
+                     const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
 {
-    int linhas = 0;
-    const double consulta = mediana([&] {
+    Figuras f;
+    f.consulta = mediana([&] {
         QSqlQuery q = db().exec(c.sql, c.binds);
-        linhas = 0;
+        f.linhas = 0;
         while (db().next(q))
-            ++linhas;
+            ++f.linhas;
     });
-    int paginas = 0;
-    const double lista = mediana([&] {
+    f.lista = mediana([&] {
         Alert::respostasDeTeste({1});
         imprime();
-        paginas = estadoImpressao().TotalPaginas;
+        f.paginas = estadoImpressao().TotalPaginas;
         if (WEcran* e = WEcran::aberta())
             e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
-    std::printf("  bare query stepped:              %9.1f ms  (%d rows)\n", consulta, linhas);
-    std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
-    std::printf("  ratio listing / query:           %9.2f\n", lista / consulta);
-    Medida::imprimeEscrita(consulta, lista, imprime);
+    std::printf("  bare query stepped:              %9.1f ms  (%d rows)\n", f.consulta, f.linhas);
+    std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
+    std::printf("  ratio listing / query:           %9.2f\n", f.lista / f.consulta);
+    Medida::imprimeEscrita(f.consulta, f.lista, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
+    return f;
 }
 
 // 5,000 customers with 40 documents each in the customer ledger (200,000
@@ -213,24 +221,34 @@ void medeProposta()
 // 1,000,000 movement lines, 5 a document, 60,000 documents a year from
 // 2024-01-01 (a sale, a return or an adjustment by turns), 500 customers.
 constexpr int LinhasMovimento = 1000000;
+// Written 200 lines a statement, which both engines take as one.
 void criaMovimentos()
 {
     db().exec(QStringLiteral("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli) values "
                              "('VD', 'VENDA', 'FC', 'D+'), ('DV', 'DEVOLUCAO', 'FC', 'C-'), "
                              "('AJ', 'AJUSTE', 'ST', 'NA')"));
+    constexpr int Lote = 200;
+    QString sql = QStringLiteral("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, punit, "
+                                 "pcusto, descv, ivac) values ");
+    for (int i = 0; i < Lote; ++i)
+        sql += QLatin1String(i ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Transaction tx;
     const QDate inicio(2024, 1, 1);
     const char* const tipos[] = {"VD", "VD", "VD", "DV", "AJ"};
     const char* const ivas[] = {"04", "05", "06"};
+    QVariantList valores;
     for (int i = 0; i < LinhasMovimento; ++i) {
         const int doc = i / 5;
         const QString data = inicio.addDays(qint64(doc) * 365 / 60000).toString(QStringLiteral("yyyy-MM-dd"));
-        db().exec(QStringLiteral("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, punit, "
-                                 "pcusto, descv, ivac) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {data, QLatin1String(tipos[doc % 5]), QString::number(doc).rightJustified(10, QLatin1Char('0')),
-                   QString::number((i * 7) % Produtos + 1).rightJustified(15, QLatin1Char('0')),
-                   QStringLiteral("ARTIGO %1").arg(i % 977), QString::number(doc % 500 + 1).rightJustified(8, QLatin1Char('0')),
-                   double(i % 4 + 1), 2.5 + i % 10, 1.25 + i % 5, i % 3 == 0 ? 0.5 : 0.0, QLatin1String(ivas[i % 3])});
+        valores << data << QLatin1String(tipos[doc % 5]) << QString::number(doc).rightJustified(10, QLatin1Char('0'))
+                << QString::number((i * 7) % Produtos + 1).rightJustified(15, QLatin1Char('0'))
+                << QStringLiteral("ARTIGO %1").arg(i % 977)
+                << QString::number(doc % 500 + 1).rightJustified(8, QLatin1Char('0')) << double(i % 4 + 1)
+                << 2.5 + i % 10 << 1.25 + i % 5 << (i % 3 == 0 ? 0.5 : 0.0) << QLatin1String(ivas[i % 3]);
+        if ((i + 1) % Lote == 0) {
+            db().exec(sql, valores);
+            valores.clear();
+        }
     }
     tx.commit();
 }
@@ -357,6 +375,31 @@ void medeBalanco()
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
 }
 
+// The year's sales by movement again on a fresh server database of the
+// same 1,000,000 lines, beside the SQLite files' figures of this run.
+void medeServidor(const Servidor& s, const Figuras& local)
+{
+    BaseServidor::Base base(s);
+    Db::openMain(base.pasta());
+    sessao().TipoPapel = 3;
+    criaMovimentos();
+    db().exec(QStringLiteral("analyze"));
+    SelecaoVendas vendas;
+    vendas.dataIni = QStringLiteral("2024-01-01");
+    vendas.dataFim = QStringLiteral("2024-12-31");
+    const Figuras f = medeListagem("server: sales by movement, a year, every box ticked", consultaVendas(vendas),
+                                   [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"),
+                                                               QStringLiteral("31-12-2024")); },
+                                   QStringLiteral("%1 movement lines, %2").arg(LinhasMovimento).arg(base.descricao()));
+    Db::closeMain();
+    std::printf("sales by movement, a year: server against SQLite files\n");
+    std::printf("                      %12s %12s %8s\n", "SQLite", "server", "ratio");
+    std::printf("  bare query          %9.1f ms %9.1f ms %8.2f\n", local.consulta, f.consulta, f.consulta / local.consulta);
+    std::printf("  listing             %9.1f ms %9.1f ms %8.2f\n", local.lista, f.lista, f.lista / local.lista);
+    std::printf("  listing / query     %12.2f %12.2f\n", local.lista / local.consulta, f.lista / f.consulta);
+    std::printf("  rows, pages         %6d %5d %6d %5d\n", local.linhas, local.paginas, f.linhas, f.paginas);
+}
+
 void mede(const char* ordem, bool porNome)
 {
     SelecaoProdutos s;
@@ -419,7 +462,7 @@ int main(int argc, char** argv)
     SelecaoVendas vendas;
     vendas.dataIni = QStringLiteral("2024-01-01");
     vendas.dataFim = QStringLiteral("2024-12-31");
-    medeListagem("sales by movement, a year, every box ticked", consultaVendas(vendas),
+    const Figuras vendasLocal = medeListagem("sales by movement, a year, every box ticked", consultaVendas(vendas),
                [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
                  Linhas);
     vendas.todosClientes = false;
@@ -462,8 +505,10 @@ int main(int argc, char** argv)
     criaContasClientes();
     medeAntiguidade();
     medeBalanco();
+    Db::closeMain();
+    if (const std::optional<Servidor> servidor = BaseServidor::pedido())
+        medeServidor(*servidor, vendasLocal);
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
-    Db::closeMain();
     return 0;
 }

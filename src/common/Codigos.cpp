@@ -60,6 +60,26 @@ int leAno(const QString& s)
     return y;
 }
 
+// Whether `data` is exactly "yyyy-mm-dd" in digits; its year, month and day
+// into `v`.
+bool formaGuardada(const QString& data, int v[3])
+{
+    if (data.size() != 10 || data.at(4) != QLatin1Char('-') || data.at(7) != QLatin1Char('-'))
+        return false;
+    v[0] = v[1] = v[2] = 0;
+    for (int i = 0, c = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++c;
+            continue;
+        }
+        const char16_t ch = data.at(i).unicode();
+        if (ch < u'0' || ch > u'9')
+            return false;
+        v[c] = v[c] * 10 + (ch - u'0');
+    }
+    return true;
+}
+
 QDate dataValida(int y, int m, int d)
 {
     if (y < 100 || y > 9999)
@@ -70,6 +90,10 @@ QDate dataValida(int y, int m, int d)
 
 QDate LeData(const QString& data, const QDate& hoje)
 {
+    // The stored form "yyyy-mm-dd", the one every listing row holds, read
+    // without the patterns below (which give it the same date).
+    if (int v[3]; formaGuardada(data, v))
+        return dataValida(v[0], v[1], v[2]);
     const QString t = data.trimmed();
     static const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
@@ -129,35 +153,19 @@ QString dataEmTexto(const QDate& d, bool bd)
     }
     return t;
 }
-
-// A stored date "yyyy-mm-dd" read without the patterns of LeData; anything
-// else (blanks, a time, other separators) goes through LeData.
-QDate leDataBD(const QString& data)
-{
-    if (data.size() == 10 && data.at(4) == QLatin1Char('-') && data.at(7) == QLatin1Char('-')) {
-        int v[3] = {0, 0, 0};
-        const int inicio[3] = {0, 5, 8}, fim[3] = {4, 7, 10};
-        bool digitos = true;
-        for (int k = 0; k < 3 && digitos; ++k)
-            for (int i = inicio[k]; i < fim[k]; ++i) {
-                const char16_t c = data.at(i).unicode();
-                if (c < u'0' || c > u'9') {
-                    digitos = false;
-                    break;
-                }
-                v[k] = v[k] * 10 + (c - u'0');
-            }
-        if (digitos)
-            return dataValida(v[0], v[1], v[2]);
-    }
-    return LeData(data);
-}
 }
 
 QString FormataData(const QDate& d) { return dataEmTexto(d, false); }
 QString FormataDataBD(const QDate& d) { return dataEmTexto(d, true); }
-QString FormataData(const QString& data) { return FormataData(leDataBD(data)); }
-QString FormataDataBD(const QString& data) { return FormataDataBD(leDataBD(data)); }
+QString FormataData(const QString& data) { return FormataData(LeData(data)); }
+QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data)); }
+
+QDate DataGuardada(const QString& texto)
+{
+    if (int v[3]; formaGuardada(texto, v))
+        return QDate(v[0], v[1], v[2]);
+    return QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
 
 QString ProximoNumero(const QString& tipo, const QString& tabela)
 {

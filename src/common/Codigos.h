@@ -17,6 +17,10 @@ bool SoDigitos(const QString& texto);
 // `hoje` (today when not given). Two-digit years: 00-29 are 2000-2029, 30-99
 // are 1930-1999. Invalid QDate when it is not a date.
 QDate LeData(const QString& data, const QDate& hoje = {});
+// The stored date at the start of `texto` (its first ten characters once
+// trimmed, "yyyy-mm-dd"), as QDate::fromString reads them with that format:
+// any year from 1 on. Invalid QDate when they are not a date.
+QDate DataGuardada(const QString& texto);
 // "dd-mm-yyyy" and "yyyy-mm-dd"; empty text when `data` is not a date.
 QString FormataData(const QString& data);
 QString FormataDataBD(const QString& data);

@@ -13,7 +13,9 @@
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -23,32 +25,63 @@ const Currency Cem = Currency::fromInt(100);
 // The moment of writing, as the stored rows keep it.
 QString agora() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
-// The rate of a VAT code; nothing when the code is not in the table.
-std::optional<Currency> taxaIva(const QString& codigo)
-{
-    const QVariant t = db().scalar(QStringLiteral("select taxa from tabela_iva where CODIGO = ?"), {codigo});
-    if (!t.isValid())
-        return std::nullopt;
-    return Currency::fromDb(t);
-}
+// What a sale needs of its products and VAT codes, each read once a sale: a
+// product on several lines, or a component of several composite products,
+// costs one read. Nothing the sale writes changes what is kept here.
+class Leituras {
+public:
+    struct Produto {
+        bool existe = false;
+        QString fornecedor, iva;
+        Currency precMedio;
+        bool alerta = false;
+    };
+    const Produto& produto(const QString& codigo)
+    {
+        auto i = m_produtos.constFind(codigo);
+        if (i != m_produtos.cend())
+            return *i;
+        Produto p;
+        QSqlQuery q = db().exec(
+            QStringLiteral("select FORNEC_EXT, IVA_VEND_TAB, prec_medio, Alerta from produto where Codigo = ?"), {codigo});
+        if (db().next(q)) {
+            p.existe = true;
+            p.fornecedor = q.value(0).toString();
+            p.iva = q.value(1).toString();
+            p.precMedio = Currency::fromDb(q.value(2));
+            p.alerta = q.value(3).toBool();
+            q.finish();
+        }
+        return *m_produtos.insert(codigo, p);
+    }
+    // The rate of a VAT code; nothing when the code is not in the table.
+    std::optional<Currency> taxaIva(const QString& codigo)
+    {
+        auto i = m_taxas.constFind(codigo);
+        if (i != m_taxas.cend())
+            return *i;
+        const QVariant t = db().scalar(QStringLiteral("select taxa from tabela_iva where CODIGO = ?"), {codigo});
+        return *m_taxas.insert(codigo, t.isValid() ? std::optional<Currency>(Currency::fromDb(t)) : std::nullopt);
+    }
+
+private:
+    QHash<QString, Produto> m_produtos;
+    QHash<QString, std::optional<Currency>> m_taxas;
+};
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
                 const DocumentoDestino& doc, const QString& ivaOmissao, Currency taxaOmissao,
-                Currency& custoDocumento, QList<ProdutoATransferir>& propostas)
+                Currency& custoDocumento, QList<ProdutoATransferir>& propostas, Leituras& leituras)
 {
     const QString& numero = doc.numero;
     const QString& data = doc.data;
     // the line's own product and VAT code, or the counter's
     QString fornecedor, iva = ivaOmissao;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select FORNEC_EXT, IVA_VEND_TAB from produto where Codigo = ?"),
-                                {l.Codigo});
-        if (db().next(q)) {
-            fornecedor = q.value(0).toString();
-            iva = q.value(1).toString();
-        }
+    if (const Leituras::Produto& p = leituras.produto(l.Codigo); p.existe) {
+        fornecedor = p.fornecedor;
+        iva = p.iva;
     }
-    std::optional<Currency> taxa = taxaIva(iva);
+    std::optional<Currency> taxa = leituras.taxaIva(iva);
     if (!taxa) {
         iva = ivaOmissao;
         taxa = taxaOmissao;
@@ -79,13 +112,9 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
     const QList<Componente> componentes = ComponentesVenda(l.Codigo);
     for (const Componente& c : componentes) {
         const double quant = c.quantref * l.Quantidade;
-        bool alerta = false;
-        Currency custo;
-        QSqlQuery q = db().exec(QStringLiteral("select prec_medio, Alerta from produto where Codigo = ?"), {c.codigo});
-        if (db().next(q)) {
-            custo = Currency::fromDb(q.value(0));
-            alerta = q.value(1).toBool();
-        }
+        const Leituras::Produto& p = leituras.produto(c.codigo);
+        const bool alerta = p.alerta;
+        const Currency custo = p.precMedio;
         if (c.codigo.trimmed() != l.Codigo.trimmed()) {
             RegistaHistPmc(c.codigo, quant, l.OR, custo, v.TipoMov, numero, data, destino);
             ActualizaStock(quant, Currency(), Currency(), armazem, c.codigo, QStringLiteral("S+"), QString(),
@@ -112,7 +141,8 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
     const bool bom = tenta([&] {
         const QString armazem = Configura::texto(QStringLiteral("balcarma"));
         const QString ivaBalcao = Configura::texto(QStringLiteral("balciva"));
-        const Currency taxaBalcao = taxaIva(ivaBalcao).value_or(Currency());
+        Leituras leituras;
+        const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
         const QString data = FormataDataBD(v.DataBalcao);
         DocumentoDestino destino{v.TipoMov, QString(), data, Configura::texto(QStringLiteral("envarma")),
                                  Configura::texto(QStringLiteral("moldarma")), &avisos};
@@ -123,7 +153,8 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
         Currency custoDocumento;
         try {
             for (const LinhaVenda& l : v.ListView1)
-                gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas);
+                gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas,
+                           leituras);
         } catch (const ServicoJaLancado&) {
             // sold meanwhile: nothing of this sale is kept
             jaLancado = true;

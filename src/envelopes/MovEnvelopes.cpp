@@ -44,51 +44,43 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
     if (c.dataFim.isEmpty())
         return linhas;
 
-    struct Linha {
-        QString numero, produto, descricao;
-        qint64 record;
-        double quant;
-        Currency punit, pmc;
-        bool kit;
-    };
-    QList<Linha> lidas;
     Db& d = db();
     // One read of the files for the lines and every kit's components: the
-    // lock is taken once, not again for each kit.
+    // lock is taken once, not again for each kit. Each line is settled as it
+    // is read, a kit's components by a read of their own beside the lines'.
     Transaction leitura(d, Transaction::Alcance::Temporarias);
-    {
-        QSqlQuery q = d.exec(sql, binds);
-        while (d.next(q))
-            lidas.append({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1).toLongLong(),
-                          q.value(4).toDouble(), Currency::fromDb(q.value(5)), Currency::fromDb(q.value(6)),
-                          q.value(7).toInt() != 0});
-    }
-    if (lidasNaConsulta)
-        *lidasNaConsulta = int(lidas.size());
     const bool umProduto = !c.todosProdutos;
-    for (const Linha& l : lidas) {
+    int lidas = 0;
+    QSqlQuery q = d.exec(sql, binds);
+    while (d.next(q)) {
+        ++lidas;
+        const QString numero = q.value(0).toString();
+        const QString produto = q.value(2).toString();
         if (progresso)
-            progresso(QStringLiteral("Calculando Envelope nº ") + l.numero);
-        if (c.incluirKits && umProduto && l.produto.trimmed() != c.produto.trimmed())
+            progresso(QStringLiteral("Calculando Envelope nº ") + numero);
+        if (c.incluirKits && umProduto && produto.trimmed() != c.produto.trimmed())
             continue;
-        const Currency venda = l.punit * l.quant;
-        const Currency custo = l.pmc * l.quant;
-        if (!l.kit) {
-            soma(linhas, l.produto, l.descricao, l.quant, venda, custo, 0);
+        const double quant = q.value(4).toDouble();
+        const Currency venda = Currency::fromDb(q.value(5)) * quant;
+        const Currency custo = Currency::fromDb(q.value(6)) * quant;
+        if (q.value(7).toInt() == 0) {
+            soma(linhas, produto, q.value(3).toString(), quant, venda, custo, 0);
             continue;
         }
-        soma(linhas, QStringLiteral("K") + l.produto, l.descricao, l.quant, venda, custo, 1);
+        soma(linhas, QStringLiteral("K") + produto, q.value(3).toString(), quant, venda, custo, 1);
         if (!c.incluirKits)
             continue;
-        QSqlQuery q = d.exec(QStringLiteral("select produto, DescPro, Quant, Preco, PMC from envlinkit "
+        QSqlQuery k = d.exec(QStringLiteral("select produto, DescPro, Quant, Preco, PMC from envlinkit "
                                             "where envelope = ? and envreco = ?"),
-                             {l.numero, l.record});
-        while (d.next(q)) {
-            const double quant = q.value(2).toDouble();
-            soma(linhas, q.value(0).toString(), q.value(1).toString(), quant, Currency::fromDb(q.value(3)) * quant,
-                 Currency::fromDb(q.value(4)) * quant, 1);
+                             {numero, q.value(1).toLongLong()});
+        while (d.next(k)) {
+            const double qk = k.value(2).toDouble();
+            soma(linhas, k.value(0).toString(), k.value(1).toString(), qk, Currency::fromDb(k.value(3)) * qk,
+                 Currency::fromDb(k.value(4)) * qk, 1);
         }
     }
+    if (lidasNaConsulta)
+        *lidasNaConsulta = lidas;
     leitura.commit();
     linhas.Sort();
     return linhas;

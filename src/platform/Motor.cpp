@@ -70,6 +70,8 @@ QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) co
 }
 // Not idLinha(): a query that names one of its fields so ("rowid as RowId") would hide it.
 QString MotorSqlite::idCopia() const { return QStringLiteral("_rowid_"); }
+// The row id is the table's own key already.
+QString MotorSqlite::indiceCopia(const QString&) const { return QString(); }
 QString MotorSqlite::planoConsulta(const QString& select) const { return QStringLiteral("explain query plan ") + select; }
 QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) const
 {
@@ -211,6 +213,11 @@ QString MotorServidor::copiaTemporaria(const QString& n, const QString& select) 
         .arg(nome(n), idCopia(), select);
 }
 QString MotorServidor::idCopia() const { return QStringLiteral("\"_rowid_\""); }
+// Without it every block read back would scan the whole copy.
+QString MotorServidor::indiceCopia(const QString& n) const
+{
+    return QStringLiteral("create index on %1 (%2)").arg(tabelaTemporaria(n), idCopia());
+}
 QString MotorServidor::planoConsulta(const QString& select) const { return QStringLiteral("explain ") + select; }
 // The server's planner takes no hint: it weighs the indexes itself.
 QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { return tabela; }

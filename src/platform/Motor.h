@@ -41,6 +41,7 @@ public:
     virtual QString tabelaTemporaria(const QString& n) const = 0;
     virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
     virtual QString idCopia() const = 0;
+    virtual QString indiceCopia(const QString& n) const = 0;
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
     virtual QString esperaBloqueio(int ms) const = 0;
@@ -100,6 +101,7 @@ public:
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
+    QString indiceCopia(const QString& n) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString esperaBloqueio(int ms) const override;
@@ -131,6 +133,7 @@ public:
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
+    QString indiceCopia(const QString& n) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString esperaBloqueio(int ms) const override;

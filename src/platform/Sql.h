@@ -72,6 +72,11 @@ inline QString copiaTemporaria(const QString& n, const QString& select) { return
 // query that names one of its fields so ("rowid as RowId") would hide it.
 inline QString idCopia() { return Motor::actual().idCopia(); }
 
+// The statement that keys a copy made by copiaTemporaria() on idCopia(), so
+// that a range of its rows is read without scanning the rest; empty where
+// the engine keys it so already.
+inline QString indiceCopia(const QString& n) { return Motor::actual().indiceCopia(n); }
+
 // The statement whose rows tell how `select` would be run, one step a row
 // in its field "detail" (the indexes it searches with).
 inline QString planoConsulta(const QString& select) { return Motor::actual().planoConsulta(select); }

@@ -30,6 +30,8 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
     try {
         // The copy's rows are numbered 1..count in the query's order.
         const QString copia = Sql::tabelaTemporaria(m_table);
+        if (const QString indice = Sql::indiceCopia(m_table); !indice.isEmpty())
+            m_db.exec(indice);
         m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idCopia(), copia)).toInt();
         m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
     } catch (...) {

@@ -39,6 +39,33 @@ TEST(LeData, Forms)
     EXPECT_FALSE(LeData("01-01-0050", hoje).isValid());
 }
 
+// The stored form, read without the patterns, gives what the patterns gave.
+TEST(LeData, StoredForm)
+{
+    const QDate hoje(2005, 6, 15);
+    const struct {
+        const char* texto;
+        QDate data;
+    } casos[] = {{"2005-06-15", QDate(2005, 6, 15)}, {"2024-02-29", QDate(2024, 2, 29)},
+                 {"2023-02-29", QDate()},            {"2005-13-01", QDate()},
+                 {"2005-00-10", QDate()},            {"0099-01-01", QDate()},
+                 {"2005-6-15 ", QDate(2005, 6, 15)}, {" 2005-06-1", QDate(2005, 6, 1)},
+                 {"2005-06-1a", QDate()},            {"2005/06/15", QDate(2005, 6, 15)}};
+    for (const auto& c : casos)
+        EXPECT_EQ(LeData(QString::fromLatin1(c.texto), hoje), c.data) << c.texto;
+}
+
+// The stored date read straight gives what the format read gives.
+TEST(DataGuardada, AsTheFormatReadsIt)
+{
+    for (const char* t : {"2005-06-15", "2024-02-29", "2023-02-29", "2005-13-01", "2005-00-10", "0050-01-01",
+                          "0000-01-01", "9999-12-31", " 2005-06-15 ", "2005-06-15 10:30:00", "2005-6-15", "2005-06-1a",
+                          "abcd-ef-gh", "", "15-06-2005"})
+        EXPECT_EQ(DataGuardada(QString::fromLatin1(t)),
+                  QDate::fromString(QString::fromLatin1(t).trimmed().left(10), QStringLiteral("yyyy-MM-dd")))
+            << t;
+}
+
 TEST(SeparaPalavras, EveryBlankEndsAWord)
 {
     int n = 0;

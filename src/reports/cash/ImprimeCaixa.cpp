@@ -21,7 +21,7 @@ QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
 QString diaMes(const QString& data)
 {
     const QDate d = LeData(data);
-    return d.isValid() ? d.toString(QStringLiteral("dd-MM")) : QString();
+    return d.isValid() ? FormataData(d).left(5) : QString();
 }
 
 class FolhaCaixa : public ListingFrame {

@@ -89,7 +89,7 @@ void imprimeDescontos(const QString& dataIni, const QString& dataFim)
             letra("arial", 10);
             const QDate data = LeData(linhas.text(linhas.column(QStringLiteral("data"))));
             if (data.isValid())
-                f.text(0, data.toString(QStringLiteral("dd-MM")));
+                f.text(0, FormataData(data).left(5));
             f.text(11, linhas.text(linhas.column(QStringLiteral("cliente"))));
             f.text(29, linhas.text(linhas.column(QStringLiteral("tipo"))) + QLatin1Char('-') +
                            linhas.text(linhas.column(QStringLiteral("numero"))));

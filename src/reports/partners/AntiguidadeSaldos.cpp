@@ -1,5 +1,6 @@
 #include "reports/partners/AntiguidadeSaldos.h"
 
+#include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
@@ -86,7 +87,7 @@ bool documentoLiquidado(Parceiro p, Currency credito, Currency total)
 }
 
 namespace {
-QDate dataBD(const QString& texto) { return QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+QDate dataBD(const QString& texto) { return DataGuardada(texto); }
 }
 
 QString diasVencido(const QString& dataVenc, const QString& referencia)

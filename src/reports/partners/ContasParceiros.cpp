@@ -1,5 +1,6 @@
 #include "reports/partners/ContasParceiros.h"
 
+#include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
@@ -176,7 +177,7 @@ Consulta consultaBalancete(Parceiro p, const SelecaoBalancete& s)
 
 void CalcSaldos::soma(const QString& data, const QString& afecta, Currency totalDoc)
 {
-    const QDate dia = QDate::fromString(data.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate dia = DataGuardada(data);
     if (!dia.isValid() || dia > m_fim)
         return;
     const DebitoCredito e = efeitoBalancete(afecta, totalDoc);

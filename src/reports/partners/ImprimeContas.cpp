@@ -26,7 +26,7 @@ const QString Courier = QStringLiteral("courier new");
 
 QString traco() { return QString(190, QLatin1Char('-')); }
 
-QDate dataBD(const QString& texto) { return QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+QDate dataBD(const QString& texto) { return DataGuardada(texto); }
 
 // ------------------------------------------------------------ statements
 

@@ -138,9 +138,60 @@ struct Componente {
     double quantref = 0;
 };
 
-// The product, VAT and composition rows of a run, each read once.
+// Every row of `sql`, read whole and closed before any is settled: a notice
+// shown while settling holds no read open.
+template <class F>
+void leTudo(const QString& sql, const QVariantList& binds, F linha)
+{
+    QSqlQuery q = db().exec(sql, binds);
+    while (db().next(q))
+        linha(q);
+}
+
+// The product, VAT and composition rows of a run, each read once: the
+// products and the compositions whole, in one read each, by carrega(). A
+// code that matches no stored code exactly (another letter case, or none at
+// all) is asked of the files on its own, as the fields compare without
+// regard to letter case.
 class Fontes {
 public:
+    void carrega()
+    {
+        struct Lido {
+            QString codigo, fornecedor;
+            QVariant iva;
+            double precMedio, pvenda1;
+        };
+        std::vector<Lido> lidos;
+        leTudo(QStringLiteral("select %2, fornec_ext, iva_vend_tab, prec_medio, pvenda1 from %1 where %2 is not null")
+                   .arg(Sql::nome(QStringLiteral("produto")), Sql::nome(QStringLiteral("Codigo"))),
+               {}, [&](const QSqlQuery& q) {
+                   lidos.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2), dinheiro(q.value(3)),
+                                    dinheiro(q.value(4))});
+               });
+        m_produtos.reserve(qsizetype(lidos.size()));
+        for (const Lido& l : lidos) {
+            Produto p;
+            p.existe = true;
+            p.fornecedor = l.fornecedor;
+            p.precMedio = l.precMedio;
+            p.pvenda1 = l.pvenda1;
+            if (!l.iva.isNull())
+                p.factor = factor(l.iva.toString());
+            m_produtos.insert(l.codigo, p);
+        }
+        leTudo(QStringLiteral("select produtobase, produtoref, quantref from %1 where produtobase is not null "
+                              "order by %2")
+                   .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
+               {}, [&](const QSqlQuery& q) {
+                   const QString base = q.value(0).toString();
+                   m_composicoes[base].append({q.value(1).toString(), q.value(2).toDouble()});
+               });
+        for (auto i = m_composicoes.cbegin(); i != m_composicoes.cend(); ++i)
+            m_variantes[i.key().toCaseFolded()] += 1;
+        m_carregadas = true;
+    }
+
     const Produto& produto(const QString& codigo)
     {
         auto i = m_produtos.constFind(codigo);
@@ -165,8 +216,12 @@ public:
     const QList<Componente>& composicao(const QString& codigo)
     {
         auto i = m_composicoes.constFind(codigo);
-        if (i != m_composicoes.cend())
+        // Loaded whole, a code is settled from what was read unless another
+        // stored base differs from it only in letter case.
+        if (i != m_composicoes.cend() && (!m_carregadas || !ambigua(codigo, 1)))
             return *i;
+        if (i == m_composicoes.cend() && m_carregadas && !ambigua(codigo, 0))
+            return m_semComposicao;
         QList<Componente> l;
         QSqlQuery q = db().exec(QStringLiteral("select produtoref, quantref from %1 where produtobase = ? order by %2")
                                     .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
@@ -191,9 +246,20 @@ private:
         return *m_factores.insert(iva, f);
     }
 
+    // Whether more stored bases than `proprias` (1 when `codigo` is one of
+    // them, else 0) compare equal to `codigo` without regard to letter case.
+    bool ambigua(const QString& codigo, int proprias) const
+    {
+        return m_variantes.value(codigo.toCaseFolded()) > proprias;
+    }
+
     QHash<QString, Produto> m_produtos;
     QHash<QString, QList<Componente>> m_composicoes;
     QHash<QString, double> m_factores;
+    // How many stored bases of compositions fold to each letter-case-blind key.
+    QHash<QString, int> m_variantes;
+    const QList<Componente> m_semComposicao;
+    bool m_carregadas = false;
 };
 
 struct LinhaVenda {
@@ -201,16 +267,6 @@ struct LinhaVenda {
     qint64 destnumero = 0;
     double pcusto = 0, punit = 0, quant = 0;
 };
-
-// Every row of `sql`, read whole and closed before any is settled: a notice
-// shown while settling holds no read open.
-template <class F>
-void leTudo(const QString& sql, const QVariantList& binds, F linha)
-{
-    QSqlQuery q = db().exec(sql, binds);
-    while (db().next(q))
-        linha(q);
-}
 
 // The files read under one lock while a run settles, let go whenever a
 // notice waits for the clerk.
@@ -251,6 +307,8 @@ public:
     }
 
     AcumuladorLiquidacao acum;
+
+    void carrega() { fontes.carrega(); }
 
 private:
     // A product sold `quant` times: its components when it has any, else `simples`.
@@ -391,6 +449,7 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         Liquidacao l(s);
         const int n = int(linhas.size());
         l.leitura.abre();
+        l.carrega();
         for (int i = 0; i < n; ++i) {
             l.linha(linhas[size_t(i)]);
             if (progresso)
@@ -442,6 +501,7 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
         const int n = int(eventos.size());
         Leitura leitura;
         leitura.abre();
+        fontes.carrega();
         for (int i = 0; i < n; ++i) {
             const Evento& e = eventos[size_t(i)];
             acum.contribui(e.fornecedor, e.produto, e.quant * e.pmc * fontes.produto(e.produto).factor, 0, e.quant);

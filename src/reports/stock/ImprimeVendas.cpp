@@ -147,7 +147,7 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             sessao().TamanhoLetra = 8;
             const QDate data = LeData(linhas.text(cData));
             if (data.isValid())
-                f.text(0, data.toString(QStringLiteral("dd-MM")));
+                f.text(0, FormataData(data).left(5));
             f.text(11, linhas.text(cCliente));
             f.text(27, tipo);
             f.text(34, linhas.text(cNomep).left(30));

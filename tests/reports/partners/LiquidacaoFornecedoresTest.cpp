@@ -96,6 +96,20 @@ TEST_F(LiquidacaoTest, ACompositeCreditsItsComponentsAtTheirCostWithVAT)
     EXPECT_TRUE(porFornecedor().isEmpty());
 }
 
+// The products and compositions read whole still match codes as the files
+// compare them, without regard to letter case; a base stored in two cases
+// gives the rows of both.
+TEST_F(LiquidacaoTest, CodesMatchTheStoredOnesWhateverTheirLetterCase)
+{
+    produto("B", "00000004", "06", 99, 99);
+    produto("C", "00000005", "06", 1.25, 3);
+    produto("D", "00000006", "XX", 0.80, 2);
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('B', 'c', 2), ('b', 'D', 0.5)");
+    venda("P", "b", 3, "00000004", 50, 60);
+    ASSERT_EQ(liquidaVendas(janeiro()), FimLiquidacao::Calculada);
+    EXPECT_EQ(porProduto(), (QStringList{"00000005/c 7.95 18 6", "00000006/D 1.2 3 1.5"}));
+}
+
 TEST_F(LiquidacaoTest, AMissingComponentCountsItsQuantityOnly)
 {
     produto("B", "00000004", "06");
