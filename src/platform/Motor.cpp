@@ -77,7 +77,6 @@ QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) con
 {
     return tabela + QStringLiteral(" indexed by ") + indice;
 }
-QString MotorSqlite::esperaBloqueio(int ms) const { return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms); }
 
 QString MotorSqlite::tipoColuna(const Schema::Campo& c) const
 {
@@ -221,7 +220,6 @@ QString MotorServidor::indiceCopia(const QString& n) const
 QString MotorServidor::planoConsulta(const QString& select) const { return QStringLiteral("explain ") + select; }
 // The server's planner takes no hint: it weighs the indexes itself.
 QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { return tabela; }
-QString MotorServidor::esperaBloqueio(int ms) const { return QStringLiteral("set lock_timeout = %1").arg(ms); }
 QString MotorServidor::textoLido(const QString& t) const
 {
     if (!t.contains(QChar(NulGuardado)))

@@ -100,10 +100,6 @@ inline QString pelaChave(const QString& tabela, const QString& indice) { return 
 // character 0 in it comes back (Db::scalar gives it so already).
 inline QString textoLido(const QString& t) { return Motor::actual().textoLido(t); }
 
-// The statement after which this connection waits at most `ms` milliseconds
-// for a lock another station holds, then fails as a locked record (3260).
-inline QString esperaBloqueio(int ms) { return Motor::actual().esperaBloqueio(ms); }
-
 // Drops the temporary table `n` (nothing when there is none).
 inline QString apagaTemporaria(const QString& n)
 {

@@ -254,7 +254,7 @@ TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
 TEST_F(Copia, NoReadOfTheFilesStaysOpenWhileTheRowsAreRead)
 {
     auto outra = tmp.outraEstacao();
-    outra->exec(Sql::esperaBloqueio(50));
+    const EsperaCurta curta(50);
     {
         ListingRows r("select * from armazem order by CODIGO");
         r.setBlockSize(3);
