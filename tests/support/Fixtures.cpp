@@ -4,6 +4,7 @@
 #include "platform/Servidor.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QThread>
 
@@ -95,10 +96,30 @@ BaseTeste::BaseTeste(const QString& dir, Conteudo c)
     Servidor::escreve(dir, servidorTeste(m_base));
 }
 
+namespace {
+// Whether a server process still serves the database `base`.
+bool emUso(const QString& base)
+{
+    QSqlQuery q(administracao());
+    q.prepare(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"));
+    q.addBindValue(base);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+}
+
 BaseTeste::~BaseTeste()
 {
-    if (!m_base.isEmpty())
-        executa(QStringLiteral("drop database if exists %1 with (force)").arg(m_base));
+    if (m_base.isEmpty())
+        return;
+    // The test's connections are closed by now, but their server processes
+    // leave a moment later; a drop that still finds one waits a tenth of a
+    // second before it looks again, for every test. Waiting here for them to
+    // be gone takes a few milliseconds. One that stays (a connection the test
+    // left open) is ended by the drop, as before.
+    QDeadlineTimer limite(250);
+    while (emUso(m_base) && !limite.hasExpired())
+        QThread::msleep(2);
+    executa(QStringLiteral("drop database if exists %1 with (force)").arg(m_base));
 }
 
 TempDb::TempDb()
