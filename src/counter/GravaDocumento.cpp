@@ -36,20 +36,37 @@ public:
         Currency precMedio;
         bool alerta = false;
     };
+    // The products of `codigos` not read yet, in one statement (each is a
+    // round trip on the server): the sale's lines, then the components of a
+    // composite one. A code found under another spelling (letter case) is
+    // left to produto(), read on its own.
+    void carrega(const QStringList& codigos)
+    {
+        QVariantList binds;
+        for (const QString& c : codigos)
+            if (!m_produtos.contains(c) && !binds.contains(c))
+                binds << c;
+        if (binds.isEmpty())
+            return;
+        const QString lista = QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        QSqlQuery q = db().exec(
+            QStringLiteral("select p.Codigo, %1 from produto p where p.Codigo in (%2)").arg(Campos, lista), binds);
+        while (db().next(q)) {
+            const QString codigo = q.value(0).toString();
+            if (!m_produtos.contains(codigo))
+                m_produtos.insert(codigo, le(q, 1));
+        }
+    }
     const Produto& produto(const QString& codigo)
     {
         auto i = m_produtos.constFind(codigo);
         if (i != m_produtos.cend())
             return *i;
         Produto p;
-        QSqlQuery q = db().exec(
-            QStringLiteral("select FORNEC_EXT, IVA_VEND_TAB, prec_medio, Alerta from produto where Codigo = ?"), {codigo});
+        QSqlQuery q = db().exec(QStringLiteral("select ") + Campos + QStringLiteral(" from produto p where p.Codigo = ?"),
+                                {codigo});
         if (db().next(q)) {
-            p.existe = true;
-            p.fornecedor = q.value(0).toString();
-            p.iva = q.value(1).toString();
-            p.precMedio = Currency::fromDb(q.value(2));
-            p.alerta = q.value(3).toBool();
+            p = le(q, 0);
             q.finish();
         }
         return *m_produtos.insert(codigo, p);
@@ -65,6 +82,18 @@ public:
     }
 
 private:
+    static inline const QString Campos = QStringLiteral("p.FORNEC_EXT, p.IVA_VEND_TAB, p.prec_medio, p.Alerta");
+    // The product of the row `q` stands on, its fields from column `i`.
+    static Produto le(const QSqlQuery& q, int i)
+    {
+        Produto p;
+        p.existe = true;
+        p.fornecedor = q.value(i).toString();
+        p.iva = q.value(i + 1).toString();
+        p.precMedio = Currency::fromDb(q.value(i + 2));
+        p.alerta = q.value(i + 3).toBool();
+        return p;
+    }
     QHash<QString, Produto> m_produtos;
     QHash<QString, std::optional<Currency>> m_taxas;
 };
@@ -110,6 +139,12 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
         ActualizaStock(l.Quantidade, liquido, Currency(), armazem, l.Codigo, v.AfectaStk, QString(), QString());
 
     const QList<Componente> componentes = ComponentesVenda(l.Codigo);
+    if (componentes.size() > 1) {
+        QStringList codigos;
+        for (const Componente& c : componentes)
+            codigos << c.codigo;
+        leituras.carrega(codigos);
+    }
     for (const Componente& c : componentes) {
         const double quant = c.quantref * l.Quantidade;
         const Leituras::Produto& p = leituras.produto(c.codigo);
@@ -139,18 +174,23 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
     QStringList avisos;
     bool jaLancado = false;
     const bool bom = tenta([&] {
-        const QString armazem = Configura::texto(QStringLiteral("balcarma"));
-        const QString ivaBalcao = Configura::texto(QStringLiteral("balciva"));
+        const QStringList config = Configura::textos({QStringLiteral("balcarma"), QStringLiteral("balciva"),
+                                                      QStringLiteral("envarma"), QStringLiteral("moldarma")});
+        const QString& armazem = config.at(0);
+        const QString& ivaBalcao = config.at(1);
         Leituras leituras;
         const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
         const QString data = FormataDataBD(v.DataBalcao);
-        DocumentoDestino destino{v.TipoMov, QString(), data, Configura::texto(QStringLiteral("envarma")),
-                                 Configura::texto(QStringLiteral("moldarma")), &avisos};
+        DocumentoDestino destino{v.TipoMov, QString(), data, config.at(2), config.at(3), &avisos};
 
         Transaction t;
         doc.numero = NumeroDocumento(v.TipoMov, QStringLiteral("movcli"));
         destino.numero = doc.numero;
         Currency custoDocumento;
+        QStringList codigos;
+        for (const LinhaVenda& l : v.ListView1)
+            codigos << l.Codigo;
+        leituras.carrega(codigos);
         try {
             for (const LinhaVenda& l : v.ListView1)
                 gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas,

@@ -396,6 +396,7 @@ void Db::verificaTransacao(const Erro& falha)
     if (q.exec(QStringLiteral("BEGIN"))) {
         q.exec(QStringLiteral("ROLLBACK"));
         m_perdida = falha;
+        m_nivelPerdida = 1;
     }
 }
 
@@ -504,9 +505,35 @@ void Db::rollback()
     } else {
         q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
         q.exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
-        // the server's failure was inside the savepoint just undone
-        if (m_servidor && m_perdida && m_nivelPerdida > m_depth)
+        // the failure was inside the savepoint just undone
+        if (m_perdida && m_nivelPerdida > m_depth)
             m_perdida.reset();
+    }
+}
+
+void Db::comecaParte()
+{
+    if (m_perdida)
+        throw *m_perdida;
+    ++m_depth;
+}
+
+void Db::terminaParte()
+{
+    if (m_perdida)
+        throw *m_perdida;
+    --m_depth;
+}
+
+void Db::desfazParte()
+{
+    --m_depth;
+    // Its writes stay in the level around it, undone only with that level.
+    if (!m_perdida) {
+        m_perdida = Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou"));
+        m_nivelPerdida = m_depth;
+    } else {
+        m_nivelPerdida = std::min(m_nivelPerdida, m_depth);
     }
 }
 
@@ -576,17 +603,28 @@ void Db::largaTrinco() noexcept
 
 Transaction::Transaction(Db& d, Alcance a) : m_db(d) { m_db.begin(a == Alcance::Temporarias); }
 
+Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)
+{
+    if (m_parte)
+        m_db.comecaParte();
+    else
+        m_db.begin();
+}
+
 Transaction::~Transaction()
 {
     if (m_open)
-        m_db.rollback();
+        rollback();
 }
 
 void Transaction::commit()
 {
     if (!m_open)
         return;
-    m_db.commit();
+    if (m_parte)
+        m_db.terminaParte();
+    else
+        m_db.commit();
     m_open = false;
 }
 
@@ -594,6 +632,9 @@ void Transaction::rollback()
 {
     if (!m_open)
         return;
-    m_db.rollback();
+    if (m_parte)
+        m_db.desfazParte();
+    else
+        m_db.rollback();
     m_open = false;
 }

@@ -100,6 +100,10 @@ private:
     void begin(bool soTemporarias = false);
     void commit();
     void rollback();
+    // A guard that is part of the open transaction (Transaction::Dentro::Parte).
+    void comecaParte();
+    void terminaParte();
+    void desfazParte();
     void abre();
     void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
@@ -155,8 +159,10 @@ private:
     // the session ended on the server): the next statement outside a
     // posting connects again.
     bool m_semLigacao = false;
-    // The transaction depth at which the server refused a statement: the
-    // server undoes up to the savepoint around it.
+    // The transaction depth whose undoing ends m_perdida: on the server the
+    // depth at which it refused a statement (it undoes up to the savepoint
+    // around it); 1, the whole transaction, when the files' engine undid it
+    // or a part of the transaction failed inside a level.
     int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
     // Statements already compiled, by their text, each one not in use: a
@@ -201,7 +207,17 @@ public:
     // connection's own work tables (Schema's `temporaria`), which needs
     // neither the station's turn nor any file's write lock.
     enum class Alcance { Ficheiros, Temporarias };
+    // What a guard opened inside another is: a savepoint, or a part of the
+    // open transaction, for a routine that needs a transaction of its own
+    // only when called alone. A part takes no savepoint (on the server two
+    // round trips fewer, its taking and its release); ended without commit()
+    // it cannot undo its writes alone, so it leaves the whole transaction to
+    // be undone: every later statement, savepoint and commit of it throws,
+    // up to the rollback of the level the part was opened in. Outermost,
+    // both are the same transaction.
+    enum class Dentro { Savepoint, Parte };
     explicit Transaction(Db& d = Db::main(), Alcance a = Alcance::Ficheiros);
+    explicit Transaction(Dentro dentro, Db& d = Db::main());
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -211,4 +227,5 @@ public:
 private:
     Db& m_db;
     bool m_open = true;
+    bool m_parte = false;
 };

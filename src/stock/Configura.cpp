@@ -43,6 +43,24 @@ QString texto(const QString& nome)
     return v.isNull() ? QString(QLatin1String("")) : v.toString();
 }
 
+QStringList textos(const QStringList& nomes)
+{
+    QStringList campos;
+    for (const QString& n : nomes)
+        campos << Sql::nome(declarado(QStringLiteral("configura"), n));
+    QStringList out;
+    QSqlQuery q = db().exec(QStringLiteral("select %1 from configura").arg(campos.join(QStringLiteral(", "))));
+    const bool linha = db().next(q);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const QVariant v = linha ? q.value(int(i)) : QVariant();
+        out << (v.isNull() ? QString(QLatin1String("")) : Sql::textoLido(v.toString()));
+    }
+    // to the end, so the statement is kept for the next posting
+    while (linha && db().next(q)) {
+    }
+    return out;
+}
+
 Currency moeda(const QString& nome) { return Currency::fromDb(campo(nome)); }
 
 double numero(const QString& nome)

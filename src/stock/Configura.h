@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Configura {
@@ -18,6 +19,9 @@ QSqlRecord registo();
 QVariant campo(const QString& nome);
 // A text field; empty when empty or missing.
 QString texto(const QString& nome);
+// Several text fields, in the order asked, read in one statement: what
+// texto() gives for each.
+QStringList textos(const QStringList& nomes);
 // A number field read as money; 0 when empty.
 Currency moeda(const QString& nome);
 // A number field; 0 when empty.

@@ -73,7 +73,9 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     auto comSinal = [](double s, Currency c) { return s < 0 ? -c : c; };
 
     Db& d = db();
-    Transaction tx(d);
+    // Inside a posting no savepoint of its own: a failure here undoes the
+    // whole posting anyway.
+    Transaction tx(Transaction::Dentro::Parte, d);
     // The movement counter counts every posting that is neither a reversal nor
     // marked not to count, whatever its effect code; an old row without a
     // counter counts from 0.

@@ -33,8 +33,9 @@ EfeitoStock EfeitoStockDe(const QString& afecta);
 //    when missing.
 // Nothing is rounded here beyond the four places of money and the eight of
 // quantities (no quantity the system gives has more). Runs inside the
-// caller's transaction, or in one of its own when none is open; a failure is
-// thrown (Erro) and leaves nothing of this posting.
+// caller's transaction, as a part of it, or in one of its own when none is
+// open; a failure is thrown (Erro) and leaves nothing of this posting: inside
+// a caller's transaction, that transaction can then only be undone.
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador = QString());

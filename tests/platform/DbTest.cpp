@@ -425,6 +425,91 @@ TEST(Transaction, FailedStepInsideASavepointUndoesOnlyThatStep)
     EXPECT_EQ(codes, (QStringList{"01", "02", "04"}));
 }
 
+namespace {
+QStringList codigosUtilizadores()
+{
+    QStringList codes;
+    QSqlQuery q = db().exec("select Codigo from utilizadores order by Codigo");
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+}
+
+TEST(Transaction, APartTakesNoSavepointAndAfterItFailsThePostingCannotBeCommitted)
+{
+    TempDb t;
+    addUser("01");
+    QStringList vistas;
+    t.db().setFailureHook([&](const QString& sql) {
+        vistas << sql;
+        return false;
+    });
+    {
+        Transaction outer;
+        {
+            Transaction parte(Transaction::Dentro::Parte);
+            addUser("02");
+            EXPECT_EQ(t.db().transactionDepth(), 2);
+            parte.commit();
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        try {
+            Transaction parte(Transaction::Dentro::Parte);
+            addUser("03");
+            addUser("01"); // duplicate: this step fails
+            parte.commit();
+            ADD_FAILURE() << "the duplicate was stored";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+        }
+        // a caller that goes on as after a savepoint's rollback is refused
+        EXPECT_THROW(addUser("04"), Erro);
+        EXPECT_THROW(outer.commit(), Erro);
+    }
+    t.db().setFailureHook({});
+    EXPECT_FALSE(vistas.join(' ').contains("savepoint", Qt::CaseInsensitive)) << vistas.join('\n').toStdString();
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(codigosUtilizadores(), QStringList{"01"});
+    // alone, a part is the posting's own transaction
+    {
+        Transaction parte(Transaction::Dentro::Parte);
+        addUser("05");
+    }
+    {
+        Transaction parte(Transaction::Dentro::Parte);
+        addUser("06");
+        parte.commit();
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(codigosUtilizadores(), (QStringList{"01", "06"}));
+}
+
+TEST(Transaction, APartFailedInsideASavepointGoesWithTheSavepoint)
+{
+    TempDb t;
+    addUser("01");
+    {
+        Transaction outer;
+        addUser("02");
+        try {
+            Transaction inner;
+            addUser("03");
+            Transaction parte(Transaction::Dentro::Parte);
+            addUser("01"); // duplicate: this step fails
+            parte.commit();
+            inner.commit();
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        addUser("04");
+        outer.commit();
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(codigosUtilizadores(), (QStringList{"01", "02", "04"}));
+}
+
 TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
 {
     LUMORA_SO_SQLITE();
