@@ -491,9 +491,8 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         for (;;) {
             QVariantList b = binds;
             if (depois) {
-                b << depois->first;
                 if (!depois->first.isNull())
-                    b << depois->first;
+                    b << depois->first << depois->first;
                 b << depois->second;
             }
             bool interrompida = false;
