@@ -10,7 +10,6 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -295,11 +294,12 @@ private:
     std::optional<Transaction> m_tx;
 };
 
-// The sale lines of the period, each followed by the rows it settles: the
+// The sale lines of the period, copied in order of product code (the
+// copy's row numbers), each then read with the rows it settles beside it: the
 // rows of its envelope (a kit row with each of its components), the lines of
-// its frame order (a configuration line with each of its components). One
-// read in order of product code, a line's rows together in their own order;
-// each row of it is one thing to settle.
+// its frame order (a configuration line with each of its components), a
+// line's rows together in their own order. Each row of the read is one thing
+// to settle.
 enum Coluna {
     MProduto, MTipo, MFornecedor, MDestino, MPcusto, MPunit, MQuant, MLinha,
     ERecord, EProduto, EQuant, EPmc, EPunit, EKit,
@@ -308,44 +308,36 @@ enum Coluna {
     TLinha, TProduto, TQuant, TPcusto, TPvenda
 };
 
-// The sale lines: a customer, the period's bounds, and no line added since
-// the run began.
-QString linhasDeVenda(const QString& m)
+const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
+
+// The sale lines: a customer and the period's bounds (two values).
+QString linhasDeVenda()
 {
-    return QStringLiteral("%1.cliente is not null and trim(%1.cliente) <> '' and %1.data >= ? and %1.data <= ? "
-                          "and %1.%2 <= ?")
-        .arg(m, Sql::idLinha());
+    return QStringLiteral("select produto, tipoproduto, fornecedor, coalesce(destnumero, 0) as destnumero, pcusto, "
+                          "punit, quant from %1 where cliente is not null and trim(cliente) <> '' and data >= ? and "
+                          "data <= ? order by %2, %3")
+        .arg(Sql::nome(QStringLiteral("movpro")), Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha());
 }
 
-// The joined read, from the line after `depois` (the product code and row of
-// the last line settled) when there is one.
-QString leituraVendas(const std::optional<std::pair<QVariant, qint64>>& depois)
+// The joined read of the copy, from the line after the one numbered by its
+// one value.
+QString leituraVendas()
 {
     const QString id = Sql::idLinha();
-    QString sql =
-        QStringLiteral("select m.produto, m.tipoproduto, m.fornecedor, coalesce(m.destnumero, 0), m.pcusto, m.punit, "
-                       "m.quant, m.%1, "
-                       "e.record, e.produto, e.quant, e.pmc, e.punit, e.kit, "
-                       "k.%1, k.produto, k.quant, k.preco, k.pmc, "
-                       "l.%1, l.produto, l.quant, l.pcusto, l.pvenda, l.tipodiv, "
-                       "t.%1, t.produto, t.quant, t.pcusto, t.pvenda from %2 m "
-                       "left join %3 e on m.tipoproduto = 'E' and e.numero = cast(coalesce(m.destnumero, 0) as text) "
-                       "left join %4 k on e.kit <> 0 and k.envelope = e.numero and k.envreco = e.record "
-                       "left join %5 l on m.tipoproduto = 'M' and l.numero = coalesce(m.destnumero, 0) "
-                       "left join %6 t on l.tipodiv <> 0 and t.tabdiv = trim(coalesce(l.produto, '')) where ")
-            .arg(id, Sql::nome(QStringLiteral("movpro")), Sql::nome(QStringLiteral("envelopes")),
-                 Sql::nome(QStringLiteral("envlinkit")), Sql::nome(QStringLiteral("moldlin")),
-                 Sql::nome(QStringLiteral("tabdivlinmold")));
-    sql += linhasDeVenda(QStringLiteral("m"));
-    if (depois) {
-        // the lines without a product code come first (the order below)
-        if (depois->first.isNull())
-            sql += QStringLiteral(" and ((m.produto is null and m.%1 > ?) or m.produto is not null)").arg(id);
-        else
-            sql += QStringLiteral(" and (m.produto > ? or (m.produto = ? and m.%1 > ?))").arg(id);
-    }
-    return sql + QStringLiteral(" order by %1, m.%2, e.record, k.%2, l.%2, t.%2")
-                     .arg(Sql::nulosPrimeiro(QStringLiteral("m.produto")), id);
+    return QStringLiteral("select m.produto, m.tipoproduto, m.fornecedor, m.destnumero, m.pcusto, m.punit, m.quant, "
+                          "m.%2, "
+                          "e.record, e.produto, e.quant, e.pmc, e.punit, e.kit, "
+                          "k.%1, k.produto, k.quant, k.preco, k.pmc, "
+                          "l.%1, l.produto, l.quant, l.pcusto, l.pvenda, l.tipodiv, "
+                          "t.%1, t.produto, t.quant, t.pcusto, t.pvenda from %3 m "
+                          "left join %4 e on m.tipoproduto = 'E' and e.numero = cast(m.destnumero as text) "
+                          "left join %5 k on e.kit <> 0 and k.envelope = e.numero and k.envreco = e.record "
+                          "left join %6 l on m.tipoproduto = 'M' and l.numero = m.destnumero "
+                          "left join %7 t on l.tipodiv <> 0 and t.tabdiv = trim(coalesce(l.produto, '')) "
+                          "where m.%2 > ? order by m.%2, e.record, k.%1, l.%1, t.%1")
+        .arg(id, Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::nome(QStringLiteral("envelopes")),
+             Sql::nome(QStringLiteral("envlinkit")), Sql::nome(QStringLiteral("moldlin")),
+             Sql::nome(QStringLiteral("tabdivlinmold")));
 }
 
 class Liquidacao {
@@ -461,21 +453,16 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
     try {
         Liquidacao l(s);
         l.leitura.abre();
-        QVariantList binds{FormataDataBD(s.dataIni), FormataDataBD(s.dataFim)};
-        int n = 0;
-        {
-            // how many lines, for the progress; and the last of them, so a
-            // read taken up again after a notice meets no line added since
-            QSqlQuery q = db().exec(QStringLiteral("select count(*), max(%1) from %2 m where %3")
-                                        .arg(Sql::idLinha(), Sql::nome(QStringLiteral("movpro")),
-                                             linhasDeVenda(QStringLiteral("m"))),
-                                    binds + QVariantList{std::numeric_limits<qint64>::max()});
-            if (db().next(q)) {
-                n = q.value(0).toInt();
-                binds << q.value(1).toLongLong();
-            }
-        }
+        // the lines as the run begins, whatever a station posts while a
+        // notice waits
+        db().exec(Sql::apagaTemporaria(CopiaVendas));
+        db().exec(Sql::copiaTemporaria(CopiaVendas, linhasDeVenda()), {FormataDataBD(s.dataIni), FormataDataBD(s.dataFim)});
+        const QString indice = Sql::indiceCopia(CopiaVendas);
+        if (!indice.isEmpty())
+            db().exec(indice);
+        const int n = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(CopiaVendas))).toInt();
         if (n == 0) {
+            db().exec(Sql::apagaTemporaria(CopiaVendas));
             l.leitura.fecha();
             esvaziaLiquidacao();
             MsgBox(QStringLiteral("Não existem movimentos nestas datas !"));
@@ -485,19 +472,13 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         // The lines in one read; a notice waits until its line is settled,
         // then the read is let go, the notices shown, and the read taken up
         // again from the next line.
-        std::optional<std::pair<QVariant, qint64>> depois;
+        qint64 depois = 0;
         int feitas = 0;
         QStringList avisos;
         for (;;) {
-            QVariantList b = binds;
-            if (depois) {
-                if (!depois->first.isNull())
-                    b << depois->first << depois->first;
-                b << depois->second;
-            }
             bool interrompida = false;
             {
-                QSqlQuery q = db().exec(leituraVendas(depois), b);
+                QSqlQuery q = db().exec(leituraVendas(), {depois});
                 std::optional<qint64> actual;
                 while (db().next(q)) {
                     const qint64 id = q.value(MLinha).toLongLong();
@@ -505,15 +486,14 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
                     if (primeira && actual) {
                         if (progresso)
                             progresso(++feitas, n);
+                        depois = *actual;
                         if (!avisos.isEmpty()) {
                             interrompida = true;
                             break;
                         }
                     }
-                    if (primeira) {
+                    if (primeira)
                         actual = id;
-                        depois.emplace(q.value(MProduto), id);
-                    }
                     l.linha(q, primeira, avisos);
                 }
                 if (!interrompida && actual && progresso)
@@ -526,6 +506,7 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
             if (!interrompida)
                 break;
         }
+        db().exec(Sql::apagaTemporaria(CopiaVendas));
         l.leitura.fecha();
         l.acum.substitui();
         return FimLiquidacao::Calculada;
