@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlQuery>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -133,6 +135,15 @@ struct Produto {
     double pvenda1 = 0;
 };
 
+// The VAT factor of a rate read from tabela_iva: 1 + the rate / 100, as
+// money; 1 without a rate (no such code, or none given).
+double factorIva(const QVariant& taxa)
+{
+    if (!taxa.isValid() || taxa.isNull())
+        return 1;
+    return Currency::fromDouble(1 + Currency::fromDb(taxa).toDouble() / 100).toDouble();
+}
+
 struct Componente {
     QString produto;
     double quantref = 0;
@@ -237,13 +248,10 @@ private:
         auto i = m_factores.constFind(iva);
         if (i != m_factores.cend())
             return *i;
-        double f = 1;
         const QVariant taxa = db().scalar(QStringLiteral("select taxa from %1 where %2 = ?")
                                               .arg(Sql::nome(QStringLiteral("tabela_iva")), Sql::nome(QStringLiteral("CODIGO"))),
                                           {iva});
-        if (taxa.isValid() && !taxa.isNull())
-            f = Currency::fromDouble(1 + Currency::fromDb(taxa).toDouble() / 100).toDouble();
-        return *m_factores.insert(iva, f);
+        return *m_factores.insert(iva, factorIva(taxa));
     }
 
     // Whether more stored bases than `proprias` (1 when `codigo` is one of
@@ -262,12 +270,6 @@ private:
     bool m_carregadas = false;
 };
 
-struct LinhaVenda {
-    QString produto, tipoproduto, fornecedor;
-    qint64 destnumero = 0;
-    double pcusto = 0, punit = 0, quant = 0;
-};
-
 // The files read under one lock while a run settles, let go whenever a
 // notice waits for the clerk.
 class Leitura {
@@ -279,10 +281,12 @@ public:
             m_tx->commit();
         m_tx.reset();
     }
-    void avisa(const QString& texto)
+    // The notices in turn, with no read held while any waits.
+    void avisa(const QStringList& textos)
     {
         fecha();
-        MsgBox(texto);
+        for (const QString& t : textos)
+            MsgBox(t);
         abre();
     }
 
@@ -290,25 +294,79 @@ private:
     std::optional<Transaction> m_tx;
 };
 
+// The sale lines of the period, copied in order of product code (the
+// copy's row numbers), each then read with the rows it settles beside it: the
+// rows of its envelope (a kit row with each of its components), the lines of
+// its frame order (a configuration line with each of its components), a
+// line's rows together in their own order. Each row of the read is one thing
+// to settle.
+enum Coluna {
+    MProduto, MTipo, MFornecedor, MDestino, MPcusto, MPunit, MQuant, MLinha,
+    ERecord, EProduto, EQuant, EPmc, EPunit, EKit,
+    KLinha, KProduto, KQuant, KPreco, KPmc,
+    LLinha, LProduto, LQuant, LPcusto, LPvenda, LTipodiv,
+    TLinha, TProduto, TQuant, TPcusto, TPvenda
+};
+
+const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
+
+// The sale lines: a customer and the period's bounds (two values).
+QString linhasDeVenda()
+{
+    return QStringLiteral("select produto, tipoproduto, fornecedor, coalesce(destnumero, 0) as destnumero, pcusto, "
+                          "punit, quant from %1 where cliente is not null and trim(cliente) <> '' and data >= ? and "
+                          "data <= ? order by %2, %3")
+        .arg(Sql::nome(QStringLiteral("movpro")), Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha());
+}
+
+// The joined read of the copy, from the line after the one numbered by its
+// one value.
+QString leituraVendas()
+{
+    const QString id = Sql::idLinha();
+    return QStringLiteral("select m.produto, m.tipoproduto, m.fornecedor, m.destnumero, m.pcusto, m.punit, m.quant, "
+                          "m.%2, "
+                          "e.record, e.produto, e.quant, e.pmc, e.punit, e.kit, "
+                          "k.%1, k.produto, k.quant, k.preco, k.pmc, "
+                          "l.%1, l.produto, l.quant, l.pcusto, l.pvenda, l.tipodiv, "
+                          "t.%1, t.produto, t.quant, t.pcusto, t.pvenda from %3 m "
+                          "left join %4 e on m.tipoproduto = 'E' and e.numero = cast(m.destnumero as text) "
+                          "left join %5 k on e.kit <> 0 and k.envelope = e.numero and k.envreco = e.record "
+                          "left join %6 l on m.tipoproduto = 'M' and l.numero = m.destnumero "
+                          "left join %7 t on l.tipodiv <> 0 and t.tabdiv = trim(coalesce(l.produto, '')) "
+                          "where m.%2 > ? order by m.%2, e.record, k.%1, l.%1, t.%1")
+        .arg(id, Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::nome(QStringLiteral("envelopes")),
+             Sql::nome(QStringLiteral("envlinkit")), Sql::nome(QStringLiteral("moldlin")),
+             Sql::nome(QStringLiteral("tabdivlinmold")));
+}
+
 class Liquidacao {
 public:
     explicit Liquidacao(const SelecaoLiquidacao& s) : acum(s) {}
 
     Leitura leitura;
-
-    void linha(const LinhaVenda& l)
-    {
-        if (l.tipoproduto == QLatin1String("P"))
-            produto(l.produto, l.quant, [&] { acum.contribui(l.fornecedor, l.produto, l.pcusto * l.quant, l.punit * l.quant, l.quant); });
-        else if (l.tipoproduto == QLatin1String("E"))
-            envelope(l.destnumero);
-        else if (l.tipoproduto == QLatin1String("M"))
-            moldura(l.destnumero);
-    }
-
     AcumuladorLiquidacao acum;
 
     void carrega() { fontes.carrega(); }
+
+    // One row of the joined read; `primeira` when it is the first of its sale
+    // line. A notice the row gives joins `avisos`.
+    void linha(const QSqlQuery& q, bool primeira, QStringList& avisos)
+    {
+        const QString tipo = q.value(MTipo).toString();
+        if (tipo == QLatin1String("P")) {
+            const QString codigo = q.value(MProduto).toString();
+            const double quant = q.value(MQuant).toDouble();
+            produto(codigo, quant, [&] {
+                acum.contribui(q.value(MFornecedor).toString(), codigo, dinheiro(q.value(MPcusto)) * quant,
+                               dinheiro(q.value(MPunit)) * quant, quant);
+            });
+        } else if (tipo == QLatin1String("E")) {
+            envelope(q, primeira, avisos);
+        } else if (tipo == QLatin1String("M")) {
+            moldura(q, avisos);
+        }
+    }
 
 private:
     // A product sold `quant` times: its components when it has any, else `simples`.
@@ -332,95 +390,57 @@ private:
         }
     }
 
-    void envelope(qint64 numero)
+    void envelope(const QSqlQuery& q, bool primeira, QStringList& avisos)
     {
-        struct Linha {
-            qint64 record;
-            QString produto;
-            double quant, pmc, punit;
-            bool kit;
-        };
-        std::vector<Linha> linhas;
-        leTudo(QStringLiteral("select record, produto, quant, pmc, punit, kit from %1 where numero = ? order by record")
-                   .arg(Sql::nome(QStringLiteral("envelopes"))),
-               {QString::number(numero)}, [&](const QSqlQuery& q) {
-                   linhas.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(),
-                                     dinheiro(q.value(3)), dinheiro(q.value(4)), q.value(5).toInt() != 0});
-               });
-        if (linhas.empty()) {
-            leitura.avisa(QStringLiteral("Envelope não encontrado ") + QString::number(numero));
+        if (q.isNull(ERecord)) {
+            if (primeira)
+                avisos << QStringLiteral("Envelope não encontrado ") + QString::number(q.value(MDestino).toLongLong());
             return;
         }
-        for (const Linha& l : linhas) {
-            if (l.kit) {
-                struct Comp {
-                    QString produto;
-                    double quant, preco, pmc;
-                };
-                std::vector<Comp> comps;
-                leTudo(QStringLiteral("select produto, quant, preco, pmc from %1 where envelope = ? and envreco = ? "
-                                      "order by %2")
-                           .arg(Sql::nome(QStringLiteral("envlinkit")), Sql::idLinha()),
-                       {QString::number(numero), l.record}, [&](const QSqlQuery& q) {
-                           comps.push_back({q.value(0).toString(), q.value(1).toDouble(), dinheiro(q.value(2)),
-                                            dinheiro(q.value(3))});
-                       });
-                for (const Comp& c : comps) {
-                    const Produto& p = fontes.produto(c.produto);
-                    acum.contribui(p.fornecedor, c.produto, p.factor * c.pmc * c.quant, c.preco * c.quant, c.quant);
-                }
-                continue;
-            }
-            produto(l.produto, l.quant, [&] {
-                const Produto& p = fontes.produto(l.produto);
-                acum.contribui(p.fornecedor, l.produto, p.factor * l.pmc * l.quant, l.punit * l.quant, l.quant);
-            });
+        if (q.value(EKit).toInt() != 0) {
+            // a kit row without components settles nothing
+            if (q.isNull(KLinha))
+                return;
+            const QString codigo = q.value(KProduto).toString();
+            const double quant = q.value(KQuant).toDouble();
+            const Produto& p = fontes.produto(codigo);
+            acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(KPmc)) * quant,
+                           dinheiro(q.value(KPreco)) * quant, quant);
+            return;
         }
+        const QString codigo = q.value(EProduto).toString();
+        const double quant = q.value(EQuant).toDouble();
+        produto(codigo, quant, [&] {
+            const Produto& p = fontes.produto(codigo);
+            acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(EPmc)) * quant,
+                           dinheiro(q.value(EPunit)) * quant, quant);
+        });
     }
 
-    void moldura(qint64 numero)
+    void moldura(const QSqlQuery& q, QStringList& avisos)
     {
-        struct Linha {
-            QString produto;
-            double quant, pcusto, pvenda;
-            bool configuracao;
-        };
-        std::vector<Linha> linhas;
-        leTudo(QStringLiteral("select produto, quant, pcusto, pvenda, tipodiv from %1 where numero = ? order by %2")
-                   .arg(Sql::nome(QStringLiteral("moldlin")), Sql::idLinha()),
-               {numero}, [&](const QSqlQuery& q) {
-                   linhas.push_back({q.value(0).toString(), q.value(1).toDouble(), dinheiro(q.value(2)),
-                                     dinheiro(q.value(3)), q.value(4).toInt() != 0});
-               });
-        for (const Linha& l : linhas) {
-            if (!l.configuracao) {
-                const Produto& p = fontes.produto(l.produto);
-                acum.contribui(p.fornecedor, l.produto, p.factor * l.pcusto * l.quant, l.pvenda * l.quant, l.quant);
-                continue;
-            }
-            // the configuration line's own quantity and prices are not used
-            struct Comp {
-                QString produto;
-                double quant, pcusto, pvenda;
-            };
-            std::vector<Comp> comps;
-            leTudo(QStringLiteral("select produto, quant, pcusto, pvenda from %1 where tabdiv = ? order by %2")
-                       .arg(Sql::nome(QStringLiteral("tabdivlinmold")), Sql::idLinha()),
-                   {l.produto.trimmed()}, [&](const QSqlQuery& q) {
-                       comps.push_back({q.value(0).toString(), q.value(1).toDouble(), dinheiro(q.value(2)),
-                                        dinheiro(q.value(3))});
-                   });
-            if (comps.empty()) {
-                leitura.avisa(QStringLiteral("Não encontro tabdivlinmold"));
-                continue;
-            }
-            for (const Comp& c : comps) {
-                const Produto& p = fontes.produto(c.produto);
-                const double custo = Currency::fromDouble(c.pcusto * c.quant).toDouble();
-                acum.contribui(p.fornecedor, c.produto, Currency::fromDouble(custo * p.factor).toDouble(),
-                               c.pvenda * c.quant, c.quant);
-            }
+        // an order without lines settles nothing, and says nothing
+        if (q.isNull(LLinha))
+            return;
+        if (q.value(LTipodiv).toInt() == 0) {
+            const QString codigo = q.value(LProduto).toString();
+            const double quant = q.value(LQuant).toDouble();
+            const Produto& p = fontes.produto(codigo);
+            acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(LPcusto)) * quant,
+                           dinheiro(q.value(LPvenda)) * quant, quant);
+            return;
         }
+        // the configuration line's own quantity and prices are not used
+        if (q.isNull(TLinha)) {
+            avisos << QStringLiteral("Não encontro tabdivlinmold");
+            return;
+        }
+        const QString codigo = q.value(TProduto).toString();
+        const double quant = q.value(TQuant).toDouble();
+        const Produto& p = fontes.produto(codigo);
+        const double custo = Currency::fromDouble(dinheiro(q.value(TPcusto)) * quant).toDouble();
+        acum.contribui(p.fornecedor, codigo, Currency::fromDouble(custo * p.factor).toDouble(),
+                       dinheiro(q.value(TPvenda)) * quant, quant);
     }
 
     Fontes fontes;
@@ -431,30 +451,62 @@ private:
 FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void(int, int)>& progresso)
 {
     try {
-        std::vector<LinhaVenda> linhas;
-        leTudo(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from %1 "
-                              "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? "
-                              "order by produto")
-                   .arg(Sql::nome(QStringLiteral("movpro"))),
-               {FormataDataBD(s.dataIni), FormataDataBD(s.dataFim)}, [&](const QSqlQuery& q) {
-                   linhas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                     q.value(3).toLongLong(), dinheiro(q.value(4)), dinheiro(q.value(5)),
-                                     q.value(6).toDouble()});
-               });
-        if (linhas.empty()) {
+        Liquidacao l(s);
+        l.leitura.abre();
+        // the lines as the run begins, whatever a station posts while a
+        // notice waits
+        db().exec(Sql::apagaTemporaria(CopiaVendas));
+        db().exec(Sql::copiaTemporaria(CopiaVendas, linhasDeVenda()), {FormataDataBD(s.dataIni), FormataDataBD(s.dataFim)});
+        const QString indice = Sql::indiceCopia(CopiaVendas);
+        if (!indice.isEmpty())
+            db().exec(indice);
+        const int n = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(CopiaVendas))).toInt();
+        if (n == 0) {
+            db().exec(Sql::apagaTemporaria(CopiaVendas));
+            l.leitura.fecha();
             esvaziaLiquidacao();
             MsgBox(QStringLiteral("Não existem movimentos nestas datas !"));
             return FimLiquidacao::SemMovimentos;
         }
-        Liquidacao l(s);
-        const int n = int(linhas.size());
-        l.leitura.abre();
         l.carrega();
-        for (int i = 0; i < n; ++i) {
-            l.linha(linhas[size_t(i)]);
-            if (progresso)
-                progresso(i + 1, n);
+        // The lines in one read; a notice waits until its line is settled,
+        // then the read is let go, the notices shown, and the read taken up
+        // again from the next line.
+        qint64 depois = 0;
+        int feitas = 0;
+        QStringList avisos;
+        for (;;) {
+            bool interrompida = false;
+            {
+                QSqlQuery q = db().exec(leituraVendas(), {depois});
+                std::optional<qint64> actual;
+                while (db().next(q)) {
+                    const qint64 id = q.value(MLinha).toLongLong();
+                    const bool primeira = !actual || *actual != id;
+                    if (primeira && actual) {
+                        if (progresso)
+                            progresso(++feitas, n);
+                        depois = *actual;
+                        if (!avisos.isEmpty()) {
+                            interrompida = true;
+                            break;
+                        }
+                    }
+                    if (primeira)
+                        actual = id;
+                    l.linha(q, primeira, avisos);
+                }
+                if (!interrompida && actual && progresso)
+                    progresso(++feitas, n);
+            }
+            if (!avisos.isEmpty()) {
+                l.leitura.avisa(avisos);
+                avisos.clear();
+            }
+            if (!interrompida)
+                break;
         }
+        db().exec(Sql::apagaTemporaria(CopiaVendas));
         l.leitura.fecha();
         l.acum.substitui();
         return FimLiquidacao::Calculada;
@@ -466,47 +518,56 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
 
 FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<void(int, int)>& progresso)
 {
-    struct Evento {
-        QString fornecedor, produto;
-        double quant, pmc;
-    };
     try {
+        // each event with the sale VAT rate of its product, in one read
         const QString fim = FormataDataBD(s.dataFim);
-        QString sql = QStringLiteral("select fornecedor, produto, quant, pmc from %1 where data <= ?")
-                          .arg(Sql::nome(QStringLiteral("histpmc")));
+        QString filtro = QStringLiteral("h.data <= ?");
         QVariantList binds{fim};
         const QString inicio = FormataDataBD(s.dataIni);
         if (!inicio.isEmpty()) {
-            sql += QStringLiteral(" and data >= ?");
+            filtro += QStringLiteral(" and h.data >= ?");
             binds << inicio;
         }
         if (fim.isEmpty())
-            sql += QStringLiteral(" and 0 = 1");  // a blank end selects nothing
+            filtro += QStringLiteral(" and 0 = 1");  // a blank end selects nothing
         if (!s.todosFornecedores) {
-            sql += QStringLiteral(" and fornecedor = ?");
+            filtro += QStringLiteral(" and h.fornecedor = ?");
             binds << s.fornecedor;
         }
-        sql += QStringLiteral(" order by fornecedor");
-        std::vector<Evento> eventos;
-        leTudo(sql, binds, [&](const QSqlQuery& q) {
-            eventos.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), dinheiro(q.value(3))});
-        });
-        if (eventos.empty()) {
+        Leitura leitura;
+        leitura.abre();
+        int n = 0;
+        {
+            QSqlQuery q = db().exec(QStringLiteral("select count(*) from %1 h where %2")
+                                        .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
+                                    binds);
+            if (db().next(q))
+                n = q.value(0).toInt();
+        }
+        if (n == 0) {
+            leitura.fecha();
             esvaziaLiquidacao();
             MsgBox(QStringLiteral("Não existem Registos nestas Condições !"));
             return FimLiquidacao::SemMovimentos;
         }
-        Fontes fontes;
         AcumuladorLiquidacao acum(s);
-        const int n = int(eventos.size());
-        Leitura leitura;
-        leitura.abre();
-        fontes.carrega();
-        for (int i = 0; i < n; ++i) {
-            const Evento& e = eventos[size_t(i)];
-            acum.contribui(e.fornecedor, e.produto, e.quant * e.pmc * fontes.produto(e.produto).factor, 0, e.quant);
-            if (progresso)
-                progresso(i + 1, n);
+        {
+            QSqlQuery q = db().exec(
+                QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc, i.taxa from %1 h "
+                               "left join %2 p on p.%3 = coalesce(h.produto, '') "
+                               "left join %4 i on i.%5 = p.iva_vend_tab where %6 order by h.fornecedor")
+                    .arg(Sql::nome(QStringLiteral("histpmc")), Sql::nome(QStringLiteral("produto")),
+                         Sql::nome(QStringLiteral("Codigo")), Sql::nome(QStringLiteral("tabela_iva")),
+                         Sql::nome(QStringLiteral("CODIGO")), filtro),
+                binds);
+            int i = 0;
+            while (db().next(q)) {
+                const double quant = q.value(2).toDouble();
+                acum.contribui(q.value(0).toString(), q.value(1).toString(),
+                               quant * dinheiro(q.value(3)) * factorIva(q.value(4)), 0, quant);
+                if (progresso)
+                    progresso(++i, n);
+            }
         }
         leitura.fecha();
         acum.substitui();

@@ -146,6 +146,39 @@ TEST_F(LiquidacaoTest, AnUnknownEnvelopeIsToldOnceAndCreditsNothing)
     EXPECT_EQ(porProduto(), QStringList{"00000004/A 1 1 1"});
 }
 
+// Notices met between other lines: each told once, in the order of the
+// lines, and every line settled exactly once, before and after each of them
+// (of the same product code too, and without one), the progress counting each
+// line once.
+TEST_F(LiquidacaoTest, NoticesBetweenLinesLeaveEveryOtherLineSettledOnce)
+{
+    produto("A", "00000004", "06");
+    produto("Z", "00000005", "06");
+    produto("L1", "00000004", "06");
+    db().exec("insert into moldlin (numero, produto, quant, pcusto, pvenda, tipodiv) values "
+              "(5, 'D99', 1, 0, 0, -1), (5, 'L1', 2, 3, 5, 0)");
+    // two lines without a product code
+    db().exec("insert into movpro (data, cliente, tipoproduto, quant, fornecedor, pcusto, punit, destnumero) values "
+              "('2009-01-20', '00000002', 'E', 1, '', 0, 0, 70), ('2009-01-20', '00000002', 'P', 1, '00000005', 1, 1, 0)");
+    venda("P", "A", 1, "00000004", 1, 2);
+    venda("E", "ENV", 1, {}, 0, 0, 71);
+    venda("P", "ENV", 2, "00000005", 1, 1);
+    venda("E", "ENV", 1, {}, 0, 0, 72);
+    venda("M", "FRM", 1, {}, 0, 0, 5);
+    venda("P", "FRM", 4, "00000005", 1, 1);
+    venda("P", "Z", 8, "00000005", 1, 1);
+    QList<std::pair<int, int>> passos;
+    ASSERT_EQ(liquidaVendas(janeiro(), [&](int i, int n) { passos << std::pair{i, n}; }), FimLiquidacao::Calculada);
+    EXPECT_EQ(rec.textos(), (QStringList{"Envelope não encontrado 70", "Envelope não encontrado 71",
+                                         "Envelope não encontrado 72", "Não encontro tabdivlinmold"}));
+    EXPECT_EQ(porProduto(), (QStringList{"00000004/A 1 2 1", "00000004/L1 6.36 10 2", "00000005/ 1 1 1",
+                                         "00000005/ENV 2 2 2", "00000005/FRM 4 4 4", "00000005/Z 8 8 8"}));
+    QList<std::pair<int, int>> esperados;
+    for (int i = 1; i <= 9; ++i)
+        esperados << std::pair{i, 9};
+    EXPECT_EQ(passos, esperados);
+}
+
 TEST_F(LiquidacaoTest, AFrameOrderCreditsItsConfigurationComponentsAndItsLines)
 {
     produto("M1", "00000004", "13");
