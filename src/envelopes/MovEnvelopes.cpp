@@ -98,7 +98,7 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
         const QString produto = q.value(2).toString();
         if (progresso)
             progresso(QStringLiteral("Calculando Envelope nº ") + q.value(0).toString());
-        const bool kit = q.value(7).toInt() != 0;
+        const bool kit = q.value(7).toLongLong() != 0;
         const bool saltada = umProduto && produto.trimmed() != escolhido;
         if (!saltada) {
             const double quant = q.value(4).toDouble();
