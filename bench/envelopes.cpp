@@ -2,7 +2,8 @@
 // of 2,000 products, a tenth of them kit lines with three components each.
 // The collection of the listing's lines (with and without the kits) and the
 // print of the collected lines to the preview file, each beside the bare
-// period query stepped to its end; then the line lookup the collection makes
+// period query stepped to its end, and the collection with the kits beside
+// both reads that feed it (the period's lines and its kit lines' components); then the line lookup the collection makes
 // for every row (CCEnvelopes::Find, through its index of trimmed codes) beside a hash of
 // the codes built once.
 //
@@ -13,6 +14,7 @@
 #include "envelopes/MovEnvelopes.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "report/Impressao.h"
 #include "report/WEcran.h"
 
@@ -152,7 +154,21 @@ int main(int argc, char** argv)
             ++lidas;
     });
 
-    // (a) the collection, with the kits (a component query per kit line) and without
+    // (d) the components of the period's kit lines, read beside the lines by the collection with the kits
+    int componentes = 0;
+    const double bareComponentes = mediana([&] {
+        QSqlQuery q = db().exec(QStringLiteral("select k.envreco, k.produto, k.DescPro, k.Quant, k.Preco, k.PMC "
+                                               "from envelopes e join envlinkit k on k.envelope = e.numero and "
+                                               "k.envreco = e.record where e.data <= ? and e.data >= ? and e.kit <> 0 "
+                                               "order by e.record, k.%1")
+                                    .arg(Sql::idLinha()),
+                                {comKits.dataFim, comKits.dataIni});
+        componentes = 0;
+        while (db().next(q))
+            ++componentes;
+    });
+
+    // (a) the collection, with the kits (the lines and the components read side by side) and without
     CCEnvelopes colhidas;
     const double colheKits = mediana([&] { colhidas = LinhasMovEnvelopes(comKits); });
     int semKitsLinhas = 0;
@@ -173,10 +189,13 @@ int main(int argc, char** argv)
     });
 
     std::printf("  bare period query stepped:        %10.1f ms  (%d rows)\n", bare, lidas);
+    std::printf("  bare kit components stepped:      %10.1f ms  (%d rows)\n", bareComponentes, componentes);
     std::printf("  collection with the kits:         %10.1f ms  (%d lines)\n", colheKits, colhidas.Count());
     std::printf("  collection without the kits:      %10.1f ms  (%d lines)\n", colheSem, semKitsLinhas);
     std::printf("  print to the preview file:        %10.1f ms  (%d pages)\n", imprime, paginas);
     std::printf("  ratio collection with kits / bare:    %8.2f\n", colheKits / bare);
+    std::printf("  ratio collection with kits / (bare + bare components): %5.2f\n",
+                colheKits / (bare + bareComponentes));
     std::printf("  ratio collection without kits / bare: %8.2f\n", colheSem / bare);
     std::printf("  ratio print / bare:                   %8.2f\n", imprime / bare);
 
