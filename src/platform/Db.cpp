@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -411,6 +412,99 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
     if (m_servidor && v.typeId() == QMetaType::QString && !v.isNull())
         v = Motor::actual().textoLido(v.toString());
     return v;
+}
+
+namespace {
+// A value bound to a statement of the engine, as the driver binds it.
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+Erro erroMotor(sqlite3* bd, int rc)
+{
+    return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
+                                 QSqlError::StatementError, QString::number(rc)));
+}
+}
+
+int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
+{
+    sqlite3* bd = m_servidor ? nullptr : motorDe(handle());
+    // Only the default reading of decimals is repeated here (a double).
+    if (!bd || handle().driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble) {
+        QSqlQuery q = exec(sql, binds);
+        const int colunas = q.record().count();
+        int linhas = 0;
+        while (next(q)) {
+            for (int c = 0; c < colunas; ++c)
+                valores.append(q.value(c));
+            ++linhas;
+        }
+        return linhas;
+    }
+    const FimEspera fim{*this};
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    if (m_perdida)
+        throw *m_perdida;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(st, &sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw erroMotor(bd, rc);
+    for (int i = 0; i < binds.size(); ++i)
+        if ((rc = ligaValor(st, i + 1, bindable(binds.at(i)))) != SQLITE_OK)
+            throw erroMotor(bd, rc);
+    const int colunas = sqlite3_column_count(st);
+    int linhas = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < colunas; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                valores.append(QVariant(qlonglong(sqlite3_column_int64(st, c))));
+                break;
+            case SQLITE_FLOAT:
+                valores.append(QVariant(sqlite3_column_double(st, c)));
+                break;
+            case SQLITE_NULL:
+                valores.append(QVariant(QMetaType::fromType<QString>()));
+                break;
+            case SQLITE_BLOB:
+                valores.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                                   sqlite3_column_bytes(st, c))));
+                break;
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                valores.append(QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, c))));
+                break;
+            }
+            }
+        }
+        ++linhas;
+    }
+    if (rc != SQLITE_DONE)
+        throw erroMotor(bd, rc);
+    return linhas;
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)

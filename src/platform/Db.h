@@ -57,6 +57,12 @@ public:
     // One statement prepared once and run for each row of values: `colunas`
     // holds one list a bound position, all of one length. Throws Erro.
     void execLote(const QString& sql, const QList<QVariantList>& colunas);
+    // Runs a SELECT and appends the values of every row it gives, row after
+    // row, to `valores` (the values next() and value() would give); the rows
+    // read. The statement is read to its end before it returns: no read stays
+    // open. On the files the engine's values are taken straight, without the
+    // driver's row cache: a listing reads back its copy so. Throws Erro.
+    int leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores);
     // Rows changed by a write statement.
     int execCount(const QString& sql, const QVariantList& binds = {});
     // Runs an insert of one row and gives the row's id (the column Sql::idLinha).

@@ -3,6 +3,7 @@
 #include "platform/Sessao.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura,
@@ -27,32 +28,38 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
     const uint64_t inteiro = absoluto / uint64_t(Currency::Scale);
     const uint64_t fraccao = absoluto % uint64_t(Currency::Scale);
 
-    // Built in one buffer: the listings format every amount they print.
+    // Built in place in the one text it returns: the listings format every
+    // amount they print.
     char digitos[24];
     int nd = 0;
     for (uint64_t v = inteiro; v > 0; v /= 10)
         digitos[nd++] = char('0' + v % 10);
-    QString texto;
-    texto.reserve(largura + nd / 3 * milhar.size() + decimal.size() + 6);
+    const qsizetype corpo = (negativo ? 1 : 0) + nd + (nd > 0 ? (nd - 1) / 3 : 0) * milhar.size() + decimal.size() + decimais;
+    const qsizetype total = std::max<qsizetype>(corpo, largura);
+    QString texto(total, Qt::Uninitialized);
+    QChar* p = texto.data();
+    QChar* const fimTexto = p + total;
+    // blanks before a right-aligned amount, after any other
+    if (alinhamento == 2) {
+        for (qsizetype i = corpo; i < total; ++i)
+            *p++ = QLatin1Char(' ');
+    }
     if (negativo)
-        texto += QLatin1Char('-');
+        *p++ = QLatin1Char('-');
     for (int i = 0; i < nd; ++i) {
         if (i > 0 && (nd - i) % 3 == 0)
-            texto += milhar;
-        texto += QLatin1Char(digitos[nd - 1 - i]);
+            for (const QChar c : milhar)
+                *p++ = c;
+        *p++ = QLatin1Char(digitos[nd - 1 - i]);
     }
-    texto += decimal;
+    for (const QChar c : decimal)
+        *p++ = c;
     for (int i = 0, d = int(fraccao); i < decimais; ++i) {
         static constexpr int Pesos[4] = {1000, 100, 10, 1};
-        texto += QLatin1Char(char('0' + d / Pesos[i] % 10));
+        *p++ = QLatin1Char(char('0' + d / Pesos[i] % 10));
     }
-
-    const qsizetype n = texto.size();
-    if (n >= largura)
-        return texto;
-    if (alinhamento == 2)
-        return QString(largura - n, QLatin1Char(' ')) + texto;
-    texto.append(QString(largura - n, QLatin1Char(' ')));
+    while (p < fimTexto)
+        *p++ = QLatin1Char(' ');
     return texto;
 }
 

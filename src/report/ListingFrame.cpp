@@ -54,17 +54,12 @@ ListingRows::~ListingRows()
 
 void ListingRows::readBlock()
 {
-    m_rows.clear();
-    QSqlQuery q = m_db.exec(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
-                                .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
-                            {m_blockStart, m_blockStart + m_block});
-    const int colunas = m_record.count();
-    while (m_db.next(q)) {
-        QVector<QVariant> l(colunas);
-        for (int c = 0; c < colunas; ++c)
-            l[c] = q.value(c);
-        m_rows.append(std::move(l));
-    }
+    // One flat buffer, kept from block to block: no allocation a row.
+    m_values.resize(0);
+    m_values.reserve(qsizetype(m_block) * m_record.count());
+    m_blockRows = m_db.leLinhas(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
+                                    .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
+                                {m_blockStart, m_blockStart + m_block}, m_values);
 }
 
 bool ListingRows::next()
@@ -72,10 +67,10 @@ bool ListingRows::next()
     m_current = false;
     if (m_position >= m_count)
         return false;
-    if (m_position - m_blockStart >= m_rows.size()) {
+    if (m_position - m_blockStart >= m_blockRows) {
         m_blockStart = m_position;
         readBlock();
-        if (m_rows.isEmpty())
+        if (m_blockRows == 0)
             return false;
     }
     ++m_position;
@@ -83,18 +78,25 @@ bool ListingRows::next()
     return true;
 }
 
-QVariant ListingRows::value(int column) const
+const QVariant& ListingRows::value(int column) const
 {
+    static const QVariant nulo;
     const int i = m_position - 1 - m_blockStart;
-    if (!m_current || i < 0 || i >= m_rows.size() || column < 0 || column >= m_rows[i].size())
-        return {};
-    return m_rows[i][column];
+    const int colunas = m_record.count();
+    if (!m_current || i < 0 || i >= m_blockRows || column < 0 || column >= colunas)
+        return nulo;
+    return m_values[qsizetype(i) * colunas + column];
 }
 
 QString ListingRows::text(int column) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? QString() : v.toString();
+    const QVariant& v = value(column);
+    if (v.isNull())
+        return {};
+    // the usual field, a text: taken as it is, without a converted copy
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
+    return v.toString();
 }
 
 void ListingFrame::setPageHook(std::function<void(int)> hook) { pageHook() = std::move(hook); }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QSqlRecord>
 
 namespace {
 int count(const QString& table)
@@ -747,4 +748,49 @@ TEST(Db, KeptStatementsFollowTheTablesAndFailures)
     outra->exec("create table tk (c integer, a integer, b text)");
     outra->exec("insert into tk (c, a, b) values (0, 3, 'n')");
     EXPECT_EQ(db().scalar(soma, {0}).toString(), "n");
+}
+
+TEST(Db, RowsReadWholeGiveWhatAStepwiseReadGives)
+{
+    TempDb t;
+    db().exec("create table tl (a integer, b real, c text, d text)");
+    db().exec("insert into tl (a, b, c, d) values (?, ?, ?, ?)", {1, 2.5, "ação €", QVariant()});
+    db().exec("insert into tl (a, b, c, d) values (?, ?, ?, ?)", {-7, 0.1, "", "x"});
+    db().exec("insert into tl (a, b, c, d) values (?, ?, ?, ?)", {QVariant(), 1e15 + 0.5, "ÿ", "0042"});
+    const struct {
+        const char* sql;
+        QVariantList binds;
+    } casos[] = {
+        {"select a, b, c, d from tl order by a", {}},
+        {"select a, b + 0, c, d, 3, 1.25 from tl where c <> ? order by c", {"x"}},
+        {"select c from tl where a >= ? and b < ? order by a", {-7, 3.0}},
+        {"select a from tl where a > ?", {100}},
+    };
+    for (const auto& caso : casos) {
+        QVariantList esperados;
+        int linhasEsperadas = 0;
+        {
+            QSqlQuery q = db().exec(caso.sql, caso.binds);
+            const int colunas = q.record().count();
+            while (db().next(q)) {
+                for (int c = 0; c < colunas; ++c)
+                    esperados << q.value(c);
+                ++linhasEsperadas;
+            }
+        }
+        QVector<QVariant> lidos{QVariant("antes")};
+        EXPECT_EQ(db().leLinhas(caso.sql, caso.binds, lidos), linhasEsperadas) << caso.sql;
+        // appended after what the list held, each value of the same kind
+        ASSERT_EQ(lidos.size(), esperados.size() + 1) << caso.sql;
+        EXPECT_EQ(lidos.takeFirst(), QVariant("antes"));
+        for (qsizetype i = 0; i < esperados.size(); ++i) {
+            EXPECT_EQ(lidos[i].typeId(), esperados[i].typeId()) << caso.sql << " value " << i;
+            EXPECT_EQ(lidos[i].isNull(), esperados[i].isNull()) << caso.sql << " value " << i;
+            EXPECT_EQ(lidos[i], esperados[i]) << caso.sql << " value " << i;
+        }
+        EXPECT_FALSE(db().leituraAberta()) << caso.sql;
+    }
+    QVector<QVariant> nada;
+    EXPECT_THROW(db().leLinhas("select * from tabela_que_nao_existe", {}, nada), Erro);
+    EXPECT_TRUE(nada.isEmpty());
 }

@@ -11,8 +11,6 @@
 #include "reports/cash/DiarioCaixa.h"
 #include "reports/partners/FolhaParceiros.h"
 
-#include <QHash>
-
 namespace RelCaixa {
 
 namespace {
@@ -103,10 +101,13 @@ void imprimeCaixa(const SelecaoCaixa& s)
             return;
         sessao().TamanhoLetra = 8;
         // the fields' positions, found once
-        QHash<QString, int> colunas;
-        for (const char* campo : {"data", "tipo", "numero", "cliente", "nomep", "afecta_cli"})
-            colunas.insert(QLatin1String(campo), linhas.column(QLatin1String(campo)));
-        auto texto = [&](const char* campo) { return linhas.text(colunas.value(QLatin1String(campo))); };
+        const int cData = linhas.column(QStringLiteral("data"));
+        const int cTipo = linhas.column(QStringLiteral("tipo"));
+        const int cNumero = linhas.column(QStringLiteral("numero"));
+        const int cCliente = linhas.column(QStringLiteral("cliente"));
+        const int cNomep = linhas.column(QStringLiteral("nomep"));
+        const int cAfecta = linhas.column(QStringLiteral("afecta_cli"));
+        auto texto = [&](int coluna) { return linhas.text(coluna); };
         const int cExiste = linhas.column(QStringLiteral("existe"));
         const int cQuant = linhas.column(QStringLiteral("quant"));
         const int cPunit = linhas.column(QStringLiteral("punit"));
@@ -114,17 +115,17 @@ void imprimeCaixa(const SelecaoCaixa& s)
         QString marca;  // of the last line printed
         bool ha = linhas.next();
         while (ha) {
-            const QString tipo = texto("tipo"), numero = texto("numero");
+            const QString tipo = texto(cTipo), numero = texto(cNumero);
             if (!s.todosTipos && tipo.trimmed() != s.tipo.trimmed()) {
                 ha = linhas.next();
                 continue;
             }
             Currency subDebito, subCredito;
             bool saltado = false;
-            while (ha && texto("tipo") == tipo && texto("numero") == numero) {
+            while (ha && texto(cTipo) == tipo && texto(cNumero) == numero) {
                 if (!f.line())
                     return;
-                const QString afecta = texto("afecta_cli");
+                const QString afecta = texto(cAfecta);
                 if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA")) {
                     // a type without effect: no line and, unless the period ends here, no subtotal
                     ha = linhas.next();
@@ -139,10 +140,10 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(texto("data")));
-                f.text(11, texto("cliente"));
+                f.text(0, diaMes(texto(cData)));
+                f.text(11, texto(cCliente));
                 f.text(27, tipo);
-                f.text(34, texto("nomep").left(30));
+                f.text(34, texto(cNomep).left(30));
                 f.text(91, numero);
                 f.text(113, marca);
                 f.text(115, FormataValor(Currency::fromDouble(quant), 2, 2, 1, QString(), QStringLiteral(".")));
@@ -185,15 +186,20 @@ void imprimeCaixa(const SelecaoCaixa& s)
             f.advance(6);
         }
         if (comRecibos) {
+            const int rData = recibos.column(QStringLiteral("data"));
+            const int rCliente = recibos.column(QStringLiteral("cliente"));
+            const int rTipo = recibos.column(QStringLiteral("tipo"));
+            const int rNumero = recibos.column(QStringLiteral("numero"));
+            const int rTotal = recibos.column(QStringLiteral("totaldoc"));
             while (recibos.next()) {
                 if (!f.line())
                     return;
-                const Currency total = Currency::fromDb(recibos.value(QStringLiteral("totaldoc")));
+                const Currency total = Currency::fromDb(recibos.value(rTotal));
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(recibos.text(recibos.column(QStringLiteral("data")))));
-                f.text(11, recibos.text(recibos.column(QStringLiteral("cliente"))));
-                f.text(27, recibos.text(recibos.column(QStringLiteral("tipo"))));
-                f.text(91, recibos.text(recibos.column(QStringLiteral("numero"))));
+                f.text(0, diaMes(recibos.text(rData)));
+                f.text(11, recibos.text(rCliente));
+                f.text(27, recibos.text(rTipo));
+                f.text(91, recibos.text(rNumero));
                 f.text(113, QStringLiteral("CR"));
                 f.text(178, valor(total));
                 f.creditos += total;

@@ -66,7 +66,7 @@ void imprimeDiario(Parceiro p, const SelecaoDiario& s)
             // the page test comes before every row, a row passed over too
             if (!f.line())
                 return;
-            if (d.semVB && linhas.text(tipo).trimmed().toUpper() == QLatin1String("VB"))
+            if (d.semVB && QStringView(linhas.text(tipo)).trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0)
                 continue;
             const ValoresDiario v = somas.acumula({Currency::fromDb(linhas.value(valor)),
                                                    Currency::fromDb(linhas.value(desconto)),
