@@ -34,10 +34,13 @@ Consulta consultaDiarioStock(const SelecaoDiarioStock& s)
         onde += QStringLiteral(" and fornecedor = ?");
         c.binds << s.fornecedor.trimmed();
     }
-    c.sql = QStringLiteral("select data, tipo, numero, produto, nomep, coalesce(quant, 0) as quant, "
-                           "coalesce(%1, 0) as valor, armazem from %2 where %3 "
+    // only the column the journal prints: every field more is copied and read back for each line
+    const QString coluna = !s.valores      ? QStringLiteral("coalesce(quant, 0) as quant")
+                           : s.precoCusto ? QStringLiteral("coalesce(totalcusto, 0) as valor")
+                                          : QStringLiteral("coalesce(totalnormal, 0) as valor");
+    c.sql = QStringLiteral("select data, tipo, numero, produto, nomep, %1, armazem from %2 where %3 "
                            "order by data, tipo, numero, %4")
-                .arg(s.precoCusto ? QStringLiteral("totalcusto") : QStringLiteral("totalnormal"),
+                .arg(coluna,
                      // the range is read in the journal's order, whatever the type filter
                      Sql::pelaChave(QStringLiteral("movpro"), QStringLiteral("MovPro_D_t_n")), onde, Sql::idLinha());
     return c;

@@ -24,8 +24,8 @@ struct SelecaoDiarioStock {
 // The non-blank type fields, trimmed, in field order.
 QStringList tiposEscolhidos(const SelecaoDiarioStock& s);
 
-// Fields data, tipo, numero, produto, nomep, quant, valor (totalcusto or
-// totalnormal), armazem: the lines dated from the first through the last date
+// Fields data, tipo, numero, produto, nomep, then valor (totalcusto or
+// totalnormal) when values are asked for, else quant, and armazem: the lines dated from the first through the last date
 // as texts, of the chosen types unless every type is asked for, of the one
 // customer or supplier (trimmed, compared exactly), in date, type, number and
 // written order.

@@ -99,7 +99,6 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
         const int cPreco = linhas.column(QStringLiteral("preco"));
         const int cDescv = linhas.column(QStringLiteral("descv"));
         const int cAfecta = linhas.column(QStringLiteral("afecta_cli"));
-        const int cExiste = linhas.column(QStringLiteral("existe"));
         // the document running: its key, its sums and the mark of its last
         // printed line (none printed: no subtotal)
         QString tipo, numero;
@@ -136,7 +135,7 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             if (!f.line())
                 return;
             const QString afecta = linhas.text(cAfecta);
-            if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA"))
+            if (afecta == QLatin1String("NA"))
                 continue;
             const QString marca = RelCaixa::marcaEfeito(afecta);
             const double quant = linhas.value(cQuant).toDouble();

@@ -23,8 +23,9 @@ Consulta consultaVendas(const SelecaoVendas& s)
     filtro(s.todosTipos, "tipo", s.tipo);
     c.sql = QStringLiteral("select m.data as data, m.tipo as tipo, m.numero as numero, m.cliente as cliente, "
                            "m.nomep as nomep, coalesce(m.quant, 0) as quant, coalesce(m.%1, 0) as preco, "
-                           "coalesce(m.descv, 0) as descv, t.afecta_cli as afecta_cli, "
-                           "(t.codigo is not null) as existe from movpro m "
+                           "coalesce(m.descv, 0) as descv, "
+                           // a type missing from tipo_mov is skipped as one that affects no account
+                           "case when t.codigo is null then 'NA' else t.afecta_cli end as afecta_cli from movpro m "
                            "left join tipo_mov t on t.codigo = m.tipo where %2 "
                            "order by m.data, m.tipo, m.numero, m.rowid")
                 .arg(s.precoVenda ? QStringLiteral("punit") : QStringLiteral("pcusto"),

@@ -22,7 +22,7 @@ struct SelecaoVendas {
 };
 
 // Fields data, tipo, numero, cliente, nomep, quant, preco, descv (missing
-// amounts as 0), afecta_cli and existe (1 when the type is in tipo_mov): the
+// amounts as 0) and afecta_cli ("NA" when the type is not in tipo_mov): the
 // lines dated from the first through the last day that pass the selection, in
 // date, type, number and written order.
 Consulta consultaVendas(const SelecaoVendas& s);

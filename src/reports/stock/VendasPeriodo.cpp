@@ -61,7 +61,8 @@ Consulta consultaMapaIva(const SelecaoMapaIva& s, const QList<TaxaIva>& taxas)
         marcas << QStringLiteral("?");
         c.binds << t.codigo;
     }
-    c.sql = QStringLiteral("select data, tipo, numero, ivac, coalesce(quant, 0) as quant, coalesce(%1, 0) as preco, "
+    // the date orders the lines but is not printed: it is not copied
+    c.sql = QStringLiteral("select tipo, numero, ivac, coalesce(quant, 0) as quant, coalesce(%1, 0) as preco, "
                            "coalesce(descv, 0) as descv from movpro where data >= ? and data <= ? and ivac in (%2) "
                            "order by data, tipo, numero, rowid")
                 .arg(s.compras ? QStringLiteral("pcusto") : QStringLiteral("punit"), marcas.join(QStringLiteral(", ")));

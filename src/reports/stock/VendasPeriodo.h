@@ -47,7 +47,7 @@ struct TaxaIva {
 // they were written). Throws Erro.
 QList<TaxaIva> taxasMapaIva(const SelecaoMapaIva& s);
 
-// Fields data, tipo, numero, ivac, quant, preco, descv (missing amounts as
+// Fields tipo, numero, ivac, quant, preco, descv (missing amounts as
 // 0): the lines of the period with one of the rates' codes, in date, type,
 // number and written order. `taxas` is not empty.
 Consulta consultaMapaIva(const SelecaoMapaIva& s, const QList<TaxaIva>& taxas);

@@ -129,6 +129,24 @@ TEST_F(VendasDiversasTest, CostPricesBothColumnsAndTypesOfNoColumn)
     EXPECT_EQ(em(g, 1, 84), (QStringList{"Total.......@70", "6,00@154", "6,00@178"}));
 }
 
+// A line whose type tipo_mov does not hold closes the document before it and
+// opens its own, but prints nothing: no line, no subtotal.
+TEST_F(VendasDiversasTest, ALineOfATypeNotInTheTablePrintsNothing)
+{
+    tipos();
+    linha("2025-11-04", "VD", "0000000001", 1, 1, 5.0);
+    linha("2025-11-04", "QQ", "0000000002", 2, 1, 7.0);
+    linha("2025-11-04", "VD", "0000000003", 3, 1, 5.0);
+    GravadorImpressao g;
+    imprime(dia());
+    EXPECT_EQ(em(g, 1, 50).mid(5), (QStringList{"DE@113", "1.0@115", "5,00@130", "5,00@154"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{Sub, "5,00@154"}));
+    EXPECT_EQ(em(g, 1, 60).value(4), "0000000003@91");
+    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "1.0@115", "5,00@130", "5,00@154"}));
+    EXPECT_EQ(em(g, 1, 64), (QStringList{Sub, "5,00@154"}));
+    EXPECT_EQ(em(g, 1, 74), (QStringList{"Total.......@70", "10,00@154", ",00@178"}));
+}
+
 TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
 {
     diaDeVendas();
