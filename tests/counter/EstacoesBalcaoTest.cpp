@@ -137,7 +137,7 @@ TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
         r.start();
         for (int i = 0; i < PorRonda; ++i) {
             QThread::msleep(ulong(std::max<qint64>(0, momentos.at(i) - r.elapsed())));
-            ::kill(pid_t(ps.at(i)->processId()), SIGKILL);
+            Estacoes::mata(*ps.at(i));
         }
         for (auto& p : ps)
             p->waitForFinished(10000);
@@ -226,7 +226,7 @@ TEST_F(EstacoesBalcao, TheExclusiveHoldRefusesOtherPostingsUntilItsWindowClosesO
             dona->write("fecha\n");
             EXPECT_TRUE(dona->waitForFinished(10000));
         } else {
-            ::kill(pid_t(dona->processId()), SIGKILL);
+            Estacoes::mata(*dona);
             dona->waitForFinished(10000);
         }
         const Estacoes::Feito g = Estacoes::termina(*paciente, 20000);

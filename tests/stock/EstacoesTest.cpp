@@ -194,13 +194,13 @@ TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
     auto ultima = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
     QThread::msleep(400);
     // the one before it in line ends while it waits, then the one writing
-    ::kill(pid_t(espera->processId()), SIGKILL);
+    Estacoes::mata(*espera);
     espera->waitForFinished(10000);
     QThread::msleep(300);
     EXPECT_EQ(ultima->state(), QProcess::Running);
     QElapsedTimer t;
     t.start();
-    ::kill(pid_t(dono->processId()), SIGKILL);
+    Estacoes::mata(*dono);
     dono->waitForFinished(10000);
     const Estacoes::Feito f = Estacoes::termina(*ultima, 15000);
     EXPECT_EQ(f.guardados, 1);
@@ -269,7 +269,7 @@ TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
     for (int vez = 0; vez < 6; ++vez) {
         auto p = std::move(Estacoes::lanca(tmp.dir(), 1, 100000, Linhas, Produtos).front());
         QThread::msleep(20 + QRandomGenerator::global()->bounded(250));
-        ::kill(pid_t(p->processId()), SIGKILL);
+        Estacoes::mata(*p);
         p->waitForFinished(10000);
         Db::openMain(tmp.dir());  // reads the files as the next station would
         documentos = conta("select count(distinct numero) from movpro where tipo = 'ES'");

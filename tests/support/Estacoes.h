@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,16 @@ inline std::vector<std::unique_ptr<QProcess>> lanca(const QString& pasta, int es
                                     QString::number(produtos), QString::number(e)}));
     juntas(ps);
     return ps;
+}
+
+// Kills the station at once, as a power cut would. A station that has already
+// ended has no process id (0), and kill(0) would kill the test's own process
+// group: nothing is sent then.
+inline void mata(QProcess& p)
+{
+    const qint64 pid = p.processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 inline Feito termina(QProcess& p, int limiteMs = 120000)
