@@ -151,7 +151,7 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
         const bool alerta = p.alerta;
         const Currency custo = p.precMedio;
         if (c.codigo.trimmed() != l.Codigo.trimmed()) {
-            RegistaHistPmc(c.codigo, quant, l.OR, custo, v.TipoMov, numero, data, destino);
+            RegistaHistPmc(c.codigo, p.fornecedor, quant, l.OR, custo, v.TipoMov, numero, data, destino);
             ActualizaStock(quant, Currency(), Currency(), armazem, c.codigo, QStringLiteral("S+"), QString(),
                            QString());
         }
@@ -159,7 +159,7 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
             propostas.append({c.codigo, quant});
     }
     if (componentes.isEmpty() && (geral || l.OR == QLatin1String("P")))
-        RegistaHistPmc(l.Codigo, l.Quantidade, l.OR, l.PCusto, v.TipoMov, numero, data, destino);
+        RegistaHistPmc(l.Codigo, fornecedor, l.Quantidade, l.OR, l.PCusto, v.TipoMov, numero, data, destino);
     if (l.OR == QLatin1String("E"))
         LancaEnvelope(destino, doc);
     else if (l.OR == QLatin1String("M"))

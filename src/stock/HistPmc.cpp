@@ -6,28 +6,42 @@
 #include <optional>
 
 namespace {
-QString insereHist()
+// The supplier's value: looked up by the product's code (bound), or bound itself.
+const QString FornecedorDoProduto = QStringLiteral("coalesce((select fornec_ext from produto where Codigo = ?), '')");
+
+QString insereHist(const QString& fornecedor = FornecedorDoProduto)
 {
     return QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
-                          "numfact, destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), "
-                          "?, ?, ?, %2, ?, ?, ?)")
-        .arg(DbFiles::schemaName(DbFile::HistPmc), Sql::arredonda(QStringLiteral("?"), 4));
+                          "numfact, destnum) values (?, %3, ?, ?, ?, %2, ?, ?, ?)")
+        .arg(DbFiles::schemaName(DbFile::HistPmc), Sql::arredonda(QStringLiteral("?"), 4), fornecedor);
+}
+
+void registaUma(const QString& sql, const QVariantList& valores)
+{
+    // One statement on the program's connection: the row belongs to the
+    // caller's transaction, with the sale it records; called alone, it takes
+    // the station's turn like any other posting.
+    std::optional<Transaction> propria;
+    if (db().transactionDepth() == 0)
+        propria.emplace();
+    db().exec(sql, valores);
+    if (propria)
+        propria->commit();
 }
 }
 
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum)
 {
-    // One statement on the program's connection: the row belongs to the
-    // caller's transaction, with the sale it records; called alone, it takes
-    // the station's turn like any other posting.
-    const QString sql = insereHist();
-    std::optional<Transaction> propria;
-    if (db().transactionDepth() == 0)
-        propria.emplace();
-    db().exec(sql, {produto, produto, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
-    if (propria)
-        propria->commit();
+    registaUma(insereHist(), {produto, produto, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
+}
+
+void RegistaHistPmc(const QString& produto, const QString& fornecedor, double quant, const QString& tipoproduto,
+                    Currency pmc, const QString& tipofact, const QString& numfact, const QString& data,
+                    qint64 destnum)
+{
+    registaUma(insereHist(QStringLiteral("?")),
+               {produto, fornecedor, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
 }
 
 void EliminaHistPmc(const QString& tipofact, const QString& numfact)

@@ -13,6 +13,13 @@
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum);
 
+// The same row for a caller that has read the product already: `fornecedor`
+// is its `fornec_ext` ("" when the product is not in the product file), not
+// looked up again.
+void RegistaHistPmc(const QString& produto, const QString& fornecedor, double quant, const QString& tipoproduto,
+                    Currency pmc, const QString& tipofact, const QString& numfact, const QString& data,
+                    qint64 destnum);
+
 // Deletes the rows of the document `tipofact` + `numfact` (both as given,
 // bound), inside the caller's transaction when one is open. Throws Erro.
 void EliminaHistPmc(const QString& tipofact, const QString& numfact);

@@ -488,27 +488,32 @@ TEST(Transaction, APartTakesNoSavepointAndAfterItFailsThePostingCannotBeCommitte
 
 TEST(Transaction, APartFailedInsideASavepointGoesWithTheSavepoint)
 {
-    TempDb t;
-    addUser("01");
-    {
+    // the failing part directly in the savepoint, or in a part of a part of it
+    for (int partes : {1, 2}) {
+        SCOPED_TRACE(partes);
+        TempDb t;
+        addUser("01");
         Transaction outer;
         addUser("02");
         try {
             Transaction inner;
-            addUser("03");
             Transaction parte(Transaction::Dentro::Parte);
+            addUser("10");
+            std::optional<Transaction> outra;
+            if (partes == 2) {
+                outra.emplace(Transaction::Dentro::Parte);
+                addUser("11");
+            }
             addUser("01"); // duplicate: this step fails
-            parte.commit();
-            inner.commit();
+            ADD_FAILURE() << "the duplicate was stored";
         } catch (const Erro& e) {
             EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
         }
         EXPECT_EQ(t.db().transactionDepth(), 1);
         addUser("04");
         outer.commit();
+        EXPECT_EQ(codigosUtilizadores(), (QStringList{"01", "02", "04"}));
     }
-    EXPECT_EQ(t.db().transactionDepth(), 0);
-    EXPECT_EQ(codigosUtilizadores(), (QStringList{"01", "02", "04"}));
 }
 
 TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
