@@ -519,7 +519,6 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
 FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<void(int, int)>& progresso)
 {
     try {
-        // each event with the sale VAT rate of its product, in one read
         const QString fim = FormataDataBD(s.dataFim);
         QString filtro = QStringLiteral("h.data <= ?");
         QVariantList binds{fim};
@@ -550,21 +549,21 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
             MsgBox(QStringLiteral("Não existem Registos nestas Condições !"));
             return FimLiquidacao::SemMovimentos;
         }
+        // the products read once, each event's VAT factor then found in memory
+        Fontes fontes;
+        fontes.carrega();
         AcumuladorLiquidacao acum(s);
         {
-            QSqlQuery q = db().exec(
-                QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc, i.taxa from %1 h "
-                               "left join %2 p on p.%3 = coalesce(h.produto, '') "
-                               "left join %4 i on i.%5 = p.iva_vend_tab where %6 order by h.fornecedor")
-                    .arg(Sql::nome(QStringLiteral("histpmc")), Sql::nome(QStringLiteral("produto")),
-                         Sql::nome(QStringLiteral("Codigo")), Sql::nome(QStringLiteral("tabela_iva")),
-                         Sql::nome(QStringLiteral("CODIGO")), filtro),
-                binds);
+            QSqlQuery q = db().exec(QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 "
+                                                   "order by h.fornecedor")
+                                        .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
+                                    binds);
             int i = 0;
             while (db().next(q)) {
+                const QString produto = q.value(1).toString();
                 const double quant = q.value(2).toDouble();
-                acum.contribui(q.value(0).toString(), q.value(1).toString(),
-                               quant * dinheiro(q.value(3)) * factorIva(q.value(4)), 0, quant);
+                acum.contribui(q.value(0).toString(), produto, quant * dinheiro(q.value(3)) * fontes.produto(produto).factor,
+                               0, quant);
                 if (progresso)
                     progresso(++i, n);
             }
