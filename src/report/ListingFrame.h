@@ -67,7 +67,7 @@ public:
     // The field as text, empty for a missing value.
     QString text(int column) const;
 
-    // Rows read back in one statement (2,000 unless set), from the next read.
+    // Rows read back in one statement (500 unless set), from the next read.
     void setBlockSize(int n) { m_block = n > 0 ? n : 1; }
 
 private:
@@ -76,7 +76,7 @@ private:
     Db& m_db;
     QString m_table;
     int m_count = 0;
-    int m_block = 2000;
+    int m_block = 500;
     int m_position = 0;         // rows passed; the current one is m_position
     bool m_current = false;     // a row is current (not before the first, nor past the last)
     int m_blockStart = 0;       // position of the block's first row, less one
