@@ -93,19 +93,30 @@ TEST_F(EstacoesBalcao, FourCountersOfAHundredSalesEachStoreEveryNumberOnceAndSha
     }
     std::printf("400 sales from 4 counters: %lld ms\n", static_cast<long long>(t.elapsed()));
     EXPECT_EQ(vendasInteiras(), 400);
-    // While all four were posting (up to the first one's last sale), each
-    // got its turn as often as the others.
+    // On the server, while all four were posting (from the last one's first
+    // sale, as the processes start one after another, up to the first one's
+    // last sale), each got its turn as often as the others. (On the files the
+    // turns are handed over in the order they were asked for, as the stock
+    // stations' test shows; how often a station asks depends on the processor
+    // time it gets, which a loaded machine shares unevenly.)
+    if (!BaseTeste::servidor())
+        return;
+    QString inicio = QStringLiteral("0000000000");
     QString fim = QStringLiteral("9999999999");
-    for (int e = 1; e <= 4; ++e)
-        fim = std::min(fim, db().scalar("select max(Numero) from movcli where Tipo = 'VD' and utilizador = ?",
-                                        {QStringLiteral("E%1").arg(e)})
+    for (int e = 1; e <= 4; ++e) {
+        const QVariantList estacao{QStringLiteral("E%1").arg(e)};
+        inicio = std::max(inicio, db().scalar("select min(Numero) from movcli where Tipo = 'VD' and utilizador = ?",
+                                              estacao)
+                                      .toString());
+        fim = std::min(fim, db().scalar("select max(Numero) from movcli where Tipo = 'VD' and utilizador = ?", estacao)
                                 .toString());
+    }
     QList<int> parte;
     for (int e = 1; e <= 4; ++e)
         parte << conta(QStringLiteral("select count(*) from movcli where Tipo = 'VD' and utilizador = 'E%1' "
-                                      "and Numero <= '%2'")
+                                      "and Numero >= '%2' and Numero <= '%3'")
                            .arg(e)
-                           .arg(fim));
+                           .arg(inicio, fim));
     SCOPED_TRACE(::testing::PrintToString(parte));
     const int menos = *std::min_element(parte.cbegin(), parte.cend());
     const int mais = *std::max_element(parte.cbegin(), parte.cend());
