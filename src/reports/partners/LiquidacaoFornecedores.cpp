@@ -401,20 +401,20 @@ private:
             // a kit row without components settles nothing
             if (q.isNull(KLinha))
                 return;
-            const QString codigo = q.value(KProduto).toString();
-            const double quant = q.value(KQuant).toDouble();
-            const Produto& p = fontes.produto(codigo);
-            acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(KPmc)) * quant,
-                           dinheiro(q.value(KPreco)) * quant, quant);
+            contribuiLinha(q.value(KProduto).toString(), q.value(KQuant).toDouble(), q.value(KPmc), q.value(KPreco));
             return;
         }
         const QString codigo = q.value(EProduto).toString();
         const double quant = q.value(EQuant).toDouble();
-        produto(codigo, quant, [&] {
-            const Produto& p = fontes.produto(codigo);
-            acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(EPmc)) * quant,
-                           dinheiro(q.value(EPunit)) * quant, quant);
-        });
+        produto(codigo, quant, [&] { contribuiLinha(codigo, quant, q.value(EPmc), q.value(EPunit)); });
+    }
+
+    // A line of `quant` of the product `codigo` at its stored cost and price,
+    // to the product's supplier, the cost with the product's VAT factor.
+    void contribuiLinha(const QString& codigo, double quant, const QVariant& custo, const QVariant& preco)
+    {
+        const Produto& p = fontes.produto(codigo);
+        acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(custo) * quant, dinheiro(preco) * quant, quant);
     }
 
     void moldura(const QSqlQuery& q, QStringList& avisos)
@@ -423,11 +423,7 @@ private:
         if (q.isNull(LLinha))
             return;
         if (q.value(LTipodiv).toInt() == 0) {
-            const QString codigo = q.value(LProduto).toString();
-            const double quant = q.value(LQuant).toDouble();
-            const Produto& p = fontes.produto(codigo);
-            acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(LPcusto)) * quant,
-                           dinheiro(q.value(LPvenda)) * quant, quant);
+            contribuiLinha(q.value(LProduto).toString(), q.value(LQuant).toDouble(), q.value(LPcusto), q.value(LPvenda));
             return;
         }
         // the configuration line's own quantity and prices are not used
