@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,18 @@ void apaga()
 }
 }
 
+namespace {
+// The keys of `h` in ascending order: the rows go to the tables in the
+// order of their codes.
+template <class H>
+auto chavesOrdenadas(const H& h)
+{
+    auto chaves = h.keys();
+    std::sort(chaves.begin(), chaves.end());
+    return chaves;
+}
+}
+
 void AcumuladorLiquidacao::substitui() const
 {
     Transaction tx(db(), Transaction::Alcance::Temporarias);
@@ -92,23 +105,25 @@ void AcumuladorLiquidacao::substitui() const
         for (QVariantList& c : colunas)
             c.clear();
     };
-    for (auto i = m_f.cbegin(); i != m_f.cend(); ++i) {
-        colunas[0] << i.key();
-        colunas[1] << i->nomef;
-        colunas[2] << i->vcusto.toDb();
-        colunas[3] << i->vvenda.toDb();
+    for (const QString& k : chavesOrdenadas(m_f)) {
+        const LinhaF& l = *m_f.constFind(k);
+        colunas[0] << k;
+        colunas[1] << l.nomef;
+        colunas[2] << l.vcusto.toDb();
+        colunas[3] << l.vvenda.toDb();
         despeja(f, false);
     }
     despeja(f, true);
     const QString p = QStringLiteral("insert into %1 (fornecedor, produto, quant, vcusto, vvenda) values (?, ?, ?, ?, ?)")
                           .arg(Sql::nome(QStringLiteral("transap")));
     colunas = QList<QVariantList>(5);
-    for (auto i = m_p.cbegin(); i != m_p.cend(); ++i) {
-        colunas[0] << i.key().first;
-        colunas[1] << i.key().second;
-        colunas[2] << i->quant;
-        colunas[3] << i->vcusto.toDb();
-        colunas[4] << i->vvenda.toDb();
+    for (const auto& k : chavesOrdenadas(m_p)) {
+        const LinhaP& l = *m_p.constFind(k);
+        colunas[0] << k.first;
+        colunas[1] << k.second;
+        colunas[2] << l.quant;
+        colunas[3] << l.vcusto.toDb();
+        colunas[4] << l.vvenda.toDb();
         despeja(p, false);
     }
     despeja(p, true);
@@ -320,7 +335,8 @@ QString linhasDeVenda()
 }
 
 // The joined read of the copy, from the line after the one numbered by its
-// one value.
+// one value. A line that is not of an envelope or a frame order seeks no key
+// in their tables: the key it would seek is null.
 QString leituraVendas()
 {
     const QString id = Sql::idLinha();
@@ -330,10 +346,10 @@ QString leituraVendas()
                           "k.%1, k.produto, k.quant, k.preco, k.pmc, "
                           "l.%1, l.produto, l.quant, l.pcusto, l.pvenda, l.tipodiv, "
                           "t.%1, t.produto, t.quant, t.pcusto, t.pvenda from %3 m "
-                          "left join %4 e on m.tipoproduto = 'E' and e.numero = cast(m.destnumero as text) "
+                          "left join %4 e on e.numero = case when m.tipoproduto = 'E' then cast(m.destnumero as text) end "
                           "left join %5 k on e.kit <> 0 and k.envelope = e.numero and k.envreco = e.record "
-                          "left join %6 l on m.tipoproduto = 'M' and l.numero = m.destnumero "
-                          "left join %7 t on l.tipodiv <> 0 and t.tabdiv = trim(coalesce(l.produto, '')) "
+                          "left join %6 l on l.numero = case when m.tipoproduto = 'M' then m.destnumero end "
+                          "left join %7 t on t.tabdiv = case when l.tipodiv <> 0 then trim(coalesce(l.produto, '')) end "
                           "where m.%2 > ? order by m.%2, e.record, k.%1, l.%1, t.%1")
         .arg(id, Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::nome(QStringLiteral("envelopes")),
              Sql::nome(QStringLiteral("envlinkit")), Sql::nome(QStringLiteral("moldlin")),

@@ -8,7 +8,6 @@
 #include "platform/Currency.h"
 
 #include <QHash>
-#include <QMap>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -56,15 +55,17 @@ public:
         double quant = 0;
         Currency vcusto, vvenda;
     };
-    const QMap<QString, LinhaF>& porFornecedor() const { return m_f; }
-    const QMap<std::pair<QString, QString>, LinhaP>& porProduto() const { return m_p; }
+    const QHash<QString, LinhaF>& porFornecedor() const { return m_f; }
+    const QHash<std::pair<QString, QString>, LinhaP>& porProduto() const { return m_p; }
 
 private:
     bool seleccionado(const QString& fornecedor, const QString& produto) const;
 
     SelecaoLiquidacao m_selecao;
-    QMap<QString, LinhaF> m_f;
-    QMap<std::pair<QString, QString>, LinhaP> m_p;
+    // Found by hashing, a lookup for each contribution; written in order of
+    // their keys by substitui().
+    QHash<QString, LinhaF> m_f;
+    QHash<std::pair<QString, QString>, LinhaP> m_p;
 };
 
 // Both work tables emptied, in one transaction. Throws Erro.
