@@ -314,13 +314,14 @@ private:
 // rows of its envelope (a kit row with each of its components), the lines of
 // its frame order (a configuration line with each of its components), a
 // line's rows together in their own order. Each row of the read is one thing
-// to settle.
+// to settle: which rows were found, and the product, quantity, cost and price
+// of the row settled (a kit's component, a configuration's component, a frame
+// order's line or an envelope's row, the first of these found), in one set of
+// fields, each row carrying no more fields than it settles.
 enum Coluna {
     MProduto, MTipo, MFornecedor, MDestino, MPcusto, MPunit, MQuant, MLinha,
-    ERecord, EProduto, EQuant, EPmc, EPunit, EKit,
-    KLinha, KProduto, KQuant, KPreco, KPmc,
-    LLinha, LProduto, LQuant, LPcusto, LPvenda, LTipodiv,
-    TLinha, TProduto, TQuant, TPcusto, TPvenda
+    ERecord, EKit, KLinha, LLinha, LTipodiv, TLinha,
+    VProduto, VQuant, VCusto, VPreco
 };
 
 const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
@@ -340,17 +341,23 @@ QString linhasDeVenda()
 QString leituraVendas()
 {
     const QString id = Sql::idLinha();
-    return QStringLiteral("select m.produto, m.tipoproduto, m.fornecedor, m.destnumero, m.pcusto, m.punit, m.quant, "
-                          "m.%2, "
-                          "e.record, e.produto, e.quant, e.pmc, e.punit, e.kit, "
-                          "k.%1, k.produto, k.quant, k.preco, k.pmc, "
-                          "l.%1, l.produto, l.quant, l.pcusto, l.pvenda, l.tipodiv, "
-                          "t.%1, t.produto, t.quant, t.pcusto, t.pvenda from %3 m "
+    // a field of the row settled, named as k, t, l and e name it
+    const auto assentada = [&id](const char* k, const char* t, const char* l, const char* e) {
+        return QStringLiteral("case when k.%1 is not null then k.%2 when t.%1 is not null then t.%3 "
+                              "when l.%1 is not null then l.%4 else e.%5 end")
+            .arg(id, QLatin1String(k), QLatin1String(t), QLatin1String(l), QLatin1String(e));
+    };
+    return (QStringLiteral("select m.produto, m.tipoproduto, m.fornecedor, m.destnumero, m.pcusto, m.punit, m.quant, "
+                          "m.%2, e.record, e.kit, k.%1, l.%1, l.tipodiv, t.%1, ") +
+           QStringList{assentada("produto", "produto", "produto", "produto"), assentada("quant", "quant", "quant", "quant"),
+                       assentada("pmc", "pcusto", "pcusto", "pmc"), assentada("preco", "pvenda", "pvenda", "punit")}
+               .join(QStringLiteral(", ")) +
+           QStringLiteral(" from %3 m "
                           "left join %4 e on e.numero = case when m.tipoproduto = 'E' then cast(m.destnumero as text) end "
                           "left join %5 k on e.kit <> 0 and k.envelope = e.numero and k.envreco = e.record "
                           "left join %6 l on l.numero = case when m.tipoproduto = 'M' then m.destnumero end "
                           "left join %7 t on t.tabdiv = case when l.tipodiv <> 0 then trim(coalesce(l.produto, '')) end "
-                          "where m.%2 > ? order by m.%2, e.record, k.%1, l.%1, t.%1")
+                          "where m.%2 > ? order by m.%2, e.record, k.%1, l.%1, t.%1"))
         .arg(id, Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::nome(QStringLiteral("envelopes")),
              Sql::nome(QStringLiteral("envlinkit")), Sql::nome(QStringLiteral("moldlin")),
              Sql::nome(QStringLiteral("tabdivlinmold")));
@@ -417,12 +424,12 @@ private:
             // a kit row without components settles nothing
             if (q.isNull(KLinha))
                 return;
-            contribuiLinha(q.value(KProduto).toString(), q.value(KQuant).toDouble(), q.value(KPmc), q.value(KPreco));
+            contribuiLinha(q.value(VProduto).toString(), q.value(VQuant).toDouble(), q.value(VCusto), q.value(VPreco));
             return;
         }
-        const QString codigo = q.value(EProduto).toString();
-        const double quant = q.value(EQuant).toDouble();
-        produto(codigo, quant, [&] { contribuiLinha(codigo, quant, q.value(EPmc), q.value(EPunit)); });
+        const QString codigo = q.value(VProduto).toString();
+        const double quant = q.value(VQuant).toDouble();
+        produto(codigo, quant, [&] { contribuiLinha(codigo, quant, q.value(VCusto), q.value(VPreco)); });
     }
 
     // A line of `quant` of the product `codigo` at its stored cost and price,
@@ -439,7 +446,7 @@ private:
         if (q.isNull(LLinha))
             return;
         if (q.value(LTipodiv).toInt() == 0) {
-            contribuiLinha(q.value(LProduto).toString(), q.value(LQuant).toDouble(), q.value(LPcusto), q.value(LPvenda));
+            contribuiLinha(q.value(VProduto).toString(), q.value(VQuant).toDouble(), q.value(VCusto), q.value(VPreco));
             return;
         }
         // the configuration line's own quantity and prices are not used
@@ -447,12 +454,12 @@ private:
             avisos << QStringLiteral("Não encontro tabdivlinmold");
             return;
         }
-        const QString codigo = q.value(TProduto).toString();
-        const double quant = q.value(TQuant).toDouble();
+        const QString codigo = q.value(VProduto).toString();
+        const double quant = q.value(VQuant).toDouble();
         const Produto& p = fontes.produto(codigo);
-        const double custo = Currency::fromDouble(dinheiro(q.value(TPcusto)) * quant).toDouble();
+        const double custo = Currency::fromDouble(dinheiro(q.value(VCusto)) * quant).toDouble();
         acum.contribui(p.fornecedor, codigo, Currency::fromDouble(custo * p.factor).toDouble(),
-                       dinheiro(q.value(TPvenda)) * quant, quant);
+                       dinheiro(q.value(VPreco)) * quant, quant);
     }
 
     Fontes fontes;
