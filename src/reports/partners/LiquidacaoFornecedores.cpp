@@ -479,7 +479,11 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         const QString indice = Sql::indiceCopia(CopiaVendas);
         if (!indice.isEmpty())
             db().exec(indice);
-        const int n = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(CopiaVendas))).toInt();
+        // the copy numbers its rows from 1: the last number is the count, found
+        // through the key without a pass over the rows
+        const int n = db().scalar(QStringLiteral("select coalesce(max(%1), 0) from %2")
+                                      .arg(Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas)))
+                          .toInt();
         if (n == 0) {
             db().exec(Sql::apagaTemporaria(CopiaVendas));
             l.leitura.fecha();
