@@ -40,22 +40,33 @@ void AcumuladorLiquidacao::contribui(const QString& fornecedor, const QString& p
     AcumTransaP(fornecedor, produto, vcusto, vvenda, quant);
 }
 
+AcumuladorLiquidacao::Fornecedor& AcumuladorLiquidacao::fornecedor(const QString& codigo)
+{
+    // a pointer into the hash holds until a supplier is added, which resets it
+    if (!m_ultimo || m_codigoUltimo != codigo) {
+        m_ultimo = &m_fornecedores[codigo];
+        m_codigoUltimo = codigo;
+    }
+    return *m_ultimo;
+}
+
 void AcumuladorLiquidacao::AcumTransaF(const QString& fornecedor, const QString& produto, Currency vcusto,
                                        Currency vvenda)
 {
     if (!seleccionado(fornecedor, produto))
         return;
-    auto i = m_f.find(fornecedor);
-    if (i == m_f.end()) {
+    Fornecedor& f = this->fornecedor(fornecedor);
+    if (!f.temF) {
         // the supplier's name when its first contribution comes
         const QVariant nome = db().scalar(QStringLiteral("select %1 from %2 where %3 = ?")
                                               .arg(Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("fornecedor")),
                                                    Sql::nome(QStringLiteral("codigo"))),
                                           {fornecedor});
-        i = m_f.insert(fornecedor, {nome.isValid() && !nome.isNull() ? nome.toString() : QString(), {}, {}});
+        f.f.nomef = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
+        f.temF = true;
     }
-    i->vcusto += vcusto;
-    i->vvenda += vvenda;
+    f.f.vcusto += vcusto;
+    f.f.vvenda += vvenda;
 }
 
 void AcumuladorLiquidacao::AcumTransaP(const QString& fornecedor, const QString& produto, Currency vcusto,
@@ -63,7 +74,7 @@ void AcumuladorLiquidacao::AcumTransaP(const QString& fornecedor, const QString&
 {
     if (!seleccionado(fornecedor, produto))
         return;
-    LinhaP& l = m_p[{fornecedor, produto}];
+    LinhaP& l = this->fornecedor(fornecedor).produtos[produto];
     l.quant += quant;
     l.vcusto += vcusto;
     l.vvenda += vvenda;
@@ -105,26 +116,32 @@ void AcumuladorLiquidacao::substitui() const
         for (QVariantList& c : colunas)
             c.clear();
     };
-    for (const QString& k : chavesOrdenadas(m_f)) {
-        const LinhaF& l = *m_f.constFind(k);
+    const QList<QString> fornecedores = chavesOrdenadas(m_fornecedores);
+    for (const QString& k : fornecedores) {
+        const Fornecedor& l = *m_fornecedores.constFind(k);
+        if (!l.temF)
+            continue;
         colunas[0] << k;
-        colunas[1] << l.nomef;
-        colunas[2] << l.vcusto.toDb();
-        colunas[3] << l.vvenda.toDb();
+        colunas[1] << l.f.nomef;
+        colunas[2] << l.f.vcusto.toDb();
+        colunas[3] << l.f.vvenda.toDb();
         despeja(f, false);
     }
     despeja(f, true);
     const QString p = QStringLiteral("insert into %1 (fornecedor, produto, quant, vcusto, vvenda) values (?, ?, ?, ?, ?)")
                           .arg(Sql::nome(QStringLiteral("transap")));
     colunas = QList<QVariantList>(5);
-    for (const auto& k : chavesOrdenadas(m_p)) {
-        const LinhaP& l = *m_p.constFind(k);
-        colunas[0] << k.first;
-        colunas[1] << k.second;
-        colunas[2] << l.quant;
-        colunas[3] << l.vcusto.toDb();
-        colunas[4] << l.vvenda.toDb();
-        despeja(p, false);
+    for (const QString& k : fornecedores) {
+        const QHash<QString, LinhaP>& produtos = m_fornecedores.constFind(k)->produtos;
+        for (const QString& produto : chavesOrdenadas(produtos)) {
+            const LinhaP& l = *produtos.constFind(produto);
+            colunas[0] << k;
+            colunas[1] << produto;
+            colunas[2] << l.quant;
+            colunas[3] << l.vcusto.toDb();
+            colunas[4] << l.vvenda.toDb();
+            despeja(p, false);
+        }
     }
     despeja(p, true);
     tx.commit();

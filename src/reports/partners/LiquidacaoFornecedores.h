@@ -34,6 +34,9 @@ Caminho CaminhoPagFor(const QString& dataIni);
 class AcumuladorLiquidacao {
 public:
     explicit AcumuladorLiquidacao(const SelecaoLiquidacao& s) : m_selecao(s) {}
+    // not copied: it keeps a pointer into its own sums
+    AcumuladorLiquidacao(const AcumuladorLiquidacao&) = delete;
+    AcumuladorLiquidacao& operator=(const AcumuladorLiquidacao&) = delete;
 
     // One contribution, computed in double and rounded to money here (half to
     // even), passed to AcumTransaF and then AcumTransaP.
@@ -55,17 +58,26 @@ public:
         double quant = 0;
         Currency vcusto, vvenda;
     };
-    const QHash<QString, LinhaF>& porFornecedor() const { return m_f; }
-    const QHash<std::pair<QString, QString>, LinhaP>& porProduto() const { return m_p; }
 
 private:
     bool seleccionado(const QString& fornecedor, const QString& produto) const;
 
+    // A supplier's sums: its row of transaf once AcumTransaF has added to it,
+    // and its rows of transap by product.
+    struct Fornecedor {
+        bool temF = false;
+        LinhaF f;
+        QHash<QString, LinhaP> produtos;
+    };
+    // The supplier's sums, the last one found kept at hand: the lines of one
+    // supplier mostly come together.
+    Fornecedor& fornecedor(const QString& codigo);
+
     SelecaoLiquidacao m_selecao;
-    // Found by hashing, a lookup for each contribution; written in order of
-    // their keys by substitui().
-    QHash<QString, LinhaF> m_f;
-    QHash<std::pair<QString, QString>, LinhaP> m_p;
+    // written in order of their codes by substitui()
+    QHash<QString, Fornecedor> m_fornecedores;
+    Fornecedor* m_ultimo = nullptr;
+    QString m_codigoUltimo;
 };
 
 // Both work tables emptied, in one transaction. Throws Erro.
