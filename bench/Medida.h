@@ -106,29 +106,71 @@ public:
     void termina(int) override {}
 };
 
-// `lista` (a listing to the screen, that took `total` ms) split into its
-// reading, computing and formatting, against `consulta` ms of its bare
-// query, and its writing of the preview file, against buffered writes of
-// as many records. Prints both ratios and the peak of memory.
-inline void imprimeEscrita(double consulta, double total, const std::function<void()>& lista)
+// Milliseconds to open the preview window on the document just written and
+// draw its first page, the median of three openings over the same file:
+// every listing to the screen ends so (FimImpressao opens the window), but
+// it is no part of writing the file. Each opening lets the one before go
+// without its file; the last window is left open.
+inline double janelaPrimeiraPagina()
 {
-    SaidaNula nula;
-    setSaidaDeTeste(&nula);
-    Alert::respostasDeTeste({1});
-    QElapsedTimer t;
-    t.start();
-    lista();
-    const double semFicheiro = t.nsecsElapsed() / 1e6;
-    const qint32 registos = estadoImpressao().TotalRegistos;
-    setSaidaDeTeste(nullptr);
-    if (WEcran* e = WEcran::aberta())
-        e->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const double escrita = std::max(0.0, total - semFicheiro);
+    std::vector<double> v;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        MostraEcran();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        v.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(v.begin(), v.end());
+    return v[1];
+}
+
+// `lista` (a listing to the screen) split, against `consulta` ms of its bare
+// query: its reading, computing and formatting (run into an output that
+// writes nothing); the opening of the preview window on its first page; and
+// its writing of the preview file, what is left of the listing to the
+// screen, against buffered writes of as many records. Both runs, medians of
+// three taken in turn, stop where the listing returns: the window is closed
+// (and its file removed) afterwards, as the buffered writes remove theirs
+// untimed. Prints the three and the peak of memory.
+inline void imprimeEscrita(double consulta, const std::function<void()>& lista)
+{
+    std::vector<double> nulos, ecran;
+    qint32 registos = 0;
+    double janela = 0;
+    for (int i = 0; i < 3; ++i) {
+        SaidaNula nula;
+        setSaidaDeTeste(&nula);
+        Alert::respostasDeTeste({1});
+        QElapsedTimer t;
+        t.start();
+        lista();
+        nulos.push_back(t.nsecsElapsed() / 1e6);
+        registos = estadoImpressao().TotalRegistos;
+        setSaidaDeTeste(nullptr);
+        Alert::respostasDeTeste({1});
+        t.restart();
+        lista();
+        ecran.push_back(t.nsecsElapsed() / 1e6);
+        if (i == 2)
+            janela = janelaPrimeiraPagina();
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(nulos.begin(), nulos.end());
+    std::sort(ecran.begin(), ecran.end());
+    const double semFicheiro = nulos[1];
+    const double escrita = std::max(0.0, ecran[1] - semFicheiro - janela);
     const double pico = picoMemoria();
-    const double nua = escritaNua(registos);
+    std::vector<double> nuas;
+    for (int i = 0; i < 3; ++i)
+        nuas.push_back(escritaNua(registos));
+    std::sort(nuas.begin(), nuas.end());
+    const double nua = nuas[1];
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
                 semFicheiro / consulta);
+    std::printf("  preview window, first page:      %9.1f ms\n", janela);
     std::printf("  writing %d records:         %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", registos,
                 escrita, nua, escrita / std::max(0.001, nua));
     std::printf("  peak memory so far:              %9.1f MB\n", pico);
