@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +68,17 @@ inline double picoMemoria()
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// Milliseconds of processor time of this thread: the writing is told from
+// the rest of a listing in it, which a shared machine's load leaves alone
+// (the time waited for a processor would drown the few milliseconds of a
+// document's writing).
+inline double processador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Milliseconds to write `registos` records of the preview file's size to a
 // new file, as the preview file is made anew for each document (the
 // preview removes its file when it closes), in buffered writes of 8,192
@@ -81,8 +93,7 @@ inline double escritaNua(qint32 registos)
     QFile f(QDir(pasta).filePath(QStringLiteral("lumora_escrita_nua.dat")));
     constexpr qint32 PorEscrita = 8192;
     const QByteArray bloco(qsizetype(PorEscrita) * RegistoImp::Tamanho, ' ');
-    QElapsedTimer t;
-    t.start();
+    const double inicio = processador();
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 0;
     for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
@@ -91,7 +102,7 @@ inline double escritaNua(qint32 registos)
             return 0;
     }
     f.close();
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = processador() - inicio;
     f.remove();
     return ms;
 }
@@ -102,6 +113,7 @@ class SaidaNula : public SaidaImpressao {
 public:
     void inicia(int, bool) override {}
     void desenha(int, const OperacaoImp&, qint32) override {}
+    void desenhaTexto(int, int, int, const QString&, qint32) override {}
     void novaPagina(int, int) override {}
     void termina(int) override {}
 };
@@ -115,26 +127,33 @@ inline double janelaPrimeiraPagina()
 {
     std::vector<double> v;
     for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double inicio = processador();
         MostraEcran();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        v.push_back(t.nsecsElapsed() / 1e6);
+        v.push_back(processador() - inicio);
     }
     std::sort(v.begin(), v.end());
     return v[1];
 }
 
-// `lista` (a listing to the screen) split, against `consulta` ms of its bare
-// query: its reading, computing and formatting (run into an output that
+// `lista` (a listing to the screen) split, against its bare query
+// `consulta`: its reading, computing and formatting (run into an output that
 // writes nothing); the opening of the preview window on its first page; and
 // its writing of the preview file, what is left of the listing to the
 // screen, against buffered writes of as many records. Both runs, medians of
 // three taken in turn, stop where the listing returns: the window is closed
 // (and its file removed) afterwards, as the buffered writes remove theirs
 // untimed. Prints the three and the peak of memory.
-inline void imprimeEscrita(double consulta, const std::function<void()>& lista)
+inline void imprimeEscrita(const std::function<void()>& consulta, const std::function<void()>& lista)
 {
+    std::vector<double> consultas;
+    for (int i = 0; i < 3; ++i) {
+        const double inicio = processador();
+        consulta();
+        consultas.push_back(processador() - inicio);
+    }
+    std::sort(consultas.begin(), consultas.end());
+    const double consultaCpu = consultas[1];
     std::vector<double> nulos, ecran;
     qint32 registos = 0;
     double janela = 0;
@@ -142,16 +161,15 @@ inline void imprimeEscrita(double consulta, const std::function<void()>& lista)
         SaidaNula nula;
         setSaidaDeTeste(&nula);
         Alert::respostasDeTeste({1});
-        QElapsedTimer t;
-        t.start();
+        double inicio = processador();
         lista();
-        nulos.push_back(t.nsecsElapsed() / 1e6);
+        nulos.push_back(processador() - inicio);
         registos = estadoImpressao().TotalRegistos;
         setSaidaDeTeste(nullptr);
         Alert::respostasDeTeste({1});
-        t.restart();
+        inicio = processador();
         lista();
-        ecran.push_back(t.nsecsElapsed() / 1e6);
+        ecran.push_back(processador() - inicio);
         if (i == 2)
             janela = janelaPrimeiraPagina();
         if (WEcran* e = WEcran::aberta())
@@ -168,8 +186,9 @@ inline void imprimeEscrita(double consulta, const std::function<void()>& lista)
         nuas.push_back(escritaNua(registos));
     std::sort(nuas.begin(), nuas.end());
     const double nua = nuas[1];
+    std::printf("  in processor time of the thread, the query's %.1f ms:\n", consultaCpu);
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
-                semFicheiro / consulta);
+                semFicheiro / consultaCpu);
     std::printf("  preview window, first page:      %9.1f ms\n", janela);
     std::printf("  writing %d records:         %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", registos,
                 escrita, nua, escrita / std::max(0.001, nua));

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
                 linhas / (lista / 1000.0));
     std::printf("  ratio cash book / query:         %9.2f\n", lista / bare);
-    Medida::imprimeEscrita(bare, [&] { imprimeCaixa(s); });
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeCaixa(s); });
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
     std::printf("notices: %d\n", avisos);
