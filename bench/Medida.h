@@ -7,6 +7,7 @@
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
 #include "report/FicheiroImp.h"
+#include "report/GravadorImpressao.h"
 #include "report/Impressao.h"
 #include "report/Saida.h"
 #include "report/WEcran.h"
@@ -93,7 +94,8 @@ inline double escritaNua(qint32 registos)
     QFile f(QDir(pasta).filePath(QStringLiteral("lumora_escrita_nua.dat")));
     constexpr qint32 PorEscrita = 8192;
     const QByteArray bloco(qsizetype(PorEscrita) * RegistoImp::Tamanho, ' ');
-    const double inicio = processador();
+    QElapsedTimer t;
+    t.start();
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 0;
     for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
@@ -102,7 +104,7 @@ inline double escritaNua(qint32 registos)
             return 0;
     }
     f.close();
-    const double ms = processador() - inicio;
+    const double ms = t.nsecsElapsed() / 1e6;
     f.remove();
     return ms;
 }
@@ -136,62 +138,92 @@ inline double janelaPrimeiraPagina()
     return v[1];
 }
 
+// The writing of the document `lista` prints to the screen, alone, against
+// buffered writes of as many records: the document is recorded first, then
+// its operations are written into the preview file through the file's own
+// output, record after record as the listing hands them over (the file
+// opened, every record, the blocks and the flush at the end). Three rounds,
+// the writing and the buffered writes in turn; the medians in milliseconds.
+struct Escrita {
+    qint32 registos = 0;
+    double escrita = 0, nua = 0;
+};
+inline Escrita medeEscrita(const std::function<void()>& lista)
+{
+    QList<GravadorImpressao::Item> itens;
+    {
+        GravadorImpressao g;
+        Alert::respostasDeTeste({1});
+        lista();
+        itens.swap(g.itens);
+    }
+    Escrita r;
+    r.registos = qint32(itens.size());
+    SaidaImpressao& ficheiro = saidaFicheiroImp();
+    std::vector<double> escritas, nuas;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        AbreFicheiroImp();
+        ficheiro.inicia(1, false);
+        qint32 n = 0;
+        for (const GravadorImpressao::Item& item : itens)
+            ficheiro.desenha(1, item.op, ++n);
+        ficheiro.termina(1);
+        FechaFicheiroImp();
+        escritas.push_back(t.nsecsElapsed() / 1e6);
+        QFile::remove(caminhoFicheiroImp());
+        nuas.push_back(escritaNua(r.registos));
+    }
+    std::sort(escritas.begin(), escritas.end());
+    std::sort(nuas.begin(), nuas.end());
+    r.escrita = escritas[1];
+    r.nua = nuas[1];
+    return r;
+}
+
 // `lista` (a listing to the screen) split, against its bare query
 // `consulta`: its reading, computing and formatting (run into an output that
-// writes nothing); the opening of the preview window on its first page; and
-// its writing of the preview file, what is left of the listing to the
-// screen, against buffered writes of as many records. Both runs, medians of
-// three taken in turn, stop where the listing returns: the window is closed
-// (and its file removed) afterwards, as the buffered writes remove theirs
-// untimed. Prints the three and the peak of memory.
+// writes nothing; medians of three in processor time of the thread, the
+// query's too, so that a loaded machine's waits do not drown them); the
+// opening of the preview window on its first page; and its writing of the
+// preview file, measured alone (medeEscrita). Prints the three and the peak
+// of memory.
 inline void imprimeEscrita(const std::function<void()>& consulta, const std::function<void()>& lista)
 {
-    std::vector<double> consultas;
+    std::vector<double> consultas, nulos;
     for (int i = 0; i < 3; ++i) {
-        const double inicio = processador();
+        double inicio = processador();
         consulta();
         consultas.push_back(processador() - inicio);
-    }
-    std::sort(consultas.begin(), consultas.end());
-    const double consultaCpu = consultas[1];
-    std::vector<double> nulos, ecran;
-    qint32 registos = 0;
-    double janela = 0;
-    for (int i = 0; i < 3; ++i) {
         SaidaNula nula;
         setSaidaDeTeste(&nula);
         Alert::respostasDeTeste({1});
-        double inicio = processador();
-        lista();
-        nulos.push_back(processador() - inicio);
-        registos = estadoImpressao().TotalRegistos;
-        setSaidaDeTeste(nullptr);
-        Alert::respostasDeTeste({1});
         inicio = processador();
         lista();
-        ecran.push_back(processador() - inicio);
-        if (i == 2)
-            janela = janelaPrimeiraPagina();
-        if (WEcran* e = WEcran::aberta())
-            e->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        nulos.push_back(processador() - inicio);
+        setSaidaDeTeste(nullptr);
     }
+    std::sort(consultas.begin(), consultas.end());
     std::sort(nulos.begin(), nulos.end());
-    std::sort(ecran.begin(), ecran.end());
+    const double consultaCpu = consultas[1];
     const double semFicheiro = nulos[1];
-    const double escrita = std::max(0.0, ecran[1] - semFicheiro - janela);
+    // once to the screen, for the window over its file
+    Alert::respostasDeTeste({1});
+    lista();
+    const double janela = janelaPrimeiraPagina();
+    if (WEcran* e = WEcran::aberta())
+        e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double pico = picoMemoria();
-    std::vector<double> nuas;
-    for (int i = 0; i < 3; ++i)
-        nuas.push_back(escritaNua(registos));
-    std::sort(nuas.begin(), nuas.end());
-    const double nua = nuas[1];
+    const Escrita e = medeEscrita(lista);
     std::printf("  in processor time of the thread, the query's %.1f ms:\n", consultaCpu);
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
                 semFicheiro / consultaCpu);
     std::printf("  preview window, first page:      %9.1f ms\n", janela);
-    std::printf("  writing %d records:         %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", registos,
-                escrita, nua, escrita / std::max(0.001, nua));
+    std::printf("  in wall time, medians of three in turn:\n");
+    std::printf("  writing %d records alone:   %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.registos,
+                e.escrita, e.nua, e.escrita / std::max(0.001, e.nua));
     std::printf("  peak memory so far:              %9.1f MB\n", pico);
 }
 

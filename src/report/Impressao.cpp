@@ -333,6 +333,8 @@ const EstadoImpressao& estadoImpressao() { return motor().estado; }
 
 void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
 
+SaidaImpressao& saidaFicheiroImp() { return motor().ficheiro; }
+
 Letra letraActual()
 {
     const Sessao& s = sessao();

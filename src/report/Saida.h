@@ -24,3 +24,7 @@ public:
 
 // Replaces both destinations with `saida` (nullptr restores them). For tests.
 void setSaidaDeTeste(SaidaImpressao* saida);
+
+// The preview file's own output, for benchmarks that write a recorded
+// document into it (AbreFicheiroImp opens its file, FechaFicheiroImp closes it).
+SaidaImpressao& saidaFicheiroImp();
