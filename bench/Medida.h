@@ -7,6 +7,7 @@
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
 #include "report/FicheiroImp.h"
+#include "report/GravadorImpressao.h"
 #include "report/Impressao.h"
 #include "report/Saida.h"
 #include "report/WEcran.h"
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +69,17 @@ inline double picoMemoria()
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// Milliseconds of processor time of this thread: the writing is told from
+// the rest of a listing in it, which a shared machine's load leaves alone
+// (the time waited for a processor would drown the few milliseconds of a
+// document's writing).
+inline double processador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Milliseconds to write `registos` records of the preview file's size to a
 // new file, as the preview file is made anew for each document (the
 // preview removes its file when it closes), in buffered writes of 8,192
@@ -102,35 +115,115 @@ class SaidaNula : public SaidaImpressao {
 public:
     void inicia(int, bool) override {}
     void desenha(int, const OperacaoImp&, qint32) override {}
+    void desenhaTexto(int, int, int, const QString&, qint32) override {}
     void novaPagina(int, int) override {}
     void termina(int) override {}
 };
 
-// `lista` (a listing to the screen, that took `total` ms) split into its
-// reading, computing and formatting, against `consulta` ms of its bare
-// query, and its writing of the preview file, against buffered writes of
-// as many records. Prints both ratios and the peak of memory.
-inline void imprimeEscrita(double consulta, double total, const std::function<void()>& lista)
+// Milliseconds to open the preview window on the document just written and
+// draw its first page, the median of three openings over the same file:
+// every listing to the screen ends so (FimImpressao opens the window), but
+// it is no part of writing the file. Each opening lets the one before go
+// without its file; the last window is left open.
+inline double janelaPrimeiraPagina()
 {
-    SaidaNula nula;
-    setSaidaDeTeste(&nula);
+    std::vector<double> v;
+    for (int i = 0; i < 3; ++i) {
+        const double inicio = processador();
+        MostraEcran();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        v.push_back(processador() - inicio);
+    }
+    std::sort(v.begin(), v.end());
+    return v[1];
+}
+
+// The writing of the document `lista` prints to the screen, alone, against
+// buffered writes of as many records: the document is recorded first, then
+// its operations are written into the preview file through the file's own
+// output, record after record as the listing hands them over (the file
+// opened, every record, the blocks and the flush at the end). Three rounds,
+// the writing and the buffered writes in turn; the medians in milliseconds.
+struct Escrita {
+    qint32 registos = 0;
+    double escrita = 0, nua = 0;
+};
+inline Escrita medeEscrita(const std::function<void()>& lista)
+{
+    QList<GravadorImpressao::Item> itens;
+    {
+        GravadorImpressao g;
+        Alert::respostasDeTeste({1});
+        lista();
+        itens.swap(g.itens);
+    }
+    Escrita r;
+    r.registos = qint32(itens.size());
+    SaidaImpressao& ficheiro = saidaFicheiroImp();
+    std::vector<double> escritas, nuas;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        AbreFicheiroImp();
+        ficheiro.inicia(1, false);
+        qint32 n = 0;
+        for (const GravadorImpressao::Item& item : itens)
+            ficheiro.desenha(1, item.op, ++n);
+        ficheiro.termina(1);
+        FechaFicheiroImp();
+        escritas.push_back(t.nsecsElapsed() / 1e6);
+        QFile::remove(caminhoFicheiroImp());
+        nuas.push_back(escritaNua(r.registos));
+    }
+    std::sort(escritas.begin(), escritas.end());
+    std::sort(nuas.begin(), nuas.end());
+    r.escrita = escritas[1];
+    r.nua = nuas[1];
+    return r;
+}
+
+// `lista` (a listing to the screen) split, against its bare query
+// `consulta`: its reading, computing and formatting (run into an output that
+// writes nothing; medians of three in processor time of the thread, the
+// query's too, so that a loaded machine's waits do not drown them); the
+// opening of the preview window on its first page; and its writing of the
+// preview file, measured alone (medeEscrita). Prints the three and the peak
+// of memory.
+inline void imprimeEscrita(const std::function<void()>& consulta, const std::function<void()>& lista)
+{
+    std::vector<double> consultas, nulos;
+    for (int i = 0; i < 3; ++i) {
+        double inicio = processador();
+        consulta();
+        consultas.push_back(processador() - inicio);
+        SaidaNula nula;
+        setSaidaDeTeste(&nula);
+        Alert::respostasDeTeste({1});
+        inicio = processador();
+        lista();
+        nulos.push_back(processador() - inicio);
+        setSaidaDeTeste(nullptr);
+    }
+    std::sort(consultas.begin(), consultas.end());
+    std::sort(nulos.begin(), nulos.end());
+    const double consultaCpu = consultas[1];
+    const double semFicheiro = nulos[1];
+    // once to the screen, for the window over its file
     Alert::respostasDeTeste({1});
-    QElapsedTimer t;
-    t.start();
     lista();
-    const double semFicheiro = t.nsecsElapsed() / 1e6;
-    const qint32 registos = estadoImpressao().TotalRegistos;
-    setSaidaDeTeste(nullptr);
+    const double janela = janelaPrimeiraPagina();
     if (WEcran* e = WEcran::aberta())
         e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const double escrita = std::max(0.0, total - semFicheiro);
     const double pico = picoMemoria();
-    const double nua = escritaNua(registos);
+    const Escrita e = medeEscrita(lista);
+    std::printf("  in processor time of the thread, the query's %.1f ms:\n", consultaCpu);
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
-                semFicheiro / consulta);
-    std::printf("  writing %d records:         %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", registos,
-                escrita, nua, escrita / std::max(0.001, nua));
+                semFicheiro / consultaCpu);
+    std::printf("  preview window, first page:      %9.1f ms\n", janela);
+    std::printf("  in wall time, medians of three in turn:\n");
+    std::printf("  writing %d records alone:   %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.registos,
+                e.escrita, e.nua, e.escrita / std::max(0.001, e.nua));
     std::printf("  peak memory so far:              %9.1f MB\n", pico);
 }
 

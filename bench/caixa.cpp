@@ -75,19 +75,15 @@ int main(int argc, char** argv)
     SelecaoCaixa s;
     s.dataIni = QStringLiteral("01-03-2014");
     s.dataFim = QStringLiteral("31-03-2014");
-    Alert::respostasDeTeste({1});
     t.restart();
-    imprimeCaixa(s);
+    const int paginas = Medida::aoEcran([&] { imprimeCaixa(s); });
     const double lista = t.nsecsElapsed() / 1e6;
-    const int paginas = estadoImpressao().TotalPaginas;
-    if (WEcran* e = WEcran::aberta())
-        e->close();
     std::printf("cash book of one month: %d lines among %d, %d receipts\n", linhas, Linhas, Recibos);
     std::printf("  bare query stepped:              %9.1f ms\n", bare);
     std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
                 linhas / (lista / 1000.0));
     std::printf("  ratio cash book / query:         %9.2f\n", lista / bare);
-    Medida::imprimeEscrita(bare, lista, [&] { imprimeCaixa(s); });
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeCaixa(s); });
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
     std::printf("notices: %d\n", avisos);

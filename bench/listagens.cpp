@@ -122,7 +122,7 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
     std::printf("  bare query stepped:              %9.1f ms  (%d rows)\n", f.consulta, f.linhas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
     std::printf("  ratio listing / query:           %9.2f\n", f.lista / f.consulta);
-    Medida::imprimeEscrita(f.consulta, f.lista, imprime);
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
     return f;

@@ -86,9 +86,16 @@ int main(int argc, char** argv)
     std::printf("  statements to the preview file:     %9.1f ms  (%d pages)\n", extractos, paginasExtractos);
     std::printf("  ratio statements / queries:         %9.2f\n", extractos / consultasExtractos);
     std::printf("  trial balance, split:\n");
-    Medida::imprimeEscrita(consulta, balancete, [&] { imprimeBalancete(Parceiro::Cliente, s); });
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeBalancete(Parceiro::Cliente, s); });
     std::printf("  statements, split:\n");
-    Medida::imprimeEscrita(consultasExtractos, extractos, [&] {
+    Medida::imprimeEscrita(
+        [&] {
+            for (const QString& cod : codigos) {
+                const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
+                Medida::passa(e.sql, e.binds);
+            }
+        },
+        [&] {
         imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
     });
     std::printf("  notices: %d\n", avisos);

@@ -73,6 +73,6 @@ int main(int argc, char** argv)
     std::printf("  bare query stepped to its end:   %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  journal to the preview file:     %9.1f ms  (%d pages, %d notices)\n", diario, paginas, avisos);
     std::printf("  ratio journal / query:           %9.2f\n", diario / consulta);
-    Medida::imprimeEscrita(consulta, diario, [&] { imprimeDiario(Parceiro::Cliente, s); });
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeDiario(Parceiro::Cliente, s); });
     return 0;
 }

@@ -61,6 +61,6 @@ int main(int argc, char** argv)
     std::printf("  bare query stepped to its end:   %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %d notices)\n", lista, paginas, avisos);
     std::printf("  ratio list / query:              %9.2f\n", lista / consulta);
-    Medida::imprimeEscrita(consulta, lista, [&] { imprimeLista(Parceiro::Cliente, s); });
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });
     return 0;
 }

@@ -102,17 +102,27 @@ void RegistoImp::setTexto(int off, int largura, const QString& t)
 {
     char* destino = m_b.data() + off;
     qsizetype n = 0;
-    if (t.size() <= largura && soLatin1(t)) {
-        // the usual cell: straight into the record
-        for (const QChar ch : t) {
-            const char16_t u = ch.unicode();
+    // the usual cell, of the first 256 code points: straight into the record
+    // in one pass; a character above them sends the text the long way
+    if (t.size() <= largura) {
+        const QChar* c = t.constData();
+        const qsizetype tamanho = t.size();
+        while (n < tamanho) {
+            const char16_t u = c[n].unicode();
+            if (u > 0xFF)
+                break;
             destino[n++] = u >= 0x80 && u < 0xA0 ? '?' : char(u);
         }
-    } else {
-        const QByteArray b = paraCp1252(t);
-        n = std::min<qsizetype>(b.size(), largura);
-        std::memcpy(destino, b.constData(), n);
+        if (n < tamanho)
+            n = 0;
+        else {
+            std::memset(destino + n, ' ', largura - n);
+            return;
+        }
     }
+    const QByteArray b = paraCp1252(t);
+    n = std::min<qsizetype>(b.size(), largura);
+    std::memcpy(destino, b.constData(), n);
     std::memset(destino + n, ' ', largura - n);
 }
 

@@ -79,18 +79,8 @@ public:
     {
         switch (op.tipo) {
         case OperacaoImp::Texto:
-            buffer.setTipoReg(RegistoImp::Texto);
-            buffer.setY(int(op.y));
-            buffer.setX(int(op.x));
-            if (op.letra.nome != fonteGravada) {
-                buffer.setFonte(op.letra.nome);
-                fonteGravada = op.letra.nome;
-            }
-            buffer.setTamanho(float(op.letra.tamanho));
-            buffer.setNegrito(op.letra.negrito);
-            buffer.setSublinhado(op.letra.sublinhado);
-            buffer.setItalico(op.letra.italico);
-            buffer.setTexto(op.texto);
+            poeTexto(int(op.y), int(op.x), op.texto, op.letra.nome, op.letra.tamanho, op.letra.negrito,
+                     op.letra.sublinhado, op.letra.italico);
             break;
         case OperacaoImp::Linha:
         case OperacaoImp::Caixa:
@@ -112,17 +102,15 @@ public:
             buffer.setEspessura(op.espessura);
             break;
         }
-        if (!ficheiro.isOpen())
-            throw Erro(ErrNo::FicheiroNaoEncontrado,
-                       QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
-        const qint64 pos = qint64(registo - 1) * RegistoImp::Tamanho;
-        if (!bloco.isEmpty() && pos != inicioBloco + bloco.size())
-            despeja();
-        if (bloco.isEmpty())
-            inicioBloco = pos;
-        bloco.append(buffer.dados(), RegistoImp::Tamanho);
-        if (bloco.size() >= TamanhoBloco)
-            despeja();
+        acrescenta(registo);
+    }
+    // The listings' cell: the report font read where it is kept, with no
+    // operation built (nor its texts copied) for it.
+    void desenhaTexto(int, int y, int x, const QString& texto, qint32 registo) override
+    {
+        const Sessao& s = sessao();
+        poeTexto(y, x, texto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
+        acrescenta(registo);
     }
     void novaPagina(int, int) override {}
     void termina(int) override
@@ -136,6 +124,40 @@ public:
     }
 
 private:
+    void poeTexto(int y, int x, const QString& texto, const QString& fonte, double tamanho, bool negrito,
+                  bool sublinhado, bool italico)
+    {
+        buffer.setTipoReg(RegistoImp::Texto);
+        buffer.setY(y);
+        buffer.setX(x);
+        // the same text of the font (the session's, shared) is the same name
+        const bool mesma = fonte.constData() == fonteGravada.constData() && fonte.size() == fonteGravada.size();
+        if (!mesma && fonte != fonteGravada) {
+            buffer.setFonte(fonte);
+            fonteGravada = fonte;
+        }
+        buffer.setTamanho(float(tamanho));
+        buffer.setNegrito(negrito);
+        buffer.setSublinhado(sublinhado);
+        buffer.setItalico(italico);
+        buffer.setTexto(texto);
+    }
+    // The record buffer as record `registo`, into the block.
+    void acrescenta(qint32 registo)
+    {
+        if (!ficheiro.isOpen())
+            throw Erro(ErrNo::FicheiroNaoEncontrado,
+                       QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
+        const qint64 pos = qint64(registo - 1) * RegistoImp::Tamanho;
+        if (!bloco.isEmpty() && pos != inicioBloco + bloco.size())
+            despeja();
+        if (bloco.isEmpty())
+            inicioBloco = pos;
+        bloco.append(buffer.dados(), RegistoImp::Tamanho);
+        if (bloco.size() >= TamanhoBloco)
+            despeja();
+    }
+
     // The font name the record buffer holds, converted once for the many
     // records that share it.
     QString fonteGravada;
@@ -273,8 +295,10 @@ void apagaFicheiroVazio()
         QFile::remove(caminho);
 }
 
-// Writes one operation; on the screen it takes the next record number.
-void escreve(int destino, const OperacaoImp& op)
+// Writes one operation through `desenha(saida, registo)`; on the screen it
+// takes the next record number.
+template <typename Desenha>
+void escreve(int destino, const Desenha& desenha)
 {
     Motor& m = motor();
     if (!m.valido(destino))
@@ -283,21 +307,33 @@ void escreve(int destino, const OperacaoImp& op)
     try {
         if (destino == Destino::Ecran) {
             const qint32 n = e.TotalRegistos + 1;
-            m.saida(destino)->desenha(destino, op, n);
+            desenha(m.saida(destino), n);
             e.TotalRegistos = n;
             e.FimPagina[e.PaginaCorrente] = n;
         } else {
-            m.saida(destino)->desenha(destino, op, 0);
+            desenha(m.saida(destino), 0);
         }
     } catch (const Erro& err) {
         m.falha(destino, err);
     }
 }
+
+void escreve(int destino, const OperacaoImp& op)
+{
+    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenha(destino, op, registo); });
+}
+}
+
+void SaidaImpressao::desenhaTexto(int destino, int y, int x, const QString& texto, qint32 registo)
+{
+    desenha(destino, operacaoTexto(y, x, texto), registo);
 }
 
 const EstadoImpressao& estadoImpressao() { return motor().estado; }
 
 void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
+
+SaidaImpressao& saidaFicheiroImp() { return motor().ficheiro; }
 
 Letra letraActual()
 {
@@ -377,7 +413,10 @@ void InicioImpressao(int destino, bool horizontal)
     }
 }
 
-void ImpTexto(int destino, int y, int x, const QString& texto) { escreve(destino, operacaoTexto(y, x, texto)); }
+void ImpTexto(int destino, int y, int x, const QString& texto)
+{
+    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
+}
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)
 {

@@ -4,6 +4,7 @@
 // when the output fails; the engine reports it and ends the document.
 #include "report/Desenho.h"
 
+#include <QString>
 #include <QtGlobal>
 
 class SaidaImpressao {
@@ -12,6 +13,10 @@ public:
     virtual void inicia(int destino, bool horizontal) = 0;
     // `registo` is the record number the operation takes in the preview file.
     virtual void desenha(int destino, const OperacaoImp& op, qint32 registo) = 0;
+    // A text at y, x in the report font in force (sessao()'s). By default the
+    // text's operation, built whole, is drawn; an output that keeps a few of
+    // its fields takes them as they are, without building it.
+    virtual void desenhaTexto(int destino, int y, int x, const QString& texto, qint32 registo);
     // The page `pagina` begins.
     virtual void novaPagina(int destino, int pagina) = 0;
     virtual void termina(int destino) = 0;
@@ -19,3 +24,7 @@ public:
 
 // Replaces both destinations with `saida` (nullptr restores them). For tests.
 void setSaidaDeTeste(SaidaImpressao* saida);
+
+// The preview file's own output, for benchmarks that write a recorded
+// document into it (AbreFicheiroImp opens its file, FechaFicheiroImp closes it).
+SaidaImpressao& saidaFicheiroImp();

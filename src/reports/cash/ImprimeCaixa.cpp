@@ -16,10 +16,16 @@ namespace RelCaixa {
 namespace {
 QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
 
+// "dd-mm" of a line's date, built in its own five characters: a line each.
 QString diaMes(const QString& data)
 {
     const QDate d = LeData(data);
-    return d.isValid() ? FormataData(d).left(5) : QString();
+    if (!d.isValid())
+        return {};
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    const char t[5] = {char('0' + dia / 10), char('0' + dia % 10), '-', char('0' + mes / 10), char('0' + mes % 10)};
+    return QString::fromLatin1(t, 5);
 }
 
 class FolhaCaixa : public ListingFrame {
