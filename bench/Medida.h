@@ -7,6 +7,7 @@
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
 #include "report/FicheiroImp.h"
+#include "report/ListingFrame.h"
 #include "report/Impressao.h"
 #include "report/Saida.h"
 #include "report/WEcran.h"
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +67,63 @@ inline double picoMemoria()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
+}
+
+// This thread's processor time so far, the system's part included, in ms:
+// steadier than the clock on a machine that other work shares.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The listings' copy of `consultas` (each a select with its values) in its
+// steps, in processor time, against the same queries stepped bare: the copy
+// made, its rows read back with every value touched, the copy dropped.
+// Medians of `rondas` runs of all the queries, each step's ratio to the bare
+// queries.
+inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, int rondas)
+{
+    std::vector<double> nua, copia, leitura, largada;
+    qint64 linhas = 0;
+    for (int r = 0; r < rondas; ++r) {
+        double n = 0, c = 0, l = 0, d = 0;
+        linhas = 0;
+        for (const auto& [sql, binds] : consultas) {
+            double t = cpuMs();
+            passa(sql, binds);
+            n += cpuMs() - t;
+            t = cpuMs();
+            auto rows = std::make_unique<ListingRows>(sql, binds);
+            c += cpuMs() - t;
+            t = cpuMs();
+            while (rows->next()) {
+                // a missing column reads as an invalid value, a missing value as a null one
+                for (int i = 0; rows->value(i).isValid(); ++i) {
+                }
+                ++linhas;
+            }
+            l += cpuMs() - t;
+            t = cpuMs();
+            rows.reset();
+            d += cpuMs() - t;
+        }
+        nua.push_back(n);
+        copia.push_back(c);
+        leitura.push_back(l);
+        largada.push_back(d);
+    }
+    const auto med = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double q = med(nua);
+    std::printf("  the copy in its steps (processor time, %lld rows, median of %d):\n", linhas, rondas);
+    std::printf("    bare queries stepped:          %9.1f ms\n", q);
+    std::printf("    copy made:                     %9.1f ms  ratio %.2f\n", med(copia), med(copia) / q);
+    std::printf("    rows read back:                %9.1f ms  ratio %.2f\n", med(leitura), med(leitura) / q);
+    std::printf("    copy dropped:                  %9.1f ms  ratio %.2f\n", med(largada), med(largada) / q);
 }
 
 // Milliseconds to write `registos` records of the preview file's size to a

@@ -43,6 +43,9 @@ Genero generoDe(const QString& sql)
 // Enough for the statements of any posting or listing; more are compiled anew.
 constexpr qsizetype MaximoPreparadas = 256;
 
+// The page of the connection's own tables (see abre).
+constexpr int TempPagina = 16384;
+
 QVariant bindable(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>())
@@ -128,6 +131,18 @@ void Db::abre()
         // Reading the catalogue fails at once on a file that is not a database.
         exec(QStringLiteral("select count(*) from sqlite_master"));
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // The connection's own tables (work tables, the listings' copies),
+        // set before the first of them is made, which fixes the page size:
+        // larger pages hold a copy of many rows in fewer pages, each one
+        // less to fill, read back and free. Their file is the connection's
+        // alone and goes with it: a freed page need not be overwritten with
+        // zeros (this engine's build does so unless told), which made the
+        // drop of a copy write every page of it once more, into the journal
+        // too. The journal stays: a work table written inside a posting is
+        // undone with it. A larger page cache than the default measured no
+        // faster (the pages beyond it wait in the system's file cache).
+        exec(QStringLiteral("PRAGMA temp.page_size=%1").arg(TempPagina));
+        exec(QStringLiteral("PRAGMA temp.secure_delete=OFF"));
         for (DbFile f : DbFiles::Anexos) {
             exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(DbFiles::schemaName(f)), {path(f)});
             exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(DbFiles::schemaName(f)));
