@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
@@ -491,6 +493,11 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
         if ((rc = ligaValor(st, i + 1, bindable(binds.at(i)))) != SQLITE_OK)
             throw erroMotor(bd, rc);
     const int colunas = sqlite3_column_count(st);
+    // A listing's rows repeat a text down a column (the date, the
+    // customer, the kind of document): one equal to the row above's is the
+    // same text again, shared, not read and allocated anew.
+    std::vector<std::string> textoAcima(colunas);
+    std::vector<QVariant> valorAcima(colunas);
     int linhas = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < colunas; ++c) {
@@ -510,7 +517,14 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
                 break;
             default: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                valores.append(QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, c))));
+                const int n = sqlite3_column_bytes(st, c);
+                std::string& acima = textoAcima[size_t(c)];
+                QVariant& v = valorAcima[size_t(c)];
+                if (!v.isValid() || acima.size() != size_t(n) || std::memcmp(acima.data(), t, size_t(n)) != 0) {
+                    acima.assign(t, size_t(n));
+                    v = QVariant(QString::fromUtf8(t, n));
+                }
+                valores.append(v);
                 break;
             }
             }
