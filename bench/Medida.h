@@ -8,6 +8,7 @@
 #include "platform/Sql.h"
 #include "report/FicheiroImp.h"
 #include "report/GravadorImpressao.h"
+#include "report/ListingFrame.h"
 #include "report/Impressao.h"
 #include "report/Saida.h"
 #include "report/WEcran.h"
@@ -78,6 +79,54 @@ inline double processador()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The listings' copy of `consultas` (each a select with its values) in its
+// steps, in processor time, against the same queries stepped bare: the copy
+// made, its rows read back with every value touched, the copy dropped.
+// Medians of `rondas` runs of all the queries, each step's ratio to the bare
+// queries.
+inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, int rondas)
+{
+    std::vector<double> nua, copia, leitura, largada;
+    qint64 linhas = 0;
+    for (int r = 0; r < rondas; ++r) {
+        double n = 0, c = 0, l = 0, d = 0;
+        linhas = 0;
+        for (const auto& [sql, binds] : consultas) {
+            double t = processador();
+            passa(sql, binds);
+            n += processador() - t;
+            t = processador();
+            auto rows = std::make_unique<ListingRows>(sql, binds);
+            c += processador() - t;
+            t = processador();
+            while (rows->next()) {
+                // a missing column reads as an invalid value, a missing value as a null one
+                for (int i = 0; rows->value(i).isValid(); ++i) {
+                }
+                ++linhas;
+            }
+            l += processador() - t;
+            t = processador();
+            rows.reset();
+            d += processador() - t;
+        }
+        nua.push_back(n);
+        copia.push_back(c);
+        leitura.push_back(l);
+        largada.push_back(d);
+    }
+    const auto med = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double q = med(nua);
+    std::printf("  the copy in its steps (processor time, %lld rows, median of %d):\n", linhas, rondas);
+    std::printf("    bare queries stepped:          %9.1f ms\n", q);
+    std::printf("    copy made:                     %9.1f ms  ratio %.2f\n", med(copia), med(copia) / q);
+    std::printf("    rows read back:                %9.1f ms  ratio %.2f\n", med(leitura), med(leitura) / q);
+    std::printf("    copy dropped:                  %9.1f ms  ratio %.2f\n", med(largada), med(largada) / q);
 }
 
 // Milliseconds to write `registos` records of the preview file's size to a

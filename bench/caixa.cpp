@@ -84,6 +84,7 @@ int main(int argc, char** argv)
                 linhas / (lista / 1000.0));
     std::printf("  ratio cash book / query:         %9.2f\n", lista / bare);
     Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeCaixa(s); });
+    Medida::imprimeCopia({{c.sql, c.binds}}, 5);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
     std::printf("notices: %d\n", avisos);

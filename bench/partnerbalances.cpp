@@ -98,6 +98,15 @@ int main(int argc, char** argv)
         [&] {
         imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
     });
+    std::printf("  trial balance, ");
+    Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
+    QList<QPair<QString, QVariantList>> consultasDosExtractos;
+    for (const QString& cod : codigos) {
+        const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
+        consultasDosExtractos.append({e.sql, e.binds});
+    }
+    std::printf("  statements, ");
+    Medida::imprimeCopia(consultasDosExtractos, Rondas);
     std::printf("  notices: %d\n", avisos);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
@@ -42,6 +44,9 @@ Genero generoDe(const QString& sql)
 
 // Enough for the statements of any posting or listing; more are compiled anew.
 constexpr qsizetype MaximoPreparadas = 256;
+
+// The page of the connection's own tables (see abre).
+constexpr int TempPagina = 16384;
 
 QVariant bindable(const QVariant& v)
 {
@@ -128,6 +133,18 @@ void Db::abre()
         // Reading the catalogue fails at once on a file that is not a database.
         exec(QStringLiteral("select count(*) from sqlite_master"));
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // The connection's own tables (work tables, the listings' copies),
+        // set before the first of them is made, which fixes the page size:
+        // larger pages hold a copy of many rows in fewer pages, each one
+        // less to fill, read back and free. Their file is the connection's
+        // alone and goes with it: a freed page need not be overwritten with
+        // zeros (this engine's build does so unless told), which made the
+        // drop of a copy write every page of it once more, into the journal
+        // too. The journal stays: a work table written inside a posting is
+        // undone with it. A larger page cache than the default measured no
+        // faster (the pages beyond it wait in the system's file cache).
+        exec(QStringLiteral("PRAGMA temp.page_size=%1").arg(TempPagina));
+        exec(QStringLiteral("PRAGMA temp.secure_delete=OFF"));
         for (DbFile f : DbFiles::Anexos) {
             exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(DbFiles::schemaName(f)), {path(f)});
             exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(DbFiles::schemaName(f)));
@@ -476,6 +493,11 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
         if ((rc = ligaValor(st, i + 1, bindable(binds.at(i)))) != SQLITE_OK)
             throw erroMotor(bd, rc);
     const int colunas = sqlite3_column_count(st);
+    // A listing's rows repeat a text down a column (the date, the
+    // customer, the kind of document): one equal to the row above's is the
+    // same text again, shared, not read and allocated anew.
+    std::vector<std::string> textoAcima(colunas);
+    std::vector<QVariant> valorAcima(colunas);
     int linhas = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < colunas; ++c) {
@@ -495,7 +517,14 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
                 break;
             default: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                valores.append(QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, c))));
+                const int n = sqlite3_column_bytes(st, c);
+                std::string& acima = textoAcima[size_t(c)];
+                QVariant& v = valorAcima[size_t(c)];
+                if (!v.isValid() || acima.size() != size_t(n) || std::memcmp(acima.data(), t, size_t(n)) != 0) {
+                    acima.assign(t, size_t(n));
+                    v = QVariant(QString::fromUtf8(t, n));
+                }
+                valores.append(v);
                 break;
             }
             }

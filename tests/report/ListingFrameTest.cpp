@@ -284,3 +284,29 @@ TEST_F(Copia, EmptyResultAndAQueryThatFails)
     EXPECT_THROW(ListingRows("select * from tabela_que_nao_existe"), Erro);
     EXPECT_EQ(copiasAbertas(), 0);
 }
+
+TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
+{
+    // repeats, a text the row above begins with or runs past, empty beside
+    // missing, letters of more than one byte, case; blocks of 4 and of all
+    const QVariant nulo;
+    const QVariantList descricoes{"ROLO", "ROLO", "ROL", "ROLOS", "ROLO", "", nulo, "", nulo, nulo,
+                                  QString::fromUtf8("ÇA"), QString::fromUtf8("ÇA"), "CA", "a", "A", "A"};
+    for (int i = 0; i < descricoes.size(); ++i)
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
+                  {QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0')), descricoes.at(i)});
+    for (int bloco : {4, 500}) {
+        ListingRows r("select DESCRICAO, CODIGO from armazem where CODIGO >= 'x' order by CODIGO");
+        r.setBlockSize(bloco);
+        int i = 0;
+        while (r.next()) {
+            ASSERT_LT(i, descricoes.size());
+            const QVariant& esperado = descricoes.at(i);
+            EXPECT_EQ(r.value(0).isNull(), esperado.isNull()) << bloco << " " << i;
+            EXPECT_EQ(r.text(0), esperado.toString()) << bloco << " " << i;
+            EXPECT_EQ(r.text(1), QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0'))) << bloco << " " << i;
+            ++i;
+        }
+        EXPECT_EQ(i, descricoes.size()) << bloco;
+    }
+}
