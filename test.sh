@@ -6,6 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
+# The longest tests start first: on a fresh clone ctest knows no times yet and
+# would start them in the order they are declared, some at the very end, one
+# core working alone on them while the other waits. Afterwards ctest keeps
+# the times of each run in that file itself.
+mkdir -p build/Testing/Temporary
+[ -f build/Testing/Temporary/CTestCostData.txt ] || cp tests/CTestCostData.txt build/Testing/Temporary/
 rc=0
 echo "== SQLite"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300) || rc=1

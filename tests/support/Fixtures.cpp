@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 QString socketServidor() { return qEnvironmentVariable("LUMORA_TEST_SERVIDOR"); }
@@ -97,29 +101,102 @@ BaseTeste::BaseTeste(const QString& dir, Conteudo c)
 }
 
 namespace {
-// Whether a server process still serves the database `base`.
-bool emUso(const QString& base)
-{
-    QSqlQuery q(administracao());
-    q.prepare(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"));
-    q.addBindValue(base);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
+// Drops the tests' databases on a thread of its own, with its own connection,
+// while the test goes on: after a test closes its connections their server
+// processes still take a moment to leave (dropping their work tables), and a
+// sweep that makes a database for every step would wait for that and for the
+// drop at each step.
+class Largadas {
+public:
+    static Largadas& instancia()
+    {
+        static Largadas l;
+        return l;
+    }
+    void larga(const QString& base)
+    {
+        std::lock_guard g(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { corre(); });
+        m_fila.push_back(base);
+        m_cond.notify_one();
+    }
+    ~Largadas() { termina(); }
+    // Waits until every database handed over is gone.
+    void termina()
+    {
+        {
+            std::lock_guard g(m_mutex);
+            m_fim = true;
+            m_cond.notify_one();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void corre()
+    {
+        const QString nome = QStringLiteral("lumora_teste_largadas");
+        {
+            QSqlDatabase c;
+            try {
+                c = servidorTeste(QStringLiteral("postgres")).liga(nome);
+            } catch (const Erro&) {
+            }
+            for (;;) {
+                QString base;
+                {
+                    std::unique_lock g(m_mutex);
+                    m_cond.wait(g, [this] { return m_fim || !m_fila.empty(); });
+                    if (m_fila.empty())
+                        break;
+                    base = m_fila.front();
+                    m_fila.pop_front();
+                }
+                if (c.isOpen())
+                    largaBase(c, base);
+            }
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+    // The test's connections are closed by now, but their server processes
+    // leave a moment later; a drop that still finds one waits a tenth of a
+    // second before it looks again. Waiting here for them to be gone takes a
+    // few milliseconds. One that stays (a connection the test left open) is
+    // ended by the drop.
+    static void largaBase(const QSqlDatabase& c, const QString& base)
+    {
+        QSqlQuery q(c);
+        QDeadlineTimer limite(250);
+        for (;;) {
+            q.prepare(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"));
+            q.addBindValue(base);
+            if (!(q.exec() && q.next() && q.value(0).toInt() > 0) || limite.hasExpired())
+                break;
+            QThread::msleep(2);
+        }
+        q.exec(QStringLiteral("drop database if exists %1 with (force)").arg(base));
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<QString> m_fila;
+    bool m_fim = false;
+    std::thread m_thread;
+};
 }
 
 BaseTeste::~BaseTeste()
 {
-    if (m_base.isEmpty())
-        return;
-    // The test's connections are closed by now, but their server processes
-    // leave a moment later; a drop that still finds one waits a tenth of a
-    // second before it looks again, for every test. Waiting here for them to
-    // be gone takes a few milliseconds. One that stays (a connection the test
-    // left open) is ended by the drop, as before.
-    QDeadlineTimer limite(250);
-    while (emUso(m_base) && !limite.hasExpired())
-        QThread::msleep(2);
-    executa(QStringLiteral("drop database if exists %1 with (force)").arg(m_base));
+    if (!m_base.isEmpty())
+        Largadas::instancia().larga(m_base);
+}
+
+void BaseTeste::terminaLargadas()
+{
+    if (servidor())
+        Largadas::instancia().termina();
 }
 
 TempDb::TempDb()

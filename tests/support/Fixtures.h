@@ -30,6 +30,9 @@ public:
     BaseTeste& operator=(const BaseTeste&) = delete;
     // Whether the suite runs for the server.
     static bool servidor();
+    // Waits for the databases of the tests that ended to be dropped: the
+    // test programs' main calls it when the tests are done.
+    static void terminaLargadas();
 
 private:
     QString m_base;

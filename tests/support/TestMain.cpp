@@ -2,6 +2,7 @@
 // the program's notice and question boxes, in a private home.
 #include "common/Caixas.h"
 #include "support/AmbienteTeste.h"
+#include "support/Fixtures.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,5 +31,7 @@ int main(int argc, char** argv)
     instalaCaixas();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PedidoDeSaida);
-    return RUN_ALL_TESTS();
+    const int r = RUN_ALL_TESTS();
+    BaseTeste::terminaLargadas();
+    return r;
 }

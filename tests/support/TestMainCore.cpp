@@ -1,6 +1,7 @@
 // Shared main of the test programs of logic without windows: a
 // QCoreApplication in a private home.
 #include "support/AmbienteTeste.h"
+#include "support/Fixtures.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lumora"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int r = RUN_ALL_TESTS();
+    BaseTeste::terminaLargadas();
+    return r;
 }
