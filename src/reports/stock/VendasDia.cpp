@@ -89,7 +89,7 @@ double quantidadeAMover(double vendida, double stock)
 
 namespace {
 // The refill's lines, gathered to be written together, in their order: the
-// movement lines in one batch, then their stock postings.
+// movement lines, then their stock postings.
 class LinhasReposicao {
 public:
     LinhasReposicao(const QString& dataBD, const QString& numero, const QString& agora)
