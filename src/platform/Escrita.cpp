@@ -100,19 +100,36 @@ void gravaMudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap&
         throw registoEliminado();
 }
 
-qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos)
+namespace {
+QString sqlInsere(const QString& tabela, const QStringList& campos)
 {
     QStringList nomes, marcas;
-    QVariantList valores;
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-        nomes << Sql::nomeVerificado(it.key());
+    for (const QString& c : campos) {
+        nomes << Sql::nomeVerificado(c);
         marcas << QStringLiteral("?");
-        valores << it.value();
     }
-    return d.execInsert(QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(Sql::nomeVerificado(tabela), nomes.join(QLatin1String(", ")),
-                                 marcas.join(QLatin1String(", "))),
-                        valores);
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(Sql::nomeVerificado(tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", ")));
+}
+}
+
+qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos)
+{
+    return d.execInsert(sqlInsere(tabela, campos.keys()), campos.values());
+}
+
+void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const QList<QVariantList>& colunas)
+{
+    if (colunas.isEmpty() || colunas.first().isEmpty())
+        return;
+    const QString sql = sqlInsere(tabela, campos);
+    QVariantList valores;
+    for (qsizetype i = 0; i < colunas.first().size(); ++i) {
+        valores.clear();
+        for (const QVariantList& c : colunas)
+            valores << c.at(i);
+        d.exec(sql, valores);
+    }
 }
 
 }

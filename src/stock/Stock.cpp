@@ -3,6 +3,9 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <QHash>
+#include <QMap>
+
 namespace {
 QString quantidade(const char* expr) { return Sql::arredonda(QLatin1String(expr), 8); }
 QString dinheiro(const char* expr) { return Sql::arredonda(QLatin1String(expr), 4); }
@@ -64,34 +67,136 @@ EfeitoStock EfeitoStockDe(const QString& afecta)
     return e;
 }
 
+namespace {
+// What one line does to its pair: the side it moves and the signed amounts.
+struct Movimento {
+    EfeitoStock::Lado lado = EfeitoStock::Lado::Nenhum;
+    double q = 0;
+    Currency v, vt;
+};
+
+bool reversao(const QString& inverso) { return inverso == QLatin1String("S"); }
+
+// The movement counter counts every posting that is neither a reversal nor
+// marked not to count, whatever its effect code; an old row without a
+// counter counts from 0.
+bool conta(const QString& inverso, const QString& semContador) { return semContador.isEmpty() && !reversao(inverso); }
+
+QString sqlContador()
+{
+    return QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(quantidade("coalesce(Contador, 0) + ?"));
+}
+
+Movimento movimentoDe(double quant, Currency valor, Currency valorTabela, const QString& afecta, const QString& inverso)
+{
+    auto comSinal = [](double s, Currency c) { return s < 0 ? -c : c; };
+    const EfeitoStock e = EfeitoStockDe(afecta);
+    const double s = e.sinal * (reversao(inverso) ? -1.0 : 1.0);
+    Movimento m;
+    m.lado = e.lado;
+    if (e.lado == EfeitoStock::Lado::Nenhum)
+        return m;
+    m.q = s * quant;
+    m.v = comSinal(s, valor);
+    m.vt = comSinal(s, valorTabela);
+    return m;
+}
+
+// The counter grown by `vezes` quantities at once, each addition rounded as
+// sqlContador() rounds it, in the order bound.
+QString sqlContadores(int vezes)
+{
+    QString expr = QStringLiteral("coalesce(Contador, 0)");
+    for (int i = 0; i < vezes; ++i)
+        expr = quantidade("%1 + ?").arg(expr);
+    return QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(expr);
+}
+
+// The counters that `linhas` grow, each product's quantities in the order of
+// its lines, in one statement a product. Codes are grouped as any engine
+// could find them equal (letter case and accents' forms aside); a group
+// whose codes are not all written alike is posted line by line, as written.
+void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
+{
+    struct Grupo {
+        QString produto;
+        QList<double> quants;
+        bool iguais = true;
+    };
+    QList<Grupo> grupos;
+    QList<qsizetype> grupoDe(linhas.size(), -1);  // each counted line's group
+    QHash<QString, qsizetype> indice;
+    for (qsizetype n = 0; n < linhas.size(); ++n) {
+        const LancamentoStock& l = linhas.at(n);
+        if (!conta(l.inverso, l.semContador))
+            continue;
+        const QString chave = l.produto.normalized(QString::NormalizationForm_KD).toCaseFolded();
+        auto i = indice.constFind(chave);
+        if (i == indice.cend()) {
+            i = indice.insert(chave, grupos.size());
+            grupos.append({l.produto, {}, true});
+        }
+        grupoDe[n] = *i;
+        Grupo& g = grupos[*i];
+        g.iguais = g.iguais && g.produto == l.produto;
+        g.quants << l.quant;
+    }
+    // by the number of quantities, one batch each
+    QMap<int, QList<QVariantList>> lotes;
+    for (const Grupo& g : grupos) {
+        if (!g.iguais)
+            continue;
+        QList<QVariantList>& colunas = lotes[int(g.quants.size())];
+        if (colunas.isEmpty())
+            colunas.resize(g.quants.size() + 1);
+        for (qsizetype i = 0; i < g.quants.size(); ++i)
+            colunas[i] << g.quants.at(i);
+        colunas.last() << g.produto;
+    }
+    for (auto l = lotes.cbegin(); l != lotes.cend(); ++l)
+        d.execLote(sqlContadores(l.key()), l.value());
+    for (qsizetype n = 0; n < linhas.size(); ++n)
+        if (grupoDe.at(n) >= 0 && !grupos.at(grupoDe.at(n)).iguais)
+            d.exec(sqlContador(), {linhas.at(n).quant, linhas.at(n).produto});
+}
+
+void moveAcumulado(const QString& produto, const QString& armazem, const Movimento& m)
+{
+    if (m.lado == EfeitoStock::Lado::Saidas) {
+        moveSaidas(produto, armazem, m.q, m.v);
+    } else if (m.lado == EfeitoStock::Lado::Entradas) {
+        moveEntradas(produto, armazem, m.q, m.v, m.vt);
+    } else {
+        garanteLinha(produto, armazem);
+    }
+}
+}
+
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador)
 {
-    const bool reversao = inverso == QLatin1String("S");
-    const double sinal = reversao ? -1.0 : 1.0;
-    auto comSinal = [](double s, Currency c) { return s < 0 ? -c : c; };
-
     Db& d = db();
     // Inside a posting no savepoint of its own: a failure here undoes the
     // whole posting anyway.
     Transaction tx(Transaction::Dentro::Parte, d);
-    // The movement counter counts every posting that is neither a reversal nor
-    // marked not to count, whatever its effect code; an old row without a
-    // counter counts from 0.
-    if (semContador.isEmpty() && !reversao)
-        d.exec(QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(quantidade("coalesce(Contador, 0) + ?")),
-               {quant, produto});
+    if (conta(inverso, semContador))
+        d.exec(sqlContador(), {quant, produto});
 
-    const EfeitoStock e = EfeitoStockDe(afecta);
-    const double s = e.sinal * sinal;
-    if (e.lado == EfeitoStock::Lado::Saidas) {
-        moveSaidas(produto, armazem, s * quant, comSinal(s, valor));
-    } else if (e.lado == EfeitoStock::Lado::Entradas) {
-        moveEntradas(produto, armazem, s * quant, comSinal(s, valor), comSinal(s, valorTabela));
-    } else {
-        garanteLinha(produto, armazem);
-    }
+    moveAcumulado(produto, armazem, movimentoDe(quant, valor, valorTabela, afecta, inverso));
+    tx.commit();
+}
+
+void ActualizaStock(const QList<LancamentoStock>& linhas)
+{
+    if (linhas.isEmpty())
+        return;
+    Db& d = db();
+    Transaction tx(Transaction::Dentro::Parte, d);
+    // The counters are in the product file, apart from the accumulators.
+    cresceContadores(d, linhas);
+    for (const LancamentoStock& l : linhas)
+        moveAcumulado(l.produto, l.armazem, movimentoDe(l.quant, l.valor, l.valorTabela, l.afecta, l.inverso));
     tx.commit();
 }
 

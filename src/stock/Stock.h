@@ -40,6 +40,26 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador = QString());
 
+// One line as ActualizaStock takes it, for a posting of many lines.
+struct LancamentoStock {
+    double quant = 0;
+    Currency valor;
+    Currency valorTabela;
+    QString armazem;
+    QString produto;
+    QString afecta;
+    QString inverso;
+    QString semContador;
+};
+
+// Posts `linhas` with the stored result of ActualizaStock called on each of
+// them in turn, with fewer statements: each product's counter grows by all
+// its lines' quantities in one statement (each addition rounded as one line
+// rounds it, in the order of the lines), then the accumulators move line by
+// line in order. Runs inside the caller's transaction as ActualizaStock
+// does; a failure is thrown (Erro) and leaves nothing of these lines.
+void ActualizaStock(const QList<LancamentoStock>& linhas);
+
 // Stock in hand of `produto`: the sum of `qea` - `qsa` over its rows, to eight
 // places (0.3 in, 0.1 and 0.2 out leaves 0). A
 // non-empty `armazem` counts only the rows of that warehouse, both sides

@@ -1,6 +1,9 @@
 #include "stock/Stock.h"
 #include "StockFixture.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace {
 
 // Product P with counter 5 and stock already in warehouse 002.
@@ -189,6 +192,69 @@ TEST_F(Posting, WithoutACallerTransactionAPostingIsWholeOrNothing)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+}
+
+// What the postings leave: every counter and accumulator row as stored.
+QStringList estado()
+{
+    QStringList out;
+    for (const char* sql : {"select Codigo, Contador from produto order by Codigo",
+                            "select produto, armazem, qea, qsa, vea, vsa, vetab from proacu order by produto, armazem"}) {
+        QSqlQuery q = db().exec(QLatin1String(sql));
+        while (db().next(q)) {
+            QStringList linha;
+            for (int c = 0; c < q.record().count(); ++c)
+                linha << (q.value(c).isNull() ? QStringLiteral("null") : q.value(c).toString());
+            out << linha.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+LancamentoStock linha(double quant, const char* valor, const char* armazem, const char* produto, const char* afecta,
+                 const char* inverso = "", const char* semContador = "")
+{
+    return {quant, cur(valor), cur(valor), QString::fromUtf8(armazem), QString::fromUtf8(produto),
+            QString::fromUtf8(afecta), QString::fromUtf8(inverso), QString::fromUtf8(semContador)};
+}
+
+// Many lines posted at once leave what the same lines leave posted one by
+// one: a product's counter grows by each line's quantity rounded in turn
+// (three tiny quantities and a whole one stay 2, not 2.00000001), a code
+// written in another letter case reaches the product and pair it reaches
+// alone (an accented capital is another product on the files, the same on
+// the server), and lines that do not count or move nothing are kept apart.
+TEST_F(Posting, ManyLinesAtOnceLeaveWhatTheyLeaveOneByOne)
+{
+    novoProduto(QStringLiteral("Q"));
+    novoProduto(QStringLiteral("R"), 1.5);
+    novoProduto(QStringLiteral("É"), 1);
+    const QList<LancamentoStock> linhas = {
+        linha(0.000000004, "0.10", "001", "Q", "E+"),
+        linha(0.000000004, "0.10", "001", "Q", "S+"),
+        linha(3, "1.25", "001", "R", "S+"),
+        linha(0.000000004, "0", "003", "Q", "NA"),
+        linha(2, "2.50", "002", "P", "S+"),
+        linha(1, "1", "001", "Q", "E+", "S"),
+        linha(1, "1", "002", "Q", "S+", "", "S"),
+        linha(0.3, "0.33", "002", "p", "E-"),
+        linha(2, "0", "001", "Q", "E+"),
+        linha(0.1, "0.0001", "001", "R", "S+"),
+        linha(1, "0", "001", "X'1", "E+"),
+        linha(0.2, "0.20", "002", "P", "S+"),
+        linha(1, "0", "001", "é", "NA"),
+        linha(2, "0", "001", "É", "NA"),
+    };
+    QStringList umaAUma;
+    {
+        Transaction tx;
+        for (const LancamentoStock& l : linhas)
+            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+        umaAUma = estado();
+    }
+    ASSERT_NO_THROW(ActualizaStock(linhas));
+    EXPECT_EQ(estado(), umaAUma);
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 2);
 }
 
 TEST(EfeitoStockDe, TheFirstCharacterIsTheSideTheSecondTheSign)

@@ -88,24 +88,45 @@ double quantidadeAMover(double vendida, double stock)
 }
 
 namespace {
-void linhaReposicao(const VendaDia& v, double quant, const QString& dataBD, const QString& tipo,
-                    const QString& numero, const QString& armazem, const QString& afecta, const QString& agora)
-{
-    Escrita::insereLinha(db(), QStringLiteral("movpro"),
-                         {{QStringLiteral("produto"), v.produto},
-                          {QStringLiteral("nomep"), v.nomep},
-                          {QStringLiteral("data"), dataBD},
-                          {QStringLiteral("tipo"), tipo},
-                          {QStringLiteral("numero"), numero},
-                          {QStringLiteral("quant"), quant},
-                          {QStringLiteral("armazem"), armazem},
-                          {QStringLiteral("afecta"), afecta},
-                          {QStringLiteral("pcusto"), v.pcusto.toDb()},
-                          {QStringLiteral("totalcusto"), v.pcusto.toDouble() * quant},
-                          {QStringLiteral("utilizador"), sessao().UtilizadorMov},
-                          {QStringLiteral("datahora"), agora}});
-    ActualizaStock(quant, Currency(), Currency(), armazem, v.produto, afecta, QString(), QString());
-}
+// The refill's lines, gathered to be written together, in their order: the
+// movement lines, then their stock postings.
+class LinhasReposicao {
+public:
+    LinhasReposicao(const QString& dataBD, const QString& numero, const QString& agora)
+        : m_data(dataBD), m_numero(numero), m_agora(agora), m_colunas(Campos.size())
+    {
+    }
+
+    void acrescenta(const VendaDia& v, double quant, const QString& tipo, const QString& armazem,
+                    const QString& afecta)
+    {
+        const QVariant valores[] = {v.produto, v.nomep, m_data, tipo, m_numero, quant, armazem, afecta,
+                                    v.pcusto.toDb(), v.pcusto.toDouble() * quant, sessao().UtilizadorMov, m_agora};
+        for (qsizetype i = 0; i < m_colunas.size(); ++i)
+            m_colunas[i] << valores[i];
+        LancamentoStock l;
+        l.quant = quant;
+        l.armazem = armazem;
+        l.produto = v.produto;
+        l.afecta = afecta;
+        m_stock << l;
+    }
+
+    void grava()
+    {
+        Escrita::insereLinhas(db(), QStringLiteral("movpro"), Campos, m_colunas);
+        ActualizaStock(m_stock);
+    }
+
+private:
+    const QStringList Campos{QStringLiteral("produto"),  QStringLiteral("nomep"),      QStringLiteral("data"),
+                             QStringLiteral("tipo"),     QStringLiteral("numero"),     QStringLiteral("quant"),
+                             QStringLiteral("armazem"),  QStringLiteral("afecta"),     QStringLiteral("pcusto"),
+                             QStringLiteral("totalcusto"), QStringLiteral("utilizador"), QStringLiteral("datahora")};
+    QString m_data, m_numero, m_agora;
+    QList<QVariantList> m_colunas;
+    QList<LancamentoStock> m_stock;
+};
 }
 
 Reposicao TransfereVendas(const QString& dataBD, const QString& armazemO, const QString& armazemD)
@@ -136,10 +157,12 @@ Reposicao TransfereVendas(const QString& dataBD, const QString& armazemO, const 
         return {Estado::NadaATransferir, {}};
     const QString numero = NumeroDocumento(QStringLiteral("TP+"), QStringLiteral("movpro"));
     const QString agora = Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    LinhasReposicao linhas(dataBD, numero, agora);
     for (const auto& [v, m] : mover) {
-        linhaReposicao(v, m, dataBD, QStringLiteral("TP+"), numero, armazemD, QStringLiteral("E+"), agora);
-        linhaReposicao(v, m, dataBD, QStringLiteral("TP-"), numero, armazemO, QStringLiteral("S+"), agora);
+        linhas.acrescenta(v, m, QStringLiteral("TP+"), armazemD, QStringLiteral("E+"));
+        linhas.acrescenta(v, m, QStringLiteral("TP-"), armazemO, QStringLiteral("S+"));
     }
+    linhas.grava();
     tx.commit();
     return {Estado::Feita, numero};
 }
