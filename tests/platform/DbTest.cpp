@@ -808,9 +808,6 @@ Lida leCopia(const QString& copia)
 // table named without its schema, or a failure still forgets every one.
 TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
 {
-    const QString copia = Sql::tabelaTemporaria(QStringLiteral("tt"));
-    const QString apaga = Sql::apagaTemporaria(QStringLiteral("tt"));
-    const auto cria = [](const char* select) { return Sql::copiaTemporaria(QStringLiteral("tt"), QString::fromUtf8(select)); };
     struct Caso {
         const char* nome;
         QStringList entre;  // run between two readings by the same texts
@@ -820,8 +817,14 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
         int camposPrincipal;   // of the statement over the shop's table
         bool outraGuardada;    // that statement kept through the change
     };
-    const Caso casos[] = {
-        {"the copy made again with other fields", {apaga, cria("select 'b' as y, 2 as x, 3 as z")}, false,
+    // the statements of the engine the fixture opened
+    const auto copia = [] { return Sql::tabelaTemporaria(QStringLiteral("tt")); };
+    const auto apaga = [] { return Sql::apagaTemporaria(QStringLiteral("tt")); };
+    const auto cria = [](const char* select) {
+        return Sql::copiaTemporaria(QStringLiteral("tt"), QString::fromUtf8(select));
+    };
+    const auto casos = [&]() -> std::vector<Caso> { return {
+        {"the copy made again with other fields", {apaga(), cria("select 'b' as y, 2 as x, 3 as z")}, false,
          {"y", "x", "z"}, {"b", "2", "3"}, 2, true},
         {"an index on the copy",
          {Motor::actual().criaIndice(false, QStringLiteral("temp"), QStringLiteral("tt_x"), QStringLiteral("tt"),
@@ -833,10 +836,11 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
          {"x"}, {"1"}, 3, false},
         {"a table of the shop made", {QStringLiteral("create table tz (c integer)")}, false, {"x"}, {"1"}, 2, false},
         {"the copy made twice: a failure", {cria("select 7 as v")}, true, {"x"}, {"1"}, 2, false},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
+    }; };
+    for (size_t n = 0; n < casos().size(); ++n) {
         TempDb t;
+        const Caso c = casos().at(n);
+        SCOPED_TRACE(c.nome);
         db().exec("create table tk (a integer, b text)");
         db().exec("insert into tk (a, b) values (?, ?)", {1, "p"});
         db().exec(cria("select 1 as x"));
@@ -851,7 +855,7 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
         };
         int campos = 0;
         lePrincipal(campos);
-        EXPECT_EQ(leCopia(copia).valores, QStringList{"1"});
+        EXPECT_EQ(leCopia(copia()).valores, QStringList{"1"});
 
         for (qsizetype i = 0; i < c.entre.size(); ++i) {
             if (c.falha && i == c.entre.size() - 1)
@@ -864,11 +868,11 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
         EXPECT_EQ(campos, c.camposPrincipal);
         if (!BaseTeste::servidor())
             EXPECT_EQ(vezes > 1, c.outraGuardada) << vezes;
-        const Lida l = leCopia(copia);
+        const Lida l = leCopia(copia());
         EXPECT_EQ(l.campos, c.campos);
         EXPECT_EQ(l.valores, c.valores);
         EXPECT_EQ(l.valoresLinhas, c.valores);
-        db().exec(apaga);
+        db().exec(apaga());
     }
 }
 
