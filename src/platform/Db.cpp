@@ -22,10 +22,129 @@ namespace {
 std::unique_ptr<Db> g_main;
 int g_serial = 0;
 
-// What a statement is for, by its first word: kept compiled, changing the
-// tables' shape (every kept statement forgotten), or neither (settings).
-enum class Genero { Guardavel, MudaEsquema, Outro };
-Genero generoDe(const QString& sql)
+bool nomeChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// The words of a statement's head: names (a quoted one without its quotes)
+// and single signs, as far as `maximo` of them.
+QStringList palavrasDe(const QString& sql, int maximo)
+{
+    QStringList out;
+    qsizetype i = 0;
+    while (out.size() < maximo) {
+        while (i < sql.size() && sql.at(i).isSpace())
+            ++i;
+        if (i >= sql.size())
+            break;
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('"')) {
+            QString nome;
+            for (++i; i < sql.size(); ++i) {
+                if (sql.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('"'))
+                        ++i;
+                    else
+                        break;
+                }
+                nome += sql.at(i);
+            }
+            ++i;
+            out << nome;
+        } else if (nomeChar(c)) {
+            const qsizetype j = i;
+            while (i < sql.size() && nomeChar(sql.at(i)))
+                ++i;
+            out << sql.mid(j, i - j);
+        } else {
+            out << QString(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// What a statement is for, by its first words: kept compiled; changing the
+// shape of one of the connection's own tables (`tabela`: only the kept
+// statements naming it forgotten); changing the tables' shape otherwise
+// (every kept statement forgotten); or neither (settings).
+enum class Genero { Guardavel, MudaTemporaria, MudaEsquema, Outro };
+struct Classe {
+    Genero genero;
+    QString tabela;
+};
+
+// The connection's own tables: "temp" on the files, "pg_temp" on the server.
+bool esquemaTemporario(const QString& s)
+{
+    return s.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
+           || s.compare(QLatin1String("pg_temp"), Qt::CaseInsensitive) == 0;
+}
+
+// The work table a DDL statement creates, drops or indexes: "create temp table
+// t", "create table temp.t", "drop table [if exists] temp.t", "create index
+// [i] on temp.t", "create index temp.i on t". Empty for any other, even one
+// on a work table named without its schema: what it names cannot be told.
+QString temporariaDe(const QString& sql)
+{
+    const QStringList p = palavrasDe(sql, 16);
+    qsizetype i = 0;
+    const auto e = [&](const char* w) {
+        if (i < p.size() && p.at(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    const auto seSeNao = [&](bool existe) {
+        const qsizetype k = i;
+        if (!(e("if") && (existe || e("not")) && e("exists")))
+            i = k;
+    };
+    // a name, with its schema if given: {schema, name}
+    const auto nome = [&]() -> std::pair<QString, QString> {
+        if (i >= p.size())
+            return {};
+        QString a = p.at(i++);
+        if (i + 1 < p.size() && p.at(i) == QLatin1String(".")) {
+            i += 2;
+            return {a, p.at(i - 1)};
+        }
+        return {QString(), a};
+    };
+    if (e("drop")) {
+        if (!e("table"))
+            return {};
+        seSeNao(true);
+        const auto [esquema, tabela] = nome();
+        return esquemaTemporario(esquema) ? tabela : QString();
+    }
+    if (!e("create"))
+        return {};
+    if (e("temp") || e("temporary")) {
+        if (!e("table"))
+            return {};
+        seSeNao(false);
+        return nome().second;
+    }
+    if (e("table")) {
+        seSeNao(false);
+        const auto [esquema, tabela] = nome();
+        return esquemaTemporario(esquema) ? tabela : QString();
+    }
+    e("unique");
+    if (!e("index"))
+        return {};
+    seSeNao(false);
+    QString esquemaIndice;
+    if (!(i < p.size() && p.at(i).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0))
+        esquemaIndice = nome().first;
+    if (!e("on"))
+        return {};
+    const auto [esquema, tabela] = nome();
+    // an index lives in its table's schema
+    return esquemaTemporario(esquemaIndice) || esquemaTemporario(esquema) ? tabela : QString();
+}
+
+Classe generoDe(const QString& sql)
 {
     qsizetype i = 0;
     while (i < sql.size() && sql.at(i).isSpace())
@@ -34,12 +153,29 @@ Genero generoDe(const QString& sql)
     while (j < sql.size() && sql.at(j).isLetter())
         ++j;
     const QStringView palavra = QStringView(sql).mid(i, j - i);
+    if (palavra.compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
+        || palavra.compare(QLatin1String("drop"), Qt::CaseInsensitive) == 0)
+        if (QString t = temporariaDe(sql); !t.isEmpty())
+            return {Genero::MudaTemporaria, std::move(t)};
     for (const char* p : {"create", "drop", "alter", "attach", "detach", "vacuum", "reindex", "analyze"})
         if (palavra.compare(QLatin1String(p), Qt::CaseInsensitive) == 0)
-            return Genero::MudaEsquema;
+            return {Genero::MudaEsquema, {}};
     if (palavra.compare(QLatin1String("pragma"), Qt::CaseInsensitive) == 0)
-        return Genero::Outro;
-    return Genero::Guardavel;
+        return {Genero::Outro, {}};
+    return {Genero::Guardavel, {}};
+}
+
+// Whether the statement `sql` names the table `tabela` (as a whole name,
+// quoted or not, with or without its schema).
+bool nomeia(const QString& sql, const QString& tabela)
+{
+    for (qsizetype k = sql.indexOf(tabela, 0, Qt::CaseInsensitive); k >= 0;
+         k = sql.indexOf(tabela, k + 1, Qt::CaseInsensitive)) {
+        const qsizetype fim = k + tabela.size();
+        if ((k == 0 || !nomeChar(sql.at(k - 1))) && (fim >= sql.size() || !nomeChar(sql.at(fim))))
+            return true;
+    }
+    return false;
 }
 
 // Enough for the statements of any posting or listing; more are compiled anew.
@@ -219,13 +355,17 @@ QSqlQuery Db::prepara(const QString& sql)
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
-    switch (generoDe(sql)) {
+    const Classe c = generoDe(sql);
+    switch (c.genero) {
     case Genero::Guardavel:
         if (auto it = m_preparadas.find(sql); it != m_preparadas.end()) {
             QSqlQuery q = std::move(it.value());
             m_preparadas.erase(it);
             return q;
         }
+        break;
+    case Genero::MudaTemporaria:
+        esqueceTabela(c.tabela);
         break;
     case Genero::MudaEsquema:
         esqueceTodas();
@@ -247,11 +387,30 @@ void Db::guarda(const QSqlQuery& q)
     if (m_servidor || !q.isForwardOnly() || q.driver() != handle().driver())
         return;
     const QString sql = q.lastQuery();
-    if (generoDe(sql) != Genero::Guardavel || m_preparadas.contains(sql))
+    if (generoDe(sql).genero != Genero::Guardavel || m_preparadas.contains(sql))
         return;
     if (m_preparadas.size() >= MaximoPreparadas)
         esqueceTodas();
     m_preparadas.insert(sql, q);
+}
+
+void Db::esqueceTodas() noexcept
+{
+    m_preparadas.clear();
+    for (sqlite3_stmt* st : std::as_const(m_lidas))
+        sqlite3_finalize(st);
+    m_lidas.clear();
+}
+
+void Db::esqueceTabela(const QString& tabela) noexcept
+{
+    m_preparadas.removeIf([&](const auto& it) { return nomeia(it.key(), tabela); });
+    m_lidas.removeIf([&](const auto& it) {
+        if (!nomeia(it.key(), tabela))
+            return false;
+        sqlite3_finalize(it.value());
+        return true;
+    });
 }
 
 namespace {
@@ -484,22 +643,41 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(st, &sqlite3_finalize);
-    if (rc != SQLITE_OK)
-        throw erroMotor(bd, rc);
+    // The statement kept from the last run of the same text, taken out while
+    // it runs; one that fails is not kept.
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = m_lidas.take(sql);
+    if (!st) {
+        rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throw erroMotor(bd, rc);
+        }
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(st, &sqlite3_finalize);
+    const auto falha = [&](int codigo) {
+        const Erro e = erroMotor(bd, codigo);
+        fecho.reset();
+        return e;
+    };
     for (int i = 0; i < binds.size(); ++i)
         if ((rc = ligaValor(st, i + 1, bindable(binds.at(i)))) != SQLITE_OK)
-            throw erroMotor(bd, rc);
-    const int colunas = sqlite3_column_count(st);
+            throw falha(rc);
+    int colunas = 0;
     // A listing's rows repeat a text down a column (the date, the
     // customer, the kind of document): one equal to the row above's is the
     // same text again, shared, not read and allocated anew.
-    std::vector<std::string> textoAcima(colunas);
-    std::vector<QVariant> valorAcima(colunas);
+    std::vector<std::string> textoAcima;
+    std::vector<QVariant> valorAcima;
     int linhas = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // counted once the statement runs: the engine compiles it again when
+        // its tables changed shape since it was kept
+        if (linhas == 0) {
+            colunas = sqlite3_column_count(st);
+            textoAcima.assign(size_t(colunas), {});
+            valorAcima.assign(size_t(colunas), {});
+        }
         for (int c = 0; c < colunas; ++c) {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER:
@@ -532,7 +710,12 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
         ++linhas;
     }
     if (rc != SQLITE_DONE)
-        throw erroMotor(bd, rc);
+        throw falha(rc);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (m_lidas.size() >= MaximoPreparadas)
+        esqueceTodas();
+    m_lidas.insert(sql, fecho.release());
     return linhas;
 }
 

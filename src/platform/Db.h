@@ -16,6 +16,7 @@
 #include <optional>
 
 struct Servidor;
+struct sqlite3_stmt;
 
 class Db {
 public:
@@ -119,7 +120,11 @@ private:
     QSqlQuery prepara(const QString& sql);
     // Keeps a statement that has done its work for the next run of the same text.
     void guarda(const QSqlQuery& q);
-    void esqueceTodas() noexcept { m_preparadas.clear(); }
+    void esqueceTodas() noexcept;
+    // Forgets the kept statements that name the connection's table `tabela`,
+    // which was just created, dropped or given an index: one kept over a copy
+    // dropped and made again with other fields would read the old ones.
+    void esqueceTabela(const QString& tabela) noexcept;
     // The engine's own wait for a lock another station holds (a read open
     // while this one commits, a commit while this one reads): as long as the
     // wait for the turn, with the same hourglass after a moment. A shorter
@@ -175,8 +180,12 @@ private:
     // statement is taken out while it runs and comes back when its rows are
     // read to the end (or at once, for one that returns none). One left with
     // rows unread is not kept, so it holds no read of the files. Emptied when
-    // the tables change shape and after any failure.
+    // the tables change shape and after any failure; a work table of the
+    // connection made or dropped (a listing's copy) forgets only those that
+    // name it.
     QHash<QString, QSqlQuery> m_preparadas;
+    // The same for the engine's own statements leLinhas() runs on the files.
+    QHash<QString, sqlite3_stmt*> m_lidas;
 };
 
 // Shorthand for the process's connection.
