@@ -115,7 +115,8 @@ QString sqlContadores(int vezes)
 // The counters that `linhas` grow, each product's quantities in the order of
 // its lines, in one statement a product. Codes are grouped as any engine
 // could find them equal (letter case and accents' forms aside); a group
-// whose codes are not all written alike is posted line by line, as written.
+// whose codes are not all written alike, or of very many lines, is posted
+// line by line, as written.
 void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
 {
     struct Grupo {
@@ -143,6 +144,11 @@ void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
     }
     // by the number of quantities, one batch each
     QMap<int, QList<QVariantList>> lotes;
+    // A product of very many lines is posted line by line: one statement
+    // of them all would nest deeper than the engine takes.
+    constexpr qsizetype MaximoPorInstrucao = 64;
+    for (Grupo& g : grupos)
+        g.iguais = g.iguais && g.quants.size() <= MaximoPorInstrucao;
     for (const Grupo& g : grupos) {
         if (!g.iguais)
             continue;

@@ -257,6 +257,18 @@ TEST_F(Posting, ManyLinesAtOnceLeaveWhatTheyLeaveOneByOne)
     EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 2);
 }
 
+// A product of more lines than one statement can add up (the engine limits
+// how deep an expression nests) is still posted, each line in turn.
+TEST_F(Posting, AProductOfAThousandLinesAtOncePostsEveryLine)
+{
+    novoProduto(QStringLiteral("Q"));
+    QList<LancamentoStock> linhas;
+    for (int i = 0; i < 1000; ++i)
+        linhas << linha(0.25, "0.10", "001", "Q", "E+");
+    ASSERT_NO_THROW(ActualizaStock(linhas));
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 250);
+}
+
 TEST(EfeitoStockDe, TheFirstCharacterIsTheSideTheSecondTheSign)
 {
     using Lado = EfeitoStock::Lado;
