@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -62,12 +63,28 @@ inline int passa(const QString& sql, const QVariantList& binds = {})
     return n;
 }
 
-// The process's peak of resident memory so far, in MB.
+// The process's peak of resident memory so far, in MB: since the last
+// esquecePico(), where the system lets it be started again.
 inline double picoMemoria()
 {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : f.readAll().split('\n'))
+            if (l.startsWith("VmHWM:"))
+                return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
+}
+
+// The peak of memory counted again from now: what the benchmark itself held
+// (a recorded document) is not counted in the next listing's peak.
+inline void esquecePico()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // Milliseconds of processor time of this thread: the writing is told from
@@ -266,6 +283,7 @@ inline void imprimeEscrita(const std::function<void()>& consulta, const std::fun
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double pico = picoMemoria();
     const Escrita e = medeEscrita(lista);
+    esquecePico();
     std::printf("  in processor time of the thread, the query's %.1f ms:\n", consultaCpu);
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
                 semFicheiro / consultaCpu);
@@ -273,7 +291,7 @@ inline void imprimeEscrita(const std::function<void()>& consulta, const std::fun
     std::printf("  in wall time, medians of three in turn:\n");
     std::printf("  writing %d records alone:   %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.registos,
                 e.escrita, e.nua, e.escrita / std::max(0.001, e.nua));
-    std::printf("  peak memory so far:              %9.1f MB\n", pico);
+    std::printf("  peak memory of this listing:     %9.1f MB\n", pico);
 }
 
 // The program offscreen over an empty database in a temporary folder, on A4,
