@@ -441,20 +441,24 @@ private:
             // a kit row without components settles nothing
             if (q.isNull(KLinha))
                 return;
-            contribuiLinha(q.value(VProduto).toString(), q.value(VQuant).toDouble(), q.value(VCusto), q.value(VPreco));
+            contribuiLinha(q);
             return;
         }
         const QString codigo = q.value(VProduto).toString();
         const double quant = q.value(VQuant).toDouble();
-        produto(codigo, quant, [&] { contribuiLinha(codigo, quant, q.value(VCusto), q.value(VPreco)); });
+        produto(codigo, quant, [&] { contribuiLinha(q); });
     }
 
-    // A line of `quant` of the product `codigo` at its stored cost and price,
-    // to the product's supplier, the cost with the product's VAT factor.
-    void contribuiLinha(const QString& codigo, double quant, const QVariant& custo, const QVariant& preco)
+    // The row's settled line (its product, quantity, cost and price fields)
+    // at its stored cost and price, to the product's supplier, the cost with
+    // the product's VAT factor.
+    void contribuiLinha(const QSqlQuery& q)
     {
+        const QString codigo = q.value(VProduto).toString();
+        const double quant = q.value(VQuant).toDouble();
         const Produto& p = fontes.produto(codigo);
-        acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(custo) * quant, dinheiro(preco) * quant, quant);
+        acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(VCusto)) * quant,
+                       dinheiro(q.value(VPreco)) * quant, quant);
     }
 
     void moldura(const QSqlQuery& q, QStringList& avisos)
@@ -463,7 +467,7 @@ private:
         if (q.isNull(LLinha))
             return;
         if (q.value(LTipodiv).toInt() == 0) {
-            contribuiLinha(q.value(VProduto).toString(), q.value(VQuant).toDouble(), q.value(VCusto), q.value(VPreco));
+            contribuiLinha(q);
             return;
         }
         // the configuration line's own quantity and prices are not used
