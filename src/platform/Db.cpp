@@ -1,6 +1,7 @@
 #include "platform/Db.h"
 
 #include "platform/Currency.h"
+#include "platform/DiarioMestre.h"
 #include "platform/Motor.h"
 #include "platform/Servidor.h"
 #include "platform/Schema.h"
@@ -250,6 +251,7 @@ Db::Db(const Servidor& s, const QString& connectionName) : m_name(connectionName
 
 void Db::abre()
 {
+    DiarioMestre::instala();
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         c.setDatabaseName(path(DbFile::Principal));

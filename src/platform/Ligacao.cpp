@@ -1,5 +1,6 @@
 #include "platform/Ligacao.h"
 
+#include "platform/DiarioMestre.h"
 #include "platform/Motor.h"
 #include "platform/TextoSqlite.h"
 
@@ -22,6 +23,7 @@ Erro erroSqlite(const QSqlError& e)
 Ligacao::Ligacao(const QString& ficheiro, const QString& opcoes)
     : m_nome(QStringLiteral("lumora_ligacao_%1").arg(++g_serie))
 {
+    DiarioMestre::instala();
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
     c.setDatabaseName(ficheiro);
     c.setConnectOptions(opcoes);

@@ -1,6 +1,7 @@
 #include "platform/RegistoErros.h"
 
 #include "platform/DbFiles.h"
+#include "platform/DiarioMestre.h"
 #include "platform/Erro.h"
 #include "platform/Schema.h"
 #include "platform/Servidor.h"
@@ -67,6 +68,7 @@ bool RegistoErros::grava(const QString& dir, int numero, const QString& descrica
     }
     const QString nome = QStringLiteral("lumora_errorlog");
     bool ok = false;
+    DiarioMestre::instala();
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         c.setDatabaseName(pasta.filePath(DbFiles::fileName(DbFile::Erros)));
