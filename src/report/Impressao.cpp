@@ -3,6 +3,7 @@
 #include "common/TrataErro.h"
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
+#include "report/CampoCp1252.h"
 #include "report/FicheiroImp.h"
 #include "report/Papel.h"
 #include "report/Saida.h"
@@ -153,7 +154,7 @@ private:
         // the same text of the font (the session's, shared) is the same name
         const bool mesma = fonte.constData() == fonteGravada.constData() && fonte.size() == fonteGravada.size();
         if (!mesma && fonte != fonteGravada) {
-            campoCp1252(fonteCampo, RegistoImp::LarguraFonte, fonte);
+            Cp1252::campo<RegistoImp::LarguraFonte>(fonteCampo, fonte);
             fonteGravada = fonte;
         }
         if (qFromLittleEndian<qint16>(cauda) != RegistoImp::Texto)
@@ -167,7 +168,7 @@ private:
         qToLittleEndian<quint32>(quint32(marca(negrito)) | quint32(marca(sublinhado)) << 16,
                                  r + RegistoImp::PosNegrito);
         qToLittleEndian<quint16>(marca(italico), r + RegistoImp::PosItalico);
-        campoCp1252(r + RegistoImp::PosTexto, RegistoImp::LarguraTexto, texto);
+        Cp1252::campo<RegistoImp::LarguraTexto>(r + RegistoImp::PosTexto, texto);
         std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
     }
 
