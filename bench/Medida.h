@@ -218,6 +218,20 @@ inline double janelaPrimeiraPagina()
 // the writing and the buffered writes in turn; the medians in milliseconds,
 // of wall time and of the thread's processor time (which the system's copy
 // into the file is part of, and other programs' load is not).
+// The recorded operations `itens` written into the preview file through the
+// file's own output, record after record, the file opened and closed.
+inline void escreveGravado(const QList<GravadorImpressao::Item>& itens)
+{
+    SaidaImpressao& ficheiro = saidaFicheiroImp();
+    AbreFicheiroImp();
+    ficheiro.inicia(1, false);
+    qint32 n = 0;
+    for (const GravadorImpressao::Item& item : itens)
+        ficheiro.desenha(1, item.op, ++n);
+    ficheiro.termina(1);
+    FechaFicheiroImp();
+}
+
 struct Escrita {
     qint32 registos = 0;
     double escrita = 0, nua = 0;
@@ -234,19 +248,12 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
     }
     Escrita r;
     r.registos = qint32(itens.size());
-    SaidaImpressao& ficheiro = saidaFicheiroImp();
     std::vector<double> escritas, nuas, escritasCpu, nuasCpu;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
         const double inicio = processador();
-        AbreFicheiroImp();
-        ficheiro.inicia(1, false);
-        qint32 n = 0;
-        for (const GravadorImpressao::Item& item : itens)
-            ficheiro.desenha(1, item.op, ++n);
-        ficheiro.termina(1);
-        FechaFicheiroImp();
+        escreveGravado(itens);
         escritasCpu.push_back(processador() - inicio);
         escritas.push_back(t.nsecsElapsed() / 1e6);
         QFile::remove(caminhoFicheiroImp());
