@@ -149,19 +149,23 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
 // Milliseconds to write `registos` records of the preview file's size to a
 // new file, as the preview file is made anew for each document (the
 // preview removes its file when it closes), in buffered writes of 8,192
-// records (2.5 MB) each: the floor of writing a document. One buffer,
+// records (2.5 MB) each, the size the preview file is written in: the floor
+// of writing a document. One buffer,
 // reused: a document of 2,000,000 records is 600 MB, which the floor must
-// not hold in memory any more than the program does.
-inline double escritaNua(qint32 registos)
+// not hold in memory any more than the program does. Wall time, and in
+// `cpu` the thread's processor time (the system's copy into the file
+// included).
+inline double escritaNua(qint32 registos, double* cpu = nullptr)
 {
     // beside the preview file, on its disk
     const QString pasta = QFileInfo(caminhoFicheiroImp()).absolutePath();
     QDir().mkpath(pasta);
     QFile f(QDir(pasta).filePath(QStringLiteral("lumora_escrita_nua.dat")));
-    constexpr qint32 PorEscrita = 8192;
+    constexpr qint32 PorEscrita = RegistosPorEscrita;
     const QByteArray bloco(qsizetype(PorEscrita) * RegistoImp::Tamanho, ' ');
     QElapsedTimer t;
     t.start();
+    const double inicio = processador();
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 0;
     for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
@@ -171,6 +175,8 @@ inline double escritaNua(qint32 registos)
     }
     f.close();
     const double ms = t.nsecsElapsed() / 1e6;
+    if (cpu)
+        *cpu = processador() - inicio;
     f.remove();
     return ms;
 }
@@ -208,11 +214,28 @@ inline double janelaPrimeiraPagina()
 // buffered writes of as many records: the document is recorded first, then
 // its operations are written into the preview file through the file's own
 // output, record after record as the listing hands them over (the file
-// opened, every record, the blocks and the flush at the end). Three rounds,
-// the writing and the buffered writes in turn; the medians in milliseconds.
+// opened, every record, the blocks and the flush at the end). Five rounds,
+// the writing and the buffered writes in turn; the medians in milliseconds,
+// of wall time and of the thread's processor time (which the system's copy
+// into the file is part of, and other programs' load is not).
+// The recorded operations `itens` written into the preview file through the
+// file's own output, record after record, the file opened and closed.
+inline void escreveGravado(const QList<GravadorImpressao::Item>& itens)
+{
+    SaidaImpressao& ficheiro = saidaFicheiroImp();
+    AbreFicheiroImp();
+    ficheiro.inicia(1, false);
+    qint32 n = 0;
+    for (const GravadorImpressao::Item& item : itens)
+        ficheiro.desenha(1, item.op, ++n);
+    ficheiro.termina(1);
+    FechaFicheiroImp();
+}
+
 struct Escrita {
     qint32 registos = 0;
     double escrita = 0, nua = 0;
+    double escritaCpu = 0, nuaCpu = 0;
 };
 inline Escrita medeEscrita(const std::function<void()>& lista)
 {
@@ -225,27 +248,40 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
     }
     Escrita r;
     r.registos = qint32(itens.size());
-    SaidaImpressao& ficheiro = saidaFicheiroImp();
-    std::vector<double> escritas, nuas;
-    for (int i = 0; i < 3; ++i) {
+    std::vector<double> escritas, nuas, escritasCpu, nuasCpu;
+    for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        AbreFicheiroImp();
-        ficheiro.inicia(1, false);
-        qint32 n = 0;
-        for (const GravadorImpressao::Item& item : itens)
-            ficheiro.desenha(1, item.op, ++n);
-        ficheiro.termina(1);
-        FechaFicheiroImp();
+        const double inicio = processador();
+        escreveGravado(itens);
+        escritasCpu.push_back(processador() - inicio);
         escritas.push_back(t.nsecsElapsed() / 1e6);
         QFile::remove(caminhoFicheiroImp());
-        nuas.push_back(escritaNua(r.registos));
+        double cpu = 0;
+        nuas.push_back(escritaNua(r.registos, &cpu));
+        nuasCpu.push_back(cpu);
     }
-    std::sort(escritas.begin(), escritas.end());
-    std::sort(nuas.begin(), nuas.end());
-    r.escrita = escritas[1];
-    r.nua = nuas[1];
+    const auto med = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    r.escrita = med(escritas);
+    r.nua = med(nuas);
+    r.escritaCpu = med(escritasCpu);
+    r.nuaCpu = med(nuasCpu);
     return r;
+}
+
+// The figures of medeEscrita, indented under a listing's.
+inline void imprimeEscrita(const Escrita& e)
+{
+    const auto razao = [](double a, double b) { return a / std::max(0.001, b); };
+    std::printf("  writing %d records alone, against buffered writes of as many (medians of five in turn):\n",
+                e.registos);
+    std::printf("    wall time:                     %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.escrita,
+                e.nua, razao(e.escrita, e.nua));
+    std::printf("    processor time:                %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.escritaCpu,
+                e.nuaCpu, razao(e.escritaCpu, e.nuaCpu));
 }
 
 // `lista` (a listing to the screen) split, against its bare query
@@ -288,9 +324,7 @@ inline void imprimeEscrita(const std::function<void()>& consulta, const std::fun
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
                 semFicheiro / consultaCpu);
     std::printf("  preview window, first page:      %9.1f ms\n", janela);
-    std::printf("  in wall time, medians of three in turn:\n");
-    std::printf("  writing %d records alone:   %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.registos,
-                e.escrita, e.nua, e.escrita / std::max(0.001, e.nua));
+    imprimeEscrita(e);
     std::printf("  peak memory of this listing:     %9.1f MB\n", pico);
 }
 

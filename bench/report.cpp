@@ -4,6 +4,7 @@
 // the reference-table listing over 200,000 postal codes to the preview file,
 // and the listing's copy of its rows alone, each against the bare query that
 // feeds them, as ratios.
+#include "ListagemEnsaio.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -26,49 +27,10 @@
 #include <vector>
 
 namespace {
-constexpr int Paginas = 1000;
-constexpr int LinhasPorPagina = 50;
+using Longa = ListagemEnsaio;
+constexpr int Paginas = ListagemEnsaio::Paginas;
+constexpr int LinhasPorPagina = ListagemEnsaio::LinhasPorPagina;
 
-// A listing on the shared frame: the table-listing header, 50 rows of four
-// columns a page (amounts through FormataValor), the credit footer.
-class Longa : public ListingFrame {
-public:
-    using ListingFrame::ListingFrame;
-    StandardHeader cab;
-    QElapsedTimer relogio;
-    double msEscrita = 0;  // up to the end of the last page, before FimImpressao
-
-    void imprime()
-    {
-        cab.title = QStringLiteral("Listagem de Ensaio");
-        cab.headings = {{7, QStringLiteral("Código")}, {30, QStringLiteral("Descrição")},
-                        {110, QStringLiteral("Quantidade")}, {150, QStringLiteral("Valor")}};
-        depth = firstLine + LinhasPorPagina * lineStep;
-        creditFooter = true;
-        relogio.start();
-        if (!begin())
-            return;
-        for (int i = 1; i <= Paginas * LinhasPorPagina; ++i) {
-            if (!line())
-                break;
-            text(7, fit(QString::number(i).rightJustified(8, QLatin1Char('0')), 8));
-            text(30, fit(QStringLiteral("Produto de ensaio número %1").arg(i), 25));
-            text(100, FormataValor(Currency::fromInt(i % 977), 0, 2, 2));
-            text(140, FormataValor(Currency::fromRaw(int64_t(i) * 123457), 2, 2, 2));
-            advance();
-        }
-        finish();
-    }
-
-protected:
-    void header(int page) override { printStandardHeader(destino(), cab, page, issued()); }
-    void footer(bool last) override
-    {
-        ListingFrame::footer(last);
-        if (last)
-            msEscrita = relogio.nsecsElapsed() / 1e6;
-    }
-};
 
 double mediana(std::vector<double> v)
 {

@@ -1,4 +1,5 @@
 #include "report/FicheiroImp.h"
+#include "report/CampoCp1252.h"
 
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
@@ -98,32 +99,22 @@ QString RegistoImp::fonte() const { return deCp1252(QByteArray(m_b.data() + 4, L
 
 QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + 34, LarguraTexto)); }
 
-void RegistoImp::setTexto(int off, int largura, const QString& t)
+void campoCp1252Geral(char* campo, int largura, const QString& t)
 {
-    char* destino = m_b.data() + off;
-    qsizetype n = 0;
-    // the usual cell, of the first 256 code points: straight into the record
-    // in one pass; a character above them sends the text the long way
-    if (t.size() <= largura) {
-        const QChar* c = t.constData();
-        const qsizetype tamanho = t.size();
-        while (n < tamanho) {
-            const char16_t u = c[n].unicode();
-            if (u > 0xFF)
-                break;
-            destino[n++] = u >= 0x80 && u < 0xA0 ? '?' : char(u);
-        }
-        if (n < tamanho)
-            n = 0;
-        else {
-            std::memset(destino + n, ' ', largura - n);
-            return;
-        }
-    }
     const QByteArray b = paraCp1252(t);
-    n = std::min<qsizetype>(b.size(), largura);
-    std::memcpy(destino, b.constData(), n);
-    std::memset(destino + n, ' ', largura - n);
+    const qsizetype n = std::min<qsizetype>(b.size(), largura);
+    std::memcpy(campo, b.constData(), n);
+    std::memset(campo + n, ' ', largura - n);
+}
+
+void campoCp1252(char* campo, int largura, const QString& t)
+{
+    if (largura == RegistoImp::LarguraTexto)
+        Cp1252::campo<RegistoImp::LarguraTexto>(campo, t);
+    else if (largura == RegistoImp::LarguraFonte)
+        Cp1252::campo<RegistoImp::LarguraFonte>(campo, t);
+    else
+        campoCp1252Geral(campo, largura, t);
 }
 
 bool leRegistos(QFile& ficheiro, qint32 primeiro, qint32 ultimo, QList<RegistoImp>& lidos)

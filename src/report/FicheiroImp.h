@@ -13,9 +13,16 @@
 inline constexpr const char* CaminhoFicheiroImp = "c:\\impfile.DAT";
 QString caminhoFicheiroImp();
 
+// Records written to the file at once (2.5 MB): a write of that size takes the
+// system several times less work a byte than a few hundred kilobytes.
+inline constexpr qsizetype RegistosPorEscrita = 8192;
+
 // Texts of the file are single-byte characters of the Windows Western code page.
 QByteArray paraCp1252(const QString& texto);
 QString deCp1252(const QByteArray& bytes);
+// `texto` in that code page into the field of `largura` bytes at `campo`,
+// cut to it or padded with blanks (a record's text or font name).
+void campoCp1252(char* campo, int largura, const QString& texto);
 
 // One record. Offsets of the fields:
 //   0 y, 2 x, 4 fonte (20), 24 tamanho (float), 28 negrito, 30 sublinhado,
@@ -27,6 +34,12 @@ public:
     static constexpr int LarguraFonte = 20;
     static constexpr int LarguraTexto = 256;
     enum Tipo : int16_t { Texto = 0, Linha = 1, Caixa = 2, Circulo = 3 };
+    // Where the fields lie (above), for a writer that composes records in place.
+    enum Posicao : int {
+        PosY = 0, PosX = 2, PosFonte = 4, PosTamanho = 24, PosNegrito = 28, PosSublinhado = 30,
+        PosItalico = 32, PosTexto = 34, PosTipoReg = 290, PosX1 = 292, PosX2 = 294, PosY1 = 296,
+        PosY2 = 298, PosEspessura = 300, PosPreenche = 302, PosRaio = 304,
+    };
 
     // Numbers zero, texts blank.
     RegistoImp();
@@ -51,12 +64,12 @@ public:
 
     void setY(int v) { set16(0, v); }
     void setX(int v) { set16(2, v); }
-    void setFonte(const QString& nome) { setTexto(4, LarguraFonte, nome); }
+    void setFonte(const QString& nome) { campoCp1252(m_b.data() + PosFonte, LarguraFonte, nome); }
     void setTamanho(float v);
     void setNegrito(bool v) { set16(28, v ? -1 : 0); }
     void setSublinhado(bool v) { set16(30, v ? -1 : 0); }
     void setItalico(bool v) { set16(32, v ? -1 : 0); }
-    void setTexto(const QString& t) { setTexto(34, LarguraTexto, t); }
+    void setTexto(const QString& t) { campoCp1252(m_b.data() + PosTexto, LarguraTexto, t); }
     void setTipoReg(int v) { set16(290, v); }
     void setX1(int v) { set16(292, v); }
     void setX2(int v) { set16(294, v); }
@@ -67,11 +80,11 @@ public:
     void setRaio(int v) { set16(304, v); }
 
     const char* dados() const { return m_b.data(); }
+    char* dados() { return m_b.data(); }
 
 private:
     int16_t le16(int off) const;
     void set16(int off, int v);
-    void setTexto(int off, int largura, const QString& t);
     std::array<char, Tamanho> m_b;
 };
 

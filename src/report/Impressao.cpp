@@ -3,6 +3,7 @@
 #include "common/TrataErro.h"
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
+#include "report/CampoCp1252.h"
 #include "report/FicheiroImp.h"
 #include "report/Papel.h"
 #include "report/Saida.h"
@@ -12,27 +13,39 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QtEndian>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-// The preview file: the records of a screen document, written from one
-// shared record buffer (a record sets only the fields of its kind). Records
-// that follow one another are gathered in a block and written together: a
-// listing of thousands of pages writes a few large blocks instead of a
-// write a record. The block reaches the file before the document ends, before
-// a record elsewhere in the file, and when it is full.
+// The preview file: the records of a screen document. A record sets only the
+// fields of its kind and keeps the others as the record before it left them
+// (the first of a document those of the last record written before it). Each
+// record is composed in its place in a block of records that follow one
+// another, and the block is written at once: a listing of thousands of pages
+// makes a few large writes. A text record sets all but the font name and the
+// fields after its text, which are kept here as they stand, so it reads
+// nothing of the record before it; a line, box or circle keeps the text and
+// the fields before it, copied from the record before. The block reaches the
+// file before the document ends, before a record elsewhere in the file, and
+// when it is full.
 class SaidaFicheiro : public SaidaImpressao {
 public:
-    static constexpr qsizetype TamanhoBloco = 2048 * RegistoImp::Tamanho;
+    static constexpr qsizetype RegistosBloco = RegistosPorEscrita;
+    static constexpr qsizetype Tamanho = RegistoImp::Tamanho;
     QFile ficheiro;
-    RegistoImp buffer;
-    QByteArray bloco;
-    qint64 inicioBloco = 0;
+
+    SaidaFicheiro()
+    {
+        std::memcpy(fonteCampo, ultimo.dados() + RegistoImp::PosFonte, sizeof fonteCampo);
+        std::memcpy(cauda, ultimo.dados() + RegistoImp::PosTipoReg, sizeof cauda);
+    }
 
     void abre()
     {
-        if (ficheiro.isOpen())
+        if (aberto)
             fecha();
         const QString caminho = caminhoFicheiroImp();
         QDir().mkpath(QFileInfo(caminho).absolutePath());
@@ -43,35 +56,22 @@ public:
             throw Erro(ErrNo::CaminhoNaoEncontrado,
                        QStringLiteral("Não foi possível abrir o ficheiro de impressão %1: %2")
                            .arg(caminho, ficheiro.errorString()));
-        bloco.clear();
-        bloco.reserve(TamanhoBloco);
+        if (!bloco)
+            bloco = std::make_unique<char[]>(RegistosBloco * Tamanho);
+        usados = 0;
+        aberto = true;
     }
     void fecha()
     {
-        if (!ficheiro.isOpen())
+        if (!aberto)
             return;
         try {
             despeja();
         } catch (const Erro&) {
             // closing as before: what could not be written is not in the file
         }
-        bloco.clear();
         ficheiro.close();
-    }
-    // The gathered records to the file.
-    void despeja()
-    {
-        if (bloco.isEmpty())
-            return;
-        const bool posto = ficheiro.pos() == inicioBloco || ficheiro.seek(inicioBloco);
-        const qint64 escritos = posto ? ficheiro.write(bloco) : -1;
-        const qsizetype tamanho = bloco.size();
-        bloco.resize(0);
-        if (!posto)
-            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
-        if (escritos != tamanho)
-            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1")
-                                          .arg(ficheiro.errorString()));
+        aberto = false;
     }
 
     void inicia(int, bool) override {}
@@ -79,44 +79,53 @@ public:
     {
         switch (op.tipo) {
         case OperacaoImp::Texto:
-            poeTexto(int(op.y), int(op.x), op.texto, op.letra.nome, op.letra.tamanho, op.letra.negrito,
-                     op.letra.sublinhado, op.letra.italico);
+            acrescenta(registo, [&](char* r, const char*) {
+                compoeTexto(r, int(op.y), int(op.x), op.texto, op.letra.nome, op.letra.tamanho, op.letra.negrito,
+                            op.letra.sublinhado, op.letra.italico);
+            });
             break;
         case OperacaoImp::Linha:
         case OperacaoImp::Caixa:
-            buffer.setTipoReg(op.tipo == OperacaoImp::Linha ? RegistoImp::Linha : RegistoImp::Caixa);
-            // Halves go to the even neighbour.
-            buffer.setX1(int(std::nearbyint(op.x1)));
-            buffer.setY1(int(std::nearbyint(op.y1)));
-            buffer.setX2(int(std::nearbyint(op.x2)));
-            buffer.setY2(int(std::nearbyint(op.y2)));
-            buffer.setEspessura(op.espessura);
-            if (op.tipo == OperacaoImp::Caixa)
-                buffer.setPreenche(op.preenche);
+            acrescenta(registo, [&](char* r, const char* anterior) {
+                poeCauda(RegistoImp::PosTipoReg, op.tipo == OperacaoImp::Linha ? RegistoImp::Linha : RegistoImp::Caixa);
+                // Halves go to the even neighbour.
+                poeCauda(RegistoImp::PosX1, int(std::nearbyint(op.x1)));
+                poeCauda(RegistoImp::PosY1, int(std::nearbyint(op.y1)));
+                poeCauda(RegistoImp::PosX2, int(std::nearbyint(op.x2)));
+                poeCauda(RegistoImp::PosY2, int(std::nearbyint(op.y2)));
+                poeCauda(RegistoImp::PosEspessura, op.espessura);
+                if (op.tipo == OperacaoImp::Caixa)
+                    poeCauda(RegistoImp::PosPreenche, op.preenche);
+                compoeFigura(r, anterior);
+            });
             break;
         case OperacaoImp::Circulo:
-            buffer.setTipoReg(RegistoImp::Circulo);
-            buffer.setX1(int(std::nearbyint(op.x1)));
-            buffer.setY1(int(std::nearbyint(op.y1)));
-            buffer.setRaio(int(std::nearbyint(op.raio)));
-            buffer.setEspessura(op.espessura);
+            acrescenta(registo, [&](char* r, const char* anterior) {
+                poeCauda(RegistoImp::PosTipoReg, RegistoImp::Circulo);
+                poeCauda(RegistoImp::PosX1, int(std::nearbyint(op.x1)));
+                poeCauda(RegistoImp::PosY1, int(std::nearbyint(op.y1)));
+                poeCauda(RegistoImp::PosRaio, int(std::nearbyint(op.raio)));
+                poeCauda(RegistoImp::PosEspessura, op.espessura);
+                compoeFigura(r, anterior);
+            });
             break;
         }
-        acrescenta(registo);
     }
     // The listings' cell: the report font read where it is kept, with no
     // operation built (nor its texts copied) for it.
     void desenhaTexto(int, int y, int x, const QString& texto, qint32 registo) override
     {
         const Sessao& s = sessao();
-        poeTexto(y, x, texto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
-        acrescenta(registo);
+        acrescenta(registo, [&](char* r, const char*) {
+            compoeTexto(r, y, x, texto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado,
+                        s.LetraItalico);
+        });
     }
     void novaPagina(int, int) override {}
     void termina(int) override
     {
         // The preview window reads what was written.
-        if (ficheiro.isOpen()) {
+        if (aberto) {
             despeja();
             if (!ficheiro.flush())
                 throw Erro(ErrNo::ErroIO, ficheiro.errorString());
@@ -124,43 +133,110 @@ public:
     }
 
 private:
-    void poeTexto(int y, int x, const QString& texto, const QString& fonte, double tamanho, bool negrito,
-                  bool sublinhado, bool italico)
+    // A field after the text, in the kept fields.
+    void poeCauda(int pos, int v) { qToLittleEndian<qint16>(qint16(v), cauda + pos - RegistoImp::PosTipoReg); }
+
+    // A line, box or circle at `r`, its fields after the text already kept:
+    // the text and the fields before it as the record `anterior` holds them.
+    void compoeFigura(char* r, const char* anterior)
     {
-        buffer.setTipoReg(RegistoImp::Texto);
-        buffer.setY(y);
-        buffer.setX(x);
+        std::memcpy(r, anterior, RegistoImp::PosTipoReg);
+        std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
+    }
+
+    // A text record at `r`. Its fields are stored whole, a few at a time,
+    // and what it keeps comes from the kept fields: nothing is read back of
+    // the record before it, just written (which would wait for those small
+    // writes to land).
+    void compoeTexto(char* r, int y, int x, const QString& texto, const QString& fonte, double tamanho,
+                     bool negrito, bool sublinhado, bool italico)
+    {
         // the same text of the font (the session's, shared) is the same name
         const bool mesma = fonte.constData() == fonteGravada.constData() && fonte.size() == fonteGravada.size();
         if (!mesma && fonte != fonteGravada) {
-            buffer.setFonte(fonte);
+            Cp1252::campo<RegistoImp::LarguraFonte>(fonteCampo, fonte);
             fonteGravada = fonte;
         }
-        buffer.setTamanho(float(tamanho));
-        buffer.setNegrito(negrito);
-        buffer.setSublinhado(sublinhado);
-        buffer.setItalico(italico);
-        buffer.setTexto(texto);
-    }
-    // The record buffer as record `registo`, into the block.
-    void acrescenta(qint32 registo)
-    {
-        if (!ficheiro.isOpen())
-            throw Erro(ErrNo::FicheiroNaoEncontrado,
-                       QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
-        const qint64 pos = qint64(registo - 1) * RegistoImp::Tamanho;
-        if (!bloco.isEmpty() && pos != inicioBloco + bloco.size())
-            despeja();
-        if (bloco.isEmpty())
-            inicioBloco = pos;
-        bloco.append(buffer.dados(), RegistoImp::Tamanho);
-        if (bloco.size() >= TamanhoBloco)
-            despeja();
+        if (qFromLittleEndian<qint16>(cauda) != RegistoImp::Texto)
+            poeCauda(RegistoImp::PosTipoReg, RegistoImp::Texto);
+        static_assert(RegistoImp::PosX == RegistoImp::PosY + 2 && RegistoImp::PosSublinhado == RegistoImp::PosNegrito + 2 &&
+                      RegistoImp::PosItalico == RegistoImp::PosSublinhado + 2);
+        qToLittleEndian<quint32>(quint32(quint16(y)) | quint32(quint16(x)) << 16, r + RegistoImp::PosY);
+        std::memcpy(r + RegistoImp::PosFonte, fonteCampo, sizeof fonteCampo);
+        qToLittleEndian<float>(float(tamanho), r + RegistoImp::PosTamanho);
+        const auto marca = [](bool v) -> quint16 { return v ? 0xFFFF : 0; };
+        qToLittleEndian<quint32>(quint32(marca(negrito)) | quint32(marca(sublinhado)) << 16,
+                                 r + RegistoImp::PosNegrito);
+        qToLittleEndian<quint16>(marca(italico), r + RegistoImp::PosItalico);
+        Cp1252::campo<RegistoImp::LarguraTexto>(r + RegistoImp::PosTexto, texto);
+        std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
     }
 
-    // The font name the record buffer holds, converted once for the many
-    // records that share it.
+    // Record `registo`, composed by `compoe(r, anterior)` at `r` from the
+    // record before it, into the block.
+    template <typename Compoe>
+    void acrescenta(qint32 registo, const Compoe& compoe)
+    {
+        const qint64 pos = qint64(registo - 1) * Tamanho;
+        if (aberto && (usados == 0 || pos == inicioBloco + usados * Tamanho)) [[likely]] {
+            char* r = bloco.get() + usados * Tamanho;
+            compoe(r, usados > 0 ? r - Tamanho : ultimo.dados());
+            if (usados++ == 0)
+                inicioBloco = pos;
+            if (usados == RegistosBloco)
+                despeja();
+            return;
+        }
+        // No file, or a record elsewhere in it: the record is still composed,
+        // as the next is composed from it.
+        RegistoImp novo;
+        compoe(novo.dados(), usados > 0 ? bloco.get() + (usados - 1) * Tamanho : ultimo.dados());
+        if (!aberto) {
+            ultimo = novo;
+            throw Erro(ErrNo::FicheiroNaoEncontrado,
+                       QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
+        }
+        try {
+            despeja();
+        } catch (const Erro&) {
+            ultimo = novo;
+            throw;
+        }
+        std::memcpy(bloco.get(), novo.dados(), Tamanho);
+        inicioBloco = pos;
+        usados = 1;
+    }
+
+    // The block to the file; its last record kept for the next to be composed from.
+    void despeja()
+    {
+        if (usados == 0)
+            return;
+        const qint64 tamanho = usados * Tamanho;
+        std::memcpy(ultimo.dados(), bloco.get() + tamanho - Tamanho, Tamanho);
+        usados = 0;
+        const bool posto = ficheiro.pos() == inicioBloco || ficheiro.seek(inicioBloco);
+        const qint64 escritos = posto ? ficheiro.write(bloco.get(), tamanho) : -1;
+        if (!posto)
+            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
+        if (escritos != tamanho)
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1")
+                                          .arg(ficheiro.errorString()));
+    }
+
+    bool aberto = false;
+    std::unique_ptr<char[]> bloco;
+    qsizetype usados = 0;   // records in the block
+    qint64 inicioBloco = 0; // where its first record goes in the file
+    // The last record composed before the block (all numbers zero, texts
+    // blank, before the first).
+    RegistoImp ultimo;
+    // The font name the records hold, and its field, converted once for the
+    // many records that share it.
     QString fonteGravada;
+    char fonteCampo[RegistoImp::LarguraFonte];
+    // The fields after the text as the last record composed holds them.
+    char cauda[Tamanho - RegistoImp::PosTipoReg];
 };
 
 // The printer (or the PDF file that stands for it): each primitive is drawn

@@ -4,6 +4,7 @@
 #include "report/GravadorImpressao.h"
 
 #include <QDir>
+#include <cmath>
 #include <QtEndian>
 
 namespace {
@@ -291,12 +292,177 @@ TEST_F(FicheiroImp, PrinterDocumentLeavesNoPreviewFileBehind)
     EXPECT_EQ(QFile(caminhoFicheiroImp()).size(), 306);
 }
 
+// The file against its definition: one record buffer in which each operation
+// sets the fields of its kind, the buffer's bytes then put at the record's
+// place. Over more records than one write of the file takes, with every kind
+// of operation, changes of font, texts past Latin-1 and past the field, a
+// record written again elsewhere in the file, and a second document over the
+// first that begins from the first one's last record.
+TEST_F(FicheiroImp, EachRecordKeepsTheFieldsTheRecordBeforeItLeft)
+{
+    struct Passo {
+        qint32 registo;
+        OperacaoImp op;
+        bool daSessao;  // a listing's cell: the font is the session's
+    };
+    const QString textos[] = {
+        QStringLiteral("L%1"),
+        QStringLiteral("Descrição %1"),
+        QStringLiteral("Preço € “%1”"),
+        QStringLiteral("Descric\u0327a\u0303o %1"),
+        QString(300, QLatin1Char('x')) + QStringLiteral("%1"),
+        QStringLiteral("\u0085 %1 \u009f"),
+        QStringLiteral("ABCDEFGHIJKLMN%1"),
+        QStringLiteral("Quantidade total da página %1"),
+        QStringLiteral("жж%1"),
+        QStringLiteral("%1"),
+    };
+    const Letra letras[] = {Letra{}, Letra{QStringLiteral("Arial"), 6, true, false, true},
+                            Letra{QStringLiteral("times new roman"), 12.5, false, true, false}};
+    const auto passo = [&](int i, qint32 registo) {
+        Passo p{registo, {}, i % 5 != 0};
+        OperacaoImp& op = p.op;
+        if (i % 7 == 3 || i % 13 == 5) {
+            op.tipo = i % 7 == 3 ? OperacaoImp::Linha : OperacaoImp::Caixa;
+            op.x1 = i % 200 + 0.5;
+            op.y1 = i % 250 + 2.5;
+            op.x2 = i % 190;
+            op.y2 = i % 280 + 0.49;
+            op.espessura = i % 3 + 1;
+            op.preenche = i % 2;
+        } else if (i % 29 == 11) {
+            op.tipo = OperacaoImp::Circulo;
+            op.x1 = i % 150 + 1.5;
+            op.y1 = i % 170;
+            op.raio = i % 9 + 0.5;
+            op.espessura = 2;
+        } else {
+            op.y = i % 270;
+            op.x = i % 190 - 3;
+            op.texto = textos[(i / 2) % 10].arg(i);
+            op.letra = letras[(i / 997) % 3];
+        }
+        return p;
+    };
+    QList<QList<Passo>> documentos(2);
+    constexpr qint32 Registos = 2 * 8192 + 300;
+    for (qint32 n = 1; n <= Registos; ++n)
+        documentos[0] << passo(n + 1, n);
+    documentos[0] << passo(7, 5) << passo(8, Registos + 1);  // record 5 again, then on
+    documentos[1] << passo(3, 1);  // a line, over the last record's text
+    for (qint32 n = 2; n <= 40; ++n)
+        documentos[1] << passo(n * 31, n);
+
+    QFile::remove(caminhoFicheiroImp());
+    SaidaImpressao& saida = saidaFicheiroImp();
+    QByteArray primeiro;  // the first document's first record
+    for (const QList<Passo>& d : documentos) {
+        AbreFicheiroImp();
+        saida.inicia(Destino::Ecran, false);
+        for (const Passo& p : d) {
+            if (p.op.tipo == OperacaoImp::Texto && p.daSessao) {
+                defineLetra(p.op.letra);
+                saida.desenhaTexto(Destino::Ecran, int(p.op.y), int(p.op.x), p.op.texto, p.registo);
+            } else {
+                saida.desenha(Destino::Ecran, p.op, p.registo);
+            }
+        }
+        saida.termina(Destino::Ecran);
+        FechaFicheiroImp();
+        if (primeiro.isEmpty())
+            primeiro = bytesFicheiroImp().left(306);
+    }
+    letraOmissao();
+    const QByteArray b = bytesFicheiroImp();
+    ASSERT_EQ(b.size(), (Registos + 1) * 306);
+
+    // the record before the first is an earlier test's: the first record read
+    // stands for the buffer after it
+    ASSERT_EQ(primeiro.size(), 306);
+    RegistoImp buffer = registo(primeiro, 1);
+    EXPECT_EQ(buffer.tipoReg(), RegistoImp::Texto);
+    EXPECT_EQ(buffer.texto().trimmed(), documentos[0][0].op.texto);
+    QByteArray esperado = primeiro;
+    for (const QList<Passo>& d : documentos) {
+        for (const Passo& p : d.mid(&d == &documentos[0] ? 1 : 0)) {
+            const OperacaoImp& op = p.op;
+            switch (op.tipo) {
+            case OperacaoImp::Texto:
+                buffer.setTipoReg(RegistoImp::Texto);
+                buffer.setY(int(op.y));
+                buffer.setX(int(op.x));
+                buffer.setFonte(op.letra.nome);
+                buffer.setTamanho(float(op.letra.tamanho));
+                buffer.setNegrito(op.letra.negrito);
+                buffer.setSublinhado(op.letra.sublinhado);
+                buffer.setItalico(op.letra.italico);
+                buffer.setTexto(op.texto);
+                break;
+            case OperacaoImp::Linha:
+            case OperacaoImp::Caixa:
+                buffer.setTipoReg(op.tipo == OperacaoImp::Linha ? RegistoImp::Linha : RegistoImp::Caixa);
+                buffer.setX1(int(std::nearbyint(op.x1)));
+                buffer.setY1(int(std::nearbyint(op.y1)));
+                buffer.setX2(int(std::nearbyint(op.x2)));
+                buffer.setY2(int(std::nearbyint(op.y2)));
+                buffer.setEspessura(op.espessura);
+                if (op.tipo == OperacaoImp::Caixa)
+                    buffer.setPreenche(op.preenche);
+                break;
+            case OperacaoImp::Circulo:
+                buffer.setTipoReg(RegistoImp::Circulo);
+                buffer.setX1(int(std::nearbyint(op.x1)));
+                buffer.setY1(int(std::nearbyint(op.y1)));
+                buffer.setRaio(int(std::nearbyint(op.raio)));
+                buffer.setEspessura(op.espessura);
+                break;
+            }
+            const qsizetype pos = qsizetype(p.registo - 1) * 306;
+            if (pos == esperado.size())
+                esperado.append(buffer.dados(), 306);
+            else
+                esperado.replace(pos, 306, QByteArray(buffer.dados(), 306));
+        }
+    }
+    ASSERT_EQ(esperado.size(), b.size());
+    for (qsizetype i = 0; i < b.size(); ++i)
+        ASSERT_EQ(b[i], esperado[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+}
+
 TEST(Cp1252, RoundTripOfTheShopsLetters)
 {
     const QString t = QStringLiteral("Açores ção ÁÉÍÓÚ ºª € “x” –");
     EXPECT_EQ(deCp1252(paraCp1252(t)), t);
     EXPECT_EQ(paraCp1252(QStringLiteral("€")), QByteArray("\x80"));
     EXPECT_EQ(paraCp1252(QStringLiteral("ж")), QByteArray("?"));
+}
+
+// A record's text field, of every length up to and past the field, with a
+// letter of each kind at each place: the text in the code page, cut to the
+// field or padded with blanks.
+TEST(Cp1252, FieldOfEveryLengthWithEveryKindOfLetterAnywhere)
+{
+    const char16_t letras[] = {u'a', u'ç', 0x80, 0x9F, 0xA0, 0xFF, 0x20AC, 0x0436, 0x0327};
+    for (const int largura : {RegistoImp::LarguraTexto, RegistoImp::LarguraFonte}) {
+        for (int tamanho = 0; tamanho <= largura + 3; ++tamanho) {
+            for (const char16_t letra : letras) {
+                for (int onde = 0; onde < std::max(tamanho, 1); onde += tamanho > 40 ? 17 : 1) {
+                    QString t;
+                    for (int i = 0; i < tamanho; ++i)
+                        t.append(QChar(char16_t(u'A' + i % 26)));
+                    if (tamanho > 0)
+                        t[onde] = QChar(letra);
+                    QByteArray esperado = paraCp1252(t).left(largura);
+                    esperado.append(QByteArray(largura - esperado.size(), ' '));
+                    QByteArray campo(largura + 2, '#');
+                    campoCp1252(campo.data() + 1, largura, t);
+                    ASSERT_EQ(campo.mid(1, largura), esperado) << largura << " " << tamanho << " " << onde;
+                    ASSERT_EQ(campo.front(), '#');
+                    ASSERT_EQ(campo.back(), '#');
+                }
+            }
+        }
+    }
 }
 
 TEST(Cp1252, AccentsTypedAsCombiningMarksKeepTheirLetter)

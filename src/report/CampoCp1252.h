@@ -1,0 +1,113 @@
+#pragma once
+// A text of the preview file into its record field in one pass, for the
+// writer that composes many records: inline, so that the field's width is
+// known where it is filled. The usual cell (characters of the first 256 code
+// points, the field's width or shorter) goes straight in; any other text the
+// general way (campoCp1252Geral: joined accents, the code page's letters above
+// Latin-1, cut to the field).
+#include "report/FicheiroImp.h"
+
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+void campoCp1252Geral(char* campo, int largura, const QString& texto);
+
+namespace Cp1252 {
+
+// The field blank, as many bytes at a time as the processor stores.
+template <int Largura>
+inline void emBranco(char* campo)
+{
+#if defined(__SSE2__)
+    if constexpr (Largura >= 16) {
+        const __m128i brancos = _mm_set1_epi8(' ');
+        for (int i = 0; i + 16 <= Largura; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(campo + i), brancos);
+        if constexpr (Largura % 16 != 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(campo + Largura - 16), brancos);
+        return;
+    }
+#endif
+    std::memset(campo, ' ', Largura);
+}
+
+// A text of the first 256 code points straight into `destino`, one byte a
+// character (the C1 controls, which the code page has not, as "?"); false,
+// with some of it written, at a character above them. Sixteen, eight or four
+// characters a step where the processor allows, the last step ending at the
+// text's end over characters the step before wrote already.
+inline bool latin1Directo(char* destino, const char16_t* c, qsizetype tamanho)
+{
+#if defined(__SSE2__)
+    const auto converte = [&](__m128i a, __m128i b, __m128i& v) {
+        const __m128i alto = _mm_set1_epi16(short(0xFF00));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), alto), _mm_setzero_si128()))
+            != 0xFFFF)
+            return false;
+        v = _mm_packus_epi16(a, b);
+        // 0x80..0x9F (moved to 0..0x1F) become "?"
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(char(0x80)));
+        const __m128i c1 = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(0x1F)), d);
+        v = _mm_or_si128(_mm_and_si128(c1, _mm_set1_epi8('?')), _mm_andnot_si128(c1, v));
+        return true;
+    };
+    const auto carrega = [&](qsizetype i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)); };
+    const auto dezasseis = [&](qsizetype i) {
+        __m128i v;
+        if (!converte(carrega(i), carrega(i + 8), v))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i), v);
+        return true;
+    };
+    const auto oito = [&](qsizetype i) {
+        __m128i v;
+        if (!converte(carrega(i), _mm_setzero_si128(), v))
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destino + i), v);
+        return true;
+    };
+    const auto quatro = [&](qsizetype i) {
+        __m128i v;
+        if (!converte(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + i)), _mm_setzero_si128(), v))
+            return false;
+        const int32_t b = _mm_cvtsi128_si32(v);
+        std::memcpy(destino + i, &b, 4);
+        return true;
+    };
+    if (tamanho >= 16) {
+        qsizetype i = 0;
+        for (; i + 16 <= tamanho; i += 16)
+            if (!dezasseis(i))
+                return false;
+        return i == tamanho || dezasseis(tamanho - 16);
+    }
+    if (tamanho >= 8)
+        return oito(0) && oito(tamanho - 8);
+    if (tamanho >= 4)
+        return quatro(0) && quatro(tamanho - 4);
+#endif
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const char16_t u = c[i];
+        if (u > 0xFF)
+            return false;
+        destino[i] = u >= 0x80 && u < 0xA0 ? '?' : char(u);
+    }
+    return true;
+}
+
+// `texto` into the field of `Largura` bytes at `campo`, cut or padded with blanks.
+template <int Largura>
+inline void campo(char* campo, const QString& texto)
+{
+    emBranco<Largura>(campo);
+    if (texto.size() <= Largura &&
+        latin1Directo(campo, reinterpret_cast<const char16_t*>(texto.constData()), texto.size())) [[likely]]
+        return;
+    campoCp1252Geral(campo, Largura, texto);
+}
+
+}
