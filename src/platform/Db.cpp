@@ -773,12 +773,18 @@ QString Leitor::texto(int c) const { return valor(c).toString(); }
 QByteArrayView Leitor::utf8(int c) const
 {
     if (m_st) {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
-        return QByteArrayView(t, sqlite3_column_bytes(m_st, c));
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+            return QByteArrayView(t, sqlite3_column_bytes(m_st, c));
+        }
+        case SQLITE_NULL: return {};
+        default: break;  // a number as QVariant writes it, not as the engine does
+        }
     }
     if (m_utf8.size() <= size_t(c))
         m_utf8.resize(size_t(c) + 1);
-    m_utf8[size_t(c)] = m_q->value(c).toString().toUtf8();
+    m_utf8[size_t(c)] = valor(c).toString().toUtf8();
     return m_utf8[size_t(c)];
 }
 

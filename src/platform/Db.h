@@ -269,8 +269,9 @@ public:
     qint64 inteiro(int c) const;
     double real(int c) const;
     QString texto(int c) const;
-    // The text in UTF-8, valid until the next step. On the files the engine's
-    // own bytes, nothing copied.
+    // The text in UTF-8, valid until the next step (on the server, until the
+    // next call for the column). On the files a text is the engine's own
+    // bytes, nothing copied.
     QByteArrayView utf8(int c) const;
     // The row's columns.
     int colunas() const;

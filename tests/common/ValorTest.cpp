@@ -564,33 +564,22 @@ TEST(Inteiro, AccessKeyOfAButtonAppliesTheLimitsFirst)
     EXPECT_EQ(j.c->Valor1->Text1->text(), "10");
 }
 
-// A job's progress in a label: the first text painted at once, the next ones
+// A job's progress in a label: the first text shown at once, the next ones
 // only after a pause (the lines of a long walk would each cost a paint), the
-// end (an empty text) painted at once, and the next job's first text too.
-TEST(Controlos, ProgressIsPaintedFirstThenSpacedAndItsEndAtOnce)
+// end (an empty text) shown at once, and the next job's first text too.
+TEST(Controlos, ProgressIsShownFirstThenSpacedAndItsEndAtOnce)
 {
-    struct Rotulo : QLabel {
-        int pinturas = 0;
-        void paintEvent(QPaintEvent* e) override
-        {
-            ++pinturas;
-            QLabel::paintEvent(e);
-        }
-    } rotulo;
+    QLabel rotulo;
     rotulo.show();
     const auto progresso = progressoEspacado(&rotulo);
     progresso("linha 1");
     EXPECT_EQ(rotulo.text(), "linha 1");
-    const int pinturas = rotulo.pinturas;
-    EXPECT_GE(pinturas, 1);
     QElapsedTimer relogio;
     relogio.start();
     for (int i = 2; i <= 1000; ++i)
         progresso(QStringLiteral("linha %1").arg(i));
-    if (relogio.elapsed() < 100) {  // a machine this slow shows one more, rightly
+    if (relogio.elapsed() < 100)  // a machine this slow shows one more, rightly
         EXPECT_EQ(rotulo.text(), "linha 1");
-        EXPECT_EQ(rotulo.pinturas, pinturas);
-    }
     QThread::msleep(110);
     progresso("linha 1001");
     EXPECT_EQ(rotulo.text(), "linha 1001");

@@ -16,6 +16,18 @@ int count(const QString& table)
 {
     return db().scalar(QStringLiteral("select count(*) from ") + table).toInt();
 }
+// A table of 100 rows whose last page the disk spoiled: the rows before it still read.
+void sondaDanificada(TempDb& t)
+{
+    db().exec("create table probe (a TEXT)");
+    {
+        Transaction tx;
+        for (int i = 0; i < 100; ++i)
+            db().exec("insert into probe (a) values (?)", {QString(200, QChar('a' + i % 26))});
+        tx.commit();
+    }
+    t.danificaTabela("probe");
+}
 void addUser(const QString& code)
 {
     db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
@@ -144,14 +156,7 @@ TEST(Db, ARowThatCannotBeReadIsReportedNotTakenForTheLastRow)
 {
     LUMORA_SO_SQLITE();
     TempDb t;
-    db().exec("create table probe (a TEXT)");
-    {
-        Transaction tx;
-        for (int i = 0; i < 100; ++i)
-            db().exec("insert into probe (a) values (?)", {QString(200, QChar('a' + i % 26))});
-        tx.commit();
-    }
-    t.danificaTabela("probe");
+    sondaDanificada(t);
     int lidas = 0;
     try {
         QSqlQuery q = db().exec("select a from probe");
@@ -977,14 +982,7 @@ TEST(Db, AReaderReportsARowThatCannotBeRead)
 {
     LUMORA_SO_SQLITE();
     TempDb t;
-    db().exec("create table probe (a TEXT)");
-    {
-        Transaction tx;
-        for (int i = 0; i < 100; ++i)
-            db().exec("insert into probe (a) values (?)", {QString(200, QChar('a' + i % 26))});
-        tx.commit();
-    }
-    t.danificaTabela("probe");
+    sondaDanificada(t);
     int lidas = 0;
     try {
         Leitor l(db(), "select a from probe");
