@@ -5,10 +5,16 @@
 // period query stepped to its end, and the collection with the kits beside
 // both reads that feed it (the period's lines and its kit lines' components); then the line lookup the collection makes
 // for every row (CCEnvelopes::Find, through its index of trimmed codes) beside a hash of
-// the codes built once.
+// the codes built once. Each time in wall clock and in the thread's processor
+// time (steadier on a loaded machine). The bare reads are stepped as a listing
+// steps a query (QSqlQuery, every value of a row read by the driver) and, as
+// the engine's floor, through the reader the collection uses with no value
+// taken. The collection is also run with its progress shown in a label as the
+// window shows it, and painted at every line as it was before.
 //
 //   bench_envelopes [scale]   scale multiplies the number of lines (default 1.0)
 #include "Medida.h"
+#include "common/Controlos.h"
 #include "common/Mensagens.h"
 #include "envelopes/ImprimeMovEnvelopes.h"
 #include "envelopes/MovEnvelopes.h"
@@ -22,6 +28,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -94,18 +101,39 @@ void enche(int linhas)
     tx.commit();
 }
 
-double mediana(const std::function<void()>& f)
+// Milliseconds of a run: the wall clock's and the thread's processor time,
+// each the median of the runs.
+struct Tempo {
+    double parede = 0, cpu = 0;
+};
+
+Tempo mediana(const std::function<void()>& f)
 {
-    std::vector<double> v;
+    std::vector<double> v, p;
     for (int i = 0; i < Rondas; ++i) {
         QElapsedTimer t;
         t.start();
+        const double c = Medida::processador();
         f();
+        p.push_back(Medida::processador() - c);
         v.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    std::sort(p.begin(), p.end());
+    return {v[v.size() / 2], p[p.size() / 2]};
 }
+
+void imprime(const char* oQue, Tempo t, int n, const char* unidade)
+{
+    std::printf("  %-44s %8.1f ms wall %8.1f ms cpu  (%d %s)\n", oQue, t.parede, t.cpu, n, unidade);
+}
+
+void razao(const char* oQue, Tempo a, Tempo b)
+{
+    std::printf("  ratio %-52s %5.2f wall %5.2f cpu\n", oQue, a.parede / b.parede, a.cpu / b.cpu);
+}
+
+Tempo soma(Tempo a, Tempo b) { return {a.parede + b.parede, a.cpu + b.cpu}; }
 
 CriteriosMovEnvelopes doAno(bool kits)
 {
@@ -144,35 +172,49 @@ int main(int argc, char** argv)
 
     // (c) the period's query as the collection runs it, stepped bare
     const CriteriosMovEnvelopes comKits = doAno(true);
-    int lidas = 0;
-    const double bare = mediana([&] {
-        QSqlQuery q = db().exec(QStringLiteral("select numero, record, produto, descpro, quant, punit, pmc, kit "
-                                               "from envelopes where data <= ? and data >= ? order by record"),
-                                {comKits.dataFim, comKits.dataIni});
-        lidas = 0;
-        while (db().next(q))
-            ++lidas;
-    });
-
+    const QString linhasSql = QStringLiteral("select e.numero, e.record, e.produto, e.descpro, e.quant, e.punit, "
+                                             "e.pmc, e.kit from envelopes e where e.data <= ? and e.data >= ? "
+                                             "order by e.record");
     // (d) the components of the period's kit lines, read beside the lines by the collection with the kits
-    int componentes = 0;
-    const double bareComponentes = mediana([&] {
-        QSqlQuery q = db().exec(QStringLiteral("select k.envreco, k.produto, k.DescPro, k.Quant, k.Preco, k.PMC "
-                                               "from envelopes e join envlinkit k on k.envelope = e.numero and "
-                                               "k.envreco = e.record where e.data <= ? and e.data >= ? and e.kit <> 0 "
-                                               "order by e.record, k.%1")
-                                    .arg(Sql::idLinha()),
-                                {comKits.dataFim, comKits.dataIni});
-        componentes = 0;
-        while (db().next(q))
-            ++componentes;
-    });
+    const QString componentesSql = QStringLiteral("select k.envreco, k.produto, k.DescPro, k.Quant, k.Preco, k.PMC "
+                                                  "from envelopes e join envlinkit k on k.envelope = e.numero and "
+                                                  "k.envreco = e.record where e.data <= ? and e.data >= ? and "
+                                                  "e.kit <> 0 order by e.record, k.%1")
+                                       .arg(Sql::idLinha());
+    const QVariantList binds{comKits.dataFim, comKits.dataIni};
+    int lidas = 0, componentes = 0;
+    const Tempo bare = mediana([&] { lidas = Medida::passa(linhasSql, binds); });
+    const Tempo bareComponentes = mediana([&] { componentes = Medida::passa(componentesSql, binds); });
+    // the engine's floor: the same statements stepped by the collection's reader, no value taken
+    const auto passaLeitor = [&](const QString& sql) {
+        Leitor l(db(), sql, binds);
+        int n = 0;
+        while (l.next())
+            ++n;
+        return n;
+    };
+    const Tempo chao = mediana([&] { lidas = passaLeitor(linhasSql); });
+    const Tempo chaoComponentes = mediana([&] { componentes = passaLeitor(componentesSql); });
 
     // (a) the collection, with the kits (the lines and the components read side by side) and without
     CCEnvelopes colhidas;
-    const double colheKits = mediana([&] { colhidas = LinhasMovEnvelopes(comKits); });
+    const Tempo colheKits = mediana([&] { colhidas = LinhasMovEnvelopes(comKits); });
     int semKitsLinhas = 0;
-    const double colheSem = mediana([&] { semKitsLinhas = LinhasMovEnvelopes(doAno(false)).Count(); });
+    const Tempo colheSem = mediana([&] { semKitsLinhas = LinhasMovEnvelopes(doAno(false)).Count(); });
+    // ... with the progress shown in a label: as the window shows it, and painted at every line
+    QLabel rotulo;
+    rotulo.show();
+    const Tempo colheMostra = mediana([&] {
+        const auto progresso = progressoEspacado(&rotulo);
+        LinhasMovEnvelopes(comKits, progresso);
+        progresso(QString());
+    });
+    const Tempo colheCadaLinha = mediana([&] {
+        LinhasMovEnvelopes(comKits, [&rotulo](const QString& t) {
+            rotulo.setText(t);
+            rotulo.repaint();
+        });
+    });
 
     // (b) the print of the collected lines to the screen (the preview file)
     OpcoesMovEnvelopes o;
@@ -180,7 +222,7 @@ int main(int argc, char** argv)
     o.textoDataIni = QStringLiteral("01-01-2026");
     o.textoDataFim = QStringLiteral("31-12-2026");
     int paginas = 0;
-    const double imprime = mediana([&] {
+    const Tempo impressao = mediana([&] {
         imprimeLinhasMovEnvelopes(1, colhidas, o);
         paginas = estadoImpressao().TotalPaginas;
         if (WEcran* w = WEcran::aberta())
@@ -188,16 +230,23 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
 
-    std::printf("  bare period query stepped:        %10.1f ms  (%d rows)\n", bare, lidas);
-    std::printf("  bare kit components stepped:      %10.1f ms  (%d rows)\n", bareComponentes, componentes);
-    std::printf("  collection with the kits:         %10.1f ms  (%d lines)\n", colheKits, colhidas.Count());
-    std::printf("  collection without the kits:      %10.1f ms  (%d lines)\n", colheSem, semKitsLinhas);
-    std::printf("  print to the preview file:        %10.1f ms  (%d pages)\n", imprime, paginas);
-    std::printf("  ratio collection with kits / bare:    %8.2f\n", colheKits / bare);
-    std::printf("  ratio collection with kits / (bare + bare components): %5.2f\n",
-                colheKits / (bare + bareComponentes));
-    std::printf("  ratio collection without kits / bare: %8.2f\n", colheSem / bare);
-    std::printf("  ratio print / bare:                   %8.2f\n", imprime / bare);
+    imprime("bare period query stepped (QSqlQuery):", bare, lidas, "rows");
+    imprime("bare kit components stepped (QSqlQuery):", bareComponentes, componentes, "rows");
+    imprime("period query, engine's floor (no value):", chao, lidas, "rows");
+    imprime("kit components, engine's floor (no value):", chaoComponentes, componentes, "rows");
+    imprime("collection with the kits:", colheKits, colhidas.Count(), "lines");
+    imprime("collection without the kits:", colheSem, semKitsLinhas, "lines");
+    imprime("with kits, progress shown as the window does:", colheMostra, colhidas.Count(), "lines");
+    imprime("with kits, progress painted at every line:", colheCadaLinha, colhidas.Count(), "lines");
+    imprime("print to the preview file:", impressao, paginas, "pages");
+    razao("collection with kits / bare:", colheKits, bare);
+    razao("collection with kits / (bare + bare components):", colheKits, soma(bare, bareComponentes));
+    razao("collection without kits / bare:", colheSem, bare);
+    razao("with kits, progress shown / (bare + components):", colheMostra, soma(bare, bareComponentes));
+    razao("with kits, painted each line / (bare + components):", colheCadaLinha, soma(bare, bareComponentes));
+    razao("collection with kits / engine's floor of both:", colheKits, soma(chao, chaoComponentes));
+    razao("collection without kits / engine's floor:", colheSem, chao);
+    razao("print / bare:", impressao, bare);
 
     // Find over the collected lines, every code once, against a hash of the
     // trimmed codes (first position kept) built once.
@@ -209,7 +258,7 @@ int main(int argc, char** argv)
         somaFind = 0;
         for (const QString& c : codigos)
             somaFind += colhidas.Find(c);
-    });
+    }).parede;
     QElapsedTimer h;
     h.start();
     QHash<QString, int> indice;
@@ -227,7 +276,7 @@ int main(int argc, char** argv)
         for (int v = 0; v < Voltas; ++v)
             for (const QString& c : codigos)
                 somaHash += indice.value(c.trimmed(), -1);
-    }) / Voltas;
+    }).parede / Voltas;
     const double porFind = find * 1e6 / std::max<qsizetype>(1, codigos.size());
     const double porHash = hash * 1e6 / std::max<qsizetype>(1, codigos.size());
     std::printf("lookup of each of the %lld collected codes\n", qint64(codigos.size()));

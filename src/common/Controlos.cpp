@@ -1,6 +1,8 @@
 #include "common/Controlos.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShortcut>
@@ -72,4 +74,18 @@ void mostraLinha(QTableView* grelha, int linha)
     const QModelIndex i = grelha->model()->index(linha, 0);
     s->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     grelha->scrollTo(i);
+}
+
+std::function<void(const QString&)> progressoEspacado(QLabel* rotulo)
+{
+    return [rotulo, ultimo = QElapsedTimer()](const QString& t) mutable {
+        if (!t.isEmpty() && ultimo.isValid() && ultimo.elapsed() < 100)
+            return;
+        if (t.isEmpty())
+            ultimo.invalidate();
+        else
+            ultimo.start();
+        rotulo->setText(t);
+        rotulo->repaint();
+    };
 }

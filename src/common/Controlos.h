@@ -4,7 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
+class QLabel;
 class QGroupBox;
 class QPushButton;
 class QTableView;
@@ -25,3 +28,8 @@ QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai);
 QTableView* grelhaLeitura(const QString& nome, QWidget* pai);
 // The grid's selection on row `linha` (none for -1).
 void mostraLinha(QTableView* grelha, int linha);
+// The progress a job reports line by line, shown in `rotulo`: the first text at
+// once, then at most one every 100 ms, and an empty text (the job ended) at
+// once. Each is painted straight away, as the job runs without the event loop;
+// painting every line would cost the job more than its reading.
+std::function<void(const QString&)> progressoEspacado(QLabel* rotulo);

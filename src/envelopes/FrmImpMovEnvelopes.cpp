@@ -1,6 +1,7 @@
 #include "envelopes/FrmImpMovEnvelopes.h"
 
 #include "common/Codigos.h"
+#include "common/Controlos.h"
 #include "common/EDatas.h"
 #include "common/Navegacao.h"
 
@@ -76,10 +77,7 @@ FrmImpMovEnvelopes::FrmImpMovEnvelopes(QWidget* parent) : JanelaRelatorio(parent
     navega();
 
     ligaBotao(cmdImprimir, [this] {
-        Envelopes::imprimeMovEnvelopes(opcoes(), [this](const QString& t) {
-            lblInfo->setText(t);
-            lblInfo->repaint();
-        });
+        Envelopes::imprimeMovEnvelopes(opcoes(), progressoEspacado(lblInfo));
     });
     setFixedSize(sizeHint());
 }

@@ -9,31 +9,33 @@ namespace Envelopes {
 
 namespace {
 // The lines being added up, each code's line found through the collection's
-// lookup (trimmed codes) once and then by the code as read: a line's code
-// does not change and lines are only appended, so the first line of a code
-// stays the one found.
+// lookup (trimmed codes) once and then by the code's bytes as read: a line's
+// code does not change and lines are only appended, so the first line of a
+// code stays the one found. Two spellings of one code each find it so.
 class Somas {
 public:
     explicit Somas(CCEnvelopes& linhas) : m_linhas(linhas) {}
 
-    // Adds an amount to the line of `codigo` (a kit's line: "K" + the code),
-    // made with the description `descricao()` gives when there is none yet.
-    template <typename Descricao>
-    void soma(const QString& codigo, bool linhaDeKit, const Descricao& descricao, double quant, Currency venda,
-              Currency custo, qint16 kit)
+    // Adds an amount to the line of the code read as `bytes` (a kit's line:
+    // "K" + the code), the code as text from `codigo()`, made with the
+    // description `descricao()` gives when there is none yet.
+    template <typename Codigo, typename Descricao>
+    void soma(QByteArrayView bytes, bool linhaDeKit, const Codigo& codigo, const Descricao& descricao, double quant,
+              Currency venda, Currency custo, qint16 kit)
     {
-        QHash<QString, CEnvelope*>& vistas = linhaDeKit ? m_kits : m_codigos;
-        CEnvelope* l = vistas.value(codigo);
+        QHash<QByteArray, CEnvelope*>& vistas = linhaDeKit ? m_kits : m_codigos;
+        // looked up without a copy of the bytes; a copy only for a code first seen
+        CEnvelope* l = vistas.value(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (!l) {
-            const QString chave = linhaDeKit ? QStringLiteral("K") + codigo : codigo;
+            const QString chave = linhaDeKit ? QStringLiteral("K") + codigo() : codigo();
             const int p = m_linhas.Find(chave);
             if (p < 0) {
-                vistas.insert(codigo, &m_linhas.Add(chave, descricao(), Currency::fromDouble(quant), venda, custo,
-                                                    Currency(), kit));
+                vistas.insert(bytes.toByteArray(), &m_linhas.Add(chave, descricao(), Currency::fromDouble(quant),
+                                                                 venda, custo, Currency(), kit));
                 return;
             }
             l = &m_linhas.Item(p);
-            vistas.insert(codigo, l);
+            vistas.insert(bytes.toByteArray(), l);
         }
         l->PMC += custo;
         l->PUnit += venda;
@@ -42,8 +44,8 @@ public:
 
 private:
     CCEnvelopes& m_linhas;
-    QHash<QString, CEnvelope*> m_codigos;
-    QHash<QString, CEnvelope*> m_kits;  // by the kit's own code
+    QHash<QByteArray, CEnvelope*> m_codigos;
+    QHash<QByteArray, CEnvelope*> m_kits;  // by the kit's own code
 };
 }
 
@@ -86,37 +88,48 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
     const bool umProduto = c.incluirKits && !c.todosProdutos;
     int lidas = 0;
     Somas somas(linhas);
-    QSqlQuery q = d.exec(linhasSql, binds);
-    std::optional<QSqlQuery> k;
+    // Each row's values taken as they are needed: the description only for
+    // a code first seen, the code's text only then and for the chosen product.
+    Leitor q(d, linhasSql, binds);
+    std::optional<Leitor> k;
     bool haComponente = false;
     if (c.incluirKits) {
-        k = d.exec(componentesSql, binds);
-        haComponente = d.next(*k);
+        k.emplace(d, componentesSql, binds);
+        haComponente = k->next();
     }
-    while (d.next(q)) {
+    // an envelope's lines follow one another: its text is made once for them
+    QByteArray envelopeAcima;
+    QString textoProgresso;
+    while (q.next()) {
         ++lidas;
-        const QString produto = q.value(2).toString();
-        if (progresso)
-            progresso(QStringLiteral("Calculando Envelope nº ") + q.value(0).toString());
-        const bool kit = q.value(7).toLongLong() != 0;
-        const bool saltada = umProduto && produto.trimmed() != escolhido;
+        if (progresso) {
+            const QByteArrayView envelope = q.utf8(0);
+            if (textoProgresso.isNull() || envelope != envelopeAcima) {
+                envelopeAcima = envelope.toByteArray();
+                textoProgresso = QStringLiteral("Calculando Envelope nº ") + q.texto(0);
+            }
+            progresso(textoProgresso);
+        }
+        const bool kit = q.inteiro(7) != 0;
+        const bool saltada = umProduto && q.texto(2).trimmed() != escolhido;
         if (!saltada) {
-            const double quant = q.value(4).toDouble();
-            const Currency venda = Currency::fromDb(q.value(5)) * quant;
-            const Currency custo = Currency::fromDb(q.value(6)) * quant;
-            somas.soma(produto, kit, [&q] { return q.value(3).toString(); }, quant, venda, custo, kit ? 1 : 0);
+            const double quant = q.real(4);
+            const Currency venda = Currency::fromDbDouble(q.real(5)) * quant;
+            const Currency custo = Currency::fromDbDouble(q.real(6)) * quant;
+            somas.soma(q.utf8(2), kit, [&q] { return q.texto(2); }, [&q] { return q.texto(3); }, quant, venda, custo,
+                       kit ? 1 : 0);
         }
         if (!kit || !haComponente)
             continue;
-        const qint64 record = q.value(1).toLongLong();
+        const qint64 record = q.inteiro(1);
         qint64 dono = 0;
-        while (haComponente && (dono = k->value(0).toLongLong()) <= record) {
+        while (haComponente && (dono = k->inteiro(0)) <= record) {
             if (dono == record && !saltada) {
-                const double qk = k->value(3).toDouble();
-                somas.soma(k->value(1).toString(), false, [&k] { return k->value(2).toString(); }, qk,
-                           Currency::fromDb(k->value(4)) * qk, Currency::fromDb(k->value(5)) * qk, 1);
+                const double qk = k->real(3);
+                somas.soma(k->utf8(1), false, [&k] { return k->texto(1); }, [&k] { return k->texto(2); }, qk,
+                           Currency::fromDbDouble(k->real(4)) * qk, Currency::fromDbDouble(k->real(5)) * qk, 1);
             }
-            haComponente = d.next(*k);
+            haComponente = k->next();
         }
     }
     if (lidasNaConsulta)

@@ -61,9 +61,15 @@ Recolha ComponentesKitsFacturados(const QString& dataBD)
     }
     if (componentes.isEmpty())
         return Recolha::SemComponentes;
-    for (auto i = componentes.cbegin(); i != componentes.cend(); ++i)
-        db().exec(QStringLiteral("insert into %1 (produto, descricao, quant) values (?, ?, ?)").arg(transaenv()),
-                  {i.key(), i->descricao, i->quant});
+    // one statement run for every component, in code order
+    QList<QVariantList> colunas(3);
+    for (auto i = componentes.cbegin(); i != componentes.cend(); ++i) {
+        colunas[0] << i.key();
+        colunas[1] << i->descricao;
+        colunas[2] << i->quant;
+    }
+    db().execLote(QStringLiteral("insert into %1 (produto, descricao, quant) values (?, ?, ?)").arg(transaenv()),
+                  colunas);
     return Recolha::ComComponentes;
 }
 

@@ -86,8 +86,10 @@ Currency Currency::fromDb(const QVariant& v)
     const double d = v.toDouble(&ok);
     if (!ok)
         return {};
-    return fromRaw(dentroDoLimite(std::round(d * Scale)));
+    return fromDbDouble(d);
 }
+
+Currency Currency::fromDbDouble(double d) { return fromRaw(dentroDoLimite(std::round(d * Scale))); }
 
 QString Currency::toString(int decimals) const
 {

@@ -21,6 +21,8 @@ public:
     static bool parse(const QString& text, Currency* out);
     // A value read from the database: stored as REAL, read back to four places.
     static Currency fromDb(const QVariant& v);
+    // The same for a value already read as a double (nothing read: 0).
+    static Currency fromDbDouble(double d);
 
     constexpr int64_t raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / Scale; }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
+#include <utility>
 
 namespace {
 std::unique_ptr<Db> g_main;
@@ -627,44 +628,7 @@ Erro erroMotor(sqlite3* bd, int rc)
 
 int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
 {
-    sqlite3* bd = m_servidor ? nullptr : motorDe(handle());
-    // Only the default reading of decimals is repeated here (a double).
-    if (!bd || handle().driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble) {
-        QSqlQuery q = exec(sql, binds);
-        const int colunas = q.record().count();
-        int linhas = 0;
-        while (next(q)) {
-            for (int c = 0; c < colunas; ++c)
-                valores.append(q.value(c));
-            ++linhas;
-        }
-        return linhas;
-    }
-    const FimEspera fim{*this};
-    if (m_failHook && m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    if (m_perdida)
-        throw *m_perdida;
-    // The statement kept from the last run of the same text, taken out while
-    // it runs; one that fails is not kept.
-    int rc = SQLITE_OK;
-    sqlite3_stmt* st = m_lidas.take(sql);
-    if (!st) {
-        rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            throw erroMotor(bd, rc);
-        }
-    }
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(st, &sqlite3_finalize);
-    const auto falha = [&](int codigo) {
-        const Erro e = erroMotor(bd, codigo);
-        fecho.reset();
-        return e;
-    };
-    for (int i = 0; i < binds.size(); ++i)
-        if ((rc = ligaValor(st, i + 1, bindable(binds.at(i)))) != SQLITE_OK)
-            throw falha(rc);
+    Leitor l(*this, sql, binds);
     int colunas = 0;
     // A listing's rows repeat a text down a column (the date, the
     // customer, the kind of document): one equal to the row above's is the
@@ -672,53 +636,158 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
     std::vector<std::string> textoAcima;
     std::vector<QVariant> valorAcima;
     int linhas = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (l.next()) {
         // counted once the statement runs: the engine compiles it again when
         // its tables changed shape since it was kept
         if (linhas == 0) {
-            colunas = sqlite3_column_count(st);
+            colunas = l.colunas();
             textoAcima.assign(size_t(colunas), {});
             valorAcima.assign(size_t(colunas), {});
         }
         for (int c = 0; c < colunas; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                valores.append(QVariant(qlonglong(sqlite3_column_int64(st, c))));
-                break;
-            case SQLITE_FLOAT:
-                valores.append(QVariant(sqlite3_column_double(st, c)));
-                break;
-            case SQLITE_NULL:
-                valores.append(QVariant(QMetaType::fromType<QString>()));
-                break;
-            case SQLITE_BLOB:
-                valores.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                                   sqlite3_column_bytes(st, c))));
-                break;
-            default: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                const int n = sqlite3_column_bytes(st, c);
-                std::string& acima = textoAcima[size_t(c)];
-                QVariant& v = valorAcima[size_t(c)];
-                if (!v.isValid() || acima.size() != size_t(n) || std::memcmp(acima.data(), t, size_t(n)) != 0) {
-                    acima.assign(t, size_t(n));
-                    v = QVariant(QString::fromUtf8(t, n));
-                }
-                valores.append(v);
-                break;
+            if (l.tipo(c) != SQLITE_TEXT) {
+                valores.append(l.valor(c));
+                continue;
             }
+            const QByteArrayView t = l.utf8(c);
+            std::string& acima = textoAcima[size_t(c)];
+            QVariant& v = valorAcima[size_t(c)];
+            if (!v.isValid() || acima.size() != size_t(t.size())
+                || std::memcmp(acima.data(), t.data(), size_t(t.size())) != 0) {
+                acima.assign(t.data(), size_t(t.size()));
+                v = QVariant(QString::fromUtf8(t));
             }
+            valores.append(v);
         }
         ++linhas;
     }
-    if (rc != SQLITE_DONE)
-        throw falha(rc);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (m_lidas.size() >= MaximoPreparadas)
-        esqueceTodas();
-    m_lidas.insert(sql, fecho.release());
     return linhas;
+}
+
+Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds) : m_db(d), m_sql(sql)
+{
+    sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
+    // Only the default reading of decimals is repeated here (a double).
+    if (!bd || d.handle().driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble) {
+        m_q = d.exec(sql, binds);
+        return;
+    }
+    const FimEspera fim{d};
+    if (d.m_failHook && d.m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    if (d.m_perdida)
+        throw *d.m_perdida;
+    // The statement kept from the last run of the same text, taken out while
+    // it runs; one that fails is not kept.
+    int rc = SQLITE_OK;
+    m_st = d.m_lidas.take(sql);
+    if (!m_st
+        && (rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_st, nullptr)) != SQLITE_OK) {
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+        throw erroMotor(bd, rc);
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        if ((rc = ligaValor(m_st, i + 1, bindable(binds.at(i)))) != SQLITE_OK) {
+            const Erro e = erroMotor(bd, rc);
+            sqlite3_finalize(m_st);
+            m_st = nullptr;
+            throw e;
+        }
+}
+
+Leitor::~Leitor()
+{
+    // rows left unread: the statement is not kept, so it holds no read of the files
+    sqlite3_finalize(m_st);
+}
+
+bool Leitor::next()
+{
+    if (!m_st)
+        return m_q && m_db.next(*m_q);
+    const FimEspera fim{m_db};
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW)
+        return true;
+    sqlite3_stmt* st = std::exchange(m_st, nullptr);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (m_db.m_lidas.size() >= MaximoPreparadas)
+            m_db.esqueceTodas();
+        m_db.m_lidas.insert(m_sql, st);
+        return false;
+    }
+    const Erro e = erroMotor(sqlite3_db_handle(st), rc);
+    sqlite3_finalize(st);
+    m_db.esqueceTodas();
+    m_db.verificaTransacao(e);
+    throw e;
+}
+
+int Leitor::colunas() const { return m_st ? sqlite3_column_count(m_st) : m_q ? m_q->record().count() : 0; }
+
+int Leitor::tipo(int c) const { return m_st ? sqlite3_column_type(m_st, c) : 0; }
+
+QVariant Leitor::valor(int c) const
+{
+    if (!m_st)
+        return m_q->value(c);
+    switch (sqlite3_column_type(m_st, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_st, c));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, c)), sqlite3_column_bytes(m_st, c)));
+    default: return QVariant(QString::fromUtf8(utf8(c)));
+    }
+}
+
+qint64 Leitor::inteiro(int c) const
+{
+    if (m_st) {
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(m_st, c);
+        case SQLITE_NULL: return 0;
+        default: break;
+        }
+    }
+    return valor(c).toLongLong();
+}
+
+double Leitor::real(int c) const
+{
+    if (m_st) {
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_FLOAT: return sqlite3_column_double(m_st, c);
+        case SQLITE_INTEGER: return double(sqlite3_column_int64(m_st, c));
+        case SQLITE_NULL: return 0;
+        default: break;
+        }
+    }
+    return valor(c).toDouble();
+}
+
+QString Leitor::texto(int c) const { return valor(c).toString(); }
+
+QByteArrayView Leitor::utf8(int c) const
+{
+    if (m_st) {
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+            return QByteArrayView(t, sqlite3_column_bytes(m_st, c));
+        }
+        case SQLITE_NULL: return {};
+        default: break;  // a number as QVariant writes it, not as the engine does
+        }
+    }
+    if (m_utf8.size() <= size_t(c))
+        m_utf8.resize(size_t(c) + 1);
+    m_utf8[size_t(c)] = valor(c).toString().toUtf8();
+    return m_utf8[size_t(c)];
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)

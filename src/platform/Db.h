@@ -14,9 +14,11 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct Servidor;
 struct sqlite3_stmt;
+class Leitor;
 
 class Db {
 public:
@@ -104,6 +106,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Leitor;
     void begin(bool soTemporarias = false);
     void commit();
     void rollback();
@@ -243,4 +246,44 @@ private:
     Db& m_db;
     bool m_open = true;
     bool m_parte = false;
+};
+
+// A SELECT read forward a row at a time, for a job that walks many rows and
+// uses few of their values: on the files each value is taken from the engine
+// only when asked for, as the type asked for, without the driver's row cache
+// (which reads and converts every column of every row). On the server, and
+// where the driver reads decimals otherwise than as a double, it steps a
+// query of exec(). The values are those QSqlQuery::value() gives, converted as
+// QVariant converts them. The statement is kept for the next run of its text
+// once read to its end. Throws Erro, as exec() and next() do.
+class Leitor {
+public:
+    Leitor(Db& d, const QString& sql, const QVariantList& binds = {});
+    ~Leitor();
+    Leitor(const Leitor&) = delete;
+    Leitor& operator=(const Leitor&) = delete;
+
+    // The next row; false after the last.
+    bool next();
+    QVariant valor(int c) const;
+    qint64 inteiro(int c) const;
+    double real(int c) const;
+    QString texto(int c) const;
+    // The text in UTF-8, valid until the next step (on the server, until the
+    // next call for the column). On the files a text is the engine's own
+    // bytes, nothing copied.
+    QByteArrayView utf8(int c) const;
+    // The row's columns.
+    int colunas() const;
+
+private:
+    friend class Db;
+    // The engine's type of the value (SQLITE_INTEGER ...); 0 on the server.
+    int tipo(int c) const;
+
+    Db& m_db;
+    QString m_sql;
+    sqlite3_stmt* m_st = nullptr;
+    std::optional<QSqlQuery> m_q;
+    mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
 };

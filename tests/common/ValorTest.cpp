@@ -1,4 +1,5 @@
 #include "common/ControloEntrada.h"
+#include "common/Controlos.h"
 #include "common/EDatas.h"
 #include "common/Inteiro.h"
 #include "common/Navegacao.h"
@@ -10,12 +11,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -558,4 +562,29 @@ TEST(Inteiro, AccessKeyOfAButtonAppliesTheLimitsFirst)
     EXPECT_EVENTUALLY(lidos.size() == 1);
     EXPECT_EQ(lidos, QList<Currency>{cur("10")});
     EXPECT_EQ(j.c->Valor1->Text1->text(), "10");
+}
+
+// A job's progress in a label: the first text shown at once, the next ones
+// only after a pause (the lines of a long walk would each cost a paint), the
+// end (an empty text) shown at once, and the next job's first text too.
+TEST(Controlos, ProgressIsShownFirstThenSpacedAndItsEndAtOnce)
+{
+    QLabel rotulo;
+    rotulo.show();
+    const auto progresso = progressoEspacado(&rotulo);
+    progresso("linha 1");
+    EXPECT_EQ(rotulo.text(), "linha 1");
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 2; i <= 1000; ++i)
+        progresso(QStringLiteral("linha %1").arg(i));
+    if (relogio.elapsed() < 100)  // a machine this slow shows one more, rightly
+        EXPECT_EQ(rotulo.text(), "linha 1");
+    QThread::msleep(110);
+    progresso("linha 1001");
+    EXPECT_EQ(rotulo.text(), "linha 1001");
+    progresso(QString());
+    EXPECT_EQ(rotulo.text(), "");
+    progresso("outra 1");
+    EXPECT_EQ(rotulo.text(), "outra 1");
 }

@@ -16,6 +16,18 @@ int count(const QString& table)
 {
     return db().scalar(QStringLiteral("select count(*) from ") + table).toInt();
 }
+// A table of 100 rows whose last page the disk spoiled: the rows before it still read.
+void sondaDanificada(TempDb& t)
+{
+    db().exec("create table probe (a TEXT)");
+    {
+        Transaction tx;
+        for (int i = 0; i < 100; ++i)
+            db().exec("insert into probe (a) values (?)", {QString(200, QChar('a' + i % 26))});
+        tx.commit();
+    }
+    t.danificaTabela("probe");
+}
 void addUser(const QString& code)
 {
     db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
@@ -144,14 +156,7 @@ TEST(Db, ARowThatCannotBeReadIsReportedNotTakenForTheLastRow)
 {
     LUMORA_SO_SQLITE();
     TempDb t;
-    db().exec("create table probe (a TEXT)");
-    {
-        Transaction tx;
-        for (int i = 0; i < 100; ++i)
-            db().exec("insert into probe (a) values (?)", {QString(200, QChar('a' + i % 26))});
-        tx.commit();
-    }
-    t.danificaTabela("probe");
+    sondaDanificada(t);
     int lidas = 0;
     try {
         QSqlQuery q = db().exec("select a from probe");
@@ -919,4 +924,73 @@ TEST(Db, RowsReadWholeGiveWhatAStepwiseReadGives)
     QVector<QVariant> nada;
     EXPECT_THROW(db().leLinhas("select * from tabela_que_nao_existe", {}, nada), Erro);
     EXPECT_TRUE(nada.isEmpty());
+}
+
+// The reader a long walk uses takes each value from the engine only when
+// asked, as the type asked: each must be what the driver's value gives,
+// converted as QVariant converts it, whatever the cell holds.
+TEST(Db, AReaderGivesEachValueAsAStepwiseReadConvertsIt)
+{
+    TempDb t;
+    db().exec("create table tr (n integer, a integer, b real, c text)");
+    const QString insere = "insert into tr (n, a, b, c) values (?, ?, ?, ?)";
+    db().exec(insere, {1, 1, 2.5, "ação €"});
+    db().exec(insere, {2, -7, 0.1, ""});
+    db().exec(insere, {3, QVariant(), 1e15 + 0.5, "0042"});
+    db().exec(insere, {4, 3, QVariant(), QVariant()});
+    if (!db().servidor()) {
+        // what the files take in a column of another kind, as written
+        db().exec(insere, {5, "x", "abc", 12});
+        db().exec(insere, {6, 2.7, "1,5", 2.5});
+        db().exec(insere, {7, " 8", " 2.5 ", QByteArray("\x01\x02", 2)});
+    }
+    const char* casos[] = {"select n, a, b, c, a + 0.5 from tr order by n", "select c, b from tr where n > 100"};
+    for (const char* sql : casos) {
+        QSqlQuery q = db().exec(sql);
+        const int colunas = q.record().count();
+        Leitor l(db(), sql);
+        int linhas = 0;
+        while (db().next(q)) {
+            ASSERT_TRUE(l.next()) << sql << " row " << linhas;
+            ASSERT_EQ(l.colunas(), colunas);
+            for (int c = 0; c < colunas; ++c) {
+                const QVariant v = q.value(c);
+                const auto onde = [&] { return QStringLiteral("%1 row %2 column %3").arg(sql).arg(linhas).arg(c); };
+                EXPECT_EQ(l.valor(c), v) << qPrintable(onde());
+                EXPECT_EQ(l.valor(c).isNull(), v.isNull()) << qPrintable(onde());
+                EXPECT_EQ(l.inteiro(c), v.toLongLong()) << qPrintable(onde());
+                EXPECT_EQ(l.real(c), v.toDouble()) << qPrintable(onde());
+                EXPECT_EQ(l.texto(c), v.toString()) << qPrintable(onde());
+                EXPECT_EQ(l.utf8(c).toByteArray(), v.toString().toUtf8()) << qPrintable(onde());
+            }
+            ++linhas;
+        }
+        EXPECT_FALSE(l.next()) << sql;
+    }
+    // rows left unread hold no read of the files
+    {
+        Leitor l(db(), "select n from tr order by n");
+        ASSERT_TRUE(l.next());
+    }
+    EXPECT_FALSE(db().leituraAberta());
+    EXPECT_THROW(Leitor(db(), "select * from tabela_que_nao_existe"), Erro);
+}
+
+// A row the engine cannot read ends the reader's walk with the failure, not
+// as if the rows had ended.
+TEST(Db, AReaderReportsARowThatCannotBeRead)
+{
+    LUMORA_SO_SQLITE();
+    TempDb t;
+    sondaDanificada(t);
+    int lidas = 0;
+    try {
+        Leitor l(db(), "select a from probe");
+        while (l.next())
+            ++lidas;
+        FAIL() << "stopped after " << lidas << " rows as if there were no more";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
+        EXPECT_GT(lidas, 0);
+    }
 }
