@@ -518,6 +518,11 @@ void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
         }
         return;
     }
+    sqlite3* bd = motorDe(handle());
+    if (bd && generoDe(sql).genero == Genero::Guardavel) {
+        execLoteMotor(bd, sql, colunas);
+        return;
+    }
     QSqlQuery q = prepara(sql);
     for (const QVariantList& coluna : colunas) {
         QVariantList valores;
@@ -625,41 +630,80 @@ Erro erroMotor(sqlite3* bd, int rc)
 
 int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
 {
-    sqlite3* bd = m_servidor ? nullptr : motorDe(handle());
-    // Only the default reading of decimals is repeated here (a double).
-    if (!bd || handle().driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble) {
-        QSqlQuery q = exec(sql, binds);
-        const int colunas = q.record().count();
-        int linhas = 0;
-        while (next(q)) {
-            for (int c = 0; c < colunas; ++c)
-                valores.append(q.value(c));
-            ++linhas;
-        }
-        return linhas;
-    }
-    const FimEspera fim{*this};
+    return leMotor(sql, binds, valores, 0, {});
+}
+
+int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBloco,
+                       const std::function<bool(const QVector<QVariant>&, int)>& bloco)
+{
+    QVector<QVariant> valores;
+    return leMotor(sql, binds, valores, std::max(porBloco, 1), bloco);
+}
+
+sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
+{
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
     // The statement kept from the last run of the same text, taken out while
     // it runs; one that fails is not kept.
-    int rc = SQLITE_OK;
     sqlite3_stmt* st = m_lidas.take(sql);
     if (!st) {
-        rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
+        const int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
             throw erroMotor(bd, rc);
         }
     }
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(st, &sqlite3_finalize);
+    return st;
+}
+
+void Db::guardaMotor(const QString& sql, sqlite3_stmt* st)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (m_lidas.size() >= MaximoPreparadas)
+        esqueceTodas();
+    m_lidas.insert(sql, st);
+}
+
+int Db::leMotor(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
+                const std::function<bool(const QVector<QVariant>&, int)>& bloco)
+{
+    sqlite3* bd = m_servidor ? nullptr : motorDe(handle());
+    // Only the default reading of decimals is repeated here (a double).
+    if (!bd || handle().driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble) {
+        QSqlQuery q = exec(sql, binds);
+        const int colunas = q.record().count();
+        int linhas = 0, noBloco = 0;
+        while (next(q)) {
+            for (int c = 0; c < colunas; ++c)
+                valores.append(q.value(c));
+            ++linhas;
+            if (porBloco > 0 && ++noBloco == porBloco) {
+                noBloco = 0;
+                const bool segue = bloco(valores, colunas);
+                valores.clear();
+                if (!segue) {
+                    q.finish();
+                    return linhas;
+                }
+            }
+        }
+        if (noBloco > 0)
+            bloco(valores, colunas);
+        return linhas;
+    }
+    const FimEspera fim{*this};
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(tomaMotor(bd, sql), &sqlite3_finalize);
+    sqlite3_stmt* st = fecho.get();
     const auto falha = [&](int codigo) {
         const Erro e = erroMotor(bd, codigo);
         fecho.reset();
         return e;
     };
+    int rc = SQLITE_OK;
     for (int i = 0; i < binds.size(); ++i)
         if ((rc = ligaValor(st, i + 1, bindable(binds.at(i)))) != SQLITE_OK)
             throw falha(rc);
@@ -669,7 +713,7 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
     // same text again, shared, not read and allocated anew.
     std::vector<std::string> textoAcima;
     std::vector<QVariant> valorAcima;
-    int linhas = 0;
+    int linhas = 0, noBloco = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         // counted once the statement runs: the engine compiles it again when
         // its tables changed shape since it was kept
@@ -708,15 +752,56 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
             }
         }
         ++linhas;
+        if (porBloco > 0 && ++noBloco == porBloco) {
+            noBloco = 0;
+            // the rows handed on while the statement waits at the next one
+            bool segue = false;
+            try {
+                segue = bloco(valores, colunas);
+            } catch (...) {
+                fecho.reset();
+                throw;
+            }
+            valores.clear();
+            if (!segue) {
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
     }
     if (rc != SQLITE_DONE)
         throw falha(rc);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (m_lidas.size() >= MaximoPreparadas)
-        esqueceTodas();
-    m_lidas.insert(sql, fecho.release());
+    guardaMotor(sql, fecho.release());
+    if (noBloco > 0)
+        bloco(valores, colunas);
     return linhas;
+}
+
+void Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& colunas)
+{
+    // The engine's own statement, kept by its text like a read's: the
+    // driver would bind and run each row through its general path.
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(tomaMotor(bd, sql), &sqlite3_finalize);
+    sqlite3_stmt* st = fecho.get();
+    const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
+    for (qsizetype i = 0; i < linhas; ++i) {
+        int rc = SQLITE_OK;
+        for (qsizetype c = 0; c < colunas.size() && rc == SQLITE_OK; ++c)
+            rc = ligaValor(st, int(c + 1), bindable(colunas.at(c).at(i)));
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+                rc = sqlite3_reset(st);
+        }
+        if (rc != SQLITE_OK) {
+            const Erro e = erroMotor(bd, rc);
+            fecho.reset();
+            esqueceTodas();
+            verificaTransacao(e);
+            throw e;
+        }
+    }
+    guardaMotor(sql, fecho.release());
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)

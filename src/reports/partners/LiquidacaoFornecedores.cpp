@@ -343,6 +343,16 @@ enum Coluna {
 
 const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
 
+// One row of a read in blocks: its values, as Db::percorreLinhas hands them.
+struct Fila {
+    const QVariant* v;
+    const QVariant& value(int c) const { return v[c]; }
+    bool isNull(int c) const { return v[c].isNull(); }
+};
+
+// The rows a block of the joined read holds.
+constexpr int LinhasPorBloco = 512;
+
 // The sale lines: a customer and the period's bounds (two values).
 QString linhasDeVenda()
 {
@@ -391,7 +401,7 @@ public:
 
     // One row of the joined read; `primeira` when it is the first of its sale
     // line. A notice the row gives joins `avisos`.
-    void linha(const QSqlQuery& q, bool primeira, QStringList& avisos)
+    void linha(const Fila& q, bool primeira, QStringList& avisos)
     {
         const QString tipo = q.value(MTipo).toString();
         if (tipo == QLatin1String("P")) {
@@ -430,7 +440,7 @@ private:
         }
     }
 
-    void envelope(const QSqlQuery& q, bool primeira, QStringList& avisos)
+    void envelope(const Fila& q, bool primeira, QStringList& avisos)
     {
         if (q.isNull(ERecord)) {
             if (primeira)
@@ -452,7 +462,7 @@ private:
     // The row's settled line (its product, quantity, cost and price fields)
     // at its stored cost and price, to the product's supplier, the cost with
     // the product's VAT factor.
-    void contribuiLinha(const QSqlQuery& q)
+    void contribuiLinha(const Fila& q)
     {
         const QString codigo = q.value(VProduto).toString();
         const double quant = q.value(VQuant).toDouble();
@@ -461,7 +471,7 @@ private:
                        dinheiro(q.value(VPreco)) * quant, quant);
     }
 
-    void moldura(const QSqlQuery& q, QStringList& avisos)
+    void moldura(const Fila& q, QStringList& avisos)
     {
         // an order without lines settles nothing, and says nothing
         if (q.isNull(LLinha))
@@ -521,10 +531,10 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         QStringList avisos;
         for (;;) {
             bool interrompida = false;
-            {
-                QSqlQuery q = db().exec(leituraVendas(), {depois});
-                std::optional<qint64> actual;
-                while (db().next(q)) {
+            std::optional<qint64> actual;
+            db().percorreLinhas(leituraVendas(), {depois}, LinhasPorBloco, [&](const QVector<QVariant>& v, int colunas) {
+                for (qsizetype i = 0; i + colunas <= v.size(); i += colunas) {
+                    const Fila q{v.constData() + i};
                     const qint64 id = q.value(MLinha).toLongLong();
                     const bool primeira = !actual || *actual != id;
                     if (primeira && actual) {
@@ -533,16 +543,17 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
                         depois = *actual;
                         if (!avisos.isEmpty()) {
                             interrompida = true;
-                            break;
+                            return false;
                         }
                     }
                     if (primeira)
                         actual = id;
                     l.linha(q, primeira, avisos);
                 }
-                if (!interrompida && actual && progresso)
-                    progresso(++feitas, n);
-            }
+                return true;
+            });
+            if (!interrompida && actual && progresso)
+                progresso(++feitas, n);
             if (!avisos.isEmpty()) {
                 l.leitura.avisa(avisos);
                 avisos.clear();
@@ -597,21 +608,23 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
         Fontes fontes;
         fontes.carrega();
         AcumuladorLiquidacao acum(s);
-        {
-            QSqlQuery q = db().exec(QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 "
-                                                   "order by h.fornecedor")
-                                        .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
-                                    binds);
-            int i = 0;
-            while (db().next(q)) {
-                const QString produto = q.value(1).toString();
-                const double quant = q.value(2).toDouble();
-                acum.contribui(q.value(0).toString(), produto, quant * dinheiro(q.value(3)) * fontes.produto(produto).factor,
-                               0, quant);
-                if (progresso)
-                    progresso(++i, n);
-            }
-        }
+        int i = 0;
+        db().percorreLinhas(QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 "
+                                           "order by h.fornecedor")
+                                .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
+                            binds, LinhasPorBloco, [&](const QVector<QVariant>& v, int colunas) {
+                                for (qsizetype k = 0; k + colunas <= v.size(); k += colunas) {
+                                    const Fila q{v.constData() + k};
+                                    const QString produto = q.value(1).toString();
+                                    const double quant = q.value(2).toDouble();
+                                    acum.contribui(q.value(0).toString(), produto,
+                                                   quant * dinheiro(q.value(3)) * fontes.produto(produto).factor, 0,
+                                                   quant);
+                                    if (progresso)
+                                        progresso(++i, n);
+                                }
+                                return true;
+                            });
         leitura.fecha();
         acum.substitui();
         return FimLiquidacao::Calculada;
