@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <algorithm>
@@ -626,6 +627,22 @@ Erro erroMotor(sqlite3* bd, int rc)
     return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
                                  QSqlError::StatementError, QString::number(rc)));
 }
+
+// The statement kept in `guardadas` from the last run of the same text,
+// taken out while it runs, or one compiled now; one that fails is not kept.
+// Throws Erro.
+sqlite3_stmt* compila(sqlite3* bd, QHash<QString, sqlite3_stmt*>& guardadas, const QString& sql)
+{
+    sqlite3_stmt* st = guardadas.take(sql);
+    if (!st) {
+        const int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throw erroMotor(bd, rc);
+        }
+    }
+    return st;
+}
 }
 
 int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
@@ -646,17 +663,7 @@ sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
-    // The statement kept from the last run of the same text, taken out while
-    // it runs; one that fails is not kept.
-    sqlite3_stmt* st = m_lidas.take(sql);
-    if (!st) {
-        const int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            throw erroMotor(bd, rc);
-        }
-    }
-    return st;
+    return compila(bd, m_lidas, sql);
 }
 
 void Db::guardaMotor(const QString& sql, sqlite3_stmt* st)
@@ -777,17 +784,51 @@ int Db::leMotor(const QString& sql, const QVariantList& binds, QVector<QVariant>
     return linhas;
 }
 
+namespace {
+// The text that inserts `linhas` rows at once, for an insert of one row
+// whose values are all bound ("insert into t (a, b) values (?, ?)"); empty
+// for any other statement, or one of `valores` other than `colunas` values.
+QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
+{
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^(\s*insert\s+into\s+[^;']+?\s+values\s*)(\([^()'";]*\))\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forma.match(sql);
+    if (!m.hasMatch() || m.captured(2).count(QLatin1Char('?')) != colunas)
+        return {};
+    QStringList grupos;
+    for (int i = 0; i < linhas; ++i)
+        grupos << m.captured(2);
+    return m.captured(1) + grupos.join(QStringLiteral(", "));
+}
+}
+
 void Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& colunas)
 {
-    // The engine's own statement, kept by its text like a read's: the
-    // driver would bind and run each row through its general path.
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecho(tomaMotor(bd, sql), &sqlite3_finalize);
-    sqlite3_stmt* st = fecho.get();
+    // The engine's own statements, kept by their texts like a read's: the
+    // driver would bind and run each row through its general path. An
+    // insert of bound values writes many rows a statement: the engine opens
+    // the table and its indexes once for them all.
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
-    for (qsizetype i = 0; i < linhas; ++i) {
+    const int porInsercao = colunas.isEmpty() ? 1 : int(std::clamp<qsizetype>(500 / colunas.size(), 1, 64));
+    const QString multipla = linhas >= porInsercao && porInsercao > 1
+                                 ? insercaoMultipla(sql, colunas.size(), porInsercao)
+                                 : QString();
+    // the test hook asked once, of the statement as given
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> uma(tomaMotor(bd, sql), &sqlite3_finalize);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> varias(nullptr, &sqlite3_finalize);
+    qsizetype i = 0;
+    while (i < linhas) {
+        const bool juntas = !multipla.isEmpty() && linhas - i >= porInsercao;
+        if (juntas && !varias)
+            varias.reset(compila(bd, m_lidas, multipla));
+        sqlite3_stmt* st = juntas ? varias.get() : uma.get();
+        const qsizetype ate = juntas ? i + porInsercao : i + 1;
         int rc = SQLITE_OK;
-        for (qsizetype c = 0; c < colunas.size() && rc == SQLITE_OK; ++c)
-            rc = ligaValor(st, int(c + 1), bindable(colunas.at(c).at(i)));
+        int n = 1;
+        for (; i < ate && rc == SQLITE_OK; ++i)
+            for (qsizetype c = 0; c < colunas.size() && rc == SQLITE_OK; ++c)
+                rc = ligaValor(st, n++, bindable(colunas.at(c).at(i)));
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE || rc == SQLITE_ROW)
@@ -795,13 +836,16 @@ void Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList
         }
         if (rc != SQLITE_OK) {
             const Erro e = erroMotor(bd, rc);
-            fecho.reset();
+            varias.reset();
+            uma.reset();
             esqueceTodas();
             verificaTransacao(e);
             throw e;
         }
     }
-    guardaMotor(sql, fecho.release());
+    if (varias)
+        guardaMotor(multipla, varias.release());
+    guardaMotor(sql, uma.release());
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)
