@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <algorithm>
@@ -521,6 +522,11 @@ void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
         }
         return;
     }
+    sqlite3* bd = motorDe(handle());
+    if (bd && generoDe(sql).genero == Genero::Guardavel) {
+        execLoteMotor(bd, sql, colunas);
+        return;
+    }
     QSqlQuery q = prepara(sql);
     for (const QVariantList& coluna : colunas) {
         QVariantList valores;
@@ -624,9 +630,56 @@ Erro erroMotor(sqlite3* bd, int rc)
     return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
                                  QSqlError::StatementError, QString::number(rc)));
 }
+
+// The statement kept in `guardadas` from the last run of the same text,
+// taken out while it runs, or one compiled now; one that fails is not kept.
+// Throws Erro.
+sqlite3_stmt* compila(sqlite3* bd, QHash<QString, sqlite3_stmt*>& guardadas, const QString& sql)
+{
+    sqlite3_stmt* st = guardadas.take(sql);
+    if (!st) {
+        const int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throw erroMotor(bd, rc);
+        }
+    }
+    return st;
+}
 }
 
 int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
+{
+    return leEmBlocos(sql, binds, valores, 0, {});
+}
+
+int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBloco,
+                       const std::function<bool(const QVector<QVariant>&, int)>& bloco)
+{
+    QVector<QVariant> valores;
+    return leEmBlocos(sql, binds, valores, std::max(porBloco, 1), bloco);
+}
+
+sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
+{
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    if (m_perdida)
+        throw *m_perdida;
+    return compila(bd, m_lidas, sql);
+}
+
+void Db::guardaMotor(const QString& sql, sqlite3_stmt* st)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (m_lidas.size() >= MaximoPreparadas)
+        esqueceTodas();
+    m_lidas.insert(sql, st);
+}
+
+int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
+                   const std::function<bool(const QVector<QVariant>&, int)>& bloco)
 {
     Leitor l(*this, sql, binds);
     int colunas = 0;
@@ -635,7 +688,7 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
     // same text again, shared, not read and allocated anew.
     std::vector<std::string> textoAcima;
     std::vector<QVariant> valorAcima;
-    int linhas = 0;
+    int linhas = 0, noBloco = 0;
     while (l.next()) {
         // counted once the statement runs: the engine compiles it again when
         // its tables changed shape since it was kept
@@ -660,7 +713,18 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
             valores.append(v);
         }
         ++linhas;
+        if (porBloco > 0 && ++noBloco == porBloco) {
+            noBloco = 0;
+            // the rows handed on while the statement waits at the next one (a
+            // walk told to stop drops it: the rows after are not read)
+            const bool segue = bloco(valores, colunas);
+            valores.clear();
+            if (!segue)
+                return linhas;
+        }
     }
+    if (noBloco > 0)
+        bloco(valores, colunas);
     return linhas;
 }
 
@@ -673,20 +737,8 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds) : m_db(d), 
         return;
     }
     const FimEspera fim{d};
-    if (d.m_failHook && d.m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    if (d.m_perdida)
-        throw *d.m_perdida;
-    // The statement kept from the last run of the same text, taken out while
-    // it runs; one that fails is not kept.
+    m_st = d.tomaMotor(bd, sql);
     int rc = SQLITE_OK;
-    m_st = d.m_lidas.take(sql);
-    if (!m_st
-        && (rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_st, nullptr)) != SQLITE_OK) {
-        sqlite3_finalize(m_st);
-        m_st = nullptr;
-        throw erroMotor(bd, rc);
-    }
     for (int i = 0; i < binds.size(); ++i)
         if ((rc = ligaValor(m_st, i + 1, bindable(binds.at(i)))) != SQLITE_OK) {
             const Erro e = erroMotor(bd, rc);
@@ -712,11 +764,7 @@ bool Leitor::next()
         return true;
     sqlite3_stmt* st = std::exchange(m_st, nullptr);
     if (rc == SQLITE_DONE) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (m_db.m_lidas.size() >= MaximoPreparadas)
-            m_db.esqueceTodas();
-        m_db.m_lidas.insert(m_sql, st);
+        m_db.guardaMotor(m_sql, st);
         return false;
     }
     const Erro e = erroMotor(sqlite3_db_handle(st), rc);
@@ -788,6 +836,70 @@ QByteArrayView Leitor::utf8(int c) const
         m_utf8.resize(size_t(c) + 1);
     m_utf8[size_t(c)] = valor(c).toString().toUtf8();
     return m_utf8[size_t(c)];
+}
+
+namespace {
+// The text that inserts `linhas` rows at once, for an insert of one row
+// whose values are all bound ("insert into t (a, b) values (?, ?)"); empty
+// for any other statement, or one of `valores` other than `colunas` values.
+QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
+{
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^(\s*insert\s+into\s+[^;']+?\s+values\s*)(\([^()'";]*\))\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forma.match(sql);
+    if (!m.hasMatch() || m.captured(2).count(QLatin1Char('?')) != colunas)
+        return {};
+    QStringList grupos;
+    for (int i = 0; i < linhas; ++i)
+        grupos << m.captured(2);
+    return m.captured(1) + grupos.join(QStringLiteral(", "));
+}
+}
+
+void Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& colunas)
+{
+    // The engine's own statements, kept by their texts like a read's: the
+    // driver would bind and run each row through its general path. An
+    // insert of bound values writes many rows a statement: the engine opens
+    // the table and its indexes once for them all.
+    const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
+    const int porInsercao = colunas.isEmpty() ? 1 : int(std::clamp<qsizetype>(500 / colunas.size(), 1, 64));
+    const QString multipla = linhas >= porInsercao && porInsercao > 1
+                                 ? insercaoMultipla(sql, colunas.size(), porInsercao)
+                                 : QString();
+    // the test hook asked once, of the statement as given
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> uma(tomaMotor(bd, sql), &sqlite3_finalize);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> varias(nullptr, &sqlite3_finalize);
+    qsizetype i = 0;
+    while (i < linhas) {
+        const bool juntas = !multipla.isEmpty() && linhas - i >= porInsercao;
+        if (juntas && !varias)
+            varias.reset(compila(bd, m_lidas, multipla));
+        sqlite3_stmt* st = juntas ? varias.get() : uma.get();
+        const qsizetype ate = juntas ? i + porInsercao : i + 1;
+        int rc = SQLITE_OK;
+        int n = 1;
+        for (; i < ate && rc == SQLITE_OK; ++i)
+            for (qsizetype c = 0; c < colunas.size() && rc == SQLITE_OK; ++c)
+                rc = ligaValor(st, n++, bindable(colunas.at(c).at(i)));
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+                rc = sqlite3_reset(st);
+        }
+        if (rc != SQLITE_OK) {
+            const Erro e = erroMotor(bd, rc);
+            varias.reset();
+            uma.reset();
+            esqueceTodas();
+            verificaTransacao(e);
+            throw e;
+        }
+    }
+    if (varias)
+        guardaMotor(multipla, varias.release());
+    guardaMotor(sql, uma.release());
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct Servidor;
+struct sqlite3;
 struct sqlite3_stmt;
 class Leitor;
 
@@ -66,6 +67,14 @@ public:
     // open. On the files the engine's values are taken straight, without the
     // driver's row cache: a listing reads back its copy so. Throws Erro.
     int leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores);
+    // The same rows handed on a block at a time, for a walk over more rows
+    // than memory should hold: `bloco` gets the values of up to `porBloco`
+    // rows (as leLinhas() gives them) and the number of values a row, and
+    // answers whether to go on; the rows after a block it answers false to
+    // are not read. The statement stays open while `bloco` runs and is done
+    // with before this returns: no read stays open. The rows read. Throws Erro.
+    int percorreLinhas(const QString& sql, const QVariantList& binds, int porBloco,
+                       const std::function<bool(const QVector<QVariant>& valores, int colunas)>& bloco);
     // Rows changed by a write statement.
     int execCount(const QString& sql, const QVariantList& binds = {});
     // Runs an insert of one row and gives the row's id (the column Sql::idLinha).
@@ -123,6 +132,15 @@ private:
     QSqlQuery prepara(const QString& sql);
     // Keeps a statement that has done its work for the next run of the same text.
     void guarda(const QSqlQuery& q);
+    // On the files, the engine's own statements: one kept for `sql` or one
+    // compiled now, after the test hook and a lost transaction had their say
+    // (throws Erro); and one put back, reset, for the next run of its text.
+    sqlite3_stmt* tomaMotor(sqlite3* bd, const QString& sql);
+    void guardaMotor(const QString& sql, sqlite3_stmt* st);
+    // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
+    int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
+                   const std::function<bool(const QVector<QVariant>&, int)>& bloco);
+    void execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& colunas);
     void esqueceTodas() noexcept;
     // Forgets the kept statements that name the connection's table `tabela`,
     // which was just created, dropped or given an index: one kept over a copy
@@ -187,7 +205,8 @@ private:
     // connection made or dropped (a listing's copy) forgets only those that
     // name it.
     QHash<QString, QSqlQuery> m_preparadas;
-    // The same for the engine's own statements leLinhas() runs on the files.
+    // The same for the engine's own statements leLinhas(), percorreLinhas()
+    // and execLote() run on the files.
     QHash<QString, sqlite3_stmt*> m_lidas;
 };
 

@@ -993,4 +993,86 @@ TEST(Db, AReaderReportsARowThatCannotBeRead)
         EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
         EXPECT_GT(lidas, 0);
     }
+
+// Rows written a batch at a time land whole, whatever the batch's length
+// against the rows the engine is given in one statement; a row that breaks a
+// key fails the batch, and the posting's guard undoes all of it.
+TEST(Db, ABatchWritesEveryRowWhateverItsLength)
+{
+    TempDb t;
+    db().exec("create table tb (a text unique, b real, c integer)");
+    for (int n : {0, 1, 63, 64, 65, 129, 200}) {
+        db().exec("delete from tb");
+        QList<QVariantList> colunas(3);
+        for (int i = 0; i < n; ++i) {
+            colunas[0] << QStringLiteral("r%1 ç").arg(i);
+            colunas[1] << (i % 7 == 3 ? QVariant() : QVariant(i + 0.25));
+            colunas[2] << qlonglong(i) * 1000003;
+        }
+        db().execLote("insert into tb (a, b, c) values (?, ?, ?)", colunas);
+        QVector<QVariant> v;
+        ASSERT_EQ(db().leLinhas("select a, b, c from tb order by c", {}, v), n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(v[3 * i].toString(), QStringLiteral("r%1 ç").arg(i)) << n;
+            EXPECT_EQ(v[3 * i + 1].isNull(), i % 7 == 3) << n << " row " << i;
+            if (i % 7 != 3)
+                EXPECT_EQ(v[3 * i + 1].toDouble(), i + 0.25) << n << " row " << i;
+            EXPECT_EQ(v[3 * i + 2].toLongLong(), qlonglong(i) * 1000003) << n << " row " << i;
+        }
+    }
+    db().exec("delete from tb");
+    QList<QVariantList> colunas(3);
+    for (int i = 0; i < 200; ++i) {
+        colunas[0] << QStringLiteral("r%1").arg(i == 150 ? 20 : i);
+        colunas[1] << 1.0;
+        colunas[2] << i;
+    }
+    {
+        Transaction tx;
+        EXPECT_THROW(db().execLote("insert into tb (a, b, c) values (?, ?, ?)", colunas), Erro);
+    }
+    EXPECT_EQ(count("tb"), 0);
+    EXPECT_FALSE(db().leituraAberta());
+}
+
+// A read handed on in blocks gives the rows a whole read gives, in blocks of
+// the size asked (the last one short), and stops where told, leaving no read
+// open; the same text read again starts from its first row.
+TEST(Db, RowsReadInBlocksAreTheWholeReadAndStopWhereTold)
+{
+    TempDb t;
+    db().exec("create table tp (a integer, c text)");
+    for (int i = 0; i < 7; ++i)
+        db().exec("insert into tp (a, c) values (?, ?)", {i, i % 2 ? QVariant("ímpar") : QVariant()});
+    const QString sql = "select a, c from tp where a >= ? order by a";
+    QVector<QVariant> todos;
+    ASSERT_EQ(db().leLinhas(sql, {0}, todos), 7);
+    for (int porBloco : {1, 3, 7, 10}) {
+        QVector<QVariant> lidos;
+        QList<int> blocos;
+        EXPECT_EQ(db().percorreLinhas(sql, {0}, porBloco,
+                                      [&](const QVector<QVariant>& v, int colunas) {
+                                          EXPECT_EQ(colunas, 2);
+                                          blocos << int(v.size() / colunas);
+                                          lidos += v;
+                                          return true;
+                                      }),
+                  7);
+        EXPECT_EQ(lidos, todos) << porBloco;
+        QList<int> esperados;
+        for (int resto = 7; resto > 0; resto -= porBloco)
+            esperados << std::min(resto, porBloco);
+        EXPECT_EQ(blocos, esperados) << porBloco;
+        EXPECT_FALSE(db().leituraAberta());
+    }
+    int blocos = 0;
+    EXPECT_EQ(db().percorreLinhas(sql, {0}, 3, [&](const QVector<QVariant>&, int) { return ++blocos < 1; }), 3);
+    EXPECT_EQ(blocos, 1);
+    EXPECT_FALSE(db().leituraAberta());
+    QVector<QVariant> deNovo;
+    db().percorreLinhas(sql, {0}, 3, [&](const QVector<QVariant>& v, int) {
+        deNovo += v;
+        return true;
+    });
+    EXPECT_EQ(deNovo, todos);
 }

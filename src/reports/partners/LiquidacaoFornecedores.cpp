@@ -181,16 +181,6 @@ struct Componente {
     double quantref = 0;
 };
 
-// Every row of `sql`, read whole and closed before any is settled: a notice
-// shown while settling holds no read open.
-template <class F>
-void leTudo(const QString& sql, const QVariantList& binds, F linha)
-{
-    QSqlQuery q = db().exec(sql, binds);
-    while (db().next(q))
-        linha(q);
-}
-
 // The product, VAT and composition rows of a run, each read once: the
 // products and the compositions whole, in one read each, by carrega(). A
 // code that matches no stored code exactly (another letter case, or none at
@@ -198,38 +188,34 @@ void leTudo(const QString& sql, const QVariantList& binds, F linha)
 // regard to letter case.
 class Fontes {
 public:
-    void carrega()
+    // The products, and the compositions when asked: each read
+    // whole, its read done with before any row is looked at.
+    void carrega(bool comComposicoes = true)
     {
-        struct Lido {
-            QString codigo, fornecedor;
-            QVariant iva;
-            double precMedio, pvenda1;
-        };
-        std::vector<Lido> lidos;
-        leTudo(QStringLiteral("select %2, fornec_ext, iva_vend_tab, prec_medio, pvenda1 from %1 where %2 is not null")
-                   .arg(Sql::nome(QStringLiteral("produto")), Sql::nome(QStringLiteral("Codigo"))),
-               {}, [&](const QSqlQuery& q) {
-                   lidos.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2), dinheiro(q.value(3)),
-                                    dinheiro(q.value(4))});
-               });
-        m_produtos.reserve(qsizetype(lidos.size()));
-        for (const Lido& l : lidos) {
+        QVector<QVariant> v;
+        db().leLinhas(QStringLiteral("select %2, fornec_ext, iva_vend_tab, prec_medio, pvenda1 from %1 where %2 is not null")
+                          .arg(Sql::nome(QStringLiteral("produto")), Sql::nome(QStringLiteral("Codigo"))),
+                      {}, v);
+        m_produtos.reserve(v.size() / 5);
+        for (qsizetype i = 0; i + 5 <= v.size(); i += 5) {
             Produto p;
             p.existe = true;
-            p.fornecedor = l.fornecedor;
-            p.precMedio = l.precMedio;
-            p.pvenda1 = l.pvenda1;
-            if (!l.iva.isNull())
-                p.factor = factor(l.iva.toString());
-            m_produtos.insert(l.codigo, p);
+            p.fornecedor = v.at(i + 1).toString();
+            p.precMedio = dinheiro(v.at(i + 3));
+            p.pvenda1 = dinheiro(v.at(i + 4));
+            if (!v.at(i + 2).isNull())
+                p.factor = factor(v.at(i + 2).toString());
+            m_produtos.insert(v.at(i).toString(), p);
         }
-        leTudo(QStringLiteral("select produtobase, produtoref, quantref from %1 where produtobase is not null "
-                              "order by %2")
-                   .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
-               {}, [&](const QSqlQuery& q) {
-                   const QString base = q.value(0).toString();
-                   m_composicoes[base].append({q.value(1).toString(), q.value(2).toDouble()});
-               });
+        if (!comComposicoes)
+            return;
+        v.clear();
+        db().leLinhas(QStringLiteral("select produtobase, produtoref, quantref from %1 where produtobase is not null "
+                                     "order by %2")
+                          .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
+                      {}, v);
+        for (qsizetype i = 0; i + 3 <= v.size(); i += 3)
+            m_composicoes[v.at(i).toString()].append({v.at(i + 1).toString(), v.at(i + 2).toDouble()});
         for (auto i = m_composicoes.cbegin(); i != m_composicoes.cend(); ++i)
             m_variantes[i.key().toCaseFolded()] += 1;
         m_carregadas = true;
@@ -333,15 +319,24 @@ private:
 // line's rows together in their own order. Each row of the read is one thing
 // to settle: which rows were found, and the product, quantity, cost and price
 // of the row settled (a kit's component, a configuration's component, a frame
-// order's line or an envelope's row, the first of these found), in one set of
-// fields, each row carrying no more fields than it settles.
-enum Coluna {
-    MProduto, MTipo, MFornecedor, MDestino, MPcusto, MPunit, MQuant, MLinha,
-    ERecord, EKit, KLinha, LLinha, LTipodiv, TLinha,
-    VProduto, VQuant, VCusto, VPreco
-};
+// order's line, an envelope's row or, none found, the sale line itself), in
+// one set of fields, each row carrying no more fields than it settles; which
+// rows were found in one field of marks (Achada).
+enum Coluna { MTipo, MFornecedor, MDestino, MLinha, Achadas, EKit, LTipodiv, VProduto, VQuant, VCusto, VPreco };
+enum Achada { EAchada = 1, KAchada = 2, LAchada = 4, TAchada = 8 };
 
 const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
+
+// One row of a read in blocks: its values, as Db::percorreLinhas hands them.
+struct Fila {
+    const QVariant* v;
+    const QVariant& value(int c) const { return v[c]; }
+    // whether the joined read found the row marked `a` (the sale read only)
+    bool achada(Achada a) const { return (v[Achadas].toInt() & a) != 0; }
+};
+
+// The rows a block of the joined read holds.
+constexpr int LinhasPorBloco = 512;
 
 // The sale lines: a customer and the period's bounds (two values).
 QString linhasDeVenda()
@@ -358,16 +353,20 @@ QString linhasDeVenda()
 QString leituraVendas()
 {
     const QString id = Sql::idLinha();
-    // a field of the row settled, named as k, t, l and e name it
-    const auto assentada = [&id](const char* k, const char* t, const char* l, const char* e) {
+    // a field of the row settled, named as k, t, l, e and m name it
+    const auto assentada = [&id](const char* k, const char* t, const char* l, const char* e, const char* m) {
         return QStringLiteral("case when k.%1 is not null then k.%2 when t.%1 is not null then t.%3 "
-                              "when l.%1 is not null then l.%4 else e.%5 end")
-            .arg(id, QLatin1String(k), QLatin1String(t), QLatin1String(l), QLatin1String(e));
+                              "when l.%1 is not null then l.%4 when e.record is not null then e.%5 else m.%6 end")
+            .arg(id, QLatin1String(k), QLatin1String(t), QLatin1String(l), QLatin1String(e), QLatin1String(m));
     };
-    return (QStringLiteral("select m.produto, m.tipoproduto, m.fornecedor, m.destnumero, m.pcusto, m.punit, m.quant, "
-                          "m.%2, e.record, e.kit, k.%1, l.%1, l.tipodiv, t.%1, ") +
-           QStringList{assentada("produto", "produto", "produto", "produto"), assentada("quant", "quant", "quant", "quant"),
-                       assentada("pmc", "pcusto", "pcusto", "pmc"), assentada("preco", "pvenda", "pvenda", "punit")}
+    return (QStringLiteral("select m.tipoproduto, m.fornecedor, m.destnumero, m.%2, "
+                          "(case when e.record is not null then 1 else 0 end) + (case when k.%1 is not null then 2 else 0 end) "
+                          "+ (case when l.%1 is not null then 4 else 0 end) + (case when t.%1 is not null then 8 else 0 end), "
+                          "e.kit, l.tipodiv, ") +
+           QStringList{assentada("produto", "produto", "produto", "produto", "produto"),
+                       assentada("quant", "quant", "quant", "quant", "quant"),
+                       assentada("pmc", "pcusto", "pcusto", "pmc", "pcusto"),
+                       assentada("preco", "pvenda", "pvenda", "punit", "punit")}
                .join(QStringLiteral(", ")) +
            QStringLiteral(" from %3 m "
                           "left join %4 e on e.numero = case when m.tipoproduto = 'E' then cast(m.destnumero as text) end "
@@ -391,15 +390,16 @@ public:
 
     // One row of the joined read; `primeira` when it is the first of its sale
     // line. A notice the row gives joins `avisos`.
-    void linha(const QSqlQuery& q, bool primeira, QStringList& avisos)
+    void linha(const Fila& q, bool primeira, QStringList& avisos)
     {
         const QString tipo = q.value(MTipo).toString();
         if (tipo == QLatin1String("P")) {
-            const QString codigo = q.value(MProduto).toString();
-            const double quant = q.value(MQuant).toDouble();
+            // the line's own product, quantity, cost and price: nothing joined
+            const QString codigo = q.value(VProduto).toString();
+            const double quant = q.value(VQuant).toDouble();
             produto(codigo, quant, [&] {
-                acum.contribui(q.value(MFornecedor).toString(), codigo, dinheiro(q.value(MPcusto)) * quant,
-                               dinheiro(q.value(MPunit)) * quant, quant);
+                acum.contribui(q.value(MFornecedor).toString(), codigo, dinheiro(q.value(VCusto)) * quant,
+                               dinheiro(q.value(VPreco)) * quant, quant);
             });
         } else if (tipo == QLatin1String("E")) {
             envelope(q, primeira, avisos);
@@ -430,16 +430,16 @@ private:
         }
     }
 
-    void envelope(const QSqlQuery& q, bool primeira, QStringList& avisos)
+    void envelope(const Fila& q, bool primeira, QStringList& avisos)
     {
-        if (q.isNull(ERecord)) {
+        if (!q.achada(EAchada)) {
             if (primeira)
                 avisos << QStringLiteral("Envelope não encontrado ") + QString::number(q.value(MDestino).toLongLong());
             return;
         }
         if (q.value(EKit).toInt() != 0) {
             // a kit row without components settles nothing
-            if (q.isNull(KLinha))
+            if (!q.achada(KAchada))
                 return;
             contribuiLinha(q);
             return;
@@ -452,7 +452,7 @@ private:
     // The row's settled line (its product, quantity, cost and price fields)
     // at its stored cost and price, to the product's supplier, the cost with
     // the product's VAT factor.
-    void contribuiLinha(const QSqlQuery& q)
+    void contribuiLinha(const Fila& q)
     {
         const QString codigo = q.value(VProduto).toString();
         const double quant = q.value(VQuant).toDouble();
@@ -461,17 +461,17 @@ private:
                        dinheiro(q.value(VPreco)) * quant, quant);
     }
 
-    void moldura(const QSqlQuery& q, QStringList& avisos)
+    void moldura(const Fila& q, QStringList& avisos)
     {
         // an order without lines settles nothing, and says nothing
-        if (q.isNull(LLinha))
+        if (!q.achada(LAchada))
             return;
         if (q.value(LTipodiv).toInt() == 0) {
             contribuiLinha(q);
             return;
         }
         // the configuration line's own quantity and prices are not used
-        if (q.isNull(TLinha)) {
+        if (!q.achada(TAchada)) {
             avisos << QStringLiteral("Não encontro tabdivlinmold");
             return;
         }
@@ -521,10 +521,10 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         QStringList avisos;
         for (;;) {
             bool interrompida = false;
-            {
-                QSqlQuery q = db().exec(leituraVendas(), {depois});
-                std::optional<qint64> actual;
-                while (db().next(q)) {
+            std::optional<qint64> actual;
+            db().percorreLinhas(leituraVendas(), {depois}, LinhasPorBloco, [&](const QVector<QVariant>& v, int colunas) {
+                for (qsizetype i = 0; i + colunas <= v.size(); i += colunas) {
+                    const Fila q{v.constData() + i};
                     const qint64 id = q.value(MLinha).toLongLong();
                     const bool primeira = !actual || *actual != id;
                     if (primeira && actual) {
@@ -533,16 +533,17 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
                         depois = *actual;
                         if (!avisos.isEmpty()) {
                             interrompida = true;
-                            break;
+                            return false;
                         }
                     }
                     if (primeira)
                         actual = id;
                     l.linha(q, primeira, avisos);
                 }
-                if (!interrompida && actual && progresso)
-                    progresso(++feitas, n);
-            }
+                return true;
+            });
+            if (!interrompida && actual && progresso)
+                progresso(++feitas, n);
             if (!avisos.isEmpty()) {
                 l.leitura.avisa(avisos);
                 avisos.clear();
@@ -595,23 +596,25 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
         }
         // the products read once, each event's VAT factor then found in memory
         Fontes fontes;
-        fontes.carrega();
+        fontes.carrega(false);
         AcumuladorLiquidacao acum(s);
-        {
-            QSqlQuery q = db().exec(QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 "
-                                                   "order by h.fornecedor")
-                                        .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
-                                    binds);
-            int i = 0;
-            while (db().next(q)) {
-                const QString produto = q.value(1).toString();
-                const double quant = q.value(2).toDouble();
-                acum.contribui(q.value(0).toString(), produto, quant * dinheiro(q.value(3)) * fontes.produto(produto).factor,
-                               0, quant);
-                if (progresso)
-                    progresso(++i, n);
-            }
-        }
+        int i = 0;
+        db().percorreLinhas(QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 "
+                                           "order by h.fornecedor")
+                                .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
+                            binds, LinhasPorBloco, [&](const QVector<QVariant>& v, int colunas) {
+                                for (qsizetype k = 0; k + colunas <= v.size(); k += colunas) {
+                                    const Fila q{v.constData() + k};
+                                    const QString produto = q.value(1).toString();
+                                    const double quant = q.value(2).toDouble();
+                                    acum.contribui(q.value(0).toString(), produto,
+                                                   quant * dinheiro(q.value(3)) * fontes.produto(produto).factor, 0,
+                                                   quant);
+                                    if (progresso)
+                                        progresso(++i, n);
+                                }
+                                return true;
+                            });
         leitura.fecha();
         acum.substitui();
         return FimLiquidacao::Calculada;
