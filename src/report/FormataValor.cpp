@@ -119,13 +119,25 @@ QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, boo
         escala *= 10;
     const double arredondado = std::round(valor * escala) / escala;
     constexpr double Exacto = 4503599627370496.0;  // 2^52: a unit of the last place above the value's last unit
-    if (!(std::fabs(arredondado) * escala < Exacto))
+    const double absoluto = std::fabs(arredondado);
+    if (maxDec > 20 || !(absoluto * escala < Exacto))
         return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
     char algarismos[64];
-    const auto [fim, erro] = std::to_chars(algarismos, algarismos + sizeof algarismos, std::fabs(arredondado),
-                                           std::chars_format::fixed, maxDec);
-    if (erro != std::errc())
-        return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
+    char* fim = algarismos;
+    if (absoluto == std::trunc(absoluto)) {
+        // a whole value, the usual quantity: its digits, then the places' zeros
+        fim = std::to_chars(algarismos, algarismos + 24, uint64_t(absoluto)).ptr;
+        if (maxDec > 0) {
+            *fim++ = '.';
+            fim = std::fill_n(fim, maxDec, '0');
+        }
+    } else {
+        const auto [ultimo, erro] = std::to_chars(algarismos, algarismos + sizeof algarismos, absoluto,
+                                                  std::chars_format::fixed, maxDec);
+        if (erro != std::errc())
+            return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
+        fim = ultimo;
+    }
     const char* const ponteiro = std::find(algarismos, fim, '.');
     const char* inteiro = algarismos;
     const char* fimInteiro = ponteiro;
