@@ -1,7 +1,8 @@
 // The product list of 20,000 products to the preview file, in code and in
 // name order, beside the bare query that feeds it stepped to its end. The
 // listing's read is its one copy of the rows: other stations' commits wait
-// only that long, so its time is printed too. Then the sales listings over a
+// only that long, so its time is printed too, and the copy in its steps
+// beside the list split as the listings below. Then the sales listings over a
 // 1,000,000-line movement table, each beside its query stepped bare: the
 // listing by movement, the sales journal of a month and the VAT map of a
 // quarter; the day's sold quantities of a date of 5,000 sale lines over
@@ -429,6 +430,14 @@ void mede(const char* ordem, bool porNome)
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %.0f pages/s)\n", lista, paginas,
                 paginas / (lista / 1000.0));
     std::printf("  ratio list / query:              %9.2f\n", lista / consulta);
+    // the same split as the other listings: the list without its file, the
+    // preview window's first page and the file's writing apart; then the copy
+    // in its steps, which is most of what the list adds to the bare query
+    const auto imprime = [&] { imprimeProdutos(s); };
+    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, imprime);
+    Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
+    std::printf("  plan of the query:\n");
+    Medida::imprimePlano(c.sql, c.binds);
 }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 QString PreencheZeros(const QString& texto, int comprimento, const QString& caracter)
 {
@@ -157,7 +158,24 @@ QString dataEmTexto(const QDate& d, bool bd)
 
 QString FormataData(const QDate& d) { return dataEmTexto(d, false); }
 QString FormataDataBD(const QDate& d) { return dataEmTexto(d, true); }
-QString FormataData(const QString& data) { return FormataData(LeData(data)); }
+QString FormataData(const QString& data)
+{
+    // The stored form, the one every listing row holds: its digits moved into
+    // place, the date checked as LeData checks it.
+    if (int v[3]; formaGuardada(data, v)) {
+        // four digits: no year past 9999
+        if (v[0] < 100 || !QDate::isValid(v[0], v[1], v[2]))
+            return {};
+        QString t(10, QLatin1Char('-'));
+        QChar* c = t.data();
+        const QChar* d = data.constData();
+        std::copy(d + 8, d + 10, c);
+        std::copy(d + 5, d + 7, c + 3);
+        std::copy(d, d + 4, c + 6);
+        return t;
+    }
+    return FormataData(LeData(data));
+}
 QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data)); }
 
 QDate DataGuardada(const QString& texto)

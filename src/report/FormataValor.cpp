@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura,
@@ -69,17 +70,14 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
 }
 
 namespace {
-// `valor` rounded half away from zero to `maxDec` places, with at least
-// `minDec` decimals; `zeroInteiro` keeps a zero whole part, `ponto` writes
-// the point when no decimal follows it, `milhar` groups the whole part.
-QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, bool ponto, const QString& milhar = {})
+// The general reading of textoDecimal below, through Qt's own number text:
+// for the values the direct one leaves to it.
+QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroInteiro, bool ponto,
+                          const QString& milhar)
 {
-    double escala = 1;
-    for (int i = 0; i < maxDec; ++i)
-        escala *= 10;
-    const double arredondado = std::round(valor * escala) / escala;
     QString t = QString::number(std::fabs(arredondado), 'f', maxDec);
-    const bool negativo = arredondado < 0 && t.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    static const QRegularExpression algarismo(QStringLiteral("[1-9]"));
+    const bool negativo = arredondado < 0 && t.contains(algarismo);
     QString inteiro = t.section(QLatin1Char('.'), 0, 0);
     QString decimais = t.section(QLatin1Char('.'), 1);
     while (decimais.size() > minDec && decimais.endsWith(QLatin1Char('0')))
@@ -102,6 +100,77 @@ QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, boo
         r += QLatin1Char('.') + decimais;
     if (r.isEmpty() || r == QLatin1String("-"))
         r = QStringLiteral("0");
+    return r;
+}
+
+// `valor` rounded half away from zero to `maxDec` places, with at least
+// `minDec` decimals; `zeroInteiro` keeps a zero whole part, `ponto` writes
+// the point when no decimal follows it, `milhar` groups the whole part.
+//
+// The listings print a quantity a line, so the text is built in place from
+// the value's exact decimal digits. Only while the rounded value's last unit
+// is finer than the last place printed: there the digits cannot stand on a
+// half, so every exact writing of them (this one and Qt's) agrees. A larger
+// value, or one not finite, goes the general way.
+QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, bool ponto, const QString& milhar = {})
+{
+    double escala = 1;
+    for (int i = 0; i < maxDec; ++i)
+        escala *= 10;
+    const double arredondado = std::round(valor * escala) / escala;
+    constexpr double Exacto = 4503599627370496.0;  // 2^52: a unit of the last place above the value's last unit
+    const double absoluto = std::fabs(arredondado);
+    if (maxDec > 20 || !(absoluto * escala < Exacto))
+        return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
+    char algarismos[64];
+    char* fim = algarismos;
+    if (absoluto == std::trunc(absoluto)) {
+        // a whole value, the usual quantity: its digits, then the places' zeros
+        fim = std::to_chars(algarismos, algarismos + 24, uint64_t(absoluto)).ptr;
+        if (maxDec > 0) {
+            *fim++ = '.';
+            fim = std::fill_n(fim, maxDec, '0');
+        }
+    } else {
+        const auto [ultimo, erro] = std::to_chars(algarismos, algarismos + sizeof algarismos, absoluto,
+                                                  std::chars_format::fixed, maxDec);
+        if (erro != std::errc())
+            return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
+        fim = ultimo;
+    }
+    const char* const ponteiro = std::find(algarismos, fim, '.');
+    const char* inteiro = algarismos;
+    const char* fimInteiro = ponteiro;
+    const char* const decimais = ponteiro == fim ? fim : ponteiro + 1;
+    const char* fimDecimais = fim;
+    while (fimDecimais - decimais > minDec && fimDecimais[-1] == '0')
+        --fimDecimais;
+    // a value that rounds to zero has no sign
+    const bool negativo = arredondado < 0 && std::any_of(algarismos, fim, [](char c) { return c >= '1' && c <= '9'; });
+    if (!zeroInteiro && fimInteiro - inteiro == 1 && *inteiro == '0')
+        inteiro = fimInteiro;
+    const qsizetype nInteiro = fimInteiro - inteiro;
+    const qsizetype nDecimais = fimDecimais - decimais;
+    const qsizetype grupos = nInteiro > 0 ? (nInteiro - 1) / 3 : 0;
+    const bool comPonto = nDecimais > 0 || ponto;
+    const qsizetype tamanho = (negativo ? 1 : 0) + nInteiro + grupos * milhar.size() + (comPonto ? 1 + nDecimais : 0);
+    if (tamanho == 0 || (negativo && tamanho == 1))
+        return QStringLiteral("0");
+    QString r(tamanho, Qt::Uninitialized);
+    QChar* p = r.data();
+    if (negativo)
+        *p++ = QLatin1Char('-');
+    for (qsizetype i = 0; i < nInteiro; ++i) {
+        if (i > 0 && (nInteiro - i) % 3 == 0)
+            for (const QChar c : milhar)
+                *p++ = c;
+        *p++ = QLatin1Char(inteiro[i]);
+    }
+    if (comPonto) {
+        *p++ = QLatin1Char('.');
+        for (qsizetype i = 0; i < nDecimais; ++i)
+            *p++ = QLatin1Char(decimais[i]);
+    }
     return r;
 }
 }

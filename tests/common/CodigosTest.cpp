@@ -25,6 +25,22 @@ TEST(Datas, DisplayAndStoredForms)
     EXPECT_EQ(NorData::DataNow(QDate(2005, 12, 31)), "Sábado , 31 de Dezembro de 2005");
 }
 
+// The stored form, as every listing row holds it, printed day first; a date
+// that does not exist, or a year before 100, prints nothing.
+TEST(Datas, StoredFormPrinted)
+{
+    const struct {
+        const char *guardada, *impressa;
+    } casos[] = {
+        {"2024-02-29", "29-02-2024"}, {"2023-02-29", ""},           {"2005-04-31", ""},
+        {"2024-13-01", ""},           {"2024-00-10", ""},           {"2024-01-00", ""},
+        {"0099-12-31", ""},           {"0100-01-01", "01-01-0100"}, {"9999-12-31", "31-12-9999"},
+        {"1999-12-31", "31-12-1999"}, {"2024-1-015", ""},           {"2024-03-01 ", "01-03-2024"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FormataData(QString::fromLatin1(c.guardada)), QString::fromLatin1(c.impressa)) << c.guardada;
+}
+
 TEST(LeData, Forms)
 {
     const QDate hoje(2005, 6, 15);

@@ -94,7 +94,8 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
         const int cValor = linhas.column(QStringLiteral("valor"));
         const int armazem = linhas.column(QStringLiteral("armazem"));
         while (linhas.next()) {
-            if (!tomaLinha(s, linhas.text(produto)))
+            const QString codigo = linhas.text(produto);
+            if (!tomaLinha(s, codigo))
                 continue;
             if (!folha.line())
                 return;
@@ -102,7 +103,7 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
             folha.text(0, FormataData(linhas.text(data)));
             folha.text(20, linhas.text(tipo));
             folha.text(27, linhas.text(numero));
-            folha.text(47, linhas.text(produto));
+            folha.text(47, codigo);
             folha.text(80, linhas.text(nomep).left(30));
             if (s.valores) {
                 const Currency v = Currency::fromDb(linhas.value(cValor));
