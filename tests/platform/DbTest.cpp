@@ -993,6 +993,7 @@ TEST(Db, AReaderReportsARowThatCannotBeRead)
         EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
         EXPECT_GT(lidas, 0);
     }
+}
 
 // Rows written a batch at a time land whole, whatever the batch's length
 // against the rows the engine is given in one statement; a row that breaks a
