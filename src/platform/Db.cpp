@@ -523,7 +523,26 @@ void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
         return;
     }
     sqlite3* bd = motorDe(handle());
-    if (bd && generoDe(sql).genero == Genero::Guardavel) {
+    // The engine's own statement binds a number, a text or nothing as the
+    // driver does; a date, a time, bytes and any other kind keep the
+    // driver's own conversions.
+    const auto simples = [](const QVariant& v) {
+        const QVariant b = bindable(v);
+        if (!b.isValid())
+            return true;
+        switch (b.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QString: return true;
+        default: return false;
+        }
+    };
+    if (bd && generoDe(sql).genero == Genero::Guardavel
+        && std::all_of(colunas.cbegin(), colunas.cend(),
+                       [&](const QVariantList& c) { return std::all_of(c.cbegin(), c.cend(), simples); })) {
         execLoteMotor(bd, sql, colunas);
         return;
     }

@@ -1,3 +1,4 @@
+#include "platform/Currency.h"
 #include "platform/Db.h"
 #include "platform/Motor.h"
 #include "platform/Schema.h"
@@ -993,6 +994,52 @@ TEST(Db, AReaderReportsARowThatCannotBeRead)
         EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
         EXPECT_GT(lidas, 0);
     }
+}
+
+// A batch stores each value as the same statement run alone stores it,
+// whatever its kind: the plain kinds bound by the engine's own statement,
+// any other converted by the driver as it converts it alone.
+TEST(Db, ABatchStoresEachValueAsAStatementAloneStoresIt)
+{
+    TempDb t;
+    LUMORA_SO_SQLITE();
+    db().exec("create table tl (n integer, v)");
+    const QVariantList valores = {7,
+                                  true,
+                                  qlonglong(1) << 40,
+                                  3u,
+                                  2.5,
+                                  QStringLiteral("á"),
+                                  QString(),
+                                  QStringLiteral(""),
+                                  QVariant(),
+                                  QVariant::fromValue(Currency::fromDouble(1.25)),
+                                  QDate(2025, 9, 4),
+                                  QDate(),
+                                  QByteArray("\x01b"),
+                                  QDateTime(QDate(2025, 9, 4), QTime(18, 30, 1, 5))};
+    constexpr qsizetype Simples = 9; // the kinds bound by the engine's statement
+    const QString insere = QStringLiteral("insert into tl (n, v) values (?, ?)");
+    const auto guardados = [](int desde, qsizetype quantos) {
+        QStringList out;
+        QSqlQuery q = db().exec("select typeof(v) || ':' || quote(v) from tl where n >= ? and n < ? order by n",
+                                {desde, desde + int(quantos)});
+        while (db().next(q))
+            out << q.value(0).toString();
+        return out;
+    };
+    QVariantList todos, simples;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        db().exec(insere, {int(i), valores.at(i)});
+        todos << int(100 + i);
+        if (i < Simples)
+            simples << int(200 + i);
+    }
+    db().execLote(insere, {todos, valores});
+    db().execLote(insere, {simples, valores.mid(0, Simples)});
+    const QStringList sos = guardados(0, valores.size());
+    EXPECT_EQ(guardados(100, valores.size()), sos);
+    EXPECT_EQ(guardados(200, Simples), sos.mid(0, Simples));
 }
 
 // Rows written a batch at a time land whole, whatever the batch's length
