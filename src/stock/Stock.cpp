@@ -82,10 +82,6 @@ bool reversao(const QString& inverso) { return inverso == QLatin1String("S"); }
 // counter counts from 0.
 bool conta(const QString& inverso, const QString& semContador) { return semContador.isEmpty() && !reversao(inverso); }
 
-QString sqlContador()
-{
-    return QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(quantidade("coalesce(Contador, 0) + ?"));
-}
 
 Movimento movimentoDe(double quant, Currency valor, Currency valorTabela, const QString& afecta, const QString& inverso)
 {
@@ -103,7 +99,7 @@ Movimento movimentoDe(double quant, Currency valor, Currency valorTabela, const 
 }
 
 // The counter grown by `vezes` quantities at once, each addition rounded as
-// sqlContador() rounds it, in the order bound.
+// one line's addition is rounded, in the order bound.
 QString sqlContadores(int vezes)
 {
     QString expr = QStringLiteral("coalesce(Contador, 0)");
@@ -111,6 +107,9 @@ QString sqlContadores(int vezes)
         expr = quantidade("%1 + ?").arg(expr);
     return QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(expr);
 }
+
+// The counter grown by one line's quantity.
+QString sqlContador() { return sqlContadores(1); }
 
 // The counters that `linhas` grow, each product's quantities in the order of
 // its lines, in one statement a product. Codes are grouped as any engine

@@ -29,6 +29,21 @@ void sondaDanificada(TempDb& t)
     }
     t.danificaTabela("probe");
 }
+// A walk over that table, `proxima` giving its next row, must end with the
+// engine's failure after the rows before the spoiled page, not as if the
+// rows had ended there.
+void terminaNaFalha(const std::function<bool()>& proxima)
+{
+    int lidas = 0;
+    try {
+        while (proxima())
+            ++lidas;
+        FAIL() << "stopped after " << lidas << " rows as if there were no more";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
+        EXPECT_GT(lidas, 0);
+    }
+}
 void addUser(const QString& code)
 {
     db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
@@ -158,16 +173,8 @@ TEST(Db, ARowThatCannotBeReadIsReportedNotTakenForTheLastRow)
     LUMORA_SO_SQLITE();
     TempDb t;
     sondaDanificada(t);
-    int lidas = 0;
-    try {
-        QSqlQuery q = db().exec("select a from probe");
-        while (db().next(q))
-            ++lidas;
-        FAIL() << "stopped after " << lidas << " rows as if there were no more";
-    } catch (const Erro& e) {
-        EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
-        EXPECT_GT(lidas, 0);
-    }
+    QSqlQuery leitura = db().exec("select a from probe");
+    terminaNaFalha([&] { return db().next(leitura); });
     // A query read to its end without a failure ends as always.
     QSqlQuery q = db().exec("select Codigo from utilizadores");
     EXPECT_FALSE(db().next(q));
@@ -984,16 +991,8 @@ TEST(Db, AReaderReportsARowThatCannotBeRead)
     LUMORA_SO_SQLITE();
     TempDb t;
     sondaDanificada(t);
-    int lidas = 0;
-    try {
-        Leitor l(db(), "select a from probe");
-        while (l.next())
-            ++lidas;
-        FAIL() << "stopped after " << lidas << " rows as if there were no more";
-    } catch (const Erro& e) {
-        EXPECT_EQ(e.numero(), ErrNo::ProblemaBaseDados);
-        EXPECT_GT(lidas, 0);
-    }
+    Leitor l(db(), "select a from probe");
+    terminaNaFalha([&] { return l.next(); });
 }
 
 // A batch stores each value as the same statement run alone stores it,
