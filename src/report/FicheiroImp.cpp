@@ -81,8 +81,8 @@ QString deCp1252(const QByteArray& bytes)
 RegistoImp::RegistoImp()
 {
     m_b.fill(0);
-    std::memset(m_b.data() + 4, ' ', LarguraFonte);
-    std::memset(m_b.data() + 34, ' ', LarguraTexto);
+    std::memset(m_b.data() + PosFonte, ' ', LarguraFonte);
+    std::memset(m_b.data() + PosTexto, ' ', LarguraTexto);
 }
 
 RegistoImp::RegistoImp(const char* bytes) { std::memcpy(m_b.data(), bytes, Tamanho); }
@@ -91,13 +91,13 @@ int16_t RegistoImp::le16(int off) const { return qFromLittleEndian<qint16>(m_b.d
 
 void RegistoImp::set16(int off, int v) { qToLittleEndian<qint16>(qint16(v), m_b.data() + off); }
 
-float RegistoImp::tamanho() const { return qFromLittleEndian<float>(m_b.data() + 24); }
+float RegistoImp::tamanho() const { return qFromLittleEndian<float>(m_b.data() + PosTamanho); }
 
-void RegistoImp::setTamanho(float v) { qToLittleEndian<float>(v, m_b.data() + 24); }
+void RegistoImp::setTamanho(float v) { qToLittleEndian<float>(v, m_b.data() + PosTamanho); }
 
-QString RegistoImp::fonte() const { return deCp1252(QByteArray(m_b.data() + 4, LarguraFonte)); }
+QString RegistoImp::fonte() const { return deCp1252(QByteArray(m_b.data() + PosFonte, LarguraFonte)); }
 
-QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + 34, LarguraTexto)); }
+QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + PosTexto, LarguraTexto)); }
 
 void campoCp1252Geral(char* campo, int largura, const QString& t)
 {

@@ -45,39 +45,39 @@ public:
     RegistoImp();
     explicit RegistoImp(const char* bytes);
 
-    int16_t y() const { return le16(0); }
-    int16_t x() const { return le16(2); }
+    int16_t y() const { return le16(PosY); }
+    int16_t x() const { return le16(PosX); }
     QString fonte() const;  // as stored, blank-padded
     float tamanho() const;
-    bool negrito() const { return le16(28) != 0; }
-    bool sublinhado() const { return le16(30) != 0; }
-    bool italico() const { return le16(32) != 0; }
+    bool negrito() const { return le16(PosNegrito) != 0; }
+    bool sublinhado() const { return le16(PosSublinhado) != 0; }
+    bool italico() const { return le16(PosItalico) != 0; }
     QString texto() const;  // as stored, blank-padded to 256
-    int16_t tipoReg() const { return le16(290); }
-    int16_t x1() const { return le16(292); }
-    int16_t x2() const { return le16(294); }
-    int16_t y1() const { return le16(296); }
-    int16_t y2() const { return le16(298); }
-    int16_t espessura() const { return le16(300); }
-    int16_t preenche() const { return le16(302); }
-    int16_t raio() const { return le16(304); }
+    int16_t tipoReg() const { return le16(PosTipoReg); }
+    int16_t x1() const { return le16(PosX1); }
+    int16_t x2() const { return le16(PosX2); }
+    int16_t y1() const { return le16(PosY1); }
+    int16_t y2() const { return le16(PosY2); }
+    int16_t espessura() const { return le16(PosEspessura); }
+    int16_t preenche() const { return le16(PosPreenche); }
+    int16_t raio() const { return le16(PosRaio); }
 
-    void setY(int v) { set16(0, v); }
-    void setX(int v) { set16(2, v); }
+    void setY(int v) { set16(PosY, v); }
+    void setX(int v) { set16(PosX, v); }
     void setFonte(const QString& nome) { campoCp1252(m_b.data() + PosFonte, LarguraFonte, nome); }
     void setTamanho(float v);
-    void setNegrito(bool v) { set16(28, v ? -1 : 0); }
-    void setSublinhado(bool v) { set16(30, v ? -1 : 0); }
-    void setItalico(bool v) { set16(32, v ? -1 : 0); }
+    void setNegrito(bool v) { set16(PosNegrito, v ? -1 : 0); }
+    void setSublinhado(bool v) { set16(PosSublinhado, v ? -1 : 0); }
+    void setItalico(bool v) { set16(PosItalico, v ? -1 : 0); }
     void setTexto(const QString& t) { campoCp1252(m_b.data() + PosTexto, LarguraTexto, t); }
-    void setTipoReg(int v) { set16(290, v); }
-    void setX1(int v) { set16(292, v); }
-    void setX2(int v) { set16(294, v); }
-    void setY1(int v) { set16(296, v); }
-    void setY2(int v) { set16(298, v); }
-    void setEspessura(int v) { set16(300, v); }
-    void setPreenche(int v) { set16(302, v); }
-    void setRaio(int v) { set16(304, v); }
+    void setTipoReg(int v) { set16(PosTipoReg, v); }
+    void setX1(int v) { set16(PosX1, v); }
+    void setX2(int v) { set16(PosX2, v); }
+    void setY1(int v) { set16(PosY1, v); }
+    void setY2(int v) { set16(PosY2, v); }
+    void setEspessura(int v) { set16(PosEspessura, v); }
+    void setPreenche(int v) { set16(PosPreenche, v); }
+    void setRaio(int v) { set16(PosRaio, v); }
 
     const char* dados() const { return m_b.data(); }
     char* dados() { return m_b.data(); }
