@@ -15,6 +15,8 @@
 // proposal's scan over the products and their stocks. Given a server
 // (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), the year's sales by movement
 // again there over the same 1,000,000 lines, beside the SQLite files.
+// With the argument "stock", only the product list, the inventory map, the
+// list of products missing from the shop and the order proposal run.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -466,6 +468,12 @@ int main(int argc, char** argv)
     zero.armazemD = QStringLiteral("001");
     medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
     medeProposta();
+    if (argc > 1 && QByteArray(argv[1]) == "stock") {
+        Db::closeMain();
+        Alert::limpaTeste();
+        std::printf("notices: %d\n", avisos);
+        return 0;
+    }
     criaMovimentos();
     const QString Linhas = QStringLiteral("%1 movement lines").arg(LinhasMovimento);
     SelecaoVendas vendas;

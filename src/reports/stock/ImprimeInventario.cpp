@@ -162,19 +162,18 @@ void imprimeZero(const SelecaoZero& s)
             return;
         const int codigo = linhas.column(QStringLiteral("codigo"));
         const int nome = linhas.column(QStringLiteral("nome"));
-        const int daFamilia = linhas.column(QStringLiteral("daFamilia"));
         const int origem = linhas.column(QStringLiteral("origem"));
         const int destinoLoja = linhas.column(QStringLiteral("destino"));
+        const int imprime = linhas.column(QStringLiteral("imprime"));
         while (linhas.next()) {
             // the page test comes before every product read, printed or not
+            // (the query leaves out those that could not change it)
             if (!folha.line())
                 return;
-            if (!linhas.value(daFamilia).toBool())
+            if (!linhas.value(imprime).toBool())
                 continue;
             const double o = linhas.value(origem).toDouble();
             const double d = linhas.value(destinoLoja).toDouble();
-            if (!emFaltaNaLoja(o, d))
-                continue;
             folha.text(0, linhas.text(codigo));
             folha.text(30, linhas.text(nome).left(40));
             folha.text(120, TextoSimples4(o));

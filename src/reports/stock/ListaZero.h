@@ -16,16 +16,17 @@ struct SelecaoZero {
     bool porNome = false;
 };
 
-// Every product, in code order or by name in the alphabet's order (code
-// breaking ties), with fields codigo, nome (missing as empty), daFamilia (1
-// when the family test lets it through: every family, or its family as stored
-// equal to the field, a missing one as empty text), origem and destino (the
-// two stocks, as StockProduto gives them). Every product is read, printed or
-// not: the page test comes before each.
+// The products the list prints, in code order or by name in the alphabet's
+// order (code breaking ties): a product is printed when it is of the family
+// asked for (every family, or its family as stored equal to the field, a
+// missing one as empty text), the shop holds none of it (D <= 0) and the store
+// room some (O > 0). Fields codigo, nome (missing as empty), origem and
+// destino (the two stocks, as StockProduto gives them) and imprime (1 for a
+// product printed). The last product of the order comes too, printed or not
+// (imprime 0 when not): the page test comes before every product read, so a
+// product after a full page opens a new one, a page with the header only;
+// one unprinted product at the end opens it as all of them would, and those
+// between two printed ones meet no full page.
 Consulta consultaZero(const SelecaoZero& s);
-
-// A product is printed when the shop holds none (D <= 0) and the store room
-// some (O > 0).
-inline bool emFaltaNaLoja(double origem, double destino) { return destino <= 0 && origem > 0; }
 
 }

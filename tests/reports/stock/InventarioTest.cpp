@@ -7,6 +7,7 @@
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "report/WEcran.h"
+#include "reports/stock/ImprimeInventario.h"
 #include "reports/stock/WMapaInv.h"
 #include "stock/Stock.h"
 #include "support/Escriturario.h"
@@ -269,6 +270,56 @@ TEST_F(InventarioTest, MissingFromTheShop)
     imprime();
     EXPECT_EQ(g.paginas, 1);
     EXPECT_TRUE(em(g, 1, 50).isEmpty());
+}
+
+// 54 products fill page 1 (y 50 to 262); a product read after them opens
+// page 2 with the header only, whether or not it is printed, and whatever
+// its family: only when none follows does the list end on page 1.
+TEST_F(InventarioTest, MissingFromTheShopOpensAPageForAProductReadAfterAFullOne)
+{
+    {
+        Transaction tx;
+        for (int n = 1; n <= 54; ++n) {
+            produto(n, QStringLiteral("PRODUTO %1").arg(n, 2, 10, QLatin1Char('0')), {}, {}, "001");
+            stock(n, "002", 1, 0);
+        }
+        tx.commit();
+    }
+    struct Caso {
+        int codigo;          // of the product not printed
+        const char* nome;
+        const char* familia;
+        bool porNome;
+        bool todasFamilias;
+        int paginas;
+    };
+    const Caso casos[] = {
+        {55, "ZZ", "001", false, true, 2},   // last by code
+        {0, "ZZ", "001", false, true, 1},    // first by code
+        {0, "ZZ", "001", true, true, 2},     // last by name
+        {55, "AA", "001", true, true, 1},    // first by name
+        {55, "ZZ", "002", false, false, 2},  // of another family
+        {55, "ZZ", "002", true, false, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.codigo) + c.nome + c.familia + (c.porNome ? " by name" : " by code"));
+        db().exec("delete from produto where codigo in (?, ?)", {codigo(0), codigo(55)});
+        produto(c.codigo, c.nome, {}, {}, c.familia);
+        SelecaoZero s;
+        s.armazemO = "002";
+        s.armazemD = "001";
+        s.porNome = c.porNome;
+        s.todasFamilias = c.todasFamilias;
+        s.familia = "001";
+        GravadorImpressao g;
+        Alert::respostasDeTeste({1});
+        imprimeZero(s);
+        EXPECT_EQ(g.terminados, 1);
+        EXPECT_EQ(g.paginas, c.paginas);
+        EXPECT_EQ(em(g, 1, 262).value(0), codigo(54) + "@0");
+        EXPECT_TRUE(em(g, 2, 50).isEmpty());
+        EXPECT_TRUE(g.procura(codigo(c.codigo)) == nullptr);
+    }
 }
 
 TEST_F(InventarioTest, AnAbsentProposedWarehouseIsToldOnceAndAFailureLeavesNoDocument)
