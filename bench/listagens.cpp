@@ -217,6 +217,21 @@ void medeProposta()
     std::printf("  bare joined query stepped:       %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  scan filling the list:           %9.1f ms  (%d lines)\n", scan, listadas);
     std::printf("  ratio scan / query:              %9.2f\n", scan / consulta);
+    // the same in the thread's processor time, which the machine's load
+    // leaves alone: medians of runs of both in turn
+    std::vector<double> cpuConsulta, cpuScan;
+    for (int i = 0; i < Rondas; ++i) {
+        double t = Medida::processador();
+        Medida::passa(c.sql, c.binds);
+        cpuConsulta.push_back(Medida::processador() - t);
+        t = Medida::processador();
+        w.Processar->click();
+        cpuScan.push_back(Medida::processador() - t);
+    }
+    std::sort(cpuConsulta.begin(), cpuConsulta.end());
+    std::sort(cpuScan.begin(), cpuScan.end());
+    std::printf("  in processor time of the thread:  query %.1f ms, scan %.1f ms, ratio %.2f\n",
+                cpuConsulta[Rondas / 2], cpuScan[Rondas / 2], cpuScan[Rondas / 2] / cpuConsulta[Rondas / 2]);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
 }

@@ -51,17 +51,20 @@ QList<LinhaEncomenda> propostaEncomendas(const SelecaoEncomendas& s,
     if (progresso)
         progresso(0, total);
     const Consulta c = consultaEncomendas(s);
-    QSqlQuery q = db().exec(c.sql, c.binds);
+    // each value taken from the engine as it is needed: the code and the
+    // name only for a product listed
+    Leitor q(db(), c.sql, c.binds);
     int feitos = 0;
     while (q.next()) {
         if (progresso)
             progresso(++feitos, total);
-        const bool marcado = !q.value(2).isNull() && q.value(2).toInt() == -1;
+        const QVariant marca = q.valor(2);
+        const bool marcado = !marca.isNull() && marca.toInt() == -1;
         const std::optional<Currency> quantidade =
-            quantidadeAEncomendar(marcado, Currency::fromDouble(q.value(5).toDouble()),
-                                  Currency::fromDouble(q.value(3).toDouble()), Currency::fromDouble(q.value(4).toDouble()));
+            quantidadeAEncomendar(marcado, Currency::fromDouble(q.real(5)), Currency::fromDouble(q.real(3)),
+                                  Currency::fromDouble(q.real(4)));
         if (quantidade)
-            linhas.append({q.value(0).toString(), q.value(1).toString(), *quantidade});
+            linhas.append({q.texto(0), q.texto(1), *quantidade});
     }
     return linhas;
 }

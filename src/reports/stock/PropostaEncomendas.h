@@ -36,6 +36,13 @@ struct LinhaEncomenda {
     Currency quantidade;
 };
 
+}
+
+// Moved in memory as a whole when a list of lines grows.
+Q_DECLARE_TYPEINFO(RelStock::LinhaEncomenda, Q_RELOCATABLE_TYPE);
+
+namespace RelStock {
+
 // The quantity proposed for a product, or none when it is not to be ordered.
 // It is to be ordered when marked (-1), when its stock is below its minimum
 // or when its stock is 0; the quantity is the need (minimum − stock) made
