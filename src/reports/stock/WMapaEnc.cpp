@@ -7,6 +7,7 @@
 #include "reports/stock/ImprimeEncomendas.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -24,6 +25,40 @@ namespace RelStock {
 using RelParceiros::TipoCodigo;
 
 namespace {
+// A line of the list. Its three texts are kept here and given from here, as
+// the item would give them had they been set one by one: the list of a
+// large shop fills with no copy of each text into the item's own values.
+class ItemEncomenda : public QTreeWidgetItem {
+public:
+    explicit ItemEncomenda(const LinhaEncomenda& l) : m_textos{l.codigo, l.nome, textoQuantidade(l.quantidade)}
+    {
+        setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    QTreeWidgetItem* clone() const override { return new ItemEncomenda(*this); }
+    QVariant data(int coluna, int papel) const override
+    {
+        if (proprio(coluna, papel))
+            return m_textos[coluna];
+        return QTreeWidgetItem::data(coluna, papel);
+    }
+    void setData(int coluna, int papel, const QVariant& valor) override
+    {
+        if (!proprio(coluna, papel)) {
+            QTreeWidgetItem::setData(coluna, papel, valor);
+            return;
+        }
+        m_textos[coluna] = valor.toString();
+        emitDataChanged();
+    }
+
+private:
+    static bool proprio(int coluna, int papel)
+    {
+        return (papel == Qt::DisplayRole || papel == Qt::EditRole) && coluna >= 0 && coluna < 3;
+    }
+    QString m_textos[3];
+};
+
 // A criteria frame: the code field, its lookup button and name, the Todos box under them.
 QWidget* criterio(QWidget* pai, QLineEdit* campo, QPushButton* pesquisa, QLabel* nome, QCheckBox* todos)
 {
@@ -139,6 +174,8 @@ void WMapaEnc::processa()
     m_linhas.clear();
     QList<LinhaEncomenda> lidas;
     bool ocupado = false;
+    QElapsedTimer pintada;
+    int visitados = 0;
     const bool ok = tenta([&] {
         lidas = propostaEncomendas(selecao(), [&](int feitos, int total) {
             if (!ocupado) {
@@ -147,10 +184,18 @@ void WMapaEnc::processa()
                 QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 ocupado = true;
             }
+            // the bar is set at most every 50 ms while the scan runs (the
+            // style is asked for each value set), and to the last product read
+            // when it ends
+            visitados = feitos;
+            if (feitos < total && pintada.isValid() && pintada.elapsed() < 50)
+                return;
+            pintada.start();
             Bar->setValue(feitos);
         });
     });
     if (ocupado) {
+        Bar->setValue(visitados);
         Bar->hide();
         QGuiApplication::restoreOverrideCursor();
     }
@@ -159,11 +204,8 @@ void WMapaEnc::processa()
     m_linhas = lidas;
     QList<QTreeWidgetItem*> itens;
     itens.reserve(m_linhas.size());
-    for (const LinhaEncomenda& l : m_linhas) {
-        auto* i = new QTreeWidgetItem({l.codigo, l.nome, textoQuantidade(l.quantidade)});
-        i->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        itens << i;
-    }
+    for (const LinhaEncomenda& l : m_linhas)
+        itens << new ItemEncomenda(l);
     ListView1->addTopLevelItems(itens);
 }
 
