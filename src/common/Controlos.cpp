@@ -76,15 +76,21 @@ void mostraLinha(QTableView* grelha, int linha)
     grelha->scrollTo(i);
 }
 
+bool Espacamento::vez()
+{
+    if (m_ultima.isValid() && m_ultima.elapsed() < 100)
+        return false;
+    m_ultima.start();
+    return true;
+}
+
 std::function<void(const QString&)> progressoEspacado(QLabel* rotulo)
 {
-    return [rotulo, ultimo = QElapsedTimer()](const QString& t) mutable {
-        if (!t.isEmpty() && ultimo.isValid() && ultimo.elapsed() < 100)
-            return;
+    return [rotulo, ritmo = Espacamento()](const QString& t) mutable {
         if (t.isEmpty())
-            ultimo.invalidate();
-        else
-            ultimo.start();
+            ritmo.reinicia();
+        else if (!ritmo.vez())
+            return;
         rotulo->setText(t);
         rotulo->repaint();
     };

@@ -1,5 +1,6 @@
 #pragma once
 // Small pieces the windows are built from, the same in every window.
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -33,3 +34,15 @@ void mostraLinha(QTableView* grelha, int linha);
 // once. Each is painted straight away, as the job runs without the event loop;
 // painting every line would cost the job more than its reading.
 std::function<void(const QString&)> progressoEspacado(QLabel* rotulo);
+// The pace of that progress, for a job that shows it otherwise (in several
+// labels at a time): whether a line's progress is painted, the first at once,
+// then at most one every 100 ms.
+class Espacamento {
+public:
+    bool vez();
+    // The job ended: the next one's first line is painted at once.
+    void reinicia() { m_ultima.invalidate(); }
+
+private:
+    QElapsedTimer m_ultima;
+};

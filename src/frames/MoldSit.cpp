@@ -165,6 +165,8 @@ bool VerificaStockMolduras(bool aguarda, bool naoEfectuadas, const ProgressoVeri
         if (!tenta([&] { verificaTalao(n, progresso); }))
             return false;
     }
+    if (progresso.fim)
+        progresso.fim();
     MsgBox(QStringLiteral("Operação terminada!"), {}, Icone::Aviso);
     return true;
 }

@@ -41,10 +41,11 @@ QString MsgMolduraFacturada();
 bool EliminaMoldura(qint64 numero);
 
 // What the stock verification shows while it goes: the order, then each line's
-// product and description.
+// product and description; and, before its closing message, that the run is over.
 struct ProgressoVerificacao {
     std::function<void(qint64 numero)> talao;
     std::function<void(const QString& produto, const QString& descricao)> linha;
+    std::function<void()> fim;
 };
 // The verification of the orders in situation "A" (`aguarda`) and/or "N"
 // (`naoEfectuadas`): the question, then each order by number in its own

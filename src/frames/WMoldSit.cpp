@@ -434,18 +434,33 @@ frmVerificaStockMolduras::frmVerificaStockMolduras(QWidget* parent) : SubJanela(
 
 void frmVerificaStockMolduras::processar()
 {
+    // the order and the line the run is at, painted together and spaced; the
+    // last ones are on show when the run ends
+    QLabel* const rotulos[] = {lblTalao, lblProduto, lblDescPro};
+    QString textos[] = {lblTalao->text(), lblProduto->text(), lblDescPro->text()};
+    Espacamento ritmo;
+    const auto mostra = [&] {
+        for (int i = 0; i < 3; ++i)
+            if (rotulos[i]->text() != textos[i]) {
+                rotulos[i]->setText(textos[i]);
+                rotulos[i]->repaint();
+            }
+    };
     ProgressoVerificacao p;
-    p.talao = [this](qint64 n) {
-        lblTalao->setText(QString::number(n));
-        lblTalao->repaint();
+    p.talao = [&](qint64 n) {
+        textos[0] = QString::number(n);
+        if (ritmo.vez())
+            mostra();
     };
-    p.linha = [this](const QString& produto, const QString& descricao) {
-        lblProduto->setText(produto);
-        lblProduto->repaint();
-        lblDescPro->setText(descricao);
-        lblDescPro->repaint();
+    p.linha = [&](const QString& produto, const QString& descricao) {
+        textos[1] = produto;
+        textos[2] = descricao;
+        if (ritmo.vez())
+            mostra();
     };
+    p.fim = mostra;
     VerificaStockMolduras(chkProcAguarda->isChecked(), chkProcFabrico->isChecked(), p);
+    mostra();  // a run stopped by a failure: where it stopped
 }
 
 }

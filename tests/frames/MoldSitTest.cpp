@@ -204,8 +204,11 @@ TEST_F(VerificaTest, EachOrderIsJudgedByTheStockOverAllWarehouses)
     QList<qint64> vistos;
     ProgressoVerificacao p;
     p.talao = [&](qint64 n) { vistos << n; };
+    QStringList mensagensNoFim{"nunca dito"};
+    p.fim = [&] { mensagensNoFim = rec.textos(); };
     EXPECT_TRUE(VerificaStockMolduras(true, true, p));
     EXPECT_EQ(vistos, (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(mensagensNoFim.isEmpty()) << mensagensNoFim.join('|').toStdString();  // the end told before its message
     const QStringList sits = {sit(1), sit(2), sit(3), sit(4), sit(5), sit(6), sit(7), sit(8)};
     EXPECT_EQ(sits, (QStringList{"N", "A", "A", "N", "N", "P", "F", "P"}));
     EXPECT_EQ(marcas(1), QList<int>{0});
@@ -257,6 +260,7 @@ TEST_F(VerificaTest, AFailureOnTheSecondOrderKeepsTheFirstDoneAndIsReportedOnce)
         if (n == 2)
             db().setFailureHook([](const QString& sql) { return sql.startsWith("update moldlin"); });
     };
+    p.fim = [] { ADD_FAILURE() << "a run stopped by a failure told as ended"; };
     EXPECT_FALSE(VerificaStockMolduras(true, true, p));
     db().setFailureHook({});
     EXPECT_EQ(sit(1), "N");

@@ -16,6 +16,8 @@
 #include "support/Programa.h"
 #include "support/Escriturario.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -705,7 +707,9 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitForWindowActive(m));
         WProdutoTest::abre();
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m->mdi()->activeSubWindow() == sub && foco() == w->Codigo; }))
+            << "the window is not active with the focus on the code";
+        QCoreApplication::processEvents();  // the steps the activation left for after it
     }
     // A click on a tab of the window, as the clerk chooses it.
     void aba(int i)
@@ -739,11 +743,16 @@ protected:
         return out;
     }
     // A button's or tab's access key: a button pressed so is shown down for a
-    // moment before its action runs.
+    // moment, and its action runs when it comes up (a timer of the button's, as
+    // late as the machine makes it); the clerk's next step waits for that.
     void acesso(Qt::Key k)
     {
         tecla(k, Qt::AltModifier);
-        QTest::qWait(150);
+        const QList<QAbstractButton*> botoes = w->findChildren<QAbstractButton*>();
+        ASSERT_TRUE(QTest::qWaitFor([&botoes] {
+            return std::none_of(botoes.begin(), botoes.end(), [](const QAbstractButton* b) { return b->isDown(); });
+        })) << "a button pressed by its key stays down";
+        QCoreApplication::processEvents();  // what its action left for after it
     }
     // The clerk empties a box.
     void apaga(QLineEdit* e)

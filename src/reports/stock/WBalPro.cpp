@@ -112,10 +112,7 @@ WBalPro::WBalPro(QWidget* parent) : JanelaRelatorio(parent)
     navega();
 
     ligaBotao(Command2, [this] {
-        imprimeBalanco(selecao(), DataIni->Conteudo(), DataFim->Conteudo(), [this](const QString& t) {
-            lblCap->setText(t);
-            lblCap->repaint();
-        });
+        imprimeBalanco(selecao(), DataIni->Conteudo(), DataFim->Conteudo(), progressoEspacado(lblCap));
     });
     setFixedSize(sizeHint());
 }
