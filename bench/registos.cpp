@@ -3,10 +3,18 @@
 // line, 215,000 records) recorded once, then written into the preview file
 // through the file's own output against buffered writes of as many ready-made
 // records (Medida::medeEscrita), in `rondas` rounds (first argument, 3 by
-// default), and the median ratios. For a profiler, the second argument
-// "perfil" writes the document only, `vezes` times (third argument, 100 by
-// default), and "nua" makes only the buffered writes as many times; both print
-// the median processor time of one.
+// default), and the median ratios.
+// Other modes (second argument), each `vezes` times (third argument, 100 by
+// default), printing the median processor time of one:
+//   "perfil"  writes the document only (for a profiler);
+//   "nua"     makes only the buffered writes;
+//   "partes"  the writing in its parts, in turn: the recorded operations
+//             read alone, the writing as the benchmarks measure it (from the
+//             recorder's operations, Medida::escreveGravado), the writing as
+//             a listing hands the records over (Gravado), and the buffered
+//             writes.
+// The fourth argument takes only the document's first records in these modes
+// (all by default): a small document shows the fixed costs.
 #include "ListagemEnsaio.h"
 #include "Medida.h"
 
@@ -19,6 +27,99 @@ double mediana(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Processor time of `f`, in milliseconds.
+template <typename F>
+double tempo(const F& f)
+{
+    const double inicio = Medida::processador();
+    f();
+    return Medida::processador() - inicio;
+}
+
+// What the writing reads of each recorded operation, read and summed alone.
+qint64 leGravado(const QList<GravadorImpressao::Item>& itens)
+{
+    qint64 soma = 0;
+    for (const GravadorImpressao::Item& item : itens) {
+        const OperacaoImp& op = item.op;
+        const QString& t = op.texto;
+        soma += qint64(op.x) + qint64(op.y) + t.size() + op.letra.nome.size();
+        if (!t.isEmpty())
+            soma += t.front().unicode() + t.back().unicode();
+    }
+    return soma;
+}
+
+// A recorded document handed to the file's output as a listing hands it
+// over: each text through the text call (ImpTexto's), in the font the session
+// holds, set when it changes, the texts one after another in one buffer; a
+// line, box or circle as its operation. The recorder keeps each operation
+// with its own copies of its text and font, tens of megabytes for a long
+// document, which a listing never reads back: this tells how much of the
+// writing as measured is the reading of that recording.
+class Gravado {
+public:
+    explicit Gravado(const QList<GravadorImpressao::Item>& itens)
+    {
+        passos.reserve(itens.size());
+        for (const GravadorImpressao::Item& item : itens) {
+            const OperacaoImp& op = item.op;
+            if (op.tipo != OperacaoImp::Texto) {
+                passos.push_back({0, 0, qint32(figuras.size()), 0, -1});
+                figuras.append(op);
+                continue;
+            }
+            if (letras.isEmpty() || !(letras.last() == op.letra))
+                letras.append(op.letra);
+            passos.push_back({int(op.y), int(op.x), qint32(textos.size()), qint32(op.texto.size()),
+                              qint32(letras.size() - 1)});
+            const char16_t* t = reinterpret_cast<const char16_t*>(op.texto.constData());
+            textos.insert(textos.end(), t, t + op.texto.size());
+        }
+    }
+    qint32 registos() const { return qint32(passos.size()); }
+
+    // Into the preview file, opened and closed; the session's font as it was.
+    void escreve() const
+    {
+        SaidaImpressao& ficheiro = saidaFicheiroImp();
+        const Letra guardada = letraActual();
+        AbreFicheiroImp();
+        ficheiro.inicia(1, false);
+        qint32 n = 0;
+        qint32 letra = -1;
+        for (const Passo& p : passos) {
+            ++n;
+            if (p.letra < 0) {
+                ficheiro.desenha(1, figuras[p.inicio], n);
+                continue;
+            }
+            if (p.letra != letra) {
+                defineLetra(letras[p.letra]);
+                letra = p.letra;
+            }
+            ficheiro.desenhaTexto(
+                1, p.y, p.x,
+                QString::fromRawData(reinterpret_cast<const QChar*>(textos.data() + p.inicio), p.tamanho), n);
+        }
+        ficheiro.termina(1);
+        FechaFicheiroImp();
+        defineLetra(guardada);
+    }
+
+private:
+    struct Passo {
+        qint32 y, x;
+        qint32 inicio;   // a text's first character in `textos`; a figure's place in `figuras`
+        qint32 tamanho;  // a text's characters
+        qint32 letra;    // a text's font in `letras`; -1 for a figure
+    };
+    std::vector<Passo> passos;
+    std::vector<char16_t> textos;
+    QList<OperacaoImp> figuras;
+    QList<Letra> letras;
+};
 }
 
 int main(int argc, char** argv)
@@ -31,18 +132,24 @@ int main(int argc, char** argv)
         ListagemEnsaio l(Destino::Ecran);
         l.imprime();
     };
-    if (std::strcmp(modo, "perfil") == 0) {
+    // the document recorded, its first `registos` records only (fourth argument)
+    const auto grava = [&] {
         QList<GravadorImpressao::Item> itens;
         {
             GravadorImpressao g;
             lista();
             itens.swap(g.itens);
         }
+        if (argc > 4)
+            itens.resize(std::clamp<qsizetype>(std::atoi(argv[4]), 1, itens.size()));
+        return itens;
+    };
+    constexpr qint32 Registos = 215000;
+    if (std::strcmp(modo, "perfil") == 0) {
+        const QList<GravadorImpressao::Item> itens = grava();
         std::vector<double> v;
         for (int i = 0; i < vezes; ++i) {
-            const double inicio = Medida::processador();
-            Medida::escreveGravado(itens);
-            v.push_back(Medida::processador() - inicio);
+            v.push_back(tempo([&] { Medida::escreveGravado(itens); }));
             QFile::remove(caminhoFicheiroImp());
         }
         std::printf("writing %lld records: %.2f ms of processor time, median of %d\n", qint64(itens.size()),
@@ -50,7 +157,6 @@ int main(int argc, char** argv)
         return 0;
     }
     if (std::strcmp(modo, "nua") == 0) {
-        constexpr qint32 Registos = 215000;
         std::vector<double> v;
         for (int i = 0; i < vezes; ++i) {
             double cpu = 0;
@@ -59,6 +165,35 @@ int main(int argc, char** argv)
         }
         std::printf("buffered writes of %d records: %.2f ms of processor time, median of %d\n", Registos, mediana(v),
                     vezes);
+        return 0;
+    }
+    if (std::strcmp(modo, "partes") == 0) {
+        const QList<GravadorImpressao::Item> itens = grava();
+        const QString caminho = caminhoFicheiroImp();
+        const Gravado gravado(itens);
+        std::vector<double> leitura, itensEscritos, escrita, nua;
+        qint64 soma = 0;
+        for (int i = 0; i < vezes; ++i) {
+            leitura.push_back(tempo([&] { soma += leGravado(itens); }));
+            itensEscritos.push_back(tempo([&] { Medida::escreveGravado(itens); }));
+            QFile::remove(caminho);
+            escrita.push_back(tempo([&] { gravado.escreve(); }));
+            QFile::remove(caminho);
+            double cpu = 0;
+            Medida::escritaNua(qint32(itens.size()), &cpu);
+            nua.push_back(cpu);
+        }
+        const double n = mediana(nua);
+        [[maybe_unused]] static volatile qint64 lido;  // what was read is used
+        lido = soma;
+        std::printf("%lld records, processor time, medians of %d in turn:\n", qint64(itens.size()), vezes);
+        std::printf("  the recorded operations read alone:     %7.2f ms  ratio to the buffered writes %.2f\n",
+                    mediana(leitura), mediana(leitura) / n);
+        std::printf("  written from them (as measured):        %7.2f ms  ratio %.2f\n", mediana(itensEscritos),
+                    mediana(itensEscritos) / n);
+        std::printf("  written as a listing hands them over:   %7.2f ms  ratio %.2f\n", mediana(escrita),
+                    mediana(escrita) / n);
+        std::printf("  buffered writes:                        %7.2f ms\n", n);
         return 0;
     }
     std::vector<double> parede, processador;
