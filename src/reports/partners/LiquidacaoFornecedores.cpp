@@ -338,12 +338,15 @@ struct Fila {
 // The rows a block of the joined read holds.
 constexpr int LinhasPorBloco = 512;
 
-// The sale lines: a customer and the period's bounds (two values).
+// The sale lines: a customer and the period's bounds (two values). The
+// period's rows are found by the date index alone, and read in the order of
+// their row numbers: each page of the journal read once, in file order,
+// rather than a page for each row as the dates and codes scatter them.
 QString linhasDeVenda()
 {
     return QStringLiteral("select produto, tipoproduto, fornecedor, coalesce(destnumero, 0) as destnumero, pcusto, "
-                          "punit, quant from %1 where cliente is not null and trim(cliente) <> '' and data >= ? and "
-                          "data <= ? order by %2, %3")
+                          "punit, quant from %1 where %3 in (select %3 from %1 where data >= ? and data <= ?) and "
+                          "cliente is not null and trim(cliente) <> '' order by %2, %3")
         .arg(Sql::nome(QStringLiteral("movpro")), Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha());
 }
 
