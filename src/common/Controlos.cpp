@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShortcut>
@@ -76,16 +77,38 @@ void mostraLinha(QTableView* grelha, int linha)
     grelha->scrollTo(i);
 }
 
+namespace {
+// Whether a step of a job's progress is painted: the first at once, the end
+// (`fim`) at once, the rest at most one every 100 ms.
+bool pintaPasso(QElapsedTimer& ultimo, bool fim)
+{
+    if (!fim && ultimo.isValid() && ultimo.elapsed() < 100)
+        return false;
+    if (fim)
+        ultimo.invalidate();
+    else
+        ultimo.start();
+    return true;
+}
+}
+
 std::function<void(const QString&)> progressoEspacado(QLabel* rotulo)
 {
     return [rotulo, ultimo = QElapsedTimer()](const QString& t) mutable {
-        if (!t.isEmpty() && ultimo.isValid() && ultimo.elapsed() < 100)
+        if (!pintaPasso(ultimo, t.isEmpty()))
             return;
-        if (t.isEmpty())
-            ultimo.invalidate();
-        else
-            ultimo.start();
         rotulo->setText(t);
         rotulo->repaint();
+    };
+}
+
+std::function<void(int, int)> progressoEspacado(QProgressBar* barra)
+{
+    return [barra, ultimo = QElapsedTimer()](int feitas, int total) mutable {
+        if (!pintaPasso(ultimo, feitas >= total))
+            return;
+        barra->setMaximum(total);
+        barra->setValue(feitas);
+        barra->repaint();
     };
 }
