@@ -5,7 +5,11 @@
 // transaction of the connection's own tables, which locks no shared file).
 // The cost-history path: 1,000,000 histpmc rows, a period of 200,000, beside
 // the bare query of the period. The listing of 3,000 suppliers to the preview
-// file beside its bare query. Each printed as a ratio.
+// file beside its bare query. Each printed as a ratio. The sale lines' read
+// is also stepped as the settlement's copy reads them (the period's rows in
+// the order of their row numbers) and, for a period of one day, beside a
+// scan of the whole journal: the plan that reads the period's rows must not
+// grow with the years of history kept.
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -127,6 +131,22 @@ int main(int argc, char** argv)
                                       "order by produto"),
                        {QStringLiteral("2009-01-01"), QStringLiteral("2009-01-31")});
     });
+    // the same rows as the copy reads them: found by the date index, each
+    // page of the journal then read once, in file order
+    const QString porLinha = QStringLiteral(
+        "select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
+        "where rowid in (select rowid from movpro where data >= ? and data <= ?) "
+        "and cliente is not null and trim(cliente) <> '' order by produto");
+    const QString varrida = QStringLiteral(
+        "select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro not indexed "
+        "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? order by produto");
+    const QVariantList janeiro{QStringLiteral("2009-01-01"), QStringLiteral("2009-01-31")};
+    const QVariantList umDia{QStringLiteral("2009-01-15"), QStringLiteral("2009-01-15")};
+    const double walkPorLinha = Medida::mediana(Rondas, [&] { Medida::passa(porLinha, janeiro); });
+    const double walkVarrida = Medida::mediana(Rondas, [&] { Medida::passa(varrida, janeiro); });
+    int linhasDia = 0;
+    const double diaPorLinha = Medida::mediana(Rondas, [&] { linhasDia = Medida::passa(porLinha, umDia); });
+    const double diaVarrida = Medida::mediana(Rondas, [&] { Medida::passa(varrida, umDia); });
     const double run = Medida::mediana(Rondas, [&] { liquidaVendas(vendas); });
     const int linhasF = db().scalar(QStringLiteral("select count(*) from transaf")).toInt();
     const int linhasP = db().scalar(QStringLiteral("select count(*) from transap")).toInt();
@@ -164,6 +184,10 @@ int main(int argc, char** argv)
     std::printf("    settlement from the sales:       %9.1f ms  (%d suppliers, %d supplier-product rows)\n", run, linhasF,
                 linhasP);
     std::printf("    ratio run / walk:                %9.2f\n", run / walk);
+    std::printf("    walk, rows read by row number:   %9.1f ms  (ratio run / it %.2f)\n", walkPorLinha, run / walkPorLinha);
+    std::printf("    walk, whole journal scanned:     %9.1f ms\n", walkVarrida);
+    std::printf("    one day (%d lines), by row number %7.1f ms, whole journal scanned %.1f ms\n", linhasDia, diaPorLinha,
+                diaVarrida);
     std::printf("    replacement of the work tables:  %9.1f ms  (tables of the connection: no shared lock)\n", troca);
     std::printf("  cost-history path: %d events of %d\n", eventos, Historico);
     std::printf("    bare query of the period:        %9.1f ms\n", bareHist);

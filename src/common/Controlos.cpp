@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShortcut>
@@ -95,3 +96,17 @@ std::function<void(const QString&)> progressoEspacado(QLabel* rotulo)
         rotulo->repaint();
     };
 }
+
+std::function<void(int, int)> progressoEspacado(QProgressBar* barra)
+{
+    return [barra, ritmo = Espacamento()](int feitas, int total) mutable {
+        if (feitas >= total)
+            ritmo.reinicia();
+        else if (!ritmo.vez())
+            return;
+        barra->setMaximum(total);
+        barra->setValue(feitas);
+        barra->repaint();
+    };
+}
+

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QProgressBar;
 class QGroupBox;
 class QPushButton;
 class QTableView;
@@ -34,6 +35,9 @@ void mostraLinha(QTableView* grelha, int linha);
 // once. Each is painted straight away, as the job runs without the event loop;
 // painting every line would cost the job more than its reading.
 std::function<void(const QString&)> progressoEspacado(QLabel* rotulo);
+// The same for a bar: step `feitas` of `total` shown at once when it is the
+// first or the last (feitas >= total), the rest at most one every 100 ms.
+std::function<void(int feitas, int total)> progressoEspacado(QProgressBar* barra);
 // The pace of that progress, for a job that shows it otherwise (in several
 // labels at a time): whether a line's progress is painted, the first at once,
 // then at most one every 100 ms.

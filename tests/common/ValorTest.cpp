@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
@@ -587,4 +588,24 @@ TEST(Controlos, ProgressIsShownFirstThenSpacedAndItsEndAtOnce)
     EXPECT_EQ(rotulo.text(), "");
     progresso("outra 1");
     EXPECT_EQ(rotulo.text(), "outra 1");
+}
+
+// The same in a bar, whose end is the last step of its total: shown at once
+// however soon it comes, and the next job's first step too.
+TEST(Controlos, BarProgressShowsItsLastStepAtOnce)
+{
+    QProgressBar barra;
+    barra.show();
+    const auto progresso = progressoEspacado(&barra);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 1; i < 1000; ++i)
+        progresso(i, 1000);
+    if (relogio.elapsed() < 100)
+        EXPECT_EQ(barra.value(), 1);
+    progresso(1000, 1000);
+    EXPECT_EQ(barra.value(), 1000);
+    progresso(1, 5);
+    EXPECT_EQ(barra.maximum(), 5);
+    EXPECT_EQ(barra.value(), 1);
 }

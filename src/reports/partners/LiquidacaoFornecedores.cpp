@@ -331,19 +331,63 @@ const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
 struct Fila {
     const QVariant* v;
     const QVariant& value(int c) const { return v[c]; }
-    // whether the joined read found the row marked `a` (the sale read only)
-    bool achada(Achada a) const { return (v[Achadas].toInt() & a) != 0; }
+};
+
+// The row the joined sale read stands at, each value taken from the reader
+// as the settling asks for it, as the type it is used as, with the values
+// the driver's would convert to. The lines come in order of product code, so
+// a text is mostly the row above's again: one equal to it in its column is
+// that same text, not read and allocated anew.
+class LinhaVenda {
+public:
+    explicit LinhaVenda(Leitor& l) : m_l(l) {}
+    LinhaVenda(const LinhaVenda&) = delete;
+    LinhaVenda& operator=(const LinhaVenda&) = delete;
+
+    // whether the field holds the one letter `t`
+    bool letra(int c, char t) const { return m_l.utf8(c) == QByteArrayView(&t, 1); }
+    qint64 inteiro(int c) const { return m_l.inteiro(c); }
+    double real(int c) const { return m_l.real(c); }
+    // a money field, as Currency reads it from the files
+    double dinheiro(int c) const { return Currency::fromDbDouble(m_l.real(c)).toDouble(); }
+    // whether the joined read found the row marked `a`
+    bool achada(Achada a) const { return (int(m_l.inteiro(Achadas)) & a) != 0; }
+
+    const QString& texto(int c)
+    {
+        Texto& t = m_textos[c];
+        const QByteArrayView v = m_l.utf8(c);
+        // an empty or missing text is read each time: the two read differently
+        if (!t.lido || v.isEmpty() || QByteArrayView(t.bytes) != v) {
+            t.bytes = v.toByteArray();
+            t.valor = m_l.texto(c);
+            t.lido = true;
+        }
+        return t.valor;
+    }
+
+private:
+    struct Texto {
+        bool lido = false;
+        QByteArray bytes;
+        QString valor;
+    };
+    Leitor& m_l;
+    Texto m_textos[VPreco + 1];
 };
 
 // The rows a block of the joined read holds.
 constexpr int LinhasPorBloco = 512;
 
-// The sale lines: a customer and the period's bounds (two values).
+// The sale lines: a customer and the period's bounds (two values). The
+// period's rows are found by the date index alone, and read in the order of
+// their row numbers: each page of the journal read once, in file order,
+// rather than a page for each row as the dates and codes scatter them.
 QString linhasDeVenda()
 {
     return QStringLiteral("select produto, tipoproduto, fornecedor, coalesce(destnumero, 0) as destnumero, pcusto, "
-                          "punit, quant from %1 where cliente is not null and trim(cliente) <> '' and data >= ? and "
-                          "data <= ? order by %2, %3")
+                          "punit, quant from %1 where %3 in (select %3 from %1 where data >= ? and data <= ?) and "
+                          "cliente is not null and trim(cliente) <> '' order by %2, %3")
         .arg(Sql::nome(QStringLiteral("movpro")), Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha());
 }
 
@@ -390,20 +434,19 @@ public:
 
     // One row of the joined read; `primeira` when it is the first of its sale
     // line. A notice the row gives joins `avisos`.
-    void linha(const Fila& q, bool primeira, QStringList& avisos)
+    void linha(LinhaVenda& q, bool primeira, QStringList& avisos)
     {
-        const QString tipo = q.value(MTipo).toString();
-        if (tipo == QLatin1String("P")) {
+        if (q.letra(MTipo, 'P')) {
             // the line's own product, quantity, cost and price: nothing joined
-            const QString codigo = q.value(VProduto).toString();
-            const double quant = q.value(VQuant).toDouble();
+            const QString& codigo = q.texto(VProduto);
+            const double quant = q.real(VQuant);
             produto(codigo, quant, [&] {
-                acum.contribui(q.value(MFornecedor).toString(), codigo, dinheiro(q.value(VCusto)) * quant,
-                               dinheiro(q.value(VPreco)) * quant, quant);
+                acum.contribui(q.texto(MFornecedor), codigo, q.dinheiro(VCusto) * quant, q.dinheiro(VPreco) * quant,
+                               quant);
             });
-        } else if (tipo == QLatin1String("E")) {
+        } else if (q.letra(MTipo, 'E')) {
             envelope(q, primeira, avisos);
-        } else if (tipo == QLatin1String("M")) {
+        } else if (q.letra(MTipo, 'M')) {
             moldura(q, avisos);
         }
     }
@@ -430,43 +473,42 @@ private:
         }
     }
 
-    void envelope(const Fila& q, bool primeira, QStringList& avisos)
+    void envelope(LinhaVenda& q, bool primeira, QStringList& avisos)
     {
         if (!q.achada(EAchada)) {
             if (primeira)
-                avisos << QStringLiteral("Envelope não encontrado ") + QString::number(q.value(MDestino).toLongLong());
+                avisos << QStringLiteral("Envelope não encontrado ") + QString::number(q.inteiro(MDestino));
             return;
         }
-        if (q.value(EKit).toInt() != 0) {
+        if (int(q.inteiro(EKit)) != 0) {
             // a kit row without components settles nothing
             if (!q.achada(KAchada))
                 return;
             contribuiLinha(q);
             return;
         }
-        const QString codigo = q.value(VProduto).toString();
-        const double quant = q.value(VQuant).toDouble();
+        const QString& codigo = q.texto(VProduto);
+        const double quant = q.real(VQuant);
         produto(codigo, quant, [&] { contribuiLinha(q); });
     }
 
     // The row's settled line (its product, quantity, cost and price fields)
     // at its stored cost and price, to the product's supplier, the cost with
     // the product's VAT factor.
-    void contribuiLinha(const Fila& q)
+    void contribuiLinha(LinhaVenda& q)
     {
-        const QString codigo = q.value(VProduto).toString();
-        const double quant = q.value(VQuant).toDouble();
+        const QString& codigo = q.texto(VProduto);
+        const double quant = q.real(VQuant);
         const Produto& p = fontes.produto(codigo);
-        acum.contribui(p.fornecedor, codigo, p.factor * dinheiro(q.value(VCusto)) * quant,
-                       dinheiro(q.value(VPreco)) * quant, quant);
+        acum.contribui(p.fornecedor, codigo, p.factor * q.dinheiro(VCusto) * quant, q.dinheiro(VPreco) * quant, quant);
     }
 
-    void moldura(const Fila& q, QStringList& avisos)
+    void moldura(LinhaVenda& q, QStringList& avisos)
     {
         // an order without lines settles nothing, and says nothing
         if (!q.achada(LAchada))
             return;
-        if (q.value(LTipodiv).toInt() == 0) {
+        if (int(q.inteiro(LTipodiv)) == 0) {
             contribuiLinha(q);
             return;
         }
@@ -475,12 +517,12 @@ private:
             avisos << QStringLiteral("Não encontro tabdivlinmold");
             return;
         }
-        const QString codigo = q.value(VProduto).toString();
-        const double quant = q.value(VQuant).toDouble();
+        const QString& codigo = q.texto(VProduto);
+        const double quant = q.real(VQuant);
         const Produto& p = fontes.produto(codigo);
-        const double custo = Currency::fromDouble(dinheiro(q.value(VCusto)) * quant).toDouble();
+        const double custo = Currency::fromDouble(q.dinheiro(VCusto) * quant).toDouble();
         acum.contribui(p.fornecedor, codigo, Currency::fromDouble(custo * p.factor).toDouble(),
-                       dinheiro(q.value(VPreco)) * quant, quant);
+                       q.dinheiro(VPreco) * quant, quant);
     }
 
     Fontes fontes;
@@ -522,10 +564,12 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
         for (;;) {
             bool interrompida = false;
             std::optional<qint64> actual;
-            db().percorreLinhas(leituraVendas(), {depois}, LinhasPorBloco, [&](const QVector<QVariant>& v, int colunas) {
-                for (qsizetype i = 0; i + colunas <= v.size(); i += colunas) {
-                    const Fila q{v.constData() + i};
-                    const qint64 id = q.value(MLinha).toLongLong();
+            {
+                // let go before any notice is shown
+                Leitor r(db(), leituraVendas(), {depois});
+                LinhaVenda q(r);
+                while (r.next()) {
+                    const qint64 id = q.inteiro(MLinha);
                     const bool primeira = !actual || *actual != id;
                     if (primeira && actual) {
                         if (progresso)
@@ -533,15 +577,14 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
                         depois = *actual;
                         if (!avisos.isEmpty()) {
                             interrompida = true;
-                            return false;
+                            break;
                         }
                     }
                     if (primeira)
                         actual = id;
                     l.linha(q, primeira, avisos);
                 }
-                return true;
-            });
+            }
             if (!interrompida && actual && progresso)
                 progresso(++feitas, n);
             if (!avisos.isEmpty()) {

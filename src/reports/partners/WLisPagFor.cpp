@@ -139,10 +139,7 @@ FimLiquidacao WLisPagFor::corre(FimLiquidacao (*calculo)(const SelecaoLiquidacao
     FimLiquidacao fim;
     {
         Ampulheta ampulheta;
-        fim = calculo(selecao(), [this](int n, int total) {
-            Bar->setMaximum(total);
-            Bar->setValue(n);
-        });
+        fim = calculo(selecao(), progressoEspacado(Bar));
     }
     Bar->hide();
     return fim;
