@@ -1,5 +1,6 @@
 #include "stock/Stock.h"
 #include "StockFixture.h"
+#include "platform/Sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -255,6 +256,40 @@ TEST_F(Posting, ManyLinesAtOnceLeaveWhatTheyLeaveOneByOne)
     ASSERT_NO_THROW(ActualizaStock(linhas));
     EXPECT_EQ(estado(), umaAUma);
     EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 2);
+}
+
+// The rows a posting of many lines adds come in the order of its lines, and
+// a pair without a row yet is moved as its lines in turn move it: a line
+// that moves nothing adds the row first (its amounts left empty), and a
+// code in another letter case reaches the row its first line added.
+TEST_F(Posting, ManyLinesAddTheirRowsInTheOrderOfTheLines)
+{
+    novoProduto(QStringLiteral("R"), 1);
+    const QList<LancamentoStock> linhas = {
+        linha(2, "1", "003", "R", "E+"),
+        linha(1, "0", "004", "R", "NA"),
+        linha(1, "1", "002", "P", "S+"),
+        linha(3, "2", "004", "R", "E+"),
+        linha(0.5, "0.5", "003", "r", "S+"),
+        linha(1, "1", "001", "R", "S-"),
+        linha(4, "1", "002", "p", "E+"),
+    };
+    const auto porOrdem = [] {
+        QStringList out = estado();
+        QSqlQuery q = db().exec(QStringLiteral("select produto, armazem from proacu order by ") + Sql::idLinha());
+        while (db().next(q))
+            out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        return out;
+    };
+    QStringList umaAUma;
+    {
+        Transaction tx;
+        for (const LancamentoStock& l : linhas)
+            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+        umaAUma = porOrdem();
+    }
+    ASSERT_NO_THROW(ActualizaStock(linhas));
+    EXPECT_EQ(porOrdem(), umaAUma);
 }
 
 // A product of more lines than one statement can add up (the engine limits
