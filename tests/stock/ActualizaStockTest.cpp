@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 namespace {
 
@@ -219,6 +220,21 @@ LancamentoStock linha(double quant, const char* valor, const char* armazem, cons
             QString::fromUtf8(afecta), QString::fromUtf8(inverso), QString::fromUtf8(semContador)};
 }
 
+// `linhas` posted at once leave what `quadro` shows after the same lines
+// posted one by one (then undone).
+void comoUmaAUma(const QList<LancamentoStock>& linhas, const std::function<QStringList()>& quadro)
+{
+    QStringList umaAUma;
+    {
+        Transaction tx;
+        for (const LancamentoStock& l : linhas)
+            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+        umaAUma = quadro();
+    }
+    ASSERT_NO_THROW(ActualizaStock(linhas));
+    EXPECT_EQ(quadro(), umaAUma);
+}
+
 // Many lines posted at once leave what the same lines leave posted one by
 // one: a product's counter grows by each line's quantity rounded in turn
 // (three tiny quantities and a whole one stay 2, not 2.00000001), a code
@@ -246,15 +262,7 @@ TEST_F(Posting, ManyLinesAtOnceLeaveWhatTheyLeaveOneByOne)
         linha(1, "0", "001", "é", "NA"),
         linha(2, "0", "001", "É", "NA"),
     };
-    QStringList umaAUma;
-    {
-        Transaction tx;
-        for (const LancamentoStock& l : linhas)
-            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
-        umaAUma = estado();
-    }
-    ASSERT_NO_THROW(ActualizaStock(linhas));
-    EXPECT_EQ(estado(), umaAUma);
+    comoUmaAUma(linhas, estado);
     EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 2);
 }
 
@@ -281,15 +289,7 @@ TEST_F(Posting, ManyLinesAddTheirRowsInTheOrderOfTheLines)
             out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
         return out;
     };
-    QStringList umaAUma;
-    {
-        Transaction tx;
-        for (const LancamentoStock& l : linhas)
-            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
-        umaAUma = porOrdem();
-    }
-    ASSERT_NO_THROW(ActualizaStock(linhas));
-    EXPECT_EQ(porOrdem(), umaAUma);
+    comoUmaAUma(linhas, porOrdem);
 }
 
 // A product of more lines than one statement can add up (the engine limits
