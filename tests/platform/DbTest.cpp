@@ -1088,7 +1088,7 @@ TEST(Db, ABatchWritesEveryRowWhateverItsLength)
 TEST(Db, ABatchCountsTheRowsEachRunChanged)
 {
     TempDb t;
-    db().exec("create table tc (a integer, b)");
+    db().exec("create table tc (a integer, b text)");
     QVariantList as;
     for (int i = 0; i < 70; ++i)
         as << i % 35;
