@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using namespace RelStock;
@@ -295,6 +296,33 @@ void medeReposicao(const QString& volume)
                  [&] { imprimeVendasDia(l); }, volume);
     // The refill holds the write turn from its first read to its commit.
     const double walk = mediana([&] { (void)vendasDia(DiaVendas, l.armazemO); });
+    // The engine's part of its writing: the refill's movement lines inserted
+    // bare (one statement prepared by hand, each line bound and run), then
+    // undone, so the refill below still finds its date free.
+    const QList<VendaDia> vendidos = vendasDia(DiaVendas, l.armazemO);
+    int inseridas = 0;
+    const double insercao = mediana([&] {
+        Transaction tx;
+        QSqlQuery q(db().handle());
+        q.prepare(QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
+                                 "pcusto, totalcusto, utilizador, datahora) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        inseridas = 0;
+        for (const VendaDia& v : vendidos) {
+            const double m = quantidadeAMover(v.quant, v.origem);
+            if (m <= 0)
+                continue;
+            for (const auto& [tipo, armazem, afecta] : {std::tuple{"TP+", &l.armazemD, "E+"}, {"TP-", &l.armazemO, "S+"}}) {
+                const QVariant valores[] = {v.produto, v.nomep, DiaVendas, QLatin1String(tipo), QStringLiteral("0000000001"),
+                                            m, *armazem, QLatin1String(afecta), v.pcusto.toDouble(),
+                                            v.pcusto.toDouble() * m, QStringLiteral(""),
+                                            QStringLiteral("2027-12-01 18:00:00")};
+                for (int i = 0; i < 12; ++i)
+                    q.bindValue(i, valores[i]);
+                q.exec();
+                ++inseridas;
+            }
+        }
+    });
     QElapsedTimer t;
     t.start();
     const Reposicao r = TransfereVendas(DiaVendas, l.armazemO, l.armazemD);
@@ -305,6 +333,9 @@ void medeReposicao(const QString& volume)
     std::printf("  the walk read whole:             %9.1f ms\n", walk);
     std::printf("  refill, write turn held:         %9.1f ms  (%d lines written)\n", reposicao, linhas);
     std::printf("  ratio refill / walk:             %9.2f\n", reposicao / walk);
+    std::printf("  its lines inserted bare, undone: %9.1f ms  (%d lines, %.2f of the walk)\n", insercao, inseridas,
+                insercao / walk);
+    std::printf("  ratio refill / (walk + lines):   %9.2f\n", reposicao / (walk + insercao));
 }
 
 // The balance's data: the movement lines given warehouses and effects, 5,000

@@ -497,71 +497,72 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     if (!q.exec()) {
         const Erro e = erroFromSql(q.lastError());
         q.finish();
-        esqueceTodas();
-        verificaTransacao(e);
-        throw e;
+        falhou(e);
     }
     if (!q.isSelect())
         guarda(q);
     return q;
 }
 
-void Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
+QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
     const FimEspera fim{*this};
+    const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
+    QList<int> mudadas;
+    mudadas.reserve(linhas);
     if (m_servidor) {
         // one statement run for each row, as on the files: the hook is asked once
         if (m_failHook && m_failHook(sql))
             throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-        const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
         for (qsizetype i = 0; i < linhas; ++i) {
             QVariantList valores;
             for (const QVariantList& coluna : colunas)
                 valores << coluna.at(i);
-            execServidor(sql, valores, false);
+            mudadas << execServidor(sql, valores, false).numRowsAffected();
         }
-        return;
+        return mudadas;
+    }
+    // The values as they are bound, each made so once. The engine's own
+    // statement binds a number, a text or nothing as the driver does; a
+    // date, a time, bytes and any other kind keep the driver's own
+    // conversions.
+    QList<QVariantList> ligados(colunas.size());
+    bool simples = true;
+    for (qsizetype c = 0; c < colunas.size(); ++c) {
+        ligados[c].reserve(linhas);
+        for (const QVariant& v : colunas.at(c)) {
+            ligados[c] << bindable(v);
+            const QVariant& b = ligados[c].constLast();
+            if (!simples || !b.isValid())
+                continue;
+            switch (b.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Bool:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Double:
+            case QMetaType::QString: break;
+            default: simples = false;
+            }
+        }
     }
     sqlite3* bd = motorDe(handle());
-    // The engine's own statement binds a number, a text or nothing as the
-    // driver does; a date, a time, bytes and any other kind keep the
-    // driver's own conversions.
-    const auto simples = [](const QVariant& v) {
-        const QVariant b = bindable(v);
-        if (!b.isValid())
-            return true;
-        switch (b.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::Bool:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-        case QMetaType::QString: return true;
-        default: return false;
-        }
-    };
-    if (bd && generoDe(sql).genero == Genero::Guardavel
-        && std::all_of(colunas.cbegin(), colunas.cend(),
-                       [&](const QVariantList& c) { return std::all_of(c.cbegin(), c.cend(), simples); })) {
-        execLoteMotor(bd, sql, colunas);
-        return;
-    }
+    if (bd && simples && generoDe(sql).genero == Genero::Guardavel)
+        return execLoteMotor(bd, sql, ligados);
+    // the driver's statement, prepared once, run for each row
     QSqlQuery q = prepara(sql);
-    for (const QVariantList& coluna : colunas) {
-        QVariantList valores;
-        valores.reserve(coluna.size());
-        for (const QVariant& v : coluna)
-            valores << bindable(v);
-        q.addBindValue(valores);
-    }
-    if (!q.execBatch()) {
-        const Erro e = erroFromSql(q.lastError());
-        q.finish();
-        esqueceTodas();
-        verificaTransacao(e);
-        throw e;
+    for (qsizetype i = 0; i < linhas; ++i) {
+        for (qsizetype c = 0; c < ligados.size(); ++c)
+            q.bindValue(int(c), ligados.at(c).at(i));
+        if (!q.exec()) {
+            const Erro e = erroFromSql(q.lastError());
+            q.finish();
+            falhou(e);
+        }
+        mudadas << q.numRowsAffected();
     }
     q.finish();
+    return mudadas;
 }
 
 bool Db::next(QSqlQuery& q)
@@ -575,6 +576,11 @@ bool Db::next(QSqlQuery& q)
     }
     const Erro e = erroFromSql(q.lastError());
     q.finish();
+    falhou(e);
+}
+
+void Db::falhou(const Erro& e)
+{
     esqueceTodas();
     verificaTransacao(e);
     throw e;
@@ -649,6 +655,12 @@ Erro erroMotor(sqlite3* bd, int rc)
     return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
                                  QSqlError::StatementError, QString::number(rc)));
 }
+
+// An engine's statement owned while it runs: finalized unless handed on.
+struct Finaliza {
+    void operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }
+};
+using Instrucao = std::unique_ptr<sqlite3_stmt, Finaliza>;
 
 // The statement kept in `guardadas` from the last run of the same text,
 // taken out while it runs, or one compiled now; one that fails is not kept.
@@ -756,15 +768,11 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds) : m_db(d), 
         return;
     }
     const FimEspera fim{d};
-    m_st = d.tomaMotor(bd, sql);
-    int rc = SQLITE_OK;
+    Instrucao st(d.tomaMotor(bd, sql));
     for (int i = 0; i < binds.size(); ++i)
-        if ((rc = ligaValor(m_st, i + 1, bindable(binds.at(i)))) != SQLITE_OK) {
-            const Erro e = erroMotor(bd, rc);
-            sqlite3_finalize(m_st);
-            m_st = nullptr;
-            throw e;
-        }
+        if (const int rc = ligaValor(st.get(), i + 1, bindable(binds.at(i))); rc != SQLITE_OK)
+            throw erroMotor(bd, rc);
+    m_st = st.release();
 }
 
 Leitor::~Leitor()
@@ -788,9 +796,7 @@ bool Leitor::next()
     }
     const Erro e = erroMotor(sqlite3_db_handle(st), rc);
     sqlite3_finalize(st);
-    m_db.esqueceTodas();
-    m_db.verificaTransacao(e);
-    throw e;
+    m_db.falhou(e);
 }
 
 int Leitor::colunas() const { return m_st ? sqlite3_column_count(m_st) : m_q ? m_q->record().count() : 0; }
@@ -876,20 +882,22 @@ QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
 }
 }
 
-void Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& colunas)
+QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados)
 {
     // The engine's own statements, kept by their texts like a read's: the
     // driver would bind and run each row through its general path. An
     // insert of bound values writes many rows a statement: the engine opens
     // the table and its indexes once for them all.
-    const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
-    const int porInsercao = colunas.isEmpty() ? 1 : int(std::clamp<qsizetype>(500 / colunas.size(), 1, 64));
+    const qsizetype linhas = ligados.isEmpty() ? 0 : ligados.first().size();
+    const int porInsercao = ligados.isEmpty() ? 1 : int(std::clamp<qsizetype>(500 / ligados.size(), 1, 64));
     const QString multipla = linhas >= porInsercao && porInsercao > 1
-                                 ? insercaoMultipla(sql, colunas.size(), porInsercao)
+                                 ? insercaoMultipla(sql, ligados.size(), porInsercao)
                                  : QString();
+    QList<int> mudadas;
+    mudadas.reserve(linhas);
     // the test hook asked once, of the statement as given
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> uma(tomaMotor(bd, sql), &sqlite3_finalize);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> varias(nullptr, &sqlite3_finalize);
+    Instrucao uma(tomaMotor(bd, sql));
+    Instrucao varias;
     qsizetype i = 0;
     while (i < linhas) {
         const bool juntas = !multipla.isEmpty() && linhas - i >= porInsercao;
@@ -899,26 +907,30 @@ void Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList
         const qsizetype ate = juntas ? i + porInsercao : i + 1;
         int rc = SQLITE_OK;
         int n = 1;
-        for (; i < ate && rc == SQLITE_OK; ++i)
-            for (qsizetype c = 0; c < colunas.size() && rc == SQLITE_OK; ++c)
-                rc = ligaValor(st, n++, bindable(colunas.at(c).at(i)));
+        for (qsizetype l = i; l < ate && rc == SQLITE_OK; ++l)
+            for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
+                rc = ligaValor(st, n++, ligados.at(c).at(l));
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+                // an insert of many rows adds one for each, or fails whole
+                const int feitas = juntas ? 1 : sqlite3_changes(bd);
+                mudadas.insert(mudadas.size(), ate - i, feitas);
                 rc = sqlite3_reset(st);
+            }
         }
         if (rc != SQLITE_OK) {
             const Erro e = erroMotor(bd, rc);
             varias.reset();
             uma.reset();
-            esqueceTodas();
-            verificaTransacao(e);
-            throw e;
+            falhou(e);
         }
+        i = ate;
     }
     if (varias)
         guardaMotor(multipla, varias.release());
     guardaMotor(sql, uma.release());
+    return mudadas;
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)

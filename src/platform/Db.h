@@ -59,8 +59,9 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // One statement prepared once and run for each row of values: `colunas`
-    // holds one list a bound position, all of one length. Throws Erro.
-    void execLote(const QString& sql, const QList<QVariantList>& colunas);
+    // holds one list a bound position, all of one length. Gives the rows
+    // each run changed, in order. Throws Erro.
+    QList<int> execLote(const QString& sql, const QList<QVariantList>& colunas);
     // Runs a SELECT and appends the values of every row it gives, row after
     // row, to `valores` (the values next() and value() would give); the rows
     // read. The statement is read to its end before it returns: no read stays
@@ -126,6 +127,9 @@ private:
     void abre();
     void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
+    // A statement that failed: the kept statements forgotten, a transaction
+    // the engine dropped noted, and `e` thrown.
+    [[noreturn]] void falhou(const Erro& e);
     // The main file back to the normal locking mode, its lock given back.
     void largaTrinco() noexcept;
     // The statement prepared, after the test hook and a lost transaction had their say.
@@ -140,7 +144,9 @@ private:
     // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
     int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
                    const std::function<bool(const QVector<QVariant>&, int)>& bloco);
-    void execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& colunas);
+    // execLote() on the files through the engine's own statements, of values
+    // bindable() made ready.
+    QList<int> execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados);
     void esqueceTodas() noexcept;
     // Forgets the kept statements that name the connection's table `tabela`,
     // which was just created, dropped or given an index: one kept over a copy

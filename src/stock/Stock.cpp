@@ -18,12 +18,21 @@ QString dinheiro(const char* expr) { return Sql::arredonda(QLatin1String(expr), 
 // four places in the statement, so totals kept as floating point never drift;
 // quantities to eight, beyond any the system gives (four typed, times a
 // component's four), so 0.1 + 0.2 is kept as 0.3.
+QString sqlSaidas()
+{
+    return QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
+        .arg(quantidade("qsa + ?"), dinheiro("vsa + ?"));
+}
+
+QString sqlEntradas()
+{
+    return QStringLiteral("update proacu set qea = %1, vea = %2, vetab = %3 where produto = ? and armazem = ?")
+        .arg(quantidade("qea + ?"), dinheiro("vea + ?"), dinheiro("vetab + ?"));
+}
+
 void moveSaidas(const QString& produto, const QString& armazem, double q, Currency v)
 {
-    if (db().execCount(QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
-                           .arg(quantidade("qsa + ?"), dinheiro("vsa + ?")),
-                       {q, v.toDb(), produto, armazem})
-        == 0)
+    if (db().execCount(sqlSaidas(), {q, v.toDb(), produto, armazem}) == 0)
         db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, %1, %2)")
                       .arg(quantidade("?"), dinheiro("?")),
                   {produto, armazem, q, v.toDb()});
@@ -31,10 +40,7 @@ void moveSaidas(const QString& produto, const QString& armazem, double q, Curren
 
 void moveEntradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
 {
-    if (db().execCount(QStringLiteral("update proacu set qea = %1, vea = %2, vetab = %3 where produto = ? and armazem = ?")
-                           .arg(quantidade("qea + ?"), dinheiro("vea + ?"), dinheiro("vetab + ?")),
-                       {q, v.toDb(), vt.toDb(), produto, armazem})
-        == 0)
+    if (db().execCount(sqlEntradas(), {q, v.toDb(), vt.toDb(), produto, armazem}) == 0)
         db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, %1, %2, %3)")
                       .arg(quantidade("?"), dinheiro("?"), dinheiro("?")),
                   {produto, armazem, q, v.toDb(), vt.toDb()});
@@ -192,6 +198,57 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     tx.commit();
 }
 
+namespace {
+// The accumulators of `linhas`, each pair's amounts in the order of its
+// lines, as moveAcumulado() moves them line by line. First every moving
+// line whose pair has its row already, in two batches (outgoing, incoming):
+// each line's row moved by its own run of one kept statement, rounded as a
+// single line rounds it; the two sides are fields of their own. A pair's
+// row is there for all its lines or for none, and one line's run reaches
+// every row the engine finds equal to its codes, as the single line's
+// statement does. Then, in the order of the lines, those whose pair had no
+// row (and the lines that move nothing), line by line: the first of a pair
+// adds its row, the rest move it; rows are added in the order of the lines.
+void moveAcumulados(Db& d, const QList<LancamentoStock>& linhas)
+{
+    QList<Movimento> movimentos;
+    movimentos.reserve(linhas.size());
+    QList<qsizetype> saidas, entradas;
+    QList<QVariantList> colunasS(4), colunasE(5);
+    for (qsizetype n = 0; n < linhas.size(); ++n) {
+        const LancamentoStock& l = linhas.at(n);
+        const Movimento m = movimentoDe(l.quant, l.valor, l.valorTabela, l.afecta, l.inverso);
+        movimentos << m;
+        if (m.lado == EfeitoStock::Lado::Saidas) {
+            saidas << n;
+            colunasS[0] << m.q;
+            colunasS[1] << m.v.toDb();
+            colunasS[2] << l.produto;
+            colunasS[3] << l.armazem;
+        } else if (m.lado == EfeitoStock::Lado::Entradas) {
+            entradas << n;
+            colunasE[0] << m.q;
+            colunasE[1] << m.v.toDb();
+            colunasE[2] << m.vt.toDb();
+            colunasE[3] << l.produto;
+            colunasE[4] << l.armazem;
+        }
+    }
+    QList<bool> feita(linhas.size(), false);
+    const auto marca = [&](const QList<qsizetype>& quais, const QList<int>& mudadas) {
+        for (qsizetype k = 0; k < quais.size(); ++k)
+            feita[quais.at(k)] = mudadas.at(k) > 0;
+    };
+    if (!saidas.isEmpty())
+        marca(saidas, d.execLote(sqlSaidas(), colunasS));
+    if (!entradas.isEmpty())
+        marca(entradas, d.execLote(sqlEntradas(), colunasE));
+    for (qsizetype n = 0; n < linhas.size(); ++n)
+        if (!feita.at(n))
+            moveAcumulado(linhas.at(n).produto, linhas.at(n).armazem, movimentos.at(n));
+}
+}
+
 void ActualizaStock(const QList<LancamentoStock>& linhas)
 {
     if (linhas.isEmpty())
@@ -200,8 +257,7 @@ void ActualizaStock(const QList<LancamentoStock>& linhas)
     Transaction tx(Transaction::Dentro::Parte, d);
     // The counters are in the product file, apart from the accumulators.
     cresceContadores(d, linhas);
-    for (const LancamentoStock& l : linhas)
-        moveAcumulado(l.produto, l.armazem, movimentoDe(l.quant, l.valor, l.valorTabela, l.afecta, l.inverso));
+    moveAcumulados(d, linhas);
     tx.commit();
 }
 

@@ -1082,6 +1082,30 @@ TEST(Db, ABatchWritesEveryRowWhateverItsLength)
     EXPECT_FALSE(db().leituraAberta());
 }
 
+// A batch gives the rows each of its runs changed, in order, whichever way it
+// runs (many rows an insert, the engine's statement a row, the driver's for a
+// date), and asks the test hook once a batch.
+TEST(Db, ABatchCountsTheRowsEachRunChanged)
+{
+    TempDb t;
+    db().exec("create table tc (a integer, b text)");
+    QVariantList as;
+    for (int i = 0; i < 70; ++i)
+        as << i % 35;
+    int perguntas = 0;
+    db().setFailureHook([&](const QString&) {
+        ++perguntas;
+        return false;
+    });
+    EXPECT_EQ(db().execLote("insert into tc (a, b) values (?, 0)", {as}), QList<int>(70, 1));
+    const QVariantList chaves = {3, 99, 7, 3};
+    for (const QVariant& b : {QVariant(5), QVariant(QDate(2025, 9, 4))})
+        EXPECT_EQ(db().execLote("update tc set b = ? where a = ?", {QVariantList(4, b), chaves}),
+                  (QList<int>{2, 0, 2, 2}));
+    EXPECT_EQ(perguntas, 3);
+    db().setFailureHook({});
+}
+
 // A read handed on in blocks gives the rows a whole read gives, in blocks of
 // the size asked (the last one short), and stops where told, leaving no read
 // open; the same text read again starts from its first row.

@@ -1,8 +1,10 @@
 #include "stock/Stock.h"
 #include "StockFixture.h"
+#include "platform/Sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 namespace {
 
@@ -218,6 +220,21 @@ LancamentoStock linha(double quant, const char* valor, const char* armazem, cons
             QString::fromUtf8(afecta), QString::fromUtf8(inverso), QString::fromUtf8(semContador)};
 }
 
+// `linhas` posted at once leave what `quadro` shows after the same lines
+// posted one by one (then undone).
+void comoUmaAUma(const QList<LancamentoStock>& linhas, const std::function<QStringList()>& quadro)
+{
+    QStringList umaAUma;
+    {
+        Transaction tx;
+        for (const LancamentoStock& l : linhas)
+            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+        umaAUma = quadro();
+    }
+    ASSERT_NO_THROW(ActualizaStock(linhas));
+    EXPECT_EQ(quadro(), umaAUma);
+}
+
 // Many lines posted at once leave what the same lines leave posted one by
 // one: a product's counter grows by each line's quantity rounded in turn
 // (three tiny quantities and a whole one stay 2, not 2.00000001), a code
@@ -245,16 +262,34 @@ TEST_F(Posting, ManyLinesAtOnceLeaveWhatTheyLeaveOneByOne)
         linha(1, "0", "001", "é", "NA"),
         linha(2, "0", "001", "É", "NA"),
     };
-    QStringList umaAUma;
-    {
-        Transaction tx;
-        for (const LancamentoStock& l : linhas)
-            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
-        umaAUma = estado();
-    }
-    ASSERT_NO_THROW(ActualizaStock(linhas));
-    EXPECT_EQ(estado(), umaAUma);
+    comoUmaAUma(linhas, estado);
     EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("Q")), 2);
+}
+
+// The rows a posting of many lines adds come in the order of its lines, and
+// a pair without a row yet is moved as its lines in turn move it: a line
+// that moves nothing adds the row first (its amounts left empty), and a
+// code in another letter case reaches the row its first line added.
+TEST_F(Posting, ManyLinesAddTheirRowsInTheOrderOfTheLines)
+{
+    novoProduto(QStringLiteral("R"), 1);
+    const QList<LancamentoStock> linhas = {
+        linha(2, "1", "003", "R", "E+"),
+        linha(1, "0", "004", "R", "NA"),
+        linha(1, "1", "002", "P", "S+"),
+        linha(3, "2", "004", "R", "E+"),
+        linha(0.5, "0.5", "003", "r", "S+"),
+        linha(1, "1", "001", "R", "S-"),
+        linha(4, "1", "002", "p", "E+"),
+    };
+    const auto porOrdem = [] {
+        QStringList out = estado();
+        QSqlQuery q = db().exec(QStringLiteral("select produto, armazem from proacu order by ") + Sql::idLinha());
+        while (db().next(q))
+            out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        return out;
+    };
+    comoUmaAUma(linhas, porOrdem);
 }
 
 // A product of more lines than one statement can add up (the engine limits
