@@ -161,12 +161,12 @@ private:
     // again when the font is another, and the fields after the text from the
     // kept fields. Nothing is read back of the record before it, just written
     // (which would wait for those small writes to land).
-    void compoeTexto(char* r, int y, int x, const QString& texto, const QString& fonte, double tamanho,
+    [[gnu::always_inline]] void compoeTexto(char* r, int y, int x, const QString& texto, const QString& fonte, double tamanho,
                      bool negrito, bool sublinhado, bool italico)
     {
         // the same text of the font (the session's, shared) is the same name
-        if (fonte.constData() != letraGravada.nome.constData() || fonte.size() != letraGravada.nome.size() ||
-            std::bit_cast<quint64>(tamanho) != std::bit_cast<quint64>(letraGravada.tamanho) || negrito != letraGravada.negrito ||
+        if (fonte.data_ptr().data() != letraGravada.nome.data_ptr().data() ||
+            fonte.size() != letraGravada.nome.size() || std::bit_cast<quint64>(tamanho) != std::bit_cast<quint64>(letraGravada.tamanho) || negrito != letraGravada.negrito ||
             sublinhado != letraGravada.sublinhado || italico != letraGravada.italico) [[unlikely]]
             mudaLetra(fonte, tamanho, negrito, sublinhado, italico);
         if (qFromLittleEndian<qint16>(cauda) != RegistoImp::Texto) [[unlikely]]
@@ -219,6 +219,12 @@ private:
                 despeja();
             return;
         }
+        acrescentaFora(registo, compoe);
+    }
+    // The same for a record that does not continue the block.
+    template <typename Compoe>
+    [[gnu::noinline]] void acrescentaFora(qint32 registo, const Compoe& compoe)
+    {
         // A block not begun, no file, or a record elsewhere in it: the record
         // is still composed, as the next is composed from it.
         const qint64 pos = qint64(registo - 1) * Tamanho;
@@ -258,7 +264,7 @@ private:
 
     // The block to the file; its last record kept for the next to be composed
     // from, and the block begun again where it ended.
-    void despeja()
+    [[gnu::noinline]] void despeja()
     {
         const qint64 tamanho = livre - inicio;
         if (tamanho == 0)
