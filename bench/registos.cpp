@@ -37,6 +37,12 @@ double tempo(const F& f)
     return Medida::processador() - inicio;
 }
 
+// The writing as the benchmarks measure it, apart for a profiler.
+[[gnu::noinline]] void escreveComoMedido(const QList<GravadorImpressao::Item>& itens)
+{
+    Medida::escreveGravado(itens);
+}
+
 // What the writing reads of each recorded operation, read and summed alone.
 qint64 leGravado(const QList<GravadorImpressao::Item>& itens)
 {
@@ -81,7 +87,8 @@ public:
     qint32 registos() const { return qint32(passos.size()); }
 
     // Into the preview file, opened and closed; the session's font as it was.
-    void escreve() const
+    // Not inlined, so that a profiler counts it apart.
+    [[gnu::noinline]] void escreve() const
     {
         SaidaImpressao& ficheiro = saidaFicheiroImp();
         const Letra guardada = letraActual();
@@ -175,7 +182,7 @@ int main(int argc, char** argv)
         qint64 soma = 0;
         for (int i = 0; i < vezes; ++i) {
             leitura.push_back(tempo([&] { soma += leGravado(itens); }));
-            itensEscritos.push_back(tempo([&] { Medida::escreveGravado(itens); }));
+            itensEscritos.push_back(tempo([&] { escreveComoMedido(itens); }));
             QFile::remove(caminho);
             escrita.push_back(tempo([&] { gravado.escreve(); }));
             QFile::remove(caminho);

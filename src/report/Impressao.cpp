@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QtEndian>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -25,21 +27,24 @@ namespace {
 // (the first of a document those of the last record written before it). Each
 // record is composed in its place in a block of records that follow one
 // another, and the block is written at once: a listing of thousands of pages
-// makes a few large writes. A text record sets all but the font name and the
-// fields after its text, which are kept here as they stand, so it reads
-// nothing of the record before it; a line, box or circle keeps the text and
-// the fields before it, copied from the record before. The block reaches the
-// file before the document ends, before a record elsewhere in the file, and
-// when it is full.
-class SaidaFicheiro : public SaidaImpressao {
+// makes a few large writes. The block's memory holds, just before its first
+// record, the record before the block, so that every record is composed from
+// the one before it in memory. A text record sets all but the fields after
+// its text, which are kept here as they stand, and its font's fields come
+// from a copy kept while the font stays the same: it reads nothing of the
+// record before it; a line, box or circle keeps the text and the fields
+// before it, copied from the record before. The block reaches the file before
+// the document ends, before a record elsewhere in the file, and when it is
+// full.
+class SaidaFicheiro final : public SaidaImpressao {
 public:
     static constexpr qsizetype RegistosBloco = RegistosPorEscrita;
     static constexpr qsizetype Tamanho = RegistoImp::Tamanho;
     QFile ficheiro;
 
-    SaidaFicheiro()
+    SaidaFicheiro() : letraSessao(sessao())
     {
-        std::memcpy(fonteCampo, ultimo.dados() + RegistoImp::PosFonte, sizeof fonteCampo);
+        std::memcpy(cabeca, ultimo.dados() + RegistoImp::PosFonte, sizeof cabeca);
         std::memcpy(cauda, ultimo.dados() + RegistoImp::PosTipoReg, sizeof cauda);
     }
 
@@ -56,9 +61,14 @@ public:
             throw Erro(ErrNo::CaminhoNaoEncontrado,
                        QStringLiteral("Não foi possível abrir o ficheiro de impressão %1: %2")
                            .arg(caminho, ficheiro.errorString()));
-        if (!bloco)
-            bloco = std::make_unique<char[]>(RegistosBloco * Tamanho);
-        usados = 0;
+        if (!memoria) {
+            memoria = std::make_unique<char[]>((RegistosBloco + 1) * Tamanho);
+            inicio = memoria.get() + Tamanho;
+            fim = inicio + RegistosBloco * Tamanho;
+            std::memcpy(memoria.get(), ultimo.dados(), Tamanho);
+        }
+        livre = inicio;
+        seguinte = Nenhum;
         aberto = true;
     }
     void fecha()
@@ -72,6 +82,7 @@ public:
         }
         ficheiro.close();
         aberto = false;
+        seguinte = Nenhum;
     }
 
     void inicia(int, bool) override {}
@@ -111,11 +122,12 @@ public:
             break;
         }
     }
-    // The listings' cell: the report font read where it is kept, with no
-    // operation built (nor its texts copied) for it.
+    // The listings' cell: the report font read where it is kept (the
+    // session, which lives as long as the program), with no operation built
+    // (nor its texts copied) for it.
     void desenhaTexto(int, int y, int x, const QString& texto, qint32 registo) override
     {
-        const Sessao& s = sessao();
+        const Sessao& s = letraSessao;
         acrescenta(registo, [&](char* r, const char*) {
             compoeTexto(r, y, x, texto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado,
                         s.LetraItalico);
@@ -144,79 +156,125 @@ private:
         std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
     }
 
-    // A text record at `r`. Its fields are stored whole, a few at a time,
-    // and what it keeps comes from the kept fields: nothing is read back of
-    // the record before it, just written (which would wait for those small
-    // writes to land).
-    void compoeTexto(char* r, int y, int x, const QString& texto, const QString& fonte, double tamanho,
+    // A text record at `r`. Its fields are stored whole, a few at a time:
+    // the font's fields (name, size and marks) from their kept copy, made
+    // again when the font is another, and the fields after the text from the
+    // kept fields. Nothing is read back of the record before it, just written
+    // (which would wait for those small writes to land).
+    [[gnu::always_inline]] void compoeTexto(char* r, int y, int x, const QString& texto, const QString& fonte, double tamanho,
                      bool negrito, bool sublinhado, bool italico)
     {
         // the same text of the font (the session's, shared) is the same name
-        const bool mesma = fonte.constData() == fonteGravada.constData() && fonte.size() == fonteGravada.size();
-        if (!mesma && fonte != fonteGravada) {
-            Cp1252::campo<RegistoImp::LarguraFonte>(fonteCampo, fonte);
-            fonteGravada = fonte;
-        }
-        if (qFromLittleEndian<qint16>(cauda) != RegistoImp::Texto)
+        if (fonte.data_ptr().data() != letraGravada.nome.data_ptr().data() ||
+            fonte.size() != letraGravada.nome.size() || std::bit_cast<quint64>(tamanho) != std::bit_cast<quint64>(letraGravada.tamanho) || negrito != letraGravada.negrito ||
+            sublinhado != letraGravada.sublinhado || italico != letraGravada.italico) [[unlikely]]
+            mudaLetra(fonte, tamanho, negrito, sublinhado, italico);
+        if (qFromLittleEndian<qint16>(cauda) != RegistoImp::Texto) [[unlikely]]
             poeCauda(RegistoImp::PosTipoReg, RegistoImp::Texto);
-        static_assert(RegistoImp::PosX == RegistoImp::PosY + 2 && RegistoImp::PosSublinhado == RegistoImp::PosNegrito + 2 &&
-                      RegistoImp::PosItalico == RegistoImp::PosSublinhado + 2);
+        static_assert(RegistoImp::PosX == RegistoImp::PosY + 2 && RegistoImp::PosFonte == RegistoImp::PosX + 2);
         qToLittleEndian<quint32>(quint32(quint16(y)) | quint32(quint16(x)) << 16, r + RegistoImp::PosY);
-        std::memcpy(r + RegistoImp::PosFonte, fonteCampo, sizeof fonteCampo);
-        qToLittleEndian<float>(float(tamanho), r + RegistoImp::PosTamanho);
-        const auto marca = [](bool v) -> quint16 { return v ? 0xFFFF : 0; };
-        qToLittleEndian<quint32>(quint32(marca(negrito)) | quint32(marca(sublinhado)) << 16,
-                                 r + RegistoImp::PosNegrito);
-        qToLittleEndian<quint16>(marca(italico), r + RegistoImp::PosItalico);
+        std::memcpy(r + RegistoImp::PosFonte, cabeca, sizeof cabeca);
         Cp1252::campo<RegistoImp::LarguraTexto>(r + RegistoImp::PosTexto, texto);
         std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
     }
 
+    // The font's fields of a text record, for the font given.
+    [[gnu::noinline]] void mudaLetra(const QString& fonte, double tamanho, bool negrito, bool sublinhado,
+                                     bool italico)
+    {
+        static_assert(RegistoImp::PosTamanho == RegistoImp::PosFonte + RegistoImp::LarguraFonte &&
+                      RegistoImp::PosNegrito == RegistoImp::PosTamanho + 4 &&
+                      RegistoImp::PosSublinhado == RegistoImp::PosNegrito + 2 &&
+                      RegistoImp::PosItalico == RegistoImp::PosSublinhado + 2 &&
+                      RegistoImp::PosTexto == RegistoImp::PosItalico + 2);
+        if (fonte.constData() != letraGravada.nome.constData() || fonte.size() != letraGravada.nome.size()) {
+            if (fonte != letraGravada.nome)
+                Cp1252::campo<RegistoImp::LarguraFonte>(cabeca, fonte);
+            letraGravada.nome = fonte;
+        }
+        char* const c = cabeca - RegistoImp::PosFonte;
+        qToLittleEndian<float>(float(tamanho), c + RegistoImp::PosTamanho);
+        const auto marca = [](bool v) -> quint16 { return v ? 0xFFFF : 0; };
+        qToLittleEndian<quint16>(marca(negrito), c + RegistoImp::PosNegrito);
+        qToLittleEndian<quint16>(marca(sublinhado), c + RegistoImp::PosSublinhado);
+        qToLittleEndian<quint16>(marca(italico), c + RegistoImp::PosItalico);
+        letraGravada.tamanho = tamanho;
+        letraGravada.negrito = negrito;
+        letraGravada.sublinhado = sublinhado;
+        letraGravada.italico = italico;
+    }
+
     // Record `registo`, composed by `compoe(r, anterior)` at `r` from the
-    // record before it, into the block.
+    // record before it, into the block: the record that continues it goes
+    // straight in.
     template <typename Compoe>
     void acrescenta(qint32 registo, const Compoe& compoe)
     {
-        const qint64 pos = qint64(registo - 1) * Tamanho;
-        if (aberto && (usados == 0 || pos == inicioBloco + usados * Tamanho)) [[likely]] {
-            char* r = bloco.get() + usados * Tamanho;
-            compoe(r, usados > 0 ? r - Tamanho : ultimo.dados());
-            if (usados++ == 0)
-                inicioBloco = pos;
-            if (usados == RegistosBloco)
+        if (registo == seguinte) [[likely]] {
+            char* const r = livre;
+            compoe(r, r - Tamanho);
+            livre = r + Tamanho;
+            ++seguinte;
+            if (livre == fim) [[unlikely]]
                 despeja();
             return;
         }
-        // No file, or a record elsewhere in it: the record is still composed,
-        // as the next is composed from it.
+        acrescentaFora(registo, compoe);
+    }
+    // The same for a record that does not continue the block.
+    template <typename Compoe>
+    [[gnu::noinline]] void acrescentaFora(qint32 registo, const Compoe& compoe)
+    {
+        // A block not begun, no file, or a record elsewhere in it: the record
+        // is still composed, as the next is composed from it.
+        const qint64 pos = qint64(registo - 1) * Tamanho;
+        if (aberto && livre == inicio) {
+            compoe(livre, livre - Tamanho);
+            livre += Tamanho;
+            inicioBloco = pos;
+            seguinte = qint64(registo) + 1;
+            if (livre == fim)
+                despeja();
+            return;
+        }
         RegistoImp novo;
-        compoe(novo.dados(), usados > 0 ? bloco.get() + (usados - 1) * Tamanho : ultimo.dados());
+        compoe(novo.dados(), anterior());
         if (!aberto) {
-            ultimo = novo;
+            guardaUltimo(novo.dados());
             throw Erro(ErrNo::FicheiroNaoEncontrado,
                        QStringLiteral("O ficheiro de impressão não está aberto: %1").arg(caminhoFicheiroImp()));
         }
         try {
             despeja();
         } catch (const Erro&) {
-            ultimo = novo;
+            guardaUltimo(novo.dados());
+            seguinte = Nenhum;
             throw;
         }
-        std::memcpy(bloco.get(), novo.dados(), Tamanho);
+        std::memcpy(inicio, novo.dados(), Tamanho);
+        livre = inicio + Tamanho;
         inicioBloco = pos;
-        usados = 1;
+        seguinte = qint64(registo) + 1;
     }
 
-    // The block to the file; its last record kept for the next to be composed from.
-    void despeja()
+    // The last record composed.
+    const char* anterior() const { return memoria ? livre - Tamanho : ultimo.dados(); }
+    // `r` as the record before the block (which is empty).
+    void guardaUltimo(const char* r) { std::memcpy(memoria ? memoria.get() : ultimo.dados(), r, Tamanho); }
+
+    // The block to the file; its last record kept for the next to be composed
+    // from, and the block begun again where it ended.
+    [[gnu::noinline]] void despeja()
     {
-        if (usados == 0)
+        const qint64 tamanho = livre - inicio;
+        if (tamanho == 0)
             return;
-        const qint64 tamanho = usados * Tamanho;
-        std::memcpy(ultimo.dados(), bloco.get() + tamanho - Tamanho, Tamanho);
-        usados = 0;
-        const bool posto = ficheiro.pos() == inicioBloco || ficheiro.seek(inicioBloco);
-        const qint64 escritos = posto ? ficheiro.write(bloco.get(), tamanho) : -1;
+        std::memcpy(memoria.get(), livre - Tamanho, Tamanho);
+        livre = inicio;
+        const qint64 onde = inicioBloco;
+        inicioBloco += tamanho;
+        const bool posto = ficheiro.pos() == onde || ficheiro.seek(onde);
+        const qint64 escritos = posto ? ficheiro.write(inicio, tamanho) : -1;
         if (!posto)
             throw Erro(ErrNo::ErroIO, ficheiro.errorString());
         if (escritos != tamanho)
@@ -225,16 +283,26 @@ private:
     }
 
     bool aberto = false;
-    std::unique_ptr<char[]> bloco;
-    qsizetype usados = 0;   // records in the block
-    qint64 inicioBloco = 0; // where its first record goes in the file
-    // The last record composed before the block (all numbers zero, texts
-    // blank, before the first).
+    // The block: the record before it, then room for RegistosBloco records
+    // from `inicio` to `fim`, the next to go at `livre`.
+    std::unique_ptr<char[]> memoria;
+    char* inicio = nullptr;
+    char* livre = nullptr;
+    char* fim = nullptr;
+    // The record that continues the block (Nenhum when none can: no file,
+    // or nothing written since it was opened).
+    static constexpr qint64 Nenhum = std::numeric_limits<qint64>::min();
+    qint64 seguinte = Nenhum;
+    qint64 inicioBloco = 0; // where the block's first record goes in the file
+    // The last record composed, until the block's memory holds it (all
+    // numbers zero, texts blank, before the first).
     RegistoImp ultimo;
-    // The font name the records hold, and its field, converted once for the
-    // many records that share it.
-    QString fonteGravada;
-    char fonteCampo[RegistoImp::LarguraFonte];
+    // Where the report font is kept.
+    const Sessao& letraSessao;
+    // The font the text records hold (its name shared with the text it was
+    // given as), and their fields from the font name to the text.
+    Letra letraGravada{QString(), 0, false, false, false};
+    char cabeca[RegistoImp::PosTexto - RegistoImp::PosFonte];
     // The fields after the text as the last record composed holds them.
     char cauda[Tamanho - RegistoImp::PosTipoReg];
 };

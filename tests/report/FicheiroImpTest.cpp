@@ -6,6 +6,10 @@
 #include <QDir>
 #include <cmath>
 #include <QtEndian>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 RegistoImp registo(const QByteArray& bytes, int n)
@@ -464,6 +468,41 @@ TEST(Cp1252, FieldOfEveryLengthWithEveryKindOfLetterAnywhere)
         }
     }
 }
+
+#if __has_include(<sys/mman.h>)
+// A short text is read sixteen characters at a time, past its end: texts of
+// up to that length ending at every place near the end of a page, the page
+// after it not readable and letters outside Latin-1 after the text, come out
+// as their copy elsewhere does.
+TEST(Cp1252, ShortTextEndingAnywhereNearAPageEnd)
+{
+    const long pagina = sysconf(_SC_PAGESIZE);
+    void* m = mmap(nullptr, 2 * pagina, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(m) + pagina, pagina, PROT_NONE), 0);
+    auto* c = static_cast<char16_t*>(m);
+    const qsizetype fim = pagina / qsizetype(sizeof(char16_t));
+    for (const char16_t letra : {u'a', u'ç', char16_t(0x85), char16_t(0x20AC)}) {
+        for (qsizetype tamanho = 1; tamanho <= 17; ++tamanho) {
+            for (qsizetype depois = 0; depois <= 24; ++depois) {
+                const qsizetype inicio = fim - depois - tamanho;
+                for (qsizetype i = fim - 64; i < fim; ++i)
+                    c[i] = 0x0436;
+                for (qsizetype i = 0; i < tamanho; ++i)
+                    c[inicio + i] = char16_t(u'A' + i);
+                c[inicio + tamanho / 2] = letra;
+                const QString t = QString::fromRawData(reinterpret_cast<const QChar*>(c + inicio), tamanho);
+                QByteArray esperado = paraCp1252(QString(t.constData(), t.size()));
+                esperado.append(QByteArray(RegistoImp::LarguraTexto - esperado.size(), ' '));
+                QByteArray campo(RegistoImp::LarguraTexto, '#');
+                campoCp1252(campo.data(), RegistoImp::LarguraTexto, t);
+                ASSERT_EQ(campo, esperado) << tamanho << " " << depois;
+            }
+        }
+    }
+    munmap(m, 2 * pagina);
+}
+#endif
 
 TEST(Cp1252, AccentsTypedAsCombiningMarksKeepTheirLetter)
 {
