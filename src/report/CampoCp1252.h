@@ -102,15 +102,17 @@ inline bool latin1Directo(char* destino, const char16_t* c, qsizetype tamanho)
 #if defined(__SSE2__)
 // Sixteen characters from `c` into `v`, the first `tamanho` (at most 16)
 // converted as latin1Directo does and the rest blanks; false at a character
-// above the first 256 code points. The sixteen are read whole, so `c` must
-// have 32 bytes readable: the caller sees that they lie in one page.
+// above the first 256 code points. Only the text's own characters are read:
+// they are copied into sixteen places of zeros first.
 inline bool dezasseisEmBranco(const char16_t* c, qsizetype tamanho, __m128i& v)
 {
+    alignas(16) char16_t dezasseis[16] = {};
+    std::memcpy(dezasseis, c, size_t(tamanho) * sizeof(char16_t));
     const __m128i n = _mm_set1_epi16(short(tamanho));
     const __m128i ma = _mm_cmpgt_epi16(n, _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
     const __m128i mb = _mm_cmpgt_epi16(n, _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15));
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), ma);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8)), mb);
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(dezasseis));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(dezasseis + 8));
     const __m128i alto = _mm_set1_epi16(short(0xFF00));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), alto), _mm_setzero_si128())) != 0xFFFF)
         return false;
@@ -132,10 +134,9 @@ inline void campo(char* campo, const QString& texto)
     const qsizetype n = texto.size();
     const char16_t* c = reinterpret_cast<const char16_t*>(texto.data_ptr().data());
 #if defined(__SSE2__)
-    // The short text (the usual cell) converted and padded in one step, when
-    // its sixteen characters' room can be read without leaving its page.
+    // The short text (the usual cell) converted and padded in one step.
     if constexpr (Largura % 16 == 0) {
-        if (n > 0 && n <= 16 && (reinterpret_cast<std::uintptr_t>(c) & 4095) <= 4096 - 32) [[likely]] {
+        if (n > 0 && n <= 16) [[likely]] {
             __m128i v;
             if (dezasseisEmBranco(c, n, v)) [[likely]] {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(campo), v);

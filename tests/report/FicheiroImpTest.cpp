@@ -470,10 +470,10 @@ TEST(Cp1252, FieldOfEveryLengthWithEveryKindOfLetterAnywhere)
 }
 
 #if __has_include(<sys/mman.h>)
-// A short text is read sixteen characters at a time, past its end: texts of
-// up to that length ending at every place near the end of a page, the page
-// after it not readable and letters outside Latin-1 after the text, come out
-// as their copy elsewhere does.
+// A short text is converted sixteen characters at a time: texts of up to that
+// length ending at every place near the end of a page, the page after it not
+// readable and letters outside Latin-1 after the text, come out as their copy
+// elsewhere does (nothing past the text's end is read).
 TEST(Cp1252, ShortTextEndingAnywhereNearAPageEnd)
 {
     const long pagina = sysconf(_SC_PAGESIZE);
