@@ -759,6 +759,103 @@ int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVaria
     return linhas;
 }
 
+int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
+{
+    using Tipo = BlocoLinhas::Tipo;
+    b.linhas = 0;
+    b.celulas.clear();
+    b.textos.clear();
+    b.outros.clear();
+    Leitor l(*this, sql, binds);
+    while (l.next()) {
+        // counted once the statement runs: the engine compiles it again when
+        // its tables changed shape since it was kept
+        if (b.linhas == 0) {
+            b.colunas = l.colunas();
+            b.m_acima.resize(size_t(b.colunas));
+            b.m_indiceAcima.assign(size_t(b.colunas), -1);
+        }
+        const size_t inicio = b.celulas.size();
+        b.celulas.resize(inicio + size_t(b.colunas));
+        BlocoLinhas::Celula* linha = b.celulas.data() + inicio;
+        sqlite3_stmt* st = l.m_st;
+        for (int c = 0; c < b.colunas; ++c) {
+            BlocoLinhas::Celula& cel = linha[c];
+            if (!st) {
+                cel.tipo = Tipo::Outro;
+                cel.indice = b.outros.size();
+                b.outros.append(l.valor(c));
+                continue;
+            }
+            // one call to the engine a cell: the value, then its parts
+            sqlite3_value* v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                cel.tipo = Tipo::Inteiro;
+                cel.inteiro = sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                cel.tipo = Tipo::Real;
+                cel.real = sqlite3_value_double(v);
+                break;
+            case SQLITE_NULL: cel.tipo = Tipo::Nulo; break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const size_t n = size_t(sqlite3_value_bytes(v));
+                std::string& acima = b.m_acima[size_t(c)];
+                qsizetype& indice = b.m_indiceAcima[size_t(c)];
+                // a listing's rows repeat a text down a column (the date, the
+                // customer, the kind of document): kept once
+                if (indice < 0 || acima.size() != n || std::memcmp(acima.data(), t, n) != 0) {
+                    acima.assign(t, n);
+                    indice = b.textos.size();
+                    b.textos.append(QString::fromUtf8(t, qsizetype(n)));
+                }
+                cel.tipo = Tipo::Texto;
+                cel.indice = indice;
+                break;
+            }
+            default:
+                cel.tipo = Tipo::Outro;
+                cel.indice = b.outros.size();
+                b.outros.append(l.valor(c));
+                break;
+            }
+        }
+        ++b.linhas;
+    }
+    // the texts above belong to this block's list
+    std::fill(b.m_indiceAcima.begin(), b.m_indiceAcima.end(), -1);
+    return b.linhas;
+}
+
+QVariant BlocoLinhas::valor(const Celula& c) const
+{
+    switch (c.tipo) {
+    case Tipo::Inteiro: return QVariant(qlonglong(c.inteiro));
+    case Tipo::Real: return QVariant(c.real);
+    case Tipo::Texto: return QVariant(textos.at(c.indice));
+    case Tipo::Outro: return outros.at(c.indice);
+    case Tipo::Nulo: break;
+    }
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+QString BlocoLinhas::texto(const Celula& c) const
+{
+    switch (c.tipo) {
+    case Tipo::Texto: return textos.at(c.indice);
+    case Tipo::Nulo: return {};
+    case Tipo::Outro: {
+        const QVariant& v = outros.at(c.indice);
+        if (v.isNull())
+            return {};
+        return v.toString();
+    }
+    default: return valor(c).toString();
+    }
+}
+
 Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds) : m_db(d), m_sql(sql)
 {
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());

@@ -14,12 +14,47 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct Servidor;
 struct sqlite3;
 struct sqlite3_stmt;
 class Leitor;
+
+// The rows of one read, kept compactly: a number as it is, a text once
+// among the block's texts (one equal to the row above's in its column is
+// that same text, not kept again), anything else as its value. For a
+// listing reading back its copy a block at a time (Db::leBloco): no value
+// of the driver's made for a cell until one is asked for.
+struct BlocoLinhas {
+    enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro };
+    struct Celula {
+        Tipo tipo = Tipo::Nulo;
+        union {
+            qint64 inteiro;
+            double real;
+            qsizetype indice;  // into textos (Texto) or outros (Outro)
+        };
+    };
+    int colunas = 0;
+    int linhas = 0;
+    std::vector<Celula> celulas;  // row after row, `colunas` a row
+    QList<QString> textos;
+    QList<QVariant> outros;
+
+    const Celula& celula(int linha, int coluna) const { return celulas[size_t(linha) * size_t(colunas) + size_t(coluna)]; }
+    // The value leLinhas() would give for the cell.
+    QVariant valor(const Celula& c) const;
+    // The value as text (QVariant::toString), empty for a missing one.
+    QString texto(const Celula& c) const;
+
+private:
+    friend class Db;
+    // per column, the text of the row above, as the engine gave it
+    std::vector<std::string> m_acima;
+    std::vector<qsizetype> m_indiceAcima;
+};
 
 class Db {
 public:
@@ -68,6 +103,8 @@ public:
     // open. On the files the engine's values are taken straight, without the
     // driver's row cache: a listing reads back its copy so. Throws Erro.
     int leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores);
+    // The same rows into `bloco`, emptied first: the rows read. Throws Erro.
+    int leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& bloco);
     // The same rows handed on a block at a time, for a walk over more rows
     // than memory should hold: `bloco` gets the values of up to `porBloco`
     // rows (as leLinhas() gives them) and the number of values a row, and

@@ -34,6 +34,7 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
             m_db.exec(indice);
         m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idCopia(), copia)).toInt();
         m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
+        m_columns = m_record.count();
     } catch (...) {
         try {
             m_db.exec(Sql::apagaTemporaria(m_table));
@@ -54,12 +55,9 @@ ListingRows::~ListingRows()
 
 void ListingRows::readBlock()
 {
-    // One flat buffer, kept from block to block: no allocation a row.
-    m_values.resize(0);
-    m_values.reserve(qsizetype(m_block) * m_record.count());
-    m_blockRows = m_db.leLinhas(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
-                                    .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
-                                {m_blockStart, m_blockStart + m_block}, m_values);
+    m_blockRows = m_db.leBloco(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
+                                   .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
+                               {m_blockStart, m_blockStart + m_block}, m_rows);
 }
 
 bool ListingRows::next()
@@ -78,25 +76,24 @@ bool ListingRows::next()
     return true;
 }
 
-const QVariant& ListingRows::value(int column) const
+const BlocoLinhas::Celula* ListingRows::cell(int column) const
 {
-    static const QVariant nulo;
     const int i = m_position - 1 - m_blockStart;
-    const int colunas = m_record.count();
-    if (!m_current || i < 0 || i >= m_blockRows || column < 0 || column >= colunas)
-        return nulo;
-    return m_values[qsizetype(i) * colunas + column];
+    if (!m_current || i < 0 || i >= m_blockRows || column < 0 || column >= m_columns || column >= m_rows.colunas)
+        return nullptr;
+    return &m_rows.celula(i, column);
+}
+
+QVariant ListingRows::value(int column) const
+{
+    const BlocoLinhas::Celula* c = cell(column);
+    return c ? m_rows.valor(*c) : QVariant();
 }
 
 QString ListingRows::text(int column) const
 {
-    const QVariant& v = value(column);
-    if (v.isNull())
-        return {};
-    // the usual field, a text: taken as it is, without a converted copy
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
-    return v.toString();
+    const BlocoLinhas::Celula* c = cell(column);
+    return c ? m_rows.texto(*c) : QString();
 }
 
 void ListingFrame::setPageHook(std::function<void(int)> hook) { pageHook() = std::move(hook); }

@@ -21,6 +21,8 @@
 //       f.advance();                   // y + lineStep
 //   }
 //   f.finish();                        // closing footer, FimImpressao
+#include "platform/Db.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlRecord>
@@ -28,8 +30,6 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
-
-class Db;
 
 // The rows a listing prints. The listing's query runs once, into a temporary
 // table of the connection: that one statement is the whole read of the shop's
@@ -62,7 +62,7 @@ public:
     int column(const QString& field) const { return m_record.indexOf(field); }
     // A field of the current row; a missing value (or column, or no current
     // row) is null.
-    const QVariant& value(int column) const;
+    QVariant value(int column) const;
     QVariant value(const QString& field) const { return value(column(field)); }
     // The field as text, empty for a missing value.
     QString text(int column) const;
@@ -81,9 +81,12 @@ private:
     bool m_current = false;     // a row is current (not before the first, nor past the last)
     int m_blockStart = 0;       // position of the block's first row, less one
     QSqlRecord m_record;
-    // The block's rows, one after the other, m_record.count() values each.
-    QVector<QVariant> m_values;
+    int m_columns = 0;
+    // The block's rows, kept from block to block: no allocation a row.
+    BlocoLinhas m_rows;
     int m_blockRows = 0;
+    // The current row's cell of `column`, or none.
+    const BlocoLinhas::Celula* cell(int column) const;
 };
 
 class ListingFrame {

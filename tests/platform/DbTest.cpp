@@ -889,6 +889,50 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
     }
 }
 
+TEST(Db, ABlockOfRowsGivesWhatAStepwiseReadGives)
+{
+    // every kind of cell, texts repeated down a column and after a missing
+    // value; read twice into the same block, which keeps nothing of the first
+    TempDb t;
+    db().exec("create table tb (a integer, b real, c text, d text)");
+    const QVariantList linhas[] = {{1, 2.5, "ação €", "0042"},
+                                   {-7, 0.1, "ação €", QVariant()},
+                                   {QVariant(), 1e15 + 0.5, QVariant(), "x"},
+                                   {4, -1.0, "ação €", ""},
+                                   {5, 3.0, "", ""}};
+    for (const QVariantList& l : linhas)
+        db().exec("insert into tb (a, b, c, d) values (?, ?, ?, ?)", l);
+    BlocoLinhas bloco;
+    for (const char* sql : {"select a, b, c, d, c, 7, 'k' from tb order by b", "select a, b, c from tb where a > 1 order by a"}) {
+        QVariantList esperados;
+        int linhasEsperadas = 0, colunas = 0;
+        {
+            QSqlQuery q = db().exec(sql);
+            colunas = q.record().count();
+            while (db().next(q)) {
+                for (int c = 0; c < colunas; ++c)
+                    esperados << q.value(c);
+                ++linhasEsperadas;
+            }
+        }
+        ASSERT_EQ(db().leBloco(sql, {}, bloco), linhasEsperadas) << sql;
+        ASSERT_EQ(bloco.linhas, linhasEsperadas) << sql;
+        ASSERT_EQ(bloco.colunas, colunas) << sql;
+        for (int i = 0; i < linhasEsperadas; ++i)
+            for (int c = 0; c < colunas; ++c) {
+                const QVariant& e = esperados.at(i * colunas + c);
+                const QVariant v = bloco.valor(bloco.celula(i, c));
+                EXPECT_EQ(v.typeId(), e.typeId()) << sql << " row " << i << " field " << c;
+                EXPECT_EQ(v.isNull(), e.isNull()) << sql << " row " << i << " field " << c;
+                EXPECT_EQ(v, e) << sql << " row " << i << " field " << c;
+                EXPECT_EQ(bloco.texto(bloco.celula(i, c)), e.isNull() ? QString() : e.toString())
+                    << sql << " row " << i << " field " << c;
+            }
+        EXPECT_FALSE(db().leituraAberta()) << sql;
+    }
+    EXPECT_THROW(db().leBloco("select * from tabela_que_nao_existe", {}, bloco), Erro);
+}
+
 TEST(Db, RowsReadWholeGiveWhatAStepwiseReadGives)
 {
     TempDb t;
