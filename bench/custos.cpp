@@ -7,7 +7,7 @@
 //   envelope lines, 20,000 orders ("Acerto", "Acerto III", "MovPro tipo(P)"
 //   and "Actualiza Hist" against update ... from and insert ... select),
 //   lines or history rows a second and the rollback journal's size.
-//   bench_custos [scale, 1 = the volumes above]
+//   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
 #include "maintenance/AcertosCustos.h"
@@ -90,7 +90,7 @@ double mede(const std::function<void()>& f)
 }
 
 // One job timed inside its own transaction as run, the bare SQL in another
-// fresh copy of the same data.
+// fresh copy of the same data, each with its commit.
 struct Resultado {
     double ms = 0, bare = 0;
     qint64 linhas = 0;
@@ -109,6 +109,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const QString so = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     setMsgSink([](const QString&, const QString&, Icone) {});
     const AvisoCusto calado = [](const QString&) {};
     const QString hist = DbFiles::schemaName(DbFile::HistPmc);
@@ -199,6 +200,8 @@ int main(int argc, char** argv)
     std::printf("sale lines: %d stock lines, %d with a customer, %d envelope lines, %d orders\n", n(1000000, escala),
                 vendas, envelopes2, molduras2);
     for (const Caso& c : casos) {
+        if (!so.isEmpty() && !QString::fromLatin1(c.nome).contains(so, Qt::CaseInsensitive))
+            continue;
         Resultado r;
         for (int modo = 0; modo < 2; ++modo) {
             QTemporaryDir dir;
@@ -221,9 +224,12 @@ int main(int argc, char** argv)
                     });
                 });
             } else {
-                Transaction tx;
-                r.bare = mede([&] { c.bare(); });
-                tx.commit();
+                // the commit counted on both sides: the job's own ends with it
+                r.bare = mede([&] {
+                    Transaction tx;
+                    c.bare();
+                    tx.commit();
+                });
             }
             Db::closeMain();
         }
