@@ -58,13 +58,19 @@ Currency PmcComposto(const QString& produto, const AvisoCusto& aviso)
 namespace {
 // Changes written a batch at a time while the rows are read: the memory a job
 // takes stays the same over any number of rows.
-constexpr qsizetype Lote = 10000;
+// A batch small enough that the rows it writes, read just before, are still
+// in the engine's cache.
+constexpr qsizetype Lote = 1000;
 
 // Rows of one statement, a bound list a row, written through one statement
 // prepared once when there are a batch of them, or when `fim`.
 class Escrita {
 public:
-    Escrita(QString sql, int campos) : m_sql(std::move(sql)), m_colunas(campos) {}
+    Escrita(QString sql, int campos) : m_sql(std::move(sql)), m_colunas(campos)
+    {
+        for (QVariantList& c : m_colunas)
+            c.reserve(Lote);
+    }
     void junta(std::initializer_list<QVariant> valores)
     {
         int i = 0;
@@ -79,7 +85,7 @@ public:
             return;
         db().execLote(m_sql, m_colunas);
         for (QVariantList& c : m_colunas)
-            c.clear();
+            c.resize(0);  // the room kept for the next batch
     }
 
 private:
@@ -123,6 +129,7 @@ int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* p
     int escritas = 0;
     qint64 linhasEnvelope = 0;
     QString envelope;
+    QByteArray numeroLido;  // the envelope's number as read, to tell the next one by
     // the line being summed
     bool haLinha = false, kit = false, composto = false;
     qint64 record = 0, componentesKit = 0;
@@ -146,11 +153,14 @@ int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* p
         const qint64 r = q.inteiro(1);
         if (!haLinha || r != record) {
             fecha();
-            const QString n = q.texto(0);
-            if (algum && n != envelope && passos)
-                passos->avanca(std::exchange(linhasEnvelope, 0));
+            const QByteArrayView n = q.utf8(0);
+            if (!algum || n != numeroLido) {
+                if (algum && passos)
+                    passos->avanca(std::exchange(linhasEnvelope, 0));
+                numeroLido = n.toByteArray();
+                envelope = q.texto(0);
+            }
             algum = true;
-            envelope = n;
             ++linhasEnvelope;
             haLinha = true;
             record = r;
@@ -327,30 +337,31 @@ QList<LinhaComposto> VerificaCompostos(const AvisoCusto& aviso)
     QStringList avisos;
     // One reading of every composite with its composition rows (none: one
     // row of nulls), the components' costs beside them.
-    QSqlQuery q = db().exec(QStringLiteral(
-        "select p.codigo, p.nome, p.prec_medio, c.produtoref, c.quantref, c.produtobase, r.codigo, r.prec_medio "
-        "from produto p left join composicao c on c.produtobase = p.codigo "
-        "left join produto r on r.codigo = c.produtoref "
-        "where p.composto <> 0 order by p.codigo, c.") + Sql::idLinha());
-    while (db().next(q)) {
-        const QString codigo = q.value(0).toString();
+    Leitor q(db(), QStringLiteral("select p.codigo, p.nome, p.prec_medio, c.produtoref, c.quantref, "
+                                  "case when c.produtobase is null then 0 else 1 end, "
+                                  "case when r.codigo is null then 0 else 1 end, r.prec_medio "
+                                  "from produto p left join composicao c on c.produtobase = p.codigo "
+                                  "left join produto r on r.codigo = c.produtoref "
+                                  "where p.composto <> 0 order by p.codigo, c.")
+                       + Sql::idLinha());
+    while (q.next()) {
+        const QString codigo = q.texto(0);
         if (out.isEmpty() || out.last().codigo != codigo) {
             LinhaComposto l;
             l.codigo = codigo;
-            l.nome = q.value(1).toString();
-            l.pmc = Currency::fromDb(q.value(2));
-            l.semComposicao = q.value(5).isNull();
+            l.nome = q.texto(1);
+            l.pmc = Currency::fromDbDouble(q.real(2));
+            l.semComposicao = q.inteiro(5) == 0;
             out << l;
         }
         if (out.last().semComposicao)
             continue;
-        if (q.value(6).isNull()) {
-            avisos << QStringLiteral("Não encontro o produto de composicao") + q.value(3).toString();
+        if (q.inteiro(6) == 0) {
+            avisos << QStringLiteral("Não encontro o produto de composicao") + q.texto(3);
             continue;
         }
-        out.last().soma += Currency::fromDb(q.value(7)) * q.value(4).toDouble();
+        out.last().soma += Currency::fromDbDouble(q.real(7)) * q.real(4);
     }
-    q.finish();
     if (aviso)
         for (const QString& t : std::as_const(avisos))
             aviso(t);
