@@ -7,7 +7,7 @@
 //   envelope lines, 20,000 orders ("Acerto", "Acerto III", "MovPro tipo(P)"
 //   and "Actualiza Hist" against update ... from and insert ... select),
 //   lines or history rows a second and the rollback journal's size.
-//   bench_custos [scale, 1 = the volumes above]
+//   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
 #include "maintenance/AcertosCustos.h"
@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using GeraLoja::enche;
@@ -81,27 +82,41 @@ void geraVendas(int vendas, int envelopes, int molduras)
     tx.commit();
 }
 
-double mede(const std::function<void()>& f)
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time in ms; `cpu` gets the processor time, which a loaded machine
+// disturbs less (the waits for the disk are not in it).
+double mede(const std::function<void()>& f, double& cpu)
 {
     QElapsedTimer t;
+    const double c0 = cpuMs();
     t.start();
     f();
+    cpu = cpuMs() - c0;
     return t.nsecsElapsed() / 1e6;
 }
 
 // One job timed inside its own transaction as run, the bare SQL in another
-// fresh copy of the same data.
+// fresh copy of the same data, each with its commit.
 struct Resultado {
     double ms = 0, bare = 0;
+    double cpu = 0, cpuBare = 0;
     qint64 linhas = 0;
     qint64 journal = 0;  // the job's largest, seen at its progress steps
 };
 
 void imprime(const char* nome, const Resultado& r, const char* unidade)
 {
-    std::printf("%-15s %9.1f ms  bare %9.1f ms  ratio %5.2f  %8lld %s (%.0f/s)  journal %.1f MB\n", nome, r.ms, r.bare,
-                r.bare > 0 ? r.ms / r.bare : 0.0, static_cast<long long>(r.linhas), unidade,
-                r.ms > 0 ? r.linhas * 1000.0 / r.ms : 0.0, r.journal / 1048576.0);
+    std::printf("%-15s %9.1f ms  bare %9.1f ms  ratio %5.2f  (processor %5.2f)  %8lld %s (%.0f/s)  journal %.1f MB\n",
+                nome, r.ms, r.bare, r.bare > 0 ? r.ms / r.bare : 0.0, r.cpuBare > 0 ? r.cpu / r.cpuBare : 0.0,
+                static_cast<long long>(r.linhas), unidade, r.ms > 0 ? r.linhas * 1000.0 / r.ms : 0.0,
+                r.journal / 1048576.0);
+    std::fflush(stdout);
 }
 }
 
@@ -109,6 +124,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const QString so = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     setMsgSink([](const QString&, const QString&, Icone) {});
     const AvisoCusto calado = [](const QString&) {};
     const QString hist = DbFiles::schemaName(DbFile::HistPmc);
@@ -199,6 +215,8 @@ int main(int argc, char** argv)
     std::printf("sale lines: %d stock lines, %d with a customer, %d envelope lines, %d orders\n", n(1000000, escala),
                 vendas, envelopes2, molduras2);
     for (const Caso& c : casos) {
+        if (!so.isEmpty() && !QString::fromLatin1(c.nome).contains(so, Qt::CaseInsensitive))
+            continue;
         Resultado r;
         for (int modo = 0; modo < 2; ++modo) {
             QTemporaryDir dir;
@@ -219,11 +237,14 @@ int main(int argc, char** argv)
                         if (++chamadas % 1000 == 1 || feito == total)
                             r.journal = std::max(r.journal, journais(pasta));
                     });
-                });
+                }, r.cpu);
             } else {
-                Transaction tx;
-                r.bare = mede([&] { c.bare(); });
-                tx.commit();
+                // the commit counted on both sides: the job's own ends with it
+                r.bare = mede([&] {
+                    Transaction tx;
+                    c.bare();
+                    tx.commit();
+                }, r.cpuBare);
             }
             Db::closeMain();
         }

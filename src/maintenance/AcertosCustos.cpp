@@ -5,23 +5,14 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 namespace AcertosCustos {
 
 namespace {
-// The sum of quantity x cost of rows read by `sql` (first column the
-// quantity, second the cost), each term brought to money.
-Currency somaQuantCusto(const QString& sql, const QVariantList& binds)
-{
-    Currency soma;
-    QSqlQuery q = db().exec(sql, binds);
-    while (db().next(q))
-        soma += Currency::fromDb(q.value(1)) * q.value(0).toDouble();
-    return soma;
-}
-
 // A job's steps counted for its progress.
 class Passos {
 public:
@@ -64,69 +55,159 @@ Currency PmcComposto(const QString& produto, const AvisoCusto& aviso)
     return CustoComposto(produto, aviso ? aviso : AvisoCusto([](const QString&) {}));
 }
 
+namespace {
+// Changes written a batch at a time while the rows are read: the memory a job
+// takes stays the same over any number of rows.
+// A batch small enough that the rows it writes, read just before, are still
+// in the engine's cache.
+constexpr qsizetype Lote = 1000;
+
+// Rows of one statement, a bound list a row, written through one statement
+// prepared once when there are a batch of them, or when `fim`.
+class Escrita {
+public:
+    Escrita(QString sql, int campos) : m_sql(std::move(sql)), m_colunas(campos)
+    {
+        for (QVariantList& c : m_colunas)
+            c.reserve(Lote);
+    }
+    void junta(std::initializer_list<QVariant> valores)
+    {
+        int i = 0;
+        for (const QVariant& v : valores)
+            m_colunas[i++] << v;
+        if (m_colunas[0].size() >= Lote)
+            despeja();
+    }
+    void despeja()
+    {
+        if (m_colunas[0].isEmpty())
+            return;
+        db().execLote(m_sql, m_colunas);
+        for (QVariantList& c : m_colunas)
+            c.resize(0);  // the room kept for the next batch
+    }
+
+private:
+    QString m_sql;
+    QList<QVariantList> m_colunas;
+};
+
+// The envelope lines, of envelope `numero` or of all when null, walked once
+// in order of number and record, each with the rows its cost comes from:
+// an ordinary line with its product's composition (the components' costs
+// beside) and its product's own cost, a kit line with its kit's rows and the
+// count of its kit components whose product exists. The rows written; the
+// progress told after each envelope, by its lines.
+int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* passos)
+{
+    Escrita linhas(QStringLiteral("update envelopes set pmc = ? where record = ?"), 2);
+    Escrita componentes(
+        QStringLiteral("update envlinkit set pmc = (select p.prec_medio from produto p where p.codigo = "
+                       "envlinkit.produto) where envelope = ? and envreco = ? and exists "
+                       "(select 1 from produto p where p.codigo = envlinkit.produto)"),
+        2);
+    QVariantList binds;
+    if (numero)
+        binds << *numero;
+    Leitor q(db(),
+             QStringLiteral("select e.numero, e.record, e.pmc, e.kit, e.produto, c.produtoref, c.quantref, "
+                            "case when r.codigo is null then 0 else 1 end, r.prec_medio, p.prec_medio, k.quant, k.pmc, "
+                            "case when coalesce(e.kit, 0) <> 0 then (select count(*) from envlinkit x where "
+                            "x.envelope = e.numero and x.envreco = e.record and exists (select 1 from produto y "
+                            "where y.codigo = x.produto)) else 0 end, "
+                            "case when c.produtobase is null then 0 else 1 end, case when k.kit is null then 0 else 1 end "
+                            "from envelopes e "
+                            "left join composicao c on coalesce(e.kit, 0) = 0 and c.produtobase = e.produto "
+                            "left join produto r on r.codigo = c.produtoref "
+                            "left join produto p on coalesce(e.kit, 0) = 0 and p.codigo = e.produto "
+                            "left join kitlin k on coalesce(e.kit, 0) <> 0 and k.kit = e.produto where ")
+                 + (numero ? QStringLiteral("e.numero = ?") : QStringLiteral("e.numero is not null"))
+                 + QStringLiteral(" order by e.numero, e.record, c.") + Sql::idLinha() + QStringLiteral(", k.")
+                 + Sql::idLinha(),
+             binds);
+    int escritas = 0;
+    qint64 linhasEnvelope = 0;
+    QString envelope;
+    QByteArray numeroLido;  // the envelope's number as read, to tell the next one by
+    // the line being summed
+    bool haLinha = false, kit = false, composto = false;
+    qint64 record = 0, componentesKit = 0;
+    QString produto;
+    Currency pmc, custo;
+    const auto fecha = [&] {
+        if (!haLinha)
+            return;
+        haLinha = false;
+        if (kit && custo != pmc) {
+            componentes.junta({envelope, record});
+            escritas += int(componentesKit);
+        }
+        if (custo != pmc) {
+            linhas.junta({custo.toDb(), record});
+            ++escritas;
+        }
+    };
+    bool algum = false;
+    while (q.next()) {
+        const qint64 r = q.inteiro(1);
+        if (!haLinha || r != record) {
+            fecha();
+            const QByteArrayView n = q.utf8(0);
+            if (!algum || n != numeroLido) {
+                if (algum && passos)
+                    passos->avanca(std::exchange(linhasEnvelope, 0));
+                numeroLido = n.toByteArray();
+                envelope = q.texto(0);
+            }
+            algum = true;
+            ++linhasEnvelope;
+            haLinha = true;
+            record = r;
+            pmc = Currency::fromDbDouble(q.real(2));
+            kit = q.inteiro(3) != 0;
+            produto = q.texto(4);
+            componentesKit = q.inteiro(12);
+            composto = !kit && q.inteiro(13) != 0;
+            // an ordinary product without composition: its own cost (0 when missing)
+            custo = kit || composto ? Currency() : Currency::fromDbDouble(q.real(9));
+        }
+        if (kit) {
+            if (q.inteiro(14) != 0)
+                custo += Currency::fromDbDouble(q.real(11)) * q.real(10);
+        } else if (composto) {
+            if (q.inteiro(7) == 0) {
+                if (aviso)
+                    aviso(QStringLiteral("Produto (") + q.texto(5)
+                          + QStringLiteral(") referênciado na composição do Produto Mãe (") + produto
+                          + QStringLiteral(") não existe em Ficheiro"));
+            } else {
+                custo += Currency::fromDbDouble(q.real(8)) * q.real(6);
+            }
+        }
+    }
+    fecha();
+    if (algum && passos)
+        passos->avanca(linhasEnvelope);
+    componentes.despeja();
+    linhas.despeja();
+    if (!algum && numero && aviso)
+        aviso(QStringLiteral("Não encontro o Envelope Nº") + *numero);
+    return escritas;
+}
+}
+
 int RecalculaPmcEnvelope(const QString& numero, const AvisoCusto& aviso)
 {
-    struct Linha {
-        qint64 record;
-        QString produto;
-        Currency pmc;
-        bool kit;
-    };
-    QList<Linha> linhas;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select record, produto, pmc, kit from envelopes where numero = ? "
-                                               "order by record"),
-                                {numero});
-        while (db().next(q))
-            linhas.append({q.value(0).toLongLong(), q.value(1).toString(), Currency::fromDb(q.value(2)),
-                           q.value(3).toInt() != 0});
-    }
-    if (linhas.isEmpty()) {
-        if (aviso)
-            aviso(QStringLiteral("Não encontro o Envelope Nº") + numero);
-        return 0;
-    }
-    int escritas = 0;
-    for (const Linha& l : std::as_const(linhas)) {
-        Currency custo;
-        if (!l.kit) {
-            custo = PmcComposto(l.produto, aviso);
-        } else {
-            custo = somaQuantCusto(QStringLiteral("select quant, pmc from kitlin where kit = ?"), {l.produto});
-            if (custo != l.pmc)
-                // the kit's components take their products' cost; a missing product leaves its row
-                escritas += db().execCount(
-                    QStringLiteral("update envlinkit set pmc = (select p.prec_medio from produto p where p.codigo = "
-                                   "envlinkit.produto) where envelope = ? and envreco = ? and exists "
-                                   "(select 1 from produto p where p.codigo = envlinkit.produto)"),
-                    {numero, l.record});
-        }
-        if (custo != l.pmc)
-            escritas += db().execCount(QStringLiteral("update envelopes set pmc = ? where record = ?"),
-                                       {custo.toDb(), l.record});
-    }
-    return escritas;
+    return recalculaEnvelopes(&numero, aviso, nullptr);
 }
 
 int RecalculaEnvelopes(const AvisoCusto& aviso, const Progresso& progresso)
 {
     Transaction tx;
-    QList<std::pair<QString, qint64>> envelopes;  // number and its lines
-    {
-        QSqlQuery q = db().exec(QStringLiteral(
-            "select numero, count(*) from envelopes where numero is not null group by numero order by numero"));
-        while (db().next(q))
-            envelopes.append({q.value(0).toString(), q.value(1).toLongLong()});
-    }
-    qint64 total = 0;
-    for (const auto& e : std::as_const(envelopes))
-        total += e.second;
+    const qint64 total = db().scalar(QStringLiteral("select count(*) from envelopes where numero is not null")).toLongLong();
     Passos passos(progresso, total);
-    int escritas = 0;
-    for (const auto& [numero, linhas] : std::as_const(envelopes)) {
-        escritas += RecalculaPmcEnvelope(numero, aviso);
-        passos.avanca(linhas);
-    }
+    const int escritas = recalculaEnvelopes(nullptr, aviso, &passos);
     tx.commit();
     return escritas;
 }
@@ -142,58 +223,110 @@ QList<qint64> MoldurasProntas()
     return out;
 }
 
-int RecalculaCustoMoldura(qint64 numero, const AvisoCusto& aviso)
+namespace {
+// Orders read together, by their numbers.
+constexpr qsizetype MoldurasPorLeitura = 500;
+
+// The orders of `numeros`, read a slice at a time (each line with its
+// product's cost or its configuration's rows, and how many headers its
+// order has), each order re-costed in the list's order. The rows written.
+int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Passos* passos)
 {
     struct Linha {
         qint64 record;
-        QString produto;
-        Currency pcusto;
-        bool tipodiv;
+        Currency pcusto, custo;
         double quant;
     };
-    QList<Linha> linhas;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select record, produto, pcusto, tipodiv, quant from moldlin "
-                                               "where numero = ? order by record"),
-                                {numero});
-        while (db().next(q))
-            linhas.append({q.value(0).toLongLong(), q.value(1).toString(), Currency::fromDb(q.value(2)),
-                           q.value(3).toInt() != 0, q.value(4).toDouble()});
-    }
-    if (linhas.isEmpty()) {
-        if (aviso)
-            aviso(QStringLiteral("Não encontro a Moldura Nº") + QString::number(numero));
-        return 0;
-    }
+    struct Ordem {
+        QList<Linha> linhas;
+        qint64 cabecalhos = 0;
+    };
+    Escrita linhas(QStringLiteral("update moldlin set pcusto = ? where record = ?"), 2);
+    Escrita totais(QStringLiteral("update molduras set totalcusto = ? where numero = ?"), 2);
     int escritas = 0;
-    Currency total;
-    for (Linha& l : linhas) {
-        const Currency custo =
-            l.tipodiv ? somaQuantCusto(QStringLiteral("select quant, pcusto from tabdivlinmold where tabdiv = ?"),
-                                       {l.produto})
-                      : Currency::fromDb(db().scalar(QStringLiteral("select prec_medio from produto where codigo = ?"),
-                                                     {l.produto}));
-        if (custo != l.pcusto) {
-            escritas += db().execCount(QStringLiteral("update moldlin set pcusto = ? where record = ?"), {custo.toDb(), l.record});
-            l.pcusto = custo;
+    for (qsizetype inicio = 0; inicio < numeros.size(); inicio += MoldurasPorLeitura) {
+        const QList<qint64> fatia = numeros.mid(inicio, MoldurasPorLeitura);
+        QVariantList binds;
+        QStringList marcas;
+        for (qint64 n : fatia) {
+            binds << n;
+            marcas << QStringLiteral("?");
         }
-        total += l.pcusto * l.quant;
+        const QString lista = marcas.join(QLatin1Char(','));
+        QHash<qint64, Ordem> ordens;
+        {
+            Leitor q(db(),
+                     QStringLiteral("select l.numero, l.record, l.pcusto, l.quant, l.tipodiv, p.prec_medio, t.quant, "
+                                    "t.pcusto, case when t.tabdiv is null then 0 else 1 end from moldlin l "
+                                    "left join produto p on coalesce(l.tipodiv, 0) = 0 and p.codigo = l.produto "
+                                    "left join tabdivlinmold t on coalesce(l.tipodiv, 0) <> 0 and t.tabdiv = l.produto "
+                                    "where l.numero in (%1) order by l.numero, l.record")
+                         .arg(lista),
+                     binds);
+            Linha* l = nullptr;
+            while (q.next()) {
+                const qint64 record = q.inteiro(1);
+                if (!l || l->record != record) {
+                    QList<Linha>& ls = ordens[q.inteiro(0)].linhas;
+                    // a product line: the product's cost (0 when missing); a configuration: its rows summed
+                    ls.append({record, Currency::fromDbDouble(q.real(2)),
+                               q.inteiro(4) != 0 ? Currency() : Currency::fromDbDouble(q.real(5)), q.real(3)});
+                    l = &ls.last();
+                }
+                if (q.inteiro(8) != 0)
+                    l->custo += Currency::fromDbDouble(q.real(7)) * q.real(6);
+            }
+        }
+        {
+            Leitor q(db(), QStringLiteral("select numero, count(*) from molduras where numero in (%1) group by numero").arg(lista),
+                     binds);
+            while (q.next())
+                ordens[q.inteiro(0)].cabecalhos = q.inteiro(1);
+        }
+        for (qint64 n : fatia) {
+            const auto o = ordens.find(n);
+            if (o == ordens.end() || o->linhas.isEmpty()) {
+                if (aviso)
+                    aviso(QStringLiteral("Não encontro a Moldura Nº") + QString::number(n));
+            } else {
+                int mudadas = 0;
+                Currency total;
+                for (Linha& l : o->linhas) {
+                    if (l.custo != l.pcusto) {
+                        linhas.junta({l.custo.toDb(), l.record});
+                        ++mudadas;
+                        l.pcusto = l.custo;
+                    }
+                    total += l.pcusto * l.quant;
+                }
+                // An order none of whose lines changed keeps its total as it is.
+                if (mudadas > 0) {
+                    totais.junta({total.toDb(), n});
+                    mudadas += int(o->cabecalhos);
+                }
+                escritas += mudadas;
+            }
+            if (passos)
+                passos->avanca();
+        }
+        // the next slice reads what this one wrote
+        linhas.despeja();
+        totais.despeja();
     }
-    // An order none of whose lines changed keeps its total as it is.
-    if (escritas > 0)
-        escritas += db().execCount(QStringLiteral("update molduras set totalcusto = ? where numero = ?"), {total.toDb(), numero});
     return escritas;
+}
+}
+
+int RecalculaCustoMoldura(qint64 numero, const AvisoCusto& aviso)
+{
+    return recalculaMolduras({numero}, aviso, nullptr);
 }
 
 int RecalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, const Progresso& progresso)
 {
     Transaction tx;
     Passos passos(progresso, numeros.size());
-    int escritas = 0;
-    for (qint64 n : numeros) {
-        escritas += RecalculaCustoMoldura(n, aviso);
-        passos.avanca();
-    }
+    const int escritas = recalculaMolduras(numeros, aviso, &passos);
     tx.commit();
     return escritas;
 }
@@ -204,30 +337,31 @@ QList<LinhaComposto> VerificaCompostos(const AvisoCusto& aviso)
     QStringList avisos;
     // One reading of every composite with its composition rows (none: one
     // row of nulls), the components' costs beside them.
-    QSqlQuery q = db().exec(QStringLiteral(
-        "select p.codigo, p.nome, p.prec_medio, c.produtoref, c.quantref, c.produtobase, r.codigo, r.prec_medio "
-        "from produto p left join composicao c on c.produtobase = p.codigo "
-        "left join produto r on r.codigo = c.produtoref "
-        "where p.composto <> 0 order by p.codigo, c.") + Sql::idLinha());
-    while (db().next(q)) {
-        const QString codigo = q.value(0).toString();
+    Leitor q(db(), QStringLiteral("select p.codigo, p.nome, p.prec_medio, c.produtoref, c.quantref, "
+                                  "case when c.produtobase is null then 0 else 1 end, "
+                                  "case when r.codigo is null then 0 else 1 end, r.prec_medio "
+                                  "from produto p left join composicao c on c.produtobase = p.codigo "
+                                  "left join produto r on r.codigo = c.produtoref "
+                                  "where p.composto <> 0 order by p.codigo, c.")
+                       + Sql::idLinha());
+    while (q.next()) {
+        const QString codigo = q.texto(0);
         if (out.isEmpty() || out.last().codigo != codigo) {
             LinhaComposto l;
             l.codigo = codigo;
-            l.nome = q.value(1).toString();
-            l.pmc = Currency::fromDb(q.value(2));
-            l.semComposicao = q.value(5).isNull();
+            l.nome = q.texto(1);
+            l.pmc = Currency::fromDbDouble(q.real(2));
+            l.semComposicao = q.inteiro(5) == 0;
             out << l;
         }
         if (out.last().semComposicao)
             continue;
-        if (q.value(6).isNull()) {
-            avisos << QStringLiteral("Não encontro o produto de composicao") + q.value(3).toString();
+        if (q.inteiro(6) == 0) {
+            avisos << QStringLiteral("Não encontro o produto de composicao") + q.texto(3);
             continue;
         }
-        out.last().soma += Currency::fromDb(q.value(7)) * q.value(4).toDouble();
+        out.last().soma += Currency::fromDbDouble(q.real(7)) * q.real(4);
     }
-    q.finish();
     if (aviso)
         for (const QString& t : std::as_const(avisos))
             aviso(t);

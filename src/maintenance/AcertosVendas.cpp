@@ -3,6 +3,7 @@
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/Sql.h"
 #include "stock/HistPmc.h"
 
 #include <QHash>
@@ -30,14 +31,25 @@ void avanca(const Progresso& p, qint64 feito, qint64 total)
 // The lines with a customer: its code not blank ("00000000" counts).
 const char* ComCliente = "trim(coalesce(m.cliente, '')) <> ''";
 
-// Each envelope's cost: quantity x cost of its lines, each addition an amount.
-QHash<QString, Currency> custosEnvelopes()
+// Each envelope's cost: quantity x cost of its lines, each addition an
+// amount; by the number a sale line's destination names, so only envelopes
+// whose number is written as that number is.
+QHash<qint64, Currency> custosEnvelopes()
 {
-    QHash<QString, Currency> out;
-    QSqlQuery q = db().exec(QStringLiteral("select numero, pmc, quant from envelopes order by numero, record"));
-    while (db().next(q)) {
-        Currency& s = out[q.value(0).toString()];
-        s = Currency::fromDouble(s.toDouble() + Currency::fromDb(q.value(1)).toDouble() * q.value(2).toDouble());
+    QHash<qint64, Currency> out;
+    Leitor q(db(), QStringLiteral("select numero, pmc, quant from envelopes order by numero, record"));
+    QString anterior;
+    Currency semNumero;  // the sum of an envelope no sale line can name
+    Currency* s = nullptr;
+    while (q.next()) {
+        const QString numero = q.texto(0);
+        if (!s || numero != anterior) {
+            anterior = numero;
+            bool ok = false;
+            const qint64 n = numero.toLongLong(&ok);
+            s = ok && QString::number(n) == numero ? &out[n] : &semNumero;
+        }
+        *s = Currency::fromDouble(s->toDouble() + Currency::fromDbDouble(q.real(1)).toDouble() * q.real(2));
     }
     return out;
 }
@@ -50,8 +62,12 @@ struct NovoCusto {
 };
 
 // Changes written a batch at a time while the lines are read: the memory a
-// repair takes stays the same over any number of lines.
-constexpr qsizetype Lote = 10000;
+// repair takes stays the same over any number of lines. A small batch: the
+// rows it writes were read just before, their pages still in the engine's
+// cache.
+constexpr qsizetype Lote = 200;
+// The progress told every so many lines read.
+constexpr qint64 PassoProgresso = 10000;
 
 // Writes pcusto and totalcusto (quantity x cost) of the lines, one statement prepared once.
 int gravaCustos(const QList<NovoCusto>& linhas)
@@ -59,6 +75,8 @@ int gravaCustos(const QList<NovoCusto>& linhas)
     if (linhas.isEmpty())
         return 0;
     QList<QVariantList> colunas(3);
+    for (QVariantList& c : colunas)
+        c.reserve(linhas.size());
     for (const NovoCusto& l : linhas) {
         colunas[0] << l.pcusto.toDb();
         colunas[1] << (l.pcusto * l.quant).toDb();
@@ -80,10 +98,10 @@ void despeja(QList<L>& linhas, qint64& escritas, G grava, bool fim = false)
     linhas.clear();
 }
 
-bool tipoDeVenda(const QString& tipo)
+bool tipoDeVenda(QByteArrayView tipo)
 {
-    const QString t = tipo.trimmed();
-    return t == QLatin1String("VB") || t == QLatin1String("FR") || t == QLatin1String("FA");
+    const QByteArrayView t = tipo.trimmed();
+    return t == "VB" || t == "FR" || t == "FA";
 }
 }
 
@@ -96,6 +114,8 @@ int Acerto(const Progresso& progresso)
     };
     const auto grava = [](const QList<Linha>& linhas) {
         QList<QVariantList> colunas(5);
+        for (QVariantList& c : colunas)
+            c.reserve(linhas.size());
         for (const Linha& l : linhas) {
             colunas[0] << l.punit.toDb();
             colunas[1] << l.totalnormal.toDb();
@@ -116,30 +136,33 @@ int Acerto(const Progresso& progresso)
     qint64 lidas = 0, escritas = 0;
     {
         // The changes touch none of the fields the reading goes by, and only
-        // lines already read.
-        QSqlQuery q = db().exec(
-            QStringLiteral("select m.rowid, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, p.codigo, "
-                           "p.prec_medio from movpro m left join produto p on p.codigo = m.produto "
-                           "where trim(m.tipo) in (?, ?, ?) and m.data > ?"),
-            valores);
-        while (db().next(q)) {
-            if (++lidas % Lote == 0)
+        // lines already read. In the order the lines are stored: each batch
+        // writes where the reading has just been.
+        Leitor q(db(),
+                 QStringLiteral("select m.rowid, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
+                                "case when p.codigo is null then 0 else 1 end, p.prec_medio from movpro m "
+                                "left join produto p on p.codigo = m.produto "
+                                "where trim(m.tipo) in (?, ?, ?) and m.data > ? order by m.")
+                     + Sql::idLinha(),
+                 valores);
+        while (q.next()) {
+            if (++lidas % PassoProgresso == 0)
                 avanca(progresso, lidas, total);
             // the letter case counts, whatever the field's comparison
-            if (!tipoDeVenda(q.value(1).toString()))
+            if (!tipoDeVenda(q.utf8(1)))
                 continue;
-            const Currency f = Currency::fromInt(1) + Currency::fromDouble(Currency::fromDb(q.value(2)).toDouble() / 100);
+            const Currency f = Currency::fromInt(1) + Currency::fromDouble(Currency::fromDbDouble(q.real(2)).toDouble() / 100);
             // a VAT rate of -100: no factor to divide by, the line is left
             if (f.isZero())
                 continue;
-            const Currency pcusto = Currency::fromDb(q.value(3));
+            const Currency pcusto = Currency::fromDbDouble(q.real(3));
             const Currency liquido = Currency::fromDouble(pcusto.toDouble() / f.toDouble());
-            const Currency medio = Currency::fromDb(q.value(8));
-            const Currency base = !q.value(7).isNull() && medio > Currency() ? medio : liquido;
+            const Currency medio = Currency::fromDbDouble(q.real(8));
+            const Currency base = q.inteiro(7) != 0 && medio > Currency() ? medio : liquido;
             const Currency c = Currency::fromDouble(base.toDouble() * f.toDouble());
-            linhas.append({q.value(0).toLongLong(), Arredonda(Currency::fromDb(q.value(5)), 2),
-                           Arredonda(Currency::fromDb(q.value(6)), 2), ArredondaMeio(c),
-                           ArredondaMeio(vezes(c, q.value(4).toDouble()))});
+            linhas.append({q.inteiro(0), Arredonda(Currency::fromDbDouble(q.real(5)), 2),
+                           Arredonda(Currency::fromDbDouble(q.real(6)), 2), ArredondaMeio(c),
+                           ArredondaMeio(vezes(c, q.real(4)))});
             despeja(linhas, escritas, grava);
         }
     }
@@ -181,23 +204,23 @@ int AcertoII(const Progresso& progresso)
 int AcertoIII(const Progresso& progresso)
 {
     Transaction tx;
-    const QHash<QString, Currency> envelopes = custosEnvelopes();
+    const QHash<qint64, Currency> envelopes = custosEnvelopes();
     const qint64 total =
         db().scalar(QStringLiteral("select count(*) from movpro where tipoproduto = ?"), {QStringLiteral("E")}).toLongLong();
     avanca(progresso, 0, total);
     QList<NovoCusto> linhas;
     qint64 lidas = 0, escritas = 0;
     {
-        QSqlQuery q = db().exec(
-            QStringLiteral("select rowid, destnumero, quant, tipoproduto from movpro where tipoproduto = ?"), {QStringLiteral("E")});
-        while (db().next(q)) {
-            if (++lidas % Lote == 0)
+        Leitor q(db(), QStringLiteral("select rowid, destnumero, quant, tipoproduto from movpro where tipoproduto = ?"),
+                 {QStringLiteral("E")});
+        while (q.next()) {
+            if (++lidas % PassoProgresso == 0)
                 avanca(progresso, lidas, total);
-            if (q.value(3).toString() != QLatin1String("E"))
+            if (q.utf8(3) != "E")
                 continue;
-            const auto e = envelopes.constFind(QString::number(q.value(1).toLongLong()));
+            const auto e = envelopes.constFind(q.inteiro(1));
             if (e != envelopes.cend())
-                linhas.append({q.value(0).toLongLong(), ArredondaMeio(vezes(*e, Factor)), q.value(2).toDouble()});
+                linhas.append({q.inteiro(0), ArredondaMeio(vezes(*e, Factor)), q.real(2)});
             despeja(linhas, escritas, gravaCustos);
         }
     }
@@ -210,38 +233,39 @@ int AcertoIII(const Progresso& progresso)
 int AcertoMovPro(const Progresso& progresso)
 {
     Transaction tx;
-    const QHash<QString, Currency> envelopes = custosEnvelopes();
+    const QHash<qint64, Currency> envelopes = custosEnvelopes();
     const qint64 total =
         db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
     avanca(progresso, 0, total);
     QList<NovoCusto> linhas;
     qint64 lidas = 0, escritas = 0;
     {
-        QSqlQuery q = db().exec(
-            QStringLiteral("select m.rowid, m.tipoproduto, m.destnumero, m.quant, p.codigo, p.prec_medio, o.numero, "
-                           "o.totalcusto from movpro m left join produto p on p.codigo = m.produto "
-                           "and m.tipoproduto in (?, ?) "
-                           "left join molduras o on o.numero = m.destnumero and m.tipoproduto = ? where ")
-                + QLatin1String(ComCliente),
-            {QStringLiteral("P"), QStringLiteral("G"), QStringLiteral("M")});
-        while (db().next(q)) {
-            if (++lidas % Lote == 0)
+        Leitor q(db(),
+                 QStringLiteral("select m.rowid, m.tipoproduto, m.destnumero, m.quant, "
+                                "case when p.codigo is null then 0 else 1 end, p.prec_medio, "
+                                "case when o.numero is null then 0 else 1 end, o.totalcusto from movpro m "
+                                "left join produto p on p.codigo = m.produto and m.tipoproduto in (?, ?) "
+                                "left join molduras o on o.numero = m.destnumero and m.tipoproduto = ? where ")
+                     + QLatin1String(ComCliente),
+                 {QStringLiteral("P"), QStringLiteral("G"), QStringLiteral("M")});
+        while (q.next()) {
+            if (++lidas % PassoProgresso == 0)
                 avanca(progresso, lidas, total);
-            const QString tipo = q.value(1).toString();
+            const QByteArrayView tipo = q.utf8(1);
             std::optional<Currency> c;
-            if (tipo == QLatin1String("P") || tipo == QLatin1String("G")) {
-                if (!q.value(4).isNull())
-                    c = vezes(Currency::fromDb(q.value(5)), Factor);
-            } else if (tipo == QLatin1String("E")) {
-                const auto e = envelopes.constFind(QString::number(q.value(2).toLongLong()));
+            if (tipo == "P" || tipo == "G") {
+                if (q.inteiro(4) != 0)
+                    c = vezes(Currency::fromDbDouble(q.real(5)), Factor);
+            } else if (tipo == "E") {
+                const auto e = envelopes.constFind(q.inteiro(2));
                 if (e != envelopes.cend())
                     c = vezes(*e, Factor);
-            } else if (tipo == QLatin1String("M")) {
-                if (!q.value(6).isNull())
-                    c = vezes(Currency::fromDb(q.value(7)), Factor);
+            } else if (tipo == "M") {
+                if (q.inteiro(6) != 0)
+                    c = vezes(Currency::fromDbDouble(q.real(7)), Factor);
             }
             if (c)
-                linhas.append({q.value(0).toLongLong(), ArredondaMeio(*c), q.value(3).toDouble()});
+                linhas.append({q.inteiro(0), ArredondaMeio(*c), q.real(3)});
             despeja(linhas, escritas, gravaCustos);
         }
     }
@@ -280,28 +304,34 @@ struct Fontes {
 
     Fontes()
     {
-        QSqlQuery q = db().exec(QStringLiteral(
-            "select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
-            "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.rowid"));
-        while (db().next(q))
-            composicoes[q.value(0).toString()].append(
-                {q.value(1).toString(), q.value(2).toDouble(), Currency::fromDb(q.value(3))});
-        q = db().exec(QStringLiteral("select numero, produto, quant, kit, pmc, record from envelopes order by numero, record"));
-        while (db().next(q))
-            envelopes[q.value(0).toString()].append({q.value(1).toString(), q.value(2).toDouble(), q.value(3).toInt() != 0,
-                                                     Currency::fromDb(q.value(4)), q.value(5).toLongLong()});
-        q = db().exec(QStringLiteral("select envelope, envreco, produto, quant, pmc from envlinkit order by envelope, envreco, rowid"));
-        while (db().next(q))
-            kits[chaveKit(q.value(0).toString(), q.value(1).toLongLong())].append(
-                {q.value(2).toString(), q.value(3).toDouble(), Currency::fromDb(q.value(4))});
-        q = db().exec(QStringLiteral("select numero, produto, quant, tipodiv, pcusto from moldlin order by numero, record"));
-        while (db().next(q))
-            molduras[q.value(0).toLongLong()].append({q.value(1).toString(), q.value(2).toDouble(), q.value(3).toInt() != 0,
-                                                      Currency::fromDb(q.value(4))});
-        q = db().exec(QStringLiteral("select tabdiv, produto, quant, pcusto from tabdivlinmold order by tabdiv, rowid"));
-        while (db().next(q))
-            configuracoes[q.value(0).toString()].append(
-                {q.value(1).toString(), q.value(2).toDouble(), Currency::fromDb(q.value(3))});
+        {
+            Leitor q(db(), QStringLiteral("select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
+                                          "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.rowid"));
+            while (q.next())
+                composicoes[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
+        }
+        {
+            Leitor q(db(), QStringLiteral("select numero, produto, quant, kit, pmc, record from envelopes order by numero, record"));
+            while (q.next())
+                envelopes[q.texto(0)].append(
+                    {q.texto(1), q.real(2), q.inteiro(3) != 0, Currency::fromDbDouble(q.real(4)), q.inteiro(5)});
+        }
+        {
+            Leitor q(db(), QStringLiteral("select envelope, envreco, produto, quant, pmc from envlinkit "
+                                          "order by envelope, envreco, rowid"));
+            while (q.next())
+                kits[chaveKit(q.texto(0), q.inteiro(1))].append({q.texto(2), q.real(3), Currency::fromDbDouble(q.real(4))});
+        }
+        {
+            Leitor q(db(), QStringLiteral("select numero, produto, quant, tipodiv, pcusto from moldlin order by numero, record"));
+            while (q.next())
+                molduras[q.inteiro(0)].append({q.texto(1), q.real(2), q.inteiro(3) != 0, Currency::fromDbDouble(q.real(4))});
+        }
+        {
+            Leitor q(db(), QStringLiteral("select tabdiv, produto, quant, pcusto from tabdivlinmold order by tabdiv, rowid"));
+            while (q.next())
+                configuracoes[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
+        }
     }
     static QString chaveKit(const QString& envelope, qint64 record)
     {
@@ -325,15 +355,15 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
     const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
-    QSqlQuery q = db().exec(QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
-                                           "m.quant, m.pcusto from movpro m where ")
-                            + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));
-    while (db().next(q)) {
-        const QString tipoproduto = q.value(1).toString();
-        const qint64 destnumero = q.value(2).toLongLong();
+    Leitor q(db(), QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
+                                  "m.quant, m.pcusto from movpro m where ")
+                       + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));
+    while (q.next()) {
+        const QString tipoproduto = q.texto(1);
+        const qint64 destnumero = q.inteiro(2);
+        const QString tipo = q.texto(3), numeroDoc = q.texto(4), data = q.texto(5);
         const auto linha = [&](const QString& produto, double quant, Currency pmc) {
-            linhas.append({produto, quant, tipoproduto, pmc, q.value(3).toString(), q.value(4).toString(),
-                           q.value(5).toString(), destnumero});
+            linhas.append({produto, quant, tipoproduto, pmc, tipo, numeroDoc, data, destnumero});
         };
         // a product, or its components one level down at their average cost
         const auto expande = [&](const QString& produto, double quant, Currency custo) {
@@ -346,7 +376,7 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 linha(k.produto, quant * k.quant, k.custo);
         };
         if (tipoproduto == QLatin1String("G") || tipoproduto == QLatin1String("P")) {
-            expande(q.value(0).toString(), q.value(6).toDouble(), Currency::fromDb(q.value(7)));
+            expande(q.texto(0), q.real(6), Currency::fromDbDouble(q.real(7)));
         } else if (tipoproduto == QLatin1String("E")) {
             const QString numero = QString::number(destnumero);
             const auto e = f.envelopes.constFind(numero);
@@ -383,7 +413,6 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
         if (++feito % 1000 == 0)
             avanca(progresso, feito, total);
     }
-    q.finish();
     despeja(linhas, escritas, grava, true);
     avanca(progresso, total, total);
     tx.commit();
