@@ -66,7 +66,7 @@ inline AWMain* entra(Programa& p)
 inline QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
 {
     m->item(QString::fromLatin1(codigo))->trigger();
-    QTest::qWait(30);
+    EXPECT_TRUE(janelaAssente(m)) << codigo << ": no child window active with the focus in it";
     return m->mdi()->activeSubWindow();
 }
 

@@ -220,7 +220,7 @@ TEST(Programa, ShiftF10AndTheMenuKeyOpenThePopUpMenu)
         QTest::keyClick(menu, Qt::Key_Down);
     ASSERT_EQ(menu->activeAction(), m->item("bd2"));
     QTest::keyClick(menu, Qt::Key_Return);
-    QTest::qWait(30);
+    EXPECT_TRUE(janelaAssente(m));
     QMdiSubWindow* notas = m->mdi()->activeSubWindow();
     ASSERT_TRUE(notas && notas->widget());
     EXPECT_EQ(notas->widget()->objectName(), "Wnotas");

@@ -3,6 +3,7 @@
 // of the bar only when no enabled, shown control of the active window takes it.
 #include "janelas/JanelaTabela.h"
 #include "tables/WConfigura.h"
+#include "support/Escriturario.h"
 #include "support/Fixtures.h"
 #include "ProgramaInteiro.h"
 
@@ -24,11 +25,15 @@ namespace {
 
 QWidget* foco() { return QApplication::focusWidget(); }
 
-// The access key of a caption ("Acei&tar": Alt+T), to the control that has the focus.
+// The access key of a caption ("Acei&tar": Alt+T), to the control that has
+// the focus; over once the button it pressed is up again and its action run.
 void teclaDe(const QString& legenda)
 {
-    QTest::keySequence(foco(), QKeySequence::mnemonic(legenda));
-    QTest::qWait(150);  // a button pressed by its key is released a moment later
+    QWidget* f = foco();
+    ASSERT_TRUE(f);
+    const QPointer<QWidget> janela = f->window();
+    QTest::keySequence(f, QKeySequence::mnemonic(legenda));
+    ASSERT_TRUE(Escriturario::botoesSoltos(janela)) << "a button pressed by its access key stays down";
 }
 
 // The name of the menu of the bar that is open ("" when none).

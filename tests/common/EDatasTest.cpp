@@ -2,6 +2,7 @@
 #include "common/ControloEntrada.h"
 #include "common/EDatas.h"
 #include "common/Navegacao.h"
+#include "support/Escriturario.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -347,6 +348,6 @@ TEST(EDatas, AccessKeyOfAButtonCompletesTheDateFirst)
     QTest::keyClick(j.d->Text1, Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(j.rec.textos(), QStringList{"Data Inválida !"});
     EXPECT_EQ(j.foco(), j.d->Text1);
-    QTest::qWait(200);
+    EXPECT_TRUE(Escriturario::botoesSoltos(&j.w));
     EXPECT_EQ(lidas.size(), 1);
 }

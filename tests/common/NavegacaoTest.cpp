@@ -1,6 +1,7 @@
 #include "common/Alert.h"
 #include "common/WAlert.h"
 #include "common/Navegacao.h"
+#include "support/Escriturario.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ TEST(Alert, AnswersAndButtons)
             case 6:
             case 7:
                 QTest::keyClick(w, c.press == 6 ? Qt::Key_C : Qt::Key_I, Qt::AltModifier);
-                QTest::qWait(300);  // an access key presses its button after a moment
+                EXPECT_TRUE(Escriturario::botoesSoltos(w));  // an access key presses its button after a moment
                 if (w->isVisible())
                     w->Command1->click();  // the key pressed nothing
                 break;

@@ -74,8 +74,7 @@ TEST_F(WBalcEnvTest, AProcessedEnvelopeBecomesAnEnvelopeLineAndItsGeneralLines)
         EXPECT_FALSE(d->ListView1->isVisible());
         EXPECT_EQ(d->ListView1->topLevelItemCount(), 1);
         digita(d->Desconto, "5");
-        tecla(Qt::Key_C, Qt::AltModifier);
-        QTest::qWait(200);
+        acesso(Qt::Key_C);
     });
     ASSERT_EQ(w->estado().ListView1.size(), 2);
     const LinhaVenda e = w->estado().ListView1[0];

@@ -61,15 +61,13 @@ TEST_F(WBalcMoldTest, AReadyOrderFoundByNameBecomesAFrameLineAndThePostingMarksI
         tecla(Qt::Key_Return);
         escreve("SOUSA");
         Alert::respostasDeTeste({2, 2});
-        tecla(Qt::Key_P, Qt::AltModifier);
-        QTest::qWait(200);
+        acesso(Qt::Key_P);
         EXPECT_EQ(d->DMolduras->texto(0, 1), "ANA SOUSA");
         EXPECT_TRUE(temFoco(d->DBGrid1));
         EXPECT_EQ(d->DBGrid1->palette().color(QPalette::Text), QColor(0, 0, 192));
         // the second row taken, without a discount
         tecla(Qt::Key_Down);
-        tecla(Qt::Key_C, Qt::AltModifier);
-        QTest::qWait(200);
+        acesso(Qt::Key_C);
     });
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
     ASSERT_EQ(w->estado().ListView1.size(), 1);
@@ -100,8 +98,7 @@ TEST_F(WBalcMoldTest, TheOrderChosenInTheListFillsItsNumberAndIsTaken)
         // the second chosen
         tecla(Qt::Key_Down);
         EXPECT_EQ(d->Numero->valor(), Currency::fromInt(12));
-        tecla(Qt::Key_C, Qt::AltModifier);
-        QTest::qWait(200);
+        acesso(Qt::Key_C);
         // a refusal keeps the window: it is left, so the test ends
         if (d->isVisible())
             clica(d->Fechar);

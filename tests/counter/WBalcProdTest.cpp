@@ -42,8 +42,7 @@ TEST_F(WBalcProdTest, ALookedUpProductShowsItsDataAndIsHandedOver)
         EXPECT_TRUE(temFoco(d->Quantidade));
         digita(d->Quantidade, "-2");
         tecla(Qt::Key_Return);
-        tecla(Qt::Key_L, Qt::AltModifier);
-        QTest::qWait(200);
+        acesso(Qt::Key_L);
     });
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListView1->topLevelItem(0)->text(2), "-2");

@@ -383,8 +383,7 @@ TEST_F(WEnvelopeTest, EncerrarClosesTheEnvelopePrintsItsTicketAndGoesBackToTheGr
     GravadorImpressao g;
     Alert::limpaTeste();
     Alert::respostasDeTeste({1});
-    tecla(Qt::Key_E, Qt::AltModifier);
-    QTest::qWait(200);
+    acesso(Qt::Key_E);
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
     EXPECT_EQ(clientes, 1);
     EXPECT_EQ(Alert::pedidos().size(), 1);

@@ -207,8 +207,7 @@ TEST_F(WEscolhasTest, TheCustomerWindowsButtonsTakeTheKeysTheyShow)
         WEnvCliente c(&MCliente);
         EXPECT_TRUE(correModal(c, [&] {
             substitui(c.PCliente, "7");
-            tecla(k.tecla, Qt::AltModifier);
-            QTest::qWait(200);  // a button pressed by its key is released a moment later
+            acesso(k.tecla);
         }));
         EXPECT_EQ(c.result(), k.resultado);
         EXPECT_EQ(MCliente.text(), k.entregue);

@@ -95,9 +95,7 @@ protected:
         QDeadlineTimer activa(5000);
         while (!foco() && !activa.hasExpired())
             QTest::qWait(10);
-        tecla(letra, Qt::AltModifier);
-        QTest::qWait(150);  // the click's delay
-        QCoreApplication::processEvents();
+        acesso(letra);
     }
     // The window and its frame gone.
     bool fechada()
@@ -146,19 +144,19 @@ TEST_F(WLisEnvTest, AWarehouseNotOnFileOrAFailedLookUp)
     // the look-up fails: reported, and the window closes
     db().setFailureHook([](const QString& sql) { return sql.contains("armazem"); });
     prog->rec.clear();
-    m->item("d0701")->trigger();
-    QTest::qWait(50);
-    db().setFailureHook({});
-    EXPECT_EQ(prog->rec.msgs.size(), 1);
     auto aberta = [this] {
         for (QMdiSubWindow* s : m->mdi()->subWindowList())
             if (qobject_cast<WLisEnv*>(s->widget()))
                 return true;
         return false;
     };
+    m->item("d0701")->trigger();
+    // the failing look-up lasts until the window has closed itself
     QDeadlineTimer prazo(3000);
     while (aberta() && !prazo.hasExpired())
         QTest::qWait(10);
+    db().setFailureHook({});
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_FALSE(aberta());
     sub = nullptr;
 }

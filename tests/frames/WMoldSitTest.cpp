@@ -61,12 +61,14 @@ protected:
     {
         quando<WMoldMenu>([](WMoldMenu* d) { clica(d->Command2); });
         m->item(QStringLiteral("m09"))->trigger();
-        QTest::qWait(50);
         WMoldSit* w = nullptr;
-        for (QMdiSubWindow* s : m->mdi()->subWindowList())
-            if (auto* x = qobject_cast<WMoldSit*>(s->widget()))
-                w = x;
-        EXPECT_TRUE(w);
+        EXPECT_TRUE(QTest::qWaitFor([this, &w] {
+            for (QMdiSubWindow* s : m->mdi()->subWindowList())
+                if (auto* x = qobject_cast<WMoldSit*>(s->widget()))
+                    w = x;
+            return w != nullptr;
+        }));
+        EXPECT_TRUE(w && janelaAssente(m));
         return w;
     }
     QList<qint64> linhas(WMoldSit* w)

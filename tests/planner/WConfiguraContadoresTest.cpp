@@ -119,7 +119,7 @@ TEST_F(WConfiguraContadoresTest, AnEmptyTableOpensEmptyAndTheSaveInsertsOneRowTh
     EXPECT_EQ(w->evalSlidesTolerancia->valor(), Currency());
     // opening it again brings the same window forward
     m->item(QStringLiteral("mnuConfHorarios"))->trigger();
-    QTest::qWait(30);
+    EXPECT_TRUE(janelaAssente(m));
     EXPECT_EQ(m->mdi()->subWindowList().size(), 1);
     EXPECT_EQ(m->mdi()->activeSubWindow(), sub);
 

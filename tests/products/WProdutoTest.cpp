@@ -16,8 +16,6 @@
 #include "support/Programa.h"
 #include "support/Escriturario.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -741,18 +739,6 @@ protected:
             out << c.join(QLatin1Char('|'));
         }
         return out;
-    }
-    // A button's or tab's access key: a button pressed so is shown down for a
-    // moment, and its action runs when it comes up (a timer of the button's, as
-    // late as the machine makes it); the clerk's next step waits for that.
-    void acesso(Qt::Key k)
-    {
-        tecla(k, Qt::AltModifier);
-        const QList<QAbstractButton*> botoes = w->findChildren<QAbstractButton*>();
-        ASSERT_TRUE(QTest::qWaitFor([&botoes] {
-            return std::none_of(botoes.begin(), botoes.end(), [](const QAbstractButton* b) { return b->isDown(); });
-        })) << "a button pressed by its key stays down";
-        QCoreApplication::processEvents();  // what its action left for after it
     }
     // The clerk empties a box.
     void apaga(QLineEdit* e)

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace Escriturario {
@@ -48,6 +50,35 @@ inline void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     ASSERT_NE(f, nullptr);
     QTest::keyClick(f, Qt::Key(k), m);
     QCoreApplication::processEvents();
+}
+
+// Waits until no button of `janela` is down, then runs what the action of the
+// last one to come up left for after it. A button pressed by its access key
+// is shown down for a moment and runs its action when it comes up, on a timer
+// of its own, as late as the machine makes it. False when one stays down for
+// 5 s; true at once when the window has gone.
+[[nodiscard]] inline bool botoesSoltos(const QPointer<QWidget>& janela)
+{
+    const bool soltos = QTest::qWaitFor([&janela] {
+        if (!janela)
+            return true;
+        const QList<QAbstractButton*> botoes = janela->findChildren<QAbstractButton*>();
+        return std::none_of(botoes.begin(), botoes.end(), [](const QAbstractButton* b) { return b->isDown(); });
+    });
+    QCoreApplication::processEvents();
+    return soltos;
+}
+
+// An access key (Alt with `letra`) to the control that has the focus; the
+// clerk's next step waits until the button it pressed, if any, is up again
+// and its action has run.
+inline void acesso(int letra)
+{
+    QWidget* f = foco();
+    ASSERT_NE(f, nullptr);
+    const QPointer<QWidget> janela = f->window();
+    tecla(letra, Qt::AltModifier);
+    ASSERT_TRUE(botoesSoltos(janela)) << "a button pressed by its access key stays down";
 }
 
 // Typed into the control that has the focus.

@@ -57,6 +57,22 @@ struct Programa {
     }
 };
 
+// Waits until a child window just opened or brought forward has settled: its
+// frame the active one of the work area and, while the main window has the
+// activation, the focus in it (its activation steps put it there, later the
+// busier the machine); then runs what those steps left for after them. False
+// when that does not come within 5 s.
+inline bool janelaAssente(AWMain* m)
+{
+    const bool assente = QTest::qWaitFor([m] {
+        QMdiSubWindow* s = m->mdi()->activeSubWindow();
+        QWidget* f = QApplication::focusWidget();
+        return s && (QApplication::activeWindow() != m || (f && s->isAncestorOf(f)));
+    });
+    QCoreApplication::processEvents();
+    return assente;
+}
+
 // The child window that the menu item `item` opens, the active one of the
 // work area once it is up (null, and the test failed, when none opens).
 inline QMdiSubWindow* abreDoMenu(AWMain* m, const QString& item)
@@ -66,7 +82,7 @@ inline QMdiSubWindow* abreDoMenu(AWMain* m, const QString& item)
     if (!a || !a->isEnabled())
         return nullptr;
     a->trigger();
-    QTest::qWait(30);
+    EXPECT_TRUE(janelaAssente(m)) << item.toStdString() << ": no child window active with the focus in it";
     QMdiSubWindow* sub = m->mdi()->activeSubWindow();
     EXPECT_TRUE(sub) << item.toStdString();
     return sub;

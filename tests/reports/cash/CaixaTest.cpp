@@ -237,8 +237,7 @@ TEST(CaixaJanela, OpensFromItsMenuItemTypeLookedUpAndPrinted)
     escreve("x");
     GravadorImpressao g;
     Alert::respostasDeTeste({1});
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(300);
+    acesso(Qt::Key_I);
     EXPECT_EQ(g.documentos, 1);
     fechaFilha(sub);
 }

@@ -152,8 +152,7 @@ TEST(DescontosJanela, OpensFromItsMenuItemAndPrintsTheRangeTyped)
     EXPECT_TRUE(temFoco(w->DataFim));
     GravadorImpressao g;
     Alert::respostasDeTeste({1});
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(300);
+    acesso(Qt::Key_I);
     ASSERT_EQ(g.documentos, 1);
     EXPECT_EQ(g.textos(1).filter("De :").value(0).trimmed(), "De : 01-12-2026 a 12-12-2026");
     // Esc closes the window

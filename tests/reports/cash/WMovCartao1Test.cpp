@@ -97,7 +97,7 @@ TEST_F(WMovCartao1Test, OpensWithThisMonthAndTheStoredAmountAndKeepsTheAmountTyp
 
     // one instance
     m->item("movcarthist")->trigger();
-    QTest::qWait(30);
+    EXPECT_TRUE(janelaAssente(m));
     int abertas = 0;
     for (QMdiSubWindow* s : m->mdi()->subWindowList())
         abertas += qobject_cast<WMovCartao1*>(s->widget()) ? 1 : 0;

@@ -93,7 +93,7 @@ TEST_F(WLisParceirosTest, OpensWithEverythingSelectedAndTheFocusOnPrint)
 
     // one instance
     m->item("d0105")->trigger();
-    QTest::qWait(30);
+    EXPECT_TRUE(janelaAssente(m));
     int abertas = 0;
     for (QMdiSubWindow* s : m->mdi()->subWindowList())
         abertas += qobject_cast<WLisParceiros*>(s->widget()) ? 1 : 0;

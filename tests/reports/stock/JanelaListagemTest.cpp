@@ -214,8 +214,7 @@ TEST_F(JanelaListagemTest, ACancelledLookupEmptiesBothAndAChosenRowFillsThem)
 TEST_F(JanelaListagemTest, AnAccessKeyLeavesTheFieldFirstAndARefusedCodeStopsTheButton)
 {
     substitui(w->linhas[0].codigo, "99");
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(300);
+    acesso(Qt::Key_I);
     EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->premidos, 0);
     EXPECT_EQ(foco(), w->linhas[0].codigo);
@@ -223,16 +222,14 @@ TEST_F(JanelaListagemTest, AnAccessKeyLeavesTheFieldFirstAndARefusedCodeStopsThe
     // a good code: checked once, then the button
     prog.rec.clear();
     escreve("42");
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(300);
+    acesso(Qt::Key_I);
     EXPECT_EQ(w->premidos, 1);
     EXPECT_EQ(w->linhas[0].codigo->text(), "000000000000042");
     EXPECT_TRUE(prog.rec.textos().isEmpty());
 
     // a message-only field does not refuse
     substitui(w->linhas[6].codigo, "98");
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(300);
+    acesso(Qt::Key_I);
     EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->premidos, 2);
 }

@@ -359,11 +359,14 @@ TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
     outubro();
     auto abre = [&] {
         m->item("d0307")->trigger();
-        QTest::qWait(30);
         WLisVendMes* achada = nullptr;
-        for (QWidget* j : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<WLisVendMes*>(j); w && w->isVisible())
-                achada = w;
+        QTest::qWaitFor([&achada] {
+            for (QWidget* j : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<WLisVendMes*>(j); w && w->isVisible())
+                    achada = w;
+            return achada != nullptr;
+        });
+        QCoreApplication::processEvents();  // the steps its showing left for after it
         return achada;
     };
     QPointer<WLisVendMes> w = abre();

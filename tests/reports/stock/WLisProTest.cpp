@@ -152,8 +152,7 @@ TEST_F(WLisProTest, AnAbsentLastCodeAndAltIPrintsNothing)
     w->ProFim->setFocus();
     GravadorImpressao g;
     escreve("99");
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(300);
+    acesso(Qt::Key_I);
     EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_TRUE(Alert::pedidos().isEmpty());
     EXPECT_EQ(g.documentos, 0);
