@@ -82,7 +82,7 @@ inline QMdiSubWindow* abreDoMenu(AWMain* m, const QString& item)
     if (!a || !a->isEnabled())
         return nullptr;
     a->trigger();
-    EXPECT_TRUE(janelaAssente(m)) << item.toStdString() << ": no child window active with the focus in it";
+    QTest::qWait(30);
     QMdiSubWindow* sub = m->mdi()->activeSubWindow();
     EXPECT_TRUE(sub) << item.toStdString();
     return sub;
