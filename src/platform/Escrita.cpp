@@ -122,7 +122,14 @@ void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const
 {
     if (colunas.isEmpty() || colunas.first().isEmpty())
         return;
-    d.execLote(sqlInsere(tabela, campos), colunas);
+    const QString sql = sqlInsere(tabela, campos);
+    QVariantList valores;
+    for (qsizetype i = 0; i < colunas.first().size(); ++i) {
+        valores.clear();
+        for (const QVariantList& c : colunas)
+            valores << c.at(i);
+        d.exec(sql, valores);
+    }
 }
 
 }

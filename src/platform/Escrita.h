@@ -32,7 +32,8 @@ void gravaMudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap&
 // One row of `campos` into `tabela`; its row id.
 qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos);
 
-// Rows into `tabela`, in the order given, in one batch (Db::execLote):
+// Rows into `tabela`, in the order given, one statement a row (each row is a
+// step of the posting of its own, to fail alone) whose text is made once:
 // `colunas` holds one list of values a field of `campos`, all of one length.
 void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const QList<QVariantList>& colunas);
 
