@@ -7,7 +7,6 @@
 #include "reports/stock/ImprimeEncomendas.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -174,7 +173,7 @@ void WMapaEnc::processa()
     m_linhas.clear();
     QList<LinhaEncomenda> lidas;
     bool ocupado = false;
-    QElapsedTimer pintada;
+    Espacamento ritmo;
     int visitados = 0;
     const bool ok = tenta([&] {
         lidas = propostaEncomendas(selecao(), [&](int feitos, int total) {
@@ -184,13 +183,12 @@ void WMapaEnc::processa()
                 QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 ocupado = true;
             }
-            // the bar is set at most every 50 ms while the scan runs (the
-            // style is asked for each value set), and to the last product read
-            // when it ends
+            // the bar is set at the pace of every job's progress while the
+            // scan runs (the style is asked for each value set), and to the
+            // last product read when it ends
             visitados = feitos;
-            if (feitos < total && pintada.isValid() && pintada.elapsed() < 50)
+            if (feitos < total && !ritmo.vez())
                 return;
-            pintada.start();
             Bar->setValue(feitos);
         });
     });
