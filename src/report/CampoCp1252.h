@@ -99,55 +99,12 @@ inline bool latin1Directo(char* destino, const char16_t* c, qsizetype tamanho)
     return true;
 }
 
-#if defined(__SSE2__)
-// Sixteen characters from `c` into `v`, the first `tamanho` (at most 16)
-// converted as latin1Directo does and the rest blanks; false at a character
-// above the first 256 code points. Only the text's own characters are read:
-// they are copied into sixteen places of zeros first.
-inline bool dezasseisEmBranco(const char16_t* c, qsizetype tamanho, __m128i& v)
-{
-    alignas(16) char16_t dezasseis[16] = {};
-    std::memcpy(dezasseis, c, size_t(tamanho) * sizeof(char16_t));
-    const __m128i n = _mm_set1_epi16(short(tamanho));
-    const __m128i ma = _mm_cmpgt_epi16(n, _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m128i mb = _mm_cmpgt_epi16(n, _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15));
-    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(dezasseis));
-    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(dezasseis + 8));
-    const __m128i alto = _mm_set1_epi16(short(0xFF00));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), alto), _mm_setzero_si128())) != 0xFFFF)
-        return false;
-    v = _mm_packus_epi16(a, b);
-    // 0x80..0x9F (moved to 0..0x1F) become "?", the places after the text blanks
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(char(0x80)));
-    const __m128i c1 = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(0x1F)), d);
-    v = _mm_or_si128(_mm_and_si128(c1, _mm_set1_epi8('?')), _mm_andnot_si128(c1, v));
-    const __m128i texto = _mm_packs_epi16(ma, mb);
-    v = _mm_or_si128(_mm_and_si128(texto, v), _mm_andnot_si128(texto, _mm_set1_epi8(' ')));
-    return true;
-}
-#endif
-
 // `texto` into the field of `Largura` bytes at `campo`, cut or padded with blanks.
 template <int Largura>
 inline void campo(char* campo, const QString& texto)
 {
     const qsizetype n = texto.size();
     const char16_t* c = reinterpret_cast<const char16_t*>(texto.data_ptr().data());
-#if defined(__SSE2__)
-    // The short text (the usual cell) converted and padded in one step.
-    if constexpr (Largura % 16 == 0) {
-        if (n > 0 && n <= 16) [[likely]] {
-            __m128i v;
-            if (dezasseisEmBranco(c, n, v)) [[likely]] {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(campo), v);
-                emBranco<Largura - 16>(campo + 16);
-                return;
-            }
-            campoCp1252Geral(campo, Largura, texto);
-            return;
-        }
-    }
-#endif
     emBranco<Largura>(campo);
     if (n <= Largura && latin1Directo(campo, c, n)) [[likely]]
         return;

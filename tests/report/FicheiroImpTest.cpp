@@ -470,8 +470,8 @@ TEST(Cp1252, FieldOfEveryLengthWithEveryKindOfLetterAnywhere)
 }
 
 #if __has_include(<sys/mman.h>)
-// A short text is converted sixteen characters at a time: texts of up to that
-// length ending at every place near the end of a page, the page after it not
+// A short text is converted several characters a step: texts of up to
+// seventeen characters ending at every place near the end of a page, the page after it not
 // readable and letters outside Latin-1 after the text, come out as their copy
 // elsewhere does (nothing past the text's end is read).
 TEST(Cp1252, ShortTextEndingAnywhereNearAPageEnd)
