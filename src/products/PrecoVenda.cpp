@@ -5,15 +5,17 @@
 namespace Produtos {
 
 namespace {
+__extension__ typedef __int128 Largo;
+
 // The product of two amounts, exact before its one rounding to four places
 // (halves to even), held to the range of money.
 Currency vezes(Currency a, Currency b)
 {
-    const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
-    const __int128 escala = Currency::Scale;
-    __int128 q = p / escala;
-    const __int128 r = p % escala;
-    const __int128 dobro = (r < 0 ? -r : r) * 2;
+    const Largo p = static_cast<Largo>(a.raw()) * b.raw();
+    const Largo escala = Currency::Scale;
+    Largo q = p / escala;
+    const Largo r = p % escala;
+    const Largo dobro = (r < 0 ? -r : r) * 2;
     if (dobro > escala || (dobro == escala && (q % 2 != 0)))
         q += p < 0 ? -1 : 1;
     constexpr int64_t Max = std::numeric_limits<int64_t>::max();

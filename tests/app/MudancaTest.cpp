@@ -533,8 +533,9 @@ TEST_F(MudancaTest, ADamagedFileIsRefusedNamingIt)
                 << e.descricao().toStdString();
             EXPECT_TRUE(e.descricao().contains("Utilitários, Recuperação da Base de dados")) << e.descricao().toStdString();
         }
-        if (base)
+        if (base) {
             EXPECT_EQ(base->schemas(), 0);
+        }
     }
 }
 

@@ -386,9 +386,11 @@ TEST_F(CicloEdicaoTest, TheProposalIsTakenInsideTheSaveATypedCodeIsNot)
         EXPECT_EQ(m_ciclo->gravar(c.escrito, Entrada), c.resultado)
             << rec.textos().join('|').toStdString();
         EXPECT_EQ(codigos(), c.guardados);
-        if (c.resultado == Gravacao::Gravada && c.guardados.contains("004"))
+        if (c.resultado == Gravacao::Gravada && c.guardados.contains("004")) {
             EXPECT_EQ(m_ciclo->codigoGravado(), "004");
-        if (c.resultado == Gravacao::Recusada)
+        }
+        if (c.resultado == Gravacao::Recusada) {
             EXPECT_EQ(m_ciclo->ultimaFalha(), ErrNo::ChaveDuplicada);
+        }
     }
 }

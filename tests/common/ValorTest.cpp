@@ -579,8 +579,9 @@ TEST(Controlos, ProgressIsShownFirstThenSpacedAndItsEndAtOnce)
     relogio.start();
     for (int i = 2; i <= 1000; ++i)
         progresso(QStringLiteral("linha %1").arg(i));
-    if (relogio.elapsed() < 100)  // a machine this slow shows one more, rightly
+    if (relogio.elapsed() < 100) {  // a machine this slow shows one more, rightly
         EXPECT_EQ(rotulo.text(), "linha 1");
+    }
     QThread::msleep(110);
     progresso("linha 1001");
     EXPECT_EQ(rotulo.text(), "linha 1001");
@@ -601,8 +602,9 @@ TEST(Controlos, BarProgressShowsItsLastStepAtOnce)
     relogio.start();
     for (int i = 1; i < 1000; ++i)
         progresso(i, 1000);
-    if (relogio.elapsed() < 100)
+    if (relogio.elapsed() < 100) {
         EXPECT_EQ(barra.value(), 1);
+    }
     progresso(1000, 1000);
     EXPECT_EQ(barra.value(), 1000);
     progresso(1, 5);

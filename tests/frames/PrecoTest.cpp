@@ -109,8 +109,9 @@ TEST(PrecoMoldura, RoundingRows)
         p.linhas = {linha("P", k.tipo, k.pv, k.pc)};
         const Preco r = PrecoMoldura(p);
         EXPECT_EQ(k.orcamento ? r.valorca : r.total, c(k.venda)) << (k.orcamento ? r.valorca : r.total).toString().toStdString();
-        if (!k.orcamento)
+        if (!k.orcamento) {
             EXPECT_EQ(r.totalcusto, c(k.custo));
+        }
     }
 }
 

@@ -591,8 +591,9 @@ TEST(FalhaPassoMolduras, RegistrationAndLineDeletionStoreAllOrNothing)
                     EXPECT_EQ(c.w->DCliente->text(), "ANA");
                 else
                     EXPECT_EQ(c.w->ListView1->topLevelItemCount(), linhasEcra(7).size());
-                if (p.depois == p.antes && !p.falha.sql().startsWith("insert into History"))
+                if (p.depois == p.antes && !p.falha.sql().startsWith("insert into History")) {
                     EXPECT_FALSE(p.rec.msgs.isEmpty());
+                }
             },
             30);
     }

@@ -233,8 +233,9 @@ TEST_F(WMovProTest, RefusedFieldsAreEmptiedWithTheirNotice)
         escreve(t.tipo);
         enter();
         ASSERT_EQ(msgs(), QStringList{t.texto});
-        if (!t.titulo.isEmpty())
+        if (!t.titulo.isEmpty()) {
             EXPECT_EQ(prog->rec.msgs.at(0).titulo, t.titulo);
+        }
         EXPECT_EQ(w->Tipo->text(), "");
         prog->rec.clear();
     }

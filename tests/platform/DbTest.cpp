@@ -879,8 +879,9 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
 
         const int vezes = lePrincipal(campos);
         EXPECT_EQ(campos, c.camposPrincipal);
-        if (!BaseTeste::servidor())
+        if (!BaseTeste::servidor()) {
             EXPECT_EQ(vezes > 1, c.outraGuardada) << vezes;
+        }
         const Lida l = leCopia(copia());
         EXPECT_EQ(l.campos, c.campos);
         EXPECT_EQ(l.valores, c.valores);
@@ -1106,8 +1107,9 @@ TEST(Db, ABatchWritesEveryRowWhateverItsLength)
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(v[3 * i].toString(), QStringLiteral("r%1 ç").arg(i)) << n;
             EXPECT_EQ(v[3 * i + 1].isNull(), i % 7 == 3) << n << " row " << i;
-            if (i % 7 != 3)
+            if (i % 7 != 3) {
                 EXPECT_EQ(v[3 * i + 1].toDouble(), i + 0.25) << n << " row " << i;
+            }
             EXPECT_EQ(v[3 * i + 2].toLongLong(), qlonglong(i) * 1000003) << n << " row " << i;
         }
     }

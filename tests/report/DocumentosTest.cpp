@@ -108,10 +108,12 @@ TEST_F(Documentos, PagesBreakAfterThirteenLinesWithTheCarryText)
             // the totals only on the last page
             EXPECT_EQ(contem(g, p, "TOTAL DOCUMENTO...:"), p == c.paginas);
         }
-        if (c.linhas > 13)
+        if (c.linhas > 13) {
             EXPECT_EQ(em(g, 2, 60, 2), "Produto 14");
-        if (c.linhas == 0)
+        }
+        if (c.linhas == 0) {
             EXPECT_EQ(em(g, 1, 50, 5), "Designação do Produto");
+        }
         EXPECT_EQ(g.procura(carrega) ? g.procura(carrega)->op.y : 125, 125);
     }
 }

@@ -226,8 +226,9 @@ TEST_F(FicheiroImp, TenThousandPagesPreviewWhole)
     InicioImpressao(Destino::Ecran, false);
     for (int p = 1; p <= Paginas; ++p) {
         ImpTexto(Destino::Ecran, 35, 7, QStringLiteral("Página %1").arg(p));
-        if (p < Paginas)
+        if (p < Paginas) {
             ASSERT_TRUE(NovaPagina(Destino::Ecran)) << p;
+        }
     }
     FimImpressao(Destino::Ecran);
     EXPECT_TRUE(rec.msgs.isEmpty());

@@ -162,8 +162,9 @@ TEST_F(EncomendasTest, ARunStoresTheFiguresOfTheChosenFamiliesOnly)
     ASSERT_EQ(lidos.size(), 3);
     for (const PropostaProduto& r : lidos) {
         EXPECT_EQ(r.existencia, StockProduto(r.codigo));
-        if (r.familia == "001")
+        if (r.familia == "001") {
             EXPECT_EQ(r.stockMinimo, qMin(StkMinCompras(r.codigo, c(20), "CO", "2026-03-01", "2026-03-31"), c(25)));
+        }
     }
 
     // a second run: the same figures, the quantity on order back to 0

@@ -96,8 +96,9 @@ TEST_F(ListaProdutosTest, ThePriceKindChoosesTheFieldAndTheHeading)
         QSqlQuery r = db().exec(q.sql, q.binds);
         ASSERT_TRUE(db().next(r));
         EXPECT_EQ(r.value("preco").isNull(), c.preco.isNull()) << c.chave;
-        if (!c.preco.isNull())
+        if (!c.preco.isNull()) {
             EXPECT_DOUBLE_EQ(r.value("preco").toDouble(), c.preco.toDouble()) << c.chave;
+        }
         EXPECT_EQ(tipoPreco(c.chave).titulo, c.titulo);
     }
     EXPECT_EQ(listaTiposPreco(), "1:Preco Venda 1;2:Preço Venda 2;3:Preço Venda 3;4:Preço Tabela;5:Preço Méd. "

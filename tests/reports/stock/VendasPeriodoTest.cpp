@@ -360,7 +360,7 @@ TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
     auto abre = [&] {
         m->item("d0307")->trigger();
         WLisVendMes* achada = nullptr;
-        QTest::qWaitFor([&achada] {
+        (void)QTest::qWaitFor([&achada] {
             for (QWidget* j : QApplication::topLevelWidgets())
                 if (auto* w = qobject_cast<WLisVendMes*>(j); w && w->isVisible())
                     achada = w;
