@@ -5,6 +5,7 @@
 // reads the lookups again, moving to the next record), the history viewer
 // (opening, Todos, the filters, printing a filtered set), the settings window
 // and the postal-code listing to the screen.
+#include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "partners/WClientes.h"
@@ -98,6 +99,14 @@ void mede(const char* nome, const std::function<void()>& preparar, const std::fu
 
 void eventos() { QCoreApplication::processEvents(); }
 
+// The peak of resident memory over the section just measured, counted again
+// for the next one.
+void memoria()
+{
+    std::printf("  peak memory:                      %9.1f MB\n", Medida::picoMemoria());
+    Medida::esquecePico();
+}
+
 // A key pressed and let go on `w`, as the clerk types it.
 void tecla(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
@@ -137,6 +146,7 @@ int main(int argc, char** argv)
     enche();
     std::printf("filled in %lld ms: %d postal codes, %d customers, %d suppliers, %d history rows\n",
                 enchimento.elapsed(), Postais, Clientes, Fornecedores, Historico);
+    memoria();
     std::printf("median of %d runs each\n\n", Rondas);
 
     // ---- the postal-code table (t03)
@@ -162,6 +172,7 @@ int main(int argc, char** argv)
         eventos();
     });
     delete p;
+    memoria();
 
     // ---- the listing of postal codes to the screen
     std::printf("\nListaPostais to the screen\n");
@@ -175,6 +186,7 @@ int main(int argc, char** argv)
         e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Alert::limpaTeste();
+    memoria();
 
     // ---- the customer and supplier files
     auto ficha = [&](const char* titulo, const std::function<Fichas::JanelaFicha*()>& cria) {
@@ -200,6 +212,7 @@ int main(int argc, char** argv)
         std::printf("  postal list holds %d rows, shows \"%s\"\n", cp->count(), qPrintable(cp->currentText()));
         w->Cancelar->click();
         delete w;
+        memoria();
     };
     ficha("WClientes", [] { return new WClientes; });
     ficha("WFornecedor", [] { return new WFornecedor; });
@@ -228,6 +241,7 @@ int main(int argc, char** argv)
         h->Imprimir->click();
     });
     delete h;
+    memoria();
 
     // ---- the settings window (u04)
     std::printf("\nWConfigura\n");
@@ -239,6 +253,7 @@ int main(int argc, char** argv)
         eventos();
     });
     delete c;
+    memoria();
 
     std::printf("\n%d notices\n", avisos);
     Db::closeMain();
