@@ -232,10 +232,84 @@ inline void escreveGravado(const QList<GravadorImpressao::Item>& itens)
     FechaFicheiroImp();
 }
 
+// A recorded document handed to the file's output as a listing hands it
+// over: each text through the text call (ImpTexto's), in the font the session
+// holds, set when it changes, the texts one after another in one buffer; a
+// line, box or circle as its operation. The recorder keeps each operation
+// with its own copies of its text and font, tens of megabytes for a long
+// document, which a listing never reads back: this tells how much of the
+// writing as measured is the reading of that recording.
+class Gravado {
+public:
+    explicit Gravado(const QList<GravadorImpressao::Item>& itens)
+    {
+        passos.reserve(itens.size());
+        for (const GravadorImpressao::Item& item : itens) {
+            const OperacaoImp& op = item.op;
+            if (op.tipo != OperacaoImp::Texto) {
+                passos.push_back({0, 0, qint32(figuras.size()), 0, -1});
+                figuras.append(op);
+                continue;
+            }
+            if (letras.isEmpty() || !(letras.last() == op.letra))
+                letras.append(op.letra);
+            passos.push_back({int(op.y), int(op.x), qint32(textos.size()), qint32(op.texto.size()),
+                              qint32(letras.size() - 1)});
+            const char16_t* t = reinterpret_cast<const char16_t*>(op.texto.constData());
+            textos.insert(textos.end(), t, t + op.texto.size());
+        }
+    }
+    qint32 registos() const { return qint32(passos.size()); }
+
+    // Into the preview file, opened and closed; the session's font as it was.
+    // Not inlined, so that a profiler counts it apart.
+    [[gnu::noinline]] void escreve() const
+    {
+        SaidaImpressao& ficheiro = saidaFicheiroImp();
+        const Letra guardada = letraActual();
+        AbreFicheiroImp();
+        ficheiro.inicia(1, false);
+        qint32 n = 0;
+        qint32 letra = -1;
+        for (const Passo& p : passos) {
+            ++n;
+            if (p.letra < 0) {
+                ficheiro.desenha(1, figuras[p.inicio], n);
+                continue;
+            }
+            if (p.letra != letra) {
+                defineLetra(letras[p.letra]);
+                letra = p.letra;
+            }
+            ficheiro.desenhaTexto(
+                1, p.y, p.x,
+                QString::fromRawData(reinterpret_cast<const QChar*>(textos.data() + p.inicio), p.tamanho), n);
+        }
+        ficheiro.termina(1);
+        FechaFicheiroImp();
+        defineLetra(guardada);
+    }
+
+private:
+    struct Passo {
+        qint32 y, x;
+        qint32 inicio;   // a text's first character in `textos`; a figure's place in `figuras`
+        qint32 tamanho;  // a text's characters
+        qint32 letra;    // a text's font in `letras`; -1 for a figure
+    };
+    std::vector<Passo> passos;
+    std::vector<char16_t> textos;
+    QList<OperacaoImp> figuras;
+    QList<Letra> letras;
+};
+
 struct Escrita {
     qint32 registos = 0;
     double escrita = 0, nua = 0;
     double escritaCpu = 0, nuaCpu = 0;
+    // processor time of the same records handed over as the listing hands
+    // them (Gravado), without reading the recording back
+    double entregueCpu = 0;
 };
 inline Escrita medeEscrita(const std::function<void()>& lista)
 {
@@ -248,7 +322,8 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
     }
     Escrita r;
     r.registos = qint32(itens.size());
-    std::vector<double> escritas, nuas, escritasCpu, nuasCpu;
+    const Gravado gravado(itens);
+    std::vector<double> escritas, nuas, escritasCpu, nuasCpu, entreguesCpu;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
@@ -260,6 +335,10 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
         double cpu = 0;
         nuas.push_back(escritaNua(r.registos, &cpu));
         nuasCpu.push_back(cpu);
+        const double antes = processador();
+        gravado.escreve();
+        entreguesCpu.push_back(processador() - antes);
+        QFile::remove(caminhoFicheiroImp());
     }
     const auto med = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -269,6 +348,7 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
     r.nua = med(nuas);
     r.escritaCpu = med(escritasCpu);
     r.nuaCpu = med(nuasCpu);
+    r.entregueCpu = med(entreguesCpu);
     return r;
 }
 
@@ -282,6 +362,8 @@ inline void imprimeEscrita(const Escrita& e)
                 e.nua, razao(e.escrita, e.nua));
     std::printf("    processor time:                %9.1f ms  buffered writes %.1f ms, ratio %.2f\n", e.escritaCpu,
                 e.nuaCpu, razao(e.escritaCpu, e.nuaCpu));
+    std::printf("    handed over as a listing does: %9.1f ms  (processor time, the recording not read), ratio %.2f\n",
+                e.entregueCpu, razao(e.entregueCpu, e.nuaCpu));
 }
 
 // `lista` (a listing to the screen) split, against its bare query

@@ -57,76 +57,6 @@ qint64 leGravado(const QList<GravadorImpressao::Item>& itens)
     return soma;
 }
 
-// A recorded document handed to the file's output as a listing hands it
-// over: each text through the text call (ImpTexto's), in the font the session
-// holds, set when it changes, the texts one after another in one buffer; a
-// line, box or circle as its operation. The recorder keeps each operation
-// with its own copies of its text and font, tens of megabytes for a long
-// document, which a listing never reads back: this tells how much of the
-// writing as measured is the reading of that recording.
-class Gravado {
-public:
-    explicit Gravado(const QList<GravadorImpressao::Item>& itens)
-    {
-        passos.reserve(itens.size());
-        for (const GravadorImpressao::Item& item : itens) {
-            const OperacaoImp& op = item.op;
-            if (op.tipo != OperacaoImp::Texto) {
-                passos.push_back({0, 0, qint32(figuras.size()), 0, -1});
-                figuras.append(op);
-                continue;
-            }
-            if (letras.isEmpty() || !(letras.last() == op.letra))
-                letras.append(op.letra);
-            passos.push_back({int(op.y), int(op.x), qint32(textos.size()), qint32(op.texto.size()),
-                              qint32(letras.size() - 1)});
-            const char16_t* t = reinterpret_cast<const char16_t*>(op.texto.constData());
-            textos.insert(textos.end(), t, t + op.texto.size());
-        }
-    }
-    qint32 registos() const { return qint32(passos.size()); }
-
-    // Into the preview file, opened and closed; the session's font as it was.
-    // Not inlined, so that a profiler counts it apart.
-    [[gnu::noinline]] void escreve() const
-    {
-        SaidaImpressao& ficheiro = saidaFicheiroImp();
-        const Letra guardada = letraActual();
-        AbreFicheiroImp();
-        ficheiro.inicia(1, false);
-        qint32 n = 0;
-        qint32 letra = -1;
-        for (const Passo& p : passos) {
-            ++n;
-            if (p.letra < 0) {
-                ficheiro.desenha(1, figuras[p.inicio], n);
-                continue;
-            }
-            if (p.letra != letra) {
-                defineLetra(letras[p.letra]);
-                letra = p.letra;
-            }
-            ficheiro.desenhaTexto(
-                1, p.y, p.x,
-                QString::fromRawData(reinterpret_cast<const QChar*>(textos.data() + p.inicio), p.tamanho), n);
-        }
-        ficheiro.termina(1);
-        FechaFicheiroImp();
-        defineLetra(guardada);
-    }
-
-private:
-    struct Passo {
-        qint32 y, x;
-        qint32 inicio;   // a text's first character in `textos`; a figure's place in `figuras`
-        qint32 tamanho;  // a text's characters
-        qint32 letra;    // a text's font in `letras`; -1 for a figure
-    };
-    std::vector<Passo> passos;
-    std::vector<char16_t> textos;
-    QList<OperacaoImp> figuras;
-    QList<Letra> letras;
-};
 }
 
 int main(int argc, char** argv)
@@ -177,7 +107,7 @@ int main(int argc, char** argv)
     if (std::strcmp(modo, "partes") == 0) {
         const QList<GravadorImpressao::Item> itens = grava();
         const QString caminho = caminhoFicheiroImp();
-        const Gravado gravado(itens);
+        const Medida::Gravado gravado(itens);
         std::vector<double> leitura, itensEscritos, escrita, nua;
         qint64 soma = 0;
         for (int i = 0; i < vezes; ++i) {
