@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -154,15 +155,19 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
 // reused: a document of 2,000,000 records is 600 MB, which the floor must
 // not hold in memory any more than the program does. Wall time, and in
 // `cpu` the thread's processor time (the system's copy into the file
-// included).
-inline double escritaNua(qint32 registos, double* cpu = nullptr)
+// included). With `copiada`, each block is first copied into the buffer from
+// ready-made records elsewhere in memory: the least a writer does to have
+// each record's bytes in memory before they go.
+inline double escritaNua(qint32 registos, double* cpu = nullptr, bool copiada = false)
 {
     // beside the preview file, on its disk
     const QString pasta = QFileInfo(caminhoFicheiroImp()).absolutePath();
     QDir().mkpath(pasta);
     QFile f(QDir(pasta).filePath(QStringLiteral("lumora_escrita_nua.dat")));
     constexpr qint32 PorEscrita = RegistosPorEscrita;
-    const QByteArray bloco(qsizetype(PorEscrita) * RegistoImp::Tamanho, ' ');
+    QByteArray bloco(qsizetype(PorEscrita) * RegistoImp::Tamanho, ' ');
+    const QByteArray prontos(copiada ? bloco.size() : 0, 'x');
+    char* const destino = bloco.data();
     QElapsedTimer t;
     t.start();
     const double inicio = processador();
@@ -170,7 +175,9 @@ inline double escritaNua(qint32 registos, double* cpu = nullptr)
         return 0;
     for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
         const qsizetype n = qsizetype(std::min(PorEscrita, registos - feitos)) * RegistoImp::Tamanho;
-        if (f.write(bloco.constData(), n) != n)
+        if (copiada)
+            std::memcpy(destino, prontos.constData(), size_t(n));
+        if (f.write(destino, n) != n)
             return 0;
     }
     f.close();
@@ -310,6 +317,9 @@ struct Escrita {
     // processor time of the same records handed over as the listing hands
     // them (Gravado), without reading the recording back
     double entregueCpu = 0;
+    // processor time of the buffered writes with each block first copied in
+    // from ready-made records (escritaNua's `copiada`)
+    double copiadaCpu = 0;
 };
 inline Escrita medeEscrita(const std::function<void()>& lista)
 {
@@ -323,7 +333,7 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
     Escrita r;
     r.registos = qint32(itens.size());
     const Gravado gravado(itens);
-    std::vector<double> escritas, nuas, escritasCpu, nuasCpu, entreguesCpu;
+    std::vector<double> escritas, nuas, escritasCpu, nuasCpu, entreguesCpu, copiadasCpu;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
@@ -339,6 +349,8 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
         gravado.escreve();
         entreguesCpu.push_back(processador() - antes);
         QFile::remove(caminhoFicheiroImp());
+        escritaNua(r.registos, &cpu, true);
+        copiadasCpu.push_back(cpu);
     }
     const auto med = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -349,6 +361,7 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
     r.escritaCpu = med(escritasCpu);
     r.nuaCpu = med(nuasCpu);
     r.entregueCpu = med(entreguesCpu);
+    r.copiadaCpu = med(copiadasCpu);
     return r;
 }
 
@@ -364,6 +377,8 @@ inline void imprimeEscrita(const Escrita& e)
                 e.nuaCpu, razao(e.escritaCpu, e.nuaCpu));
     std::printf("    handed over as a listing does: %9.1f ms  (processor time, the recording not read), ratio %.2f\n",
                 e.entregueCpu, razao(e.entregueCpu, e.nuaCpu));
+    std::printf("    buffered writes, each block first copied in: %.1f ms, ratio %.2f; handed over / it %.2f\n",
+                e.copiadaCpu, razao(e.copiadaCpu, e.nuaCpu), razao(e.entregueCpu, e.copiadaCpu));
 }
 
 // `lista` (a listing to the screen) split, against its bare query

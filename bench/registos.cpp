@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         const QList<GravadorImpressao::Item> itens = grava();
         const QString caminho = caminhoFicheiroImp();
         const Medida::Gravado gravado(itens);
-        std::vector<double> leitura, itensEscritos, escrita, nua;
+        std::vector<double> leitura, itensEscritos, escrita, nua, copiada;
         qint64 soma = 0;
         for (int i = 0; i < vezes; ++i) {
             leitura.push_back(tempo([&] { soma += leGravado(itens); }));
@@ -119,6 +119,8 @@ int main(int argc, char** argv)
             double cpu = 0;
             Medida::escritaNua(qint32(itens.size()), &cpu);
             nua.push_back(cpu);
+            Medida::escritaNua(qint32(itens.size()), &cpu, true);
+            copiada.push_back(cpu);
         }
         const double n = mediana(nua);
         [[maybe_unused]] static volatile qint64 lido;  // what was read is used
@@ -131,6 +133,8 @@ int main(int argc, char** argv)
         std::printf("  written as a listing hands them over:   %7.2f ms  ratio %.2f\n", mediana(escrita),
                     mediana(escrita) / n);
         std::printf("  buffered writes:                        %7.2f ms\n", n);
+        std::printf("  the same, each block first copied in:   %7.2f ms  ratio %.2f; the listing's writing / it %.2f\n",
+                    mediana(copiada), mediana(copiada) / n, mediana(escrita) / mediana(copiada));
         return 0;
     }
     std::vector<double> parede, processador;
