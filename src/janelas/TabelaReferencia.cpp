@@ -15,17 +15,41 @@ namespace Tabelas {
 namespace {
 const QString RowId = QStringLiteral("lumora_rowid");
 
+// The columns of a read of the window's rows: where the row id is, and the
+// fields kept with their lower-case names (the engine's own row id, where
+// "*" reads it as a field, is not one of them).
+struct Colunas {
+    int rowid = -1;
+    QList<int> colunas;
+    QStringList nomes;
+
+    explicit Colunas(const QSqlRecord& r)
+    {
+        for (int i = 0; i < r.count(); ++i) {
+            if (r.fieldName(i) == RowId)
+                rowid = i;
+            else if (r.fieldName(i) != Sql::idLinha()) {
+                const QString nome = r.fieldName(i).toLower();
+                // a name met again takes the later column, as a map's insert does
+                if (const qsizetype j = nomes.indexOf(nome); j >= 0) {
+                    colunas.removeAt(j);
+                    nomes.removeAt(j);
+                }
+                colunas << i;
+                nomes << nome;
+            }
+        }
+    }
+    qint64 rowidDe(const QSqlQuery& q) const { return rowid >= 0 ? q.value(rowid).toLongLong() : -1; }
+};
+
 Linha leLinha(const QSqlQuery& q)
 {
+    const Colunas c(q.record());
     Linha l;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) {
-        if (r.fieldName(i) == RowId)
-            l.rowid = q.value(i).toLongLong();
-        // the engine's own row id where "*" reads it as a field
-        else if (r.fieldName(i) != Sql::idLinha())
-            l.valores.insert(r.fieldName(i).toLower(), q.value(i));
-    }
+    l.rowid = c.rowidDe(q);
+    for (int k = 0; k < c.colunas.size(); ++k)
+        l.valores.insert(c.nomes.at(k), q.value(c.colunas.at(k)));
     return l;
 }
 
@@ -71,6 +95,131 @@ QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo)
     return s;
 }
 
+void LinhasLidas::comeca(QStringList campos)
+{
+    m_campos = std::move(campos);
+    m_indice.clear();
+    for (int k = 0; k < m_campos.size(); ++k)
+        m_indice.insert(m_campos.at(k), k);
+    m_rowids.clear();
+    m_celulas.clear();
+    m_caracteres.clear();
+    m_outros.clear();
+}
+
+LinhasLidas::Celula LinhasLidas::celula(const QVariant& v, const Celula* acima)
+{
+    Celula c;
+    if (v.isNull()) {
+        c.tipo = Tipo::Nulo;
+        c.meta = v.metaType().id();
+        return c;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        c.tipo = Tipo::Inteiro;
+        c.inteiro = v.toInt();
+        return c;
+    case QMetaType::LongLong:
+        c.tipo = Tipo::Longo;
+        c.longo = v.toLongLong();
+        return c;
+    case QMetaType::Double:
+        c.tipo = Tipo::Real;
+        c.real = v.toDouble();
+        return c;
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isNull()) {
+            c.tipo = Tipo::TextoNulo;
+            return c;
+        }
+        c.tipo = Tipo::Texto;
+        c.tamanho = quint32(t.size());
+        // a column's text repeated down the rows is kept once
+        if (acima && acima->tipo == Tipo::Texto && acima->tamanho == c.tamanho
+            && std::equal(t.utf16(), t.utf16() + t.size(), m_caracteres.data() + acima->inicio)) {
+            c.inicio = acima->inicio;
+            return c;
+        }
+        c.inicio = m_caracteres.size();
+        m_caracteres.insert(m_caracteres.end(), t.utf16(), t.utf16() + t.size());
+        return c;
+    }
+    default:
+        c.tipo = Tipo::Outro;
+        c.outro = m_outros.size();
+        m_outros.append(v);
+        return c;
+    }
+}
+
+void LinhasLidas::acrescenta(qint64 rowid, const QVariant* valores)
+{
+    const size_t n = size_t(m_campos.size());
+    const size_t inicio = m_celulas.size();
+    const bool primeira = m_rowids.empty();
+    m_rowids.push_back(rowid);
+    m_celulas.resize(inicio + n);
+    for (size_t k = 0; k < n; ++k)
+        m_celulas[inicio + k] = celula(valores[k], primeira ? nullptr : &m_celulas[inicio - n + k]);
+}
+
+void LinhasLidas::substitui(int i, const Registo& r)
+{
+    m_rowids[size_t(i)] = r.rowid;
+    for (int k = 0; k < m_campos.size(); ++k)
+        m_celulas[size_t(i) * size_t(m_campos.size()) + size_t(k)] = celula(r.valores.value(m_campos.at(k)), nullptr);
+}
+
+int LinhasLidas::campo(const QString& nome) const
+{
+    const auto i = m_indice.constFind(nome);
+    if (i != m_indice.cend())
+        return *i;
+    return m_indice.value(nome.toLower(), -1);
+}
+
+QVariant LinhasLidas::valor(int i, int campo) const
+{
+    if (campo < 0)
+        return {};
+    const Celula& c = em(i, campo);
+    switch (c.tipo) {
+    case Tipo::Nulo: return QVariant(QMetaType(c.meta));
+    case Tipo::Inteiro: return QVariant(c.inteiro);
+    case Tipo::Longo: return QVariant(qlonglong(c.longo));
+    case Tipo::Real: return QVariant(c.real);
+    case Tipo::Texto:
+        if (c.tamanho == 0)
+            return QVariant(QString(QLatin1String("")));
+        return QVariant(QString(reinterpret_cast<const QChar*>(m_caracteres.data() + c.inicio), qsizetype(c.tamanho)));
+    case Tipo::TextoNulo: return QVariant(QString());
+    case Tipo::Outro: return m_outros.at(c.outro);
+    }
+    return {};
+}
+
+bool LinhasLidas::textoIgual(int i, int campo, const QString& texto) const
+{
+    if (campo < 0)
+        return false;
+    const Celula& c = em(i, campo);
+    if (c.tipo == Tipo::Texto)
+        return QStringView(m_caracteres.data() + c.inicio, qsizetype(c.tamanho)) == texto;
+    const QVariant v = valor(i, campo);
+    return !v.isNull() && v.toString() == texto;
+}
+
+Registo LinhasLidas::registo(int i) const
+{
+    Registo r;
+    r.rowid = rowid(i);
+    for (int k = 0; k < m_campos.size(); ++k)
+        r.valores.insert(m_campos.at(k), valor(i, k));
+    return r;
+}
+
 TabelaReferencia::TabelaReferencia(DescricaoTabela d) : m_d(std::move(d)) {}
 
 QString TabelaReferencia::consulta() const
@@ -85,28 +234,44 @@ QString TabelaReferencia::consulta() const
 
 void TabelaReferencia::carrega()
 {
-    QList<Linha> linhas;
+    // the rows read whole before the ones shown are let go: a failed read
+    // leaves the window with what it showed
+    LinhasLidas linhas;
     {
         QSqlQuery q = db().exec(consulta());
-        while (db().next(q))
-            linhas.append(leLinha(q));
+        const Colunas c(q.record());
+        linhas.comeca(c.nomes);
+        QVector<QVariant> valores(c.colunas.size());
+        while (db().next(q)) {
+            for (int k = 0; k < c.colunas.size(); ++k)
+                valores[k] = q.value(c.colunas.at(k));
+            linhas.acrescenta(c.rowidDe(q), valores.constData());
+        }
     }
     m_linhas = std::move(linhas);
-    m_actual = m_linhas.isEmpty() ? -1 : 0;
+    m_actual = m_linhas.total() == 0 ? -1 : 0;
+    materializa();
+}
+
+void TabelaReferencia::materializa()
+{
+    m_registo = m_actual >= 0 ? m_linhas.registo(m_actual) : Linha{};
 }
 
 void TabelaReferencia::posiciona(int i)
 {
-    if (m_linhas.isEmpty())
+    if (m_linhas.total() == 0)
         m_actual = -1;
     else
-        m_actual = qBound(0, i, int(m_linhas.size()) - 1);
+        m_actual = qBound(0, i, m_linhas.total() - 1);
+    materializa();
 }
 
 bool TabelaReferencia::procuraCodigo(const QString& codigo)
 {
-    for (int i = 0; i < m_linhas.size(); ++i)
-        if (!m_linhas[i].valor(m_d.campoCodigo).isNull() && m_linhas[i].valor(m_d.campoCodigo).toString() == codigo) {
+    const int campo = m_linhas.campo(m_d.campoCodigo);
+    for (int i = 0; i < m_linhas.total(); ++i)
+        if (m_linhas.textoIgual(i, campo, codigo)) {
             posiciona(i);
             return true;
         }
@@ -118,17 +283,19 @@ QString TabelaReferencia::propostaGuardada()
     // the last row of the table read again as the window reads it
     std::optional<QString> ultimo;
     QSqlQuery q = db().exec(consulta());
+    const Colunas c(q.record());
+    const qsizetype k = c.nomes.indexOf(m_d.campoCodigo.toLower());
     while (db().next(q))
-        ultimo = leLinha(q).valor(m_d.campoCodigo).toString();
+        ultimo = k >= 0 ? q.value(c.colunas.at(k)).toString() : QString();
     return ultimo ? propostaApos(&*ultimo) : propostaApos(nullptr);
 }
 
 QString TabelaReferencia::propoeCodigo()
 {
-    if (m_linhas.isEmpty())
+    if (m_linhas.total() == 0)
         return propostaApos(nullptr);
-    posiciona(int(m_linhas.size()) - 1);
-    const QString ultimo = m_linhas.last().valor(m_d.campoCodigo).toString();
+    posiciona(m_linhas.total() - 1);
+    const QString ultimo = m_registo.valor(m_d.campoCodigo).toString();
     return propostaApos(&ultimo);
 }
 
@@ -136,17 +303,18 @@ qint64 TabelaReferencia::editaActual()
 {
     if (m_actual < 0)
         throw semRegistoActual();
-    const qint64 rowid = m_linhas.at(m_actual).rowid;
+    const qint64 rowid = m_registo.rowid;
     QSqlQuery q = db().exec(QStringLiteral("select %1 as %2, * from %3 where %1 = ?").arg(Sql::idLinha(), RowId, Sql::nome(m_d.tabela)),
                             {rowid});
     if (!q.next())
         throw registoEliminado();
     Linha fresca = leLinha(q);
-    if (!mesmoCodigo(fresca.valor(m_d.campoCodigo), m_linhas.at(m_actual).valor(m_d.campoCodigo)))
+    if (!mesmoCodigo(fresca.valor(m_d.campoCodigo), m_registo.valor(m_d.campoCodigo)))
         throw registoEliminado();
     m_rowidEdicao = rowid;
     m_codigoEdicao = fresca.valor(m_d.campoCodigo);
-    m_linhas[m_actual] = std::move(fresca);
+    m_linhas.substitui(m_actual, fresca);
+    m_registo = std::move(fresca);
     return rowid;
 }
 
@@ -181,9 +349,9 @@ void TabelaReferencia::eliminaActual()
     if (m_actual < 0)
         throw semRegistoActual();
     Transaction tx;
-    confirmaLinha(m_linhas.at(m_actual).rowid);
+    confirmaLinha(m_registo.rowid);
     const int n = db().execCount(QStringLiteral("delete from %1 where %2 = ?").arg(Sql::nome(m_d.tabela), Sql::idLinha()),
-                                 {m_linhas.at(m_actual).rowid});
+                                 {m_registo.rowid});
     if (n == 0)
         throw registoEliminado();
     tx.commit();
@@ -191,10 +359,12 @@ void TabelaReferencia::eliminaActual()
 
 void TabelaReferencia::confirmaLinha(qint64 rowid) const
 {
-    const auto lida = std::find_if(m_linhas.cbegin(), m_linhas.cend(), [rowid](const Linha& l) { return l.rowid == rowid; });
-    if (lida == m_linhas.cend())
-        return;  // not a row of the list: the write itself finds whether it is there
-    confirmaCodigo(rowid, lida->valor(m_d.campoCodigo));
+    for (int i = 0; i < m_linhas.total(); ++i)
+        if (m_linhas.rowid(i) == rowid) {
+            confirmaCodigo(rowid, m_linhas.valor(i, m_linhas.campo(m_d.campoCodigo)));
+            return;
+        }
+    // not a row of the list: the write itself finds whether it is there
 }
 
 void TabelaReferencia::confirmaCodigo(qint64 rowid, const QVariant& codigo) const
