@@ -102,74 +102,115 @@ void LinhasLidas::comeca(QStringList campos)
     for (int k = 0; k < m_campos.size(); ++k)
         m_indice.insert(m_campos.at(k), k);
     m_rowids.clear();
+    m_tipos.clear();
     m_celulas.clear();
-    m_caracteres.clear();
+    m_latin1.clear();
+    m_utf16.clear();
     m_outros.clear();
 }
 
-LinhasLidas::Celula LinhasLidas::celula(const QVariant& v, const Celula* acima)
+void LinhasLidas::reserva(const LinhasLidas& outras)
 {
-    Celula c;
+    const auto folga = [](size_t n) { return n + n / 32; };
+    m_rowids.reserve(folga(outras.m_rowids.size()));
+    m_tipos.reserve(folga(outras.m_tipos.size()));
+    m_celulas.reserve(folga(outras.m_celulas.size()));
+    m_latin1.reserve(folga(outras.m_latin1.size()));
+    m_utf16.reserve(folga(outras.m_utf16.size()));
+}
+
+namespace {
+bool soLatin1(QStringView t)
+{
+    for (const QChar c : t)
+        if (c.unicode() > 0xff)
+            return false;
+    return true;
+}
+
+// The characters of `t` as a text of the store holds them: one byte a
+// character (Latin1) or two.
+bool igual(QStringView t, const char* c) { return std::equal(t.begin(), t.end(), c, [](QChar a, char b) { return a.unicode() == uchar(b); }); }
+bool igual(QStringView t, const char16_t* c) { return std::equal(t.utf16(), t.utf16() + t.size(), c); }
+}
+
+void LinhasLidas::guarda(size_t k, const QVariant& v, qint64 acima)
+{
+    Tipo& tipo = m_tipos[k];
+    Celula& c = m_celulas[k];
+    c.longo = 0;
     if (v.isNull()) {
-        c.tipo = Tipo::Nulo;
+        tipo = Tipo::Nulo;
         c.meta = v.metaType().id();
-        return c;
+        return;
     }
     switch (v.typeId()) {
     case QMetaType::Int:
-        c.tipo = Tipo::Inteiro;
+        tipo = Tipo::Inteiro;
         c.inteiro = v.toInt();
-        return c;
+        return;
     case QMetaType::LongLong:
-        c.tipo = Tipo::Longo;
+        tipo = Tipo::Longo;
         c.longo = v.toLongLong();
-        return c;
+        return;
     case QMetaType::Double:
-        c.tipo = Tipo::Real;
+        tipo = Tipo::Real;
         c.real = v.toDouble();
-        return c;
+        return;
     case QMetaType::QString: {
         const QString& t = *static_cast<const QString*>(v.constData());
         if (t.isNull()) {
-            c.tipo = Tipo::TextoNulo;
-            return c;
+            tipo = Tipo::TextoNulo;
+            return;
         }
-        c.tipo = Tipo::Texto;
-        c.tamanho = quint32(t.size());
+        const bool latin1 = soLatin1(t);
+        const size_t fim = latin1 ? m_latin1.size() : m_utf16.size();
+        // the offsets are 32 bits wide: a text past them is kept as it came
+        if (fim + size_t(t.size()) > std::numeric_limits<quint32>::max())
+            break;
+        tipo = latin1 ? Tipo::Latin1 : Tipo::Texto;
+        c.texto.tamanho = quint32(t.size());
         // a column's text repeated down the rows is kept once
-        if (acima && acima->tipo == Tipo::Texto && acima->tamanho == c.tamanho
-            && std::equal(t.utf16(), t.utf16() + t.size(), m_caracteres.data() + acima->inicio)) {
-            c.inicio = acima->inicio;
-            return c;
+        if (acima >= 0 && m_tipos[size_t(acima)] == tipo) {
+            const Celula& a = m_celulas[size_t(acima)];
+            if (a.texto.tamanho == c.texto.tamanho
+                && (latin1 ? igual(t, m_latin1.data() + a.texto.inicio) : igual(t, m_utf16.data() + a.texto.inicio))) {
+                c.texto.inicio = a.texto.inicio;
+                return;
+            }
         }
-        c.inicio = m_caracteres.size();
-        m_caracteres.insert(m_caracteres.end(), t.utf16(), t.utf16() + t.size());
-        return c;
+        c.texto.inicio = quint32(fim);
+        if (latin1)
+            for (const QChar ch : t)
+                m_latin1.push_back(char(ch.unicode()));
+        else
+            m_utf16.insert(m_utf16.end(), t.utf16(), t.utf16() + t.size());
+        return;
     }
-    default:
-        c.tipo = Tipo::Outro;
-        c.outro = m_outros.size();
-        m_outros.append(v);
-        return c;
+    default: break;
     }
+    tipo = Tipo::Outro;
+    c.outro = m_outros.size();
+    m_outros.append(v);
 }
 
 void LinhasLidas::acrescenta(qint64 rowid, const QVariant* valores)
 {
     const size_t n = size_t(m_campos.size());
-    const size_t inicio = m_celulas.size();
+    const size_t inicio = m_tipos.size();
     const bool primeira = m_rowids.empty();
     m_rowids.push_back(rowid);
+    m_tipos.resize(inicio + n);
     m_celulas.resize(inicio + n);
     for (size_t k = 0; k < n; ++k)
-        m_celulas[inicio + k] = celula(valores[k], primeira ? nullptr : &m_celulas[inicio - n + k]);
+        guarda(inicio + k, valores[k], primeira ? -1 : qint64(inicio - n + k));
 }
 
 void LinhasLidas::substitui(int i, const Registo& r)
 {
     m_rowids[size_t(i)] = r.rowid;
     for (int k = 0; k < m_campos.size(); ++k)
-        m_celulas[size_t(i) * size_t(m_campos.size()) + size_t(k)] = celula(r.valores.value(m_campos.at(k)), nullptr);
+        guarda(lugar(i, k), r.valores.value(m_campos.at(k)), -1);
 }
 
 int LinhasLidas::campo(const QString& nome) const
@@ -184,18 +225,22 @@ QVariant LinhasLidas::valor(int i, int campo) const
 {
     if (campo < 0)
         return {};
-    const Celula& c = em(i, campo);
-    switch (c.tipo) {
+    const size_t k = lugar(i, campo);
+    const Celula& c = m_celulas[k];
+    switch (m_tipos[k]) {
     case Tipo::Nulo: return QVariant(QMetaType(c.meta));
     case Tipo::Inteiro: return QVariant(c.inteiro);
     case Tipo::Longo: return QVariant(qlonglong(c.longo));
     case Tipo::Real: return QVariant(c.real);
+    case Tipo::Latin1:
     case Tipo::Texto:
-        if (c.tamanho == 0)
+        if (c.texto.tamanho == 0)
             return QVariant(QString(QLatin1String("")));
-        return QVariant(QString(reinterpret_cast<const QChar*>(m_caracteres.data() + c.inicio), qsizetype(c.tamanho)));
+        if (m_tipos[k] == Tipo::Latin1)
+            return QVariant(QString::fromLatin1(m_latin1.data() + c.texto.inicio, qsizetype(c.texto.tamanho)));
+        return QVariant(QString(reinterpret_cast<const QChar*>(m_utf16.data() + c.texto.inicio), qsizetype(c.texto.tamanho)));
     case Tipo::TextoNulo: return QVariant(QString());
-    case Tipo::Outro: return m_outros.at(c.outro);
+    case Tipo::Outro: return m_outros.at(qsizetype(c.outro));
     }
     return {};
 }
@@ -204,11 +249,18 @@ bool LinhasLidas::textoIgual(int i, int campo, const QString& texto) const
 {
     if (campo < 0)
         return false;
-    const Celula& c = em(i, campo);
-    if (c.tipo == Tipo::Texto)
-        return QStringView(m_caracteres.data() + c.inicio, qsizetype(c.tamanho)) == texto;
-    const QVariant v = valor(i, campo);
-    return !v.isNull() && v.toString() == texto;
+    const size_t k = lugar(i, campo);
+    const Celula& c = m_celulas[k];
+    switch (m_tipos[k]) {
+    case Tipo::Latin1:
+        return c.texto.tamanho == quint32(texto.size()) && igual(texto, m_latin1.data() + c.texto.inicio);
+    case Tipo::Texto:
+        return c.texto.tamanho == quint32(texto.size()) && igual(texto, m_utf16.data() + c.texto.inicio);
+    default: {
+        const QVariant v = valor(i, campo);
+        return !v.isNull() && v.toString() == texto;
+    }
+    }
 }
 
 Registo LinhasLidas::registo(int i) const
@@ -241,6 +293,7 @@ void TabelaReferencia::carrega()
         QSqlQuery q = db().exec(consulta());
         const Colunas c(q.record());
         linhas.comeca(c.nomes);
+        linhas.reserva(m_linhas);
         QVector<QVariant> valores(c.colunas.size());
         while (db().next(q)) {
             for (int k = 0; k < c.colunas.size(); ++k)

@@ -29,8 +29,9 @@ QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo);
 
 // The rows of a table read whole, kept compactly: the field names once, the
 // values in one flat store (a number as it is, the characters of every text
-// in one buffer, a text equal to the row above's in its column kept once),
-// and a row's Registo made only when one is asked for. Each value reads back
+// in one buffer, one byte a character for a text of Latin-1 alone, a text
+// equal to the row above's in its column kept once), and a row's Registo
+// made only when one is asked for. Each value reads back
 // as the query gave it: its type, a missing value's type, an empty text
 // apart from a null one.
 class LinhasLidas {
@@ -38,6 +39,11 @@ public:
     // Empties the store for rows of the fields `campos` (lower-case names, in
     // the order acrescenta() takes the values).
     void comeca(QStringList campos);
+    // Room for as many rows and characters as `outras` holds, and a little
+    // more: a table read again holds about what it held, and the store then
+    // grows without copying itself (two copies at once are what a read
+    // again costs at most).
+    void reserva(const LinhasLidas& outras);
     // Appends a row: its id and one value a field.
     void acrescenta(qint64 rowid, const QVariant* valores);
     // The row `i` replaced by `r`'s values (a field `r` lacks left missing).
@@ -55,27 +61,31 @@ public:
     Registo registo(int i) const;
 
 private:
-    enum class Tipo : quint8 { Nulo, Inteiro, Longo, Real, Texto, TextoNulo, Outro };
-    struct Celula {
-        Tipo tipo = Tipo::Nulo;
-        quint32 tamanho = 0;  // a text's characters
-        union {
-            qint64 longo = 0;
-            int meta;         // Nulo: the type of the missing value
-            int inteiro;
-            double real;
-            size_t inicio;    // Texto: its first character in m_caracteres
-            qsizetype outro;  // into m_outros
-        };
+    enum class Tipo : quint8 { Nulo, Inteiro, Longo, Real, Latin1, Texto, TextoNulo, Outro };
+    // A cell's value; its kind is kept apart, a byte a cell.
+    union Celula {
+        qint64 longo = 0;
+        int meta;  // Nulo: the type of the missing value
+        int inteiro;
+        double real;
+        struct {
+            quint32 inicio;   // its first character in m_latin1 (Latin1) or m_utf16 (Texto)
+            quint32 tamanho;  // its characters
+        } texto;
+        qint64 outro;  // into m_outros
     };
-    Celula celula(const QVariant& v, const Celula* acima);
-    const Celula& em(int i, int campo) const { return m_celulas[size_t(i) * size_t(m_campos.size()) + size_t(campo)]; }
+    // The cell of `v` in place `k` of the store, the cell above (-1: none) compared
+    // for a repeated text.
+    void guarda(size_t k, const QVariant& v, qint64 acima);
+    size_t lugar(int i, int campo) const { return size_t(i) * size_t(m_campos.size()) + size_t(campo); }
 
     QStringList m_campos;
     QHash<QString, int> m_indice;
     std::vector<qint64> m_rowids;
-    std::vector<Celula> m_celulas;  // row after row, one a field
-    std::vector<char16_t> m_caracteres;
+    std::vector<Tipo> m_tipos;       // row after row, one a field
+    std::vector<Celula> m_celulas;   // the same places
+    std::vector<char> m_latin1;
+    std::vector<char16_t> m_utf16;
     QList<QVariant> m_outros;
 };
 
