@@ -114,12 +114,14 @@ void comparaLinha(const Linha& l, const Linha& esperada)
 TEST_F(TabelaReferenciaTest, EveryKindOfValueReadsBackAsThePlainReadGivesIt)
 {
     TabelaReferencia t(descricaoEnsaio());
-    // missing values, an empty text, a text repeated down its column and
-    // one met again after another, numbers whole and not, large and below zero
+    // missing values, an empty text, a text repeated down its column, one of
+    // its length but other letters, one met again after others, letters
+    // beyond Latin-1, numbers whole and not, large and below zero
     db().exec("insert into ensaio (CODIGO, DESCRICAO, BLOQ, TAXA, PRECO, DATA) values "
               "('A', 'IGUAL', -1, 23.5, 1234.5678, '2024-02-29'), ('B', 'IGUAL', 0, 0, -0.01, null), "
-              "('C', '', 2147483647, -1e-3, null, null), ('D', null, null, null, 99999999.99, '1999-12-31'), "
-              "('E', 'IGUAL', 7, 6, 0, null), ('F', 'ÁÇÕ ç€', null, 1e15, 1, null)");
+              "('C', 'IGUAS', 2147483647, -1e-3, null, null), ('D', '', null, null, 99999999.99, '1999-12-31'), "
+              "('E', null, 7, 6, 0, null), ('F', 'ÁÇÕ ç€', null, 1e15, 1, null), ('G', 'ÁÇÕ ç€', 1, 2, 3, null), "
+              "('H', 'ÁÇÕ çx', 1, 2, 3, null), ('I', 'IGUAL', 1, 2, 3, null)");
     t.carrega();
     const QList<Linha> esperadas = lidas("ensaio");
     ASSERT_EQ(t.total(), esperadas.size());
