@@ -215,10 +215,15 @@ void LinhasLidas::substitui(int i, const Registo& r)
 
 int LinhasLidas::campo(const QString& nome) const
 {
-    const auto i = m_indice.constFind(nome);
-    if (i != m_indice.cend())
-        return *i;
-    return m_indice.value(nome.toLower(), -1);
+    // a name of plain letters is compared without regard to case among the
+    // table's few fields, with nothing made for each cell the grid paints
+    const bool ascii = std::all_of(nome.cbegin(), nome.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return m_indice.value(nome.toLower(), -1);
+    for (int k = 0; k < m_campos.size(); ++k)
+        if (m_campos.at(k).size() == nome.size() && m_campos.at(k).compare(nome, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
 }
 
 QVariant LinhasLidas::valor(int i, int campo) const
