@@ -31,9 +31,8 @@ QString normalizaCodigo(const NormalizaCodigo& n, const QString& codigo);
 // values in one flat store (a number as it is, the characters of every text
 // in one buffer, one byte a character for a text of Latin-1 alone, a text
 // equal to the row above's in its column kept once), and a row's Registo
-// made only when one is asked for. Each value reads back
-// as the query gave it: its type, a missing value's type, an empty text
-// apart from a null one.
+// made only when one is asked for. Each value reads back as the query gave
+// it: its type, a missing value's type, an empty text apart from a null one.
 class LinhasLidas {
 public:
     // Empties the store for rows of the fields `campos` (lower-case names, in
