@@ -119,7 +119,7 @@ QWidget* JanelaCabecalhos::constroiFicha()
 {
     auto* p = new QWidget;
     DBGrid2 = grelhaLeitura(QStringLiteral("DBGrid2"), p);
-    m_modelo = new Tabelas::ModeloLinhas(&m_dados.linhas(),
+    m_modelo = new Tabelas::ModeloLinhas(&m_dados,
                                          {{QStringLiteral("Codigo"), CampoCodigo}, {QStringLiteral("Descricao"), CampoDescricao}},
                                          this);
     DBGrid2->setModel(m_modelo);

@@ -99,14 +99,14 @@ EntradaExtra caixaNumero(const QString& nome, const QString& campo, int decimais
 
 // ---------------------------------------------------------------------------
 
-ModeloLinhas::ModeloLinhas(const QList<Linha>* linhas, QList<ColunaGrelha> colunas, QObject* parent)
-    : QAbstractTableModel(parent), m_linhas(linhas), m_colunas(std::move(colunas))
+ModeloLinhas::ModeloLinhas(const TabelaReferencia* dados, QList<ColunaGrelha> colunas, QObject* parent)
+    : QAbstractTableModel(parent), m_dados(dados), m_colunas(std::move(colunas))
 {
 }
 
 int ModeloLinhas::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_linhas->size());
+    return parent.isValid() ? 0 : m_dados->total();
 }
 
 int ModeloLinhas::columnCount(const QModelIndex& parent) const
@@ -118,7 +118,7 @@ QVariant ModeloLinhas::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    const QVariant v = m_linhas->at(index.row()).valor(m_colunas.at(index.column()).campo);
+    const QVariant v = m_dados->valor(index.row(), m_colunas.at(index.column()).campo);
     return v.isNull() ? QVariant() : QVariant(v.toString());
 }
 
@@ -184,7 +184,7 @@ void JanelaTabela::constroi()
     Codigo->installEventFilter(this);
 
     grelha = grelhaLeitura(d.grelha, this);
-    m_modelo = new ModeloLinhas(&m_dados.linhas(), d.colunas, this);
+    m_modelo = new ModeloLinhas(&m_dados, d.colunas, this);
     grelha->setModel(m_modelo);
     grelha->setMinimumSize(440, 220);
     // the code and the description whole in capitals, every other column its

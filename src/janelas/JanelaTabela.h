@@ -22,7 +22,7 @@ namespace Tabelas {
 class ModeloLinhas : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ModeloLinhas(const QList<Linha>* linhas, QList<ColunaGrelha> colunas, QObject* parent);
+    ModeloLinhas(const TabelaReferencia* dados, QList<ColunaGrelha> colunas, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -31,7 +31,7 @@ public:
     void relido();
 
 private:
-    const QList<Linha>* m_linhas;
+    const TabelaReferencia* m_dados;
     QList<ColunaGrelha> m_colunas;
 };
 

@@ -18,9 +18,9 @@ QString montanteGrelha(const QVariant& v);
 // The rows read into memory, the column `colunaMontante` as an amount.
 class ModeloMontantes : public Tabelas::ModeloLinhas {
 public:
-    ModeloMontantes(const QList<Tabelas::Linha>* linhas, QList<Tabelas::ColunaGrelha> colunas, int colunaMontante,
+    ModeloMontantes(const Tabelas::TabelaReferencia* dados, QList<Tabelas::ColunaGrelha> colunas, int colunaMontante,
                     QObject* parent)
-        : ModeloLinhas(linhas, std::move(colunas), parent), m_coluna(colunaMontante)
+        : ModeloLinhas(dados, std::move(colunas), parent), m_coluna(colunaMontante)
     {
     }
     QVariant data(const QModelIndex& index, int role) const override;

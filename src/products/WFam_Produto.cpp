@@ -137,7 +137,7 @@ void WFam_Produto::constroi()
     lo->addWidget(optDescricao);
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
-    m_modelo = new Tabelas::ModeloLinhas(&m_dados.linhas(),
+    m_modelo = new Tabelas::ModeloLinhas(&m_dados,
                                          {{QStringLiteral("Código"), CampoCodigo},
                                           {QStringLiteral("Descrição"), CampoDescricao}},
                                          this);
@@ -250,9 +250,8 @@ qint64 WFam_Produto::rowidActual() const
 void WFam_Produto::releTabela(qint64 rowid)
 {
     tenta([this] { m_dados.carrega(); });
-    const QList<Tabelas::Linha>& linhas = m_dados.linhas();
-    for (int i = 0; rowid >= 0 && i < linhas.size(); ++i)
-        if (linhas[i].rowid == rowid) {
+    for (int i = 0; rowid >= 0 && i < m_dados.total(); ++i)
+        if (m_dados.rowid(i) == rowid) {
             m_dados.posiciona(i);
             break;
         }

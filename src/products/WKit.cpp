@@ -123,7 +123,7 @@ QWidget* WKit::constroiFicha()
 {
     auto* p = new QWidget;
     DBGrid2 = grelhaLeitura(QStringLiteral("DBGrid2"), p);
-    m_modelo = new Produtos::ModeloMontantes(&m_dados.linhas(),
+    m_modelo = new Produtos::ModeloMontantes(&m_dados,
                                              {{QStringLiteral("Código"), CampoCodigo},
                                               {QStringLiteral("Descrição"), CampoDescricao},
                                               {QStringLiteral("Preço"), CampoPreco}},

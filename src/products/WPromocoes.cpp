@@ -124,7 +124,7 @@ void WPromocoes::constroi()
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     // the stored texts, the price as an amount
-    m_modelo = new Produtos::ModeloMontantes(&m_dados.linhas(),
+    m_modelo = new Produtos::ModeloMontantes(&m_dados,
                                              {{QStringLiteral("Data Ini"), CampoDataIni},
                                               {QStringLiteral("Data Fim"), CampoDataFim},
                                               {QStringLiteral("Produto"), CampoProduto},

@@ -2,6 +2,10 @@
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
 #include "janelas/TabelaReferencia.h"
+#include "platform/Schema.h"
+#include "platform/Sql.h"
+
+#include <QSqlRecord>
 
 using namespace Tabelas;
 
@@ -57,6 +61,115 @@ TEST(Normaliza, FillsWithZerosOrKeepsAsTyped)
 }
 
 class TabelaReferenciaTest : public DbTest {};
+
+namespace {
+// A member over a table of every kind of field, its rows in code order.
+DescricaoTabela descricaoEnsaio()
+{
+    Schema::Tabela ensaio;
+    ensaio.nome = "ensaio";
+    ensaio.campos = {Schema::texto("CODIGO", 3, true), Schema::texto("DESCRICAO"), Schema::inteiro("BLOQ"),
+                     Schema::real("TAXA"), Schema::moeda("PRECO"), Schema::data("DATA")};
+    db().exec(Schema::createSql(ensaio, "main"));
+    DescricaoTabela d;
+    d.tabela = QStringLiteral("ensaio");
+    d.ordem = QStringLiteral("CODIGO");
+    d.campoCodigo = QStringLiteral("CODIGO");
+    d.campoDescricao = QStringLiteral("DESCRICAO");
+    return d;
+}
+
+// The rows of `tabela` in code order as a plain read gives them, each field
+// by lower-case name.
+QList<Linha> lidas(const QString& tabela)
+{
+    QList<Linha> out;
+    QSqlQuery q = db().exec(QStringLiteral("select %1 as ensaio_id, * from %2 order by CODIGO").arg(Sql::idLinha(), tabela));
+    while (q.next()) {
+        Linha l;
+        l.rowid = q.value(0).toLongLong();
+        for (int i = 1; i < q.record().count(); ++i)
+            if (q.record().fieldName(i) != Sql::idLinha())
+                l.valores.insert(q.record().fieldName(i).toLower(), q.value(i));
+        out << l;
+    }
+    return out;
+}
+
+// Each field of `l` as `esperada` holds it: the same type, missing or not, and text.
+void comparaLinha(const Linha& l, const Linha& esperada)
+{
+    EXPECT_EQ(l.rowid, esperada.rowid);
+    EXPECT_EQ(l.valores.keys(), esperada.valores.keys());
+    for (auto e = esperada.valores.cbegin(); e != esperada.valores.cend(); ++e) {
+        const QVariant v = l.valores.value(e.key());
+        EXPECT_EQ(v.typeId(), e->typeId()) << e.key().toStdString();
+        EXPECT_EQ(v.isNull(), e->isNull()) << e.key().toStdString();
+        EXPECT_EQ(v.toString(), e->toString()) << e.key().toStdString();
+        EXPECT_EQ(v.toString().isNull(), e->toString().isNull()) << e.key().toStdString();
+    }
+}
+}
+
+TEST_F(TabelaReferenciaTest, EveryKindOfValueReadsBackAsThePlainReadGivesIt)
+{
+    TabelaReferencia t(descricaoEnsaio());
+    // missing values, an empty text, a text repeated down its column, one of
+    // its length but other letters, one met again after others, letters
+    // beyond Latin-1, numbers whole and not, large and below zero
+    db().exec("insert into ensaio (CODIGO, DESCRICAO, BLOQ, TAXA, PRECO, DATA) values "
+              "('A', 'IGUAL', -1, 23.5, 1234.5678, '2024-02-29'), ('B', 'IGUAL', 0, 0, -0.01, null), "
+              "('C', 'IGUAS', 2147483647, -1e-3, null, null), ('D', '', null, null, 99999999.99, '1999-12-31'), "
+              "('E', null, 7, 6, 0, null), ('F', 'ÁÇÕ ç€', null, 1e15, 1, null), ('G', 'ÁÇÕ ç€', 1, 2, 3, null), "
+              "('H', 'ÁÇÕ çx', 1, 2, 3, null), ('I', 'IGUAL', 1, 2, 3, null)");
+    t.carrega();
+    const QList<Linha> esperadas = lidas("ensaio");
+    ASSERT_EQ(t.total(), esperadas.size());
+    for (int i = 0; i < t.total(); ++i) {
+        SCOPED_TRACE(i);
+        comparaLinha(t.linha(i), esperadas.at(i));
+        EXPECT_EQ(t.rowid(i), esperadas.at(i).rowid);
+        for (const QString& campo : {QStringLiteral("DESCRICAO"), QStringLiteral("bloq"), QStringLiteral("Taxa")})
+            EXPECT_EQ(t.valor(i, campo).toString(), esperadas.at(i).valor(campo).toString());
+        t.posiciona(i);
+        comparaLinha(*t.linhaActual(), esperadas.at(i));
+    }
+    EXPECT_FALSE(t.valor(0, QStringLiteral("nenhum")).isValid());
+    EXPECT_TRUE(t.procuraCodigo("E"));
+    EXPECT_EQ(t.actual(), 4);
+    EXPECT_FALSE(t.procuraCodigo("e"));
+
+    // another station changes the row the clerk puts into edit: the row read
+    // afresh takes its place, and the rows whose text it shared keep theirs
+    db().exec("update ensaio set DESCRICAO = 'MUDADA', BLOQ = null where CODIGO = 'B'");
+    t.posiciona(1);
+    t.editaActual();
+    const QList<Linha> depois = lidas("ensaio");
+    for (int i = 0; i < t.total(); ++i) {
+        SCOPED_TRACE(i);
+        comparaLinha(t.linha(i), depois.at(i));
+    }
+    comparaLinha(*t.linhaActual(), depois.at(1));
+}
+
+TEST_F(TabelaReferenciaTest, AFailedReadKeepsTheRowsReadBefore)
+{
+    for (const char* c : {"001", "002"})
+        insere("armazem", c, QStringLiteral("LOJA ") + c);
+    TabelaReferencia t(descricaoArmazem());
+    t.carrega();
+    t.posiciona(1);
+    insere("armazem", "003");
+    db().setFailureHook([](const QString& sql) { return sql.startsWith(QLatin1String("select")); });
+    EXPECT_EQ(numeroDoErro([&] { t.carrega(); }), ErrNo::RegistoBloqueado);
+    db().setFailureHook({});
+    ASSERT_EQ(t.total(), 2);
+    EXPECT_EQ(t.actual(), 1);
+    EXPECT_EQ(t.linhaActual()->valor("descricao").toString(), "LOJA 002");
+    EXPECT_EQ(t.valor(0, "DESCRICAO").toString(), "LOJA 001");
+    t.carrega();
+    EXPECT_EQ(t.total(), 3);
+}
 
 TEST_F(TabelaReferenciaTest, ProposalReadsTheLastRowInCodeOrder)
 {
