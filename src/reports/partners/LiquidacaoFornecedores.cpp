@@ -407,15 +407,16 @@ private:
 constexpr int LinhasPorBloco = 512;
 
 // The sale lines: a customer and the period's bounds (two values). The
-// period's rows are found by the date index alone, and read in the order of
-// their row numbers: each page of the journal read once, in file order,
-// rather than a page for each row as the dates and codes scatter them.
+// period's rows are found by the date index, and read in the order they are
+// stored: each page of the journal read once, in file order, rather than a
+// page for each row as the dates and codes scatter them.
 QString linhasDeVenda()
 {
+    const QString movpro = Sql::nome(QStringLiteral("movpro"));
     return QStringLiteral("select produto, tipoproduto, fornecedor, coalesce(destnumero, 0) as destnumero, pcusto, "
-                          "punit, quant from %1 where %3 in (select %3 from %1 where data >= ? and data <= ?) and "
-                          "cliente is not null and trim(cliente) <> '' order by %2, %3")
-        .arg(Sql::nome(QStringLiteral("movpro")), Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha());
+                          "punit, quant from %1 where %4 and cliente is not null and trim(cliente) <> '' order by %2, %3")
+        .arg(movpro, Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha(),
+             Sql::intervaloPorLinha(movpro, QStringLiteral("data")));
 }
 
 // The joined read of the copy, from the line after the one numbered by its
