@@ -9,7 +9,10 @@
 // is also stepped as the settlement's copy reads them (the period's rows in
 // the order of their row numbers) and, for a period of one day, beside a
 // scan of the whole journal: the plan that reads the period's rows must not
-// grow with the years of history kept.
+// grow with the years of history kept. The run also reads the rows its
+// envelope and frame lines settle, and writes its work tables: the lines read
+// bare with those rows, in the copy's order, and the replacement make the
+// floor that does the run's reads and writes.
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -144,6 +147,25 @@ int main(int argc, char** argv)
     const QVariantList umDia{QStringLiteral("2009-01-15"), QStringLiteral("2009-01-15")};
     const double walkPorLinha = Medida::mediana(Rondas, [&] { Medida::passa(porLinha, janeiro); });
     const double walkVarrida = Medida::mediana(Rondas, [&] { Medida::passa(varrida, janeiro); });
+    // The same lines, each with the rows it settles (its envelope's rows and
+    // their kit components, its frame order's lines and their
+    // configuration's components), read as above in the copy's order: the
+    // bare query that feeds the run, which the walk leaves half out. The
+    // product is an expression in the order ("+"), which keeps its letter-
+    // case-blind comparison but not the index of products: through that the
+    // planner would read every line of the journal in order of product.
+    const QString juntas = QStringLiteral(
+        "select m.produto, m.tipoproduto, m.fornecedor, m.destnumero, m.pcusto, m.punit, m.quant, "
+        "e.record, e.kit, e.produto, e.quant, e.pmc, e.punit, k.produto, k.quant, k.pmc, k.preco, "
+        "l.tipodiv, l.produto, l.quant, l.pcusto, l.pvenda, t.produto, t.quant, t.pcusto, t.pvenda from movpro m "
+        "left join envelopes e on m.tipoproduto = 'E' and e.numero = cast(m.destnumero as text) "
+        "left join envlinkit k on e.kit <> 0 and k.envelope = e.numero and k.envreco = e.record "
+        "left join moldlin l on m.tipoproduto = 'M' and l.numero = m.destnumero "
+        "left join tabdivlinmold t on l.tipodiv <> 0 and t.tabdiv = trim(l.produto) "
+        "where m.rowid in (select rowid from movpro where data >= ? and data <= ?) "
+        "and m.cliente is not null and trim(m.cliente) <> '' order by +m.produto, m.rowid");
+    int linhasJuntas = 0;
+    const double walkJuntas = Medida::mediana(Rondas, [&] { linhasJuntas = Medida::passa(juntas, janeiro); });
     int linhasDia = 0;
     const double diaPorLinha = Medida::mediana(Rondas, [&] { linhasDia = Medida::passa(porLinha, umDia); });
     const double diaVarrida = Medida::mediana(Rondas, [&] { Medida::passa(varrida, umDia); });
@@ -186,6 +208,10 @@ int main(int argc, char** argv)
     std::printf("    ratio run / walk:                %9.2f\n", run / walk);
     std::printf("    walk, rows read by row number:   %9.1f ms  (ratio run / it %.2f)\n", walkPorLinha, run / walkPorLinha);
     std::printf("    walk, whole journal scanned:     %9.1f ms\n", walkVarrida);
+    std::printf("    joined walk by row number:       %9.1f ms  (%d rows: each line with the rows it settles)\n",
+                walkJuntas, linhasJuntas);
+    std::printf("    joined walk + replacement:       %9.1f ms  (ratio run / them %.2f)\n", walkJuntas + troca,
+                run / (walkJuntas + troca));
     std::printf("    one day (%d lines), by row number %7.1f ms, whole journal scanned %.1f ms\n", linhasDia, diaPorLinha,
                 diaVarrida);
     std::printf("    replacement of the work tables:  %9.1f ms  (tables of the connection: no shared lock)\n", troca);

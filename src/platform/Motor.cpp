@@ -77,6 +77,13 @@ QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) con
 {
     return tabela + QStringLiteral(" indexed by ") + indice;
 }
+// The range's row numbers from the index alone, then the rows in the order
+// of their numbers: each page of the table read once, in file order, rather
+// than once for each row as the index scatters them.
+QString MotorSqlite::intervaloPorLinha(const QString& tabela, const QString& campo) const
+{
+    return QStringLiteral("%1 in (select %1 from %2 where %3 >= ? and %3 <= ?)").arg(idLinha(), tabela, campo);
+}
 
 QString MotorSqlite::tipoColuna(const Schema::Campo& c) const
 {
@@ -220,6 +227,13 @@ QString MotorServidor::indiceCopia(const QString& n) const
 QString MotorServidor::planoConsulta(const QString& select) const { return QStringLiteral("explain ") + select; }
 // The server's planner takes no hint: it weighs the indexes itself.
 QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { return tabela; }
+// The planner reads a range of an index in the table's page order itself (a
+// bitmap scan); a list of row numbers, its row id being no key, would have it
+// scan the whole table to match them.
+QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) const
+{
+    return QStringLiteral("%1 >= ? and %1 <= ?").arg(campo);
+}
 QString MotorServidor::textoLido(const QString& t) const
 {
     if (!t.contains(QChar(NulGuardado)))

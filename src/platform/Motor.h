@@ -44,6 +44,7 @@ public:
     virtual QString indiceCopia(const QString& n) const = 0;
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
+    virtual QString intervaloPorLinha(const QString& tabela, const QString& campo) const = 0;
 
     // A text read from the database as it was written: the server keeps no
     // NUL character in a text and stores NulGuardado in its place.
@@ -103,6 +104,7 @@ public:
     QString indiceCopia(const QString& n) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
+    QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override { return {}; }
@@ -134,6 +136,7 @@ public:
     QString indiceCopia(const QString& n) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
+    QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
     QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;

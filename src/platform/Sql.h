@@ -96,6 +96,16 @@ inline QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList
 // would otherwise read through a less selective index of another filter.
 inline QString pelaChave(const QString& tabela, const QString& indice) { return Motor::actual().pelaChave(tabela, indice); }
 
+// A condition of a select of the table `tabela` (as the statement names it,
+// unaliased): `campo` between its two bound values, the first and the last
+// included. The rows are found through an index of `campo` and read in the
+// order they are stored, each page of the table once: for a range whose rows
+// lie scattered over a long history.
+inline QString intervaloPorLinha(const QString& tabela, const QString& campo)
+{
+    return Motor::actual().intervaloPorLinha(tabela, campo);
+}
+
 // A text read from a stored field (QSqlQuery::value) as it was written: a
 // character 0 in it comes back (Db::scalar gives it so already).
 inline QString textoLido(const QString& t) { return Motor::actual().textoLido(t); }

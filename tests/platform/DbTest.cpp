@@ -657,6 +657,39 @@ TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
               QStringLiteral("novo"));
 }
 
+// A range of a table's field read in the order its rows are stored: both
+// ends held, nothing outside, the range's two values bound where it stands
+// among the statement's others.
+TEST(Sql, ARangeReadInStoredOrderHoldsBothEndsAndNothingElse)
+{
+    TempDb t;
+    for (const char* d : {"2009-01-31", "2008-12-31", "2009-01-01", "2009-02-01", "2009-01-15"})
+        t.db().exec("insert into movpro (data, cliente) values (?, 'C')", {QString::fromLatin1(d)});
+    t.db().exec("insert into movpro (data, cliente) values (null, 'C'), ('2009-01-15', 'X')");
+    struct Caso {
+        const char *de, *ate, *esperado;
+    };
+    const Caso casos[] = {
+        {"2009-01-01", "2009-01-31", "2009-01-01|2009-01-15|2009-01-31"},
+        {"2009-01-15", "2009-01-15", "2009-01-15"},
+        {"2008-12-31", "2009-02-01", "2008-12-31|2009-01-01|2009-01-15|2009-01-31|2009-02-01"},
+        {"2009-01-02", "2009-01-14", ""},
+        {"2009-01-31", "2009-01-01", ""},
+    };
+    const QString movpro = Sql::nome(QStringLiteral("movpro"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.de + std::string(" to ") + c.ate);
+        QSqlQuery q = t.db().exec(QStringLiteral("select data from %1 where cliente <> ? and %2 and cliente = ? order by data")
+                                      .arg(movpro, Sql::intervaloPorLinha(movpro, QStringLiteral("data"))),
+                                  {QStringLiteral("Z"), QString::fromLatin1(c.de), QString::fromLatin1(c.ate),
+                                   QStringLiteral("C")});
+        QStringList datas;
+        while (t.db().next(q))
+            datas << q.value(0).toString();
+        EXPECT_EQ(datas.join(QLatin1Char('|')), QString::fromLatin1(c.esperado));
+    }
+}
+
 // A table's counter numbers its rows one above the largest it ever stored: a
 // posting rolled back gives its numbers back, a deleted row's number is
 // never given again, and a number given in the insert is kept.

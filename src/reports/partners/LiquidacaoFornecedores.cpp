@@ -46,8 +46,21 @@ AcumuladorLiquidacao::Fornecedor& AcumuladorLiquidacao::fornecedor(const QString
     if (!m_ultimo || m_codigoUltimo != codigo) {
         m_ultimo = &m_fornecedores[codigo];
         m_codigoUltimo = codigo;
+        m_linha = nullptr;
     }
     return *m_ultimo;
+}
+
+AcumuladorLiquidacao::LinhaP& AcumuladorLiquidacao::linha(const QString& fornecedor, const QString& produto)
+{
+    // an insertion into the supplier's products goes through here, and one
+    // of a supplier through fornecedor(), each letting go of m_linha
+    Fornecedor& f = this->fornecedor(fornecedor);
+    if (!m_linha || m_produtoUltimo != produto) {
+        m_linha = &f.produtos[produto];
+        m_produtoUltimo = produto;
+    }
+    return *m_linha;
 }
 
 void AcumuladorLiquidacao::AcumTransaF(const QString& fornecedor, const QString& produto, Currency vcusto,
@@ -74,7 +87,7 @@ void AcumuladorLiquidacao::AcumTransaP(const QString& fornecedor, const QString&
 {
     if (!seleccionado(fornecedor, produto))
         return;
-    LinhaP& l = this->fornecedor(fornecedor).produtos[produto];
+    LinhaP& l = linha(fornecedor, produto);
     l.quant += quant;
     l.vcusto += vcusto;
     l.vvenda += vvenda;
@@ -209,6 +222,7 @@ public:
         }
         if (!comComposicoes)
             return;
+        m_ultimaComposicao = nullptr;
         v.clear();
         db().leLinhas(QStringLiteral("select produtobase, produtoref, quantref from %1 where produtobase is not null "
                                      "order by %2")
@@ -242,7 +256,19 @@ public:
         }
         return *m_produtos.insert(codigo, p);
     }
+    // The lines come in order of product: the last code's answer is kept at
+    // hand (every insertion into m_composicoes goes through here, and sets it).
     const QList<Componente>& composicao(const QString& codigo)
+    {
+        if (!m_ultimaComposicao || m_codigoComposicao != codigo) {
+            m_ultimaComposicao = &procuraComposicao(codigo);
+            m_codigoComposicao = codigo;
+        }
+        return *m_ultimaComposicao;
+    }
+
+private:
+    const QList<Componente>& procuraComposicao(const QString& codigo)
     {
         auto i = m_composicoes.constFind(codigo);
         // Loaded whole, a code is settled from what was read unless another
@@ -260,7 +286,6 @@ public:
         return *m_composicoes.insert(codigo, l);
     }
 
-private:
     double factor(const QString& iva)
     {
         auto i = m_factores.constFind(iva);
@@ -286,6 +311,8 @@ private:
     QHash<QString, int> m_variantes;
     const QList<Componente> m_semComposicao;
     bool m_carregadas = false;
+    const QList<Componente>* m_ultimaComposicao = nullptr;
+    QString m_codigoComposicao;
 };
 
 // The files read under one lock while a run settles, let go whenever a
@@ -380,15 +407,16 @@ private:
 constexpr int LinhasPorBloco = 512;
 
 // The sale lines: a customer and the period's bounds (two values). The
-// period's rows are found by the date index alone, and read in the order of
-// their row numbers: each page of the journal read once, in file order,
-// rather than a page for each row as the dates and codes scatter them.
+// period's rows are found by the date index, and read in the order they are
+// stored: each page of the journal read once, in file order, rather than a
+// page for each row as the dates and codes scatter them.
 QString linhasDeVenda()
 {
+    const QString movpro = Sql::nome(QStringLiteral("movpro"));
     return QStringLiteral("select produto, tipoproduto, fornecedor, coalesce(destnumero, 0) as destnumero, pcusto, "
-                          "punit, quant from %1 where %3 in (select %3 from %1 where data >= ? and data <= ?) and "
-                          "cliente is not null and trim(cliente) <> '' order by %2, %3")
-        .arg(Sql::nome(QStringLiteral("movpro")), Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha());
+                          "punit, quant from %1 where %4 and cliente is not null and trim(cliente) <> '' order by %2, %3")
+        .arg(movpro, Sql::nulosPrimeiro(QStringLiteral("produto")), Sql::idLinha(),
+             Sql::intervaloPorLinha(movpro, QStringLiteral("data")));
 }
 
 // The joined read of the copy, from the line after the one numbered by its

@@ -72,12 +72,18 @@ private:
     // The supplier's sums, the last one found kept at hand: the lines of one
     // supplier mostly come together.
     Fornecedor& fornecedor(const QString& codigo);
+    // The supplier's sums for the product, the last ones found kept at hand
+    // while the supplier stays: the lines come in order of product.
+    LinhaP& linha(const QString& fornecedor, const QString& produto);
 
     SelecaoLiquidacao m_selecao;
     // written in order of their codes by substitui()
     QHash<QString, Fornecedor> m_fornecedores;
     Fornecedor* m_ultimo = nullptr;
     QString m_codigoUltimo;
+    // into m_ultimo's products: let go whenever another supplier is found
+    LinhaP* m_linha = nullptr;
+    QString m_produtoUltimo;
 };
 
 // Both work tables emptied, in one transaction. Throws Erro.
