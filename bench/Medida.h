@@ -54,6 +54,43 @@ inline double mediana(int rondas, const std::function<void()>& f)
     return v[v.size() / 2];
 }
 
+// Milliseconds of wall time of `a` and of `b`, run in turn `rondas` times
+// each (a, b, a, b ...): a load or a state of the caches that comes and goes
+// during the run weighs on both sides alike, not on whichever ran while it
+// lasted. The runs in `todas` as they came, a then b, when asked.
+struct Alternadas {
+    double a = 0, b = 0;
+    std::vector<double> todas;
+};
+inline Alternadas medianasAlternadas(int rondas, const std::function<void()>& a, const std::function<void()>& b)
+{
+    Alternadas r;
+    std::vector<double> va, vb;
+    for (int i = 0; i < rondas; ++i)
+        for (int lado = 0; lado < 2; ++lado) {
+            QElapsedTimer t;
+            t.start();
+            (lado == 0 ? a : b)();
+            const double ms = t.nsecsElapsed() / 1e6;
+            (lado == 0 ? va : vb).push_back(ms);
+            r.todas.push_back(ms);
+        }
+    std::sort(va.begin(), va.end());
+    std::sort(vb.begin(), vb.end());
+    r.a = va[va.size() / 2];
+    r.b = vb[vb.size() / 2];
+    return r;
+}
+
+// The runs of medianasAlternadas, "a/b" a round, for a line of figures.
+inline QByteArray rondasAlternadas(const Alternadas& r)
+{
+    QByteArray s;
+    for (size_t i = 0; i + 1 < r.todas.size(); i += 2)
+        s += QByteArray::number(r.todas[i], 'f', 0) + '/' + QByteArray::number(r.todas[i + 1], 'f', 0) + ' ';
+    return s.trimmed();
+}
+
 // The rows of `sql`, stepped to the last.
 inline int passa(const QString& sql, const QVariantList& binds = {})
 {

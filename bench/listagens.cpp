@@ -478,6 +478,11 @@ void mede(const char* ordem, bool porNome)
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %.0f pages/s)\n", lista, paginas,
                 paginas / (lista / 1000.0));
     std::printf("  ratio list / query:              %9.2f\n", lista / consulta);
+    // the two sides in turn, so that neither alone meets a passing load
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        Rondas, [&] { Medida::passa(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+    std::printf("  the same in turn, query / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
     // the same split as the other listings: the list without its file, the
     // preview window's first page and the file's writing apart; then the copy
     // in its steps, which is most of what the list adds to the bare query

@@ -1,11 +1,14 @@
 // The customer trial balance over 20,000 customers and 1,000,000 documents,
 // and 50 account statements of customers with 2,000 documents each, to the
 // preview file, each beside the bare query feeding it stepped to its end.
-// Prints the times and their ratios.
+// Prints the times and their ratios. With the argument "extractos", the
+// statements alone (their figures and their split), each run as many times
+// as a second argument says (3 by default), for a profile of them.
 #include "Medida.h"
 #include "reports/partners/ImprimeContas.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cstdio>
 
 using namespace RelParceiros;
@@ -47,6 +50,8 @@ int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
     const int& avisos = bancada.avisos;
+    const bool soExtractos = argc > 1 && QByteArray(argv[1]) == "extractos";
+    const int rondas = soExtractos && argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : Rondas;
     criaLoja();
 
     SelecaoBalancete s;
@@ -54,16 +59,20 @@ int main(int argc, char** argv)
     s.dataFim = QStringLiteral("31-12-2009");
     const Consulta c = consultaBalancete(Parceiro::Cliente, s);
     int linhas = 0;
-    const double consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
+    double consulta = 0;
     int paginas = 0;
-    const double balancete =
-        Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
+    double balancete = 0;
+    if (!soExtractos) {
+        consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
+        balancete = Medida::mediana(
+            Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
+    }
 
     QStringList codigos;
     for (int i = 1; i <= Extractos; ++i)
         codigos << codigo(i);
     int linhasExtractos = 0;
-    const double consultasExtractos = Medida::mediana(Rondas, [&] {
+    const double consultasExtractos = Medida::mediana(rondas, [&] {
         linhasExtractos = 0;
         for (const QString& cod : codigos) {
             const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
@@ -71,22 +80,35 @@ int main(int argc, char** argv)
         }
     });
     int paginasExtractos = 0;
-    const double extractos = Medida::mediana(Rondas, [&] {
+    const double extractos = Medida::mediana(rondas, [&] {
         paginasExtractos = Medida::aoEcran([&] {
             imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
         });
     });
 
-    std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, Rondas);
-    std::printf("  trial balance of 2009, bare query:  %9.1f ms  (%d rows)\n", consulta, linhas);
-    std::printf("  trial balance to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
-    std::printf("  ratio trial balance / query:        %9.2f\n", balancete / consulta);
+    std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, rondas);
+    if (!soExtractos) {
+        std::printf("  trial balance of 2009, bare query:  %9.1f ms  (%d rows)\n", consulta, linhas);
+        std::printf("  trial balance to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
+        std::printf("  ratio trial balance / query:        %9.2f\n", balancete / consulta);
+        // the two sides in turn: the query reads the documents of a customer
+        // scattered over the file, and what that costs moves with the
+        // machine's load and page cache between the runs
+        const Medida::Alternadas alt = Medida::medianasAlternadas(
+            Rondas, [&] { Medida::passa(c.sql, c.binds); },
+            [&] { Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
+        std::printf("  the same in turn, query / listing:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                    alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    }
     std::printf("  %d statements, bare queries:        %9.1f ms  (%d rows)\n", Extractos, consultasExtractos,
                 linhasExtractos);
     std::printf("  statements to the preview file:     %9.1f ms  (%d pages)\n", extractos, paginasExtractos);
     std::printf("  ratio statements / queries:         %9.2f\n", extractos / consultasExtractos);
-    std::printf("  trial balance, split:\n");
-    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeBalancete(Parceiro::Cliente, s); });
+    if (!soExtractos) {
+        std::printf("  trial balance, split:\n");
+        Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); },
+                               [&] { imprimeBalancete(Parceiro::Cliente, s); });
+    }
     std::printf("  statements, split:\n");
     Medida::imprimeEscrita(
         [&] {
@@ -98,15 +120,17 @@ int main(int argc, char** argv)
         [&] {
         imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
     });
-    std::printf("  trial balance, ");
-    Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
+    if (!soExtractos) {
+        std::printf("  trial balance, ");
+        Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
+    }
     QList<QPair<QString, QVariantList>> consultasDosExtractos;
     for (const QString& cod : codigos) {
         const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
         consultasDosExtractos.append({e.sql, e.binds});
     }
     std::printf("  statements, ");
-    Medida::imprimeCopia(consultasDosExtractos, Rondas);
+    Medida::imprimeCopia(consultasDosExtractos, rondas);
     std::printf("  notices: %d\n", avisos);
     return 0;
 }

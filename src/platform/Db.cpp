@@ -709,6 +709,30 @@ void Db::guardaMotor(const QString& sql, sqlite3_stmt* st)
     m_lidas.insert(sql, st);
 }
 
+// A listing's column repeats a text down its rows (the date, the customer)
+// or takes it from a handful (the kind of document, the side it posts to,
+// the family): each such text of a block is kept once. Each column remembers
+// the texts it read in a few places, as the engine gave them; a text's place
+// comes from its length and last 8 bytes (where codes, dates and names
+// differ), and a text met there is compared in full. Two texts of one place
+// take it from each other: the second is then kept again, which only costs
+// its conversion.
+struct BlocoLinhas::TextosRecentes {
+    struct Recente {
+        quint64 fim = 0;
+        qsizetype indice = -1;  // into the block's texts, -1 for none in this block
+        std::string bytes;
+    };
+    static constexpr int Bits = 5;
+    static constexpr int Lugares = 1 << Bits;
+    struct Coluna {
+        Recente r[Lugares];
+    };
+    std::vector<Coluna> colunas;
+    // The cell's place in `textos`: the text kept already, or a new one.
+    qsizetype indice(int coluna, const char* t, size_t n, QList<QString>& textos);
+};
+
 int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
                    const std::function<bool(const QVector<QVariant>&, int)>& bloco)
 {
@@ -766,14 +790,20 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
     b.celulas.clear();
     b.textos.clear();
     b.outros.clear();
+    // the texts kept belonged to the last block's list
+    if (b.m_recentes)
+        for (BlocoLinhas::TextosRecentes::Coluna& col : b.m_recentes->colunas)
+            for (BlocoLinhas::TextosRecentes::Recente& r : col.r)
+                r.indice = -1;
     Leitor l(*this, sql, binds);
     while (l.next()) {
         // counted once the statement runs: the engine compiles it again when
         // its tables changed shape since it was kept
         if (b.linhas == 0) {
             b.colunas = l.colunas();
-            b.m_acima.resize(size_t(b.colunas));
-            b.m_indiceAcima.assign(size_t(b.colunas), -1);
+            if (!b.m_recentes)
+                b.m_recentes = std::make_shared<BlocoLinhas::TextosRecentes>();
+            b.m_recentes->colunas.resize(size_t(b.colunas));
         }
         const size_t inicio = b.celulas.size();
         b.celulas.resize(inicio + size_t(b.colunas));
@@ -801,18 +831,8 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
             case SQLITE_NULL: cel.tipo = Tipo::Nulo; break;
             case SQLITE_TEXT: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                const size_t n = size_t(sqlite3_value_bytes(v));
-                std::string& acima = b.m_acima[size_t(c)];
-                qsizetype& indice = b.m_indiceAcima[size_t(c)];
-                // a listing's rows repeat a text down a column (the date, the
-                // customer, the kind of document): kept once
-                if (indice < 0 || acima.size() != n || std::memcmp(acima.data(), t, n) != 0) {
-                    acima.assign(t, n);
-                    indice = b.textos.size();
-                    b.textos.append(QString::fromUtf8(t, qsizetype(n)));
-                }
                 cel.tipo = Tipo::Texto;
-                cel.indice = indice;
+                cel.indice = b.m_recentes->indice(c, t, size_t(sqlite3_value_bytes(v)), b.textos);
                 break;
             }
             default:
@@ -824,9 +844,26 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
         }
         ++b.linhas;
     }
-    // the texts above belong to this block's list
-    std::fill(b.m_indiceAcima.begin(), b.m_indiceAcima.end(), -1);
     return b.linhas;
+}
+
+qsizetype BlocoLinhas::TextosRecentes::indice(int coluna, const char* t, size_t n, QList<QString>& textos)
+{
+    quint64 fim = 0;
+    if (n >= 8)
+        std::memcpy(&fim, t + n - 8, 8);
+    else
+        for (size_t i = 0; i < n; ++i)
+            fim = fim << 8 | quint8(t[i]);
+    const size_t lugar = size_t(((fim ^ n) * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
+    Recente& r = colunas[size_t(coluna)].r[lugar];
+    if (r.indice >= 0 && r.fim == fim && r.bytes.size() == n && std::memcmp(r.bytes.data(), t, n) == 0)
+        return r.indice;
+    r.fim = fim;
+    r.bytes.assign(t, n);
+    r.indice = textos.size();
+    textos.append(QString::fromUtf8(t, qsizetype(n)));
+    return r.indice;
 }
 
 QVariant BlocoLinhas::valor(const Celula& c) const

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ struct sqlite3_stmt;
 class Leitor;
 
 // The rows of one read, kept compactly: a number as it is, a text once
-// among the block's texts (one equal to the row above's in its column is
-// that same text, not kept again), anything else as its value. For a
+// among the block's texts (one equal to a text a few rows above in its
+// column is that same text, not kept again), anything else as its value. For a
 // listing reading back its copy a block at a time (Db::leBloco): no value
 // of the driver's made for a cell until one is asked for.
 struct BlocoLinhas {
@@ -51,9 +52,9 @@ struct BlocoLinhas {
 
 private:
     friend class Db;
-    // per column, the text of the row above, as the engine gave it
-    std::vector<std::string> m_acima;
-    std::vector<qsizetype> m_indiceAcima;
+    // per column, the last few texts read (Db.cpp)
+    struct TextosRecentes;
+    std::shared_ptr<TextosRecentes> m_recentes;
 };
 
 class Db {

@@ -967,6 +967,45 @@ TEST(Db, ABlockOfRowsGivesWhatAStepwiseReadGives)
     EXPECT_THROW(db().leBloco("select * from tabela_que_nao_existe", {}, bloco), Erro);
 }
 
+TEST(Db, ABlockKeepsEachTextOnceYetReadsEveryCellAsItsOwn)
+{
+    // texts that only their first letter tells apart (same length, same
+    // end), more distinct texts in a column than it remembers, coming back
+    // far apart, short ones alike but for their order, repeats; read in
+    // blocks of 7 rows and of all, with a failed read between two blocks
+    TempDb t;
+    db().exec("create table tr (n integer primary key, c text, d text, e text)");
+    const char* const iguaisNoFim[] = {"AB01234567", "BB01234567", "CB01234567"};
+    const char* const curtos[] = {"ab", "ba", "", "a", "ab", "b\xc3\xa1"};
+    const int Linhas = 130;
+    QList<QStringList> esperados;
+    for (int i = 0; i < Linhas; ++i) {
+        const QStringList l{QString::fromUtf8(iguaisNoFim[i % 3]),
+                            QStringLiteral("CODIGO %1").arg((i * 7) % 45, 5, 10, QLatin1Char('0')),
+                            QString::fromUtf8(curtos[(i / 2) % 6])};
+        db().exec("insert into tr (n, c, d, e) values (?, ?, ?, ?)", {i + 1, l.at(0), l.at(1), l.at(2)});
+        esperados << l;
+    }
+    for (int porBloco : {7, Linhas}) {
+        BlocoLinhas bloco;
+        int lidas = 0;
+        while (lidas < Linhas) {
+            if (lidas == 14) {
+                EXPECT_THROW(db().leBloco("select c, d, e from tabela_que_nao_existe", {}, bloco), Erro);
+            }
+            const int n = db().leBloco("select c, d, e from tr where n > ? and n <= ? order by n",
+                                       {lidas, lidas + porBloco}, bloco);
+            ASSERT_GT(n, 0) << porBloco << " " << lidas;
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(bloco.texto(bloco.celula(i, c)), esperados.at(lidas + i).at(c))
+                        << porBloco << " row " << lidas + i << " field " << c;
+            lidas += n;
+        }
+        EXPECT_EQ(lidas, Linhas);
+    }
+}
+
 TEST(Db, RowsReadWholeGiveWhatAStepwiseReadGives)
 {
     TempDb t;
