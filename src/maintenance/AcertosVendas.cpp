@@ -419,7 +419,6 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
             avanca(progresso, feito, total);
     }
     despeja(linhas, escritas, grava, true);
-    escrita.fecha();
     avanca(progresso, total, total);
     tx.commit();
     return int(escritas);

@@ -51,17 +51,7 @@ void EliminaHistPmc(const QString& tipofact, const QString& numfact)
               {tipofact, numfact});
 }
 
-void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
-{
-    std::optional<Transaction> propria;
-    if (db().transactionDepth() == 0)
-        propria.emplace();
-    EscritaHistPmc escrita;
-    escrita.regista(linhas);
-    escrita.fecha();
-    if (propria)
-        propria->commit();
-}
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas) { EscritaHistPmc().regista(linhas); }
 
 namespace {
 // Whether the engine's rounding to four places gives back the amount as it
@@ -73,57 +63,43 @@ bool arredondadoPeloMotor(Currency c)
     constexpr int64_t Limite = 1'000'000'000'000'000;  // 10^11 in units of 10^-4
     return c.raw() > -Limite && c.raw() < Limite;
 }
-
-// The rows of plain values kept for one batch: a whole number of the
-// statements of many rows the engine is given.
-constexpr qsizetype LinhasPorLote = 1100;
-
-QString insereSimples()
-{
-    return QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
-                          "numfact, destnum) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .arg(DbFiles::schemaName(DbFile::HistPmc));
-}
-}
-
-void EscritaHistPmc::fecha()
-{
-    if (m_colunas[0].isEmpty())
-        return;
-    std::optional<Transaction> propria;
-    if (db().transactionDepth() == 0)
-        propria.emplace();
-    db().execLote(insereSimples(), m_colunas);
-    for (QVariantList& c : m_colunas)
-        c.clear();
-    if (propria)
-        propria->commit();
 }
 
 void EscritaHistPmc::regista(const QList<LinhaHistPmc>& linhas)
 {
+    if (linhas.isEmpty())
+        return;
+    std::optional<Transaction> propria;
+    if (db().transactionDepth() == 0)
+        propria.emplace();
     // The rows of plain values go many a statement; one whose amount the
     // engine's rounding could change is written alone, rounded by the
-    // engine, after the rows before it. The rows keep their order.
+    // engine. The rows keep their order.
+    const QString simples = QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
+                                           "tipofact, numfact, destnum) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(DbFiles::schemaName(DbFile::HistPmc));
+    QList<QVariantList> colunas(9);
+    const auto despeja = [&] {
+        if (!colunas[0].isEmpty())
+            db().execLote(simples, colunas);
+        for (QVariantList& c : colunas)
+            c.clear();
+    };
     for (const LinhaHistPmc& l : linhas) {
         auto f = m_fornecedores.constFind(l.produto);
-        if (f == m_fornecedores.cend()) {
-            Leitor q(db(), QStringLiteral("select ") + FornecedorDoProduto, {l.produto});
-            QString fornecedor;
-            while (q.next())  // read to its end: the statement is kept for the next product
-                fornecedor = q.texto(0);
-            f = m_fornecedores.insert(l.produto, fornecedor);
-        }
+        if (f == m_fornecedores.cend())
+            f = m_fornecedores.insert(l.produto, db().scalar(QStringLiteral("select ") + FornecedorDoProduto, {l.produto}).toString());
         if (!arredondadoPeloMotor(l.pmc)) {
-            fecha();
+            despeja();
             RegistaHistPmc(l.produto, *f, l.quant, l.tipoproduto, l.pmc, l.tipofact, l.numfact, l.data, l.destnum);
             continue;
         }
         const QVariant valores[9] = {l.produto, *f, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
                                      l.numfact, l.destnum};
         for (int i = 0; i < 9; ++i)
-            m_colunas[i] << valores[i];
-        if (m_colunas[0].size() >= LinhasPorLote)
-            fecha();
+            colunas[i] << valores[i];
     }
+    despeja();
+    if (propria)
+        propria->commit();
 }

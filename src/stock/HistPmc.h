@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 // Appends one row to `histpmc`; the supplier is the product's `fornec_ext`,
 // or "" when the product is not in the product file. `data` is "yyyy-mm-dd".
@@ -46,12 +45,9 @@ void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);
 // job's transaction).
 class EscritaHistPmc {
 public:
-    // The rows, written once there are enough of them for a batch. Throws Erro.
+    // Throws Erro.
     void regista(const QList<LinhaHistPmc>& linhas);
-    // Writes the rows not written yet; what a job does before its commit. Throws Erro.
-    void fecha();
 
 private:
     QHash<QString, QString> m_fornecedores;
-    QList<QVariantList> m_colunas = QList<QVariantList>(9);
 };

@@ -50,7 +50,6 @@ TEST_F(DbTest, CostHistoryRowsWrittenInBatchesAreThoseWrittenOneAtATime)
     EscritaHistPmc escrita;
     escrita.regista(linhas.mid(0, 60));
     escrita.regista(linhas.mid(60));
-    escrita.fecha();
     for (const LinhaHistPmc& l : linhas)
         RegistaHistPmc(l.produto, l.quant, l.tipoproduto, l.pmc, QStringLiteral("UM"), l.numfact, l.data, l.destnum);
     const auto escritas = [](const QString& tipofact) {
