@@ -358,8 +358,7 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     avanca(progresso, 0, total);
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
-    EscritaHistPmc escrita;
-    const auto grava = [&](const QList<LinhaHistPmc>& l) { escrita.regista(l); };
+    const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
     Leitor q(db(), QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
                                   "m.quant, m.pcusto from movpro m where ")
                        + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));

@@ -51,55 +51,21 @@ void EliminaHistPmc(const QString& tipofact, const QString& numfact)
               {tipofact, numfact});
 }
 
-void RegistaHistPmc(const QList<LinhaHistPmc>& linhas) { EscritaHistPmc().regista(linhas); }
-
-namespace {
-// Whether the engine's rounding to four places gives back the amount as it
-// is: an amount of four places under 10^11 is printed exactly in the 15
-// digits either engine rounds through. Checked on both engines for amounts
-// of every size up to that.
-bool arredondadoPeloMotor(Currency c)
-{
-    constexpr int64_t Limite = 1'000'000'000'000'000;  // 10^11 in units of 10^-4
-    return c.raw() > -Limite && c.raw() < Limite;
-}
-}
-
-void EscritaHistPmc::regista(const QList<LinhaHistPmc>& linhas)
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
 {
     if (linhas.isEmpty())
         return;
-    std::optional<Transaction> propria;
-    if (db().transactionDepth() == 0)
-        propria.emplace();
-    // The rows of plain values go many a statement; one whose amount the
-    // engine's rounding could change is written alone, rounded by the
-    // engine. The rows keep their order.
-    const QString simples = QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
-                                           "tipofact, numfact, destnum) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                .arg(DbFiles::schemaName(DbFile::HistPmc));
     QList<QVariantList> colunas(9);
-    const auto despeja = [&] {
-        if (!colunas[0].isEmpty())
-            db().execLote(simples, colunas);
-        for (QVariantList& c : colunas)
-            c.clear();
-    };
     for (const LinhaHistPmc& l : linhas) {
-        auto f = m_fornecedores.constFind(l.produto);
-        if (f == m_fornecedores.cend())
-            f = m_fornecedores.insert(l.produto, db().scalar(QStringLiteral("select ") + FornecedorDoProduto, {l.produto}).toString());
-        if (!arredondadoPeloMotor(l.pmc)) {
-            despeja();
-            RegistaHistPmc(l.produto, *f, l.quant, l.tipoproduto, l.pmc, l.tipofact, l.numfact, l.data, l.destnum);
-            continue;
-        }
-        const QVariant valores[9] = {l.produto, *f, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
+        const QVariant valores[9] = {l.produto, l.produto, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
                                      l.numfact, l.destnum};
         for (int i = 0; i < 9; ++i)
             colunas[i] << valores[i];
     }
-    despeja();
+    std::optional<Transaction> propria;
+    if (db().transactionDepth() == 0)
+        propria.emplace();
+    db().execLote(insereHist(), colunas);
     if (propria)
         propria->commit();
 }

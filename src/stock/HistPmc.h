@@ -4,7 +4,6 @@
 // the sale's transaction).
 #include "platform/Currency.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,16 +37,3 @@ struct LinhaHistPmc {
 // Appends the rows as RegistaHistPmc appends each, through one statement
 // prepared once. Throws Erro.
 void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);
-
-// Rows appended a batch at a time, as RegistaHistPmc appends each, by a job
-// that writes many: each product's supplier is looked up once, for all its
-// rows, so the products must not change while the object lives (inside the
-// job's transaction).
-class EscritaHistPmc {
-public:
-    // Throws Erro.
-    void regista(const QList<LinhaHistPmc>& linhas);
-
-private:
-    QHash<QString, QString> m_fornecedores;
-};

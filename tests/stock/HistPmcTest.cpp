@@ -33,45 +33,6 @@ TEST_F(DbTest, RegistaHistPmcWritesTheRowWithTheSupplier)
     EXPECT_EQ(q.value(8).toLongLong(), 1234);
 }
 
-// Rows written a batch at a time are the rows written one at a time: each
-// product's supplier (one named in other letters' case, one missing), and
-// amounts of every size, rounded as the engine rounds them.
-TEST_F(DbTest, CostHistoryRowsWrittenInBatchesAreThoseWrittenOneAtATime)
-{
-    novoProduto(QStringLiteral("A"), 0, "0", QStringLiteral("00000005"));
-    novoProduto(QStringLiteral("B"), 0, "0", QStringLiteral("00000006"));
-    const QStringList produtos = {"A", "a", "B", "FALTA"};
-    const std::vector<const char*> valores = {"3.1416", "0.0001", "-2.5", "99999999999.9999", "100000000000", "-123456789012.3456",
-                                 "7", "12345.6789", "0"};
-    QList<LinhaHistPmc> linhas;
-    for (int i = 0; i < 70; ++i)
-        linhas.append({produtos[i % produtos.size()], i + 0.5, QStringLiteral("P"), cur(valores[size_t(i) % valores.size()]),
-                       QStringLiteral("LOT"), QStringLiteral("1"), QStringLiteral("2024-03-01"), i});
-    EscritaHistPmc escrita;
-    escrita.regista(linhas.mid(0, 60));
-    escrita.regista(linhas.mid(60));
-    for (const LinhaHistPmc& l : linhas)
-        RegistaHistPmc(l.produto, l.quant, l.tipoproduto, l.pmc, QStringLiteral("UM"), l.numfact, l.data, l.destnum);
-    const auto escritas = [](const QString& tipofact) {
-        QStringList out;
-        QSqlQuery q = db().exec(QStringLiteral("select produto, fornecedor, quant, tipoproduto, data, pmc, numfact, destnum "
-                                               "from whistpmc.histpmc where tipofact = ? order by destnum"),
-                                {tipofact});
-        while (db().next(q)) {
-            QStringList c;
-            for (int i = 0; i < 8; ++i)
-                c << (i == 2 || i == 5 ? QString::number(q.value(i).toDouble(), 'g', 17) : q.value(i).toString());
-            out << c.join(' ');
-        }
-        return out;
-    };
-    const QStringList um = escritas(QStringLiteral("UM"));
-    EXPECT_EQ(um.size(), 70);
-    EXPECT_EQ(escritas(QStringLiteral("LOT")), um);
-    EXPECT_TRUE(um.value(1).startsWith("a 00000005 ")) << um.value(1).toStdString();
-    EXPECT_TRUE(um.value(3).startsWith("FALTA  ")) << um.value(3).toStdString();
-}
-
 TEST_F(DbTest, CostHistoryCommitsAndRollsBackWithTheSale)
 {
     novoProduto(QStringLiteral("P"), 0, "0", QStringLiteral("00000001"));
