@@ -6,7 +6,9 @@
 //   sale lines: 1,000,000 stock lines of which 300,000 sale lines, 100,000
 //   envelope lines, 20,000 orders ("Acerto", "Acerto III", "MovPro tipo(P)"
 //   and "Actualiza Hist" against update ... from and insert ... select),
-//   lines or history rows a second and the rollback journal's size.
+//   lines or history rows a second and the rollback journal's size;
+//   "Acerto" and "MovPro tipo(P)" also against bare SQL reading the lines in
+//   the order they are stored, as the jobs read them.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
@@ -106,6 +108,7 @@ double mede(const std::function<void()>& f, double& cpu)
 struct Resultado {
     double ms = 0, bare = 0;
     double cpu = 0, cpuBare = 0;
+    double ordem = 0, cpuOrdem = 0;  // the bare side in stored order, when there is one
     qint64 linhas = 0;
     qint64 journal = 0;  // the job's largest, seen at its progress steps
 };
@@ -136,6 +139,8 @@ int main(int argc, char** argv)
         bool vendas;  // on the sale lines' volumes
         std::function<qint64(const Progresso&)> job;
         std::function<void()> bare;
+        // the same work reading the lines in the order they are stored, as the job does
+        std::function<void()> bareOrdem = {};
     };
     const QList<Caso> casos = {
         {"ENVELOPES", "rows", false, [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaEnvelopes(calado, p)); },
@@ -173,6 +178,14 @@ int main(int argc, char** argv)
                        "m.pcusto / (1 + m.ivat / 100)) * (1 + m.ivat / 100) c from movpro m left join produto p on "
                        "p.codigo = m.produto where trim(m.tipo) in ('VB', 'FR', 'FA') and m.data > '1998-01-02' "
                        "and m.ivat <> -100) x where movpro.rowid = x.id");
+         },
+         [] {
+             // the date compared, not searched by its index
+             db().exec("update movpro set punit = round(punit, 2), totalnormal = round(totalnormal, 2), pcusto = x.c, "
+                       "totalcusto = x.c * quant, troca = -1 from (select m.rowid id, coalesce(nullif(p.prec_medio, 0), "
+                       "m.pcusto / (1 + m.ivat / 100)) * (1 + m.ivat / 100) c from movpro m left join produto p on "
+                       "p.codigo = m.produto where trim(m.tipo) in ('VB', 'FR', 'FA') and +m.data > '1998-01-02' "
+                       "and m.ivat <> -100) x where movpro.rowid = x.id");
          }},
         {"Acerto III", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoIII(p)); },
          [] {
@@ -191,6 +204,17 @@ int main(int argc, char** argv)
              db().exec("update movpro set pcusto = o.totalcusto * 1.12, totalcusto = o.totalcusto * 1.12 * movpro.quant "
                        "from molduras o where o.numero = movpro.destnumero and movpro.tipoproduto = 'M' and "
                        "trim(coalesce(movpro.cliente, '')) <> ''");
+         },
+         [] {
+             // the three kinds in one reading of the lines
+             db().exec("update movpro set pcusto = x.c, totalcusto = x.c * movpro.quant from (select m.rowid id, "
+                       "case when m.tipoproduto in ('P', 'G') then p.prec_medio * 1.12 when m.tipoproduto = 'E' then "
+                       "e.s * 1.12 when m.tipoproduto = 'M' then o.totalcusto * 1.12 end c from movpro m "
+                       "left join produto p on m.tipoproduto in ('P', 'G') and p.codigo = m.produto "
+                       "left join (select numero, sum(pmc * quant) s from envelopes group by numero) e on "
+                       "m.tipoproduto = 'E' and e.numero = cast(m.destnumero as text) "
+                       "left join molduras o on m.tipoproduto = 'M' and o.numero = m.destnumero "
+                       "where trim(coalesce(m.cliente, '')) <> '') x where movpro.rowid = x.id and x.c is not null");
          }},
         {"Actualiza Hist", "history rows", true, [&](const Progresso& p) { return qint64(AcertosVendas::ActualizaHist(calado, p)); },
          [hist] {
@@ -218,7 +242,7 @@ int main(int argc, char** argv)
         if (!so.isEmpty() && !QString::fromLatin1(c.nome).contains(so, Qt::CaseInsensitive))
             continue;
         Resultado r;
-        for (int modo = 0; modo < 2; ++modo) {
+        for (int modo = 0; modo < (c.bareOrdem ? 3 : 2); ++modo) {
             QTemporaryDir dir;
             qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
             Db::openMain(dir.path());
@@ -240,15 +264,19 @@ int main(int argc, char** argv)
                 }, r.cpu);
             } else {
                 // the commit counted on both sides: the job's own ends with it
-                r.bare = mede([&] {
+                const std::function<void()>& bare = modo == 1 ? c.bare : c.bareOrdem;
+                (modo == 1 ? r.bare : r.ordem) = mede([&] {
                     Transaction tx;
-                    c.bare();
+                    bare();
                     tx.commit();
-                }, r.cpuBare);
+                }, modo == 1 ? r.cpuBare : r.cpuOrdem);
             }
             Db::closeMain();
         }
         imprime(c.nome, r, c.unidade);
+        if (c.bareOrdem)
+            std::printf("    against bare SQL reading the lines in stored order: %9.1f ms  ratio %5.2f  (processor %5.2f)\n",
+                        r.ordem, r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("    peak memory of the process so far: %.1f MB\n", double(u.ru_maxrss) / 1024.0);

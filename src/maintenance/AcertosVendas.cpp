@@ -205,17 +205,21 @@ int AcertoIII(const Progresso& progresso)
 {
     Transaction tx;
     const QHash<qint64, Currency> envelopes = custosEnvelopes();
-    const qint64 total =
-        db().scalar(QStringLiteral("select count(*) from movpro where tipoproduto = ?"), {QStringLiteral("E")}).toLongLong();
+    // The progress is the place in the file, the lines read in the order of
+    // their numbers: the last one read against the file's last, which its
+    // key gives at once. Counting the envelope lines first would read the
+    // whole file a second time.
+    const qint64 total = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
     avanca(progresso, 0, total);
     QList<NovoCusto> linhas;
     qint64 lidas = 0, escritas = 0;
     {
-        Leitor q(db(), QStringLiteral("select rowid, destnumero, quant, tipoproduto from movpro where tipoproduto = ?"),
+        Leitor q(db(), QStringLiteral("select rowid, destnumero, quant, tipoproduto, record from movpro "
+                                      "where tipoproduto = ? order by record"),
                  {QStringLiteral("E")});
         while (q.next()) {
             if (++lidas % PassoProgresso == 0)
-                avanca(progresso, lidas, total);
+                avanca(progresso, q.inteiro(4), total);
             if (q.utf8(3) != "E")
                 continue;
             const auto e = envelopes.constFind(q.inteiro(1));
