@@ -26,6 +26,14 @@ bool SoDigitos(const QString& texto)
     return true;
 }
 
+bool SoLatin1(QStringView texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
 namespace {
 const char* const Meses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                                "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};

@@ -11,6 +11,9 @@
 QString PreencheZeros(const QString& texto, int comprimento, const QString& caracter = {});
 // True for a text of the digits 0-9 only, and not empty.
 bool SoDigitos(const QString& texto);
+// True for a text of the first 256 code points only (one byte a character in
+// Latin-1); an empty text is.
+bool SoLatin1(QStringView texto);
 
 // Reads a date written day-month-year ("05-06-2005", "5/6/05", "01-mai-2005"),
 // stored ("2005-06-05", also with a time after it) or day-month of the year of

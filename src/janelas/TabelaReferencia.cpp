@@ -120,14 +120,6 @@ void LinhasLidas::reserva(const LinhasLidas& outras)
 }
 
 namespace {
-bool soLatin1(QStringView t)
-{
-    for (const QChar c : t)
-        if (c.unicode() > 0xff)
-            return false;
-    return true;
-}
-
 // The characters of `t` as a text of the store holds them: one byte a
 // character (Latin1) or two.
 bool igual(QStringView t, const char* c) { return std::equal(t.begin(), t.end(), c, [](QChar a, char b) { return a.unicode() == uchar(b); }); }
@@ -163,7 +155,7 @@ void LinhasLidas::guarda(size_t k, const QVariant& v, qint64 acima)
             tipo = Tipo::TextoNulo;
             return;
         }
-        const bool latin1 = soLatin1(t);
+        const bool latin1 = SoLatin1(t);
         const size_t fim = latin1 ? m_latin1.size() : m_utf16.size();
         // the offsets are 32 bits wide: a text past them is kept as it came
         if (fim + size_t(t.size()) > std::numeric_limits<quint32>::max())

@@ -1,6 +1,7 @@
 #include "report/FicheiroImp.h"
 #include "report/CampoCp1252.h"
 
+#include "common/Codigos.h"
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
 
@@ -20,22 +21,12 @@ constexpr char16_t cp1252Alto[32] = {
 };
 }
 
-namespace {
-// Text of the first 256 code points has nothing to join (the marks that join
-// a letter lie above them): one byte each, the C1 controls, which the code
-// page has not, as "?".
-bool soLatin1(const QString& texto)
-{
-    for (const QChar ch : texto)
-        if (ch.unicode() > 0xFF)
-            return false;
-    return true;
-}
-}
-
 QByteArray paraCp1252(const QString& texto)
 {
-    if (soLatin1(texto)) {
+    // Text of the first 256 code points has nothing to join (the marks that
+    // join a letter lie above them): one byte each, the C1 controls, which
+    // the code page has not, as "?".
+    if (SoLatin1(texto)) {
         QByteArray out = texto.toLatin1();
         for (char& c : out)
             if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)

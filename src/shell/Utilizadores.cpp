@@ -28,13 +28,7 @@ QString codigoDe(int n) { return PreencheZeros(QString::number(n), 2); }
 
 // Stored passwords go through a scramble of single bytes: a character beyond
 // them would come back as another one and the user could never log in.
-bool cabeNaCifra(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
+bool cabeNaCifra(const QString& texto) { return SoLatin1(texto); }
 
 QString colunas() { return Sql::idLinha() + QStringLiteral(", Codigo, Login, Password, PassMov"); }
 
