@@ -63,7 +63,8 @@ namespace {
 constexpr qsizetype Lote = 1000;
 
 // Rows of one statement, a bound list a row, written through one statement
-// prepared once when there are a batch of them, or when `fim`.
+// prepared once when there are a batch of them, or at despeja(). The rows the
+// statement changed are counted.
 class Escrita {
 public:
     Escrita(QString sql, int campos) : m_sql(std::move(sql)), m_colunas(campos)
@@ -83,21 +84,26 @@ public:
     {
         if (m_colunas[0].isEmpty())
             return;
-        db().execLote(m_sql, m_colunas);
+        for (int n : db().execLote(m_sql, m_colunas))
+            m_mudadas += n;
         for (QVariantList& c : m_colunas)
             c.resize(0);  // the room kept for the next batch
     }
+    // The rows changed by the batches written so far.
+    qint64 mudadas() const { return m_mudadas; }
 
 private:
     QString m_sql;
     QList<QVariantList> m_colunas;
+    qint64 m_mudadas = 0;
 };
 
 // The envelope lines, of envelope `numero` or of all when null, walked once
 // in order of number and record, each with the rows its cost comes from:
 // an ordinary line with its product's composition (the components' costs
-// beside) and its product's own cost, a kit line with its kit's rows and the
-// count of its kit components whose product exists. The rows written; the
+// beside) and its product's own cost, a kit line with its kit's rows. The
+// rows written (a changed kit line's components counted as their update
+// finds them: those whose product exists); the
 // progress told after each envelope, by its lines.
 int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* passos)
 {
@@ -113,9 +119,6 @@ int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* p
     Leitor q(db(),
              QStringLiteral("select e.numero, e.record, e.pmc, e.kit, e.produto, c.produtoref, c.quantref, "
                             "case when r.codigo is null then 0 else 1 end, r.prec_medio, p.prec_medio, k.quant, k.pmc, "
-                            "case when coalesce(e.kit, 0) <> 0 then (select count(*) from envlinkit x where "
-                            "x.envelope = e.numero and x.envreco = e.record and exists (select 1 from produto y "
-                            "where y.codigo = x.produto)) else 0 end, "
                             "case when c.produtobase is null then 0 else 1 end, case when k.kit is null then 0 else 1 end "
                             "from envelopes e "
                             "left join composicao c on coalesce(e.kit, 0) = 0 and c.produtobase = e.produto "
@@ -132,17 +135,15 @@ int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* p
     QByteArray numeroLido;  // the envelope's number as read, to tell the next one by
     // the line being summed
     bool haLinha = false, kit = false, composto = false;
-    qint64 record = 0, componentesKit = 0;
+    qint64 record = 0;
     QString produto;
     Currency pmc, custo;
     const auto fecha = [&] {
         if (!haLinha)
             return;
         haLinha = false;
-        if (kit && custo != pmc) {
+        if (kit && custo != pmc)
             componentes.junta({envelope, record});
-            escritas += int(componentesKit);
-        }
         if (custo != pmc) {
             linhas.junta({custo.toDb(), record});
             ++escritas;
@@ -167,13 +168,12 @@ int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* p
             pmc = Currency::fromDbDouble(q.real(2));
             kit = q.inteiro(3) != 0;
             produto = q.texto(4);
-            componentesKit = q.inteiro(12);
-            composto = !kit && q.inteiro(13) != 0;
+            composto = !kit && q.inteiro(12) != 0;
             // an ordinary product without composition: its own cost (0 when missing)
             custo = kit || composto ? Currency() : Currency::fromDbDouble(q.real(9));
         }
         if (kit) {
-            if (q.inteiro(14) != 0)
+            if (q.inteiro(13) != 0)
                 custo += Currency::fromDbDouble(q.real(11)) * q.real(10);
         } else if (composto) {
             if (q.inteiro(7) == 0) {
@@ -191,6 +191,7 @@ int recalculaEnvelopes(const QString* numero, const AvisoCusto& aviso, Passos* p
         passos->avanca(linhasEnvelope);
     componentes.despeja();
     linhas.despeja();
+    escritas += int(componentes.mudadas());
     if (!algum && numero && aviso)
         aviso(QStringLiteral("Não encontro o Envelope Nº") + *numero);
     return escritas;
@@ -228,18 +229,15 @@ namespace {
 constexpr qsizetype MoldurasPorLeitura = 500;
 
 // The orders of `numeros`, read a slice at a time (each line with its
-// product's cost or its configuration's rows, and how many headers its
-// order has), each order re-costed in the list's order. The rows written.
+// product's cost or its configuration's rows), each order re-costed in the
+// list's order. The rows written: the lines changed, and the order's header
+// rows as the update of its total finds them.
 int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Passos* passos)
 {
     struct Linha {
         qint64 record;
         Currency pcusto, custo;
         double quant;
-    };
-    struct Ordem {
-        QList<Linha> linhas;
-        qint64 cabecalhos = 0;
     };
     Escrita linhas(QStringLiteral("update moldlin set pcusto = ? where record = ?"), 2);
     Escrita totais(QStringLiteral("update molduras set totalcusto = ? where numero = ?"), 2);
@@ -253,7 +251,7 @@ int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Pas
             marcas << QStringLiteral("?");
         }
         const QString lista = marcas.join(QLatin1Char(','));
-        QHash<qint64, Ordem> ordens;
+        QHash<qint64, QList<Linha>> ordens;  // the lines of each order
         {
             Leitor q(db(),
                      QStringLiteral("select l.numero, l.record, l.pcusto, l.quant, l.tipodiv, p.prec_medio, t.quant, "
@@ -267,7 +265,7 @@ int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Pas
             while (q.next()) {
                 const qint64 record = q.inteiro(1);
                 if (!l || l->record != record) {
-                    QList<Linha>& ls = ordens[q.inteiro(0)].linhas;
+                    QList<Linha>& ls = ordens[q.inteiro(0)];
                     // a product line: the product's cost (0 when missing); a configuration: its rows summed
                     ls.append({record, Currency::fromDbDouble(q.real(2)),
                                q.inteiro(4) != 0 ? Currency() : Currency::fromDbDouble(q.real(5)), q.real(3)});
@@ -277,21 +275,15 @@ int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Pas
                     l->custo += Currency::fromDbDouble(q.real(7)) * q.real(6);
             }
         }
-        {
-            Leitor q(db(), QStringLiteral("select numero, count(*) from molduras where numero in (%1) group by numero").arg(lista),
-                     binds);
-            while (q.next())
-                ordens[q.inteiro(0)].cabecalhos = q.inteiro(1);
-        }
         for (qint64 n : fatia) {
             const auto o = ordens.find(n);
-            if (o == ordens.end() || o->linhas.isEmpty()) {
+            if (o == ordens.end() || o->isEmpty()) {
                 if (aviso)
                     aviso(QStringLiteral("Não encontro a Moldura Nº") + QString::number(n));
             } else {
                 int mudadas = 0;
                 Currency total;
-                for (Linha& l : o->linhas) {
+                for (Linha& l : *o) {
                     if (l.custo != l.pcusto) {
                         linhas.junta({l.custo.toDb(), l.record});
                         ++mudadas;
@@ -300,10 +292,8 @@ int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Pas
                     total += l.pcusto * l.quant;
                 }
                 // An order none of whose lines changed keeps its total as it is.
-                if (mudadas > 0) {
+                if (mudadas > 0)
                     totais.junta({total.toDb(), n});
-                    mudadas += int(o->cabecalhos);
-                }
                 escritas += mudadas;
             }
             if (passos)
@@ -313,7 +303,7 @@ int recalculaMolduras(const QList<qint64>& numeros, const AvisoCusto& aviso, Pas
         linhas.despeja();
         totais.despeja();
     }
-    return escritas;
+    return escritas + int(totais.mudadas());
 }
 }
 
