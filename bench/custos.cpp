@@ -8,7 +8,9 @@
 //   and "Actualiza Hist" against update ... from and insert ... select),
 //   lines or history rows a second and the rollback journal's size;
 //   "Acerto" and "MovPro tipo(P)" also against bare SQL reading the lines in
-//   the order they are stored, as the jobs read them.
+//   the order they are stored, as the jobs read them; "Molduras" also against
+//   bare SQL row by row (the job's reads, one update a changed line and a
+//   changed order's total), the least a job writing values it computed pays.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
@@ -16,6 +18,8 @@
 #include "maintenance/AcertosVendas.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+
+#include <QHash>
 
 #include <QCoreApplication>
 #include <sys/resource.h>
@@ -84,6 +88,79 @@ void geraVendas(int vendas, int envelopes, int molduras)
     tx.commit();
 }
 
+// "Molduras" row by row: the ready orders read, their lines read 500 orders a
+// time with their products' costs or their configurations' rows, the changed
+// lines written and the totals of the orders with a changed line, one update
+// a row (the engine's own statement, bound again for each row).
+void moldurasLinhaALinha()
+{
+    QList<qint64> prontas;
+    {
+        Leitor q(db(), QStringLiteral("select numero from molduras where situacao = 'P' and facturado = 0 order by numero"));
+        while (q.next())
+            prontas << q.inteiro(0);
+    }
+    for (qsizetype inicio = 0; inicio < prontas.size(); inicio += 500) {
+        const QList<qint64> fatia = prontas.mid(inicio, 500);
+        QVariantList binds;
+        QStringList marcas;
+        for (qint64 n : fatia) {
+            binds << n;
+            marcas << QStringLiteral("?");
+        }
+        QList<QVariantList> linhas(2), totais(2);
+        Leitor q(db(),
+                 QStringLiteral("select l.numero, l.record, l.pcusto, l.quant, l.tipodiv, p.prec_medio, t.quant, t.pcusto, "
+                                "case when t.tabdiv is null then 0 else 1 end from moldlin l left join produto p on "
+                                "coalesce(l.tipodiv, 0) = 0 and p.codigo = l.produto left join tabdivlinmold t on "
+                                "coalesce(l.tipodiv, 0) <> 0 and t.tabdiv = l.produto where l.numero in (%1) "
+                                "order by l.numero, l.record")
+                     .arg(marcas.join(QLatin1Char(','))),
+                 binds);
+        qint64 numero = 0, record = 0;
+        double antes = 0, custo = 0, quant = 0, total = 0;
+        bool linha = false, mudou = false;
+        const auto fechaLinha = [&] {
+            if (custo != antes) {
+                linhas[0] << custo;
+                linhas[1] << record;
+                mudou = true;
+            }
+            total += custo * quant;
+        };
+        const auto fechaOrdem = [&] {
+            if (mudou) {
+                totais[0] << total;
+                totais[1] << numero;
+            }
+            mudou = false;
+            total = 0;
+        };
+        while (q.next()) {
+            if (!linha || q.inteiro(1) != record) {
+                if (linha)
+                    fechaLinha();
+                if (linha && q.inteiro(0) != numero)
+                    fechaOrdem();
+                linha = true;
+                numero = q.inteiro(0);
+                record = q.inteiro(1);
+                antes = q.real(2);
+                quant = q.real(3);
+                custo = q.inteiro(4) != 0 ? 0 : q.real(5);
+            }
+            if (q.inteiro(8) != 0)
+                custo += q.real(7) * q.real(6);
+        }
+        if (linha) {
+            fechaLinha();
+            fechaOrdem();
+        }
+        db().execLote(QStringLiteral("update moldlin set pcusto = ? where record = ?"), linhas);
+        db().execLote(QStringLiteral("update molduras set totalcusto = ? where numero = ?"), totais);
+    }
+}
+
 double cpuMs()
 {
     timespec t{};
@@ -139,8 +216,10 @@ int main(int argc, char** argv)
         bool vendas;  // on the sale lines' volumes
         std::function<qint64(const Progresso&)> job;
         std::function<void()> bare;
-        // the same work reading the lines in the order they are stored, as the job does
+        // a second floor (sobreOrdem says which): e.g. the same work reading the lines in the
+        // order they are stored, as the job does
         std::function<void()> bareOrdem = {};
+        const char* sobreOrdem = "bare SQL reading the lines in stored order";
     };
     const QList<Caso> casos = {
         {"ENVELOPES", "rows", false, [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaEnvelopes(calado, p)); },
@@ -162,7 +241,8 @@ int main(int argc, char** argv)
                        "and facturado = 0)");
              db().exec("update molduras set totalcusto = (select sum(l.quant * l.pcusto) from moldlin l where l.numero = "
                        "molduras.numero) where situacao = 'P' and facturado = 0");
-         }},
+         },
+         moldurasLinhaALinha, "bare SQL row by row"},
         {"Verifica", "rows", false, [&](const Progresso&) { return qint64(AcertosCustos::VerificaCompostos(calado).size()); },
          [] {
              QSqlQuery q = db().exec("select p.codigo, p.prec_medio, sum(r.prec_medio * c.quantref) from produto p left join "
@@ -275,8 +355,7 @@ int main(int argc, char** argv)
         }
         imprime(c.nome, r, c.unidade);
         if (c.bareOrdem)
-            std::printf("    against bare SQL reading the lines in stored order: %9.1f ms  ratio %5.2f  (processor %5.2f)\n",
-                        r.ordem, r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+            std::printf("    against %s: %9.1f ms  ratio %5.2f  (processor %5.2f)\n", c.sobreOrdem, r.ordem, r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("    peak memory of the process so far: %.1f MB\n", double(u.ru_maxrss) / 1024.0);
