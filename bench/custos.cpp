@@ -8,9 +8,9 @@
 //   and "Actualiza Hist" against update ... from and insert ... select),
 //   lines or history rows a second and the rollback journal's size;
 //   "Acerto" and "MovPro tipo(P)" also against bare SQL reading the lines in
-//   the order they are stored, as the jobs read them; "Molduras" also against
-//   bare SQL row by row (the job's reads, one update a changed line and a
-//   changed order's total), the least a job writing values it computed pays.
+//   the order they are stored, as the jobs read them; "ENVELOPES" and
+//   "Molduras" also against bare SQL row by row (the job's reads, one update
+//   a changed row), the least a job writing values it computed pays.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
@@ -161,6 +161,73 @@ void moldurasLinhaALinha()
     }
 }
 
+// "ENVELOPES" row by row: every envelope line read once in order of number
+// and record with its product's composition and the components' costs, its
+// product's cost or its kit's rows; one update a changed line and, for a
+// changed kit line, one of its components, a thousand rows a batch.
+void envelopesLinhaALinha()
+{
+    QList<QVariantList> linhas(2), componentes(2);
+    const auto despeja = [&](bool fim) {
+        if (linhas[0].size() >= 1000 || (fim && !linhas[0].isEmpty())) {
+            db().execLote(QStringLiteral("update envelopes set pmc = ? where record = ?"), linhas);
+            linhas = QList<QVariantList>(2);
+        }
+        if (componentes[0].size() >= 1000 || (fim && !componentes[0].isEmpty())) {
+            db().execLote(QStringLiteral("update envlinkit set pmc = (select p.prec_medio from produto p where p.codigo = "
+                                         "envlinkit.produto) where envelope = ? and envreco = ? and exists "
+                                         "(select 1 from produto p where p.codigo = envlinkit.produto)"),
+                          componentes);
+            componentes = QList<QVariantList>(2);
+        }
+    };
+    Leitor q(db(), QStringLiteral("select e.numero, e.record, e.pmc, e.kit, c.quantref, case when r.codigo is null then 0 "
+                                  "else 1 end, r.prec_medio, p.prec_medio, k.quant, k.pmc, case when c.produtobase is null "
+                                  "then 0 else 1 end, case when k.kit is null then 0 else 1 end from envelopes e "
+                                  "left join composicao c on coalesce(e.kit, 0) = 0 and c.produtobase = e.produto "
+                                  "left join produto r on r.codigo = c.produtoref "
+                                  "left join produto p on coalesce(e.kit, 0) = 0 and p.codigo = e.produto "
+                                  "left join kitlin k on coalesce(e.kit, 0) <> 0 and k.kit = e.produto "
+                                  "where e.numero is not null order by e.numero, e.record, c.rowid, k.rowid"));
+    QString numero;
+    qint64 record = 0;
+    double antes = 0, custo = 0;
+    bool linha = false, kit = false;
+    const auto fecha = [&] {
+        if (custo == antes)
+            return;
+        linhas[0] << custo;
+        linhas[1] << record;
+        if (kit) {
+            componentes[0] << numero;
+            componentes[1] << record;
+        }
+        despeja(false);
+    };
+    while (q.next()) {
+        if (!linha || q.inteiro(1) != record) {
+            if (linha)
+                fecha();
+            linha = true;
+            record = q.inteiro(1);
+            antes = q.real(2);
+            kit = q.inteiro(3) != 0;
+            if (kit)
+                numero = q.texto(0);
+            custo = kit || q.inteiro(10) != 0 ? 0 : q.real(7);
+        }
+        if (kit) {
+            if (q.inteiro(11) != 0)
+                custo += q.real(9) * q.real(8);
+        } else if (q.inteiro(5) != 0) {
+            custo += q.real(6) * q.real(4);
+        }
+    }
+    if (linha)
+        fecha();
+    despeja(true);
+}
+
 double cpuMs()
 {
     timespec t{};
@@ -231,7 +298,8 @@ int main(int argc, char** argv)
                        "where p.codigo = envelopes.produto), 0) where kit = 0");
              db().exec("update envlinkit set pmc = (select prec_medio from produto p where p.codigo = envlinkit.produto) "
                        "where exists (select 1 from produto p where p.codigo = envlinkit.produto)");
-         }},
+         },
+         envelopesLinhaALinha, "bare SQL row by row"},
         {"Molduras", "rows", false,
          [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaMolduras(AcertosCustos::MoldurasProntas(), calado, p)); },
          [] {
