@@ -10,7 +10,11 @@
 //   "Acerto" and "MovPro tipo(P)" also against bare SQL reading the lines in
 //   the order they are stored, as the jobs read them; "ENVELOPES" and
 //   "Molduras" also against bare SQL row by row (the job's reads, one update
-//   a changed row), the least a job writing values it computed pays.
+//   a changed row), the least a job writing values it computed pays;
+//   "Acerto" also against its reading and one prepared update a line through
+//   the engine's own calls, the same least without our data layer.
+//   With LUMORA_BENCH_MARCAS set, each timed side's start and end go to
+//   stderr on the monotonic clock, for perf's --time.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
@@ -22,14 +26,18 @@
 #include <QHash>
 
 #include <QCoreApplication>
+#include <QSqlDriver>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 using GeraLoja::enche;
 
@@ -237,14 +245,35 @@ double cpuMs()
 
 // Wall time in ms; `cpu` gets the processor time, which a loaded machine
 // disturbs less (the waits for the disk are not in it).
+// The engine's own handle of the program's connection.
+sqlite3* motor()
+{
+    const QVariant h = db().handle().driver()->handle();
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// With LUMORA_BENCH_MARCAS set, the start and end of each timed side on the
+// monotonic clock, in seconds (stderr): the window to give
+// `perf record -k CLOCK_MONOTONIC` / `perf report --time`.
 double mede(const std::function<void()>& f, double& cpu)
 {
+    const bool marcas = qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS");
+    const auto marca = [&](const char* o) {
+        if (!marcas)
+            return;
+        timespec m{};
+        clock_gettime(CLOCK_MONOTONIC, &m);
+        std::fprintf(stderr, "%s %ld.%09ld\n", o, long(m.tv_sec), m.tv_nsec);
+    };
     QElapsedTimer t;
     const double c0 = cpuMs();
+    marca("start");
     t.start();
     f();
     cpu = cpuMs() - c0;
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    marca("end");
+    return ms;
 }
 
 // One job timed inside its own transaction as run, the bare SQL in another
@@ -253,6 +282,7 @@ struct Resultado {
     double ms = 0, bare = 0;
     double cpu = 0, cpuBare = 0;
     double ordem = 0, cpuOrdem = 0;  // the bare side in stored order, when there is one
+    double linha = 0, cpuLinha = 0;  // the engine's calls alone, a statement a line, when there is one
     qint64 linhas = 0;
     qint64 journal = 0;  // the job's largest, seen at its progress steps
 };
@@ -287,6 +317,10 @@ int main(int argc, char** argv)
         // order they are stored, as the job does
         std::function<void()> bareOrdem = {};
         const char* sobreOrdem = "bare SQL reading the lines in stored order";
+        // the job's reading and one prepared update a line with its values,
+        // through the engine's own calls: what any program that computes each
+        // line's figures itself does at the least
+        std::function<void()> bareLinha = {};
     };
     const QList<Caso> casos = {
         {"ENVELOPES", "rows", false, [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaEnvelopes(calado, p)); },
@@ -334,6 +368,53 @@ int main(int argc, char** argv)
                        "m.pcusto / (1 + m.ivat / 100)) * (1 + m.ivat / 100) c from movpro m left join produto p on "
                        "p.codigo = m.produto where trim(m.tipo) in ('VB', 'FR', 'FA') and +m.data > '1998-01-02' "
                        "and m.ivat <> -100) x where movpro.rowid = x.id");
+         },
+         [] {
+             sqlite3* bd = motor();
+             sqlite3_stmt* le = nullptr;
+             sqlite3_stmt* grava = nullptr;
+             sqlite3_prepare_v2(bd, "select m.record, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
+                                    "p.codigo is not null, p.prec_medio from movpro m left join produto p on "
+                                    "p.codigo = m.produto where trim(m.tipo) in ('VB', 'FR', 'FA') and "
+                                    "m.data > '1998-01-02' order by m.record", -1, &le, nullptr);
+             sqlite3_prepare_v2(bd, "update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
+                                    "troca = -1 where record = ?", -1, &grava, nullptr);
+             // written 200 at a time, as the job does: each write moves the
+             // reading's place, which the engine then looks for again
+             struct Novo {
+                 double v[4];
+                 sqlite3_int64 record;
+             };
+             std::vector<Novo> lote;
+             const auto escreve = [&] {
+                 for (const Novo& n : lote) {
+                     for (int i = 0; i < 4; ++i)
+                         sqlite3_bind_double(grava, i + 1, n.v[i]);
+                     sqlite3_bind_int64(grava, 5, n.record);
+                     sqlite3_step(grava);
+                     sqlite3_reset(grava);
+                 }
+                 lote.clear();
+             };
+             while (sqlite3_step(le) == SQLITE_ROW) {
+                 const unsigned char* tipo = sqlite3_column_text(le, 1);
+                 if (!tipo || (tipo[0] != 'V' && tipo[0] != 'F'))
+                     continue;
+                 const double f = 1 + sqlite3_column_double(le, 2) / 100;
+                 if (f == 0)
+                     continue;
+                 const double medio = sqlite3_column_double(le, 8);
+                 const double c = (sqlite3_column_int(le, 7) && medio > 0 ? medio : sqlite3_column_double(le, 3) / f) * f;
+                 lote.push_back({{std::round(sqlite3_column_double(le, 5) * 100) / 100,
+                                  std::round(sqlite3_column_double(le, 6) * 100) / 100, std::round(c * 100) / 100,
+                                  std::round(c * sqlite3_column_double(le, 4) * 100) / 100},
+                                 sqlite3_column_int64(le, 0)});
+                 if (lote.size() == 200)
+                     escreve();
+             }
+             escreve();
+             sqlite3_finalize(le);
+             sqlite3_finalize(grava);
          }},
         {"Acerto III", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoIII(p)); },
          [] {
@@ -390,7 +471,9 @@ int main(int argc, char** argv)
         if (!so.isEmpty() && !QString::fromLatin1(c.nome).contains(so, Qt::CaseInsensitive))
             continue;
         Resultado r;
-        for (int modo = 0; modo < (c.bareOrdem ? 3 : 2); ++modo) {
+        for (int modo = 0; modo < 4; ++modo) {
+            if ((modo == 2 && !c.bareOrdem) || (modo == 3 && !c.bareLinha))
+                continue;
             QTemporaryDir dir;
             qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
             Db::openMain(dir.path());
@@ -412,18 +495,24 @@ int main(int argc, char** argv)
                 }, r.cpu);
             } else {
                 // the commit counted on both sides: the job's own ends with it
-                const std::function<void()>& bare = modo == 1 ? c.bare : c.bareOrdem;
-                (modo == 1 ? r.bare : r.ordem) = mede([&] {
+                const std::function<void()>& bare = modo == 1 ? c.bare : modo == 2 ? c.bareOrdem : c.bareLinha;
+                double& cpu = modo == 1 ? r.cpuBare : modo == 2 ? r.cpuOrdem : r.cpuLinha;
+                (modo == 1 ? r.bare : modo == 2 ? r.ordem : r.linha) = mede([&] {
                     Transaction tx;
                     bare();
                     tx.commit();
-                }, modo == 1 ? r.cpuBare : r.cpuOrdem);
+                }, cpu);
             }
             Db::closeMain();
         }
         imprime(c.nome, r, c.unidade);
         if (c.bareOrdem)
-            std::printf("    against %s: %9.1f ms  ratio %5.2f  (processor %5.2f)\n", c.sobreOrdem, r.ordem, r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+            std::printf("    against %s: %9.1f ms  ratio %5.2f  (processor %5.2f)\n", c.sobreOrdem, r.ordem,
+                        r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+        if (c.bareLinha)
+            std::printf("    against the engine's calls alone, one prepared update a line:  %9.1f ms  ratio %5.2f  "
+                        "(processor %5.2f)\n",
+                        r.linha, r.linha > 0 ? r.ms / r.linha : 0.0, r.cpuLinha > 0 ? r.cpu / r.cpuLinha : 0.0);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("    peak memory of the process so far: %.1f MB\n", double(u.ru_maxrss) / 1024.0);

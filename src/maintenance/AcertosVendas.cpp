@@ -3,7 +3,6 @@
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
-#include "platform/Sql.h"
 #include "stock/HistPmc.h"
 
 #include <QHash>
@@ -56,7 +55,7 @@ QHash<qint64, Currency> custosEnvelopes()
 
 // The new cost of a line, or none when the line stays as it is.
 struct NovoCusto {
-    qint64 id;
+    qint64 record;
     Currency pcusto;
     double quant;
 };
@@ -69,7 +68,9 @@ constexpr qsizetype Lote = 200;
 // The progress told every so many lines read.
 constexpr qint64 PassoProgresso = 10000;
 
-// Writes pcusto and totalcusto (quantity x cost) of the lines, one statement prepared once.
+// Writes pcusto and totalcusto (quantity x cost) of the lines, one statement
+// prepared once. A line is found by its number, the table's key on either
+// engine (the server's row id is a plain stored field, without an index).
 int gravaCustos(const QList<NovoCusto>& linhas)
 {
     if (linhas.isEmpty())
@@ -80,9 +81,9 @@ int gravaCustos(const QList<NovoCusto>& linhas)
     for (const NovoCusto& l : linhas) {
         colunas[0] << l.pcusto.toDb();
         colunas[1] << (l.pcusto * l.quant).toDb();
-        colunas[2] << l.id;
+        colunas[2] << l.record;
     }
-    db().execLote(QStringLiteral("update movpro set pcusto = ?, totalcusto = ? where rowid = ?"), colunas);
+    db().execLote(QStringLiteral("update movpro set pcusto = ?, totalcusto = ? where record = ?"), colunas);
     return int(linhas.size());
 }
 
@@ -109,7 +110,7 @@ int Acerto(const Progresso& progresso)
 {
     Transaction tx;
     struct Linha {
-        qint64 id;
+        qint64 record;
         Currency punit, totalnormal, pcusto, totalcusto;
     };
     const auto grava = [](const QList<Linha>& linhas) {
@@ -121,33 +122,31 @@ int Acerto(const Progresso& progresso)
             colunas[1] << l.totalnormal.toDb();
             colunas[2] << l.pcusto.toDb();
             colunas[3] << l.totalcusto.toDb();
-            colunas[4] << l.id;
+            colunas[4] << l.record;
         }
         db().execLote(QStringLiteral("update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
-                                     "troca = -1 where rowid = ?"),
+                                     "troca = -1 where record = ?"),
                       colunas);
     };
-    const QString filtro = QStringLiteral(" from movpro m where trim(m.tipo) in (?, ?, ?) and m.data > ?");
-    const QVariantList valores{QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA"),
-                               QStringLiteral("1998-01-02")};
-    const qint64 total = db().scalar(QStringLiteral("select count(*)") + filtro, valores).toLongLong();
+    // The progress is the place in the file, as in Acerto III.
+    const qint64 total = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
     avanca(progresso, 0, total);
     QList<Linha> linhas;
     qint64 lidas = 0, escritas = 0;
     {
         // The changes touch none of the fields the reading goes by, and only
-        // lines already read. In the order the lines are stored: each batch
-        // writes where the reading has just been.
+        // lines already read. In the order of the lines' numbers, which is
+        // the order they are stored: each batch writes where the reading has
+        // just been.
         Leitor q(db(),
-                 QStringLiteral("select m.rowid, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
+                 QStringLiteral("select m.record, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
                                 "case when p.codigo is null then 0 else 1 end, p.prec_medio from movpro m "
                                 "left join produto p on p.codigo = m.produto "
-                                "where trim(m.tipo) in (?, ?, ?) and m.data > ? order by m.")
-                     + Sql::idLinha(),
-                 valores);
+                                "where trim(m.tipo) in (?, ?, ?) and m.data > ? order by m.record"),
+                 {QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA"), QStringLiteral("1998-01-02")});
         while (q.next()) {
             if (++lidas % PassoProgresso == 0)
-                avanca(progresso, lidas, total);
+                avanca(progresso, q.inteiro(0), total);
             // the letter case counts, whatever the field's comparison
             if (!tipoDeVenda(q.utf8(1)))
                 continue;
@@ -214,12 +213,12 @@ int AcertoIII(const Progresso& progresso)
     QList<NovoCusto> linhas;
     qint64 lidas = 0, escritas = 0;
     {
-        Leitor q(db(), QStringLiteral("select rowid, destnumero, quant, tipoproduto, record from movpro "
+        Leitor q(db(), QStringLiteral("select record, destnumero, quant, tipoproduto from movpro "
                                       "where tipoproduto = ? order by record"),
                  {QStringLiteral("E")});
         while (q.next()) {
             if (++lidas % PassoProgresso == 0)
-                avanca(progresso, q.inteiro(4), total);
+                avanca(progresso, q.inteiro(0), total);
             if (q.utf8(3) != "E")
                 continue;
             const auto e = envelopes.constFind(q.inteiro(1));
@@ -245,7 +244,7 @@ int AcertoMovPro(const Progresso& progresso)
     qint64 lidas = 0, escritas = 0;
     {
         Leitor q(db(),
-                 QStringLiteral("select m.rowid, m.tipoproduto, m.destnumero, m.quant, "
+                 QStringLiteral("select m.record, m.tipoproduto, m.destnumero, m.quant, "
                                 "case when p.codigo is null then 0 else 1 end, p.prec_medio, "
                                 "case when o.numero is null then 0 else 1 end, o.totalcusto from movpro m "
                                 "left join produto p on p.codigo = m.produto and m.tipoproduto in (?, ?) "
