@@ -369,6 +369,7 @@ int main(int argc, char** argv)
                        "p.codigo = m.produto where trim(m.tipo) in ('VB', 'FR', 'FA') and +m.data > '1998-01-02' "
                        "and m.ivat <> -100) x where movpro.rowid = x.id");
          },
+         "bare SQL reading the lines in stored order",
          [] {
              sqlite3* bd = motor();
              sqlite3_stmt* le = nullptr;
