@@ -205,8 +205,11 @@ bool EliminaDocumento(const QString& tipo, const QString& numero)
             db().exec(QStringLiteral("delete from movcli where Tipo = ? and Numero = ?"), {tipo, numero});
             QVariantList ids;
             {
-                QSqlQuery q = db().exec(QStringLiteral("select %1 from movpro where tipo = ? and numero = ? order by %1")
-                                            .arg(Sql::idLinha()),
+                // by the lines' numbers, the table's key on either engine (the
+                // server's row id is a stored field without an index: each
+                // line would be looked for through the whole journal)
+                QSqlQuery q = db().exec(QStringLiteral("select record from movpro where tipo = ? and numero = ? "
+                                                       "order by record"),
                                         {tipo, numero});
                 while (db().next(q))
                     ids.append(q.value(0));
@@ -219,15 +222,14 @@ bool EliminaDocumento(const QString& tipo, const QString& numero)
                 LinhaDoc l;
                 {
                     QSqlQuery q = db().exec(QStringLiteral("select produto, armazem, quant, tipoproduto, destnumero, "
-                                                           "afecta from movpro where %1 = ?")
-                                                .arg(Sql::idLinha()),
+                                                           "afecta from movpro where record = ?"),
                                             {id});
                     if (!db().next(q))
                         continue;
                     l = {id, q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
                          q.value(5).toString(), q.value(2).toDouble(), q.value(4).toLongLong()};
                 }
-                db().exec(QStringLiteral("delete from movpro where %1 = ?").arg(Sql::idLinha()), {id});
+                db().exec(QStringLiteral("delete from movpro where record = ?"), {id});
                 desfazLinha(l, doc, a, avisos);
             }
             EliminaHistPmc(tipo.trimmed(), numero.trimmed());
