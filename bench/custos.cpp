@@ -8,7 +8,9 @@
 //   and "Actualiza Hist" against update ... from and insert ... select),
 //   lines or history rows a second and the rollback journal's size;
 //   "Acerto" and "MovPro tipo(P)" also against bare SQL reading the lines in
-//   the order they are stored, as the jobs read them.
+//   the order they are stored, as the jobs read them; "Actualiza Hist" also
+//   against bare SQL doing the job's own deletion and rows (composites, kits
+//   and frame configurations expanded, each row's supplier), both counts printed.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
@@ -141,7 +143,10 @@ int main(int argc, char** argv)
         std::function<void()> bare;
         // the same work reading the lines in the order they are stored, as the job does
         std::function<void()> bareOrdem = {};
+        // what the third line measures, when not the stored order
+        const char* rotuloOrdem = "reading the lines in stored order";
     };
+    qint64 linhasOrdem = -1;  // the rows the third line's bare SQL wrote, when it counts them
     const QList<Caso> casos = {
         {"ENVELOPES", "rows", false, [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaEnvelopes(calado, p)); },
          [] {
@@ -230,7 +235,45 @@ int main(int argc, char** argv)
                                       "m.tipo, m.numero, m.destnumero from movpro m join envelopes e on e.numero = "
                                       "cast(m.destnumero as text) where trim(coalesce(m.cliente, '')) <> '' and m.tipoproduto = 'E'")
                            .arg(hist));
-         }},
+         },
+         [hist, &linhasOrdem] {
+             // the job's own rows: its deletion, every composite one level down, the kits and the frame
+             // orders' configurations, each row's supplier looked up
+             db().exec(QStringLiteral("delete from %1.histpmc where exists (select 1 from main.movpro m where m.tipo = "
+                                      "histpmc.tipofact and m.numero = histpmc.numfact and trim(coalesce(m.cliente, '')) <> '')")
+                           .arg(hist));
+             const auto insere = [&](const QString& produto, const QString& quant, const QString& pmc,
+                                     const QString& juncoes, const QString& condicao) {
+                 return db().exec(QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
+                                                 "tipofact, numfact, destnum) select %2, coalesce((select f.fornec_ext from "
+                                                 "produto f where f.codigo = %2), ''), %3, m.tipoproduto, m.data, "
+                                                 "round(coalesce(%4, 0), 4), m.tipo, m.numero, coalesce(m.destnumero, 0) "
+                                                 "from movpro m %5 where trim(coalesce(m.cliente, '')) <> '' and %6")
+                                      .arg(hist, produto, quant, pmc, juncoes, condicao))
+                     .numRowsAffected();
+             };
+             const QString envelope = QStringLiteral("join envelopes e on e.numero = cast(m.destnumero as text) ");
+             const QString componentes = QStringLiteral("join composicao c on c.produtobase = %1 left join produto r on "
+                                                        "r.codigo = c.produtoref");
+             const QString simples = QStringLiteral("not exists (select 1 from composicao c where c.produtobase = %1)");
+             linhasOrdem = insere("m.produto", "m.quant", "m.pcusto", "",
+                                  QStringLiteral("m.tipoproduto in ('P', 'G') and ") + simples.arg("m.produto"))
+                 + insere("c.produtoref", "m.quant * c.quantref", "r.prec_medio", componentes.arg("m.produto"),
+                          "m.tipoproduto in ('P', 'G')")
+                 + insere("e.produto", "e.quant", "e.pmc", envelope,
+                          QStringLiteral("m.tipoproduto = 'E' and e.kit = 0 and ") + simples.arg("e.produto"))
+                 + insere("c.produtoref", "e.quant * c.quantref", "r.prec_medio", envelope + componentes.arg("e.produto"),
+                          "m.tipoproduto = 'E' and e.kit = 0")
+                 + insere("k.produto", "e.quant * k.quant", "k.pmc",
+                          envelope + "join envlinkit k on k.envelope = e.numero and k.envreco = e.record",
+                          "m.tipoproduto = 'E' and e.kit <> 0")
+                 + insere("l.produto", "l.quant", "l.pcusto", "join moldlin l on l.numero = m.destnumero",
+                          "m.tipoproduto = 'M' and l.tipodiv = 0")
+                 + insere("t.produto", "l.quant * t.quant", "t.pcusto",
+                          "join moldlin l on l.numero = m.destnumero join tabdivlinmold t on t.tabdiv = l.produto",
+                          "m.tipoproduto = 'M' and l.tipodiv <> 0");
+         },
+         "doing the same rows"},
     };
     const int produtos = n(10000, escala), envelopes1 = n(150000, escala), molduras1 = n(5000, escala);
     const int produtos2 = n(20000, escala), envelopes2 = n(100000, escala), molduras2 = n(20000, escala);
@@ -274,9 +317,14 @@ int main(int argc, char** argv)
             Db::closeMain();
         }
         imprime(c.nome, r, c.unidade);
-        if (c.bareOrdem)
-            std::printf("    against bare SQL reading the lines in stored order: %9.1f ms  ratio %5.2f  (processor %5.2f)\n",
-                        r.ordem, r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+        if (c.bareOrdem) {
+            std::printf("    against bare SQL %s: %9.1f ms  ratio %5.2f  (processor %5.2f)", c.rotuloOrdem, r.ordem,
+                        r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+            if (linhasOrdem >= 0)
+                std::printf("  %lld rows (the job %lld)", static_cast<long long>(linhasOrdem), static_cast<long long>(r.linhas));
+            std::printf("\n");
+            linhasOrdem = -1;
+        }
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("    peak memory of the process so far: %.1f MB\n", double(u.ru_maxrss) / 1024.0);
