@@ -12,6 +12,8 @@
 //   against bare SQL doing the job's own deletion and rows (composites, kits
 //   and frame configurations expanded, each row's supplier), both counts printed.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
+//                [rounds: the data made once, job and bare SQL run in turn
+//                 on copies of it, each round printed and the median ratios]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
 #include "maintenance/AcertosCustos.h"
@@ -25,7 +27,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <functional>
 
@@ -115,6 +119,13 @@ struct Resultado {
     qint64 journal = 0;  // the job's largest, seen at its progress steps
 };
 
+double mediana(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 void imprime(const char* nome, const Resultado& r, const char* unidade)
 {
     std::printf("%-15s %9.1f ms  bare %9.1f ms  ratio %5.2f  (processor %5.2f)  %8lld %s (%.0f/s)  journal %.1f MB\n",
@@ -130,6 +141,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
     const QString so = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int voltas = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     setMsgSink([](const QString&, const QString&, Icone) {});
     const AvisoCusto calado = [](const QString&) {};
     const QString hist = DbFiles::schemaName(DbFile::HistPmc);
@@ -284,11 +296,7 @@ int main(int argc, char** argv)
     for (const Caso& c : casos) {
         if (!so.isEmpty() && !QString::fromLatin1(c.nome).contains(so, Qt::CaseInsensitive))
             continue;
-        Resultado r;
-        for (int modo = 0; modo < (c.bareOrdem ? 3 : 2); ++modo) {
-            QTemporaryDir dir;
-            qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
-            Db::openMain(dir.path());
+        const auto gera = [&] {
             if (c.vendas) {
                 GeraLoja::gera(escala);
                 geraBase(produtos2, envelopes2, molduras2);
@@ -296,34 +304,68 @@ int main(int argc, char** argv)
             } else {
                 geraBase(produtos, envelopes1, molduras1);
             }
-            if (modo == 0) {
-                const QString pasta = dir.path();
-                qint64 chamadas = 0;
-                r.ms = mede([&] {
-                    r.linhas = c.job([&](qint64 feito, qint64 total) {
-                        if (++chamadas % 1000 == 1 || feito == total)
-                            r.journal = std::max(r.journal, journais(pasta));
-                    });
-                }, r.cpu);
-            } else {
-                // the commit counted on both sides: the job's own ends with it
-                const std::function<void()>& bare = modo == 1 ? c.bare : c.bareOrdem;
-                (modo == 1 ? r.bare : r.ordem) = mede([&] {
-                    Transaction tx;
-                    bare();
-                    tx.commit();
-                }, modo == 1 ? r.cpuBare : r.cpuOrdem);
-            }
+        };
+        // With rounds, the data made once and each side run on a copy of its files.
+        std::optional<QTemporaryDir> modelo;
+        if (voltas > 1) {
+            modelo.emplace();
+            qputenv("LUMORA_SETTINGS_DIR", modelo->path().toLocal8Bit());
+            Db::openMain(modelo->path());
+            gera();
             Db::closeMain();
         }
-        imprime(c.nome, r, c.unidade);
-        if (c.bareOrdem) {
-            std::printf("    against bare SQL %s: %9.1f ms  ratio %5.2f  (processor %5.2f)", c.rotuloOrdem, r.ordem,
-                        r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
-            if (linhasOrdem >= 0)
-                std::printf("  %lld rows (the job %lld)", static_cast<long long>(linhasOrdem), static_cast<long long>(r.linhas));
+        QList<double> razoes, razoesOrdem;
+        for (int volta = 0; volta < voltas; ++volta) {
+            Resultado r;
+            for (int modo = 0; modo < (c.bareOrdem ? 3 : 2); ++modo) {
+                QTemporaryDir dir;
+                qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+                if (modelo) {
+                    for (const QFileInfo& f : QDir(modelo->path()).entryInfoList(QDir::Files))
+                        QFile::copy(f.filePath(), dir.filePath(f.fileName()));
+                    Db::openMain(dir.path());
+                } else {
+                    Db::openMain(dir.path());
+                    gera();
+                }
+                if (modo == 0) {
+                    const QString pasta = dir.path();
+                    qint64 chamadas = 0;
+                    r.ms = mede([&] {
+                        r.linhas = c.job([&](qint64 feito, qint64 total) {
+                            if (++chamadas % 1000 == 1 || feito == total)
+                                r.journal = std::max(r.journal, journais(pasta));
+                        });
+                    }, r.cpu);
+                } else {
+                    // the commit counted on both sides: the job's own ends with it
+                    const std::function<void()>& bare = modo == 1 ? c.bare : c.bareOrdem;
+                    (modo == 1 ? r.bare : r.ordem) = mede([&] {
+                        Transaction tx;
+                        bare();
+                        tx.commit();
+                    }, modo == 1 ? r.cpuBare : r.cpuOrdem);
+                }
+                Db::closeMain();
+            }
+            imprime(c.nome, r, c.unidade);
+            razoes << (r.bare > 0 ? r.ms / r.bare : 0.0);
+            if (c.bareOrdem) {
+                std::printf("    against bare SQL %s: %9.1f ms  ratio %5.2f  (processor %5.2f)", c.rotuloOrdem, r.ordem,
+                            r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+                if (linhasOrdem >= 0)
+                    std::printf("  %lld rows (the job %lld)", static_cast<long long>(linhasOrdem),
+                                static_cast<long long>(r.linhas));
+                std::printf("\n");
+                linhasOrdem = -1;
+                razoesOrdem << (r.ordem > 0 ? r.ms / r.ordem : 0.0);
+            }
+        }
+        if (voltas > 1) {
+            std::printf("    median of %d rounds: ratio %5.2f", voltas, mediana(razoes));
+            if (!razoesOrdem.isEmpty())
+                std::printf(", against bare SQL %s %5.2f", c.rotuloOrdem, mediana(razoesOrdem));
             std::printf("\n");
-            linhasOrdem = -1;
         }
         rusage u{};
         getrusage(RUSAGE_SELF, &u);

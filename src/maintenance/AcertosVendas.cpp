@@ -354,6 +354,7 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                   .arg(DbFiles::schemaName(DbFile::HistPmc))
               + QLatin1String(ComCliente) + QLatin1Char(')'));
     const Fontes f;
+    FornecedoresHist fornecedores;
     const qint64 total = db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
     avanca(progresso, 0, total);
     QList<LinhaHistPmc> linhas;
@@ -367,7 +368,7 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
         const qint64 destnumero = q.inteiro(2);
         const QString tipo = q.texto(3), numeroDoc = q.texto(4), data = q.texto(5);
         const auto linha = [&](const QString& produto, double quant, Currency pmc) {
-            linhas.append({produto, quant, tipoproduto, pmc, tipo, numeroDoc, data, destnumero});
+            linhas.append({produto, fornecedores(produto), quant, tipoproduto, pmc, tipo, numeroDoc, data, destnumero});
         };
         // a product, or its components one level down at their average cost
         const auto expande = [&](const QString& produto, double quant, Currency custo) {
