@@ -360,9 +360,13 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
     const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
+    // By product (case-blind, as the product index orders) and line: the
+    // lines read through the file and sorted, not fetched one by one in the
+    // product index's order from all over the file.
     Leitor q(db(), QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
                                   "m.quant, m.pcusto from movpro m where ")
-                       + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));
+                       + QLatin1String(ComCliente) + QStringLiteral(" order by ")
+                       + Sql::semCaixa(QStringLiteral("(m.produto || '')")) + QStringLiteral(", m.rowid"));
     while (q.next()) {
         const QString tipoproduto = q.texto(1);
         const qint64 destnumero = q.inteiro(2);
