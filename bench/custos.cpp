@@ -12,10 +12,15 @@
 //   "Molduras" also against bare SQL row by row (the job's reads, one update
 //   a changed row), the least a job writing values it computed pays;
 //   "Acerto" also against its reading and one prepared update a line through
-//   the engine's own calls, the same least without our data layer.
+//   the engine's own calls, the same least without our data layer;
+//   "Actualiza Hist" also against bare SQL doing the job's own deletion and
+//   rows (composites, kits and frame configurations expanded, each row's
+//   supplier), both counts printed.
 //   With LUMORA_BENCH_MARCAS set, each timed side's start and end go to
 //   stderr on the monotonic clock, for perf's --time.
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
+//                [rounds: the data made once, job and bare SQL run in turn
+//                 on copies of it, each round printed and the median ratios]
 #include "GeraLoja.h"
 #include "common/Mensagens.h"
 #include "maintenance/AcertosCustos.h"
@@ -33,8 +38,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -287,6 +294,13 @@ struct Resultado {
     qint64 journal = 0;  // the job's largest, seen at its progress steps
 };
 
+double mediana(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 void imprime(const char* nome, const Resultado& r, const char* unidade)
 {
     std::printf("%-15s %9.1f ms  bare %9.1f ms  ratio %5.2f  (processor %5.2f)  %8lld %s (%.0f/s)  journal %.1f MB\n",
@@ -302,6 +316,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
     const QString so = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int voltas = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     setMsgSink([](const QString&, const QString&, Icone) {});
     const AvisoCusto calado = [](const QString&) {};
     const QString hist = DbFiles::schemaName(DbFile::HistPmc);
@@ -322,6 +337,7 @@ int main(int argc, char** argv)
         // line's figures itself does at the least
         std::function<void()> bareLinha = {};
     };
+    qint64 linhasOrdem = -1;  // the rows the third line's bare SQL wrote, when it counts them
     const QList<Caso> casos = {
         {"ENVELOPES", "rows", false, [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaEnvelopes(calado, p)); },
          [] {
@@ -460,7 +476,45 @@ int main(int argc, char** argv)
                                       "m.tipo, m.numero, m.destnumero from movpro m join envelopes e on e.numero = "
                                       "cast(m.destnumero as text) where trim(coalesce(m.cliente, '')) <> '' and m.tipoproduto = 'E'")
                            .arg(hist));
-         }},
+         },
+         [hist, &linhasOrdem] {
+             // the job's own rows: its deletion, every composite one level down, the kits and the frame
+             // orders' configurations, each row's supplier looked up
+             db().exec(QStringLiteral("delete from %1.histpmc where exists (select 1 from main.movpro m where m.tipo = "
+                                      "histpmc.tipofact and m.numero = histpmc.numfact and trim(coalesce(m.cliente, '')) <> '')")
+                           .arg(hist));
+             const auto insere = [&](const QString& produto, const QString& quant, const QString& pmc,
+                                     const QString& juncoes, const QString& condicao) {
+                 return db().exec(QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
+                                                 "tipofact, numfact, destnum) select %2, coalesce((select f.fornec_ext from "
+                                                 "produto f where f.codigo = %2), ''), %3, m.tipoproduto, m.data, "
+                                                 "round(coalesce(%4, 0), 4), m.tipo, m.numero, coalesce(m.destnumero, 0) "
+                                                 "from movpro m %5 where trim(coalesce(m.cliente, '')) <> '' and %6")
+                                      .arg(hist, produto, quant, pmc, juncoes, condicao))
+                     .numRowsAffected();
+             };
+             const QString envelope = QStringLiteral("join envelopes e on e.numero = cast(m.destnumero as text) ");
+             const QString componentes = QStringLiteral("join composicao c on c.produtobase = %1 left join produto r on "
+                                                        "r.codigo = c.produtoref");
+             const QString simples = QStringLiteral("not exists (select 1 from composicao c where c.produtobase = %1)");
+             linhasOrdem = insere("m.produto", "m.quant", "m.pcusto", "",
+                                  QStringLiteral("m.tipoproduto in ('P', 'G') and ") + simples.arg("m.produto"))
+                 + insere("c.produtoref", "m.quant * c.quantref", "r.prec_medio", componentes.arg("m.produto"),
+                          "m.tipoproduto in ('P', 'G')")
+                 + insere("e.produto", "e.quant", "e.pmc", envelope,
+                          QStringLiteral("m.tipoproduto = 'E' and e.kit = 0 and ") + simples.arg("e.produto"))
+                 + insere("c.produtoref", "e.quant * c.quantref", "r.prec_medio", envelope + componentes.arg("e.produto"),
+                          "m.tipoproduto = 'E' and e.kit = 0")
+                 + insere("k.produto", "e.quant * k.quant", "k.pmc",
+                          envelope + "join envlinkit k on k.envelope = e.numero and k.envreco = e.record",
+                          "m.tipoproduto = 'E' and e.kit <> 0")
+                 + insere("l.produto", "l.quant", "l.pcusto", "join moldlin l on l.numero = m.destnumero",
+                          "m.tipoproduto = 'M' and l.tipodiv = 0")
+                 + insere("t.produto", "l.quant * t.quant", "t.pcusto",
+                          "join moldlin l on l.numero = m.destnumero join tabdivlinmold t on t.tabdiv = l.produto",
+                          "m.tipoproduto = 'M' and l.tipodiv <> 0");
+         },
+         "bare SQL doing the same rows"},
     };
     const int produtos = n(10000, escala), envelopes1 = n(150000, escala), molduras1 = n(5000, escala);
     const int produtos2 = n(20000, escala), envelopes2 = n(100000, escala), molduras2 = n(20000, escala);
@@ -471,13 +525,7 @@ int main(int argc, char** argv)
     for (const Caso& c : casos) {
         if (!so.isEmpty() && !QString::fromLatin1(c.nome).contains(so, Qt::CaseInsensitive))
             continue;
-        Resultado r;
-        for (int modo = 0; modo < 4; ++modo) {
-            if ((modo == 2 && !c.bareOrdem) || (modo == 3 && !c.bareLinha))
-                continue;
-            QTemporaryDir dir;
-            qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
-            Db::openMain(dir.path());
+        const auto gera = [&] {
             if (c.vendas) {
                 GeraLoja::gera(escala);
                 geraBase(produtos2, envelopes2, molduras2);
@@ -485,35 +533,80 @@ int main(int argc, char** argv)
             } else {
                 geraBase(produtos, envelopes1, molduras1);
             }
-            if (modo == 0) {
-                const QString pasta = dir.path();
-                qint64 chamadas = 0;
-                r.ms = mede([&] {
-                    r.linhas = c.job([&](qint64 feito, qint64 total) {
-                        if (++chamadas % 1000 == 1 || feito == total)
-                            r.journal = std::max(r.journal, journais(pasta));
-                    });
-                }, r.cpu);
-            } else {
-                // the commit counted on both sides: the job's own ends with it
-                const std::function<void()>& bare = modo == 1 ? c.bare : modo == 2 ? c.bareOrdem : c.bareLinha;
-                double& cpu = modo == 1 ? r.cpuBare : modo == 2 ? r.cpuOrdem : r.cpuLinha;
-                (modo == 1 ? r.bare : modo == 2 ? r.ordem : r.linha) = mede([&] {
-                    Transaction tx;
-                    bare();
-                    tx.commit();
-                }, cpu);
-            }
+        };
+        // With rounds, the data made once and each side run on a copy of its files.
+        std::optional<QTemporaryDir> modelo;
+        if (voltas > 1) {
+            modelo.emplace();
+            qputenv("LUMORA_SETTINGS_DIR", modelo->path().toLocal8Bit());
+            Db::openMain(modelo->path());
+            gera();
             Db::closeMain();
         }
-        imprime(c.nome, r, c.unidade);
-        if (c.bareOrdem)
-            std::printf("    against %s: %9.1f ms  ratio %5.2f  (processor %5.2f)\n", c.sobreOrdem, r.ordem,
-                        r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
-        if (c.bareLinha)
-            std::printf("    against the engine's calls alone, one prepared update a line:  %9.1f ms  ratio %5.2f  "
-                        "(processor %5.2f)\n",
-                        r.linha, r.linha > 0 ? r.ms / r.linha : 0.0, r.cpuLinha > 0 ? r.cpu / r.cpuLinha : 0.0);
+        QList<double> razoes, razoesOrdem, razoesLinha;
+        for (int volta = 0; volta < voltas; ++volta) {
+            Resultado r;
+            for (int modo = 0; modo < 4; ++modo) {
+                if ((modo == 2 && !c.bareOrdem) || (modo == 3 && !c.bareLinha))
+                    continue;
+                QTemporaryDir dir;
+                qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+                if (modelo) {
+                    for (const QFileInfo& f : QDir(modelo->path()).entryInfoList(QDir::Files))
+                        QFile::copy(f.filePath(), dir.filePath(f.fileName()));
+                    Db::openMain(dir.path());
+                } else {
+                    Db::openMain(dir.path());
+                    gera();
+                }
+                if (modo == 0) {
+                    const QString pasta = dir.path();
+                    qint64 chamadas = 0;
+                    r.ms = mede([&] {
+                        r.linhas = c.job([&](qint64 feito, qint64 total) {
+                            if (++chamadas % 1000 == 1 || feito == total)
+                                r.journal = std::max(r.journal, journais(pasta));
+                        });
+                    }, r.cpu);
+                } else {
+                    // the commit counted on both sides: the job's own ends with it
+                    const std::function<void()>& bare = modo == 1 ? c.bare : modo == 2 ? c.bareOrdem : c.bareLinha;
+                    double& cpu = modo == 1 ? r.cpuBare : modo == 2 ? r.cpuOrdem : r.cpuLinha;
+                    (modo == 1 ? r.bare : modo == 2 ? r.ordem : r.linha) = mede([&] {
+                        Transaction tx;
+                        bare();
+                        tx.commit();
+                    }, cpu);
+                }
+                Db::closeMain();
+            }
+            imprime(c.nome, r, c.unidade);
+            razoes << (r.bare > 0 ? r.ms / r.bare : 0.0);
+            if (c.bareOrdem) {
+                std::printf("    against %s: %9.1f ms  ratio %5.2f  (processor %5.2f)", c.sobreOrdem, r.ordem,
+                            r.ordem > 0 ? r.ms / r.ordem : 0.0, r.cpuOrdem > 0 ? r.cpu / r.cpuOrdem : 0.0);
+                if (linhasOrdem >= 0)
+                    std::printf("  %lld rows (the job %lld)", static_cast<long long>(linhasOrdem),
+                                static_cast<long long>(r.linhas));
+                std::printf("\n");
+                linhasOrdem = -1;
+                razoesOrdem << (r.ordem > 0 ? r.ms / r.ordem : 0.0);
+            }
+            if (c.bareLinha) {
+                std::printf("    against the engine's calls alone, one prepared update a line:  %9.1f ms  ratio %5.2f  "
+                            "(processor %5.2f)\n",
+                            r.linha, r.linha > 0 ? r.ms / r.linha : 0.0, r.cpuLinha > 0 ? r.cpu / r.cpuLinha : 0.0);
+                razoesLinha << (r.linha > 0 ? r.ms / r.linha : 0.0);
+            }
+        }
+        if (voltas > 1) {
+            std::printf("    median of %d rounds: ratio %5.2f", voltas, mediana(razoes));
+            if (!razoesOrdem.isEmpty())
+                std::printf(", against %s %5.2f", c.sobreOrdem, mediana(razoesOrdem));
+            if (!razoesLinha.isEmpty())
+                std::printf(", against the engine's calls alone %5.2f", mediana(razoesLinha));
+            std::printf("\n");
+        }
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("    peak memory of the process so far: %.1f MB\n", double(u.ru_maxrss) / 1024.0);

@@ -3,6 +3,7 @@
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/Sql.h"
 #include "stock/HistPmc.h"
 
 #include <QHash>
@@ -353,20 +354,25 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                   .arg(DbFiles::schemaName(DbFile::HistPmc))
               + QLatin1String(ComCliente) + QLatin1Char(')'));
     const Fontes f;
+    FornecedoresHist fornecedores;
     const qint64 total = db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
     avanca(progresso, 0, total);
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
     const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
+    // By product (case-blind, as the product index orders) and line: the
+    // lines read through the file and sorted, not fetched one by one in the
+    // product index's order from all over the file.
     Leitor q(db(), QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
                                   "m.quant, m.pcusto from movpro m where ")
-                       + QLatin1String(ComCliente) + QStringLiteral(" order by m.produto, m.rowid"));
+                       + QLatin1String(ComCliente) + QStringLiteral(" order by ")
+                       + Sql::semCaixa(QStringLiteral("(m.produto || '')")) + QStringLiteral(", m.rowid"));
     while (q.next()) {
         const QString tipoproduto = q.texto(1);
         const qint64 destnumero = q.inteiro(2);
         const QString tipo = q.texto(3), numeroDoc = q.texto(4), data = q.texto(5);
         const auto linha = [&](const QString& produto, double quant, Currency pmc) {
-            linhas.append({produto, quant, tipoproduto, pmc, tipo, numeroDoc, data, destnumero});
+            linhas.append({produto, fornecedores(produto), quant, tipoproduto, pmc, tipo, numeroDoc, data, destnumero});
         };
         // a product, or its components one level down at their average cost
         const auto expande = [&](const QString& produto, double quant, Currency custo) {

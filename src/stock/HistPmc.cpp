@@ -57,7 +57,7 @@ void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
         return;
     QList<QVariantList> colunas(9);
     for (const LinhaHistPmc& l : linhas) {
-        const QVariant valores[9] = {l.produto, l.produto, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
+        const QVariant valores[9] = {l.produto, l.fornecedor, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
                                      l.numfact, l.destnum};
         for (int i = 0; i < 9; ++i)
             colunas[i] << valores[i];
@@ -65,7 +65,24 @@ void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
     std::optional<Transaction> propria;
     if (db().transactionDepth() == 0)
         propria.emplace();
-    db().execLote(insereHist(), colunas);
+    db().execLote(insereHist(QStringLiteral("?")), colunas);
     if (propria)
         propria->commit();
+}
+
+FornecedoresHist::FornecedoresHist()
+{
+    // The codes are unique as the product file compares them: one stored
+    // as the code asked for is the product the look-up would find.
+    Leitor q(db(), QStringLiteral("select Codigo, fornec_ext from produto"));
+    while (q.next())
+        m_porCodigo.insert(q.texto(0), q.texto(1));
+}
+
+const QString& FornecedoresHist::operator()(const QString& produto)
+{
+    auto f = m_porCodigo.find(produto);
+    if (f == m_porCodigo.end())
+        f = m_porCodigo.insert(produto, db().scalar(QStringLiteral("select ") + FornecedorDoProduto, {produto}).toString());
+    return *f;
 }

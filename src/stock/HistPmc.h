@@ -4,6 +4,7 @@
 // the sale's transaction).
 #include "platform/Currency.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,7 @@ void EliminaHistPmc(const QString& tipofact, const QString& numfact);
 // One row of the cost history, as RegistaHistPmc takes it.
 struct LinhaHistPmc {
     QString produto;
+    QString fornecedor;  // the product's fornec_ext, as FornecedoresHist gives it
     double quant = 0;
     QString tipoproduto;
     Currency pmc;
@@ -34,6 +36,20 @@ struct LinhaHistPmc {
     QString data;
     qint64 destnum = 0;
 };
-// Appends the rows as RegistaHistPmc appends each, through one statement
-// prepared once. Throws Erro.
+// Appends the rows, each with its `fornecedor` as given, through one
+// statement prepared once. Throws Erro.
 void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);
+
+// The supplier RegistaHistPmc looks up for a product, for a job that writes
+// many rows: every product's read once; a code not found as stored (other
+// case or blanks) asked of the product file as RegistaHistPmc asks it, once.
+// For use while the product file does not change. Throws Erro.
+class FornecedoresHist {
+public:
+    FornecedoresHist();
+    // The product's fornec_ext, or "" when the product is not in the product file.
+    const QString& operator()(const QString& produto);
+
+private:
+    QHash<QString, QString> m_porCodigo;
+};

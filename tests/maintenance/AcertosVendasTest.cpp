@@ -205,6 +205,20 @@ TEST_F(DbTest, TheCostHistoryIsRebuiltFromTheSaleLines)
     EXPECT_EQ(historico(), primeiro);
 }
 
+TEST_F(DbTest, TheCostHistoryIsWrittenByProductCaseBlindThenByLine)
+{
+    // codes that differ only in case are one product's, their lines in the order they were posted
+    const QStringList produtos = {"b", "A", "a", "B", "C", "A", "b"};
+    for (int i = 0; i < produtos.size(); ++i)
+        venda({.produto = produtos[i], .quant = double(i + 1)});
+    EXPECT_EQ(ActualizaHist({}), 7);
+    QStringList ordem;
+    QSqlQuery q = db().exec("select produto, quant from whistpmc.histpmc order by rowid");
+    while (q.next())
+        ordem << q.value(0).toString() + QString::number(q.value(1).toInt());
+    EXPECT_EQ(ordem, (QStringList{"A2", "a3", "A6", "b1", "B4", "b7", "C5"})) << ordem.join(' ').toStdString();
+}
+
 namespace {
 // Every job over one fixture: a sale line of each kind, an envelope with a
 // kit, an order with a configuration.

@@ -75,4 +75,41 @@ TEST_F(DbTest, CostHistoryCommitsAndRollsBackWithTheSale)
     EXPECT_EQ(outra->scalar(QStringLiteral("select count(*) from proacu")).toInt(), 1);
 }
 
+TEST_F(DbTest, FornecedoresHistGivesWhatTheLookUpGives)
+{
+    // Codes as stored, in another case, with blanks, unknown, and a product
+    // without a supplier: each written once looked up by the product file,
+    // once with the supplier at hand, asked twice.
+    novoProduto(QStringLiteral("AB"), 0, "0", QStringLiteral("00000001"));
+    novoProduto(QStringLiteral("ef"), 0, "0", QStringLiteral("00000003"));
+    db().exec(QStringLiteral("insert into produto (Codigo, NOME, Contador, prec_medio, FORNEC_EXT) "
+                             "values ('CD', 'Produto CD', 0, 0, null)"));
+    const QStringList pedidos = {"AB", "ab", "AB ", " AB", "CD", "cd", "EF", "ef", "ZZ", ""};
+    FornecedoresHist fornecedores;
+    QList<LinhaHistPmc> aMao;
+    for (int volta = 0; volta < 2; ++volta)
+        for (const QString& p : pedidos) {
+            RegistaHistPmc(p, 1, QStringLiteral("P"), cur("1"), QStringLiteral("PROCURA"), QString::number(volta),
+                           QStringLiteral("2024-03-01"), 0);
+            aMao.append({p, fornecedores(p), 1, QStringLiteral("P"), cur("1"), QStringLiteral("AMAO"),
+                         QString::number(volta), QStringLiteral("2024-03-01"), 0});
+        }
+    RegistaHistPmc(aMao);
+    const auto escritos = [](const char* tipo) {
+        QStringList out;
+        QSqlQuery q = db().exec(QStringLiteral("select '[' || produto || ']', fornecedor is null, fornecedor from "
+                                               "whistpmc.histpmc where tipofact = ? order by rowid"),
+                                {QString::fromLatin1(tipo)});
+        while (q.next())
+            out << q.value(0).toString() + (q.value(1).toBool() ? QStringLiteral(" null") : QLatin1Char(' ') + q.value(2).toString());
+        return out;
+    };
+    const QStringList procurados = escritos("PROCURA");
+    ASSERT_EQ(procurados.size(), 2 * pedidos.size());
+    EXPECT_EQ(escritos("AMAO"), procurados);
+    EXPECT_EQ(procurados.first(), "[AB] 00000001");
+    EXPECT_TRUE(procurados.contains("[ab] 00000001")) << procurados.join('|').toStdString();
+    EXPECT_TRUE(procurados.contains("[CD] ")) << procurados.join('|').toStdString();
+}
+
 }
