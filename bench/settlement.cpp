@@ -12,7 +12,14 @@
 // grow with the years of history kept. The run also reads the rows its
 // envelope and frame lines settle, and writes its work tables: the lines read
 // bare with those rows, in the copy's order, and the replacement make the
-// floor that does the run's reads and writes.
+// floor that does the run's reads and writes. The cost-history path is
+// also set beside a floor of plain SQL doing its reads and writes: the
+// period's select, the products read, and the work tables written from the
+// period by set-based inserts; beside the same query unsorted (in the date
+// index's order) and the run's rows written by the engine alone, from a
+// copy of what the run left. Run with the argument "historico", only the
+// cost-history path is measured (its data alone made), and the monotonic
+// clock is printed around its runs, for a profile's time marks.
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -28,6 +35,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -46,7 +55,23 @@ constexpr int Rondas = 3;
 QString fornecedor(int i) { return QString::number(i % Fornecedores + 1).rightJustified(8, QLatin1Char('0')); }
 QString produto(int i) { return QString::number(i % Produtos + 1).rightJustified(15, QLatin1Char('0')); }
 
-void criaDados()
+// The monotonic clock, in seconds, as perf's time marks read it.
+double relogio()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void criaHistorico()
+{
+    for (int i = 0; i < Historico; ++i)
+        db().exec(QStringLiteral("insert into histpmc (data, fornecedor, produto, quant, pmc) values (?, ?, ?, 1, 1.5)"),
+                  {QDate(2005, 1, 1).addDays(qint64(i) * 1825 / Historico).toString(QStringLiteral("yyyy-MM-dd")),
+                   fornecedor(i), produto(i)});
+}
+
+void criaDados(bool soHistorico)
 {
     Transaction tx;
     db().exec(QStringLiteral("insert into tabela_iva (CODIGO, taxa) values ('06', 6), ('13', 13), ('23', 23)"));
@@ -59,6 +84,11 @@ void criaDados()
                                  "values (?, ?, ?, ?, ?, ?)"),
                   {produto(i), QStringLiteral("PRODUTO %1").arg(i), fornecedor(i), QLatin1String(ivas[i % 3]),
                    1.0 + i % 50, 2.0 + i % 70});
+    if (soHistorico) {
+        criaHistorico();
+        tx.commit();
+        return;
+    }
     // 100 composites (the last codes) of two components each
     for (int i = 0; i < 100; ++i)
         db().exec(QStringLiteral("insert into composicao (produtobase, produtoref, quantref) values (?, ?, 2), (?, ?, 0.5)"),
@@ -110,11 +140,101 @@ void criaDados()
                                  "punit, destnumero) values (?, ?, ?, ?, 1, ?, 1.2, 2, ?)"),
                   {data, venda ? QStringLiteral("00000002") : QString(), tipo, pro, fornecedor(k), dest});
     }
-    for (int i = 0; i < Historico; ++i)
-        db().exec(QStringLiteral("insert into histpmc (data, fornecedor, produto, quant, pmc) values (?, ?, ?, 1, 1.5)"),
-                  {QDate(2005, 1, 1).addDays(qint64(i) * 1825 / Historico).toString(QStringLiteral("yyyy-MM-dd")),
-                   fornecedor(i), produto(i)});
+    criaHistorico();
     tx.commit();
+}
+
+// The cost-history path against its floor, measured now; its lines printed
+// by the function given back. The run's work tables are left.
+std::function<void()> historico()
+{
+    SelecaoLiquidacao periodo;
+    periodo.dataIni = QStringLiteral("01-03-2007");
+    periodo.dataFim = QStringLiteral("31-03-2008");
+    const QVariantList datas{QStringLiteral("2008-03-31"), QStringLiteral("2007-03-01")};
+    int eventos = 0;
+    const double bareHist = Medida::mediana(Rondas, [&] {
+        eventos = Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
+                                       "order by fornecedor"),
+                        datas);
+    });
+    // The same rows in the order the date index gives them: no sort.
+    const double bareIndice = Medida::mediana(Rondas, [&] {
+        Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ?"),
+                      datas);
+    });
+    // The floor of plain SQL: the period's select and the products read, as
+    // the run reads them, and the work tables replaced from the period with
+    // set-based inserts (each supplier and product summed by the engine, then
+    // costed with its product's VAT). Each part timed on its own too.
+    double partes[3] = {};
+    const auto chao = [&] {
+        QElapsedTimer t;
+        t.start();
+        Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
+                                     "order by fornecedor"),
+                      datas);
+        partes[0] = t.nsecsElapsed() / 1e6;
+        Medida::passa(QStringLiteral("select Codigo, fornec_ext, iva_vend_tab, prec_medio, pvenda1 from produto "
+                                     "where Codigo is not null"));
+        partes[1] = t.nsecsElapsed() / 1e6 - partes[0];
+        Transaction tx(db(), Transaction::Alcance::Temporarias);
+        db().exec(QStringLiteral("delete from transaf"));
+        db().exec(QStringLiteral("delete from transap"));
+        db().exec(QStringLiteral("insert into transap (fornecedor, produto, quant, vcusto, vvenda) "
+                                 "select g.fornecedor, g.produto, g.quant, g.custo * (1 + coalesce(i.taxa, 0) / 100), 0 "
+                                 "from (select fornecedor, produto, sum(quant) as quant, sum(quant * pmc) as custo "
+                                 "from histpmc where data <= ? and data >= ? group by fornecedor, produto) g "
+                                 "left join produto p on p.Codigo = g.produto left join tabela_iva i on i.CODIGO = p.iva_vend_tab"),
+                  datas);
+        db().exec(QStringLiteral("insert into transaf (fornecedor, nomef, vcusto, vvenda) "
+                                 "select t.fornecedor, f.nome, sum(t.vcusto), 0 from transap t "
+                                 "left join fornecedor f on f.codigo = t.fornecedor group by t.fornecedor"));
+        tx.commit();
+        partes[2] = t.nsecsElapsed() / 1e6 - partes[0] - partes[1];
+    };
+    const double chaoHist = Medida::mediana(Rondas, chao);
+    const double t0 = relogio();
+    const double hist = Medida::mediana(Rondas, [&] { liquidaHistorico(periodo); });
+    const double t1 = relogio();
+    const double chaoDepois = Medida::mediana(Rondas, chao);
+    const double t2 = relogio();
+    const double select = partes[0], leProdutos = partes[1], insercoes = partes[2];
+    liquidaHistorico(periodo);
+    // The run's rows written by the engine alone: the work tables replaced
+    // from a copy of what the run left, set-based. What any writer of these
+    // rows pays, beside the period's query.
+    db().exec(QStringLiteral("create temp table copia_transaf as select * from transaf"));
+    db().exec(QStringLiteral("create temp table copia_transap as select * from transap"));
+    const double escritaMotor = Medida::mediana(Rondas, [&] {
+        Transaction tx(db(), Transaction::Alcance::Temporarias);
+        db().exec(QStringLiteral("delete from transaf"));
+        db().exec(QStringLiteral("delete from transap"));
+        db().exec(QStringLiteral("insert into transaf select * from copia_transaf"));
+        db().exec(QStringLiteral("insert into transap select * from copia_transap"));
+        tx.commit();
+    });
+    db().exec(QStringLiteral("drop table copia_transaf"));
+    db().exec(QStringLiteral("drop table copia_transap"));
+    liquidaHistorico(periodo);
+    const int linhasF = db().scalar(QStringLiteral("select count(*) from transaf")).toInt();
+    const int linhasP = db().scalar(QStringLiteral("select count(*) from transap")).toInt();
+    return [=] {
+        std::printf("  cost-history path: %d events of %d\n", eventos, Historico);
+        std::printf("    bare query of the period:        %9.1f ms\n", bareHist);
+        std::printf("    settlement from the history:     %9.1f ms  (%d suppliers, %d supplier-product rows)\n", hist,
+                    linhasF, linhasP);
+        std::printf("    ratio run / query:               %9.2f\n", hist / bareHist);
+        std::printf("    the query unsorted (date index): %9.1f ms  (ratio run / it %.2f)\n", bareIndice, hist / bareIndice);
+        std::printf("    floor of plain SQL:              %9.1f ms  (select, products read, set-based inserts; "
+                    "%.1f ms after the run)\n",
+                    chaoHist, chaoDepois);
+        std::printf("      its last run: select %.1f ms, products %.1f ms, inserts %.1f ms\n", select, leProdutos, insercoes);
+        std::printf("    ratio run / floor:               %9.2f\n", hist / std::min(chaoHist, chaoDepois));
+        std::printf("    the run's rows written alone:    %9.1f ms  (by the engine from a copy; ratio run / (query + it) %.2f)\n",
+                    escritaMotor, hist / (bareHist + escritaMotor));
+        std::printf("    monotonic clock: runs %.3f-%.3f, floor after %.3f-%.3f\n", t0, t1, t1, t2);
+    };
 }
 }
 
@@ -122,7 +242,14 @@ int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
     const int& avisos = bancada.avisos;
-    criaDados();
+    const bool soHistorico = argc > 1 && std::strcmp(argv[1], "historico") == 0;
+    criaDados(soHistorico);
+    if (soHistorico) {
+        std::printf("supplier settlement, median of %d runs (%d notices)\n", Rondas, avisos);
+        historico()();
+        std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
+        return 0;
+    }
 
     SelecaoLiquidacao vendas;
     vendas.dataIni = QStringLiteral("01-01-2009");
@@ -183,16 +310,7 @@ int main(int argc, char** argv)
     }
     const double troca = Medida::mediana(Rondas, [&] { acum.substitui(); });
 
-    SelecaoLiquidacao periodo;
-    periodo.dataIni = QStringLiteral("01-03-2007");
-    periodo.dataFim = QStringLiteral("31-03-2008");
-    int eventos = 0;
-    const double bareHist = Medida::mediana(Rondas, [&] {
-        eventos = Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
-                                       "order by fornecedor"),
-                        {QStringLiteral("2008-03-31"), QStringLiteral("2007-03-01")});
-    });
-    const double hist = Medida::mediana(Rondas, [&] { liquidaHistorico(periodo); });
+    const auto imprimeHistorico = historico();
 
     int fornecedores = 0;
     const double bareLista = Medida::mediana(Rondas, 
@@ -215,10 +333,7 @@ int main(int argc, char** argv)
     std::printf("    one day (%d lines), by row number %7.1f ms, whole journal scanned %.1f ms\n", linhasDia, diaPorLinha,
                 diaVarrida);
     std::printf("    replacement of the work tables:  %9.1f ms  (tables of the connection: no shared lock)\n", troca);
-    std::printf("  cost-history path: %d events of %d\n", eventos, Historico);
-    std::printf("    bare query of the period:        %9.1f ms\n", bareHist);
-    std::printf("    settlement from the history:     %9.1f ms\n", hist);
-    std::printf("    ratio run / query:               %9.2f\n", hist / bareHist);
+    imprimeHistorico();
     std::printf("  listing of %d suppliers\n", fornecedores);
     std::printf("    bare query:                      %9.1f ms\n", bareLista);
     std::printf("    listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace RelParceiros {
@@ -315,6 +318,69 @@ private:
     QString m_codigoComposicao;
 };
 
+// A text column whose rows mostly repeat the row above's (a column the read
+// is ordered by): a text whose bytes are the row above's is that same text,
+// not read and allocated again.
+class TextoRepetido {
+public:
+    const QString& de(const Leitor& r, int c)
+    {
+        const QByteArrayView v = r.utf8(c);
+        // an empty or missing text is read each time: the two read differently
+        if (!m_lido || v.isEmpty() || QByteArrayView(m_bytes) != v) {
+            m_bytes = v.toByteArray();
+            m_texto = r.texto(c);
+            m_lido = true;
+        }
+        return m_texto;
+    }
+
+private:
+    bool m_lido = false;
+    QByteArray m_bytes;
+    QString m_texto;
+};
+
+// The product codes a read has met, by their bytes: each code's text and
+// VAT factor found once, however often it comes again.
+class CodigosVistos {
+public:
+    struct Produto {
+        QString codigo;
+        double factor = 1;
+    };
+    explicit CodigosVistos(Fontes& f) : m_fontes(f) {}
+
+    const Produto& de(const Leitor& r, int c)
+    {
+        const QByteArrayView v = r.utf8(c);
+        const std::string_view chave(v.data(), size_t(v.size()));
+        // an empty or missing code is read each time: the two read differently
+        if (!chave.empty()) {
+            const auto i = m_vistos.find(chave);
+            if (i != m_vistos.end())
+                return i->second;
+        }
+        Produto p;
+        p.codigo = r.texto(c);
+        p.factor = m_fontes.produto(p.codigo).factor;
+        if (chave.empty()) {
+            m_vazio = p;
+            return m_vazio;
+        }
+        return m_vistos.emplace(std::string(chave), std::move(p)).first->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    Fontes& m_fontes;
+    std::unordered_map<std::string, Produto, Hash, std::equal_to<>> m_vistos;
+    Produto m_vazio;
+};
+
 // The files read under one lock while a run settles, let go whenever a
 // notice waits for the clerk.
 class Leitura {
@@ -354,12 +420,6 @@ enum Achada { EAchada = 1, KAchada = 2, LAchada = 4, TAchada = 8 };
 
 const QString CopiaVendas = QStringLiteral("liquidacao_vendas");
 
-// One row of a read in blocks: its values, as Db::percorreLinhas hands them.
-struct Fila {
-    const QVariant* v;
-    const QVariant& value(int c) const { return v[c]; }
-};
-
 // The row the joined sale read stands at, each value taken from the reader
 // as the settling asks for it, as the type it is used as, with the values
 // the driver's would convert to. The lines come in order of product code, so
@@ -380,31 +440,12 @@ public:
     // whether the joined read found the row marked `a`
     bool achada(Achada a) const { return (int(m_l.inteiro(Achadas)) & a) != 0; }
 
-    const QString& texto(int c)
-    {
-        Texto& t = m_textos[c];
-        const QByteArrayView v = m_l.utf8(c);
-        // an empty or missing text is read each time: the two read differently
-        if (!t.lido || v.isEmpty() || QByteArrayView(t.bytes) != v) {
-            t.bytes = v.toByteArray();
-            t.valor = m_l.texto(c);
-            t.lido = true;
-        }
-        return t.valor;
-    }
+    const QString& texto(int c) { return m_textos[c].de(m_l, c); }
 
 private:
-    struct Texto {
-        bool lido = false;
-        QByteArray bytes;
-        QString valor;
-    };
     Leitor& m_l;
-    Texto m_textos[VPreco + 1];
+    TextoRepetido m_textos[VPreco + 1];
 };
-
-// The rows a block of the joined read holds.
-constexpr int LinhasPorBloco = 512;
 
 // The sale lines: a customer and the period's bounds (two values). The
 // period's rows are found by the date index, and read in the order they are
@@ -669,23 +710,22 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
         Fontes fontes;
         fontes.carrega(false);
         AcumuladorLiquidacao acum(s);
-        int i = 0;
-        db().percorreLinhas(QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 "
-                                           "order by h.fornecedor")
-                                .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
-                            binds, LinhasPorBloco, [&](const QVector<QVariant>& v, int colunas) {
-                                for (qsizetype k = 0; k + colunas <= v.size(); k += colunas) {
-                                    const Fila q{v.constData() + k};
-                                    const QString produto = q.value(1).toString();
-                                    const double quant = q.value(2).toDouble();
-                                    acum.contribui(q.value(0).toString(), produto,
-                                                   quant * dinheiro(q.value(3)) * fontes.produto(produto).factor, 0,
-                                                   quant);
-                                    if (progresso)
-                                        progresso(++i, n);
-                                }
-                                return true;
-                            });
+        {
+            Leitor r(db(), QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 order by h.fornecedor")
+                               .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
+                     binds);
+            TextoRepetido fornecedor;
+            CodigosVistos produtos(fontes);
+            int i = 0;
+            while (r.next()) {
+                const CodigosVistos::Produto& p = produtos.de(r, 1);
+                const double quant = r.real(2);
+                acum.contribui(fornecedor.de(r, 0), p.codigo,
+                               quant * Currency::fromDbDouble(r.real(3)).toDouble() * p.factor, 0, quant);
+                if (progresso)
+                    progresso(++i, n);
+            }
+        }
         leitura.fecha();
         acum.substitui();
         return FimLiquidacao::Calculada;

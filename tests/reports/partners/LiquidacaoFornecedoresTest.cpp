@@ -355,6 +355,19 @@ TEST_F(HistoricoTest, EachEventIsCostedWithItsProductsCurrentVAT)
     EXPECT_EQ(porFornecedor(), (QStringList{"  3 0", "00000004 QUATRO 16.95 0"}));
 }
 
+TEST_F(HistoricoTest, EachCodeMetAgainKeepsItsOwnVAT)
+{
+    // the run keeps each code it has met: codes coming back in turn, under two suppliers
+    produto("B", "00000007", "06");
+    for (const char* p : {"A", "B", "A", "B"})
+        historico("2009-03-10", "00000004", p, 1, 1.00);
+    for (const char* p : {"B", "A"})
+        historico("2009-03-11", "00000005", p, 1, 1.00);
+    ASSERT_EQ(liquidaHistorico(marco()), FimLiquidacao::Calculada);
+    EXPECT_EQ(porProduto(), (QStringList{"/NENHUM 3 0 2", "00000004/A 9.04 0 5", "00000004/B 2.12 0 2",
+                                         "00000005/A 1.13 0 1", "00000005/B 1.06 0 1"}));
+}
+
 TEST_F(HistoricoTest, ABlankEndSelectsNothingAndEmptiesTheTables)
 {
     ASSERT_EQ(liquidaHistorico(marco()), FimLiquidacao::Calculada);
