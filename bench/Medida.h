@@ -136,6 +136,15 @@ inline double processador()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The monotonic clock, in seconds, as perf's time marks read it
+// (`perf record -k CLOCK_MONOTONIC`, then `perf report --time START,END`).
+inline double relogio()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The listings' copy of `consultas` (each a select with its values) in its
 // steps, in processor time, against the same queries stepped bare: the copy
 // made, its rows read back with every value touched, the copy dropped.

@@ -22,6 +22,7 @@
 //                [rounds: the data made once, job and bare SQL run in turn
 //                 on copies of it, each round printed and the median ratios]
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "common/Mensagens.h"
 #include "maintenance/AcertosCustos.h"
 #include "maintenance/AcertosVendas.h"
@@ -266,11 +267,8 @@ double mede(const std::function<void()>& f, double& cpu)
 {
     const bool marcas = qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS");
     const auto marca = [&](const char* o) {
-        if (!marcas)
-            return;
-        timespec m{};
-        clock_gettime(CLOCK_MONOTONIC, &m);
-        std::fprintf(stderr, "%s %ld.%09ld\n", o, long(m.tv_sec), m.tv_nsec);
+        if (marcas)
+            std::fprintf(stderr, "%s %.6f\n", o, Medida::relogio());
     };
     QElapsedTimer t;
     const double c0 = cpuMs();

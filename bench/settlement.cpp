@@ -55,14 +55,6 @@ constexpr int Rondas = 3;
 QString fornecedor(int i) { return QString::number(i % Fornecedores + 1).rightJustified(8, QLatin1Char('0')); }
 QString produto(int i) { return QString::number(i % Produtos + 1).rightJustified(15, QLatin1Char('0')); }
 
-// The monotonic clock, in seconds, as perf's time marks read it.
-double relogio()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 void criaHistorico()
 {
     for (int i = 0; i < Historico; ++i)
@@ -194,11 +186,11 @@ std::function<void()> historico()
         partes[2] = t.nsecsElapsed() / 1e6 - partes[0] - partes[1];
     };
     const double chaoHist = Medida::mediana(Rondas, chao);
-    const double t0 = relogio();
+    const double t0 = Medida::relogio();
     const double hist = Medida::mediana(Rondas, [&] { liquidaHistorico(periodo); });
-    const double t1 = relogio();
+    const double t1 = Medida::relogio();
     const double chaoDepois = Medida::mediana(Rondas, chao);
-    const double t2 = relogio();
+    const double t2 = Medida::relogio();
     const double select = partes[0], leProdutos = partes[1], insercoes = partes[2];
     liquidaHistorico(periodo);
     // The run's rows written by the engine alone: the work tables replaced
