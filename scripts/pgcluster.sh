@@ -4,7 +4,8 @@
 #   pgcluster.sh stop DIR    stop it and remove DIR
 # The server refuses to run as root: as root, it runs as the `postgres` system user.
 # The tests reach it through LUMORA_TEST_SERVIDOR=DIR/sock (the socket's folder); each test makes
-# its own database there as the superuser `lumora`, who needs no password on the socket.
+# its own database there as the superuser `lumora`, who needs no password on the socket
+# (the role `lumora_senha`, when a test makes it, does).
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?folder}
@@ -20,6 +21,12 @@ start)
   chmod 755 "$dir" "$dir/sock"
   run "$bin/initdb" -D "$dir/data" -U lumora -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
+  # One role must give its password even on the socket (the tests of a start
+  # refused for a wrong or missing password); every other role is trusted.
+  hba="$dir/data/pg_hba.conf"
+  { echo "local all lumora_senha scram-sha-256"; cat "$hba"; } >"$dir/hba.novo"
+  cat "$dir/hba.novo" >"$hba"
+  rm -f "$dir/hba.novo"
   cat >>"$dir/data/postgresql.conf" <<CONF
 listen_addresses = ''
 unix_socket_directories = '$dir/sock'

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -77,8 +78,72 @@ QSqlDatabase Servidor::liga(const QString& nome) const
             razao = QStringLiteral("o programa não tem o controlador do servidor (QPSQL)");
         c = QSqlDatabase();
         QSqlDatabase::removeDatabase(nome);
-        throw Erro(ErrNo::ErroRedeDisco,
-                   QStringLiteral("Não foi possível ligar ao %1: %2").arg(descricao(), razao));
+        throw ErroLigacao(*this, razao);
     }
     return c;
+}
+
+namespace {
+// The server's reasons (the client library's and the server's own words, in
+// English as a server set up as the README says writes them), each with what
+// to look at: the same list, in the same order, as the README's "When the
+// server cannot be reached".
+struct Conselho {
+    const char* razao;  // a pattern, matched without regard to case
+    const char* texto;
+};
+const Conselho Conselhos[] = {
+    {"connection refused|no such file or directory",
+     "O servidor não está a funcionar (no servidor: sudo systemctl start postgresql; pg_lsclusters "
+     "mostra-o \"online\") ou não aceita ligações pela rede (listen_addresses)."},
+    {"could not translate host name",
+     "O nome do servidor (host no servidor.ini) não é conhecido nesta rede: corrija-o ou escreva o "
+     "endereço do servidor (por exemplo 192.168.1.10)."},
+    {"no route to host|timeout expired|timed out|network is unreachable",
+     "A máquina do servidor está desligada, a rede ou uma firewall impede a ligação à porta do "
+     "servidor, ou o host do servidor.ini está errado."},
+    {"no pg_hba\\.conf entry",
+     "O servidor não deixa entrar este posto: o seu endereço está fora da rede indicada em "
+     "pg_hba.conf, ou a base ou o utilizador do servidor.ini diferem dos dessa linha."},
+    {"password authentication failed|no password supplied",
+     "A password do utilizador falta no ficheiro ~/.pgpass, está errada, ou o ficheiro pode ser lido "
+     "por outros (chmod 600 ~/.pgpass)."},
+    {"database \".*\" does not exist",
+     "A base de dados do servidor.ini (base) não existe no servidor: corrija o nome ou crie-a "
+     "(sudo -u postgres createdb --owner=loja loja)."},
+    {"role \".*\" does not exist",
+     "O utilizador do servidor.ini (utilizador) não existe no servidor: corrija o nome ou crie-o "
+     "(sudo -u postgres createuser --pwprompt loja)."},
+    {"controlador do servidor \\(QPSQL\\)",
+     "Instale o controlador do servidor: sudo apt-get install libqt6sql6-psql."},
+};
+}
+
+QString Servidor::conselho(const QString& razao)
+{
+    for (const Conselho& c : Conselhos) {
+        const QRegularExpression padrao(QString::fromUtf8(c.razao), QRegularExpression::CaseInsensitiveOption);
+        if (padrao.match(razao).hasMatch())
+            return QString::fromUtf8(c.texto);
+    }
+    return {};
+}
+
+ErroLigacao::ErroLigacao(const Servidor& s, const QString& razao)
+    : Erro(ErrNo::ErroRedeDisco, QStringLiteral("Não foi possível ligar ao %1: %2").arg(s.descricao(), razao)),
+      m_onde(s.descricao()),
+      m_razao(razao)
+{
+}
+
+QString ErroLigacao::pormenor() const
+{
+    // the client library breaks its reason over indented lines
+    QString razao = m_razao;
+    razao.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+    QString t = QStringLiteral("Não foi possível ligar ao %1.\nO servidor respondeu: %2").arg(m_onde, razao);
+    const QString c = Servidor::conselho(m_razao);
+    if (!c.isEmpty())
+        t += QLatin1Char('\n') + c;
+    return t;
 }

@@ -3,6 +3,8 @@
 // [Servidor]: host, porta, base, utilizador). The password is never in the
 // folder: the client library reads it from ~/.pgpass or the file PGPASSFILE
 // names. A folder without servidor.ini works on its own database files.
+#include "platform/Erro.h"
+
 #include <QString>
 #include <optional>
 
@@ -26,7 +28,28 @@ struct Servidor {
 
     // "host, porta 5432, base de dados loja"
     QString descricao() const;
-    // Opens a connection named `nome` on the server. Throws Erro naming the
-    // host, the port, the database and the server's reason when it cannot.
+    // Opens a connection named `nome` on the server. Throws ErroLigacao
+    // naming the host, the port, the database and the server's reason when
+    // it cannot.
     QSqlDatabase liga(const QString& nome) const;
+
+    // What to look at for a connection the server refused for `razao` (its
+    // own words), one line of the README's list "When the server cannot be
+    // reached"; empty when no line fits.
+    static QString conselho(const QString& razao);
+};
+
+// A connection the server did not give (3043): where it was asked for, the
+// server's own reason and what to look at, for the start to show them all.
+class ErroLigacao : public Erro {
+public:
+    ErroLigacao(const Servidor& s, const QString& razao);
+    const QString& onde() const { return m_onde; }
+    const QString& razao() const { return m_razao; }
+    // The text of the start's notice: where, why and what to look at.
+    QString pormenor() const;
+
+private:
+    QString m_onde;
+    QString m_razao;
 };

@@ -1,7 +1,9 @@
 #include "shell/Aplicacao.h"
 
+#include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/FilaEscrita.h"
+#include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "shell/AWMain.h"
 #include "shell/Arranque.h"
@@ -14,6 +16,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 int carregaTraducoes(QObject* dono)
 {
@@ -53,6 +56,15 @@ bool Aplicacao::mostraLogin()
     } catch (const ErroArranque& e) {
         // the notice names the folder that is not there
         TrataErro(e.numero(), e.descricao(), e.caminho());
+        QCoreApplication::exit(1);
+        return false;
+    } catch (const ErroLigacao& e) {
+        // A start from the menu has no terminal: the notice itself says
+        // where the server was asked for, its reason and what to look at.
+        // The log is on that server: asking it again would only wait as long
+        // once more.
+        std::fprintf(stderr, "lumora: erro %d: %s\n", e.numero(), e.descricao().toLocal8Bit().constData());
+        MsgBox(textoErro(e.numero(), e.descricao()) + QLatin1Char('\n') + e.pormenor());
         QCoreApplication::exit(1);
         return false;
     } catch (const ErroDanificado& e) {
