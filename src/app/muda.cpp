@@ -1,9 +1,12 @@
 // lumora-muda: moves a shop from its working folder's files onto the server
-// database a servidor.ini names (the folder's own, or the file given):
+// database a servidor.ini names (the folder's own, or the file given), or,
+// with --volta, from that database back into the folder's files:
 //   lumora-muda <pasta> [<servidor.ini>]
+//   lumora-muda --volta <pasta> [<servidor.ini>]
 // The folder may be written with its drive, as on the program's command line
 // ("k:\loja"). A line a table on the terminal; exit status 0 when the shop is
-// on the server, 1 when nothing was written there, 2 for a wrong command line.
+// where it was sent, 1 when nothing was written there, 2 for a wrong command
+// line.
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
 #include "platform/Mudanca.h"
@@ -26,30 +29,47 @@ void escreve(std::FILE* para, const QString& texto)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.size() > 2) {
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool volta = !args.isEmpty() && args.first() == QLatin1String("--volta");
+    if (volta)
+        args.removeFirst();
+    if (args.isEmpty() || args.size() > 2 || args.first().startsWith(QLatin1String("--"))) {
         escreve(stderr, QStringLiteral("Uso: lumora-muda <pasta> [<servidor.ini>]\n"
+                                       "     lumora-muda --volta <pasta> [<servidor.ini>]\n"
                                        "Copia os dados da loja guardados na pasta para a base de dados do servidor "
-                                       "que o servidor.ini indica (por omissão, o da própria pasta)."));
+                                       "que o servidor.ini indica (por omissão, o da própria pasta); com --volta, "
+                                       "copia-os dessa base de dados para a pasta, que não pode ter os ficheiros de "
+                                       "uma loja."));
         return 2;
     }
     const QString pasta = QDir(DriveMap::localPath(args.at(0))).absolutePath();
+    const QString onde = volta ? QStringLiteral("Nada foi escrito na pasta nem no servidor.")
+                               : QStringLiteral("Nada foi escrito no servidor.");
     try {
         if (!QFileInfo(pasta).isDir())
             throw Erro(ErrNo::CaminhoNaoEncontrado,
                        QDir::toNativeSeparators(pasta) + QStringLiteral(": ") + descricaoErro(ErrNo::CaminhoNaoEncontrado));
         const QString ini = args.size() == 2 ? DriveMap::localPath(args.at(1)) : QDir(pasta).filePath(Servidor::ficheiro());
-        const Servidor destino = Servidor::doFicheiro(ini);
-        escreve(stdout, QStringLiteral("A mudar a loja de %1 para o %2.").arg(QDir::toNativeSeparators(pasta), destino.descricao()));
-        const Mudanca::Resultado r = Mudanca::paraServidor(pasta, destino, [](const Mudanca::Passo& p) {
+        const Servidor servidor = Servidor::doFicheiro(ini);
+        const QString semOrigem = volta ? QStringLiteral("não está no servidor") : QStringLiteral("não está na pasta");
+        const auto passo = [&semOrigem](const Mudanca::Passo& p) {
             const QString linhas = p.naPasta ? QStringLiteral("%1 registos").arg(p.linhas)
-                                             : QStringLiteral("não está na pasta, criada como nova (%1 registos)").arg(p.linhas);
+                                             : QStringLiteral("%1, criada como nova (%2 registos)").arg(semOrigem).arg(p.linhas);
             escreve(stdout, QStringLiteral("%1/%2 %3: %4").arg(p.feitas).arg(p.total).arg(p.tabela, linhas));
-        });
+        };
+        if (volta) {
+            escreve(stdout, QStringLiteral("A mudar a loja do %1 para a pasta %2.")
+                                .arg(servidor.descricao(), QDir::toNativeSeparators(pasta)));
+            const Mudanca::Resultado r = Mudanca::paraPasta(servidor, pasta, passo);
+            escreve(stdout, QStringLiteral("Mudança terminada: %1 tabelas, %2 registos na pasta.").arg(r.tabelas).arg(r.linhas));
+            return 0;
+        }
+        escreve(stdout, QStringLiteral("A mudar a loja de %1 para o %2.").arg(QDir::toNativeSeparators(pasta), servidor.descricao()));
+        const Mudanca::Resultado r = Mudanca::paraServidor(pasta, servidor, passo);
         escreve(stdout, QStringLiteral("Mudança terminada: %1 tabelas, %2 registos no servidor.").arg(r.tabelas).arg(r.linhas));
         return 0;
     } catch (const Erro& e) {
-        escreve(stderr, QStringLiteral("Erro %1: %2\nNada foi escrito no servidor.").arg(e.numero()).arg(e.descricao()));
+        escreve(stderr, QStringLiteral("Erro %1: %2\n%3").arg(e.numero()).arg(e.descricao(), onde));
         return 1;
     }
 }

@@ -4,13 +4,17 @@
 #include "platform/Ligacao.h"
 #include "platform/Manutencao.h"
 #include "platform/Motor.h"
+#include "platform/Relogio.h"
 #include "platform/Schema.h"
 #include "platform/Sql.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
 
@@ -30,6 +34,16 @@ QString nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho
 // A name in a statement on the folder's files (their engine matches it
 // without regard to case).
 QString nomeFicheiro(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
+// The mark a move leaves where the shop's data were: a table of the main
+// file (or of the server's main schema), which goes wherever the file is
+// copied. No station's schema declares it.
+const QString TabelaMarca = QStringLiteral("LojaMudada");
+const QString CriaMarca = QStringLiteral("create table main.LojaMudada (Destino text, Data text)");
+const QString InsereMarca = QStringLiteral("insert into main.LojaMudada (Destino, Data) values (?, ?)");
+const QString LeMarca = QStringLiteral("select Destino, Data from main.LojaMudada");
+
+QString agoraMarca() { return Relogio::agora().toString(QStringLiteral("dd-MM-yyyy hh:mm")); }
 
 QString aspas(QString t)
 {
@@ -110,9 +124,10 @@ public:
             }
             m_presentes.insert(f);
         }
-        m_ligacao.executa(QStringLiteral("BEGIN"));
-        // every file's read taken now, the main file's first (every posting
-        // takes its lock first)
+        // Every file's write lock taken now, the main file's first (every
+        // posting takes its lock first): a station's posting stored during
+        // the copy would stay behind in files no one works on afterwards.
+        m_ligacao.executa(QStringLiteral("BEGIN IMMEDIATE"));
         for (DbFile f : Ficheiros) {
             if (!m_presentes.contains(f))
                 continue;
@@ -132,6 +147,39 @@ public:
     bool tem(const Schema::Tabela& t) const
     {
         return m_tabelas.contains(DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + t.nome.toLower());
+    }
+
+    // The mark of an earlier move, when the main file has one.
+    std::optional<Marca> marca() const
+    {
+        if (!m_tabelas.contains(QStringLiteral("main.") + TabelaMarca.toLower()))
+            return std::nullopt;
+        QSqlQuery q = m_ligacao.executa(LeMarca);
+        Marca m;
+        if (q.next()) {
+            m.destino = q.value(0).toString();
+            m.data = q.value(1).toString();
+        }
+        confere(q, DbFile::Principal);
+        return m;
+    }
+    // Marks the main file as moved to `destino`, the files' transaction
+    // committed with it.
+    void marca(const Servidor& destino)
+    {
+        m_ligacao.executa(CriaMarca);
+        m_ligacao.executa(InsereMarca, {destino.descricao(), agoraMarca()});
+        m_ligacao.executa(QStringLiteral("COMMIT"));
+    }
+    // Takes the mark off again; the failure's text, empty when none.
+    QString desmarca() const
+    {
+        try {
+            m_ligacao.executa(QStringLiteral("drop table if exists main.") + TabelaMarca);
+        } catch (const Erro& e) {
+            return e.descricao();
+        }
+        return {};
     }
     QString ficheiro(DbFile f) const { return nativo(QDir(m_pasta).filePath(DbFiles::fileName(f))); }
     const Ligacao& ligacao() const { return m_ligacao; }
@@ -295,6 +343,27 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t)
                              .arg(noServidor));
     return lidas;
 }
+
+// One table of a move done by `copia` (the rows the destination holds), a
+// failure named by the table, the result counted and the progress told.
+void passo(Resultado& r, const Schema::Tabela& t, bool naOrigem, int total,
+           const std::function<void(const Passo&)>& progresso, const std::function<qint64()>& copia)
+{
+    Passo p;
+    p.tabela = t.nome;
+    p.naPasta = naOrigem;
+    try {
+        p.linhas = copia();
+    } catch (const Erro& e) {
+        throw Erro(e.numero(), QStringLiteral("Tabela %1: %2").arg(t.nome, e.descricao()));
+    }
+    r.tabelas += 1;
+    r.linhas += p.linhas;
+    p.feitas = r.tabelas;
+    p.total = total;
+    if (progresso)
+        progresso(p);
+}
 }
 
 void defineFalha(std::function<bool(const QString&)> falha) { g_falha = std::move(falha); }
@@ -312,7 +381,11 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
     if (g_falha)
         alvo.setFailureHook(g_falha);
     verificaVazia(alvo, destino);
-    const Origem origem(pasta);
+    Origem origem(pasta);
+    if (const std::optional<Marca> m = origem.marca())
+        throw Erro(ErroMudada, QStringLiteral("Os dados da loja da pasta %1 já foram mudados em %2 para o %3: os "
+                                              "ficheiros da pasta são a cópia desse dia e não se mudam de novo.")
+                                   .arg(nativo(pasta), m->data, m->destino));
 
     QList<const Schema::Tabela*> tabelas;
     for (const Schema::Tabela& t : Schema::tabelas())
@@ -325,28 +398,285 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
     for (DbFile f : Ficheiros)
         Schema::ensureFile(alvo, f);
     for (const Schema::Tabela* t : tabelas) {
-        Passo p;
-        p.tabela = t->nome;
-        p.naPasta = origem.tem(*t);
-        try {
-            if (p.naPasta)
-                p.linhas = copiaTabela(alvo, origem, *t);
-            else
-                p.linhas = alvo.scalar(QStringLiteral("select count(*) from %1.%2")
-                                           .arg(DbFiles::schemaName(t->ficheiro), Sql::nome(t->nome)))
-                               .toLongLong();
-        } catch (const Erro& e) {
-            throw Erro(e.numero(), QStringLiteral("Tabela %1: %2").arg(t->nome, e.descricao()));
-        }
-        r.tabelas += 1;
-        r.linhas += p.linhas;
-        p.feitas = r.tabelas;
-        p.total = int(tabelas.size());
-        if (progresso)
-            progresso(p);
+        const bool naPasta = origem.tem(*t);
+        passo(r, *t, naPasta, int(tabelas.size()), progresso, [&] {
+            return naPasta ? copiaTabela(alvo, origem, *t)
+                           : alvo.scalar(QStringLiteral("select count(*) from %1.%2")
+                                             .arg(DbFiles::schemaName(t->ficheiro), Sql::nome(t->nome)))
+                                 .toLongLong();
+        });
     }
-    tx.commit();
+    // The folder marked first: a commit of the server that fails then takes
+    // the mark off again, where a folder left unmarked beside a shop on the
+    // server would open as the shop.
+    origem.marca(destino);
+    try {
+        tx.commit();
+    } catch (const Erro& e) {
+        const QString falha = origem.desmarca();
+        if (falha.isEmpty())
+            throw;
+        throw Erro(e.numero(), e.descricao()
+                                   + QStringLiteral(" (e a marca da mudança ficou no ficheiro %1: %2)")
+                                         .arg(origem.ficheiro(DbFile::Principal), falha));
+    }
     return r;
+}
+
+
+namespace {
+
+// The folder's files of a shop, with the journals that would be played into
+// a new file of the same name.
+QStringList ficheirosDaLoja(const QString& pasta)
+{
+    QStringList achados;
+    for (DbFile f : Ficheiros)
+        for (const QString& nome : {DbFiles::fileName(f), DbFiles::fileName(f) + QStringLiteral("-journal")})
+            if (QFileInfo::exists(QDir(pasta).filePath(nome)))
+                achados << nome;
+    return achados;
+}
+
+// The tables of the server database's schemas, "schema.table" in small letters.
+QSet<QString> tabelasServidor(Db& d)
+{
+    QSet<QString> out;
+    for (DbFile f : Ficheiros) {
+        QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+        while (d.next(q))
+            if (q.value(0).toString() == QLatin1String("table"))
+                out.insert(DbFiles::schemaName(f) + QLatin1Char('.') + q.value(1).toString().toLower());
+    }
+    return out;
+}
+
+// The highest number the server's counter of the table gave: one above its
+// rows when rows were deleted at the end. Kept by the trigger the server's
+// engine puts on a counter's table (Motor::numeraContador), in main.sequencias.
+qint64 ultimoDoServidor(Db& d, const QSet<QString>& tabelas, const QString& schema, const QString& tabela)
+{
+    if (!tabelas.contains(QStringLiteral("main.sequencias")))
+        return 0;
+    return d.scalar(QStringLiteral("select ultimo from main.sequencias where tabela = ?"),
+                    {schema + QLatin1Char('.') + tabela.toLower()})
+        .toLongLong();
+}
+
+// Copies one table of the server into the new files (the rows they were made
+// with given way); the rows copied.
+qint64 copiaParaFicheiros(Db& origem, const Ligacao& ficheiros, const QSet<QString>& noServidor,
+                          const Schema::Tabela& t)
+{
+    static const MotorSqlite motorFicheiros;
+    const QString schema = DbFiles::schemaName(t.ficheiro);
+    const QString tabelaFicheiros = schema + QLatin1Char('.') + nomeFicheiro(t.nome);
+    const QString tabelaServidor = schema + QLatin1Char('.') + Sql::nome(t.nome);
+    ficheiros.executa(QStringLiteral("delete from ") + tabelaFicheiros);
+
+    const Schema::Campo* contador = nullptr;
+    int colunaContador = 0;
+    QStringList lidos, escritos, marcas;
+    for (const Schema::Campo& c : t.campos) {
+        if (c.tipo == Schema::Tipo::Contador) {
+            contador = &c;
+            colunaContador = int(lidos.size());
+        }
+        lidos << Sql::nome(c.nome);
+        escritos << nomeFicheiro(c.nome);
+        marcas << QStringLiteral("?");
+    }
+    // the row id of the server's rows, as the files give it (a counter is its own)
+    if (!contador) {
+        lidos.prepend(Sql::idLinha());
+        escritos.prepend(QStringLiteral("rowid"));
+        marcas << QStringLiteral("?");
+    }
+    const QString id = contador ? Sql::nome(contador->nome) : Sql::idLinha();
+    QSqlQuery insere = ficheiros.consulta();
+    if (!insere.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(tabelaFicheiros, escritos.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))))
+        throw motorFicheiros.erro(insere.lastError());
+
+    const qint64 existentes = origem.scalar(QStringLiteral("select count(*) from ") + tabelaServidor).toLongLong();
+    qint64 lidas = 0;
+    qint64 ultimo = 0;
+    QSqlQuery q = origem.exec(
+        QStringLiteral("select %1 from %2 order by %3").arg(lidos.join(QStringLiteral(", ")), tabelaServidor, id));
+    while (origem.next(q)) {
+        for (int i = 0; i < lidos.size(); ++i) {
+            QVariant v = q.value(i);
+            if (v.typeId() == QMetaType::QString && !v.isNull())
+                v = Motor::actual().textoLido(v.toString());
+            insere.bindValue(i, v);
+        }
+        ultimo = std::max(ultimo, q.value(colunaContador).toLongLong());
+        if (!insere.exec())
+            throw motorFicheiros.erro(insere.lastError());
+        ++lidas;
+    }
+    if (contador) {
+        ultimo = std::max(ultimo, ultimoDoServidor(origem, noServidor, schema, t.nome));
+        for (const QString& sql : motorFicheiros.posicionaContador(schema, t.nome, contador->nome, ultimo))
+            ficheiros.executa(sql);
+    }
+    QSqlQuery conta = ficheiros.executa(QStringLiteral("select count(*) from ") + tabelaFicheiros);
+    const qint64 nosFicheiros = conta.next() ? conta.value(0).toLongLong() : -1;
+    if (lidas != existentes || nosFicheiros != lidas)
+        throw Erro(3000, QStringLiteral("o servidor tem %1 registos, foram lidos %2 e os ficheiros ficaram com %3")
+                             .arg(existentes)
+                             .arg(lidas)
+                             .arg(nosFicheiros));
+    return lidas;
+}
+}
+
+Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::function<void(const Passo&)>& progresso)
+{
+    if (!QFileInfo(pasta).isDir())
+        throw Erro(ErrNo::CaminhoNaoEncontrado,
+                   nativo(pasta) + QStringLiteral(": ") + descricaoErro(ErrNo::CaminhoNaoEncontrado));
+    // The folder's servidor.ini, when it names the database the shop leaves,
+    // is put aside afterwards: the folder then opens its files. One naming
+    // another server would keep the folder away from them.
+    const std::optional<Servidor> daPasta = Servidor::daPasta(pasta);
+    if (daPasta && (daPasta->host != origem.host || daPasta->porta != origem.porta || daPasta->base != origem.base))
+        throw Erro(ErrNo::TabelaJaExiste,
+                   QStringLiteral("A pasta %1 tem um ficheiro servidor.ini que indica o %2, não o %3 de onde a loja "
+                                  "sai: tire-o primeiro.")
+                       .arg(nativo(pasta), daPasta->descricao(), origem.descricao()));
+    const QStringList achados = ficheirosDaLoja(pasta);
+    if (!achados.isEmpty())
+        throw Erro(ErrNo::TabelaJaExiste,
+                   QStringLiteral("A pasta %1 já tem ficheiros de uma loja (%2). A loja só volta para uma pasta sem "
+                                  "eles: mude-os para outra pasta primeiro.")
+                       .arg(nativo(pasta), achados.join(QStringLiteral(", "))));
+
+    // The new files made where a failure leaves nothing in the folder, by
+    // the program's own start on a new folder (every table, the rows a new
+    // shop starts with), before the server is asked: each engine's
+    // statements are made while its connection is the one in use.
+    QTemporaryDir novos(QDir(pasta).filePath(QStringLiteral(".lumora-volta-XXXXXX")));
+    if (!novos.isValid())
+        throw Erro(ErrNo::PermissaoNegada, nativo(pasta) + QStringLiteral(": ") + novos.errorString());
+    static std::atomic<int> serie{0};
+    { Db feitos(novos.path(), QStringLiteral("lumora_volta_ficheiros_%1").arg(++serie)); }
+
+    Db fonte(origem, QStringLiteral("lumora_volta_%1").arg(serie.load()));
+    if (g_falha)
+        fonte.setFailureHook(g_falha);
+    const QSet<QString> noServidor = tabelasServidor(fonte);
+    QList<const Schema::Tabela*> tabelas;
+    bool temLoja = false;
+    for (const Schema::Tabela& t : Schema::tabelas()) {
+        if (t.temporaria)
+            continue;
+        tabelas << &t;
+        temLoja = temLoja || noServidor.contains(DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + t.nome.toLower());
+    }
+    if (!temLoja)
+        throw Erro(ErrNo::NaoEncontroFicheiro,
+                   QStringLiteral("O %1 não tem os dados de uma loja.").arg(origem.descricao()));
+    if (const std::optional<Marca> m = marca(fonte))
+        throw Erro(ErroMudada, QStringLiteral("Os dados da loja do %1 já foram mudados em %2 para a %3: a base de "
+                                              "dados é a cópia desse dia e não se muda de novo.")
+                                   .arg(origem.descricao(), m->data, m->destino));
+
+    Resultado r;
+    // The stations' turn on the server: no posting is stored while the rows
+    // are read, and none after them but in the database marked as moved.
+    Transaction tx(fonte);
+    QStringList postos;
+    {
+        const Ligacao ficheiros(QDir(novos.path()).filePath(DbFiles::fileName(DbFile::Principal)), QString());
+        for (DbFile f : Ficheiros)
+            if (f != DbFile::Principal)
+                ficheiros.executa(QStringLiteral("ATTACH DATABASE ? AS %1").arg(DbFiles::schemaName(f)),
+                                  {QDir(novos.path()).filePath(DbFiles::fileName(f))});
+        ficheiros.executa(QStringLiteral("BEGIN"));
+        for (const Schema::Tabela* t : tabelas) {
+            const bool noServidorTem =
+                noServidor.contains(DbFiles::schemaName(t->ficheiro) + QLatin1Char('.') + t->nome.toLower());
+            passo(r, *t, noServidorTem, int(tabelas.size()), progresso, [&]() -> qint64 {
+                if (noServidorTem)
+                    return copiaParaFicheiros(fonte, ficheiros, noServidor, *t);
+                QSqlQuery q = ficheiros.executa(QStringLiteral("select count(*) from %1.%2")
+                                                    .arg(DbFiles::schemaName(t->ficheiro), nomeFicheiro(t->nome)));
+                return q.next() ? q.value(0).toLongLong() : 0;
+            });
+        }
+        ficheiros.executa(QStringLiteral("COMMIT"));
+    }
+    // The database marked inside the transaction that read it; the files put
+    // in the folder next, then the server's commit, whose failure takes them
+    // out again.
+    fonte.exec(CriaMarca);
+    fonte.exec(InsereMarca, {QStringLiteral("pasta %1 da máquina %2").arg(nativo(QDir(pasta).absolutePath()),
+                                                                           QSysInfo::machineHostName()),
+                             agoraMarca()});
+    auto tiraPostos = [&] {
+        for (const QString& f : postos)
+            QFile::remove(QDir(pasta).filePath(f));
+    };
+    for (DbFile f : Ficheiros) {
+        const QString nome = DbFiles::fileName(f);
+        if (!QFile::rename(QDir(novos.path()).filePath(nome), QDir(pasta).filePath(nome))) {
+            tiraPostos();
+            throw Erro(ErrNo::PermissaoNegada,
+                       nativo(QDir(pasta).filePath(nome)) + QStringLiteral(": o ficheiro não foi posto na pasta"));
+        }
+        postos << nome;
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        tiraPostos();
+        throw;
+    }
+    if (daPasta) {
+        const QString ini = QDir(pasta).filePath(Servidor::ficheiro());
+        QFile::remove(ini + QStringLiteral(".mudado"));
+        // Left in place it does no harm: the start then says the database was moved.
+        QFile::rename(ini, ini + QStringLiteral(".mudado"));
+    }
+    return r;
+}
+
+std::optional<Marca> marca(Db& db)
+{
+    const QString existe =
+        db.servidor()
+            ? QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                             "where n.nspname = 'main' and c.relname = 'lojamudada'")
+            : QStringLiteral("select count(*) from main.sqlite_master where type = 'table' and lower(name) = 'lojamudada'");
+    if (db.scalar(existe).toLongLong() == 0)
+        return std::nullopt;
+    Marca m;
+    QSqlQuery q = db.exec(LeMarca);
+    if (db.next(q)) {
+        m.destino = q.value(0).toString();
+        m.data = q.value(1).toString();
+    }
+    return m;
+}
+
+void confereNaoMudada(Db& db)
+{
+    const std::optional<Marca> m = marca(db);
+    if (!m)
+        return;
+    if (db.servidor())
+        throw Erro(ErroMudada,
+                   QStringLiteral("Os dados desta loja foram mudados em %1 deste servidor para a %2. Esta base de "
+                                  "dados é a cópia desse dia e não abre como a loja. Trabalhe na loja nessa pasta; "
+                                  "nesta, tire o ficheiro servidor.ini, que indica este servidor.")
+                       .arg(m->data, m->destino));
+    throw Erro(ErroMudada,
+               QStringLiteral("Os dados desta loja foram mudados em %1 para o %2. Os ficheiros desta pasta são a cópia "
+                              "do dia da mudança e não abrem como a loja. Para trabalhar na loja, reponha nesta pasta "
+                              "o ficheiro servidor.ini que indica esse servidor; para a trazer de volta para uma só "
+                              "máquina, use lumora-muda --volta com uma pasta vazia.")
+                   .arg(m->data, m->destino));
 }
 
 }

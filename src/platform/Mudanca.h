@@ -1,14 +1,19 @@
 #pragma once
-// The move of a shop from its working folder's files onto a server database:
-// every declared table of the main file and of its side files (the error log
-// included) copied row for row, each value as stored (text, whole number,
-// floating point or none), the row ids and counters kept, and the server's
-// automatic numbering set past the numbers the files had given, so new rows
-// go on from there. The files are only read.
+// The move of a shop from its working folder's files onto a server database,
+// and back: every declared table of the main file and of its side files (the
+// error log included) copied row for row, each value as stored (text, whole
+// number, floating point or none), the row ids and counters kept, and the
+// automatic numbering set past the numbers the source had given, so new rows
+// go on from there. The source keeps its rows, with a mark saying where they
+// went: a start on it is refused, so that no one works on the copy of the day
+// of the move while the shop goes on elsewhere.
 #include "platform/Servidor.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
+
+class Db;
 
 namespace Mudanca {
 
@@ -17,7 +22,7 @@ namespace Mudanca {
 struct Passo {
     QString tabela;
     qint64 linhas = 0;
-    bool naPasta = true;  // false: not in the folder's files, created as a new folder's
+    bool naPasta = true;  // false: not in the source (the folder's files, or the server's on the way back), created new
     int feitas = 0;
     int total = 0;
 };
@@ -27,16 +32,43 @@ struct Resultado {
     qint64 linhas = 0;
 };
 
+// The number of the refusal of a shop's data that were moved elsewhere.
+constexpr int ErroMudada = 3000;
+
 // Copies the files of `pasta` into the database `destino` names, which must
 // hold none of a shop's tables, all in one transaction of the server: on any
 // failure the database is left as it was. Before anything is written it
 // refuses a database that already holds a shop's tables (3010), a folder
-// without the main file (53) and a damaged file (3428, the file named, to
-// repair first); a value the server cannot hold as its field's kind, or a
-// table whose rows on the server do not number those read, stops the move.
+// without the main file (53), a folder already moved (ErroMudada) and a
+// damaged file (3428, the file named, to repair first); a value the server
+// cannot hold as its field's kind, or a table whose rows on the server do not
+// number those read, stops the move. No station writes the files while it
+// runs; the main file is marked as moved to `destino` just before the
+// server's commit, and the mark taken off again when that commit fails.
 // `progresso` hears of each table once it is copied and checked. Throws Erro.
 Resultado paraServidor(const QString& pasta, const Servidor& destino,
                        const std::function<void(const Passo&)>& progresso = {});
+
+// The way back: copies the shop in the database `origem` names into new
+// files of the folder `pasta`, all or nothing: on any failure the folder is
+// left as it was and the database unmarked. Refuses a folder that is not
+// there (76) or holds any of a shop's files (3010, the files named), a
+// database without a shop's tables (3024) or whose shop was moved away
+// (ErroMudada). Each table's rows are counted on both sides; the database is
+// marked as moved to the folder in the transaction that read it. Throws Erro.
+Resultado paraPasta(const Servidor& origem, const QString& pasta,
+                    const std::function<void(const Passo&)>& progresso = {});
+
+// The mark a move left on the database open on `db` (the folder's files or
+// the server's): where the shop's data went and when.
+struct Marca {
+    QString destino;  // "servidor x, porta 5432, base de dados loja" or "pasta /x da máquina y"
+    QString data;     // "dd-mm-yyyy hh:mm"
+};
+std::optional<Marca> marca(Db& db);
+// The start's check: refuses (ErroMudada) a database whose shop was moved
+// away, saying where it went and how to go on.
+void confereNaoMudada(Db& db);
 
 // For tests: asked before each statement on the server (the failure hook of
 // its connection); returning true makes it fail as a locked record would.

@@ -5,6 +5,7 @@
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
 #include "platform/Manutencao.h"
+#include "platform/Mudanca.h"
 #include "platform/Sessao.h"
 
 #include <QDir>
@@ -50,4 +51,12 @@ void arranque(const QStringList& argumentos)
     if (!danificados.isEmpty())
         throw ErroDanificado(caminho, danificados, achados.join(QStringLiteral("; ")));
     Db::openMain(caminho);
+    // A shop's data moved elsewhere leave their old copy marked: it opens for
+    // no one, or the shop would split without a word.
+    try {
+        Mudanca::confereNaoMudada(Db::main());
+    } catch (...) {
+        Db::closeMain();
+        throw;
+    }
 }

@@ -13,7 +13,9 @@
 // program's name): makes the directory current, sets the station and the
 // separators, checks the database files and opens the main database (created
 // when missing). Throws Erro; ErroArranque when the drive or the folder is
-// not there; ErroDanificado when the check finds a file damaged.
+// not there; ErroDanificado when the check finds a file damaged; ErroLigacao
+// when the folder's server does not answer; Mudanca::ErroMudada when the
+// database opened is the copy a move of the shop left behind.
 void arranque(const QStringList& argumentos);
 
 // A start that did not find its drive or working folder: `caminho` names the

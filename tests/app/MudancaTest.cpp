@@ -127,6 +127,20 @@ QStringList linhas(const Schema::Tabela& t, const QString& tabela, Executa execu
     return out;
 }
 
+// The rows of the table in the files of the folder `pasta`.
+QStringList linhasFicheiros(const QString& pasta, const Schema::Tabela& t)
+{
+    const Ligacao l(QDir(pasta).filePath(DbFiles::fileName(t.ficheiro)), QString());
+    return linhas(t, QLatin1Char('"') + t.nome + QLatin1Char('"'), [&](const QString& sql) { return l.executa(sql); });
+}
+// The number the files of the folder `pasta` give the next row of a counter's table.
+qint64 proximoContadorFicheiros(const QString& pasta, const Schema::Tabela& t)
+{
+    const Ligacao l(QDir(pasta).filePath(DbFiles::fileName(t.ficheiro)), QString());
+    QSqlQuery q = l.executa(QStringLiteral("select seq from sqlite_sequence where name = ?"), {t.nome});
+    return q.next() ? q.value(0).toLongLong() + 1 : 1;
+}
+
 // A shop's folder on its own files, made by the program: the benchmarks'
 // shop at a small size, names that sort differently by accent and case, and
 // every other table with three rows; the last rows of the action history
@@ -156,18 +170,9 @@ public:
     QString ficheiro(DbFile f) const { return QDir(dir()).filePath(DbFiles::fileName(f)); }
 
     // The rows of the table in the folder's files.
-    QStringList linhasPasta(const Schema::Tabela& t) const
-    {
-        const Ligacao l(ficheiro(t.ficheiro), QString());
-        return linhas(t, QLatin1Char('"') + t.nome + QLatin1Char('"'), [&](const QString& sql) { return l.executa(sql); });
-    }
+    QStringList linhasPasta(const Schema::Tabela& t) const { return linhasFicheiros(dir(), t); }
     // The number the folder's files give the next row of a counter's table.
-    qint64 proximoContador(const Schema::Tabela& t) const
-    {
-        const Ligacao l(ficheiro(t.ficheiro), QString());
-        QSqlQuery q = l.executa(QStringLiteral("select seq from sqlite_sequence where name = ?"), {t.nome});
-        return q.next() ? q.value(0).toLongLong() + 1 : 1;
-    }
+    qint64 proximoContador(const Schema::Tabela& t) const { return proximoContadorFicheiros(dir(), t); }
 
 private:
     QTemporaryDir m_dir;
@@ -261,6 +266,33 @@ QList<const Schema::Tabela*> tabelasDaLoja()
     return out;
 }
 
+// The shop's files of the folder `de` copied into the folder `para`, as
+// they stand (a move marks the files it moved: the copy moves again).
+void copiaPasta(const QString& de, const QString& para)
+{
+    for (const QString& f : QDir(de).entryList({"*.db"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(de).filePath(f), QDir(para).filePath(f))) << f.toStdString();
+}
+
+// Whether the main file of the folder carries the mark of a move.
+bool pastaMarcada(const QString& pasta)
+{
+    const Ligacao l(QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal)), QString());
+    QSqlQuery q = l.executa("select count(*) from sqlite_master where lower(name) = 'lojamudada'");
+    return q.next() && q.value(0).toInt() > 0;
+}
+// Whether the server's database carries the mark of a move.
+bool baseMarcada(const Servidor& s)
+{
+    Db d(s, QStringLiteral("mudanca_marca"));
+    return Mudanca::marca(d).has_value();
+}
+// The files and folders in `pasta`, hidden ones too.
+QStringList conteudo(const QString& pasta)
+{
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 TEST_F(MudancaTest, EveryTableMovesRowForRowAndTheNumberingGoesOn)
 {
     LUMORA_SO_SERVIDOR();
@@ -330,30 +362,34 @@ QStringList paginas(const std::function<void()>& imprime)
     return out;
 }
 
+// The customer list by name, the customer journal and the product list of
+// the database open, on a fixed day.
+QList<QStringList> listagens()
+{
+    Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(9, 30)));
+    Sessao& s = sessao();
+    s.SepMilhar = ".";
+    s.SepDecimal = ",";
+    s.NaoMostraDlgImp = true;
+    QList<QStringList> out;
+    RelParceiros::SelecaoLista porNome;
+    porNome.porNome = true;
+    out << paginas([&] { RelParceiros::imprimeLista(RelParceiros::Parceiro::Cliente, porNome); });
+    RelParceiros::SelecaoDiario diario;
+    diario.dataIni = "01-01-2022";
+    diario.dataFim = "31-12-2024";
+    out << paginas([&] { RelParceiros::imprimeDiario(RelParceiros::Parceiro::Cliente, diario); });
+    out << paginas([] { RelStock::imprimeProdutos(RelStock::SelecaoProdutos{}); });
+    return out;
+}
+
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
     PastaLoja pasta;
     BaseVazia base;
     Mudanca::paraServidor(pasta.dir(), base.servidor());
-    Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(9, 30)));
-    Sessao& s = sessao();
-    s.SepMilhar = ".";
-    s.SepDecimal = ",";
-    s.NaoMostraDlgImp = true;
 
-    const auto listagens = [] {
-        QList<QStringList> out;
-        RelParceiros::SelecaoLista porNome;
-        porNome.porNome = true;
-        out << paginas([&] { RelParceiros::imprimeLista(RelParceiros::Parceiro::Cliente, porNome); });
-        RelParceiros::SelecaoDiario diario;
-        diario.dataIni = "01-01-2022";
-        diario.dataFim = "31-12-2024";
-        out << paginas([&] { RelParceiros::imprimeDiario(RelParceiros::Parceiro::Cliente, diario); });
-        out << paginas([] { RelStock::imprimeProdutos(RelStock::SelecaoProdutos{}); });
-        return out;
-    };
     Db::openMain(pasta.dir());
     ASSERT_FALSE(db().servidor());
     const QList<QStringList> daPasta = listagens();
@@ -399,15 +435,18 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     LUMORA_SO_SERVIDOR();
     PastaLoja pasta;
     BaseVazia base;
-    // the statements of a whole move, counted
+    // the statements of a whole move, counted (of a copy of the files: the
+    // move marks the files it moved)
     int total = 0;
     {
         BaseVazia contada;
+        QTemporaryDir copia;
+        copiaPasta(pasta.dir(), copia.path());
         Mudanca::defineFalha([&total](const QString&) {
             ++total;
             return false;
         });
-        Mudanca::paraServidor(pasta.dir(), contada.servidor());
+        Mudanca::paraServidor(copia.path(), contada.servidor());
     }
     ASSERT_GT(total, 200);
     // A failure at a statement that makes no table's rows: the preparation,
@@ -453,6 +492,8 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         vistas << falhada;
         EXPECT_EQ(base.schemas(), 0);
         EXPECT_TRUE(base.tabelas().isEmpty());
+        // the folder's mark, put in just before the server's commit, taken off with it
+        EXPECT_FALSE(pastaMarcada(pasta.dir()));
     }
     // the sweep reached the copy of rows of every file, the numbering, the counts and the commit
     for (const char* parte : {"CREATE TABLE", "insert into main.", "insert into wcontadores.", "insert into whistpmc.",
@@ -565,4 +606,166 @@ TEST_F(MudancaTest, TheCommandRefusesWhatItCannotMove)
     EXPECT_EQ(corre({}).estado, 2);
 }
 
+// Folder, server, folder, server: every table's rows, the numbering and the
+// listings' pages the same at every stop; each source left marked.
+TEST_F(MudancaTest, TheShopGoesBackToAFolderAndOnToTheServerWithTheSamePages)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    EXPECT_TRUE(pastaMarcada(pasta.dir()));
+    Db::openMain(base.dir());
+    const QList<QStringList> doServidor = listagens();
+    Db::closeMain();
+
+    QTemporaryDir volta;
+    QStringList passos;
+    const Mudanca::Resultado r = Mudanca::paraPasta(base.servidor(), volta.path(), [&](const Mudanca::Passo& p) {
+        passos << QStringLiteral("%1/%2 %3 %4").arg(p.feitas).arg(p.total).arg(p.tabela).arg(p.linhas);
+    });
+    const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
+    EXPECT_EQ(r.tabelas, tabelas.size());
+    ASSERT_EQ(passos.size(), tabelas.size());
+    EXPECT_TRUE(baseMarcada(base.servidor()));
+    EXPECT_FALSE(pastaMarcada(volta.path()));
+    EXPECT_EQ(conteudo(volta.path()), (QStringList{"DBErros.db", "Whistpmc.db", "wcartao.db", "wcontadores.db", "wkora7.db"}));
+    for (const Schema::Tabela* t : tabelas) {
+        SCOPED_TRACE(t->nome.toStdString());
+        EXPECT_EQ(linhasFicheiros(volta.path(), *t), pasta.linhasPasta(*t));
+    }
+    const Schema::Tabela* history = Schema::tabela("History");
+    EXPECT_EQ(proximoContadorFicheiros(volta.path(), *history), pasta.proximoContador(*history));
+
+    Db::openMain(volta.path());
+    ASSERT_FALSE(db().servidor());
+    const QList<QStringList> daPasta = listagens();
+    Db::closeMain();
+    BaseVazia outra;
+    Mudanca::paraServidor(volta.path(), outra.servidor());
+    Db::openMain(outra.dir());
+    const QList<QStringList> doOutro = listagens();
+    ASSERT_EQ(doServidor.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(doServidor[i].size(), 40);
+        EXPECT_EQ(daPasta[i], doServidor[i]);
+        EXPECT_EQ(doOutro[i], doServidor[i]);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('\n').toStdString();
 }
+
+// The way back takes no folder holding a shop's files (a journal left behind
+// would be played into the new main file), no database without a shop, and
+// no shop moved away already, in either direction; nothing is written.
+TEST_F(MudancaTest, TheWayBackRefusesAFolderHoldingAShopAndAShopMovedAway)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    BaseVazia vazia;
+    QTemporaryDir diario;
+    QFile(QDir(diario.path()).filePath("wkora7.db-journal")).open(QIODevice::WriteOnly);
+    const QStringList noDiario = conteudo(diario.path());
+    const auto numero = [](const std::function<void()>& f, QString* texto) {
+        try {
+            f();
+        } catch (const Erro& e) {
+            *texto = e.descricao();
+            return e.numero();
+        }
+        return 0;
+    };
+    QString texto;
+    EXPECT_EQ(numero([&] { Mudanca::paraPasta(vazia.servidor(), QTemporaryDir().path()); }, &texto),
+              ErrNo::NaoEncontroFicheiro);
+    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    const QStringList naPasta = conteudo(pasta.dir());
+    EXPECT_EQ(numero([&] { Mudanca::paraPasta(base.servidor(), pasta.dir()); }, &texto), ErrNo::TabelaJaExiste);
+    EXPECT_TRUE(texto.contains("wkora7.db, wcontadores.db")) << texto.toStdString();
+    EXPECT_EQ(numero([&] { Mudanca::paraPasta(base.servidor(), diario.path()); }, &texto), ErrNo::TabelaJaExiste);
+    EXPECT_TRUE(texto.contains("wkora7.db-journal")) << texto.toStdString();
+    EXPECT_EQ(conteudo(pasta.dir()), naPasta);
+    EXPECT_EQ(conteudo(diario.path()), noDiario);
+    EXPECT_FALSE(baseMarcada(base.servidor()));
+    // a folder moved once is not moved again: its files are the day's copy
+    EXPECT_EQ(numero([&] { Mudanca::paraServidor(pasta.dir(), vazia.servidor()); }, &texto), Mudanca::ErroMudada);
+    EXPECT_TRUE(texto.contains(base.servidor().descricao())) << texto.toStdString();
+    EXPECT_EQ(vazia.schemas(), 0);
+
+    // back by the command, as the shop does it: the folder's servidor.ini
+    // names the database and is put aside once the files are there
+    QTemporaryDir volta;
+    ASSERT_TRUE(QFile::copy(base.ini(), QDir(volta.path()).filePath("servidor.ini")));
+    const Saida s = corre({"--volta", volta.path()});
+    ASSERT_EQ(s.estado, 0) << s.erros.toStdString();
+    EXPECT_EQ(s.linhas.size(), tabelasDaLoja().size() + 2);
+    EXPECT_TRUE(s.linhas.last().startsWith("Mudança terminada: ")) << s.linhas.last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(volta.path()).filePath("servidor.ini.mudado")));
+    EXPECT_FALSE(Servidor::daPasta(volta.path()).has_value());
+    // and the database, moved away, goes back no more
+    QTemporaryDir outra;
+    const Saida outraVez = corre({"--volta", outra.path(), base.ini()});
+    EXPECT_EQ(outraVez.estado, 1);
+    EXPECT_TRUE(outraVez.erros.contains("já foram mudados em")) << outraVez.erros.toStdString();
+    EXPECT_TRUE(outraVez.erros.contains("Nada foi escrito na pasta nem no servidor.")) << outraVez.erros.toStdString();
+    EXPECT_TRUE(conteudo(outra.path()).isEmpty());
+    EXPECT_EQ(corre({"--volta"}).estado, 2);
+}
+
+// A failure at any step of the way back, the server's commit included,
+// leaves the folder as it was (nothing of the new files) and the database
+// unmarked, still the shop; then the move goes through whole.
+TEST_F(MudancaTest, AFailureOnTheWayBackLeavesTheFolderEmptyAndTheDatabaseTheShop)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    QTemporaryDir copia;
+    copiaPasta(pasta.dir(), copia.path());
+    BaseVazia base;
+    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    QStringList vistas;
+    {
+        QTemporaryDir contada;
+        Mudanca::defineFalha([&vistas](const QString& sql) {
+            vistas << sql;
+            return false;
+        });
+        Mudanca::paraPasta(base.servidor(), contada.path());
+        Mudanca::defineFalha({});
+        // the move back marked the database: a fresh one for the sweep
+    }
+    ASSERT_GT(vistas.size(), 2 * tabelasDaLoja().size());
+    // the same shop again, from the copy of the folder's files
+    BaseVazia fonte;
+    Mudanca::paraServidor(copia.path(), fonte.servidor());
+    // the first statement, the commit, the mark, and one statement in twenty
+    QList<int> passos{1, int(vistas.size())};
+    for (int i = 0; i < vistas.size(); ++i)
+        if (vistas[i].contains("LojaMudada") || i % 20 == 7)
+            passos << i + 1;
+    QTemporaryDir pastaVolta;
+    for (const int passo : passos) {
+        int visto = 0;
+        QString falhada;
+        Mudanca::defineFalha([&](const QString& sql) {
+            if (++visto != passo)
+                return false;
+            falhada = sql.left(70);
+            return true;
+        });
+        SCOPED_TRACE(passo);
+        EXPECT_THROW(Mudanca::paraPasta(fonte.servidor(), pastaVolta.path()), Erro);
+        SCOPED_TRACE(falhada.toStdString());
+        EXPECT_FALSE(falhada.isEmpty());
+        EXPECT_TRUE(conteudo(pastaVolta.path()).isEmpty()) << conteudo(pastaVolta.path()).join(' ').toStdString();
+        EXPECT_FALSE(baseMarcada(fonte.servidor()));
+    }
+    Mudanca::defineFalha({});
+    const Mudanca::Resultado r = Mudanca::paraPasta(fonte.servidor(), pastaVolta.path());
+    EXPECT_EQ(r.tabelas, tabelasDaLoja().size());
+    EXPECT_TRUE(baseMarcada(fonte.servidor()));
+}
+
+}
+
