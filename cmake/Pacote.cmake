@@ -29,3 +29,13 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 # Qt's own dialogs in Portuguese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)
+
+# `scripts/build.sh pacote`: builds every program the package holds, then
+# makes the package (build/lumora_1.0.0_amd64.deb), so that the package never
+# misses a program a partial build did not make.
+add_custom_target(pacote
+  COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Making the workstation's Debian package"
+  VERBATIM)
+add_dependencies(pacote lumora lumora-muda)

@@ -3,7 +3,10 @@
 // else; then the first sale at the counter (walk-in and on credit), a
 // receipt that the cash book takes, a planner job, an envelope and a frame
 // order, with no message on the way. The planner without its shifts says where they are set.
+// The first user, made from the users' table as the README says, is the one
+// whose movement password the counter's postings ask for.
 #include "ProgramaInteiro.h"
+#include "common/WPassMov.h"
 #include "counter/BalcaoFixture.h"
 #include "counter/Recibos.h"
 #include "envelopes/Linhas.h"
@@ -14,9 +17,12 @@
 #include "planner/Planeador.h"
 #include "platform/Relogio.h"
 #include "reports/cash/DiarioCaixa.h"
+#include "shell/WUtilizadores.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -231,4 +237,51 @@ TEST_F(PrimeiroDia, FollowingTheReadmeReachesTheSalesTheReceiptInTheCashBookAPla
     p.rec.clear();
     EXPECT_TRUE(abrePlaneador());
     EXPECT_EQ(p.rec.textos(), QStringList{});
+}
+
+namespace {
+// The movement password asked as a posting asks it, `teclas` typed (each
+// ended with Enter) into the box "PassWord ?".
+bool respondePassMov(const QStringList& teclas)
+{
+    quando<WPassMov>([teclas](WPassMov* w) {
+        for (const QString& t : teclas) {
+            QTest::keyClicks(w->PassMov, t);
+            QTest::keyClick(w->PassMov, Qt::Key_Return);
+        }
+    });
+    return PedePassMov();
+}
+}
+
+TEST_F(PrimeiroDia, TheFirstUserMadeAsTheReadmeSaysAnswersThePostingsPassword)
+{
+    // the maintenance account has no movement password: three tries, none taken
+    EXPECT_FALSE(respondePassMov({"AB", "AB", "AB"}));
+    EXPECT_EQ(p.rec.textos().count("PASSWORD INVÁLIDA !"), 2) << p.rec.textos().join('\n').toStdString();
+    p.rec.clear();
+
+    // "Tabela de Utilizadores", "Adicionar": login, password twice, movement password twice, "Actualizar"
+    QMdiSubWindow* sub = abreItem(m, "t09");
+    auto* lista = qobject_cast<WUtilizadores*>(sub ? sub->widget() : nullptr);
+    ASSERT_TRUE(lista);
+    QTest::mouseClick(lista->Adicionar, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->editor() && lista->editor()->isVisible(); }));
+    WUtilizadores1* ed = lista->editor();
+    EXPECT_EQ(ed->Codigo->text(), QStringLiteral("01"));
+    const std::pair<QLineEdit*, const char*> campos[] = {
+        {ed->Login, "ANA"}, {ed->Password, "segredo"}, {ed->ConfPassword, "segredo"}, {ed->PassMov, "AB"}, {ed->PassMov1, "AB"}};
+    for (const auto& [campo, texto] : campos) {
+        campo->setFocus();
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+    }
+    QTest::mouseClick(ed->Actualizar, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return !lista->editor(); }));
+    EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('\n').toStdString();
+    EXPECT_TRUE(fechaFilha(sub));
+
+    // the posting's question now names her
+    EXPECT_TRUE(respondePassMov({"AB"}));
+    EXPECT_EQ(sessao().UtilizadorMov, QStringLiteral("ANA"));
+    EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('\n').toStdString();
 }

@@ -49,6 +49,9 @@ fora=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr(/.*)?)?$' || t
 # Unpacked into a scratch root.
 root="$scratch/raiz"
 dpkg-deb -x "$deb" "$root"
+for prog in lumora lumora-loja lumora-muda; do
+  [ -x "$root/usr/bin/$prog" ] || falha "the package lacks /usr/bin/$prog"
+done
 entry="$root/usr/share/applications/lumora.desktop"
 [ -f "$entry" ] || falha "no menu entry"
 grep -qx 'Categories=Office;' "$entry" || falha "the entry is not in the office menu"
