@@ -2,7 +2,9 @@
 // Mudanca::paraServidor): a folder made by the program with every table
 // filled, copied row for row into an empty database of the throwaway
 // cluster; the same listings printed from both; a second move and a failure
-// at any table leaving the database as it was; a damaged file refused.
+// at any table leaving the database as it was; a damaged file refused. And
+// the way back (Mudanca::paraPasta, lumora-muda --volta): into an empty
+// folder only, all or nothing, each source left marked as moved.
 #include "bench/GeraLoja.h"
 #include "common/Alert.h"
 #include "platform/Ligacao.h"
