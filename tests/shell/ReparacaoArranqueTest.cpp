@@ -3,6 +3,7 @@
 #include "common/Alert.h"
 #include "platform/Ligacao.h"
 #include "report/GravadorImpressao.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "shell/Utilitarios.h"
 #include "support/Programa.h"
@@ -18,11 +19,16 @@ struct ReparacaoArranqueTest : ::testing::Test {
     {
         LUMORA_SO_SQLITE();
         Alert::limpaTeste();
+        Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
         Db::openMain(loja());
         encheLoja(2000, 5000, 1000);
         Db::closeMain();
     }
-    void TearDown() override { Alert::limpaTeste(); }
+    void TearDown() override
+    {
+        Relogio::define({});
+        Alert::limpaTeste();
+    }
     static QByteArray bytes(const QString& path)
     {
         QFile f(path);
@@ -55,7 +61,8 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     // the notice says the lines lost, and where the damaged file is
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     const QString aviso = prog->rec.msgs[0].texto;
-    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em "
+                                 "wkoar7-2026-12-14-1030.bak):\n"))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos").arg(5000 - perdidas))) << aviso.toStdString();
     EXPECT_FALSE(aviso.contains("clientes")) << aviso.toStdString();
@@ -63,7 +70,8 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000 - perdidas);
-    EXPECT_EQ(bytes(file("wkoar7.bak")), estragado);
+    EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     // the History row names no user; the log has the damage and the counts
     EXPECT_EQ(db().scalar("select utilizador from History where observa like 'Reparação Base Dados%'").toString(),
               "");
@@ -86,7 +94,7 @@ TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsI
     EXPECT_FALSE(Alert::pedidos()[0].Messa.contains("wkora7.db")) << Alert::pedidos()[0].Messa.toStdString();
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 1000 - perdidas);
-    EXPECT_EQ(bytes(file("Whistpmc.bak")), estragado);
+    EXPECT_EQ(bytes(file("Whistpmc-2026-12-14-1030.bak")), estragado);
     EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     Db::closeMain();
     EXPECT_EQ(bytes(file("wkora7.db")).size(), principal.size());
@@ -151,7 +159,8 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDo
     item->trigger();
     ASSERT_EVENTUALLY(!prog->rec.msgs.isEmpty());
     const QString aviso = prog->rec.msgs[0].texto;
-    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em "
+                                 "wkoar7-2026-12-14-1030.bak):\n"))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos\n").arg(5000 - perdidas))) << aviso.toStdString();
     // The sales that lost lines: by the index of their lines, each named once.
