@@ -82,6 +82,35 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     EXPECT_TRUE(log[1].contains("clientes 2000 de 2000")) << log[1].toStdString();
 }
 
+// A table that kept none of its rows does not stop the repair: the notice
+// names it first, and the shop starts on what was kept.
+TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLoginFollows)
+{
+    Db::openMain(loja());
+    db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values ('23', 'Normal', 23, 'C', 'V')");
+    Db::closeMain();
+    ASSERT_EQ(sujaPaginas(file("wkora7.db"), "name = 'tabela_iva'"), 1);
+    const QByteArray estragado = bytes(file("wkora7.db"));
+    Alert::respostasDeTeste({1});
+    ASSERT_TRUE(prog->app->mostraLogin());
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto,
+              QString("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7-2026-12-14-1030.bak):\n"
+                      "ATENÇÃO, tabelas sem nenhum registo recuperado:\ntabela_iva: 0 de 1 registos\n\n"
+                      "As restantes tabelas ficaram completas."));
+    ASSERT_TRUE(prog->login("", "qualquercoisa"));
+    EXPECT_EQ(db().scalar("select count(*) from tabela_iva").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
+    EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000);
+    EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
+    // the log names it before the counts of every table
+    const QStringList log = registoErros();
+    ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+    EXPECT_EQ(log[1], QString("3428 Reparação de wkora7.db, ATENÇÃO, tabelas sem nenhum registo recuperado: "
+                              "tabela_iva: 0 de 1 registos"));
+    EXPECT_TRUE(log[2].contains("tabela_iva 0 de 1")) << log[2].toStdString();
+}
+
 TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsItWas)
 {
     const qint64 perdidas = zeraPaginasDoMeio(file("Whistpmc.db"), "histpmc", 1);

@@ -309,7 +309,8 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
          [](const QString& f) { ASSERT_EQ(sujaPaginas(f, "name = 'tabela_iva'"), 1); }, {"tabela_iva"},
          {"tabela_iva"}},
         // The day's sales lie in the last quarter.
-        {"truncated to 75%", "wkora7.db", [](const QString& f) { trunca(f, 0.75); }, {"movcli", "movpro"}},
+        {"truncated to 75%", "wkora7.db", [](const QString& f) { trunca(f, 0.75); }, {"movcli", "movpro"},
+         {"movcli", "movpro"}},
         {"truncated to 25%", "wkora7.db", [](const QString& f) { trunca(f, 0.25); }, {"movcli", "movpro"},
          {"movcli", "movpro"}},
         {"first page junk", "wkora7.db",
