@@ -434,6 +434,9 @@ void vestigios(const Ficheiro& f, const Ligacao& para, const QList<Objecto>& obj
 namespace Salvamento {
 
 namespace {
+// A table that had rows and kept none.
+bool vazia(const Contagem& c) { return c.teveLinhas && c.recuperadas == 0; }
+
 // "4800 de 4810", "4800 de pelo menos 4810", "0 de ?".
 QString deQuantas(const Contagem& c)
 {
@@ -462,7 +465,7 @@ QStringList Resultado::linhasVazias() const
 {
     QStringList out;
     for (const Contagem& c : tabelas)
-        if (c.teveLinhas && c.recuperadas == 0)
+        if (vazia(c))
             out << c.tabela + QStringLiteral(": ") + deQuantas(c) + QStringLiteral(" registos");
     return out;
 }
@@ -473,7 +476,7 @@ QStringList Resultado::linhasPerdas() const
     // Tables of which nothing at all was read go on one line.
     QStringList nada;
     for (const Contagem& c : tabelas) {
-        if (c.teveLinhas && c.recuperadas == 0)
+        if (vazia(c))
             continue;
         if (c.antes < 0 && c.recuperadas == 0)
             nada << c.tabela;
@@ -492,15 +495,6 @@ QStringList Resultado::linhasPerdas() const
 bool Resultado::comPerdas() const { return !linhasVazias().isEmpty() || !linhasPerdas().isEmpty() || !esquemaLido; }
 
 bool Resultado::nadaRecuperado() const { return !esquemaLido && totalRecuperadas() == 0; }
-
-QStringList Resultado::tabelasVazias() const
-{
-    QStringList out;
-    for (const Contagem& c : tabelas)
-        if (c.teveLinhas && c.recuperadas == 0)
-            out << c.tabela;
-    return out;
-}
 
 qint64 Resultado::totalRecuperadas() const
 {
@@ -632,7 +626,7 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
             } else if (!linhas.isEmpty()) {
                 const auto [menor, maior] = std::minmax_element(
                     linhas.cbegin(), linhas.cend(), [](const Linha& a, const Linha& b) { return a.id < b.id; });
-                folha.faixa = Faixa{menor->id - 1, maior->id};
+                folha.faixa = Faixa{std::max(menor->id, std::numeric_limits<qint64>::min() + 1) - 1, maior->id};
             } else {
                 continue;
             }
@@ -668,7 +662,8 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         // the others were there.
         if (!c.exacta && t.autoincremento) {
             if (const auto it = numeradas.constFind(t.nome.toLower()); it != numeradas.cend()) {
-                const qint64 ultimo = std::max(*it, achadas.isEmpty() ? 0 : *std::max_element(achadas.cbegin(), achadas.cend()));
+                const qint64 maiorAchada = achadas.isEmpty() ? 0 : *std::max_element(achadas.cbegin(), achadas.cend());
+                const qint64 ultimo = std::max(*it, maiorAchada);
                 const qint64 tinha = ultimo - t.apagadas(ultimo);
                 if (tinha >= c.antes) {
                     c.antes = tinha;

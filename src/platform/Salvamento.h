@@ -65,8 +65,6 @@ struct Resultado {
     // Whether nothing of the file could be kept: its catalogue did not read,
     // and no row read into a table.
     bool nadaRecuperado() const;
-    // The tables that had rows and kept none.
-    QStringList tabelasVazias() const;
     qint64 totalRecuperadas() const;
     // -1 when a table could not be counted.
     qint64 totalAntes() const;
