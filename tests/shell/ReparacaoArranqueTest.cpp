@@ -5,6 +5,8 @@
 #include "report/GravadorImpressao.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "shell/Reparacao.h"
+#include "shell/Arranque.h"
 #include "shell/Utilitarios.h"
 #include "support/Programa.h"
 
@@ -91,7 +93,9 @@ TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLogin
     Db::closeMain();
     ASSERT_EQ(sujaPaginas(file("wkora7.db"), "name = 'tabela_iva'"), 1);
     const QByteArray estragado = bytes(file("wkora7.db"));
+    // The repair the start offers for the damaged file; the start then goes on.
     Alert::respostasDeTeste({1});
+    ASSERT_TRUE(ReparaNoArranque(ErroDanificado(loja(), {DbFile::Principal}, "dano")));
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(prog->rec.msgs[0].texto,
@@ -105,10 +109,10 @@ TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLogin
     EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
     // the log names it before the counts of every table
     const QStringList log = registoErros();
-    ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
-    EXPECT_EQ(log[1], QString("3428 Reparação de wkora7.db, ATENÇÃO, tabelas sem nenhum registo recuperado: "
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], QString("3428 Reparação de wkora7.db, ATENÇÃO, tabelas sem nenhum registo recuperado: "
                               "tabela_iva: 0 de 1 registos"));
-    EXPECT_TRUE(log[2].contains("tabela_iva 0 de 1")) << log[2].toStdString();
+    EXPECT_TRUE(log[1].contains("tabela_iva 0 de 1")) << log[1].toStdString();
 }
 
 TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsItWas)

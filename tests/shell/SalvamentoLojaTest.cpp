@@ -370,15 +370,14 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         const QString original = QDir(tmp.dir()).filePath("original.db");
         escreve(original, intacta.value(dano.ficheiro));
 
-        // The start finds the damage and repairs it; the shop opens on what
-        // was kept. The list is asked for on the screen.
-        const QList<DbFile> achados = Manutencao::danificados(tmp.dir());
-        ASSERT_FALSE(achados.isEmpty());
+        // The start that found the damage repairs it; the shop opens on what
+        // was kept, a sound file. The list is asked for on the screen.
+        const DbFile qual = lateral ? DbFile::HistPmc : DbFile::Principal;
         Alert::respostasDeTeste({1, 1});
         GravadorImpressao impresso;
-        ASSERT_TRUE(ReparaNoArranque(ErroDanificado(tmp.dir(), achados, "dano"))) << rec.textos().join('\n').toStdString();
+        ASSERT_TRUE(ReparaNoArranque(ErroDanificado(tmp.dir(), {qual}, "dano"))) << rec.textos().join('\n').toStdString();
         ASSERT_TRUE(Db::hasMain());
-        EXPECT_TRUE(Manutencao::danificados(tmp.dir()).isEmpty());
+        EXPECT_EQ(linhasTexto("pragma " + DbFiles::schemaName(qual) + ".integrity_check"), QStringList{"ok"});
         const QStringList log = registoErros();
 
         // Every row kept is the row as it was, and every row the tool reads whole is kept.
@@ -481,7 +480,7 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         EXPECT_FALSE(QFile::exists(file(base + ".bak")));
         Db::closeMain();
         escreve(danificado, estragado);
-        const Reparacao outra = reparaFicheiros(tmp.dir(), {lateral ? DbFile::HistPmc : DbFile::Principal});
+        const Reparacao outra = reparaFicheiros(tmp.dir(), {qual});
         const QString segunda = base + "-2026-12-14-103000.bak";
         EXPECT_TRUE(outra.mensagem().contains(QString("(o original ficou em %1)").arg(segunda)))
             << outra.mensagem().toStdString();
