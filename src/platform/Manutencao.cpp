@@ -3,6 +3,7 @@
 #include "platform/Sql.h"
 
 #include "platform/Ligacao.h"
+#include "platform/Relogio.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,13 +126,24 @@ QString nomeCopia(DbFile f)
     return QFileInfo(DbFiles::fileName(f)).completeBaseName() + QStringLiteral(".bak");
 }
 
+QString nomeCopiaComPerdas(const QString& pasta, DbFile f)
+{
+    const QDir dir(pasta);
+    const QString base = QFileInfo(nomeCopia(f)).completeBaseName();
+    const QDateTime agora = Relogio::agora();
+    QString nome = QStringLiteral("%1-%2.bak").arg(base, agora.toString(QStringLiteral("yyyy-MM-dd-HHmm")));
+    const QString segundos = QStringLiteral("%1-%2").arg(base, agora.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    for (int n = 1; dir.exists(nome); ++n)
+        nome = segundos + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".bak");
+    return nome;
+}
+
 Salvamento::Resultado repara(const QString& pasta, DbFile f)
 {
     const QDir dir(pasta);
     const QString nome = DbFiles::fileName(f);
     const QString alvo = dir.filePath(nome);
-    const QString copia = dir.filePath(nomeCopia(f));
-    const QString nova = copia + QStringLiteral(".novo");
+    const QString nova = dir.filePath(nomeCopia(f)) + QStringLiteral(".novo");
     const QString salvo = dir.filePath(QStringLiteral("temp.rec"));
     const QString compacto = dir.filePath(QStringLiteral("temp.mmm"));
     // The repair's scratch files, never the only copy of anything: a repair
@@ -180,18 +192,12 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f)
         } catch (const Erro& e) {
             throw ErroPasso(e.numero(), e.descricao(), descSalva);
         }
-        // A table that had rows and kept none: the new file would be the
-        // shop without them. The damaged file stays where it is.
-        if (const QStringList vazias = r.tabelasVazias(); !vazias.isEmpty()) {
-            QStringList partes;
-            for (const Salvamento::Contagem& c : r.tabelas)
-                if (vazias.contains(c.tabela))
-                    partes << (c.antes > 0 ? QStringLiteral("%1 (%2 registos)").arg(c.tabela).arg(c.antes)
-                                           : QStringLiteral("%1 (páginas ilegíveis)").arg(c.tabela));
+        // Nothing of the file could be kept: a new file would be a shop
+        // without anything. The damaged file stays where it is.
+        if (r.nadaRecuperado())
             throw ErroPasso(ErrNo::ImpossivelReparar, descricaoErro(ErrNo::ImpossivelReparar),
-                            QStringLiteral("%1: nada recuperado de %2; o ficheiro original ficou no seu lugar")
-                                .arg(descSalva, partes.join(QStringLiteral(", "))));
-        }
+                            QStringLiteral("%1: nada se leu do ficheiro; o ficheiro original ficou no seu lugar")
+                                .arg(descSalva));
 
         const QString descCompacta = QStringLiteral("compactação de %1 em temp.mmm").arg(nome);
         passo(QStringLiteral("compactacao"), descCompacta);
@@ -205,7 +211,10 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f)
         QFile::remove(salvo);
 
         // The damaged file as it was becomes the backup; then the new one
-        // takes the file's name in one rename.
+        // takes the file's name in one rename. A file that lost rows is
+        // the only copy of them: its backup has a name no later repair takes.
+        const QString copia = dir.filePath(r.comPerdas() ? nomeCopiaComPerdas(pasta, f) : nomeCopia(f));
+        r.copia = QFileInfo(copia).fileName();
         const QString descCopiaSeg = QStringLiteral("cópia de segurança %1").arg(QFileInfo(copia).fileName());
         passo(QStringLiteral("copia de seguranca"), descCopiaSeg);
         QFile::remove(diario(copia));

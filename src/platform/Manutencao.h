@@ -43,6 +43,10 @@ QList<DbFile> danificados(const QString& pasta, QStringList* achados = nullptr);
 // The backup of a file kept by its repair: wkoar7.bak for the main file, the
 // side file's name with the extension .bak for the others.
 QString nomeCopia(DbFile f);
+// The backup of a file whose repair lost rows: the same name with the date
+// and time of the program's clock ("wkoar7-2026-12-14-1030.bak"), with the
+// seconds and then a number added when that name is taken in `pasta`.
+QString nomeCopiaComPerdas(const QString& pasta, DbFile f);
 
 // Repairs the file `f` of `pasta`:
 // 1. locks it against every other station (3260, nothing changed, when one
@@ -51,10 +55,14 @@ QString nomeCopia(DbFile f);
 // 2. copies it whole beside itself;
 // 3. salvages from that copy the tables and every row that reads;
 // 4. compacts the salvaged file into temp.mmm;
-// 5. makes the copy the backup (replacing the earlier one);
+// 5. makes the copy the backup: replacing the earlier one when no row was
+//    lost, else under a name of its own (nomeCopiaComPerdas), which the
+//    result's `copia` gives;
 // 6. puts temp.mmm in the file's place in one rename.
 // At every moment the file's name holds either the old or the new file; a
 // failure leaves the old one with its earlier backup, and no scratch file.
+// Nothing of the file read (Resultado::nadaRecuperado): 3056, the file left
+// as it was.
 Salvamento::Resultado repara(const QString& pasta, DbFile f);
 
 // The upkeep of a database on the server, in place of the file repair: every

@@ -175,6 +175,36 @@ QList<quint32> Ficheiro::filhos(quint32 pg) const
     return out;
 }
 
+QList<std::optional<qint64>> Ficheiro::chaves(quint32 pg) const
+{
+    QList<std::optional<qint64>> out;
+    if (tipo(pg) != Tipo::InteriorTabela)
+        return out;
+    const uchar* d = pagina(pg);
+    const uchar* fim = d + std::min(m_util, presentes(pg));
+    const int h = inicio(pg);
+    const int n = int(u16(d + h + 3));
+    std::optional<qint64> anterior;
+    bool ordenadas = true;
+    for (int i = 0; i < n; ++i) {
+        const int p = int(u16(d + h + 12 + 2 * i));
+        if (p + 4 > m_util)
+            continue;  // as filhos() leaves it out
+        qint64 k = 0;
+        if (!varint(d + p + 4, fim, &k)) {
+            out << std::nullopt;
+            continue;
+        }
+        if (anterior && k <= *anterior)
+            ordenadas = false;
+        anterior = k;
+        out << k;
+    }
+    if (!ordenadas)
+        std::fill(out.begin(), out.end(), std::nullopt);
+    return out;
+}
+
 bool Ficheiro::carga(quint32 pg, int p, bool indice, QByteArray* out, qint64* id) const
 {
     const uchar* d = pagina(pg);

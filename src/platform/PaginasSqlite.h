@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace PaginasSqlite {
 
@@ -45,6 +46,10 @@ public:
     Tipo tipo(quint32 pg) const;
     // The pages an interior page points to, left to right (some may not read).
     QList<quint32> filhos(quint32 pg) const;
+    // For an interior table page, the highest row id under each child of
+    // filhos() but the right-most, which has none; none for a key that does
+    // not read. Keys out of order make the page's keys tell nothing.
+    QList<std::optional<qint64>> chaves(quint32 pg) const;
     // The rows of a table leaf page; `ilegiveis` counts the cells that did not read.
     QList<Linha> linhas(quint32 pg, int* ilegiveis = nullptr) const;
     // The entries of an index page (interior pages hold entries too), each

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -37,13 +39,22 @@ bool pareceCatalogo(const QVariantList& v)
            && (v[4].isNull() || v[4].typeId() == QMetaType::QString);
 }
 
+// The row ids a page of a table holds, (de, ate], as the keys of the pages
+// above it bound them.
+struct Faixa {
+    qint64 de = std::numeric_limits<qint64>::min();
+    qint64 ate = std::numeric_limits<qint64>::max();
+};
+
 // The pages of the tree under `raiz`: its leaves, and whether every page it
 // points to read as a page of the tree. A page already seen in another tree
-// is not taken twice.
+// is not taken twice. For a table, the leaves whose row ids the keys above
+// them bound.
 struct Arvore {
     QList<quint32> folhas;
     bool completa = true;
     bool raizInterior = false;
+    QHash<quint32, Faixa> faixas;
 };
 
 Arvore desce(const Ficheiro& f, quint32 raiz, bool indice, QSet<quint32>& vistas)
@@ -52,9 +63,9 @@ Arvore desce(const Ficheiro& f, quint32 raiz, bool indice, QSet<quint32>& vistas
     const Tipo folha = indice ? Tipo::FolhaIndice : Tipo::FolhaTabela;
     const Tipo interior = indice ? Tipo::InteriorIndice : Tipo::InteriorTabela;
     a.raizInterior = f.tipo(raiz) == interior;
-    QList<quint32> porVer{raiz};
+    QList<std::pair<quint32, std::optional<Faixa>>> porVer{{raiz, Faixa{}}};
     while (!porVer.isEmpty()) {
-        const quint32 pg = porVer.takeLast();
+        const auto [pg, faixa] = porVer.takeLast();
         const Tipo t = f.tipo(pg);
         if ((t != folha && t != interior) || vistas.contains(pg)) {
             a.completa = false;
@@ -63,8 +74,29 @@ Arvore desce(const Ficheiro& f, quint32 raiz, bool indice, QSet<quint32>& vistas
         vistas.insert(pg);
         if (t == folha || indice)
             a.folhas << pg;  // an index's inner pages hold entries too
-        if (t == interior)
-            porVer << f.filhos(pg);
+        if (t == folha && faixa && !indice)
+            a.faixas.insert(pg, *faixa);
+        if (t != interior)
+            continue;
+        const QList<quint32> filhos = f.filhos(pg);
+        const QList<std::optional<qint64>> chaves = indice ? QList<std::optional<qint64>>() : f.chaves(pg);
+        // The keys bound each child: (key before it, its own key], the
+        // page's own bounds at either end.
+        const auto chave = [&](qsizetype i, qint64 ponta) -> std::optional<qint64> {
+            if (i < 0 || i + 1 == filhos.size())
+                return ponta;
+            return i < chaves.size() ? chaves[i] : std::nullopt;
+        };
+        for (qsizetype i = 0; i < filhos.size(); ++i) {
+            std::optional<Faixa> dele;
+            if (faixa && !indice) {
+                const std::optional<qint64> de = chave(i - 1, faixa->de);
+                const std::optional<qint64> ate = chave(i, faixa->ate);
+                if (de && ate && faixa->de <= *de && *de < *ate && *ate <= faixa->ate)
+                    dele = Faixa{*de, *ate};
+            }
+            porVer.append({filhos[i], dele});
+        }
     }
     return a;
 }
@@ -93,10 +125,33 @@ struct Tabela {
     QList<Afinidade> afinidades;
     int alias = -1;  // the column that is the row id itself
     bool autoincremento = false;
+    QHash<quint32, Faixa> faixas;
     QSet<qint64> lidas;
     qint64 ilegiveis = 0;
     qint64 indexadas = -1;  // entries of an index read whole
     QHash<qint64, QVariantMap> vestigios;
+    // Each page of rows read, with the row ids it held: what it tells of the
+    // rows a deletion took.
+    struct Folha {
+        Faixa faixa;
+        qint64 lidas = 0;  // rows with a row id from 1 up
+        int ilegiveis = 0;
+    };
+    QList<Folha> lidasPorFolha;
+
+    // The row ids from 1 to `ultimo` that pages read whole show no row
+    // holds: a deletion took them. A page holds every row of its ids; one
+    // whose bounds the pages above it no longer tell holds at least those
+    // from its first row to its last.
+    qint64 apagadas(qint64 ultimo) const
+    {
+        qint64 n = 0;
+        for (const Folha& x : lidasPorFolha) {
+            const qint64 ids = std::min(x.faixa.ate, ultimo) - std::max<qint64>(x.faixa.de, 0);
+            n += std::max<qint64>(0, ids - x.lidas - x.ilegiveis);
+        }
+        return n;
+    }
 
     // Whether a row fits the table's fields; how well (2 with as many values as fields).
     int encaixa(const QVariantList& v) const
@@ -379,6 +434,9 @@ void vestigios(const Ficheiro& f, const Ligacao& para, const QList<Objecto>& obj
 namespace Salvamento {
 
 namespace {
+// A table that had rows and kept none.
+bool vazia(const Contagem& c) { return c.teveLinhas && c.recuperadas == 0; }
+
 // "4800 de 4810", "4800 de pelo menos 4810", "0 de ?".
 QString deQuantas(const Contagem& c)
 {
@@ -403,12 +461,23 @@ QString Resultado::texto() const
     return partes.join(QStringLiteral("; "));
 }
 
+QStringList Resultado::linhasVazias() const
+{
+    QStringList out;
+    for (const Contagem& c : tabelas)
+        if (vazia(c))
+            out << c.tabela + QStringLiteral(": ") + deQuantas(c) + QStringLiteral(" registos");
+    return out;
+}
+
 QStringList Resultado::linhasPerdas() const
 {
     QStringList out;
     // Tables of which nothing at all was read go on one line.
     QStringList nada;
     for (const Contagem& c : tabelas) {
+        if (vazia(c))
+            continue;
         if (c.antes < 0 && c.recuperadas == 0)
             nada << c.tabela;
         else if (!c.exacta || c.recuperadas < c.antes)
@@ -423,16 +492,9 @@ QStringList Resultado::linhasPerdas() const
     return out;
 }
 
-bool Resultado::comPerdas() const { return !linhasPerdas().isEmpty() || !esquemaLido; }
+bool Resultado::comPerdas() const { return !linhasVazias().isEmpty() || !linhasPerdas().isEmpty() || !esquemaLido; }
 
-QStringList Resultado::tabelasVazias() const
-{
-    QStringList out;
-    for (const Contagem& c : tabelas)
-        if (c.teveLinhas && c.recuperadas == 0)
-            out << c.tabela;
-    return out;
-}
+bool Resultado::nadaRecuperado() const { return !esquemaLido && totalRecuperadas() == 0; }
 
 qint64 Resultado::totalRecuperadas() const
 {
@@ -536,6 +598,7 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         t.folhas = a.folhas;
         t.completa = a.completa;
         t.raizInterior = a.raizInterior;
+        t.faixas = a.faixas;
     }
     // The index trees are no table's pages.
     {
@@ -551,16 +614,35 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
     for (Tabela& t : tabelas) {
         Insercao guarda(para, t);
         for (quint32 pg : t.folhas) {
-            int ilegiveis = 0;
-            for (const Linha& l : f.linhas(pg, &ilegiveis))
+            Tabela::Folha folha;
+            const QList<Linha> linhas = f.linhas(pg, &folha.ilegiveis);
+            for (const Linha& l : linhas) {
                 guarda.guarda(l);
-            t.ilegiveis += ilegiveis;
+                folha.lidas += l.id >= 1;
+            }
+            t.ilegiveis += folha.ilegiveis;
+            if (const auto it = t.faixas.constFind(pg); it != t.faixas.cend()) {
+                folha.faixa = *it;
+            } else if (!linhas.isEmpty()) {
+                const auto [menor, maior] = std::minmax_element(
+                    linhas.cbegin(), linhas.cend(), [](const Linha& a, const Linha& b) { return a.id < b.id; });
+                folha.faixa = Faixa{std::max(menor->id, std::numeric_limits<qint64>::min() + 1) - 1, maior->id};
+            } else {
+                continue;
+            }
+            t.lidasPorFolha << folha;
         }
     }
     vestigios(f, para, objectos, vistas, tabelas);
     // Views and triggers once the rows are in: no trigger runs on a row salvaged.
     cria(false);
 
+    // The counters of the tables that number their rows, as the file last kept them.
+    QHash<QString, qint64> numeradas;
+    for (const Linha& l : sequencias)
+        if (l.valores.size() >= 2 && l.valores[0].typeId() == QMetaType::QString
+            && l.valores[1].typeId() == QMetaType::LongLong)
+            numeradas.insert(l.valores[0].toString().toLower(), l.valores[1].toLongLong());
     for (Tabela& t : tabelas) {
         Contagem c;
         c.tabela = t.nome;
@@ -575,6 +657,20 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         c.exacta = c.antes >= 0 && ((t.completa && t.ilegiveis == 0) || t.indexadas >= c.antes);
         if (!t.raiz && c.antes == 0)
             c.exacta = false;
+        // The table's counter: each number up to it was given to a row once,
+        // and of those rows, the pages that read tell which a deletion took;
+        // the others were there.
+        if (!c.exacta && t.autoincremento) {
+            if (const auto it = numeradas.constFind(t.nome.toLower()); it != numeradas.cend()) {
+                const qint64 maiorAchada = achadas.isEmpty() ? 0 : *std::max_element(achadas.cbegin(), achadas.cend());
+                const qint64 ultimo = std::max(*it, maiorAchada);
+                const qint64 tinha = ultimo - t.apagadas(ultimo);
+                if (tinha >= c.antes) {
+                    c.antes = tinha;
+                    c.exacta = true;
+                }
+            }
+        }
         c.teveLinhas = c.antes > 0 || t.raizInterior;
         r.tabelas << c;
         QSqlQuery q = para.consulta();

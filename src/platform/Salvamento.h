@@ -19,14 +19,16 @@ namespace Salvamento {
 
 struct Contagem {
     QString tabela;
-    // Rows the damaged file shows, in the table's own pages or in its indexes;
-    // -1 when nothing counts them.
+    // Rows the damaged file shows: in the table's own pages or in its
+    // indexes, or, for a table that numbers its rows, the numbers its counter
+    // gave less the rows the pages that read show a deletion took; -1 when
+    // nothing counts them.
     qint64 antes = -1;
     qint64 recuperadas = 0;  // rows in the new file
-    // Every page of the table read, or an index read whole counted its rows:
-    // `antes` is then all it had, otherwise at least that.
+    // Every page of the table read, an index read whole counted its rows, or
+    // its counter did: `antes` is then all it had, otherwise at least that.
     bool exacta = true;
-    // The file shows the table had rows (read, indexed, or pages of them).
+    // The file shows the table had rows (read, indexed, numbered, or pages of them).
     bool teveLinhas = false;
 };
 
@@ -48,14 +50,21 @@ struct Resultado {
     // Rows that read on pages no table could be told for: not kept.
     qint64 semTabela = 0;
 
+    // The file the repair kept the damaged original under, in its folder;
+    // empty after a salvage alone.
+    QString copia;
+
     // "clientes 1990 de 2000; movpro 4800 de pelo menos 4810": every table.
     QString texto() const;
-    // One line a table that lost rows (or may have): "movpro: 4800 de 4810".
+    // One line a table that had rows and kept none: "tabela_iva: 0 de 1 registos".
+    QStringList linhasVazias() const;
+    // One line each other table that lost rows (or may have): "movpro: 4800 de 4810 registos".
     QStringList linhasPerdas() const;
     // Whether some row found was not kept, or some table was not read whole.
     bool comPerdas() const;
-    // The tables that had rows and kept none.
-    QStringList tabelasVazias() const;
+    // Whether nothing of the file could be kept: its catalogue did not read,
+    // and no row read into a table.
+    bool nadaRecuperado() const;
     qint64 totalRecuperadas() const;
     // -1 when a table could not be counted.
     qint64 totalAntes() const;

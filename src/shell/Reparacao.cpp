@@ -61,11 +61,21 @@ QString Reparacao::mensagem() const
     for (const Ficheiro& x : ficheiros) {
         if (!x.r.comPerdas())
             continue;
-        QStringList linhas = x.r.linhasPerdas();
+        // A table left empty is what the shop misses first: it comes before
+        // everything else.
+        QStringList linhas;
+        const QStringList vazias = x.r.linhasVazias();
+        const QStringList outras = x.r.linhasPerdas();
+        if (!vazias.isEmpty())
+            linhas << QStringLiteral("ATENÇÃO, tabelas sem nenhum registo recuperado:") << vazias;
         if (!x.r.esquemaLido)
-            linhas.prepend(QStringLiteral("catálogo ilegível: tabelas refeitas pelas declarações do programa"));
+            linhas << QStringLiteral("catálogo ilegível: tabelas refeitas pelas declarações do programa");
+        if (!vazias.isEmpty() && !outras.isEmpty())
+            linhas << QStringLiteral("Outras perdas:");
+        linhas << outras;
+        const QString copia = x.r.copia.isEmpty() ? Manutencao::nomeCopia(x.f) : x.r.copia;
         partes << QStringLiteral("%1 (o original ficou em %2):\n%3")
-                      .arg(DbFiles::fileName(x.f), Manutencao::nomeCopia(x.f), linhas.join(QLatin1Char('\n')));
+                      .arg(DbFiles::fileName(x.f), copia, linhas.join(QLatin1Char('\n')));
     }
     if (partes.isEmpty() && incompletos.isEmpty())
         return QStringLiteral("Reparação Terminada com Sucesso .");
@@ -82,6 +92,10 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
     Reparacao feito;
     const auto regista = [&] {
         for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros)) {
+            if (const QStringList vazias = x.r.linhasVazias(); !vazias.isEmpty())
+                RegistaErro(ErrNo::ProblemaBaseDados,
+                            QStringLiteral("Reparação de %1, ATENÇÃO, tabelas sem nenhum registo recuperado: %2")
+                                .arg(DbFiles::fileName(x.f), vazias.join(QStringLiteral("; "))));
             if (x.danificado || x.r.comPerdas())
                 RegistaErro(ErrNo::ProblemaBaseDados,
                             QStringLiteral("Reparação de %1: %2").arg(DbFiles::fileName(x.f), x.r.texto()));

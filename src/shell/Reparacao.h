@@ -1,11 +1,12 @@
 #pragma once
 // Repair and compaction of the database files: each file repaired is salvaged
 // page by page into a fresh, compacted file that takes its place, the damaged
-// original kept as its backup (wkoar7.bak for the main file), with a History
-// row. Where rows were lost, the notice and the error log say, table by table,
-// the rows kept against the rows found, and the documents left incomplete are
-// listed in the log and offered in print. A table that had rows and kept none
-// leaves the damaged file in its place.
+// original kept as its backup (wkoar7.bak for the main file; a dated name of
+// its own when rows were lost, which no later repair replaces), with a
+// History row. Where rows were lost, the notice and the error log say, table
+// by table, the rows kept against the rows found, the tables left empty
+// first, and the documents left incomplete are listed in the log and offered
+// in print. Only a file of which nothing reads stays in its place.
 #include "platform/DbFiles.h"
 #include "platform/Salvamento.h"
 #include "shell/DocumentosIncompletos.h"

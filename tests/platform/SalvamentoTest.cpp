@@ -2,17 +2,23 @@
 // file becomes the backup, and a failure at any step leaves the file in place.
 #include "platform/Ligacao.h"
 #include "platform/Manutencao.h"
+#include "platform/Relogio.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSqlRecord>
+#include <functional>
 
 namespace {
 class SalvamentoTest : public DbTest {
 protected:
-    void TearDown() override { Manutencao::defineFalhaPasso({}); }
+    void TearDown() override
+    {
+        Manutencao::defineFalhaPasso({});
+        Relogio::define({});
+    }
     QString file(const QString& n) const { return QDir(tmp.dir()).filePath(n); }
     static QByteArray bytes(const QString& path)
     {
@@ -81,6 +87,7 @@ TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
     ASSERT_FALSE(Manutencao::verifica(tmp.dir(), DbFile::Principal).isEmpty());
 
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+    EXPECT_TRUE(r.copia.startsWith("wkoar7-")) << r.copia.toStdString();
     EXPECT_EQ(iguais(movpro, linhas(principal, "movpro")), 5000 - perdidas);
     EXPECT_EQ(linhas(principal, "clientes"), clientes);
     ASSERT_TRUE(contagem(r, "movpro"));
@@ -88,7 +95,7 @@ TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
     EXPECT_EQ(contagem(r, "clientes")->antes, 2000);
     EXPECT_EQ(contagem(r, "clientes")->recuperadas, 2000);
     EXPECT_TRUE(r.texto().contains(QString("movpro %1 de ").arg(5000 - perdidas))) << r.texto().toStdString();
-    EXPECT_EQ(bytes(file("wkoar7.bak")), estragado);
+    EXPECT_EQ(bytes(file(r.copia)), estragado);
     EXPECT_TRUE(Manutencao::verifica(tmp.dir(), DbFile::Principal).isEmpty());
     EXPECT_TRUE(rascunhos().isEmpty()) << rascunhos().join(' ').toStdString();
 }
@@ -106,10 +113,11 @@ TEST_F(SalvamentoTest, ASpoiledSideFileIsRepairedAndTheMainFileLeftAlone)
     const QByteArray estragado = bytes(lateral);
     EXPECT_EQ(Manutencao::danificados(tmp.dir()), QList<DbFile>{DbFile::HistPmc});
 
-    Manutencao::repara(tmp.dir(), DbFile::HistPmc);
+    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::HistPmc);
     EXPECT_EQ(iguais(historico, linhas(lateral, "histpmc")), 1000 - perdidas);
     EXPECT_EQ(bytes(principal), principalAntes);
-    EXPECT_EQ(bytes(file("Whistpmc.bak")), estragado);
+    EXPECT_TRUE(r.copia.startsWith("Whistpmc-")) << r.copia.toStdString();
+    EXPECT_EQ(bytes(file(r.copia)), estragado);
     EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     EXPECT_TRUE(Manutencao::danificados(tmp.dir()).isEmpty());
 }
@@ -252,4 +260,121 @@ TEST_F(SalvamentoTest, PagesCutOffFromTheirTableGoBackToTheTableTheirRowsFit)
     // an index read whole counts them all
     EXPECT_EQ(contagem(r, "movpro")->antes, 5000);
     EXPECT_TRUE(contagem(r, "movpro")->exacta);
+}
+
+TEST_F(SalvamentoTest, ATableThatNumbersItsRowsIsCountedByItsCounterLessTheRowsADeletionTook)
+{
+    LUMORA_SO_SQLITE();
+    // The movement lines number their rows; some were deleted before the
+    // damage, at the start and at the end. The pages that read tell those
+    // deletions; the counter tells the rows of the pages lost.
+    struct Caso {
+        const char* nome;
+        const char* apaga;
+        std::function<void(const QString&)> dano;
+        bool contador = true;  // whether the counter still reads
+    };
+    const QString indices = "name in (select name from sqlite_master where tbl_name = 'movpro' and type = 'index')";
+    const QList<Caso> casos{
+        {"cut short", "record % 10 = 0 and record <= 1000",
+         [](const QString& f) {
+             QFile x(f);
+             ASSERT_TRUE(x.resize(x.size() * 6 / 10));
+         }},
+        {"pages of rows in the middle and every page of its indexes lost", "(record % 10 = 0 and record <= 1000) or record > 4990",
+         [&](const QString& f) {
+             zeraPaginasDoMeio(f, "movpro", 4);
+             ASSERT_GT(zeraPaginas(f, indices), 0);
+         }},
+        {"and the counters lost too", "record % 10 = 0 and record <= 1000",
+         [&](const QString& f) {
+             zeraPaginasDoMeio(f, "movpro", 4);
+             ASSERT_GT(zeraPaginas(f, indices + " or name = 'sqlite_sequence'"), 0);
+         },
+         false},
+    };
+    enche();
+    Db::closeMain();
+    const QString principal = file("wkora7.db");
+    const QByteArray intacta = bytes(principal);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (const QString& n : QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files))
+            QFile::remove(file(n));
+        {
+            QFile f(principal);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(intacta);
+        }
+        qint64 tinha = 0;
+        {
+            const Ligacao l(principal, QString());
+            l.executa(QString("delete from movpro where ") + caso.apaga);
+            QSqlQuery q = l.executa("select count(*) from movpro");
+            q.next();
+            tinha = q.value(0).toLongLong();
+        }
+        ASSERT_LT(tinha, 5000);
+        caso.dano(principal);
+        const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+        const Salvamento::Contagem* c = contagem(r, "movpro");
+        ASSERT_TRUE(c);
+        EXPECT_LT(c->recuperadas, tinha);
+        EXPECT_EQ(c->recuperadas, linhas(principal, "movpro").size());
+        if (caso.contador) {
+            EXPECT_EQ(c->antes, tinha);
+            EXPECT_TRUE(c->exacta);
+            EXPECT_TRUE(r.linhasPerdas().contains(QString("movpro: %1 de %2 registos").arg(c->recuperadas).arg(tinha)))
+                << r.linhasPerdas().join('\n').toStdString();
+        } else {
+            // what the pages show: at least that many
+            EXPECT_GE(c->antes, c->recuperadas);
+            EXPECT_LE(c->antes, tinha);
+            EXPECT_FALSE(c->exacta);
+            EXPECT_TRUE(r.linhasPerdas().contains(
+                QString("movpro: %1 de pelo menos %2 registos").arg(c->recuperadas).arg(c->antes)))
+                << r.linhasPerdas().join('\n').toStdString();
+        }
+        // the customers, whole, are counted whole
+        EXPECT_EQ(contagem(r, "clientes")->antes, 2000);
+        EXPECT_EQ(contagem(r, "clientes")->recuperadas, 2000);
+    }
+}
+
+TEST_F(SalvamentoTest, ARepairThatLostRowsKeepsTheDamagedFileUnderANameNoLaterRepairTakes)
+{
+    LUMORA_SO_SQLITE();
+    Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 42)));
+    enche();
+    const QString principal = db().path(DbFile::Principal);
+    Db::closeMain();
+    zeraPaginasDoMeio(principal, "movpro", 1);
+    const QByteArray estragado = bytes(principal);
+    // The same damage three times within the minute, then a repair that loses nothing.
+    QStringList copias;
+    for (int i = 0; i < 3; ++i) {
+        QFile f(principal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(estragado);
+        f.close();
+        const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+        EXPECT_TRUE(r.comPerdas());
+        copias << r.copia;
+    }
+    EXPECT_EQ(copias, (QStringList{"wkoar7-2026-12-14-1030.bak", "wkoar7-2026-12-14-103042.bak",
+                                   "wkoar7-2026-12-14-103042-2.bak"}));
+    for (const QString& c : copias)
+        EXPECT_EQ(bytes(file(c)), estragado) << c.toStdString();
+    QByteArray antes;
+    for (int i = 0; i < 2; ++i) {
+        antes = bytes(principal);
+        const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+        EXPECT_FALSE(r.comPerdas());
+        EXPECT_EQ(r.copia, "wkoar7.bak");
+    }
+    // the one backup of a repair without losses is replaced by the next
+    EXPECT_EQ(bytes(file("wkoar7.bak")), antes);
+    for (const QString& c : copias)
+        EXPECT_EQ(bytes(file(c)), estragado) << c.toStdString();
+    EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files).size(), 4);
 }

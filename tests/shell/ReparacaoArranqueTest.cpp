@@ -3,7 +3,10 @@
 #include "common/Alert.h"
 #include "platform/Ligacao.h"
 #include "report/GravadorImpressao.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "shell/Reparacao.h"
+#include "shell/Arranque.h"
 #include "shell/Utilitarios.h"
 #include "support/Programa.h"
 
@@ -18,11 +21,16 @@ struct ReparacaoArranqueTest : ::testing::Test {
     {
         LUMORA_SO_SQLITE();
         Alert::limpaTeste();
+        Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
         Db::openMain(loja());
         encheLoja(2000, 5000, 1000);
         Db::closeMain();
     }
-    void TearDown() override { Alert::limpaTeste(); }
+    void TearDown() override
+    {
+        Relogio::define({});
+        Alert::limpaTeste();
+    }
     static QByteArray bytes(const QString& path)
     {
         QFile f(path);
@@ -55,7 +63,8 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     // the notice says the lines lost, and where the damaged file is
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     const QString aviso = prog->rec.msgs[0].texto;
-    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em "
+                                 "wkoar7-2026-12-14-1030.bak):\n"))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos").arg(5000 - perdidas))) << aviso.toStdString();
     EXPECT_FALSE(aviso.contains("clientes")) << aviso.toStdString();
@@ -63,7 +72,8 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000 - perdidas);
-    EXPECT_EQ(bytes(file("wkoar7.bak")), estragado);
+    EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     // the History row names no user; the log has the damage and the counts
     EXPECT_EQ(db().scalar("select utilizador from History where observa like 'Reparação Base Dados%'").toString(),
               "");
@@ -72,6 +82,37 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     EXPECT_TRUE(log[0].startsWith("3428 wkora7.db: ")) << log[0].toStdString();
     EXPECT_TRUE(log[1].contains(QString("movpro %1 de").arg(5000 - perdidas))) << log[1].toStdString();
     EXPECT_TRUE(log[1].contains("clientes 2000 de 2000")) << log[1].toStdString();
+}
+
+// A table that kept none of its rows does not stop the repair: the notice
+// names it first, and the shop starts on what was kept.
+TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLoginFollows)
+{
+    Db::openMain(loja());
+    db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values ('23', 'Normal', 23, 'C', 'V')");
+    Db::closeMain();
+    ASSERT_EQ(sujaPaginas(file("wkora7.db"), "name = 'tabela_iva'"), 1);
+    const QByteArray estragado = bytes(file("wkora7.db"));
+    // The repair the start offers for the damaged file; the start then goes on.
+    Alert::respostasDeTeste({1});
+    ASSERT_TRUE(ReparaNoArranque(ErroDanificado(loja(), {DbFile::Principal}, "dano")));
+    ASSERT_TRUE(prog->app->mostraLogin());
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto,
+              QString("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7-2026-12-14-1030.bak):\n"
+                      "ATENÇÃO, tabelas sem nenhum registo recuperado:\ntabela_iva: 0 de 1 registos\n\n"
+                      "As restantes tabelas ficaram completas."));
+    ASSERT_TRUE(prog->login("", "qualquercoisa"));
+    EXPECT_EQ(db().scalar("select count(*) from tabela_iva").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
+    EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000);
+    EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
+    // the log names it before the counts of every table
+    const QStringList log = registoErros();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], QString("3428 Reparação de wkora7.db, ATENÇÃO, tabelas sem nenhum registo recuperado: "
+                              "tabela_iva: 0 de 1 registos"));
+    EXPECT_TRUE(log[1].contains("tabela_iva 0 de 1")) << log[1].toStdString();
 }
 
 TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsItWas)
@@ -86,7 +127,7 @@ TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsI
     EXPECT_FALSE(Alert::pedidos()[0].Messa.contains("wkora7.db")) << Alert::pedidos()[0].Messa.toStdString();
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 1000 - perdidas);
-    EXPECT_EQ(bytes(file("Whistpmc.bak")), estragado);
+    EXPECT_EQ(bytes(file("Whistpmc-2026-12-14-1030.bak")), estragado);
     EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     Db::closeMain();
     EXPECT_EQ(bytes(file("wkora7.db")).size(), principal.size());
@@ -151,7 +192,8 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDo
     item->trigger();
     ASSERT_EVENTUALLY(!prog->rec.msgs.isEmpty());
     const QString aviso = prog->rec.msgs[0].texto;
-    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"))
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em "
+                                 "wkoar7-2026-12-14-1030.bak):\n"))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos\n").arg(5000 - perdidas))) << aviso.toStdString();
     // The sales that lost lines: by the index of their lines, each named once.

@@ -1,5 +1,6 @@
 #include "common/Alert.h"
 #include "platform/Manutencao.h"
+#include "platform/Relogio.h"
 #include "shell/Reparacao.h"
 #include "support/Fixtures.h"
 
@@ -214,9 +215,11 @@ TEST_F(ReparacaoTest, AnOverwrittenHeaderIsRepairedWithTheRowsKeptAndTheFileKept
     EXPECT_TRUE(QRegularExpression("^Reparação Base Dados (\\d+)/\\1$").match(observa).hasMatch()) << observa.toStdString();
 }
 
-TEST_F(ReparacaoTest, AFileOfWhichNoPageReadsIsReplacedAndTheNoticeSaysSo)
+TEST_F(ReparacaoTest, AFileOfWhichNothingReadsStaysInPlaceAndTheNoticeSaysSo)
 {
     addUser("01");
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(tmp.dir());  // the error log of a program whose files do not open
     const qint64 tamanho = QFileInfo(main()).size();
     {
         QFile f(main());
@@ -227,21 +230,23 @@ TEST_F(ReparacaoTest, AFileOfWhichNoPageReadsIsReplacedAndTheNoticeSaysSo)
     ReparaBaseDados();
     ASSERT_EQ(rec.msgs.size(), 1);
     const QString aviso = rec.msgs[0].texto;
-    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7.bak):\n"
-                                 "catálogo ilegível: tabelas refeitas pelas declarações do programa\n"
-                                 "0 de ? registos em: "))
-        << aviso.toStdString();
-    EXPECT_TRUE(aviso.contains("utilizadores")) << aviso.toStdString();
-    QFile f(bak());
+    EXPECT_TRUE(aviso.startsWith("Impossivel Reparar a Base de Dados\n")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith("nada se leu do ficheiro; o ficheiro original ficou no seu lugar")) << aviso.toStdString();
+    QFile f(main());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(tamanho, 'x'));
-    // the program's tables are there again, empty
-    EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 0);
+    EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak", "temp.*", "*.novo"}, QDir::Files), QStringList{});
+    const QStringList log = linhasRegistoErros(tmp.dir());
+    QDir::setCurrent(antes);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("3056 ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains("nada se leu do ficheiro")) << log[0].toStdString();
 }
 
 TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
 {
     LUMORA_SO_SQLITE();
+    Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 15)));
     encheLoja(10, 10, 600);
     Db::closeMain();
     const qint64 perdidas = zeraPaginasDoMeio(file("Whistpmc.db"), "histpmc", 1);
@@ -251,11 +256,13 @@ TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
     // the notice says what the cost history kept of what it had
     ASSERT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(rec.msgs[0].texto, QString("Reparação Terminada com Perdas .\n\nWhistpmc.db (o original ficou em "
-                                         "Whistpmc.bak):\nhistpmc: %1 de 600 registos\n\nAs restantes tabelas "
-                                         "ficaram completas.")
+                                         "Whistpmc-2026-12-14-1030.bak):\nhistpmc: %1 de 600 registos\n\nAs restantes "
+                                         "tabelas ficaram completas.")
                                      .arg(600 - perdidas));
+    Relogio::define({});
     EXPECT_TRUE(QFile::exists(bak()));
-    EXPECT_TRUE(QFile::exists(file("Whistpmc.bak")));
+    EXPECT_TRUE(QFile::exists(file("Whistpmc-2026-12-14-1030.bak")));
+    EXPECT_FALSE(QFile::exists(file("Whistpmc.bak")));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 600 - perdidas);
     EXPECT_EQ(db().scalar("select count(*) from History where observa like 'Reparação Whistpmc.db%'").toInt(), 1);
 }

@@ -1,8 +1,10 @@
-// The repair of a shop's files damaged the way a power cut or a full disk
-// leaves them: every row that reads is kept (at least what the sqlite3 tool's
-// own recovery reads from the same file), the notice and the error log say
-// what was kept of what, the damaged file stays beside the new one, and the
-// documents left incomplete are listed and printed.
+// The repair of a shop's files damaged the way a power cut, a full disk or a
+// write gone astray leaves them: the repair always ends with what reads (at
+// least what the sqlite3 tool's own recovery reads from the same file) and
+// the shop opens on it; the notice and the error log say what was kept of
+// what, the tables left empty first; the damaged file stays beside the new
+// one, under a name no later repair takes; and the documents left incomplete
+// are listed and printed.
 #include "common/Alert.h"
 #include "platform/Ligacao.h"
 #include "platform/Manutencao.h"
@@ -11,10 +13,14 @@
 #include "shell/Reparacao.h"
 #include "support/Fixtures.h"
 
+#include "platform/Relogio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -79,10 +85,22 @@ struct Dano {
     const char* nome;
     const char* ficheiro;  // the file damaged
     std::function<void(const QString& ficheiro)> faz;
-    const char* recusa = nullptr;  // the table of which nothing is kept: the repair refuses
-    // The table of which nothing is kept nor known: the repair goes on and says so.
-    const char* semNada = nullptr;
+    QStringList perdem = {};  // tables that lose rows
+    QStringList vazias = {};  // tables that keep none of them
 };
+
+// The tables that number their rows: their counters tell how many they had.
+const QStringList Numeradas{"movcli", "movpro", "envelopes", "moldlin"};
+
+// Which of `quantas` pages of the table's rows in the middle of them.
+QString paginasDoMeio(const QString& tabela, int quantas)
+{
+    return QString("name = '%1' and pagetype = 'leaf' and pageno in (select pageno from dbstat where name = '%1' "
+                   "and pagetype = 'leaf' order by pageno limit %2 offset (select count(*) / 2 from dbstat "
+                   "where name = '%1' and pagetype = 'leaf'))")
+        .arg(tabela)
+        .arg(quantas);
+}
 
 void trunca(const QString& ficheiro, double fracao)
 {
@@ -98,49 +116,41 @@ protected:
         Alert::limpaTeste();
         m_antes = QDir::currentPath();
         QDir::setCurrent(tmp.dir());
+        Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)));
     }
     void TearDown() override
     {
+        Relogio::define({});
         Alert::limpaTeste();
         QDir::setCurrent(m_antes);
     }
     QString m_antes;
     QString file(const QString& n) const { return QDir(tmp.dir()).filePath(n); }
 
-    // A shop of a few months: counter sales (a header and its lines, the
-    // cost history of each line in the side file), envelopes with kits and
-    // frame orders with their lines, posted one after another as the shop
-    // works, and stock entries without a header.
+    // A shop of a few months, posted as it works: first the envelopes with
+    // their kits and the frame orders with their lines, then the counter
+    // sales (a header and its lines, the cost history of each line in the
+    // side file) and stock entries without a header, which thus lie in the
+    // last part of the file; one VAT rate.
     static void loja()
     {
         db().exec("delete from tipo_mov where codigo in ('VD', 'FT', 'EN')");
         db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli, afecta_stk) values "
                   "('VD', 'Venda a Dinheiro', 'FC', 'C+', 'S+'), ('FT', 'Factura', 'FC', 'D+', 'S+'), "
                   "('EN', 'Entrada', 'ST', '', 'E+')");
+        db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
+                  "('23', 'Taxa normal', 23, 'C', 'V')");
         std::optional<Transaction> tx;
-        for (int i = 1; i <= 600; ++i) {
+        const auto passo = [&](int i) {
+            if (i % 40 == 0) {
+                tx->commit();
+                tx.reset();
+            }
+        };
+        for (int i = 1; i <= 400; ++i) {
             if (!tx)
                 tx.emplace();
             const QString data = QDate(2026, 1, 1).addDays(i / 4).toString("yyyy-MM-dd");
-            const QString tipo = i % 3 ? "VD" : "FT";
-            const QString numero = QString("%1").arg(i, 10, 10, QChar('0'));
-            const int nLinhas = 1 + i % 6;
-            for (int l = 0; l < nLinhas; ++l) {
-                const QString produto = QString("P%1").arg((i * 7 + l) % 400, 5, 10, QChar('0'));
-                db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant, punit, obs, "
-                          "datahora) values (?, ?, 'B01', ?, ?, ?, ?, ?, ?, ?)",
-                          {produto, "Produto " + produto + QString(200, QChar('a' + l)), data, tipo, numero, 1 + l,
-                           2.5 * (l + 1),
-                           QString("linha %1 da venda %2").arg(l).arg(i), data + " 10:00:00"});
-                db().exec("insert into whistpmc.histpmc (produto, fornecedor, quant, data, pmc, tipofact, numfact) "
-                          "values (?, '00000001', ?, ?, ?, ?, ?)",
-                          {produto, 1 + l, data, 1.25 * (l + 1), tipo, numero});
-            }
-            db().exec("insert into movcli (Cliente, Data, Tipo, Numero, Valor, TotalDoc, Afecta, utilizador, "
-                      "datahora) values ('00000001', ?, ?, ?, ?, ?, 'C+', '01', ?)",
-                      {data, tipo, numero, 10.0 * nLinhas, 12.3 * nLinhas, data + " 10:00:00"});
-            db().exec("update movcli set nomecli = ? where rowid = last_insert_rowid()",
-                      {QString("Cliente da venda %1 ").arg(i) + QString(150, 'c')});
             for (int l = 0; l < 1 + i % 4; ++l) {
                 const bool kit = l == 0;
                 db().exec("insert into envelopes (numero, data, produto, descpro, quant, punit, kit, origem, "
@@ -165,14 +175,36 @@ protected:
                               {i / 2, QString("VARA%1").arg(l), QString("Vara de madeira %1 ").arg(l) + QString(120, 'v'),
                                1.5 + l, 4.0});
             }
+            passo(i);
+        }
+        for (int i = 1; i <= 110; ++i) {
+            if (!tx)
+                tx.emplace();
+            const QString data = QDate(2026, 4, 1).addDays(i / 4).toString("yyyy-MM-dd");
+            const QString tipo = i % 3 ? "VD" : "FT";
+            const QString numero = QString("%1").arg(i, 10, 10, QChar('0'));
+            const int nLinhas = 1 + i % 6;
+            for (int l = 0; l < nLinhas; ++l) {
+                const QString produto = QString("P%1").arg((i * 7 + l) % 400, 5, 10, QChar('0'));
+                db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant, punit, obs, "
+                          "datahora) values (?, ?, 'B01', ?, ?, ?, ?, ?, ?, ?)",
+                          {produto, "Produto " + produto + QString(200, QChar('a' + l)), data, tipo, numero, 1 + l,
+                           2.5 * (l + 1),
+                           QString("linha %1 da venda %2").arg(l).arg(i), data + " 10:00:00"});
+                db().exec("insert into whistpmc.histpmc (produto, fornecedor, quant, data, pmc, tipofact, numfact) "
+                          "values (?, '00000001', ?, ?, ?, ?, ?)",
+                          {produto, 1 + l, data, 1.25 * (l + 1), tipo, numero});
+            }
+            db().exec("insert into movcli (Cliente, Data, Tipo, Numero, Valor, TotalDoc, Afecta, utilizador, "
+                      "datahora) values ('00000001', ?, ?, ?, ?, ?, 'C+', '01', ?)",
+                      {data, tipo, numero, 10.0 * nLinhas, 12.3 * nLinhas, data + " 10:00:00"});
+            db().exec("update movcli set nomecli = ? where rowid = last_insert_rowid()",
+                      {QString("Cliente da venda %1 ").arg(i) + QString(150, 'c')});
             if (i % 10 == 0)
                 db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant) values "
                           "('P00001', 'Entrada', 'B01', ?, 'EN', ?, 5)",
                           {data, QString("E%1").arg(i)});
-            if (i % 60 == 0) {
-                tx->commit();
-                tx.reset();
-            }
+            passo(i);
         }
     }
 
@@ -209,146 +241,14 @@ protected:
             }
         return out;
     }
-};
-}
 
-TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDocuments)
-{
-    LUMORA_SO_SQLITE();
-    loja();
-    Db::closeMain();
-    QMap<QString, QByteArray> intacta;
-    for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
-        intacta.insert(n, bytes(file(n)));
-    const QString principal = file("wkora7.db");
-
-    const QList<Dano> danos{
-        {"truncated to 75%", "wkora7.db", [](const QString& f) { trunca(f, 0.75); }},
-        // The frame orders' pages all lie past the first quarter: none is left.
-        {"truncated to 25%", "wkora7.db", [](const QString& f) { trunca(f, 0.25); }, "molduras"},
-        {"first page overwritten", "wkora7.db",
-         [](const QString& f) {
-             QFile x(f);
-             ASSERT_TRUE(x.open(QIODevice::ReadWrite));
-             x.write(QByteArray(4096, 'x'));
-         }},
-        {"zeroed pages in the middle", "wkora7.db",
-         [](const QString& f) {
-             zeraPaginasDoMeio(f, "movpro", 3);
-             zeraPaginasDoMeio(f, "movcli", 1);
-             zeraPaginasDoMeio(f, "envelopes", 2);
-         }},
-        {"side file truncated", "Whistpmc.db", [](const QString& f) { trunca(f, 0.6); }},
-        // Their indexes still tell the lines were there.
-        {"every page of the frame lines lost", "wkora7.db",
-         [](const QString& f) { ASSERT_GT(zeraPaginas(f, "name = 'moldlin'"), 0); },
-         "moldlin"},
-        {"every page of the frame lines and of their indexes lost", "wkora7.db",
-         [](const QString& f) {
-             ASSERT_GT(zeraPaginas(f, "name = 'moldlin' or name in (select name from sqlite_master where "
-                                      "tbl_name = 'moldlin')"),
-                       0);
-         },
-         nullptr, "moldlin"},
-    };
-    for (const Dano& dano : danos) {
-        SCOPED_TRACE(dano.nome);
-        if (Db::hasMain())
-            Db::closeMain();
-        rec.clear();
-        Alert::limpaTeste();
-        for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
-            QFile::remove(file(n));
-        for (auto it = intacta.cbegin(); it != intacta.cend(); ++it)
-            escreve(file(it.key()), it.value());
-        const QString danificado = file(dano.ficheiro);
-        const bool lateral = QString(dano.ficheiro) != "wkora7.db";
-        const QStringList tabelas = lateral ? QStringList{"histpmc"} : Principais;
-        dano.faz(danificado);
-        const QByteArray estragado = bytes(danificado);
-        const QString copia = file(lateral ? "Whistpmc.bak" : "wkoar7.bak");
-        const QMap<QString, Linhas> ferramenta = leituraSqlite3(danificado, tmp.dir(), tabelas);
-        const QString original = QDir(tmp.dir()).filePath("original.db");
-        escreve(original, intacta.value(dano.ficheiro));
-
-        // The start finds the damage and repairs it; the list is asked for on the screen.
-        const QList<DbFile> achados = Manutencao::danificados(tmp.dir());
-        ASSERT_FALSE(achados.isEmpty());
-        Alert::respostasDeTeste({1, 1});
-        GravadorImpressao impresso;
-        const bool reparado = ReparaNoArranque(ErroDanificado(tmp.dir(), achados, "dano"));
-        const QStringList log = registoErros();
-        if (dano.recusa) {
-            // Nothing kept of a table that had rows: the damaged file stays in its place.
-            EXPECT_FALSE(reparado);
-            ASSERT_EQ(rec.msgs.size(), 1);
-            EXPECT_TRUE(rec.msgs[0].texto.startsWith("Impossivel Reparar a Base de Dados\n")) << rec.msgs[0].texto.toStdString();
-            EXPECT_TRUE(rec.msgs[0].texto.contains("nada recuperado de ")) << rec.msgs[0].texto.toStdString();
-            EXPECT_TRUE(rec.msgs[0].texto.contains(QString(" %1 (").arg(dano.recusa))) << rec.msgs[0].texto.toStdString();
-            EXPECT_TRUE(rec.msgs[0].texto.contains("o ficheiro original ficou no seu lugar"));
-            EXPECT_EQ(bytes(danificado), estragado);
-            EXPECT_FALSE(QFile::exists(copia));
-            // the tool reads none of that table's rows either
-            const Linhas antes = linhas(original, dano.recusa);
-            for (auto it = ferramenta.value(dano.recusa).cbegin(); it != ferramenta.value(dano.recusa).cend(); ++it)
-                EXPECT_NE(antes.value(it.key()), it.value()) << it.key();
-            EXPECT_FALSE(log.filter(QString(" %1 (").arg(dano.recusa)).filter("nada recuperado de ").isEmpty())
-                << log.join('\n').toStdString();
-            continue;
-        }
-        ASSERT_TRUE(reparado) << rec.textos().join('\n').toStdString();
-        ASSERT_TRUE(Db::hasMain());
-
-        // Every row kept is the row as it was, and every row the tool reads whole is kept.
-        const QString novo = lateral ? file("Whistpmc.db") : principal;
-        QMap<QString, qint64> mantidas;
-        bool perdas = false;
-        for (const QString& t : tabelas) {
-            const Linhas antes = linhas(original, t);
-            const Linhas depois = linhas(novo, t);
-            for (auto it = depois.cbegin(); it != depois.cend(); ++it)
-                EXPECT_EQ(antes.value(it.key()), it.value()) << t.toStdString() << " row " << it.key();
-            for (auto it = ferramenta.value(t).cbegin(); it != ferramenta.value(t).cend(); ++it) {
-                if (antes.value(it.key()) != it.value())
-                    continue;  // a row the tool made of a page cut short
-                EXPECT_TRUE(depois.contains(it.key())) << t.toStdString() << " row " << it.key();
-            }
-            if (t != dano.semNada) {
-                EXPECT_GT(depois.size(), 0) << t.toStdString();
-            }
-            mantidas.insert(t, depois.size());
-            perdas = perdas || depois.size() < antes.size();
-        }
-
-        // The notice and the log say what was kept of what; the damaged file is the backup.
-        ASSERT_FALSE(rec.msgs.isEmpty());
-        const QString aviso = rec.msgs[0].texto;
-        if (perdas) {
-            EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n")) << aviso.toStdString();
-            EXPECT_TRUE(aviso.contains(QFileInfo(copia).fileName())) << aviso.toStdString();
-        } else {
-            EXPECT_EQ(aviso, "Reparação Terminada com Sucesso .");
-        }
-        const QStringList linhaLog = log.filter("3428 Reparação de " + QString(dano.ficheiro) + ": ");
-        ASSERT_EQ(linhaLog.size(), 1) << log.join('\n').toStdString();
-        for (const QString& t : tabelas) {
-            const qint64 antes = linhas(original, t).size();
-            EXPECT_TRUE(linhaLog[0].contains(QString("%1 %2 de ").arg(t).arg(mantidas[t]))) << t.toStdString();
-            if (mantidas[t] < antes) {
-                EXPECT_TRUE(aviso.contains(QString("\n%1: %2 de ").arg(t).arg(mantidas[t])))
-                    << t.toStdString() << "\n" << aviso.toStdString();
-            }
-        }
-        if (dano.semNada) {
-            EXPECT_TRUE(aviso.contains(QString("\n%1: 0 de ? registos").arg(dano.semNada))) << aviso.toStdString();
-        }
-        EXPECT_EQ(bytes(copia), estragado);
-        if (lateral)
-            continue;
-
-        // The incomplete documents: each one listed is incomplete indeed, and
-        // every document that kept its header and lost all its lines, or
-        // kept lines and lost its header, is listed.
+    // The documents the repair of `original` into `principal` left
+    // incomplete: each one listed in `log` is incomplete indeed, and every
+    // one that kept its header and lost all its lines, or kept lines and
+    // lost its header, is listed, counted in the notice `aviso` and printed.
+    void documentosListados(const QString& original, const QString& principal, const QStringList& log,
+                            const QString& aviso, const GravadorImpressao& impresso)
+    {
         const auto antes = documentos(original);
         const auto depois = documentos(principal);
         QSet<std::pair<QString, QString>> listados;
@@ -379,7 +279,7 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         }
         if (listados.isEmpty()) {
             EXPECT_EQ(Alert::pedidos().size(), 1);
-            continue;
+            return;
         }
         EXPECT_TRUE(aviso.contains(QString("Documentos incompletos: %1").arg(listados.size()))) << aviso.toStdString();
         // The list printed on the screen names each of them.
@@ -390,6 +290,207 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
             textos << impresso.textos(p);
         for (const auto& k : listados)
             EXPECT_TRUE(textos.join('\n').contains(k.second)) << k.second.toStdString();
+    }
+};
+}
+
+TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDocuments)
+{
+    LUMORA_SO_SQLITE();
+    loja();
+    Db::closeMain();
+    QMap<QString, QByteArray> intacta;
+    for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
+        intacta.insert(n, bytes(file(n)));
+    const QString principal = file("wkora7.db");
+
+    const QList<Dano> danos{
+        {"junk over the VAT table's only page", "wkora7.db",
+         [](const QString& f) { ASSERT_EQ(sujaPaginas(f, "name = 'tabela_iva'"), 1); }, {"tabela_iva"},
+         {"tabela_iva"}},
+        // The day's sales lie in the last quarter.
+        {"truncated to 75%", "wkora7.db", [](const QString& f) { trunca(f, 0.75); }, {"movcli", "movpro"},
+         {"movcli", "movpro"}},
+        {"truncated to 25%", "wkora7.db", [](const QString& f) { trunca(f, 0.25); }, {"movcli", "movpro"},
+         {"movcli", "movpro"}},
+        {"first page junk", "wkora7.db",
+         [](const QString& f) {
+             QFile x(f);
+             ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+             QRandomGenerator gerador(7);
+             QByteArray lixo(4096, '\0');
+             for (char& c : lixo)
+                 c = char(gerador.bounded(256));
+             x.write(lixo);
+         }},
+        {"junk in the middle", "wkora7.db",
+         [](const QString& f) {
+             ASSERT_EQ(sujaPaginas(f, paginasDoMeio("movpro", 3) + " or " + paginasDoMeio("movcli", 1) + " or "
+                                          + paginasDoMeio("envelopes", 2)),
+                       6);
+         },
+         {"movpro", "movcli", "envelopes"}},
+        {"zeroed pages in the middle", "wkora7.db",
+         [](const QString& f) {
+             zeraPaginasDoMeio(f, "movpro", 3);
+             zeraPaginasDoMeio(f, "movcli", 1);
+             zeraPaginasDoMeio(f, "envelopes", 2);
+         },
+         {"movpro", "movcli", "envelopes"}},
+        {"side file truncated", "Whistpmc.db", [](const QString& f) { trunca(f, 0.6); }},
+        // Their indexes still tell the lines were there.
+        {"every page of the frame lines lost", "wkora7.db",
+         [](const QString& f) { ASSERT_GT(zeraPaginas(f, "name = 'moldlin'"), 0); }, {"moldlin"}, {"moldlin"}},
+        // Their counter still tells how many there were.
+        {"every page of the frame lines and of their indexes lost", "wkora7.db",
+         [](const QString& f) {
+             ASSERT_GT(zeraPaginas(f, "name = 'moldlin' or name in (select name from sqlite_master where "
+                                      "tbl_name = 'moldlin')"),
+                       0);
+         },
+         {"moldlin"}, {"moldlin"}},
+    };
+    for (const Dano& dano : danos) {
+        SCOPED_TRACE(dano.nome);
+        if (Db::hasMain())
+            Db::closeMain();
+        rec.clear();
+        Alert::limpaTeste();
+        for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
+            QFile::remove(file(n));
+        for (auto it = intacta.cbegin(); it != intacta.cend(); ++it)
+            escreve(file(it.key()), it.value());
+        const QString danificado = file(dano.ficheiro);
+        const bool lateral = QString(dano.ficheiro) != "wkora7.db";
+        const QStringList tabelas = lateral ? QStringList{"histpmc"} : Principais + QStringList{"tabela_iva"};
+        dano.faz(danificado);
+        const QByteArray estragado = bytes(danificado);
+        const QString base = lateral ? "Whistpmc" : "wkoar7";
+        const QMap<QString, Linhas> ferramenta = leituraSqlite3(danificado, tmp.dir(), tabelas);
+        const QString original = QDir(tmp.dir()).filePath("original.db");
+        escreve(original, intacta.value(dano.ficheiro));
+
+        // The start that found the damage repairs it; the shop opens on what
+        // was kept, a sound file. The list is asked for on the screen.
+        const DbFile qual = lateral ? DbFile::HistPmc : DbFile::Principal;
+        Alert::respostasDeTeste({1, 1});
+        GravadorImpressao impresso;
+        ASSERT_TRUE(ReparaNoArranque(ErroDanificado(tmp.dir(), {qual}, "dano"))) << rec.textos().join('\n').toStdString();
+        ASSERT_TRUE(Db::hasMain());
+        EXPECT_EQ(linhasTexto("pragma " + DbFiles::schemaName(qual) + ".integrity_check"), QStringList{"ok"});
+        const QStringList log = registoErros();
+
+        // Every row kept is the row as it was, and every row the tool reads whole is kept.
+        const QString novo = lateral ? file("Whistpmc.db") : principal;
+        QMap<QString, qint64> mantidas;
+        bool perdas = false;
+        for (const QString& t : tabelas) {
+            const Linhas antes = linhas(original, t);
+            const Linhas depois = linhas(novo, t);
+            for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+                EXPECT_EQ(antes.value(it.key()), it.value()) << t.toStdString() << " row " << it.key();
+            for (auto it = ferramenta.value(t).cbegin(); it != ferramenta.value(t).cend(); ++it) {
+                if (antes.value(it.key()) != it.value())
+                    continue;  // a row the tool made of a page cut short
+                EXPECT_TRUE(depois.contains(it.key())) << t.toStdString() << " row " << it.key();
+            }
+            mantidas.insert(t, depois.size());
+            perdas = perdas || depois.size() < antes.size();
+        }
+        // A file that lost rows is kept under a name of its own, with the date and time.
+        const QString copia = file(base + (perdas ? "-2026-12-14-1030.bak" : ".bak"));
+        for (const QString& t : dano.perdem)
+            EXPECT_LT(mantidas[t], linhas(original, t).size()) << t.toStdString();
+        for (const QString& t : dano.vazias)
+            EXPECT_EQ(mantidas[t], 0) << t.toStdString();
+
+        // The notice and the log say what was kept of what: a table that
+        // numbers its rows by how many it numbered, another at least by what
+        // its pages and indexes show; the tables left empty first.
+        ASSERT_FALSE(rec.msgs.isEmpty());
+        const QString aviso = rec.msgs[0].texto;
+        if (perdas) {
+            EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n")) << aviso.toStdString();
+            EXPECT_TRUE(aviso.contains(QString("(o original ficou em %1)").arg(QFileInfo(copia).fileName())))
+                << aviso.toStdString();
+        } else {
+            EXPECT_EQ(aviso, "Reparação Terminada com Sucesso .");
+        }
+        const QStringList linhaLog = log.filter("3428 Reparação de " + QString(dano.ficheiro) + ": ");
+        ASSERT_EQ(linhaLog.size(), 1) << log.join('\n').toStdString();
+        const QStringList alertaLog = log.filter("3428 Reparação de " + QString(dano.ficheiro)
+                                                 + ", ATENÇÃO, tabelas sem nenhum registo recuperado: ");
+        const qsizetype alerta = aviso.indexOf("\nATENÇÃO, tabelas sem nenhum registo recuperado:\n");
+        const qsizetype outras = aviso.indexOf("\nOutras perdas:\n");
+        for (const QString& t : tabelas) {
+            const qint64 antes = linhas(original, t).size();
+            EXPECT_TRUE(linhaLog[0].contains(QString("%1 %2 de ").arg(t).arg(mantidas[t]))) << t.toStdString();
+            if (mantidas[t] == antes)
+                continue;
+            SCOPED_TRACE(t.toStdString() + "\n" + aviso.toStdString());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QString("\n%1: (\\d+) de (pelo menos )?(\\d+|\\?) registos(\n|$)").arg(t)).match(aviso);
+            if (!m.hasMatch()) {
+                // Nothing tells it had rows: among the tables of which nothing read.
+                const QRegularExpressionMatch nada = QRegularExpression("\n0 de \\? registos em: ([^\n]*)").match(aviso);
+                ASSERT_TRUE(nada.hasMatch());
+                EXPECT_TRUE(nada.captured(1).split(", ").contains(t));
+                EXPECT_EQ(mantidas[t], 0);
+                EXPECT_FALSE(Numeradas.contains(t));
+                continue;
+            }
+            EXPECT_EQ(m.captured(1).toLongLong(), mantidas[t]);
+            if (m.captured(3) == "?") {
+                // nothing tells how many it had: neither its pages, nor its indexes, nor a counter
+                EXPECT_EQ(mantidas[t], 0);
+                EXPECT_FALSE(Numeradas.contains(t));
+            } else if (m.captured(2).isEmpty()) {
+                EXPECT_EQ(m.captured(3).toLongLong(), antes);
+            } else {
+                EXPECT_FALSE(Numeradas.contains(t));
+                EXPECT_LE(m.captured(3).toLongLong(), antes);
+            }
+            if (mantidas[t] > 0) {
+                if (alerta >= 0) {
+                    EXPECT_GT(outras, alerta);
+                    EXPECT_GT(m.capturedStart(), outras);
+                }
+                continue;
+            }
+            // Kept none: the loudest, before any other loss, in the notice and in the log.
+            EXPECT_GE(alerta, 0);
+            EXPECT_GT(m.capturedStart(), alerta);
+            EXPECT_TRUE(outras < 0 || m.capturedStart() < outras);
+            ASSERT_EQ(alertaLog.size(), 1) << log.join('\n').toStdString();
+            EXPECT_TRUE(alertaLog[0].contains(m.captured(0).trimmed())) << alertaLog[0].toStdString();
+            EXPECT_LT(log.indexOf(alertaLog[0]), log.indexOf(linhaLog[0]));
+        }
+        if (QString(dano.nome).contains("VAT")) {
+            EXPECT_TRUE(aviso.contains("\ntabela_iva: 0 de 1 registos\n")) << aviso.toStdString();
+        }
+
+        if (!lateral)
+            documentosListados(original, principal, log, aviso, impresso);
+
+        // The damaged file is kept; after a loss under a name of its own,
+        // which a second repair of the same damage does not take.
+        EXPECT_EQ(bytes(copia), estragado);
+        if (!perdas)
+            continue;
+        EXPECT_FALSE(QFile::exists(file(base + ".bak")));
+        Db::closeMain();
+        escreve(danificado, estragado);
+        const Reparacao outra = reparaFicheiros(tmp.dir(), {qual});
+        const QString segunda = base + "-2026-12-14-103000.bak";
+        EXPECT_TRUE(outra.mensagem().contains(QString("(o original ficou em %1)").arg(segunda)))
+            << outra.mensagem().toStdString();
+        EXPECT_EQ(bytes(file(segunda)), estragado);
+        EXPECT_EQ(bytes(copia), estragado);
+        // A repair that loses nothing keeps the one backup of its own.
+        executaReparacao();
+        EXPECT_EQ(bytes(copia), estragado);
+        EXPECT_EQ(bytes(file(segunda)), estragado);
+        EXPECT_TRUE(QFile::exists(file("wkoar7.bak")));
     }
     QFile::remove(QDir(tmp.dir()).filePath("original.db"));
 }

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -229,14 +230,34 @@ void TempDb::danificaTabela(const QString& tabela)
 }
 
 namespace {
-void escreveZeros(const QString& ficheiro, const QList<qint64>& paginas, qint64 tamanho)
+// Writes zeros over the pages, or, with `lixo`, bytes of no meaning (the same
+// ones on every run).
+void escrevePaginas(const QString& ficheiro, const QList<qint64>& paginas, qint64 tamanho, bool lixo = false)
 {
     QFile f(ficheiro);
     EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    QRandomGenerator gerador(20261214);
     for (qint64 p : paginas) {
+        QByteArray bytes(tamanho, '\0');
+        if (lixo)
+            for (char& c : bytes)
+                c = char(gerador.bounded(256));
         f.seek((p - 1) * tamanho);
-        f.write(QByteArray(tamanho, '\0'));
+        f.write(bytes);
     }
+}
+
+QList<qint64> paginasDe(const QString& ficheiro, const QString& condicao, qint64* tamanho)
+{
+    QList<qint64> paginas;
+    const Ligacao l(ficheiro, QString());
+    QSqlQuery t = l.executa("PRAGMA page_size");
+    t.next();
+    *tamanho = t.value(0).toLongLong();
+    QSqlQuery q = l.executa("select pageno from dbstat where " + condicao);
+    while (q.next())
+        paginas << q.value(0).toLongLong();
+    return paginas;
 }
 }
 
@@ -262,24 +283,23 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
             linhas += folhas[i].second;
         }
     }
-    escreveZeros(ficheiro, paginas, tamanho);
+    escrevePaginas(ficheiro, paginas, tamanho);
     return linhas;
 }
 
 int zeraPaginas(const QString& ficheiro, const QString& condicao)
 {
-    QList<qint64> paginas;
     qint64 tamanho = 0;
-    {
-        const Ligacao l(ficheiro, QString());
-        QSqlQuery t = l.executa("PRAGMA page_size");
-        t.next();
-        tamanho = t.value(0).toLongLong();
-        QSqlQuery q = l.executa("select pageno from dbstat where " + condicao);
-        while (q.next())
-            paginas << q.value(0).toLongLong();
-    }
-    escreveZeros(ficheiro, paginas, tamanho);
+    const QList<qint64> paginas = paginasDe(ficheiro, condicao, &tamanho);
+    escrevePaginas(ficheiro, paginas, tamanho);
+    return int(paginas.size());
+}
+
+int sujaPaginas(const QString& ficheiro, const QString& condicao)
+{
+    qint64 tamanho = 0;
+    const QList<qint64> paginas = paginasDe(ficheiro, condicao, &tamanho);
+    escrevePaginas(ficheiro, paginas, tamanho, true);
     return int(paginas.size());
 }
 

@@ -74,6 +74,9 @@ qint64 zeraPaginasDoMeio(const QString& ficheiro, const QString& tabela, int qua
 // page statistics select by `condicao` ("name = 'movpro' and pagetype =
 // 'internal'"), as a disk that lost them; how many.
 int zeraPaginas(const QString& ficheiro, const QString& condicao);
+// The same pages overwritten with bytes of no meaning instead, as a write
+// gone astray leaves them (the same bytes on every run); how many.
+int sujaPaginas(const QString& ficheiro, const QString& condicao);
 
 // While it lives, every connection of the process waits `ms` for a lock
 // another station holds (the writers' turn, a read or a commit on the files)
