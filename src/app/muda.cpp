@@ -2,7 +2,8 @@
 // database a servidor.ini names (the folder's own, or the file given):
 //   lumora-muda <pasta> [<servidor.ini>]
 // The folder may be written with its drive, as on the program's command line
-// ("k:\loja"). A line a table on the terminal; exit status 0 when the shop is
+// ("k:\loja"). A line a table on the terminal, and for a large table a line
+// every LinhasPorAviso rows while it is copied; exit status 0 when the shop is
 // on the server, 1 when nothing was written there, 2 for a wrong command line.
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
@@ -42,6 +43,15 @@ int main(int argc, char* argv[])
         const Servidor destino = Servidor::doFicheiro(ini);
         escreve(stdout, QStringLiteral("A mudar a loja de %1 para o %2.").arg(QDir::toNativeSeparators(pasta), destino.descricao()));
         const Mudanca::Resultado r = Mudanca::paraServidor(pasta, destino, [](const Mudanca::Passo& p) {
+            if (!p.terminada) {
+                escreve(stdout, QStringLiteral("%1/%2 %3: %4 de %5 registos copiados...")
+                                    .arg(p.feitas + 1)
+                                    .arg(p.total)
+                                    .arg(p.tabela)
+                                    .arg(p.linhas)
+                                    .arg(p.naTabela));
+                return;
+            }
             const QString linhas = p.naPasta ? QStringLiteral("%1 registos").arg(p.linhas)
                                              : QStringLiteral("não está na pasta, criada como nova (%1 registos)").arg(p.linhas);
             escreve(stdout, QStringLiteral("%1/%2 %3: %4").arg(p.feitas).arg(p.total).arg(p.tabela, linhas));

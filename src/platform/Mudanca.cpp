@@ -209,8 +209,10 @@ void verificaVazia(Db& alvo, const Servidor& destino)
                    .arg(exemplos));
 }
 
-// Copies one table the folder's files hold; the rows copied.
-qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t)
+// Copies one table the folder's files hold; the rows copied. `aviso` hears
+// of the rows copied so far, of those the table has, every LinhasPorAviso.
+qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
+                   const std::function<void(qint64 copiadas, qint64 existentes)>& aviso)
 {
     const QString schema = DbFiles::schemaName(t.ficheiro);
     const QSet<QString> naOrigem = origem.campos(t);
@@ -268,6 +270,10 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t)
         ++lidas;
         if (++pendentes >= LinhasPorInsercao || insercao.size() >= TextoPorInsercao)
             envia();
+        if (lidas % LinhasPorAviso == 0 && lidas < existentes && aviso) {
+            envia();
+            aviso(lidas, existentes);
+        }
     }
     origem.confere(q, t.ficheiro);
     envia();
@@ -330,7 +336,17 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
         p.naPasta = origem.tem(*t);
         try {
             if (p.naPasta)
-                p.linhas = copiaTabela(alvo, origem, *t);
+                p.linhas = copiaTabela(alvo, origem, *t, [&](qint64 copiadas, qint64 existentes) {
+                    if (!progresso)
+                        return;
+                    Passo a = p;
+                    a.terminada = false;
+                    a.linhas = copiadas;
+                    a.naTabela = existentes;
+                    a.feitas = r.tabelas;
+                    a.total = int(tabelas.size());
+                    progresso(a);
+                });
             else
                 p.linhas = alvo.scalar(QStringLiteral("select count(*) from %1.%2")
                                            .arg(DbFiles::schemaName(t->ficheiro), Sql::nome(t->nome)))

@@ -13,14 +13,19 @@
 namespace Mudanca {
 
 // A table done: its name, the rows copied (those the server holds, for a table
-// the folder's files lack), and how far the move is.
+// the folder's files lack), and how far the move is. Or, with `terminada`
+// false, a large table under way: the rows copied so far of its `naTabela`.
 struct Passo {
     QString tabela;
     qint64 linhas = 0;
     bool naPasta = true;  // false: not in the folder's files, created as a new folder's
     int feitas = 0;
     int total = 0;
+    bool terminada = true;
+    qint64 naTabela = 0;
 };
+
+constexpr qint64 LinhasPorAviso = 100000;
 
 struct Resultado {
     int tabelas = 0;
@@ -34,7 +39,8 @@ struct Resultado {
 // without the main file (53) and a damaged file (3428, the file named, to
 // repair first); a value the server cannot hold as its field's kind, or a
 // table whose rows on the server do not number those read, stops the move.
-// `progresso` hears of each table once it is copied and checked. Throws Erro.
+// `progresso` hears of each table once it is copied and checked, and of a
+// large table every LinhasPorAviso rows while it is copied. Throws Erro.
 Resultado paraServidor(const QString& pasta, const Servidor& destino,
                        const std::function<void(const Passo&)>& progresso = {});
 

@@ -17,6 +17,7 @@
 #include "report/WEcran.h"
 #include "reports/partners/ImprimeDiario.h"
 #include "reports/partners/ImprimeLista.h"
+#include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "support/Fixtures.h"
 
@@ -64,6 +65,25 @@ QVariant valorDeTeste(const Schema::Campo& c, int i)
     return QVariant();
 }
 
+QString nomeTabela(const Schema::Tabela& t) { return DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome); }
+
+// The i-th row of test values (1 to 3) into the table, its counter left to
+// number it; its row id.
+qint64 insereLinha(const Schema::Tabela& t, int i)
+{
+    QStringList campos, marcas;
+    QVariantList valores;
+    for (const Schema::Campo& c : t.campos) {
+        if (c.tipo == Schema::Tipo::Contador)
+            continue;
+        campos << Sql::nome(c.nome);
+        marcas << QStringLiteral("?");
+        valores << valorDeTeste(c, i);
+    }
+    return db().execInsert(
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(nomeTabela(t), campos.join(','), marcas.join(',')), valores);
+}
+
 // Three rows in every table still empty, through the open connection.
 void encheVazias()
 {
@@ -71,22 +91,10 @@ void encheVazias()
     for (const Schema::Tabela& t : Schema::tabelas()) {
         if (t.temporaria)
             continue;
-        const QString nome = DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome);
-        if (db().scalar(QStringLiteral("select count(*) from ") + nome).toLongLong() > 0)
+        if (db().scalar(QStringLiteral("select count(*) from ") + nomeTabela(t)).toLongLong() > 0)
             continue;
-        for (int i = 1; i <= 3; ++i) {
-            QStringList campos, marcas;
-            QVariantList valores;
-            for (const Schema::Campo& c : t.campos) {
-                if (c.tipo == Schema::Tipo::Contador)
-                    continue;
-                campos << Sql::nome(c.nome);
-                marcas << QStringLiteral("?");
-                valores << valorDeTeste(c, i);
-            }
-            db().exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(nome, campos.join(','), marcas.join(',')),
-                      valores);
-        }
+        for (int i = 1; i <= 3; ++i)
+            insereLinha(t, i);
     }
     tx.commit();
 }
@@ -130,14 +138,26 @@ QStringList linhas(const Schema::Tabela& t, const QString& tabela, Executa execu
 // A shop's folder on its own files, made by the program: the benchmarks'
 // shop at a small size, names that sort differently by accent and case, and
 // every other table with three rows; the last rows of the action history
-// deleted, so its counter's file stands past its highest row.
+// deleted, so its counter's file stands past its highest row. With
+// `movimentos`, as many stock movement lines more, spread over the same two
+// years, the last of them deleted too.
 class PastaLoja {
 public:
-    PastaLoja()
+    explicit PastaLoja(int movimentos = 0)
     {
         Db::openMain(dir());
         const GeraLoja::Volumes v = GeraLoja::gera(0.002);
         GeraLoja::geraStock(0.002, v.produtos);
+        if (movimentos > 0) {
+            Transaction tx;
+            GeraLoja::enche("movpro", movimentos, "produto, armazem, tipo, numero, afecta, quant, data",
+                            QStringLiteral("substr('00000000000000' || (1 + i % %1), -15), '001', 'FR', "
+                                           "substr('000000000' || i, -10), 'E+', 1 + i % 5, "
+                                           "date('2022-01-01', '+' || (i % 730) || ' days')")
+                                .arg(v.produtos));
+            db().exec("delete from movpro where record > (select max(record) - 5 from movpro)");
+            tx.commit();
+        }
         {
             Transaction tx;
             int n = 90000;
@@ -330,12 +350,42 @@ QStringList paginas(const std::function<void()>& imprime)
     return out;
 }
 
+// A shop with 200,000 stock movement lines more than the small one, moved by
+// the command: it tells how far the copy of that table is while it runs;
+// right afterwards every counter gives the number the files would have given;
+// and the same listings print the same pages from both, the stock journal of
+// a day among them.
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
-    PastaLoja pasta;
+    PastaLoja pasta(200000);
     BaseVazia base;
-    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    const Saida saida = corre({pasta.dir(), base.ini()});
+    ASSERT_EQ(saida.estado, 0) << saida.erros.toStdString();
+    const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
+    const Schema::Tabela* movpro = Schema::tabela("movpro");
+    const qint64 movimentos = pasta.linhasPasta(*movpro).size();
+    ASSERT_GT(movimentos, 200000);
+    QStringList avisos;
+    for (qint64 n = Mudanca::LinhasPorAviso; n < movimentos; n += Mudanca::LinhasPorAviso)
+        avisos << QStringLiteral("%1/%2 movpro: %3 de %4 registos copiados...")
+                      .arg(tabelas.indexOf(movpro) + 1)
+                      .arg(tabelas.size())
+                      .arg(n)
+                      .arg(movimentos);
+    EXPECT_EQ(saida.linhas.filter(" registos copiados..."), avisos);
+
+    Db::openMain(base.dir());
+    {
+        Transaction tx;
+        for (const Schema::Tabela* t : tabelas)
+            if (std::any_of(t->campos.cbegin(), t->campos.cend(),
+                            [](const Schema::Campo& c) { return c.tipo == Schema::Tipo::Contador; })) {
+                SCOPED_TRACE(t->nome.toStdString());
+                EXPECT_EQ(insereLinha(*t, 4), pasta.proximoContador(*t));
+            }
+    }  // rolled back
+
     Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(9, 30)));
     Sessao& s = sessao();
     s.SepMilhar = ".";
@@ -352,6 +402,10 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
         diario.dataFim = "31-12-2024";
         out << paginas([&] { RelParceiros::imprimeDiario(RelParceiros::Parceiro::Cliente, diario); });
         out << paginas([] { RelStock::imprimeProdutos(RelStock::SelecaoProdutos{}); });
+        RelStock::SelecaoDiarioStock dia;
+        dia.dataIni = "2022-03-15";
+        dia.dataFim = "2022-03-15";
+        out << paginas([&] { RelStock::imprimeDiarioStock(dia); });
         return out;
     };
     Db::openMain(pasta.dir());
@@ -360,8 +414,8 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
     Db::openMain(base.dir());
     ASSERT_TRUE(db().servidor());
     const QList<QStringList> doServidor = listagens();
-    ASSERT_EQ(daPasta.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(daPasta.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(daPasta[i].size(), 40);
         EXPECT_EQ(doServidor[i], daPasta[i]);
