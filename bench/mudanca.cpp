@@ -22,6 +22,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::optional<Servidor> servidor = BaseServidor::pedido();
     if (!servidor) {
         std::fprintf(stderr, "LUMORA_BENCH_SERVIDOR names no server to move the shop onto\n");

@@ -22,6 +22,8 @@ std::function<bool(const QString&)> g_falha;
 // Rows and text of one insert sent to the server.
 constexpr int LinhasPorInsercao = 500;
 constexpr qsizetype TextoPorInsercao = 1 << 20;
+// A table of as many rows or more gets its indexes once its rows are in.
+constexpr qint64 LinhasIndicesNoFim = 10000;
 
 const DbFile Ficheiros[] = {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros};
 
@@ -242,6 +244,25 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
         alvo.exec(QStringLiteral("delete from ") + tabelaAlvo);
 
     const qint64 existentes = origem.valor(QStringLiteral("select count(*) from ") + tabelaOrigem, t.ficheiro);
+    // A large table's indexes are made again once its rows are in, each from
+    // all of them at once, instead of taking the rows one by one: a unique
+    // one still refuses the move if two rows share its key.
+    QStringList indices;
+    if (existentes >= LinhasIndicesNoFim) {
+        QSet<QString> declarados;
+        for (const Schema::Indice& i : t.indices)
+            declarados.insert(i.nome.toLower());
+        QStringList nomes;
+        QSqlQuery c = alvo.exec(Motor::actual().catalogo(schema));
+        while (alvo.next(c))
+            if (c.value(0).toString() == QLatin1String("index") && declarados.contains(c.value(1).toString().toLower())) {
+                nomes << c.value(1).toString();
+                indices << c.value(2).toString();
+            }
+        c.finish();
+        for (const QString& nome : std::as_const(nomes))
+            alvo.exec(QStringLiteral("drop index %1.%2").arg(schema, Sql::nome(nome)));
+    }
     const QString cabeca = QStringLiteral("insert into %1 (%2) values ").arg(tabelaAlvo, escritos.join(QStringLiteral(", ")));
     QString insercao;
     int pendentes = 0;
@@ -277,6 +298,8 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
     }
     origem.confere(q, t.ficheiro);
     envia();
+    for (const QString& indice : std::as_const(indices))
+        alvo.exec(indice);
 
     // The numbering goes on from the highest number the files gave: a
     // counter's file keeps it even when its row is gone.
