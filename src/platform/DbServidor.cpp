@@ -134,6 +134,23 @@ void tomaVez(const QSqlDatabase& h)
         throw recusa();
     q.finish();
 }
+
+// Whether the database holds what preparaServidor makes, as this version
+// makes it: a database prepared by an older one (its counters written at
+// every row) lacks the function that writes them once a transaction.
+bool preparada(Db& d)
+{
+    return d.scalar(QStringLiteral("select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                                   "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
+                   .toInt()
+               == 2
+           && d.scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                      "where n.nspname = 'main' and p.proname in "
+                                      "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')"))
+                      .toInt()
+                  == 5
+           && d.scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
+}
 }
 
 void Db::abreServidor(const Servidor& s, bool prepara)
@@ -143,18 +160,7 @@ void Db::abreServidor(const Servidor& s, bool prepara)
         preparaSessaoServidor();
         if (!prepara)
             return;
-        const bool pronta = scalar(QStringLiteral(
-                                       "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
-                                       "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
-                                .toInt()
-                            == 2
-                            && scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                                                     "where n.nspname = 'main' and p.proname in "
-                                                     "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')"))
-                                       .toInt()
-                                   == 5
-                            && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
-        if (!pronta) {
+        if (!preparada(*this)) {
             exec(QStringLiteral("BEGIN"));
             preparaServidor();
             exec(QStringLiteral("COMMIT"));
@@ -218,8 +224,11 @@ void Db::religaServidor()
 void Db::preparaServidor()
 {
     // One station at a time; a station opening the database meanwhile waits
-    // for the end of this transaction.
+    // for the end of this transaction, and then finds it prepared: an older
+    // database is brought up to date once.
     exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(ChavePreparacao));
+    if (preparada(*this))
+        return;
     for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
         exec(QStringLiteral("create schema if not exists %1").arg(DbFiles::schemaName(f)));
     // The order of names: letters without accents and case first, then
