@@ -23,7 +23,7 @@ std::function<bool(const QString&)> g_falha;
 constexpr int LinhasPorInsercao = 500;
 constexpr qsizetype TextoPorInsercao = 1 << 20;
 // A table of as many rows or more gets its indexes once its rows are in.
-constexpr qint64 LinhasIndicesNoFim = 10000;
+constexpr qint64 LinhasIndicesNoFim = 1000;
 
 const DbFile Ficheiros[] = {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros};
 

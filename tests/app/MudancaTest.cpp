@@ -465,14 +465,16 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     }
     ASSERT_GT(total, 200);
     // A failure at a statement that makes no table's rows: the preparation,
-    // the tables' creation, the commit.
+    // the tables' creation, a large table's indexes set aside and made again
+    // after its rows, the commit.
     QList<std::function<bool(const QString&, int)>> falhas;
     falhas << [](const QString&, int visto) { return visto == 1; };
     falhas << [total](const QString&, int visto) { return visto == total; };
     const QList<std::pair<const char*, int>> inicios = {{"create schema", 3}, {"create collation", 2},
                                                         {"create or replace function", 1}, {"CREATE TABLE main", 30},
                                                         {"CREATE TABLE wcartao", 1}, {"CREATE UNIQUE INDEX", 20},
-                                                        {"delete from", 1}};
+                                                        {"delete from", 1}, {"drop index", 2},
+                                                        {"CREATE INDEX movpro_", 2}};
     for (const auto& [inicio, n] : inicios)
         falhas << [inicio, n, vezes = 0](const QString& sql, int) mutable {
             return sql.startsWith(QLatin1String(inicio)) && ++vezes == n;
@@ -510,7 +512,8 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     }
     // the sweep reached the copy of rows of every file, the numbering, the counts and the commit
     for (const char* parte : {"CREATE TABLE", "insert into main.", "insert into wcontadores.", "insert into whistpmc.",
-                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "COMMIT"})
+                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "drop index",
+                              "CREATE INDEX movpro_", "COMMIT"})
         EXPECT_TRUE(vistas.filter(parte).size() > 0) << parte << "\n" << vistas.join('\n').toStdString();
 
     // and the database then takes the move whole
