@@ -4,7 +4,8 @@
 //   lumora-muda <pasta> [<servidor.ini>]
 //   lumora-muda --volta <pasta> [<servidor.ini>]
 // The folder may be written with its drive, as on the program's command line
-// ("k:\loja"). A line a table on the terminal; exit status 0 when the shop is
+// ("k:\loja"). A line a table on the terminal, and for a large table a line
+// every LinhasPorAviso rows while it is copied; exit status 0 when the shop is
 // where it was sent, 1 when nothing was written there, 2 for a wrong command
 // line.
 #include "platform/DriveMap.h"
@@ -53,6 +54,15 @@ int main(int argc, char* argv[])
         const Servidor servidor = Servidor::doFicheiro(ini);
         const QString semOrigem = volta ? QStringLiteral("não está no servidor") : QStringLiteral("não está na pasta");
         const auto passo = [&semOrigem](const Mudanca::Passo& p) {
+            if (!p.terminada) {
+                escreve(stdout, QStringLiteral("%1/%2 %3: %4 de %5 registos copiados...")
+                                    .arg(p.feitas + 1)
+                                    .arg(p.total)
+                                    .arg(p.tabela)
+                                    .arg(p.linhas)
+                                    .arg(p.naTabela));
+                return;
+            }
             const QString linhas = p.naPasta ? QStringLiteral("%1 registos").arg(p.linhas)
                                              : QStringLiteral("%1, criada como nova (%2 registos)").arg(semOrigem).arg(p.linhas);
             escreve(stdout, QStringLiteral("%1/%2 %3: %4").arg(p.feitas).arg(p.total).arg(p.tabela, linhas));

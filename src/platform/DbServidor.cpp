@@ -134,6 +134,23 @@ void tomaVez(const QSqlDatabase& h)
         throw recusa();
     q.finish();
 }
+
+// Whether the database holds what preparaServidor makes, as this version
+// makes it: a database prepared by an older one (its counters written at
+// every row) lacks the function that writes them once a transaction.
+bool preparada(Db& d)
+{
+    return d.scalar(QStringLiteral("select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                                   "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
+                   .toInt()
+               == 2
+           && d.scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                      "where n.nspname = 'main' and p.proname in "
+                                      "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')"))
+                      .toInt()
+                  == 5
+           && d.scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
+}
 }
 
 void Db::abreServidor(const Servidor& s, bool prepara)
@@ -143,18 +160,7 @@ void Db::abreServidor(const Servidor& s, bool prepara)
         preparaSessaoServidor();
         if (!prepara)
             return;
-        const bool pronta = scalar(QStringLiteral(
-                                       "select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
-                                       "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
-                                .toInt()
-                            == 2
-                            && scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                                                     "where n.nspname = 'main' and p.proname in "
-                                                     "('data_valida', 'contador_linha', 'group_concat')"))
-                                       .toInt()
-                                   == 4
-                            && scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
-        if (!pronta) {
+        if (!preparada(*this)) {
             exec(QStringLiteral("BEGIN"));
             preparaServidor();
             exec(QStringLiteral("COMMIT"));
@@ -218,8 +224,11 @@ void Db::religaServidor()
 void Db::preparaServidor()
 {
     // One station at a time; a station opening the database meanwhile waits
-    // for the end of this transaction.
+    // for the end of this transaction, and then finds it prepared: an older
+    // database is brought up to date once.
     exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(ChavePreparacao));
+    if (preparada(*this))
+        return;
     for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
         exec(QStringLiteral("create schema if not exists %1").arg(DbFiles::schemaName(f)));
     // The order of names: letters without accents and case first, then
@@ -241,26 +250,58 @@ void Db::preparaServidor()
         "  return to_char(t::date, 'YYYY-MM-DD') = t; "
         "exception when others then return false; "
         "end $f$"));
-    // The counters' last numbers, written in the inserting
-    // transaction (see MotorServidor::numeraContador).
+    // The counters' last numbers (see MotorServidor::numeraContador). A
+    // transaction keeps the numbers it gives in a setting of its own, local
+    // to it, one a table: the row of main.sequencias is read and locked at
+    // the transaction's first row into the table, and written once, at its
+    // commit, by the deferred trigger `fecha`. A row version a row would have
+    // every row of a long transaction walk past all those of the rows before
+    // it. A savepoint or transaction rolled back takes its setting with it,
+    // and so gives its numbers back; the lock keeps any other writer of the
+    // table waiting for the commit, so two stations never take one number.
     exec(QStringLiteral("create table if not exists main.sequencias "
                         "(tabela text primary key, ultimo bigint not null)"));
     exec(QStringLiteral(
         "create or replace function main.contador_linha() returns trigger language plpgsql as $f$ "
         "declare "
+        "  v_tabela text := tg_table_schema || '.' || tg_table_name; "
         "  v_dado bigint := (to_jsonb(new) ->> tg_argv[0])::bigint; "
-        "  v_ultimo bigint; "
+        "  v_ultimo bigint := nullif(current_setting('lumora_contador.' || v_tabela, true), '')::bigint; "
         "begin "
-        "  insert into main.sequencias as s (tabela, ultimo) "
-        "    values (tg_table_schema || '.' || tg_table_name, coalesce(v_dado, 1)) "
-        "  on conflict (tabela) do update set ultimo = "
-        "    case when v_dado is null then s.ultimo + 1 else greatest(s.ultimo, v_dado) end "
-        "  returning s.ultimo into v_ultimo; "
-        "  if v_dado is null then "
-        "    new := jsonb_populate_record(new, jsonb_build_object(tg_argv[0], v_ultimo)); "
+        "  if v_ultimo is null then "
+        // the largest number ever stored: the table's row, or a larger row
+        // still in the table (a row stored before the table had its row)
+        "    insert into main.sequencias as s (tabela, ultimo) values (v_tabela, 0) "
+        "      on conflict (tabela) do update set ultimo = s.ultimo "
+        "      returning s.ultimo into v_ultimo; "
+        "    execute format('select greatest($1, max(%I)) from %I.%I', tg_argv[0], tg_table_schema, tg_table_name) "
+        "      into v_ultimo using v_ultimo; "
         "  end if; "
+        "  if v_dado is null then "
+        "    v_ultimo := v_ultimo + 1; "
+        "    new := jsonb_populate_record(new, jsonb_build_object(tg_argv[0], v_ultimo)); "
+        "  elsif v_dado > v_ultimo then "
+        "    v_ultimo := v_dado; "
+        "  end if; "
+        "  perform set_config('lumora_contador.' || v_tabela, v_ultimo::text, true); "
         "  return new; "
         "end $f$"));
+    exec(QStringLiteral(
+        "create or replace function main.contador_fecha() returns trigger language plpgsql as $f$ "
+        "declare "
+        "  v_ultimo bigint := nullif(current_setting('lumora_contador.' || new.tabela, true), '')::bigint; "
+        "begin "
+        "  if v_ultimo is not null then "
+        "    update main.sequencias set ultimo = v_ultimo where tabela = new.tabela and ultimo <> v_ultimo; "
+        "  end if; "
+        "  return null; "
+        "end $f$"));
+    if (scalar(QStringLiteral("select count(*) from pg_trigger where tgname = 'fecha' "
+                              "and tgrelid = 'main.sequencias'::regclass"))
+            .toInt()
+        == 0)
+        exec(QStringLiteral("create constraint trigger fecha after insert or update on main.sequencias "
+                            "deferrable initially deferred for each row execute function main.contador_fecha()"));
     // The values of a group joined by a separator, a missing one
     // left out, as the files' engine joins them.
     exec(QStringLiteral(

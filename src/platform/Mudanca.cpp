@@ -26,6 +26,8 @@ std::function<bool(const QString&)> g_falha;
 // Rows and text of one insert sent to the server.
 constexpr int LinhasPorInsercao = 500;
 constexpr qsizetype TextoPorInsercao = 1 << 20;
+// A table of as many rows or more gets its indexes once its rows are in.
+constexpr qint64 LinhasIndicesNoFim = 1000;
 
 const DbFile Ficheiros[] = {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros};
 
@@ -257,8 +259,10 @@ void verificaVazia(Db& alvo, const Servidor& destino)
                    .arg(exemplos));
 }
 
-// Copies one table the folder's files hold; the rows copied.
-qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t)
+// Copies one table the folder's files hold; the rows copied. `aviso` hears
+// of the rows copied so far, of those the table has, every LinhasPorAviso.
+qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
+                   const std::function<void(qint64 copiadas, qint64 existentes)>& aviso)
 {
     const QString schema = DbFiles::schemaName(t.ficheiro);
     const QSet<QString> naOrigem = origem.campos(t);
@@ -288,6 +292,25 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t)
         alvo.exec(QStringLiteral("delete from ") + tabelaAlvo);
 
     const qint64 existentes = origem.valor(QStringLiteral("select count(*) from ") + tabelaOrigem, t.ficheiro);
+    // A large table's indexes are made again once its rows are in, each from
+    // all of them at once, instead of taking the rows one by one: a unique
+    // one still refuses the move if two rows share its key.
+    QStringList indices;
+    if (existentes >= LinhasIndicesNoFim) {
+        QSet<QString> declarados;
+        for (const Schema::Indice& i : t.indices)
+            declarados.insert(i.nome.toLower());
+        QStringList nomes;
+        QSqlQuery c = alvo.exec(Motor::actual().catalogo(schema));
+        while (alvo.next(c))
+            if (c.value(0).toString() == QLatin1String("index") && declarados.contains(c.value(1).toString().toLower())) {
+                nomes << c.value(1).toString();
+                indices << c.value(2).toString();
+            }
+        c.finish();
+        for (const QString& nome : std::as_const(nomes))
+            alvo.exec(QStringLiteral("drop index %1.%2").arg(schema, Sql::nome(nome)));
+    }
     const QString cabeca = QStringLiteral("insert into %1 (%2) values ").arg(tabelaAlvo, escritos.join(QStringLiteral(", ")));
     QString insercao;
     int pendentes = 0;
@@ -316,9 +339,15 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t)
         ++lidas;
         if (++pendentes >= LinhasPorInsercao || insercao.size() >= TextoPorInsercao)
             envia();
+        if (lidas % LinhasPorAviso == 0 && lidas < existentes && aviso) {
+            envia();
+            aviso(lidas, existentes);
+        }
     }
     origem.confere(q, t.ficheiro);
     envia();
+    for (const QString& indice : std::as_const(indices))
+        alvo.exec(indice);
 
     // The numbering goes on from the highest number the files gave: a
     // counter's file keeps it even when its row is gone.
@@ -400,7 +429,19 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
     for (const Schema::Tabela* t : tabelas) {
         const bool naPasta = origem.tem(*t);
         passo(r, *t, naPasta, int(tabelas.size()), progresso, [&] {
-            return naPasta ? copiaTabela(alvo, origem, *t)
+            return naPasta ? copiaTabela(alvo, origem, *t,
+                                         [&](qint64 copiadas, qint64 existentes) {
+                                             if (!progresso)
+                                                 return;
+                                             Passo a;
+                                             a.tabela = t->nome;
+                                             a.terminada = false;
+                                             a.linhas = copiadas;
+                                             a.naTabela = existentes;
+                                             a.feitas = r.tabelas;
+                                             a.total = int(tabelas.size());
+                                             progresso(a);
+                                         })
                            : alvo.scalar(QStringLiteral("select count(*) from %1.%2")
                                              .arg(DbFiles::schemaName(t->ficheiro), Sql::nome(t->nome)))
                                  .toLongLong();

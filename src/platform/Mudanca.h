@@ -18,14 +18,19 @@ class Db;
 namespace Mudanca {
 
 // A table done: its name, the rows copied (those the server holds, for a table
-// the folder's files lack), and how far the move is.
+// the folder's files lack), and how far the move is. Or, with `terminada`
+// false, a large table under way: the rows copied so far of its `naTabela`.
 struct Passo {
     QString tabela;
     qint64 linhas = 0;
     bool naPasta = true;  // false: not in the source (the folder's files, or the server's on the way back), created new
     int feitas = 0;
     int total = 0;
+    bool terminada = true;
+    qint64 naTabela = 0;
 };
+
+constexpr qint64 LinhasPorAviso = 100000;
 
 struct Resultado {
     int tabelas = 0;
@@ -45,7 +50,8 @@ constexpr int ErroMudada = 3000;
 // number those read, stops the move. No station writes the files while it
 // runs; the main file is marked as moved to `destino` just before the
 // server's commit, and the mark taken off again when that commit fails.
-// `progresso` hears of each table once it is copied and checked. Throws Erro.
+// `progresso` hears of each table once it is copied and checked, and of a
+// large table every LinhasPorAviso rows while it is copied. Throws Erro.
 Resultado paraServidor(const QString& pasta, const Servidor& destino,
                        const std::function<void(const Passo&)>& progresso = {});
 

@@ -19,6 +19,7 @@
 #include "report/WEcran.h"
 #include "reports/partners/ImprimeDiario.h"
 #include "reports/partners/ImprimeLista.h"
+#include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "support/Fixtures.h"
 
@@ -66,6 +67,25 @@ QVariant valorDeTeste(const Schema::Campo& c, int i)
     return QVariant();
 }
 
+QString nomeTabela(const Schema::Tabela& t) { return DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome); }
+
+// The i-th row of test values (1 to 3) into the table, its counter left to
+// number it; its row id.
+qint64 insereLinha(const Schema::Tabela& t, int i)
+{
+    QStringList campos, marcas;
+    QVariantList valores;
+    for (const Schema::Campo& c : t.campos) {
+        if (c.tipo == Schema::Tipo::Contador)
+            continue;
+        campos << Sql::nome(c.nome);
+        marcas << QStringLiteral("?");
+        valores << valorDeTeste(c, i);
+    }
+    return db().execInsert(
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(nomeTabela(t), campos.join(','), marcas.join(',')), valores);
+}
+
 // Three rows in every table still empty, through the open connection.
 void encheVazias()
 {
@@ -73,22 +93,10 @@ void encheVazias()
     for (const Schema::Tabela& t : Schema::tabelas()) {
         if (t.temporaria)
             continue;
-        const QString nome = DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome);
-        if (db().scalar(QStringLiteral("select count(*) from ") + nome).toLongLong() > 0)
+        if (db().scalar(QStringLiteral("select count(*) from ") + nomeTabela(t)).toLongLong() > 0)
             continue;
-        for (int i = 1; i <= 3; ++i) {
-            QStringList campos, marcas;
-            QVariantList valores;
-            for (const Schema::Campo& c : t.campos) {
-                if (c.tipo == Schema::Tipo::Contador)
-                    continue;
-                campos << Sql::nome(c.nome);
-                marcas << QStringLiteral("?");
-                valores << valorDeTeste(c, i);
-            }
-            db().exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(nome, campos.join(','), marcas.join(',')),
-                      valores);
-        }
+        for (int i = 1; i <= 3; ++i)
+            insereLinha(t, i);
     }
     tx.commit();
 }
@@ -146,14 +154,26 @@ qint64 proximoContadorFicheiros(const QString& pasta, const Schema::Tabela& t)
 // A shop's folder on its own files, made by the program: the benchmarks'
 // shop at a small size, names that sort differently by accent and case, and
 // every other table with three rows; the last rows of the action history
-// deleted, so its counter's file stands past its highest row.
+// deleted, so its counter's file stands past its highest row. With
+// `movimentos`, as many stock movement lines more, spread over the same two
+// years, the last of them deleted too.
 class PastaLoja {
 public:
-    PastaLoja()
+    explicit PastaLoja(int movimentos = 0)
     {
         Db::openMain(dir());
         const GeraLoja::Volumes v = GeraLoja::gera(0.002);
         GeraLoja::geraStock(0.002, v.produtos);
+        if (movimentos > 0) {
+            Transaction tx;
+            GeraLoja::enche("movpro", movimentos, "produto, armazem, tipo, numero, afecta, quant, data",
+                            QStringLiteral("substr('00000000000000' || (1 + i % %1), -15), '001', 'FR', "
+                                           "substr('000000000' || i, -10), 'E+', 1 + i % 5, "
+                                           "date('2022-01-01', '+' || (i % 730) || ' days')")
+                                .arg(v.produtos));
+            db().exec("delete from movpro where record > (select max(record) - 5 from movpro)");
+            tx.commit();
+        }
         {
             Transaction tx;
             int n = 90000;
@@ -364,8 +384,8 @@ QStringList paginas(const std::function<void()>& imprime)
     return out;
 }
 
-// The customer list by name, the customer journal and the product list of
-// the database open, on a fixed day.
+// The customer list by name, the customer journal, the product list and the
+// stock journal of a day of the database open, on a fixed day.
 QList<QStringList> listagens()
 {
     Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(9, 30)));
@@ -382,15 +402,48 @@ QList<QStringList> listagens()
     diario.dataFim = "31-12-2024";
     out << paginas([&] { RelParceiros::imprimeDiario(RelParceiros::Parceiro::Cliente, diario); });
     out << paginas([] { RelStock::imprimeProdutos(RelStock::SelecaoProdutos{}); });
+    RelStock::SelecaoDiarioStock dia;
+    dia.dataIni = "2022-03-15";
+    dia.dataFim = "2022-03-15";
+    out << paginas([&] { RelStock::imprimeDiarioStock(dia); });
     return out;
 }
 
+// A shop with 200,000 stock movement lines more than the small one, moved by
+// the command: it tells how far the copy of that table is while it runs;
+// right afterwards every counter gives the number the files would have given;
+// and the same listings print the same pages from both, the stock journal of
+// a day among them.
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
-    PastaLoja pasta;
+    PastaLoja pasta(200000);
     BaseVazia base;
-    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    const Saida saida = corre({pasta.dir(), base.ini()});
+    ASSERT_EQ(saida.estado, 0) << saida.erros.toStdString();
+    const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
+    const Schema::Tabela* movpro = Schema::tabela("movpro");
+    const qint64 movimentos = pasta.linhasPasta(*movpro).size();
+    ASSERT_GT(movimentos, 200000);
+    QStringList avisos;
+    for (qint64 n = Mudanca::LinhasPorAviso; n < movimentos; n += Mudanca::LinhasPorAviso)
+        avisos << QStringLiteral("%1/%2 movpro: %3 de %4 registos copiados...")
+                      .arg(tabelas.indexOf(movpro) + 1)
+                      .arg(tabelas.size())
+                      .arg(n)
+                      .arg(movimentos);
+    EXPECT_EQ(saida.linhas.filter(" registos copiados..."), avisos);
+
+    Db::openMain(base.dir());
+    {
+        Transaction tx;
+        for (const Schema::Tabela* t : tabelas)
+            if (std::any_of(t->campos.cbegin(), t->campos.cend(),
+                            [](const Schema::Campo& c) { return c.tipo == Schema::Tipo::Contador; })) {
+                SCOPED_TRACE(t->nome.toStdString());
+                EXPECT_EQ(insereLinha(*t, 4), pasta.proximoContador(*t));
+            }
+    }  // rolled back
 
     Db::openMain(pasta.dir());
     ASSERT_FALSE(db().servidor());
@@ -398,8 +451,8 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
     Db::openMain(base.dir());
     ASSERT_TRUE(db().servidor());
     const QList<QStringList> doServidor = listagens();
-    ASSERT_EQ(daPasta.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(daPasta.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(daPasta[i].size(), 40);
         EXPECT_EQ(doServidor[i], daPasta[i]);
@@ -452,14 +505,16 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     }
     ASSERT_GT(total, 200);
     // A failure at a statement that makes no table's rows: the preparation,
-    // the tables' creation, the commit.
+    // the tables' creation, a large table's indexes set aside and made again
+    // after its rows, the commit.
     QList<std::function<bool(const QString&, int)>> falhas;
     falhas << [](const QString&, int visto) { return visto == 1; };
     falhas << [total](const QString&, int visto) { return visto == total; };
     const QList<std::pair<const char*, int>> inicios = {{"create schema", 3}, {"create collation", 2},
                                                         {"create or replace function", 1}, {"CREATE TABLE main", 30},
                                                         {"CREATE TABLE wcartao", 1}, {"CREATE UNIQUE INDEX", 20},
-                                                        {"delete from", 1}};
+                                                        {"delete from", 1}, {"drop index", 2},
+                                                        {"CREATE INDEX movpro_", 2}};
     for (const auto& [inicio, n] : inicios)
         falhas << [inicio, n, vezes = 0](const QString& sql, int) mutable {
             return sql.startsWith(QLatin1String(inicio)) && ++vezes == n;
@@ -499,7 +554,8 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     }
     // the sweep reached the copy of rows of every file, the numbering, the counts and the commit
     for (const char* parte : {"CREATE TABLE", "insert into main.", "insert into wcontadores.", "insert into whistpmc.",
-                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "COMMIT"})
+                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "drop index",
+                              "CREATE INDEX movpro_", "COMMIT"})
         EXPECT_TRUE(vistas.filter(parte).size() > 0) << parte << "\n" << vistas.join('\n').toStdString();
 
     // and the database then takes the move whole
@@ -647,10 +703,11 @@ TEST_F(MudancaTest, TheShopGoesBackToAFolderAndOnToTheServerWithTheSamePages)
     Mudanca::paraServidor(volta.path(), outra.servidor());
     Db::openMain(outra.dir());
     const QList<QStringList> doOutro = listagens();
-    ASSERT_EQ(doServidor.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(doServidor.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GT(doServidor[i].size(), 40);
+        if (i < 3)
+            EXPECT_GT(doServidor[i].size(), 40);
         EXPECT_EQ(daPasta[i], doServidor[i]);
         EXPECT_EQ(doOutro[i], doServidor[i]);
     }

@@ -727,6 +727,171 @@ TEST(Sql, ACounterGoesOnFromTheLargestNumberEverStoredAndARollbackGivesItsNumber
     EXPECT_EQ(numero("J"), 13);
 }
 
+// Inside one long transaction the counter counts on as across postings: a
+// savepoint rolled back gives its numbers back, the last rows deleted keep
+// theirs, a number given moves it on; the transaction rolled back gives all
+// of them back. On a table of the main file and on one of a side file.
+TEST(Sql, ACounterCountsOnInsideOneLongTransaction)
+{
+    TempDb t;
+    struct Caso {
+        const char* tabela;
+        const char* campo;
+        const char* insere;
+        const char* insereNumero;  // the row numbered 400
+    };
+    const Caso casos[] = {
+        {"clientes", "record", "insert into clientes (CODIGO, NOME) values (?, 'X')",
+         "insert into clientes (CODIGO, NOME, record) values ('Z', 'X', 400)"},
+        {"configuracontadoresferiados", "NumRegisto", "insert into configuracontadoresferiados (Descricao) values (?)",
+         "insert into configuracontadoresferiados (Descricao, NumRegisto) values ('Z', 400)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        int serie = 0;
+        const auto insere = [&] {
+            const qint64 linha = t.db().execInsert(QString::fromLatin1(c.insere), {QString::number(++serie)});
+            return t.db().scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                                     .arg(QLatin1String(c.campo), QLatin1String(c.tabela), Sql::idLinha()),
+                                 {linha})
+                .toLongLong();
+        };
+        {
+            Transaction tx(t.db());
+            for (int i = 1; i <= 300; ++i)
+                ASSERT_EQ(insere(), i);
+        }  // rolled back
+        Transaction tx(t.db());
+        for (int i = 1; i <= 300; ++i)
+            ASSERT_EQ(insere(), i);
+        {
+            Transaction dentro(t.db());
+            EXPECT_EQ(insere(), 301);
+            EXPECT_EQ(insere(), 302);
+        }
+        EXPECT_EQ(insere(), 301);
+        t.db().exec(QStringLiteral("delete from %1 where %2 > 290").arg(QLatin1String(c.tabela), QLatin1String(c.campo)));
+        EXPECT_EQ(insere(), 302);
+        {
+            Transaction dentro(t.db());
+            t.db().exec(QString::fromLatin1(c.insereNumero));
+            dentro.commit();
+        }
+        EXPECT_EQ(insere(), 401);
+        tx.commit();
+        EXPECT_EQ(insere(), 402);
+        t.db().exec(QStringLiteral("delete from %1 where %2 > 400").arg(QLatin1String(c.tabela), QLatin1String(c.campo)));
+        EXPECT_EQ(insere(), 403);
+    }
+}
+
+// Two stations writing the same tables: each takes the number after the
+// other's last, a number the other gave back is taken again, and while one
+// holds a posting that numbered a row the other's insert waits its turn (here
+// refused, as the wait is short), whether the table is the main file's or a
+// side file's.
+TEST(Sql, TwoStationsNeverTakeTheSameNumber)
+{
+    EsperaCurta curta(300);
+    TempDb t;
+    auto outra = t.outraEstacao();
+    for (const char* tabela : {"History", "configuracontadoresferiados"}) {
+        SCOPED_TRACE(tabela);
+        const bool historia = QLatin1String(tabela) == QLatin1String("History");
+        const QString insere = historia ? QStringLiteral("insert into History (utilizador, Accao) values ('01', 'x')")
+                                        : QStringLiteral("insert into configuracontadoresferiados (Descricao) values ('x')");
+        const QString ultimo = historia ? QStringLiteral("select max(record) from History")
+                                        : QStringLiteral("select max(NumRegisto) from configuracontadoresferiados");
+        {
+            Transaction tx(t.db());
+            EXPECT_EQ(t.db().execInsert(insere), 1);
+            EXPECT_EQ(t.db().execInsert(insere), 2);
+            tx.commit();
+        }
+        EXPECT_EQ(outra->execInsert(insere), 3);
+        EXPECT_EQ(t.db().execInsert(insere), 4);
+        {
+            Transaction tx(*outra);
+            EXPECT_EQ(outra->execInsert(insere), 5);
+        }
+        EXPECT_EQ(t.db().execInsert(insere), 5);
+        outra->exec(historia ? QStringLiteral("insert into History (record, utilizador, Accao) values (20, '01', 'x')")
+                             : QStringLiteral("insert into configuracontadoresferiados (NumRegisto) values (20)"));
+        {
+            Transaction tx(t.db());
+            EXPECT_EQ(t.db().execInsert(insere), 21);
+            try {
+                outra->execInsert(insere);
+                ADD_FAILURE() << "the other station took a number during this one's posting";
+            } catch (const Erro& e) {
+                EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado) << e.descricao().toStdString();
+            }
+            EXPECT_EQ(t.db().execInsert(insere), 22);
+            tx.commit();
+        }
+        EXPECT_EQ(outra->execInsert(insere), 23);
+        EXPECT_EQ(t.db().scalar(ultimo).toLongLong(), 23);
+    }
+}
+
+// A server database made before the counters were kept once a transaction
+// (the trigger wrote the table's row at every row) is brought up to date by
+// the first station that opens it, and the numbering goes on from where the
+// old trigger left it.
+TEST(Sql, AServerDatabaseOfTheOldCountersIsUpgradedOnOpening)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "only on the server";
+    TempDb t;
+    const auto funcoes = [&] {
+        return t.db()
+            .scalar("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                    "where n.nspname = 'main' and p.proname = 'contador_fecha'")
+            .toInt();
+    };
+    ASSERT_EQ(funcoes(), 1);
+    {
+        Transaction tx(t.db());
+        t.db().exec("drop trigger fecha on main.sequencias");
+        t.db().exec("drop function main.contador_fecha()");
+        t.db().exec(
+            "create or replace function main.contador_linha() returns trigger language plpgsql as $f$ "
+            "declare "
+            "  v_dado bigint := (to_jsonb(new) ->> tg_argv[0])::bigint; "
+            "  v_ultimo bigint; "
+            "begin "
+            "  insert into main.sequencias as s (tabela, ultimo) "
+            "    values (tg_table_schema || '.' || tg_table_name, coalesce(v_dado, 1)) "
+            "  on conflict (tabela) do update set ultimo = "
+            "    case when v_dado is null then s.ultimo + 1 else greatest(s.ultimo, v_dado) end "
+            "  returning s.ultimo into v_ultimo; "
+            "  if v_dado is null then "
+            "    new := jsonb_populate_record(new, jsonb_build_object(tg_argv[0], v_ultimo)); "
+            "  end if; "
+            "  return new; "
+            "end $f$");
+        tx.commit();
+    }
+    const QString insere = QStringLiteral("insert into History (utilizador, Accao) values ('01', 'x')");
+    for (int i = 1; i <= 5; ++i)
+        t.db().execInsert(insere);
+    t.db().exec("delete from History where record > 3");
+    ASSERT_EQ(funcoes(), 0);
+    // the next station to open it brings it up to date, once
+    auto outra = t.outraEstacao();
+    EXPECT_EQ(funcoes(), 1);
+    Db::openMain(t.dir());
+    EXPECT_EQ(funcoes(), 1);
+    EXPECT_EQ(t.db().scalar("select count(*) from pg_trigger where tgname = 'fecha'").toInt(), 1);
+    {
+        Transaction tx(t.db());
+        EXPECT_EQ(t.db().execInsert(insere), 6);
+    }
+    EXPECT_EQ(outra->execInsert(insere), 6);
+    EXPECT_EQ(t.db().execInsert(insere), 7);
+    EXPECT_EQ(t.db().scalar("select ultimo from main.sequencias where tabela = 'main.history'").toLongLong(), 7);
+}
+
 // The one check of a table or field name that reaches a statement.
 TEST(Sql, NomeVerificadoQuotesANameAndRefusesAnythingElse)
 {
