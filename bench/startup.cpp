@@ -171,12 +171,21 @@ int main(int argc, char** argv)
     std::printf("(%.0f MB folder made in %.1f s)\n", mb, t.elapsed() / 1000.0);
     runOnce(exe, drive.path(), "grande");
     const Medianas cheia = runs(exe, drive.path(), "grande", n);
-    const double completa = [&] {
+    const auto verificacao = [&](const QString& pasta, Manutencao::Exame exame) {
         QElapsedTimer c;
         c.start();
-        Manutencao::danificados(grande);
+        Manutencao::danificados(pasta, nullptr, exame);
         return c.nsecsElapsed() / 1e6;
-    }();
+    };
+    const double completa = verificacao(grande, Manutencao::Exame::Completo);
+    const auto cabecalhos = [&](const QString& pasta) {
+        std::vector<double> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(verificacao(pasta, Manutencao::Exame::Cabecalho));
+        return median(v);
+    };
+    const double cabecalhoVazia = cabecalhos(QDir(drive.path()).filePath("loja"));
+    const double cabecalhoCheia = cabecalhos(grande);
 
     std::printf("start-up to login window, median of %d runs\n", n);
     std::printf("  fresh folder (database created): %8.1f ms\n", median(fresh));
@@ -185,6 +194,8 @@ int main(int argc, char** argv)
                 cheia.login / vazia.login);
     std::printf("after the login, to the end of the process (the last station's full check):\n");
     std::printf("  empty: %8.1f ms   %4.0f MB: %8.1f ms\n", vazia.fim, mb, cheia.fim);
+    std::printf("the start's own check of the files (headers):  empty %6.1f ms   %4.0f MB %6.1f ms\n",
+                cabecalhoVazia, mb, cabecalhoCheia);
     std::printf("the engine's full check of the %.0f MB folder alone:   %8.1f ms\n", mb, completa);
 
     // A station starting while the last one's end checks the files: the
