@@ -269,9 +269,9 @@ QString superJournalNomeado(const QString& diario)
     if (tamanho <= 0 || tamanho > j.size() - 20)
         return {};
     j.seek(j.size() - 16 - tamanho);
+    // The name up to its first NUL, as the engine reads it.
     const QByteArray nome = j.read(tamanho);
-    return QFileInfo(QFile::decodeName(nome.left(nome.indexOf('\0') < 0 ? nome.size() : nome.indexOf('\0'))))
-        .fileName();
+    return QFileInfo(QFile::decodeName(QByteArray(nome.constData()))).fileName();
 }
 
 // A journal whose header was never written: the engine writes its magic
