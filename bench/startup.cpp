@@ -1,32 +1,69 @@
-// Time from process start to the login window shown, on a fresh folder and on
-// a folder with an existing database: median of several runs of the program.
+// Time from process start to the login window shown: on a fresh folder, on a
+// folder with an empty database, and on a folder whose main file holds 1 GB
+// (one table of filler rows), median of several runs of the program; the
+// ratio of the 1 GB start to the empty one. Each run ends as soon as the
+// login is up: the time after it (the full check the last station's end
+// runs) is shown apart. Then what a start costs another station posting on
+// the 1 GB folder: its longest posting while programs start, beside its
+// longest while the engine's full check reads the files.
+//
+//   bench_startup [runs] [megabytes]
+#include "platform/Db.h"
+#include "platform/Ligacao.h"
+#include "platform/Manutencao.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
 namespace {
-double runOnce(const QString& exe, const QString& drive, const QString& folder)
+struct Vez {
+    double login = 0;  // ms to the login window
+    double fim = 0;    // ms from the login to the end of the process
+};
+
+// The program started on `folder` of drive c:, to end once its login is up.
+std::unique_ptr<QProcess> inicia(const QString& exe, const QString& drive, const QString& folder)
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LUMORA_DRIVE_C", drive);
     env.insert("LUMORA_SETTINGS_DIR", drive + "/settings");
     env.insert("LUMORA_EXIT_WHEN_SHOWN", "1");
-    p.setProcessEnvironment(env);
+    p->setProcessEnvironment(env);
+    p->start(exe, {"c", folder, "SE"});
+    return p;
+}
+
+Vez runOnce(const QString& exe, const QString& drive, const QString& folder)
+{
     QElapsedTimer t;
     t.start();
-    p.start(exe, {"c", folder, "SE"});
-    p.waitForFinished(30000);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const auto processo = inicia(exe, drive, folder);
+    QProcess& p = *processo;
+    Vez v;
+    while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+        p.waitForReadyRead(5);
+    v.login = t.nsecsElapsed() / 1e6;
+    if (p.readLine().trimmed() != "login")
+        std::fprintf(stderr, "no login on %s\n", qPrintable(folder));
+    p.waitForFinished(600000);
+    v.fim = t.nsecsElapsed() / 1e6 - v.login;
     if (p.exitCode() != 0)
         std::fprintf(stderr, "run failed: %s\n", p.readAllStandardError().constData());
-    return ms;
+    return v;
 }
 
 double median(std::vector<double> v)
@@ -34,26 +71,177 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+struct Medianas {
+    double login = 0, fim = 0;
+};
+
+Medianas runs(const QString& exe, const QString& drive, const QString& folder, int n)
+{
+    std::vector<double> login, fim;
+    for (int i = 0; i < n; ++i) {
+        const Vez v = runOnce(exe, drive, folder);
+        login.push_back(v.login);
+        fim.push_back(v.fim);
+    }
+    return {median(login), median(fim)};
+}
+
+// The shop's database grown to `megabytes` with a table of filler rows,
+// written straight into the main file by plain SQL.
+void enche(const QString& pasta, int megabytes)
+{
+    const Ligacao l(QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal)), QString());
+    l.executa("PRAGMA journal_mode = OFF");
+    l.executa("PRAGMA synchronous = OFF");
+    l.executa("create table enchimento (n INTEGER PRIMARY KEY, dados BLOB)");
+    l.executa(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                             "insert into enchimento (n, dados) select i, randomblob(3900) from n")
+                  .arg(qint64(megabytes) * 1024 * 1024 / 4000));
+}
+
+// The longest time, in ms, a posting of another station took (one row
+// written and committed on the main file, again and again) while `durante`
+// ran: a read lock kept on the file makes its commit wait.
+double esperaMaxima(const QString& pasta, const std::function<void()>& durante)
+{
+    std::atomic<bool> fim{false};
+    double maior = 0;
+    std::thread posto([&] {
+        try {
+            const Ligacao l(QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal)),
+                            QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+            l.executa("create table if not exists posto (n INTEGER PRIMARY KEY, t TEXT)");
+            while (!fim) {
+                QElapsedTimer t;
+                t.start();
+                l.executa("BEGIN IMMEDIATE");
+                l.executa("insert into posto (t) values ('lançamento')");
+                l.executa("COMMIT");
+                maior = std::max(maior, t.nsecsElapsed() / 1e6);
+                QThread::msleep(2);
+            }
+        } catch (const Erro& e) {
+            std::fprintf(stderr, "posting: %s\n", qPrintable(e.descricao()));
+        }
+    });
+    QThread::msleep(200);
+    durante();
+    fim = true;
+    posto.join();
+    return maior;
+}
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString exe = QDir(QCoreApplication::applicationDirPath()).filePath("../src/app/lumora");
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
+    const int n = argc > 1 ? std::atoi(argv[1]) : 9;
+    const int megabytes = argc > 2 ? std::atoi(argv[2]) : 1024;
     QTemporaryDir drive;
-    std::vector<double> fresh, existing;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> fresh;
+    for (int i = 0; i < n; ++i) {
         const QString folder = QStringLiteral("fresh%1").arg(i);
         QDir(drive.path()).mkdir(folder);
-        fresh.push_back(runOnce(exe, drive.path(), folder));
+        fresh.push_back(runOnce(exe, drive.path(), folder).login);
     }
     QDir(drive.path()).mkdir("loja");
     runOnce(exe, drive.path(), "loja");
-    for (int i = 0; i < runs; ++i)
-        existing.push_back(runOnce(exe, drive.path(), "loja"));
-    std::printf("start-up to login window, median of %d runs\n", runs);
+    const Medianas vazia = runs(exe, drive.path(), "loja", n);
+
+    // The big folder: the shop's files, the filler, the products the posting
+    // station moves; a first start and end that leave it checked whole.
+    QDir(drive.path()).mkdir("grande");
+    const QString grande = QDir(drive.path()).filePath("grande");
+    runOnce(exe, drive.path(), "grande");
+    QElapsedTimer t;
+    t.start();
+    enche(grande, megabytes);
+    {
+        Db::openMain(grande);
+        Transaction tx;
+        for (int i = 0; i < 7; ++i)
+            db().exec("insert into produto (Codigo, NOME) values (?, 'Produto')",
+                      {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'))});
+        tx.commit();
+        Db::closeMain();
+    }
+    const double mb = QFileInfo(QDir(grande).filePath("wkora7.db")).size() / 1048576.0;
+    std::printf("(%.0f MB folder made in %.1f s)\n", mb, t.elapsed() / 1000.0);
+    runOnce(exe, drive.path(), "grande");
+    const Medianas cheia = runs(exe, drive.path(), "grande", n);
+    const auto verificacao = [&](const QString& pasta, Manutencao::Exame exame) {
+        QElapsedTimer c;
+        c.start();
+        Manutencao::danificados(pasta, nullptr, exame);
+        return c.nsecsElapsed() / 1e6;
+    };
+    const double completa = verificacao(grande, Manutencao::Exame::Completo);
+    const auto cabecalhos = [&](const QString& pasta) {
+        std::vector<double> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(verificacao(pasta, Manutencao::Exame::Cabecalho));
+        return median(v);
+    };
+    const double cabecalhoVazia = cabecalhos(QDir(drive.path()).filePath("loja"));
+    const double cabecalhoCheia = cabecalhos(grande);
+
+    std::printf("start-up to login window, median of %d runs\n", n);
     std::printf("  fresh folder (database created): %8.1f ms\n", median(fresh));
-    std::printf("  existing database:               %8.1f ms\n", median(existing));
+    std::printf("  existing empty database:         %8.1f ms\n", vazia.login);
+    std::printf("  existing %4.0f MB database:       %8.1f ms   ratio to empty %.2f\n", mb, cheia.login,
+                cheia.login / vazia.login);
+    std::printf("after the login, to the end of the process (the last station's full check):\n");
+    std::printf("  empty: %8.1f ms   %4.0f MB: %8.1f ms\n", vazia.fim, mb, cheia.fim);
+    std::printf("the start's own check of the files (headers):  empty %6.1f ms   %4.0f MB %6.1f ms\n",
+                cabecalhoVazia, mb, cabecalhoCheia);
+    std::printf("the engine's full check of the %.0f MB folder alone:   %8.1f ms\n", mb, completa);
+
+    // A station starting while the last one's end checks the files: the
+    // check stops, and the start does not wait for it.
+    {
+        auto ultima = inicia(exe, drive.path(), "grande");
+        while (!ultima->canReadLine() && ultima->state() != QProcess::NotRunning)
+            ultima->waitForReadyRead(5);
+        QElapsedTimer desde;
+        desde.start();
+        QThread::msleep(100);
+        auto outra = inicia(exe, drive.path(), "grande");
+        double login = -1, fim = -1;
+        while (login < 0 || fim < 0) {
+            if (login < 0 && outra->canReadLine())
+                login = desde.nsecsElapsed() / 1e6 - 100;
+            if (fim < 0 && ultima->state() == QProcess::NotRunning)
+                fim = desde.nsecsElapsed() / 1e6;
+            if (outra->state() == QProcess::NotRunning && login < 0)
+                break;
+            outra->waitForReadyRead(2);
+            ultima->waitForFinished(1);
+        }
+        outra->waitForFinished(600000);
+        std::printf("a start 100 ms into the end of the last station, whose check of the %.0f MB folder stops:\n",
+                    mb);
+        std::printf("  the start, to its login:     %8.1f ms\n", login);
+        std::printf("  the end, from its login:     %8.1f ms\n", fim);
+    }
+
+    // Another station at work on the big folder, posting again and again,
+    // while programs start on it one after the other (and end: not the last
+    // station, they check nothing whole); while the full check reads the
+    // files; and while nothing else happens.
+    if (!Manutencao::verificaArranque(grande).isEmpty())
+        std::fprintf(stderr, "the big folder is damaged\n");
+    const double comArranques = esperaMaxima(grande, [&] {
+        for (int i = 0; i < 3; ++i)
+            runOnce(exe, drive.path(), "grande");
+    });
+    const double comVerificacao = esperaMaxima(grande, [&] { Manutencao::danificados(grande); });
+    const double sozinha = esperaMaxima(grande, [] { QThread::msleep(1000); });
+    std::printf("longest posting of another station on the %.0f MB folder:\n", mb);
+    std::printf("  while 3 programs start one after the other: %8.1f ms\n", comArranques);
+    std::printf("  while the engine's full check reads:        %8.1f ms\n", comVerificacao);
+    std::printf("  alone:                                      %8.1f ms\n", sozinha);
+    Manutencao::terminaSessoes();
     return 0;
 }

@@ -2,10 +2,12 @@
 #include "app/Registo.h"
 #include "common/Caixas.h"
 #include "platform/Db.h"
+#include "platform/Manutencao.h"
 #include "shell/Aplicacao.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -22,10 +24,14 @@ int main(int argc, char* argv[])
     registaJanelasTodas();
 
     Aplicacao lumora(QApplication::arguments().mid(1));
-    // For the start-up benchmark: end as soon as the login window is up.
+    // For the start-up benchmark: end as soon as the login window is up,
+    // saying so on the output at that moment (the end takes its own time).
     if (qEnvironmentVariableIsSet("LUMORA_EXIT_WHEN_SHOWN"))
-        QObject::connect(&lumora, &Aplicacao::loginMostrado, &app,
-                         [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
+        QObject::connect(&lumora, &Aplicacao::loginMostrado, &app, [] {
+            std::fputs("login\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        });
     int rc = 1;
     if (lumora.mostraLogin())
         rc = app.exec();
@@ -33,5 +39,8 @@ int main(int argc, char* argv[])
     delete lumora.login();
     delete lumora.principal();
     Db::closeMain();
+    // The full check of the files, when this station is the last one: after
+    // the clerk has gone, never at a start another station's posting waits on.
+    Manutencao::terminaSessoes();
     return rc;
 }

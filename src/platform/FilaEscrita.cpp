@@ -25,11 +25,18 @@ std::atomic<int> g_espera{30000};
 std::mutex g_avisoMutex;
 std::function<void(bool)> g_aviso;
 
-// The lock file: the next ticket is kept in its first eight bytes. Locked
-// bytes: the turn, the ticket office (held while a ticket is taken) and one
-// byte a ticket in a ring (a ring as long as no shop has stations).
+// The lock file: the next ticket is kept in its first eight bytes, the mark
+// of the sessions in the ninth. Locked bytes: the turn, the ticket office
+// (held while a ticket is taken), the stations' presence (shared), the
+// office of the sessions' mark, and one byte a ticket in a ring (a ring as
+// long as no shop has stations).
 constexpr off_t VezByte = 1;
 constexpr off_t Guiche = 2;
+constexpr off_t Presenca = 3;
+constexpr off_t GuicheSessao = 4;
+constexpr off_t MarcaSessao = 8;
+constexpr char SessaoFechada = 'F';
+constexpr char SessaoAberta = 'A';
 constexpr off_t Bilhetes = 1024;
 constexpr qint64 Anel = 256;
 
@@ -37,10 +44,10 @@ off_t byteDe(qint64 bilhete) { return Bilhetes + off_t(bilhete % Anel); }
 
 // Locks of the system are held by the process: two connections of one
 // process share the turn, and the engine's wait decides between them.
-int bloqueia(int fd, off_t byte, bool esperar)
+int bloqueia(int fd, off_t byte, bool esperar, short tipo = F_WRLCK)
 {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = tipo;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
     fl.l_len = 1;
@@ -145,6 +152,24 @@ struct Vez::Fila {
         return false;
     }
 
+    // The turn taken at once, when no one is before this station in the
+    // line and the turn is free: a ticket, the one before it gone, the
+    // turn's byte. An error of the system; 0 with `possuida` set when taken,
+    // 0 without it when the turn is not free (the ticket kept, to wait with
+    // or to give back).
+    int tomaJa()
+    {
+        int erro = tiraBilhete();
+        if (erro == 0 && anteriorSaiu(false, erro)) {
+            erro = bloqueia(fd, VezByte, false);
+            if (erro == 0)
+                possuida = true;
+            else if (ocupado(erro))
+                erro = 0;
+        }
+        return erro;
+    }
+
     // The turn's byte and the ticket's given back: the next in line goes.
     void largaVez()
     {
@@ -240,6 +265,115 @@ Vez::~Vez()
         m_fila->devolve();
 }
 
+std::unique_ptr<Vez> tentaToma(const QString& pasta)
+{
+    std::shared_ptr<Vez::Fila> f = filaDe(pasta);
+    std::unique_lock<std::mutex> l(f->m);
+    if (!f->semBloqueio && !f->possuida) {
+        // Someone of this process already waits in the line: not free.
+        if (f->aPedir)
+            return nullptr;
+        int erro = f->tomaJa();
+        if (!f->possuida) {
+            // The ticket given back at once: the next in line does not wait on it.
+            f->largaBilhete();
+            if (erro == 0)
+                return nullptr;
+            f->desiste(erro);
+        }
+    }
+    if (f->semBloqueio) {
+        l.unlock();
+        f->registaDesistencia();
+        return std::unique_ptr<Vez>(new Vez(nullptr));
+    }
+    ++f->detentores;
+    return std::unique_ptr<Vez>(new Vez(f));
+}
+
+namespace {
+// The presence and the sessions' mark go through the queue's own descriptor
+// of the lock file: closing another one would drop the turn's locks.
+std::mutex g_sessao;
+
+int descritor(const QString& pasta)
+{
+    const std::shared_ptr<Vez::Fila> f = filaDe(pasta);
+    std::lock_guard<std::mutex> l(f->m);
+    return f->semBloqueio ? -1 : f->fd;
+}
+
+// Runs `passo` holding the office of the sessions' mark; false when it
+// cannot be held.
+bool noGuicheSessao(int fd, const std::function<void()>& passo)
+{
+    std::lock_guard<std::mutex> l(g_sessao);
+    if (fd < 0 || bloqueia(fd, GuicheSessao, true) != 0)
+        return false;
+    passo();
+    liberta(fd, GuicheSessao);
+    return true;
+}
+
+void escreveMarca(int fd, char marca)
+{
+    if (::pwrite(fd, &marca, 1, MarcaSessao) == 1)
+        ::fdatasync(fd);
+}
+}
+
+void marcaPresenca(const QString& pasta)
+{
+    if (const int fd = descritor(pasta); fd >= 0)
+        bloqueia(fd, Presenca, false, F_RDLCK);
+}
+
+void largaPresenca(const QString& pasta)
+{
+    if (const int fd = descritor(pasta); fd >= 0)
+        liberta(fd, Presenca);
+}
+
+bool sozinha(const QString& pasta)
+{
+    const int fd = descritor(pasta);
+    if (fd < 0)
+        return false;
+    // The system answers with a lock of another process only.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = Presenca;
+    fl.l_len = 1;
+    return fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+}
+
+bool abreSessao(const QString& pasta)
+{
+    const int fd = descritor(pasta);
+    bool aberta = true;
+    noGuicheSessao(fd, [&] {
+        char marca = 0;
+        aberta = ::pread(fd, &marca, 1, MarcaSessao) != 1 || marca != SessaoFechada;
+        if (marca != SessaoAberta)
+            escreveMarca(fd, SessaoAberta);
+    });
+    return aberta;
+}
+
+bool fechaSessao(const QString& pasta)
+{
+    const int fd = descritor(pasta);
+    bool fechada = false;
+    noGuicheSessao(fd, [&] {
+        if (!sozinha(pasta))
+            return;
+        escreveMarca(fd, SessaoFechada);
+        fechada = true;
+    });
+    return fechada;
+}
+
 std::unique_ptr<Vez> toma(const QString& pasta)
 {
     std::shared_ptr<Vez::Fila> f = filaDe(pasta);
@@ -254,14 +388,7 @@ std::unique_ptr<Vez> toma(const QString& pasta)
     }
     if (!f->possuida && !f->aPedir) {
         // Free at once (no one in line, the turn free): no thread, no wait.
-        int erro = f->tiraBilhete();
-        if (erro == 0 && f->anteriorSaiu(false, erro)) {
-            erro = bloqueia(f->fd, VezByte, false);
-            if (erro == 0)
-                f->possuida = true;
-            else if (ocupado(erro))
-                erro = 0;
-        }
+        int erro = f->tomaJa();
         if (erro != 0) {
             f->largaBilhete();
             f->desiste(erro);

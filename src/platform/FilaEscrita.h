@@ -53,6 +53,7 @@ public:
 
 private:
     friend std::unique_ptr<Vez> toma(const QString& pasta);
+    friend std::unique_ptr<Vez> tentaToma(const QString& pasta);
     explicit Vez(std::shared_ptr<Fila> f) : m_fila(std::move(f)) {}
     std::shared_ptr<Fila> m_fila;
 };
@@ -60,6 +61,31 @@ private:
 // Waits for the turn of the working folder `pasta`. Throws Erro 3260 when the
 // wait passes without it.
 std::unique_ptr<Vez> toma(const QString& pasta);
+// The turn when it is free at once (no station writing or waiting to);
+// otherwise none, and nobody kept waiting. A folder written with the
+// engine's own wait alone gives a turn outside the queue (naFila() false).
+std::unique_ptr<Vez> tentaToma(const QString& pasta);
+
+// The stations at work on a folder: each marks its presence in the lock file
+// from its start to its end, a lock that the system drops however the
+// process ends, for the upkeep that runs only where it keeps no other station
+// waiting. Presence is the process's: its connections are one station.
+void marcaPresenca(const QString& pasta);
+void largaPresenca(const QString& pasta);
+// Whether this process is the only station present on the folder; false
+// too where the file system does not lock files (no one can tell).
+bool sozinha(const QString& pasta);
+
+// The mark of the stations' sessions on a folder, kept in the lock file: set
+// from a station's start, cleared by the clean end of the last one. A mark
+// found set at a start means the sessions before did not all end cleanly
+// (a station killed, the power gone) or their end found something to mend;
+// a folder never marked reads as set. Each call is one step at the ticket
+// office, so a start and an end never cross.
+// Sets the mark; whether it was set before.
+bool abreSessao(const QString& pasta);
+// Clears the mark when this process is the only station present; whether it did.
+bool fechaSessao(const QString& pasta);
 
 // The lock file of a folder.
 QString ficheiro(const QString& pasta);

@@ -2,17 +2,33 @@
 #include "platform/Schema.h"
 #include "platform/Sql.h"
 
+#include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
 #include "platform/Relogio.h"
+#include "platform/Servidor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <sqlite3.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace Manutencao {
 
@@ -81,42 +97,350 @@ QStringList integrityCheck(Db& d)
     return achados;
 }
 
-QStringList verifica(const QString& pasta, DbFile f)
+namespace {
+// The files the start checks, the main one first.
+constexpr DbFile Verificados[] = {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao};
+
+sqlite3* motorDe(const Ligacao& l)
+{
+    const QSqlQuery q = l.consulta();
+    const QVariant h = q.driver() ? q.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+quint32 be32(const unsigned char* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+
+// The header of the file the connection holds open, against the file's
+// length, read through the engine's own descriptor while the connection
+// holds its read lock: no commit changes either meanwhile, and no descriptor
+// of the program's own is closed on the file (which would drop the locks
+// this process holds on it).
+QStringList cabecalho(const Ligacao& l)
+{
+    sqlite3* bd = motorDe(l);
+    sqlite3_file* fp = nullptr;
+    if (!bd || sqlite3_file_control(bd, "main", SQLITE_FCNTL_FILE_POINTER, &fp) != SQLITE_OK || !fp
+        || !fp->pMethods)
+        return {};
+    sqlite3_int64 tamanho = 0;
+    if (fp->pMethods->xFileSize(fp, &tamanho) != SQLITE_OK || tamanho == 0)
+        return {};  // an empty file is an empty database
+    unsigned char h[100] = {};
+    if (tamanho < qint64(sizeof h) || fp->pMethods->xRead(fp, h, sizeof h, 0) != SQLITE_OK)
+        return {QStringLiteral("ficheiro cortado: %1 bytes, menos do que o cabeçalho").arg(tamanho)};
+    if (std::memcmp(h, "SQLite format 3", 16) != 0)
+        return {QStringLiteral("cabeçalho sem a marca da base de dados")};
+    const quint32 pagina = h[16] == 0 && h[17] == 1 ? 65536u : quint32(h[16]) << 8 | h[17];
+    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0)
+        return {QStringLiteral("cabeçalho com um tamanho de página inválido (%1)").arg(pagina)};
+    if (tamanho % pagina != 0)
+        return {QStringLiteral("ficheiro cortado: %1 bytes não são páginas inteiras de %2").arg(tamanho).arg(pagina)};
+    // The count is the engine's when the header says it was written with
+    // the file's last change (a writer too old to keep it leaves it stale).
+    const quint32 paginas = be32(h + 28);
+    if (paginas != 0 && be32(h + 24) == be32(h + 92) && qint64(paginas) * pagina != tamanho)
+        return {QStringLiteral("o cabeçalho conta %1 páginas e o ficheiro tem %2").arg(paginas).arg(tamanho / pagina)};
+    return {};
+}
+
+// Watches, while a full check reads, for another station starting on the
+// folder, and then cuts the check short: its commits would wait for it.
+class Vigia {
+public:
+    Vigia(const QString& pasta, sqlite3* bd, std::atomic<bool>& interrompeu)
+        : m_pasta(pasta), m_bd(bd), m_interrompeu(interrompeu)
+    {
+        if (!m_pasta.isEmpty() && m_bd)
+            m_fio = std::thread([this] { vigia(); });
+    }
+    ~Vigia()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_m);
+            m_fim = true;
+        }
+        m_cv.notify_all();
+        if (m_fio.joinable())
+            m_fio.join();
+    }
+
+private:
+    void vigia()
+    {
+        std::unique_lock<std::mutex> l(m_m);
+        while (!m_fim) {
+            if (!FilaEscrita::sozinha(m_pasta)) {
+                m_interrompeu = true;
+                sqlite3_interrupt(m_bd);
+                return;
+            }
+            m_cv.wait_for(l, std::chrono::milliseconds(20));
+        }
+    }
+    QString m_pasta;
+    sqlite3* m_bd;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_fim = false;
+    std::atomic<bool>& m_interrompeu;
+    std::thread m_fio;
+};
+
+// verifica(); with `sozinha` set (the folder), the full check is cut short
+// when another station comes, `*interrompida` then set.
+QStringList verificaFicheiro(const QString& pasta, DbFile f, Exame exame, const QString& sozinha,
+                             bool* interrompida)
 {
     const QString ficheiro = QDir(pasta).filePath(DbFiles::fileName(f));
     if (!QFileInfo(ficheiro).isFile())
         return {};
     QStringList achados;
+    std::optional<Ligacao> l;
+    std::atomic<bool> cortada{false};
     try {
-        const Ligacao l(ficheiro, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        QSqlQuery q = l.executa(QStringLiteral("PRAGMA quick_check"));
+        l.emplace(ficheiro, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (exame == Exame::Cabecalho) {
+            // One read lock over the catalogue and the header: the catalogue
+            // read fails at once on a file that is not a database.
+            l->executa(QStringLiteral("BEGIN"));
+            l->executa(QStringLiteral("select count(*) from sqlite_master"));
+            achados = cabecalho(*l);
+            l->executa(QStringLiteral("COMMIT"));
+            return achados;
+        }
+        const Vigia vigia(sozinha, motorDe(*l), cortada);
+        // The engine checks the whole file in the statement's first step.
+        QSqlQuery q = l->executa(QStringLiteral("PRAGMA quick_check"));
         while (q.next()) {
             const QString linha = q.value(0).toString();
             if (linha.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
                 achados << linha;
         }
-        if (q.lastError().type() != QSqlError::NoError)
+        if (q.lastError().type() != QSqlError::NoError && !cortada)
             throw erroFromSql(q.lastError());
     } catch (const Erro& e) {
-        if (e.numero() != ErrNo::ProblemaBaseDados)
+        if (e.numero() == ErrNo::ProblemaBaseDados)
+            achados << e.descricao();
+        else if (!cortada)
             throw;
-        achados << e.descricao();
     }
+    if (cortada && interrompida)
+        *interrompida = true;
     return achados;
 }
 
-QList<DbFile> danificados(const QString& pasta, QStringList* achados)
+QList<DbFile> procura(const QString& pasta, QStringList* achados, Exame exame, const QString& sozinha = QString(),
+                      bool* interrompida = nullptr)
 {
     QList<DbFile> out;
-    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao}) {
-        const QStringList a = verifica(pasta, f);
-        if (a.isEmpty())
-            continue;
-        out << f;
-        if (achados)
-            *achados << DbFiles::fileName(f) + QStringLiteral(": ") + a.first();
+    for (DbFile f : Verificados) {
+        const QStringList a = verificaFicheiro(pasta, f, exame, sozinha, interrompida);
+        if (!a.isEmpty()) {
+            out << f;
+            if (achados)
+                *achados << DbFiles::fileName(f) + QStringLiteral(": ") + a.first();
+        }
+        if (interrompida && *interrompida)
+            break;
     }
     return out;
+}
+
+// The sessions this process opened, by folder: whether a check found damage.
+std::mutex g_sessoesMutex;
+QHash<QString, bool> g_sessoes;
+
+bool pastaDeServidor(const QString& pasta) { return QFileInfo::exists(QDir(pasta).filePath(Servidor::ficheiro())); }
+
+// The super-journal a journal names, at its end (the name, its length, a
+// checksum and the journal's magic number); empty when it names none.
+QString superJournalNomeado(const QString& diario)
+{
+    QFile j(diario);
+    if (!j.open(QIODevice::ReadOnly) || j.size() < 20)
+        return {};
+    static const unsigned char Magia[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    j.seek(j.size() - 16);
+    const QByteArray fim = j.read(16);
+    if (fim.size() != 16 || std::memcmp(fim.constData() + 8, Magia, 8) != 0)
+        return {};
+    const qint64 tamanho = be32(reinterpret_cast<const unsigned char*>(fim.constData()));
+    if (tamanho <= 0 || tamanho > j.size() - 20)
+        return {};
+    j.seek(j.size() - 16 - tamanho);
+    // The name up to its first NUL, as the engine reads it.
+    const QByteArray nome = j.read(tamanho);
+    return QFileInfo(QFile::decodeName(QByteArray(nome.constData()))).fileName();
+}
+
+// A journal whose header was never written: the engine writes its magic
+// number only when the journal is made safe on the disk, before it changes
+// the file; without it the engine does not take the journal for hot.
+bool semCabecalho(const QString& diario)
+{
+    QFile j(diario);
+    if (!j.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray magia = j.read(8);
+    return std::all_of(magia.begin(), magia.end(), [](char c) { return c == 0; });
+}
+
+// A super-journal of the main file: its name, "-mj" and hexadecimal digits.
+bool eSuperJournal(const QString& nome)
+{
+    static const QRegularExpression padrao(QStringLiteral("^%1-mj[0-9A-Fa-f]+$")
+                                               .arg(QRegularExpression::escape(DbFiles::fileName(DbFile::Principal))));
+    return padrao.match(nome).hasMatch();
+}
+}
+
+QStringList verifica(const QString& pasta, DbFile f, Exame exame)
+{
+    return verificaFicheiro(pasta, f, exame, QString(), nullptr);
+}
+
+QList<DbFile> danificados(const QString& pasta, QStringList* achados, Exame exame)
+{
+    return procura(pasta, achados, exame);
+}
+
+QList<DbFile> verificaArranque(const QString& pasta, QStringList* achados)
+{
+    if (pastaDeServidor(pasta))
+        return {};
+    const QString chave = QDir(pasta).absolutePath();
+    bool primeira = false;
+    {
+        std::lock_guard<std::mutex> l(g_sessoesMutex);
+        primeira = !g_sessoes.contains(chave);
+        g_sessoes.insert(chave, false);
+    }
+    bool completa = false;
+    if (primeira) {
+        FilaEscrita::marcaPresenca(chave);
+        completa = FilaEscrita::abreSessao(chave) && FilaEscrita::sozinha(chave);
+    }
+    QList<DbFile> out = procura(chave, achados, Exame::Cabecalho);
+    if (out.isEmpty() && completa) {
+        bool interrompida = false;
+        out = procura(chave, achados, Exame::Completo, chave, &interrompida);
+    }
+    if (!out.isEmpty()) {
+        // The end of this session need not check again: the mark stays.
+        std::lock_guard<std::mutex> l(g_sessoesMutex);
+        g_sessoes.insert(chave, true);
+        return out;
+    }
+    limpaDiarios(chave);
+    return out;
+}
+
+namespace {
+// The full check at the end of the last station's session; the mark of the
+// sessions cleared when it finds every file sound.
+FimSessao verificaNoFim(const QString& pasta)
+{
+    bool interrompida = false;
+    QList<DbFile> achados;
+    try {
+        achados = procura(pasta, nullptr, Exame::Completo, pasta, &interrompida);
+    } catch (const Erro&) {
+        // Nothing told of the files (one held by another program): the mark
+        // stays, for the next start to check.
+        return FimSessao::Interrompida;
+    }
+    if (interrompida)
+        return FimSessao::Interrompida;
+    if (!achados.isEmpty())
+        return FimSessao::Danificada;
+    return FilaEscrita::fechaSessao(pasta) ? FimSessao::Intacta : FimSessao::OutrasEstacoes;
+}
+}
+
+QList<std::pair<QString, FimSessao>> terminaSessoes()
+{
+    QHash<QString, bool> sessoes;
+    {
+        std::lock_guard<std::mutex> l(g_sessoesMutex);
+        sessoes.swap(g_sessoes);
+    }
+    QList<std::pair<QString, FimSessao>> out;
+    for (auto it = sessoes.cbegin(); it != sessoes.cend(); ++it) {
+        const QString& pasta = it.key();
+        FimSessao fim = FimSessao::OutrasEstacoes;
+        // Damage found at this session's start leaves the mark as it is.
+        if (FilaEscrita::sozinha(pasta))
+            fim = it.value() ? FimSessao::Danificada : verificaNoFim(pasta);
+        FilaEscrita::largaPresenca(pasta);
+        out.append({pasta, fim});
+    }
+    return out;
+}
+
+QStringList limpaDiarios(const QString& pasta)
+{
+    const QDir dir(pasta);
+    QStringList supers;
+    for (const QString& n : dir.entryList({DbFiles::fileName(DbFile::Principal) + QStringLiteral("-mj*")}, QDir::Files))
+        if (eSuperJournal(n))
+            supers << n;
+    QList<DbFile> comDiario;
+    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
+        if (QFileInfo::exists(diario(dir.filePath(DbFiles::fileName(f)))))
+            comDiario << f;
+    if (supers.isEmpty() && comDiario.isEmpty())
+        return {};
+
+    // No posting under way or begun meanwhile: the turn, then the write lock
+    // of the main file (which every posting takes first, before it writes a
+    // side file) and of every file with a journal, each at once or never.
+    const std::unique_ptr<FilaEscrita::Vez> vez = FilaEscrita::tentaToma(pasta);
+    if (!vez)
+        return {};
+    std::vector<std::unique_ptr<Ligacao>> trincos;
+    QList<DbFile> aTrancar{DbFile::Principal};
+    for (DbFile f : std::as_const(comDiario))
+        if (f != DbFile::Principal)
+            aTrancar << f;
+    try {
+        for (DbFile f : std::as_const(aTrancar)) {
+            const QString ficheiro = dir.filePath(DbFiles::fileName(f));
+            if (!QFileInfo(ficheiro).isFile())
+                continue;
+            trincos.push_back(std::make_unique<Ligacao>(ficheiro, QStringLiteral("QSQLITE_BUSY_TIMEOUT=0")));
+            // Taking the lock, the engine rolls back the file's journal when it is hot.
+            trincos.back()->executa(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+    } catch (const Erro&) {
+        return {};
+    }
+
+    QStringList removidos;
+    QSet<QString> nomeados;
+    for (DbFile f : std::as_const(comDiario)) {
+        const QString j = diario(dir.filePath(DbFiles::fileName(f)));
+        if (!QFileInfo::exists(j) || !QFileInfo::exists(dir.filePath(DbFiles::fileName(f))))
+            continue;
+        if (semCabecalho(j)) {
+            if (QFile::remove(j))
+                removidos << QFileInfo(j).fileName();
+            continue;
+        }
+        // A journal the engine did not roll back stays, with what it names.
+        nomeados.insert(superJournalNomeado(j));
+    }
+    for (const QString& n : std::as_const(supers))
+        if (!nomeados.contains(n) && QFile::remove(dir.filePath(n)))
+            removidos << n;
+    for (const auto& t : trincos) {
+        try {
+            t->executa(QStringLiteral("ROLLBACK"));
+        } catch (const Erro&) {
+        }
+    }
+    return removidos;
 }
 
 QString nomeCopia(DbFile f)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace Manutencao {
 
@@ -30,15 +31,68 @@ private:
 // (a file that is not a database: 3428).
 QStringList integrityCheck(Db& d = Db::main());
 
-// What the engine's quick check finds wrong in the file `f` of the folder
-// `pasta`, through a connection of its own: empty when it is sound or not
-// there; a file that is not a database at all is damaged too. Throws Erro
-// for a failure that tells nothing of the file's state (another station
-// keeping it locked: 3260).
-QStringList verifica(const QString& pasta, DbFile f);
+// How much of a file a check reads.
+enum class Exame {
+    // What costs the same whatever the file holds, for every start: the
+    // catalogue, and the header against the file (the engine's mark, the page
+    // size, the pages it counts against the file's length). Reading the file
+    // first lets the engine roll back a journal left hot, as any read does.
+    // A page damaged further in is met by the engine when a read reaches it
+    // (3428, which says to repair the database).
+    Cabecalho,
+    // The engine's quick check of every page: time that grows with the
+    // file, while the other stations' commits on it wait.
+    Completo,
+};
+
+// What the check `exame` finds wrong in the file `f` of the folder `pasta`,
+// through a connection of its own: empty when it is sound or not there; a
+// file that is not a database at all is damaged too. Throws Erro for a
+// failure that tells nothing of the file's state (another station keeping it
+// locked: 3260).
+QStringList verifica(const QString& pasta, DbFile f, Exame exame = Exame::Completo);
 // The files of the folder that verifica() finds damaged, the main one first;
 // in `achados`, one line for each ("Whistpmc.db: <what the engine found first>").
-QList<DbFile> danificados(const QString& pasta, QStringList* achados = nullptr);
+QList<DbFile> danificados(const QString& pasta, QStringList* achados = nullptr, Exame exame = Exame::Completo);
+
+// The check of a start on a folder of database files (none for a folder
+// working on the server): marks this station present on the folder and its
+// session open, then
+// 1. checks every file's header (Exame::Cabecalho);
+// 2. checks every file whole when this station is the only one present and
+//    the sessions before did not all end cleanly (the first start on this
+//    folder of this process only); cut short, the damage found until then
+//    kept, when another station starts meanwhile, which would wait for it;
+// 3. removes the journals left behind (limpaDiarios).
+// The damaged files and `achados` as danificados() gives them.
+QList<DbFile> verificaArranque(const QString& pasta, QStringList* achados = nullptr);
+
+// How a session ended (terminaSessoes).
+enum class FimSessao {
+    OutrasEstacoes,  // another station is still at work: the last one checks
+    Interrompida,    // the check was cut short by a station starting
+    Danificada,      // the check found damage: the next start checks again
+    Intacta,         // checked whole and sound: the next start checks headers only
+};
+// The clean end of the sessions verificaArranque() opened in this process:
+// on each folder where this station is the last one present, the full check
+// of every file (cut short as soon as another station starts), which marks
+// the sessions ended cleanly when it finds the files sound; otherwise the
+// mark stays and the next start alone on the folder checks the files whole
+// and offers their repair. Then this station is no longer present. Each
+// folder with its end, for tests.
+QList<std::pair<QString, FimSessao>> terminaSessoes();
+
+// The journals that stations killed in the middle of a posting leave behind
+// in the folder `pasta` and that the engine never removes: super-journals
+// that no journal names (the one of a posting over several files, whose
+// journals are gone) and journals whose header was never written, which the
+// engine does not take for hot. Only with the write turn free at once and
+// every file's write lock taken, so that no station is writing (a journal
+// being written has no header yet either), and after the engine has rolled
+// back every hot journal, which taking the locks does; otherwise nothing is
+// removed this time. A hot journal is never touched. The names removed.
+QStringList limpaDiarios(const QString& pasta);
 
 // The backup of a file kept by its repair: wkoar7.bak for the main file, the
 // side file's name with the extension .bak for the others.

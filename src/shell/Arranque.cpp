@@ -43,11 +43,11 @@ void arranque(const QStringList& argumentos)
         s.SepMilhar = QStringLiteral(".");
         s.SepDecimal = QStringLiteral(",");
     }
-    // A file damaged in the middle of a table opens as any other and fails
-    // only when that table is read: the engine's quick check finds it now,
-    // while the start can still offer the repair.
+    // Damage found now, while the start can still offer the repair: the
+    // headers at every start, every page when the last sessions did not end
+    // cleanly (see verificaArranque).
     QStringList achados;
-    const QList<DbFile> danificados = Manutencao::danificados(caminho, &achados);
+    const QList<DbFile> danificados = Manutencao::verificaArranque(caminho, &achados);
     if (!danificados.isEmpty())
         throw ErroDanificado(caminho, danificados, achados.join(QStringLiteral("; ")));
     Db::openMain(caminho);

@@ -1,7 +1,9 @@
 // A start that finds a database file damaged offers its repair, and goes on
 // to the login once it is repaired.
 #include "common/Alert.h"
+#include "common/TrataErro.h"
 #include "platform/Ligacao.h"
+#include "platform/Manutencao.h"
 #include "report/GravadorImpressao.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
@@ -11,6 +13,7 @@
 #include "support/Programa.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 struct ReparacaoArranqueTest : ::testing::Test {
@@ -22,6 +25,10 @@ struct ReparacaoArranqueTest : ::testing::Test {
         LUMORA_SO_SQLITE();
         Alert::limpaTeste();
         Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        enche();
+    }
+    void enche() const
+    {
         Db::openMain(loja());
         encheLoja(2000, 5000, 1000);
         Db::closeMain();
@@ -30,6 +37,7 @@ struct ReparacaoArranqueTest : ::testing::Test {
     {
         Relogio::define({});
         Alert::limpaTeste();
+        Manutencao::terminaSessoes();
     }
     static QByteArray bytes(const QString& path)
     {
@@ -38,6 +46,15 @@ struct ReparacaoArranqueTest : ::testing::Test {
         return f.readAll();
     }
     QStringList registoErros() const { return linhasRegistoErros(loja()); }
+    // A start and a clean end of a station alone on the folder: the next
+    // start reads the files' headers only.
+    void sessaoLimpa() const
+    {
+        EXPECT_TRUE(Manutencao::verificaArranque(loja()).isEmpty());
+        const auto fins = Manutencao::terminaSessoes();
+        ASSERT_EQ(fins.size(), 1);
+        EXPECT_EQ(fins[0].second, Manutencao::FimSessao::Intacta);
+    }
     static const QString& textoDano()
     {
         static const QString t = "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados.";
@@ -215,4 +232,58 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDo
     }
     // The program goes on in the repaired file.
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000 - perdidas);
+}
+
+TEST_F(ReparacaoArranqueTest, AHeaderDamagedSinceACleanEndIsFoundAtTheStartWhichOffersTheRepair)
+{
+    const struct {
+        const char* dano;
+        QString ficheiro;
+        std::function<void(QFile&)> faz;
+    } casos[] = {
+        {"cut short", "wkora7.db", [](QFile& f) { f.resize(f.size() - 4096 - 512); }},
+        {"header overwritten", "Whistpmc.db", [](QFile& f) { f.write(QByteArray(100, '\0')); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.dano);
+        sessaoLimpa();
+        QFile f(file(caso.ficheiro));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        caso.faz(f);
+        f.close();
+        Alert::limpaTeste();
+        Alert::respostasDeTeste({0});
+        EXPECT_FALSE(prog->app->mostraLogin());
+        ASSERT_EQ(Alert::pedidos().size(), 1);
+        const QString pedido = Alert::pedidos()[0].Messa;
+        EXPECT_TRUE(pedido.startsWith(textoDano() + "\n")) << pedido.toStdString();
+        EXPECT_TRUE(pedido.contains(caso.ficheiro)) << pedido.toStdString();
+        EXPECT_TRUE(pedido.endsWith("Confirma a Reparação da Base de Dados ?")) << pedido.toStdString();
+        EXPECT_FALSE(prog->app->login());
+        Manutencao::terminaSessoes();
+        // the next case on a shop of its own
+        prog.reset();
+        prog = std::make_unique<Programa>();
+        enche();
+    }
+}
+
+TEST_F(ReparacaoArranqueTest, APageDamagedSinceACleanEndIsMetByTheProgramWhichSaysToRepair)
+{
+    sessaoLimpa();
+    zeraPaginasDoMeio(file("wkora7.db"), "movpro", 2);
+    // the start reads no page of the rows: the login follows without a word
+    ASSERT_TRUE(prog->app->mostraLogin());
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    ASSERT_TRUE(prog->login("", "qualquercoisa"));
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
+    // reading the rows meets the damaged pages: the notice says to repair
+    int numero = 0;
+    EXPECT_FALSE(tenta([] { db().scalar("select sum(quant) from movpro"); }, &numero));
+    EXPECT_EQ(numero, 3428);
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto, textoDano());
+    const QStringList log = registoErros();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("3428 ")) << log[0].toStdString();
 }

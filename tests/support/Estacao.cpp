@@ -22,12 +22,18 @@
 //     Holds the shop's data alone (as the stock zeroing window does), prints
 //     "exclusivo", and lets go when a line comes on its input (the window
 //     closed), or when killed.
+//   lumora_estacao <pasta> sessao
+//     Starts as the program does (the start's check of the files, the
+//     station present and its session marked), prints "sessao", and when a
+//     line comes on its input ends as the program does, printing how its
+//     session ended ("fim <n>", n a Manutencao::FimSessao); or is killed.
 //   lumora_estacao <pasta> le <ms> [espera ms]
 //     Counts the stock movements inside a read held open `ms` (a long
 //     listing reading), printing "lendo <movimentos> <ms que esperou>" as
 //     soon as it has read them.
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Manutencao.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
 
@@ -126,6 +132,18 @@ int exclusivo()
     return 0;
 }
 
+int sessao()
+{
+    std::printf("sessao\n");
+    std::fflush(stdout);
+    char linha[16];
+    std::fgets(linha, sizeof linha, stdin);
+    Db::closeMain();
+    const auto fins = Manutencao::terminaSessoes();
+    std::printf("fim %d\n", fins.isEmpty() ? -1 : int(fins.first().second));
+    return 0;
+}
+
 int le(const QStringList& a)
 {
     QElapsedTimer t;
@@ -147,7 +165,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
-        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve|le|exclusivo ...\n");
+        std::fprintf(stderr, "uso: lumora_estacao <pasta> lanca|segura|escreve|le|exclusivo|sessao ...\n");
         return 2;
     }
     const QString modo = a.at(2);
@@ -155,8 +173,11 @@ int main(int argc, char** argv)
     if (a.size() > posEspera)
         FilaEscrita::defineEspera(a.at(posEspera).toInt());
     try {
+        if (modo == QLatin1String("sessao") && !Manutencao::verificaArranque(a.at(1)).isEmpty())
+            throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("ficheiros danificados"));
         Db::openMain(a.at(1));
         const int rc = modo == QLatin1String("lanca")     ? lanca(a.mid(3))
+                       : modo == QLatin1String("sessao")  ? sessao()
                        : modo == QLatin1String("escreve") ? escreve(a.mid(3))
                        : modo == QLatin1String("le")      ? le(a.mid(3))
                        : modo == QLatin1String("exclusivo") ? exclusivo()
