@@ -4,6 +4,8 @@
 // nothing; the entry stays for a correction where the window keeps a refused one. The whole program, each window
 // opened from its menu item, on the engine the fixture picks.
 #include "app/Registo.h"
+#include "common/EDatas.h"
+#include "common/Valor.h"
 #include "platform/Db.h"
 #include "platform/Settings.h"
 #include "shell/AWMain.h"
@@ -131,17 +133,34 @@ TEST_F(TextosInvalidos, TheConfigurationRefusesItInEveryTextBox)
     const QStringList configura = linhas("configura"), firma = linhas("Firma");
     auto* w = qobject_cast<WConfigura*>(abre("u04"));
     ASSERT_NE(w, nullptr);
-    const struct {
+    struct Caso {
         QLineEdit* caixa;
-        const char* campo;
-    } casos[] = {
-        {w->txtDesc1, "ObsVenda1"}, {w->txtDesc2, "ObsVenda2"}, {w->txtL[0], "L2"},       {w->txtL[5], "L7"},
-        {w->txtPassDC, "passdc"},   {w->txtLocalMold, "LocMold"}, {w->PTipo[0], "c_tipo0"}, {w->PTipo[13], "f_tipo0"},
-        {w->CodCliDiv, "CodCliDiv"}, {w->ArmazemC, "EnvArma"},   {w->Tipo, "tipodefaultbalcao"}, {w->Ivac, "balciva"},
-        {w->PEnvelope, "PEnvelope"}, {w->PMoldura, "PMoldura"},
+        QString campo;
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.campo);
+    QList<Caso> casos{
+        {w->txtDesc1, "ObsVenda1"},  {w->txtDesc2, "ObsVenda2"}, {w->txtPassDC, "passdc"},
+        {w->txtLocalMold, "LocMold"}, {w->CodCliDiv, "CodCliDiv"}, {w->ArmazemC, "EnvArma"},
+        {w->ArmazemM, "MoldArma"},    {w->ArmazemB, "balcarma"},   {w->Tipo, "tipodefaultbalcao"},
+        {w->Ivac, "balciva"},         {w->PEnvelope, "PEnvelope"}, {w->PMoldura, "PMoldura"},
+    };
+    for (int i = 0; i < 6; ++i)
+        casos.append({w->txtL[i], QStringLiteral("L%1").arg(i + 2)});
+    // the supplier rows count up from the bottom: PTipo(13 - K) is f_tipoK
+    for (int i = 0; i < 14; ++i)
+        casos.append({w->PTipo[i], i < 7 ? QStringLiteral("c_tipo%1").arg(i) : QStringLiteral("f_tipo%1").arg(13 - i)});
+    // every text box of the window is tried (not the boxes inside its number and date controls)
+    QStringList caixas, tentadas;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e->parentWidget()->inherits("QLineEdit") == false && !qobject_cast<Valor*>(e->parentWidget())
+            && !qobject_cast<EDatas*>(e->parentWidget()) && !e->isReadOnly())
+            caixas << e->objectName();
+    for (const Caso& c : casos)
+        tentadas << c.caixa->objectName();
+    caixas.sort();
+    tentadas.sort();
+    EXPECT_EQ(tentadas, caixas);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo.toStdString());
         prog->rec.clear();
         const QString antes = c.caixa->text();
         for (int i = 0; i < w->SSTab1->count(); ++i)
@@ -149,7 +168,7 @@ TEST_F(TextosInvalidos, TheConfigurationRefusesItInEveryTextBox)
                 w->SSTab1->setCurrentIndex(i);
         c.caixa->setText(Partido);  // the password box is shown only on request
         clica(w, "Actualizar");
-        EXPECT_EQ(prog->rec.textos(), QStringList{aviso(c.campo)});
+        EXPECT_EQ(prog->rec.textos(), QStringList{QStringLiteral("O campo %1 tem um carácter inválido.").arg(c.campo)});
         EXPECT_EQ(linhas("configura"), configura);
         EXPECT_EQ(linhas("Firma"), firma);
         EXPECT_EQ(LeLocMold(), "Loja da Rua");
