@@ -8,7 +8,6 @@
 #include "shell/Login.h"
 
 #include <algorithm>
-#include <utility>
 
 
 namespace Utilizadores {
@@ -121,11 +120,14 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
         r.aviso = QStringLiteral("Esse Login está reservado !");
         return r;
     }
-    for (const auto& [campo, texto] : {std::pair{Campo::Login, u.login}, std::pair{Campo::PassMov, u.passMov}})
-        if (!texto.isValidUtf16()) {
-            r.aviso = Escrita::caracterInvalido(campo).descricao();
-            return r;
-        }
+    // the texts stored as typed: no engine keeps half a surrogate pair as it is
+    try {
+        Escrita::confereTexto(Campo::Login, u.login);
+        Escrita::confereTexto(Campo::PassMov, u.passMov);
+    } catch (const Erro& e) {
+        r.aviso = e.descricao();
+        return r;
+    }
     if (u.password.trimmed().isEmpty()) {
         r.aviso = QStringLiteral("A Password não pode ser em Branco");
         return r;

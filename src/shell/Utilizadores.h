@@ -62,9 +62,9 @@ struct Resultado {
 // Whatever the window offers, only the supervisor and the maintenance account
 // add; a change never renames; the maintenance account's name is never a
 // row's; a new login holds no control character and is no stored one's
-// (mesmoLogin). A refusal of rights and a change
-// of a row that another station deleted save nothing and give no notice.
-// Throws Erro on a database failure.
+// (mesmoLogin). A refusal of rights and a change of a row that another
+// station deleted save nothing and give no notice. Throws Erro on a database
+// failure.
 Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword, const QString& confPassMov);
 
 // Deletes the user (supervisors only; false otherwise). With `login`, only a
