@@ -6,6 +6,7 @@
 #include "app/Registo.h"
 #include "common/EDatas.h"
 #include "common/Valor.h"
+#include "frames/WTelefonemas.h"
 #include "platform/Db.h"
 #include "platform/Settings.h"
 #include "shell/AWMain.h"
@@ -227,4 +228,22 @@ TEST_F(TextosInvalidos, EveryOtherWindowRefusesItBeforeStoringAnything)
         }
         ASSERT_TRUE(fechaFilha(m->mdi()->activeSubWindow()));
     }
+}
+
+// A window that writes its rows through its own statements, outside the edit
+// cycle and the write layer: the platform refuses the text on its way to the
+// engine, the posting is rolled back and the clerk is told.
+TEST_F(TextosInvalidos, AWindowWithItsOwnStatementsIsStoppedByThePlatform)
+{
+    auto* w = qobject_cast<Molduras::frmConfiguraTelefMold*>(abre("mnuTelefMold"));
+    ASSERT_NE(w, nullptr);
+    const QStringList antes = linhas("ConfiguraTelefMold");
+    w->pedeMotivo = [](int& dias, QString& descricao) {
+        dias = 3;
+        descricao = Partido;
+        return true;
+    };
+    clica(w, "cmdAdicionar");
+    EXPECT_EQ(prog->rec.textos(), QStringList{"O texto tem um carácter inválido."});
+    EXPECT_EQ(linhas("ConfiguraTelefMold"), antes);
 }
