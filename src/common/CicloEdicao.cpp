@@ -3,6 +3,7 @@
 #include "common/Historico.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 
 namespace {
 void audita(const QString& texto, const QString& accao)
@@ -144,6 +145,10 @@ CicloEdicao::Gravacao CicloEdicao::gravar(const QString& codigo, const QVariantM
     qint64 gravado = -1;
     QString codigoGravado;
     const bool ok = passo([&] {
+        // A text no engine can store as typed (half a surrogate pair) is
+        // refused before anything is written, whatever window offers it.
+        Escrita::confereTexto(QStringLiteral("Codigo"), codigo);
+        Escrita::confereTextos(campos);
         if (novo && ehProposta(codigo)) {
             // The proposal was read when Novo was pressed; another station may
             // have stored it since. Taken again inside the save, as document

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/DiarioMestre.h"
+#include "platform/Escrita.h"
 #include "platform/Motor.h"
 #include "platform/Servidor.h"
 #include "platform/Schema.h"
@@ -191,8 +192,14 @@ QVariant bindable(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>())
         return v.value<Currency>().toDb();
-    if (v.metaType() == QMetaType::fromType<QString>() && v.toString().isNull())
-        return QVariant(QString(QLatin1String("")));
+    if (v.metaType() == QMetaType::fromType<QString>()) {
+        const QString t = v.toString();
+        if (t.isNull())
+            return QVariant(QString(QLatin1String("")));
+        // The engine would read half a surrogate pair with the character
+        // after it as one and store another text: refused, never changed.
+        Escrita::confereTexto({}, t);
+    }
     return v;
 }
 }

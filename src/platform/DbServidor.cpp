@@ -3,6 +3,7 @@
 // that one database, so a posting that spans them is one transaction.
 #include "platform/Currency.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Motor.h"
 #include "platform/Schema.h"
@@ -43,6 +44,8 @@ QString literal(const QVariant& v)
         if (v.metaType() == QMetaType::fromType<Currency>())
             return literal(v.value<Currency>().toDb());
         t = v.toString();
+        // half a surrogate pair would reach the server as a "?": refused
+        Escrita::confereTexto({}, t);
         // the server keeps no NUL in a text: another character stands for
         // it, counted as one by a width check (Motor::textoLido reads it back)
         t.replace(QChar(0), QChar(Motor::NulGuardado));

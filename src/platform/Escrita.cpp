@@ -15,18 +15,36 @@ bool umaLinha(const QString& tabela, const QString& campo)
     return !c || c->tipo != Schema::Tipo::Memo;
 }
 
-// A control character as a one-line box shows it: the same characters the
-// box turns into blanks.
+Erro recusa(const QString& campo, const QString& porque)
+{
+    return Erro(ErrNo::TipoIncompativel, QStringLiteral("O campo %1 %2.").arg(campo, porque));
+}
+}
+
 bool controlo(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
            || c.category() == QChar::Other_Control;
 }
 
-Erro recusa(const QString& campo, const QString& porque)
+Erro caracterInvalido(const QString& campo)
 {
-    return Erro(ErrNo::TipoIncompativel, QStringLiteral("O campo %1 %2.").arg(campo, porque));
+    if (campo.isEmpty())
+        return Erro(ErrNo::TipoIncompativel, QStringLiteral("O texto tem um carácter inválido."));
+    return recusa(campo, QStringLiteral("tem um carácter inválido"));
 }
+
+void confereTexto(const QString& campo, const QString& texto)
+{
+    if (!texto.isValidUtf16())
+        throw caracterInvalido(campo);
+}
+
+void confereTextos(const QVariantMap& campos)
+{
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        if (it.value().metaType() == QMetaType::fromType<QString>())
+            confereTexto(it.key(), it.value().toString());
 }
 
 QVariantMap textos(const QString& tabela, const QVariantMap& campos)
@@ -36,8 +54,7 @@ QVariantMap textos(const QString& tabela, const QVariantMap& campos)
         if (it.value().metaType() != QMetaType::fromType<QString>())
             continue;
         QString t = it.value().toString();
-        if (!t.isValidUtf16())
-            throw recusa(it.key(), QStringLiteral("tem um carácter inválido"));
+        confereTexto(it.key(), t);
         const bool linha = umaLinha(tabela, it.key());
         bool mudou = false;
         for (QChar& c : t) {

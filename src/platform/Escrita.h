@@ -10,9 +10,25 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/Erro.h"
+
 class Db;
 
 namespace Escrita {
+
+// The refusal of a text that is not valid Unicode (half of a surrogate pair,
+// pasted or read from a broken source): neither engine can store it as it is
+// (the files would join it to the next character, the server write a "?"),
+// so it is never stored. Erro 13 naming `campo`; a value bound to a
+// statement, whose field is not known there, is "O texto".
+Erro caracterInvalido(const QString& campo = {});
+// A control character, as a one-line box shows it (a blank): the C0 and C1
+// controls, DEL and the line and paragraph separators.
+bool controlo(QChar c);
+// Throws caracterInvalido(campo) when `texto` is not valid Unicode.
+void confereTexto(const QString& campo, const QString& texto);
+// The same for every text of `campos`, each named by its key.
+void confereTextos(const QVariantMap& campos);
 
 // The fields of a row of `tabela` as they are to be stored. In a one-line
 // text field (every text field but a memo) a control character becomes the

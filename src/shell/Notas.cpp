@@ -2,6 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/Erro.h"
+#include "platform/Escrita.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -90,6 +91,9 @@ QString validaTitulo(const QString& titulo)
 
 void grava(const QString& titulo, const QString& texto)
 {
+    // the store would write half a surrogate pair as another character
+    Escrita::confereTexto(QStringLiteral("Titulo"), titulo);
+    Escrita::confereTexto(QStringLiteral("Nota"), texto);
     QString falha;
     if (!SaveSetting(app(), seccao(), chaveGuardada(titulo.left(LarguraTitulo)), texto.left(LarguraConteudo), &falha))
         throw Erro(ErrNo::PermissaoNegada, falha);

@@ -2,9 +2,12 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
 #include "shell/Login.h"
+
+#include <algorithm>
 
 
 namespace Utilizadores {
@@ -89,6 +92,11 @@ bool podeAlterar(const QString& loginLinha)
 
 bool podeGerir() { return sessao().eSupervisor(); }
 
+bool mesmoLogin(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool nomeComDireitos(const QString& login)
 {
     const QString n = login.trimmed();
@@ -108,8 +116,16 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
     }
     // The maintenance account is no row of the table: a row under its name
     // would log in with its rights.
-    if (modo == Modo::Adicionar && u.login.trimmed() == QLatin1String(Login::NomeManutencao)) {
+    if (modo == Modo::Adicionar && mesmoLogin(u.login, QLatin1String(Login::NomeManutencao))) {
         r.aviso = QStringLiteral("Esse Login está reservado !");
+        return r;
+    }
+    // the texts stored as typed: no engine keeps half a surrogate pair as it is
+    try {
+        Escrita::confereTexto(Campo::Login, u.login);
+        Escrita::confereTexto(Campo::PassMov, u.passMov);
+    } catch (const Erro& e) {
+        r.aviso = e.descricao();
         return r;
     }
     if (u.password.trimmed().isEmpty()) {
@@ -144,23 +160,19 @@ Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword,
     // The checks against the other rows and the write under one lock, so two
     // stations cannot both take the same login or movement password.
     Transaction tx;
-    if (modo == Modo::Adicionar
-        && db().scalar(QStringLiteral("select count(*) from utilizadores where upper(trim(Login)) = upper(?)"),
-                       {u.login.trimmed()})
-                   .toInt()
-               > 0) {
-        r.aviso = QStringLiteral("Já existe um Utilizador com esse Login !");
-        return r;
-    }
-    // "SUPERVISOR" is one row's only, compared as the rights test compares it
-    // (the engine trims blanks only, the rights test every white space).
-    if (modo == Modo::Adicionar && nomeComDireitos(u.login)) {
+    if (modo == Modo::Adicionar) {
         QSqlQuery q = db().exec(QStringLiteral("select Login from utilizadores"));
         while (db().next(q))
-            if (q.value(0).toString().trimmed() == u.login.trimmed()) {
+            if (mesmoLogin(q.value(0).toString(), u.login)) {
                 r.aviso = QStringLiteral("Já existe um Utilizador com esse Login !");
                 return r;
             }
+    }
+    // A new login is shown in every list and typed at the login window: a tab or a
+    // line break in it would make it look like another one.
+    if (modo == Modo::Adicionar && std::any_of(u.login.cbegin(), u.login.cend(), Escrita::controlo)) {
+        r.aviso = QStringLiteral("O Login não pode conter caracteres de controlo !");
+        return r;
     }
     // The prompt finds the clerk by the movement password without regard to
     // letter case: one shared by two users would name the wrong clerk.

@@ -45,6 +45,11 @@ bool podeGerir();
 // The login names that carry rights ("SUPERVISOR", the maintenance account's
 // "NORTIK"), compared as the rights test compares them: trimmed, exact.
 bool nomeComDireitos(const QString& login);
+// Whether two logins name the same user in every list and at the login: equal
+// once white space of every kind (blanks, tabs, line breaks, non-breaking
+// spaces) is trimmed from both ends, without regard to letter case. Compared
+// here rather than by either engine, whose trim takes blanks only.
+bool mesmoLogin(const QString& a, const QString& b);
 
 struct Resultado {
     bool gravado = false;  // saved: the editor closes
@@ -56,9 +61,10 @@ struct Resultado {
 // user or changes the password and movement password of the row `u.codigo`.
 // Whatever the window offers, only the supervisor and the maintenance account
 // add; a change never renames; the maintenance account's name is never a
-// row's, and "SUPERVISOR" is one row's only. A refusal of rights and a change
-// of a row that another station deleted save nothing and give no notice.
-// Throws Erro on a database failure.
+// row's; a new login holds no control character and is no stored one's
+// (mesmoLogin). A refusal of rights and a change of a row that another
+// station deleted save nothing and give no notice. Throws Erro on a database
+// failure.
 Resultado actualiza(Modo modo, const Utilizador& u, const QString& confPassword, const QString& confPassMov);
 
 // Deletes the user (supervisors only; false otherwise). With `login`, only a

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/Settings.h"
 #include "stock/Configura.h"
 
@@ -92,6 +93,21 @@ Valores le()
 
 void grava(const Valores& v)
 {
+    // every text is whole before any of the three rows is written
+    QVariantMap textos{{QStringLiteral("ObsVenda1"), v.obsVenda1}, {QStringLiteral("ObsVenda2"), v.obsVenda2},
+                       {QStringLiteral("passdc"), v.passdc},       {QStringLiteral("CodCliDiv"), v.codCliDiv},
+                       {QStringLiteral("UltDatFact"), v.ultDatFact}, {QStringLiteral("EnvArma"), v.envArma},
+                       {QStringLiteral("MoldArma"), v.moldArma},   {QStringLiteral("balcarma"), v.balcArma},
+                       {QStringLiteral("balciva"), v.balcIva},     {QStringLiteral("PEnvelope"), v.pEnvelope},
+                       {QStringLiteral("PMoldura"), v.pMoldura},   {QStringLiteral("tipodefaultbalcao"), v.tipoBalcao}};
+    for (int i = 0; i < 6; ++i)
+        textos.insert(QStringLiteral("L%1").arg(i + 2), v.linhas[i]);
+    for (int i = 0; i < 7; ++i) {
+        textos.insert(QStringLiteral("c_tipo%1").arg(i), v.cTipo[i]);
+        textos.insert(QStringLiteral("f_tipo%1").arg(i), v.fTipo[i]);
+    }
+    Escrita::confereTextos(textos);
+
     Transaction tx;
     QVariantList b{v.numDiasNaoAtende.toDb(), v.obsVenda1, v.obsVenda2, v.codCliDiv, FormataDataBD(v.ultDatFact)};
     for (const QString& t : v.cTipo)

@@ -48,8 +48,9 @@ Valores le();
 // Writes every value in one transaction: the general fields of `configura`,
 // the lines L2 .. L7 of `Firma`, the supplier statement types, then the prices,
 // warehouses, products and counter defaults. `UltDatFact` is stored as
-// "yyyy-mm-dd". `L1` and `ultimaserie` are never touched. Any failure rolls
-// everything back and throws Erro.
+// "yyyy-mm-dd". `L1` and `ultimaserie` are never touched. A text that is not
+// valid Unicode is refused (Escrita::caracterInvalido) before anything is
+// written. Any failure rolls everything back and throws Erro.
 void grava(const Valores& v);
 
 // The numeric settings are percentages, a day count and the card discount,

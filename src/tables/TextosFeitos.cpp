@@ -1,6 +1,7 @@
 #include "tables/TextosFeitos.h"
 
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/Sql.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void TextosFeitos::eliminaActual()
 
 qint64 TextosFeitos::insere(const QString& obs)
 {
+    Escrita::confereTexto(QStringLiteral("Obs"), obs);
     Transaction tx;
     const qint64 rowid = db().execInsert(QStringLiteral("insert into %1 (Obs) values (?)").arg(Sql::nome(m_tabela)), {obs});
     tx.commit();
@@ -88,6 +90,7 @@ qint64 TextosFeitos::insere(const QString& obs)
 
 void TextosFeitos::altera(qint64 rowid, const QString& obs)
 {
+    Escrita::confereTexto(QStringLiteral("Obs"), obs);
     Transaction tx;
     confirmaLinha(rowid);
     if (db().execCount(QStringLiteral("update %1 set Obs = ? where %2 = ?").arg(Sql::nome(m_tabela), Sql::idLinha()), {obs, rowid}) == 0)

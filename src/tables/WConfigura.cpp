@@ -8,6 +8,7 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "janelas/WPesqTabelas.h"
+#include "platform/Escrita.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "janelas/LimiteTexto.h"
@@ -550,6 +551,10 @@ bool WConfigura::verificaCaixa(QLineEdit* c, bool interactivo)
     const Codigo* x = codigo(c);
     if (!x)
         return true;
+    // No table holds a code that is not valid Unicode, nor can one be sought:
+    // the save refuses it, naming its field, and says it once.
+    if (!c->text().isValidUtf16())
+        return true;
     Configuracao::Verificacao r;
     try {
         r = Configuracao::verifica(x->tipo, c->text());
@@ -677,7 +682,11 @@ void WConfigura::actualizar()
         return;
     }
     // on a failure nothing was written; the boxes keep what the clerk typed
-    if (!tenta([&] { Configuracao::grava(v); }))
+    if (!tenta([&] {
+            // the location line is saved after the records: it is whole before either
+            Escrita::confereTexto(QStringLiteral("LocMold"), txtLocalMold->text());
+            Configuracao::grava(v);
+        }))
         return;
     // the location line goes with a save that took effect
     QString falha;

@@ -394,3 +394,43 @@ TEST_F(CicloEdicaoTest, TheProposalIsTakenInsideTheSaveATypedCodeIsNot)
         }
     }
 }
+
+// Half a surrogate pair in any text of the entry, or in the code, is refused
+// with the field named before the member is asked to store anything, in new
+// and in alter; the entry stays for a correction.
+TEST_F(CicloEdicaoTest, ATextThatIsNotValidUnicodeIsRefusedBeforeTheMemberStores)
+{
+    const QString partido = QStringLiteral("Meio") + QChar(0xD800) + QStringLiteral("Surrog");
+    const struct {
+        bool novo;
+        QString codigo;
+        QVariantMap campos;
+        QString aviso;
+    } casos[] = {
+        {true, "007", {{"Descricao", partido}, {"Preco", 5}}, "O campo Descricao tem um carácter inválido."},
+        {false, "001", {{"Descricao", "bom"}, {"Obs", QString(QChar(0xDC00))}}, "O campo Obs tem um carácter inválido."},
+        {true, QStringLiteral("00") + QChar(0xD83D), {{"Descricao", "bom"}}, "O campo Codigo tem um carácter inválido."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.aviso.toStdString());
+        CicloEdicao::Regras r;
+        r.falhaGravacao = FalhaGravacao::Continua;  // even a cycle that drops a refused entry stores nothing
+        ciclo(r);
+        ASSERT_TRUE(c.novo ? m_ciclo->criaComCodigo() : m_ciclo->alterar());
+        fonte.chamadas.clear();
+        rec.clear();
+        const int antes = int(fonte.registos.size());
+        EXPECT_EQ(m_ciclo->gravar(c.codigo, c.campos), Gravacao::Largada);
+        EXPECT_EQ(rec.textos(), QStringList{c.aviso});
+        EXPECT_EQ(m_ciclo->ultimaFalha(), ErrNo::TipoIncompativel);
+        EXPECT_TRUE(fonte.chamadas.isEmpty()) << fonte.chamadas.join(',').toStdString();
+        EXPECT_EQ(fonte.registos.size(), antes);
+    }
+    // a cycle that keeps a refused entry keeps it as typed
+    ciclo({});
+    ASSERT_TRUE(m_ciclo->criaComCodigo());
+    const QVariantMap entrada{{"Descricao", partido}};
+    EXPECT_EQ(m_ciclo->gravar("007", entrada), Gravacao::Recusada);
+    EXPECT_EQ(m_ciclo->estado(), Estado::Novo);
+    EXPECT_EQ(m_ciclo->entrada(), entrada);
+}

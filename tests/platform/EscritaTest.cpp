@@ -116,3 +116,60 @@ TEST_F(Larguras, ATextWithANulLongerThanItsFieldIsNeverStored)
         });
     }
 }
+
+// Half a surrogate pair reaches neither engine: the files would read it with
+// the character after it as one (the "S" of "Meio\uD800Surrog" swallowed),
+// the server would store a "?". Every way a value is bound refuses it, and a
+// whole pair is stored and read back as it was.
+TEST_F(Larguras, AnInvalidTextIsRefusedByEveryBindAndAWholeOneKeptAsItIs)
+{
+    const QString partidos[] = {
+        QStringLiteral("Meio") + QChar(0xD800) + QStringLiteral("Surrog"),
+        QString(QChar(0xDC00)),
+        QStringLiteral("fim") + QChar(0xD83D),
+        QStringLiteral("A") + QChar(0xDE00) + QChar(0xD83D) + QStringLiteral("B"),  // halves in the wrong order
+    };
+    const QString conta = QStringLiteral("select count(*) from observacoes");
+    for (const QString& t : partidos) {
+        SCOPED_TRACE(t.toStdU16String().size());
+        auto recusado = [&](const std::function<void()>& f) {
+            try {
+                f();
+                ADD_FAILURE() << "accepted";
+            } catch (const Erro& e) {
+                EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel);
+                EXPECT_EQ(e.descricao(), "O texto tem um carácter inválido.");
+            }
+        };
+        recusado([&] { db().exec("insert into observacoes (Obs) values (?)", {t}); });
+        recusado([&] { db().execInsert("insert into observacoes (Obs) values (?)", {t}); });
+        recusado([&] { db().execLote("insert into observacoes (Obs) values (?)", {{t, QStringLiteral("um")}}); });
+        recusado([&] { Leitor l(db(), "select Obs from observacoes where Obs = ?", {t}); l.next(); });
+        recusado([&] { db().scalar("select count(*) from observacoes where Obs = ?", {t}); });
+        {
+            // inside a posting: the guard rolls back what went before
+            recusado([&] {
+                Transaction tx;
+                db().exec("insert into observacoes (Obs) values (?)", {QStringLiteral("antes")});
+                db().exec("insert into observacoes (Obs) values (?)", {t});
+                tx.commit();
+            });
+        }
+        EXPECT_EQ(db().scalar(conta).toInt(), 0);
+        // the write layer names the field
+        try {
+            Escrita::insereLinha(db(), "observacoes", Escrita::textos("observacoes", {{"Obs", t}}));
+            ADD_FAILURE() << "accepted";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.descricao(), "O campo Obs tem um carácter inválido.");
+        }
+        EXPECT_EQ(db().scalar(conta).toInt(), 0);
+    }
+    // a character beyond the first plane (a whole pair) and its neighbours stay as typed
+    const QString inteiro = QStringLiteral("Meio") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("Surrog");
+    const qint64 id = db().execInsert("insert into observacoes (Obs) values (?)", {inteiro});
+    EXPECT_EQ(db().scalar(QStringLiteral("select Obs from observacoes where %1 = ?").arg(Sql::idLinha()), {id}).toString(),
+              inteiro);
+    EXPECT_EQ(db().scalar("select count(*) from observacoes where Obs = ?", {inteiro}).toInt(), 1);
+    EXPECT_EQ(db().scalar(conta).toInt(), 1);
+}

@@ -411,3 +411,30 @@ TEST_F(NotasTest, AStoreThatCannotBeWrittenIsReportedAndNothingIsLost)
     EXPECT_EQ(titulos(Notas::todas()), QStringList{"Compras"});
     EXPECT_EQ(Notas::conteudo("Laboratorio"), "");
 }
+
+// Half a surrogate pair in a title or a note: the store would keep another
+// character, so the editor refuses the note, says which field, and keeps it open.
+TEST_F(NotasTest, ATextThatIsNotValidUnicodeIsRefusedNotStored)
+{
+    const QString partido = QStringLiteral("Meio") + QChar(0xD800) + QStringLiteral("Surrog");
+    const struct {
+        QString titulo, conteudo, aviso;
+    } casos[] = {
+        {partido, "nota", "O campo Titulo tem um carácter inválido."},
+        {"Recado", partido, "O campo Nota tem um carácter inválido."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.aviso.toStdString());
+        rec.clear();
+        Wnotas1 ed(true, "", "");
+        ed.show();
+        ed.Text1->insert(c.titulo);
+        ed.Text2->setPlainText(c.conteudo);
+        ed.Command1->click();
+        EXPECT_EQ(rec.textos(), QStringList{c.aviso});
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_TRUE(Notas::todas().isEmpty());
+    }
+    EXPECT_THROW(Notas::grava("Recado", partido), Erro);
+    EXPECT_TRUE(Notas::todas().isEmpty());
+}

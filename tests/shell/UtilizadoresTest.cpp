@@ -683,3 +683,108 @@ TEST_F(UtilizadoresTest, FromTheMenuTheListIsAChildWindowWorkedWithItsKeys)
     m->close();
     ASSERT_EVENTUALLY(m.isNull());
 }
+
+// Two logins that differ only in white space at their ends (of any kind) or in
+// letter case look alike in every list and at the login: the second is a
+// duplicate, whichever was stored first. A control character inside a login,
+// or half a surrogate pair, is refused outright.
+TEST_F(UtilizadoresTest, ALoginAlikeOnceTrimmedOfAnyWhiteSpaceIsADuplicate)
+{
+    const QString duplicado = QStringLiteral("Já existe um Utilizador com esse Login !");
+    const QString controlo = QStringLiteral("O Login não pode conter caracteres de controlo !");
+    int n = 6;
+    auto adiciona = [&](const QString& login) {
+        const QString codigo = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString mov = QStringLiteral("M%1").arg(n);
+        const Utilizadores::Resultado r =
+            Utilizadores::actualiza(Modo::Adicionar, {codigo, login, "pw", mov}, "pw", mov);
+        if (r.gravado)
+            ++n;
+        EXPECT_EQ(db().transactionDepth(), 0);
+        return r.gravado ? QString() : r.aviso;
+    };
+    EXPECT_EQ(adiciona("BIA"), "");
+    const struct {
+        QString login, aviso;
+    } casos[] = {
+        {"BIA\t", duplicado},
+        {" bia ", duplicado},
+        {QStringLiteral("BIA") + QChar(0x00A0), duplicado},
+        {QChar(0x2003) + QStringLiteral("Bia\r\n"), duplicado},
+        {QStringLiteral("bIa") + QChar(0x3000), duplicado},
+        {QStringLiteral("\vrui\f"), duplicado},
+        {"BI\tA", controlo},
+        {QStringLiteral("LUIS") + QChar(0x01), controlo},
+        {QStringLiteral("EVA") + QChar(0x2028) + QStringLiteral("MAIA"), controlo},
+        {QStringLiteral("ZE") + QChar(0x85), controlo},  // no stored ZE: the line break itself
+        {QStringLiteral("BI") + QChar(0xD800) + QStringLiteral("A"), "O campo Login tem um carácter inválido."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.login.toStdString());
+        EXPECT_EQ(adiciona(c.login), c.aviso);
+        EXPECT_EQ(codigosELogins(), "01SUPERVISOR,02ANA,05RUI,06BIA");
+    }
+    // a login stored with a tab before this check (an old file) keeps its place
+    db().exec("delete from utilizadores where Codigo = '06'");
+    addUser("06", "BIA\t", "pw", "M6");
+    EXPECT_EQ(adiciona("BIA"), duplicado);
+    EXPECT_EQ(adiciona(QStringLiteral("bia") + QChar(0x00A0)), duplicado);
+    EXPECT_EQ(adiciona("BIANCA"), "");
+    EXPECT_EQ(users(), 5);
+}
+
+// The same through the users list as the supervisor reaches it: the editor
+// tells the clerk and stays open, and nothing is stored.
+TEST_F(UtilizadoresTest, TheEditorRefusesALoginAlikeOnceTrimmed)
+{
+    registaJanelasUtilitarios();
+    QPointer<AWMain> m = new AWMain;
+    m->resize(1200, 800);
+    m->show();
+    ASSERT_TRUE(Janelas::abre("t09"));
+    auto* w = qobject_cast<WUtilizadores*>(m->mdi()->subWindowList().first()->widget());
+    ASSERT_TRUE(w);
+    const struct {
+        QString login, aviso;
+    } casos[] = {
+        {"BIA", ""},
+        {"BIA\t", "Já existe um Utilizador com esse Login !"},  // the box shows the tab as a blank
+        {" bia ", "Já existe um Utilizador com esse Login !"},
+        {QStringLiteral("BIA") + QChar(0x00A0), "Já existe um Utilizador com esse Login !"},
+        {QStringLiteral("Meio") + QChar(0xD800) + QStringLiteral("Surrog"), "O campo Login tem um carácter inválido."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.login.toStdString());
+        rec.clear();
+        const QString antes = codigosELogins();
+        QApplication::setActiveWindow(m);
+        w->ListView1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        ASSERT_EVENTUALLY(w->editor() != nullptr);
+        WUtilizadores1* ed = w->editor();
+        QApplication::setActiveWindow(ed);
+        ASSERT_EVENTUALLY(QApplication::focusWidget() == ed->Login);
+        ed->Login->insert(c.login);  // as pasted
+        for (const char* t : {"pw", "pw", "B6", "B6"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), t);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), ed->Actualizar);
+        QTest::keyClick(ed->Actualizar, Qt::Key_Return);
+        if (c.aviso.isEmpty()) {
+            ASSERT_EVENTUALLY(w->editor() == nullptr);
+            EXPECT_EQ(stored("06", "Login"), "BIA");
+            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(rec.textos(), QStringList{c.aviso});
+        EXPECT_EQ(codigosELogins(), antes);
+        ASSERT_TRUE(w->editor() && w->editor()->isVisible());
+        ed->Command1->click();
+        ASSERT_EVENTUALLY(w->editor() == nullptr);
+    }
+    EXPECT_EQ(users(), 4);
+    m->close();
+    ASSERT_EVENTUALLY(m.isNull());
+}

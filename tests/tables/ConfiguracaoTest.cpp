@@ -3,7 +3,10 @@
 #include "support/Fixtures.h"
 #include "tables/Configuracao.h"
 
+#include <QSqlRecord>
+#include <functional>
 #include <tuple>
+#include <utility>
 
 namespace {
 class ConfiguracaoTest : public DbTest {
@@ -40,4 +43,48 @@ TEST_F(ConfiguracaoTest, ChecksOfTheCodeBoxesStraightOnTheDatabase)
     v = Configuracao::verifica(Caixa::Armazem, "1234");
     EXPECT_EQ(v.mensagem, "Armazem Inexistente !");
     EXPECT_EQ(v.texto, "");
+}
+
+// A text that is not valid Unicode in any text of the record is refused,
+// naming its field, before any of the rows is written.
+TEST_F(ConfiguracaoTest, ATextThatIsNotValidUnicodeIsRefusedAndNothingWritten)
+{
+    const QString partido = QStringLiteral("Meio") + QChar(0xD800) + QStringLiteral("Surrog");
+    db().exec("update configura set ObsVenda1 = 'Obrigado', c_tipo0 = 'C1'");
+    db().exec("update Firma set L2 = 'Rua Direita 1'");
+    auto linhas = [] {
+        QStringList out;
+        for (const char* t : {"configura", "Firma"}) {
+            QSqlQuery q = db().exec(QStringLiteral("select * from %1").arg(QLatin1String(t)));
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    out << q.value(i).toString();
+        }
+        return out;
+    };
+    const QStringList antes = linhas();
+    const Configuracao::Valores lidos = Configuracao::le();
+    const std::pair<const char*, std::function<void(Configuracao::Valores&)>> casos[] = {
+        {"ObsVenda2", [&](auto& v) { v.obsVenda2 = partido; }},
+        {"L7", [&](auto& v) { v.linhas[5] = partido; }},
+        {"passdc", [&](auto& v) { v.passdc = partido; }},
+        {"c_tipo3", [&](auto& v) { v.cTipo[3] = partido; }},
+        {"f_tipo6", [&](auto& v) { v.fTipo[6] = partido; }},
+        {"PMoldura", [&](auto& v) { v.pMoldura = partido; }},
+        {"tipodefaultbalcao", [&](auto& v) { v.tipoBalcao = partido; }},
+    };
+    for (const auto& [campo, muda] : casos) {
+        SCOPED_TRACE(campo);
+        Configuracao::Valores v = lidos;
+        v.obsVenda1 = "Volte sempre";  // a change that would go first
+        muda(v);
+        try {
+            Configuracao::grava(v);
+            ADD_FAILURE() << "stored";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel);
+            EXPECT_EQ(e.descricao(), QStringLiteral("O campo %1 tem um carácter inválido.").arg(QLatin1String(campo)));
+        }
+        EXPECT_EQ(linhas(), antes);
+    }
 }

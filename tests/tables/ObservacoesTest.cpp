@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
+#include <initializer_list>
 
 using namespace Escriturario;
 
@@ -221,6 +223,27 @@ TEST_P(EditorTest, MakeUpAndPlace)
     tecla(Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), w->Text1);
     EXPECT_TRUE(w->emEdicao());
+}
+
+// The list's own writes refuse a text that is not valid Unicode, whoever calls
+// them, naming the field, and leave the row as it was.
+TEST_P(EditorTest, TheListRefusesATextThatIsNotValidUnicode)
+{
+    insere(tabela, "UM");
+    Tabelas::TextosFeitos t(tabela);
+    t.carrega();
+    const QString partido = QStringLiteral("Meio") + QChar(0xD800) + QStringLiteral("Surrog");
+    for (const std::function<void()>& grava : std::initializer_list<std::function<void()>>{
+             [&] { t.insere(partido); }, [&] { t.altera(t.linhaActual()->rowid, partido); }}) {
+        try {
+            grava();
+            ADD_FAILURE() << "stored";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel);
+            EXPECT_EQ(e.descricao(), "O campo Obs tem um carácter inválido.");
+        }
+        EXPECT_EQ(guardado(tabela), QStringList{"UM"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editores, EditorTest, ::testing::Values("observacoes", "obsmold"));
