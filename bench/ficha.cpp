@@ -8,6 +8,8 @@
 // BaseServidor.h), on a fresh database there, with the server against the
 // files as ratios. Beside them, the cost of a transaction that changes one
 // customer found by its code (the disk's floor a save stands on: its commits).
+// On the server the same again once the row-id indexes of the customers and
+// of the audit rows are dropped, as on a database made before them.
 //   bench_ficha [saves]   (300 by default)
 #include "BaseServidor.h"
 #include "common/CicloEdicao.h"
@@ -15,6 +17,7 @@
 #include "janelas/FichaMestre.h"
 #include "partners/MembrosFichas.h"
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/Sql.h"
 
 #include <QApplication>
@@ -57,14 +60,11 @@ void criaClientes()
     tx.commit();
 }
 
-Resultado corre(int gravacoes)
+Resultado mede(int gravacoes)
 {
     Resultado r;
     setMsgSink([&r](const QString&, const QString&, Icone) { ++r.avisos; });
     QElapsedTimer t;
-    t.start();
-    criaClientes();
-    std::printf("  %d customers written in %.0f ms\n", Clientes, t.nsecsElapsed() / 1e6);
 
     const Fichas::DescricaoFicha d = Fichas::descricaoClientes();
     Fichas::FonteFicha fonte(d.tabela, d.campoCodigo, d.larguraCodigo);
@@ -115,6 +115,15 @@ Resultado corre(int gravacoes)
     return r;
 }
 
+Resultado corre(int gravacoes)
+{
+    QElapsedTimer t;
+    t.start();
+    criaClientes();
+    std::printf("  %d customers written in %.0f ms\n", Clientes, t.nsecsElapsed() / 1e6);
+    return mede(gravacoes);
+}
+
 void imprime(const char* onde, const Resultado& r)
 {
     std::printf("%s\n", onde);
@@ -153,8 +162,15 @@ int main(int argc, char** argv)
         BaseServidor::Base base(*s);
         Db::openMain(base.pasta());
         servidor = corre(gravacoes);
-        Db::closeMain();
         imprime(qPrintable(QStringLiteral("server (%1)").arg(base.descricao())), servidor);
+        // as a database made before its tables' row ids were indexed
+        for (const char* tabela : {"clientes", "History"})
+            db().exec(QStringLiteral("drop index main.%1").arg(Motor::actual().indiceLinha(QLatin1String(tabela))));
+        const Resultado antes = mede(gravacoes);
+        imprime("the same server without the row-id indexes of clientes and History", antes);
+        std::printf("server with the indexes against without: save median %.2fx, p95 %.2fx\n",
+                    servidor.grava.mediana / antes.grava.mediana, servidor.grava.p95 / antes.grava.p95);
+        Db::closeMain();
     }
     std::printf("server against SQLite: move median %.2fx, p95 %.2fx; next median %.2fx; save median %.2fx, "
                 "p95 %.2fx; one change committed %.2fx\n",
