@@ -208,8 +208,8 @@ void criaTemporarias(Db& db)
 // Creates what is missing in the file `f` (tables, columns added since a table
 // was made, indexes), or with `cria` false only looks. Returns whether
 // anything was missing. With `adiados`, the row-id index a table already
-// holding rows lacks is not made here but its statement added there, to be
-// made in a transaction of its own (see criaAdiados).
+// holding rows lacks is neither made nor counted missing here: its statement
+// is added there, to be made in a transaction of its own (see criaAdiados).
 bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullptr)
 {
     const QString schema = DbFiles::schemaName(f);
@@ -277,13 +277,14 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
             db.exec(indiceSql(t, i, schema));
         }
         if (const std::optional<Indice> linha = indiceLinha(t); linha && !indicesExistentes.contains(linha->nome.toLower())) {
-            falta = true;
-            if (!cria)
-                return true;
-            if (nova || !adiados)
-                db.exec(indiceSql(t, *linha, schema));
-            else
+            if (adiados && !nova) {
                 *adiados << indiceSql(t, *linha, schema);
+            } else {
+                falta = true;
+                if (!cria)
+                    return true;
+                db.exec(indiceSql(t, *linha, schema));
+            }
         }
     }
     return falta;
@@ -292,8 +293,9 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
 // The row-id indexes of tables already holding rows, one transaction each:
 // building one reads its whole table, and the writers' turn it holds keeps
 // the other stations' postings waiting meanwhile (their reads go on), so
-// they wait for one table at a time, not for all of them. One that cannot be
-// made now (a turn that does not come) is tried again at the next start.
+// they wait for one table at a time, not for all of them. When one cannot be
+// made now (a turn that does not come), neither it nor the rest waits longer:
+// the next start makes them.
 void criaAdiados(Db& db, const QStringList& adiados)
 {
     for (const QString& sql : adiados) {
@@ -303,6 +305,7 @@ void criaAdiados(Db& db, const QStringList& adiados)
             tx.commit();
         } catch (const Erro& e) {
             std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(sql), qPrintable(e.descricao()));
+            return;
         }
     }
 }
@@ -312,12 +315,13 @@ void ensureFile(Db& db, DbFile f) { completaFicheiro(db, f, true); }
 
 void ensureAttached(Db& db, DbFile f)
 {
-    if (!completaFicheiro(db, f, false))
-        return;
     QStringList adiados;
-    Transaction tx(db);
-    completaFicheiro(db, f, true, &adiados);
-    tx.commit();
+    if (completaFicheiro(db, f, false, &adiados)) {
+        adiados.clear();
+        Transaction tx(db);
+        completaFicheiro(db, f, true, &adiados);
+        tx.commit();
+    }
     criaAdiados(db, adiados);
 }
 
@@ -325,19 +329,22 @@ void ensure(Db& db)
 {
     criaTemporarias(db);
     // Looking needs no lock: a station whose files are complete opens them
-    // even while another station holds a long posting.
-    bool falta = completaFicheiro(db, DbFile::Principal, false);
-    for (DbFile f : DbFiles::Anexos)
-        falta = falta || completaFicheiro(db, f, false);
-    if (!falta)
-        return;
-    // Looked at again under the lock, as another station may have just created it.
+    // even while another station holds a long posting. Nor does a station
+    // whose tables lack only their row-id indexes wait for it: it makes them
+    // a table at a time.
     QStringList adiados;
-    Transaction tx(db);
-    completaFicheiro(db, DbFile::Principal, true, &adiados);
+    bool falta = completaFicheiro(db, DbFile::Principal, false, &adiados);
     for (DbFile f : DbFiles::Anexos)
-        completaFicheiro(db, f, true, &adiados);
-    tx.commit();
+        falta = falta || completaFicheiro(db, f, false, &adiados);
+    if (falta) {
+        // Looked at again under the lock, as another station may have just created it.
+        adiados.clear();
+        Transaction tx(db);
+        completaFicheiro(db, DbFile::Principal, true, &adiados);
+        for (DbFile f : DbFiles::Anexos)
+            completaFicheiro(db, f, true, &adiados);
+        tx.commit();
+    }
     criaAdiados(db, adiados);
 }
 

@@ -373,10 +373,21 @@ TEST(Schema, AServerDatabaseMadeWithoutTheRowIdIndexesGainsThemAtTheNextStart)
         GTEST_SKIP() << "the files' row id is the table's own key";
     TempDb t;
     encheLoja(30, 30, 30);
+    const std::unique_ptr<Db> outra = t.outraEstacao();
     const QStringList clientes = linhasTexto("select rowid, codigo, nome from clientes order by rowid");
     for (const auto& [tabela, indice] : tabelasComIndiceLinha())
         db().exec(QStringLiteral("drop index %1.%2").arg(tabela.section(QLatin1Char('.'), 0, 0), indice));
     ASSERT_TRUE(indicesDaProcura("main.clientes").isEmpty());
+
+    // A start while another station holds the writers' turn does not wait
+    // for it: the indexes wait for a later start.
+    {
+        const EsperaCurta espera(300);
+        Transaction posting(*outra);
+        outra->exec("insert into History (utilizador, Accao) values ('01', 'longa')");
+        Db::openMain(t.dir());
+        EXPECT_TRUE(indicesDaProcura("main.clientes").isEmpty());
+    }
 
     Db::openMain(t.dir());
     for (const auto& [tabela, indice] : tabelasComIndiceLinha())
