@@ -4,6 +4,7 @@
 #include "platform/DiarioMestre.h"
 #include "platform/Escrita.h"
 #include "platform/Motor.h"
+#include "platform/RegistoErros.h"
 #include "platform/Servidor.h"
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
@@ -212,6 +213,17 @@ struct FimEspera {
 
 Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
 
+namespace {
+// The error log's entries that waited in the folder while the log refused
+// them, copied into it now that the start has made it ready.
+void copiaRegistosPendentes(const QString& dir)
+{
+    QString falha;
+    if (!RegistoErros::copiaPendentes(dir, &falha))
+        std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(RegistoErros::ficheiroPendente(dir)), qPrintable(falha));
+}
+}
+
 Db::Db(const QString& dir, const QString& connectionName)
     : m_dir(QDir(dir).absolutePath()), m_name(connectionName)
 {
@@ -222,6 +234,7 @@ Db::Db(const QString& dir, const QString& connectionName)
     Motor::usaServidor(m_servidor);
     if (m_servidor) {
         abreServidor(*servidor, true);
+        copiaRegistosPendentes(m_dir);
         return;
     }
     // The files are opened for writing. The engine would open a file it may
@@ -250,6 +263,7 @@ Db::Db(const QString& dir, const QString& connectionName)
         abre();
     }
     preparaRegistoErros();
+    copiaRegistosPendentes(m_dir);
 }
 
 Db::Db(const Servidor& s, const QString& connectionName) : m_name(connectionName), m_servidor(true)

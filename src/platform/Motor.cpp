@@ -285,6 +285,10 @@ QString MotorServidor::numeraContador(const QString& schema, const QString& tabe
         .arg(s, nome(tabela), campo.toLower());
 }
 
+// Not unique: a database made before the index may hold a row id twice
+// (given by hand), and a unique index refused there would stop the start.
+QString MotorServidor::indiceLinha(const QString& tabela) const { return tabela.toLower() + QStringLiteral("_rowid"); }
+
 QString MotorServidor::criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
                                   const QString& campos) const
 {

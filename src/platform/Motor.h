@@ -61,6 +61,11 @@ public:
     // counter, where the engine needs one for the counter to number as
     // SQLite's AUTOINCREMENT does; otherwise empty.
     virtual QString numeraContador(const QString&, const QString&, const QString&) const { return {}; }
+    // The name of the index on the row id (idLinha) of `tabela`, where the
+    // engine keeps the row id as a field of its own, which a look-up by it
+    // (a record window's save, a move to a record) would otherwise find by
+    // reading the whole table; empty where the row id is the table's key.
+    virtual QString indiceLinha(const QString&) const { return {}; }
     // CREATE INDEX (when missing) on `schema`.`tabela`, `campos` already quoted.
     virtual QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
                                const QString& campos) const = 0;
@@ -142,6 +147,7 @@ public:
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override;
     QString numeraContador(const QString& schema, const QString& tabela, const QString& campo) const override;
+    QString indiceLinha(const QString& tabela) const override;
     QString colunasSchema(const QString& schema) const override;
     QString criaIndice(bool unico, const QString& schema, const QString& indice, const QString& tabela,
                        const QString& campos) const override;

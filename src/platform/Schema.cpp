@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <cstdio>
+#include <optional>
 
 namespace Schema {
 
@@ -166,6 +168,16 @@ QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)
     return Motor::actual().criaIndice(i.unico, schema, i.nome, t.nome, camposIndice(t, i));
 }
 
+// The index on the row id of `t`, where the engine keeps one (see
+// Motor::indiceLinha).
+std::optional<Indice> indiceLinha(const Tabela& t)
+{
+    const QString nome = Motor::actual().indiceLinha(t.nome);
+    if (nome.isEmpty())
+        return std::nullopt;
+    return Indice{nome, {Sql::idLinha()}, false};
+}
+
 // What the engine runs after `cria` made the table for its counter to number.
 void numeraContador(Db& db, const Tabela& t, const QString& schema)
 {
@@ -175,7 +187,9 @@ void numeraContador(Db& db, const Tabela& t, const QString& schema)
                 db.exec(sql);
 }
 
-// The work tables of the connection, created on it once.
+// The work tables of the connection, created on it once. No index on their
+// row id: they are read by their keys, and each would cost every rebuild of
+// them its writes.
 void criaTemporarias(Db& db)
 {
     const QString schema = QStringLiteral("temp");
@@ -193,8 +207,10 @@ void criaTemporarias(Db& db)
 
 // Creates what is missing in the file `f` (tables, columns added since a table
 // was made, indexes), or with `cria` false only looks. Returns whether
-// anything was missing.
-bool completaFicheiro(Db& db, DbFile f, bool cria)
+// anything was missing. With `adiados`, the row-id index a table already
+// holding rows lacks is neither made nor counted missing here: its statement
+// is added there, to be made in a transaction of its own (see criaAdiados).
+bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullptr)
 {
     const QString schema = DbFiles::schemaName(f);
     QSet<QString> tabelasExistentes;
@@ -220,7 +236,8 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
     for (const Tabela& t : tabelas()) {
         if (t.ficheiro != f || t.temporaria)
             continue;
-        if (!tabelasExistentes.contains(t.nome.toLower())) {
+        const bool nova = !tabelasExistentes.contains(t.nome.toLower());
+        if (nova) {
             falta = true;
             if (!cria)
                 return true;
@@ -259,8 +276,38 @@ bool completaFicheiro(Db& db, DbFile f, bool cria)
                 db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, Sql::nome(i.nome)));
             db.exec(indiceSql(t, i, schema));
         }
+        if (const std::optional<Indice> linha = indiceLinha(t); linha && !indicesExistentes.contains(linha->nome.toLower())) {
+            if (adiados && !nova) {
+                *adiados << indiceSql(t, *linha, schema);
+            } else {
+                falta = true;
+                if (!cria)
+                    return true;
+                db.exec(indiceSql(t, *linha, schema));
+            }
+        }
     }
     return falta;
+}
+
+// The row-id indexes of tables already holding rows, one transaction each:
+// building one reads its whole table, and the writers' turn it holds keeps
+// the other stations' postings waiting meanwhile (their reads go on), so
+// they wait for one table at a time, not for all of them. When one cannot be
+// made now (a turn that does not come), neither it nor the rest waits longer:
+// the next start makes them.
+void criaAdiados(Db& db, const QStringList& adiados)
+{
+    for (const QString& sql : adiados) {
+        try {
+            Transaction tx(db);
+            db.exec(sql);
+            tx.commit();
+        } catch (const Erro& e) {
+            std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(sql), qPrintable(e.descricao()));
+            return;
+        }
+    }
 }
 }
 
@@ -268,29 +315,37 @@ void ensureFile(Db& db, DbFile f) { completaFicheiro(db, f, true); }
 
 void ensureAttached(Db& db, DbFile f)
 {
-    if (!completaFicheiro(db, f, false))
-        return;
-    Transaction tx(db);
-    completaFicheiro(db, f, true);
-    tx.commit();
+    QStringList adiados;
+    if (completaFicheiro(db, f, false, &adiados)) {
+        adiados.clear();
+        Transaction tx(db);
+        completaFicheiro(db, f, true, &adiados);
+        tx.commit();
+    }
+    criaAdiados(db, adiados);
 }
 
 void ensure(Db& db)
 {
     criaTemporarias(db);
     // Looking needs no lock: a station whose files are complete opens them
-    // even while another station holds a long posting.
-    bool falta = completaFicheiro(db, DbFile::Principal, false);
+    // even while another station holds a long posting. Nor does a station
+    // whose tables lack only their row-id indexes wait for it: it makes them
+    // a table at a time.
+    QStringList adiados;
+    bool falta = completaFicheiro(db, DbFile::Principal, false, &adiados);
     for (DbFile f : DbFiles::Anexos)
-        falta = falta || completaFicheiro(db, f, false);
-    if (!falta)
-        return;
-    // Looked at again under the lock, as another station may have just created it.
-    Transaction tx(db);
-    completaFicheiro(db, DbFile::Principal, true);
-    for (DbFile f : DbFiles::Anexos)
-        completaFicheiro(db, f, true);
-    tx.commit();
+        falta = falta || completaFicheiro(db, f, false, &adiados);
+    if (falta) {
+        // Looked at again under the lock, as another station may have just created it.
+        adiados.clear();
+        Transaction tx(db);
+        completaFicheiro(db, DbFile::Principal, true, &adiados);
+        for (DbFile f : DbFiles::Anexos)
+            completaFicheiro(db, f, true, &adiados);
+        tx.commit();
+    }
+    criaAdiados(db, adiados);
 }
 
 }

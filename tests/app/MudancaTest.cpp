@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -332,6 +333,20 @@ TEST_F(MudancaTest, EveryTableMovesRowForRowAndTheNumberingGoesOn)
                                   .arg(tabelas.first()->nome)
                                   .arg(pasta.linhasPasta(*tabelas.first()).size()));
     EXPECT_TRUE(s.linhas.last().startsWith(QStringLiteral("Mudança terminada: %1 tabelas, ").arg(tabelas.size())));
+
+    // each table made with the index on its row id, before any station starts
+    {
+        Db d(base.servidor(), QStringLiteral("mudanca_indices"));
+        QSet<QString> indices;
+        for (DbFile f : Ficheiros) {
+            QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+            while (d.next(q))
+                if (q.value(0).toString() == QLatin1String("index"))
+                    indices.insert(q.value(1).toString());
+        }
+        for (const Schema::Tabela* t : tabelas)
+            EXPECT_TRUE(indices.contains(Motor::actual().indiceLinha(t->nome))) << t->nome.toStdString();
+    }
 
     Db::openMain(base.dir());
     for (const Schema::Tabela* t : tabelas) {

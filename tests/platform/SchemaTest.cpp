@@ -1,5 +1,7 @@
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/Schema.h"
+#include "platform/Sql.h"
 #include "support/Fixtures.h"
 
 #include <QMap>
@@ -333,4 +335,64 @@ TEST(Schema, ReopeningAnOlderFileAddsTheTablesAndIndexesItLacks)
     // The row already stored is kept and gets the new column empty.
     EXPECT_EQ(db().scalar("select nomecli from molduras where numero = 7").toString(), "ANA");
     EXPECT_TRUE(db().scalar("select Insistencia from molduras where numero = 7").isNull());
+}
+
+namespace {
+// The shared tables with the index the server keeps on each one's row id.
+QList<std::pair<QString, QString>> tabelasComIndiceLinha()
+{
+    QList<std::pair<QString, QString>> out;
+    for (const Schema::Tabela& t : Schema::tabelas())
+        if (!t.temporaria)
+            out.append({DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome),
+                        Motor::actual().indiceLinha(t.nome)});
+    return out;
+}
+
+// The indexes a look-up of one row by its row id reads in `tabela`.
+QStringList indicesDaProcura(const QString& tabela)
+{
+    return Sql::indicesDoPlano(db(), QStringLiteral("select * from %1 where %2 = ?").arg(tabela, Sql::idLinha()), {1});
+}
+}
+
+// The server keeps the row id as a field of its own: a record window's save
+// or move finds its row through an index, not by reading the whole table.
+TEST(Schema, EveryServerTableFindsARowByItsRowIdThroughAnIndex)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "the files' row id is the table's own key";
+    TempDb t;
+    for (const auto& [tabela, indice] : tabelasComIndiceLinha())
+        EXPECT_EQ(indicesDaProcura(tabela), QStringList{indice}) << tabela.toStdString();
+}
+
+TEST(Schema, AServerDatabaseMadeWithoutTheRowIdIndexesGainsThemAtTheNextStart)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "the files' row id is the table's own key";
+    TempDb t;
+    encheLoja(30, 30, 30);
+    const std::unique_ptr<Db> outra = t.outraEstacao();
+    const QStringList clientes = linhasTexto("select rowid, codigo, nome from clientes order by rowid");
+    for (const auto& [tabela, indice] : tabelasComIndiceLinha())
+        db().exec(QStringLiteral("drop index %1.%2").arg(tabela.section(QLatin1Char('.'), 0, 0), indice));
+    ASSERT_TRUE(indicesDaProcura("main.clientes").isEmpty());
+
+    // A start while another station holds the writers' turn does not wait
+    // for it: the indexes wait for a later start.
+    {
+        const EsperaCurta espera(300);
+        Transaction posting(*outra);
+        outra->exec("insert into History (utilizador, Accao) values ('01', 'longa')");
+        Db::openMain(t.dir());
+        EXPECT_TRUE(indicesDaProcura("main.clientes").isEmpty());
+    }
+
+    Db::openMain(t.dir());
+    for (const auto& [tabela, indice] : tabelasComIndiceLinha())
+        EXPECT_EQ(indicesDaProcura(tabela), QStringList{indice}) << tabela.toStdString();
+    EXPECT_EQ(linhasTexto("select rowid, codigo, nome from clientes order by rowid"), clientes);
+    EXPECT_EQ(linhasTexto("select codigo from clientes where rowid = ?", " ", {clientes.at(4).section(' ', 0, 0)}),
+              QStringList{clientes.at(4).section(' ', 1, 1)});
 }
