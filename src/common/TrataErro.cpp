@@ -44,6 +44,10 @@ const Linha tabela[] = {
     {{3376}, "A Tabela não existe !"},
     {{3428}, "Ocorreu um problema na Base de Dados !\nTente Reparar a Base de Dados."},
     {{3566}, "Erro de NetWork"},
+    {{3901}, "Perdeu-se a ligação ao servidor: o lançamento NÃO foi guardado. Pode lançá-lo de novo."},
+    {{3902},
+     "Perdeu-se a ligação ao servidor ao guardar: não se sabe se o lançamento foi guardado.\n"
+     "Verifique se ficou guardado antes de o lançar de novo."},
 };
 
 }

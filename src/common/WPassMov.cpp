@@ -63,7 +63,11 @@ void WPassMov::confere()
 {
     QString login;
     bool encontrado = false;
-    if (!tenta([&] { encontrado = ProcuraPassMov(PassMov->text(), &login); })) {
+    try {
+        encontrado = ProcuraPassMov(PassMov->text(), &login);
+    } catch (const Erro& e) {
+        // said by the caller, once the prompt is closed
+        m_falha = e;
         m_resposta = false;
         done(QDialog::Rejected);
         return;
@@ -98,10 +102,11 @@ void WPassMov::keyPressEvent(QKeyEvent* e)
 bool PedePassMov()
 {
     // the users table must be readable before the clerk is asked anything
-    if (!tenta([] { db().exec(QStringLiteral("select 1 from utilizadores limit 1")); }))
-        return false;
+    db().exec(QStringLiteral("select 1 from utilizadores limit 1"));
     WPassMov w(QApplication::activeWindow());
     w.exec();
     QCoreApplication::processEvents();
+    if (w.falha())
+        throw *w.falha();
     return w.resposta();
 }

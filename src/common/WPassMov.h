@@ -3,7 +3,10 @@
 // password (up to three characters) that names the user who does it. The user
 // found becomes sessao().UtilizadorMov, which every row written afterwards
 // carries.
+#include "platform/Erro.h"
+
 #include <QDialog>
+#include <optional>
 
 class QGroupBox;
 class QKeyEvent;
@@ -30,9 +33,10 @@ public:
 
     // The check behind OK: a user found closes with true; the third miss
     // closes with false and an empty UtilizadorMov; the first two misses say
-    // "PASSWORD INVÁLIDA !" and empty the field. A database failure is
-    // reported and closes with false.
+    // "PASSWORD INVÁLIDA !" and empty the field. A database failure closes
+    // with false, kept in falha(): no password was refused.
     void confere();
+    const std::optional<Erro>& falha() const { return m_falha; }
 
 protected:
     // Esc does nothing: the prompt has no cancel, only OK.
@@ -41,10 +45,13 @@ protected:
 private:
     bool m_resposta = false;
     int m_falhas = 0;
+    std::optional<Erro> m_falha;
 };
 
 // Asks the movement password. True: sessao().UtilizadorMov holds the clerk's
-// login. False after three misses (UtilizadorMov then empty), when the prompt
-// was closed without OK (UtilizadorMov unchanged), or when the users
-// table could not be read (reported).
+// login. False after three misses (UtilizadorMov then empty) or when the
+// prompt was closed without OK (UtilizadorMov unchanged). Throws Erro, not
+// reported, when the users table could not be read: the password was not
+// refused, the check failed, and the caller reports that once (tenta) rather
+// than a wrong password.
 bool PedePassMov();

@@ -224,14 +224,22 @@ void Balcao::fecho()
     if (!Confirma({QStringLiteral("Processar"), QStringLiteral("Confirma o Processamento do Documento ?"),
                    QStringLiteral("Processar")}))
         return desiste();
-    if (!m_s.pedePassMov())
+    // A check that could not read the users is said once as what it is,
+    // never as a wrong password.
+    bool aceite = false;
+    if (!tenta([&] { aceite = m_s.pedePassMov(); }))
+        return desiste();
+    if (!aceite)
         return desiste(QStringLiteral("Password Inválida. O Processamento não será efectuado"));
 
+    // settings that cannot be read stop the closing: read as empty, the
+    // walk-in customer would pass for one who buys on credit
     QString preset, diversos;
-    tenta([&] {
-        preset = Configura::texto(QStringLiteral("tipodefaultbalcao")).trimmed();
-        diversos = clienteDiversos();
-    });
+    if (!tenta([&] {
+            preset = Configura::texto(QStringLiteral("tipodefaultbalcao")).trimmed();
+            diversos = clienteDiversos();
+        }))
+        return desiste();
     m_s.tipo(v, preset);
     if (v.TipoMov.trimmed().isEmpty())
         return desiste();

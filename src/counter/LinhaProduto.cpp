@@ -3,6 +3,7 @@
 #include "common/Arredondamento.h"
 #include "common/Codigos.h"
 #include "common/Mensagens.h"
+#include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
@@ -36,13 +37,18 @@ bool AutorizaDesconto(Currency D, Currency M, bool descontoActivo, PedeAutorizac
         return true;
     cincoBeeps(pede);
     const QString recusado = QStringLiteral("O desconto não foi permitido !");
-    if (!pede.pedePassMov()) {
+    bool aceite = false;
+    if (!tenta([&] { aceite = pede.pedePassMov(); }))
+        return false;
+    if (!aceite) {
         MsgBox(recusado);
         return false;
     }
     const QString primeiro = s.UtilizadorMov;
     MsgBox(QStringLiteral("Tem que Confirmar o Desconto com a password de outro Utilizador "));
-    if (!pede.pedePassMov()) {
+    if (!tenta([&] { aceite = pede.pedePassMov(); }))
+        return false;
+    if (!aceite) {
         MsgBox(recusado);
         return false;
     }

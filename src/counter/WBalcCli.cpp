@@ -200,7 +200,11 @@ void WBalcCli::grava()
 {
     if (!Confirma({QStringLiteral("Gravar"), QStringLiteral("Confirma a Criação da Ficha ?"), QStringLiteral("Confirma")}))
         return;
-    if (!PedePassMov()) {
+    // a failed check is said as such, not as a missing password
+    bool aceite = false;
+    if (!tenta([&] { aceite = PedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("Processamento Cancelado por Falta de Password !"));
         return;
     }

@@ -288,7 +288,11 @@ void WRecibos::continuar()
         return recusa(QStringLiteral("Tem que Preecher o Cliente!"), Cliente);
     if (ValorRec->valor().isZero())
         return recusa(QStringLiteral("Não pode fazer RECIBOS com  Valor ZERO"), ValorRec);
-    if (!PedePassMov()) {
+    // a failed check is said as such, not as a missing password
+    bool aceite = false;
+    if (!tenta([&] { aceite = PedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("Processamento Cancelado por falta de PASSWORD"));
         return;
     }

@@ -100,7 +100,11 @@ FimEncerramento EncerraEnvelope(const QString& numero, bool temLinhas, const QSt
     }
     const int resposta = Pergunta(QStringLiteral("Encerrar"), QStringLiteral("Pretende Encerrar o Envelope ?"),
                                   QStringLiteral("Imprimir"));
-    if (!c.passMov()) {
+    // a failed check is said as such, not as a missing password
+    bool aceite = false;
+    if (!tenta([&] { aceite = c.passMov(); }))
+        return FimEncerramento::Parado;
+    if (!aceite) {
         MsgBox(QStringLiteral("O Processamento foi Cancelado por Falta de Password !"));
         return FimEncerramento::Parado;
     }

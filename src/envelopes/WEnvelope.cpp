@@ -476,7 +476,8 @@ void WEnvelope::eliminar()
     if (!Confirma({QStringLiteral("Eliminar"), QStringLiteral("Confirma a Eliminação do Registo ?"),
                    QStringLiteral("Confirma")}))
         return;
-    if (!PedePassMov())
+    bool aceite = false;
+    if (!tenta([&] { aceite = PedePassMov(); }) || !aceite)
         return;
     const qint64 record = i->text(5).toLongLong();
     if (!tenta([&] { EliminaLinha(record); }))

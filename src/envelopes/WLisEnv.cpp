@@ -156,7 +156,11 @@ void WLisEnv::transfere()
 {
     if (!Confirma({QStringLiteral("Transferir"), QStringLiteral("Confirma a Transferência"), QStringLiteral("Confirma")}))
         return;
-    if (!PedePassMov()) {
+    // a failed check is said as such, not as a missing password
+    bool aceite = false;
+    if (!tenta([&] { aceite = PedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("Processamento Cancelado por falta de password !"));
         return;
     }

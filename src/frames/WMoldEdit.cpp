@@ -86,7 +86,10 @@ void WMoldEdit::CalcMedidas()
 
 void WMoldEdit::continuar()
 {
-    if (!m_encomenda->pedePassMov || !m_encomenda->pedePassMov()) {
+    bool aceite = false;
+    if (m_encomenda->pedePassMov && !tenta([&] { aceite = m_encomenda->pedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("O Processamento foi cancelado por falta de Password"));
         return;
     }

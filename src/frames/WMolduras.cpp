@@ -421,7 +421,10 @@ DadosMoldura WMolduras::dados() const
 
 void WMolduras::registar()
 {
-    if (!pedePassMov || !pedePassMov()) {
+    bool aceite = false;
+    if (pedePassMov && !tenta([&] { aceite = pedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("O Processamento foi cancelado por falta de Password"));
         return;
     }
@@ -505,7 +508,10 @@ void WMolduras::eliminarLinha()
         CarregaLinhas(numero());
         return;
     }
-    if (!pedePassMov || !pedePassMov()) {
+    bool aceite = false;
+    if (pedePassMov && !tenta([&] { aceite = pedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("Processamento cancelado por falta de password !"));
         return;
     }

@@ -161,7 +161,13 @@ JanelaTabela::JanelaTabela(DescricaoTabela d, QWidget* parent)
     : SubJanela(parent), m_dados(std::move(d)), m_ciclo(m_dados, regras(m_dados.descricao()))
 {
     constroi();
-    releTabela();
+    // A table that cannot be read is an error for whoever opens the window
+    // (the menu reports it and opens nothing): a window left open over an
+    // empty list would show none of the rows there are, and the menu would
+    // only bring that same window forward at the next try.
+    m_dados.carrega();
+    m_modelo->relido();
+    mostraActual();
 }
 
 void JanelaTabela::constroi()

@@ -38,6 +38,7 @@ private:
 class JanelaTabela : public SubJanela {
     Q_OBJECT
 public:
+    // Reads the table's rows; throws Erro when they cannot be read.
     explicit JanelaTabela(DescricaoTabela d, QWidget* parent = nullptr);
 
     using Estado = CicloEdicao::Estado;

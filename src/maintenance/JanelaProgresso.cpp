@@ -2,6 +2,7 @@
 
 #include "common/Ampulheta.h"
 #include "common/Navegacao.h"
+#include "platform/Db.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -45,6 +46,9 @@ bool CorreComProgresso(const QString& titulo,
                        QWidget* sobre)
 {
     return AcertosCustos::CorreTrabalho([&](const AvisoCusto& aviso) {
+        // a job over the whole shop may run one statement longer than any
+        // other: no limit to its answer, under the hourglass
+        const LimiteInstrucao semLimite(db(), 0);
         Ampulheta ampulheta;
         JanelaProgresso janela(titulo, sobre);
         job(aviso, janela.progresso());

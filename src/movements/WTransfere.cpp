@@ -186,7 +186,11 @@ void WTransfere::transfere()
         return;
     DadosTransferencia d;
     d.quant = Quantidade->valor().toDouble();
-    if (!PedePassMov()) {
+    // a failed check is said as such, not as a missing password
+    bool aceite = false;
+    if (!tenta([&] { aceite = PedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("Para Continuar tem que introduzir uma Password Válida!"));
         return;
     }

@@ -614,9 +614,12 @@ void Db::verificaTransacao(const Erro& falha)
     if (m_servidor) {
         // The server refuses every further statement of a transaction that
         // met a failure, up to the rollback of the savepoint around it.
+        // A lost connection took the whole transaction with it.
         if (!m_perdida) {
             m_perdida = falha;
-            m_nivelPerdida = m_depth;
+            m_nivelPerdida = m_semLigacao ? 1 : m_depth;
+        } else if (m_semLigacao) {
+            m_nivelPerdida = 1;
         }
         return;
     }
@@ -1157,6 +1160,10 @@ void Db::commit()
 {
     if (m_depth <= 0)
         return;
+    if (m_depth == 1 && m_servidor) {
+        commitServidor();
+        return;
+    }
     if (m_depth == 1) {
         exec(QStringLiteral("COMMIT"));
         m_vez.reset();

@@ -151,6 +151,26 @@ public:
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
     void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
+    // For tests, on the server: a hook asked once the server has answered a
+    // posting's COMMIT; returning true loses that answer, the connection
+    // breaking at that moment, as after a stored posting the network can.
+    void setRespostaPerdidaHook(std::function<bool()> hook) { m_perdeResposta = std::move(hook); }
+
+    // On the server: how long a statement may go unanswered before it is
+    // given up (Erro 3903), in ms; 0 for no limit. limiteInstrucao() unless
+    // set (LimiteInstrucao).
+    int limite() const { return m_limite; }
+    void defineLimite(int ms) noexcept;
+    // The limit of an ordinary statement, two minutes: well past the wait
+    // for the writers' turn, which is a statement of its own on the server.
+    static int limiteInstrucao();
+    // How long a session may sit inside a transaction between two statements
+    // before the server ends it: 10 s, well under the wait for the turn
+    // (FilaEscrita::espera), so that a station stopped while holding it
+    // frees it in time for the others. Set before a connection is made (a
+    // test's station, to be cut off sooner).
+    static int limiteParado();
+    static void defineLimiteParado(int ms);
 
 private:
     friend class Transaction;
@@ -213,6 +233,16 @@ private:
     void religaServidor();
     // `gancho` false: the test hook was asked already (one batch, one statement).
     QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true);
+    // One statement on the connection as it is; and one that writes the
+    // shop's data outside a posting, in a transaction of its own.
+    QSqlQuery correServidor(const QString& texto);
+    QSqlQuery escreveSozinha(const QString& texto);
+    // The outermost COMMIT on the server; and the COMMIT of the transaction
+    // `id` (txid_current) sent: returns when the server stored it, throws
+    // when it refused it or the answer was lost and it did not store it (or
+    // could not be asked).
+    void commitServidor();
+    void confirmaServidor(qint64 id);
     // The writers' turn inside the transaction just begun (see tomaVez).
     void tomaVezServidor();
     void comecaServidor(bool soTemporarias);
@@ -241,6 +271,8 @@ private:
     // or a part of the transaction failed inside a level.
     int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
+    std::function<bool()> m_perdeResposta;
+    int m_limite = limiteInstrucao();
     // Statements already compiled, by their text, each one not in use: a
     // statement is taken out while it runs and comes back when its rows are
     // read to the end (or at once, for one that returns none). One left with
@@ -268,6 +300,22 @@ public:
 
 private:
     Db& m_db;
+};
+
+// While it lives, the connection's statements have `ms` (0: no limit) to
+// be answered instead of the ordinary limit: for a job that legitimately
+// runs long (an upkeep of the whole database), which shows the hourglass
+// meanwhile.
+class LimiteInstrucao {
+public:
+    LimiteInstrucao(Db& d, int ms);
+    ~LimiteInstrucao();
+    LimiteInstrucao(const LimiteInstrucao&) = delete;
+    LimiteInstrucao& operator=(const LimiteInstrucao&) = delete;
+
+private:
+    Db& m_db;
+    int m_antes;
 };
 
 // Maps a failure of the database driver onto the program's error table.

@@ -13,6 +13,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 // The advisory locks every station agrees on: postings share the first and
@@ -103,6 +107,18 @@ bool escreveNaLoja(const QString& sql)
     return t && !t->temporaria && t->ficheiro == DbFile::Principal;
 }
 
+// Whether `sql`, run once more on a new session after the connection was
+// found gone, stores nothing twice: a read, a setting, a transaction's start.
+bool repetivel(const QString& sql)
+{
+    static const QRegularExpression semEscrita(
+        QStringLiteral(R"(^\s*(?:select|show|values|set|reset|begin|explain)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comEscrita(QStringLiteral(R"(\b(?:insert|update|delete|into)\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return semEscrita.match(sql).hasMatch() && !comEscrita.match(sql).hasMatch();
+}
+
 // The writers' turn inside the transaction just begun on `h`, served in the
 // order asked; readers never wait. As patient as a station in the folder's
 // queue, and like it with the hourglass when the turn is not free at once.
@@ -190,13 +206,61 @@ void Db::preparaSessaoServidor()
     exec(QStringLiteral("set tcp_keepalives_idle = 10"));
     exec(QStringLiteral("set tcp_keepalives_interval = 5"));
     exec(QStringLiteral("set tcp_keepalives_count = 3"));
+    // A station stopped in the middle of a posting (paused, its program
+    // hung) while its network still answers: the server ends its session
+    // once it has sat that long inside a transaction, undoing the posting
+    // and freeing the writers' turn well before the others give up waiting
+    // for it. The station is told at its next statement that the posting
+    // was not stored. No posting sits that long between two statements.
+    exec(QStringLiteral("set idle_in_transaction_session_timeout = %1").arg(limiteParado()));
+    // A statement the server does not answer within the limit is given up.
+    exec(QStringLiteral("set statement_timeout = %1").arg(m_limite));
 }
+
+namespace {
+std::atomic<int> g_limiteParado{10000};
+}
+
+int Db::limiteParado() { return g_limiteParado; }
+
+void Db::defineLimiteParado(int ms) { g_limiteParado = std::max(ms, 1); }
+
+int Db::limiteInstrucao() { return std::max(120000, 2 * FilaEscrita::espera()); }
+
+void Db::defineLimite(int ms) noexcept
+{
+    if (ms == m_limite)
+        return;
+    m_limite = ms;
+    // A setting of the session, not a step of any action (the test hook is
+    // not asked): a connection lost meanwhile takes it when made again.
+    if (m_servidor)
+        QSqlQuery(handle()).exec(QStringLiteral("set statement_timeout = %1").arg(ms));
+}
+
+LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }
+
+LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 
 Erro Db::falhaServidor(const QSqlError& falha)
 {
     const Erro e = erroFromSql(falha);
-    if (e.numero() == ErrNo::ErroRedeDisco)
+    if (e.numero() == ErrNo::ErroRedeDisco) {
         m_semLigacao = true;
+        // The server undoes the open transaction when the session ends,
+        // whatever ended it: the posting is not stored (its COMMIT, which
+        // the server may have stored, is asked after in commitServidor).
+        if (m_depth > 0)
+            return lancamentoNaoGuardado(e.descricao());
+        return e;
+    }
+    if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout"))) {
+        QString texto = QStringLiteral("O servidor não respondeu em %1 s: a operação foi interrompida")
+                            .arg(QString::number(m_limite / 1000.0, 'g', 4));
+        if (m_depth > 0)
+            texto += QStringLiteral(" e o lançamento não foi guardado");
+        return Erro(ErrNo::SemResposta, texto + QLatin1Char('.'));
+    }
     return e;
 }
 
@@ -206,7 +270,12 @@ void Db::religaServidor()
     // way was undone there, the work tables and the exclusive hold are gone.
     QSqlDatabase c = handle();
     c.close();
-    if (!c.open()) {
+    // a server that does not answer keeps the station up to the connection's
+    // own limit: the hourglass meanwhile
+    FilaEscrita::avisa(true);
+    const bool aberta = c.open();
+    FilaEscrita::avisa(false);
+    if (!aberta) {
         QString razao = c.lastError().databaseText().trimmed();
         if (razao.isEmpty())
             razao = c.lastError().text().trimmed();
@@ -327,36 +396,130 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
-    if (m_semLigacao && m_depth == 0)
-        religaServidor();
     const QString texto = binds.isEmpty() ? sql : comValores(sql, binds);
     const bool propria = m_depth == 0 && escreveNaLoja(sql);
-    if (propria) {
-        QSqlQuery inicio(handle());
-        if (!inicio.exec(QStringLiteral("BEGIN")))
-            throw falhaServidor(inicio.lastError());
-        tomaVezServidor();
+    // Outside a posting, a statement that finds the connection gone (the
+    // server restarted, the network back, while the station sat idle)
+    // connects again and runs once more before anything is shown, when
+    // running it again stores nothing twice: a read, a setting, or a write
+    // in a transaction of its own, which the server undid with the session
+    // (its COMMIT, once sent, is asked after instead).
+    const bool repete = m_depth == 0 && (propria || repetivel(sql));
+    for (int vez = 0;; ++vez) {
+        if (m_semLigacao && m_depth == 0)
+            religaServidor();
+        try {
+            return propria ? escreveSozinha(texto) : correServidor(texto);
+        } catch (const Erro& e) {
+            if (vez > 0 || !repete || !m_semLigacao || e.numero() != ErrNo::ErroRedeDisco)
+                throw;
+        }
     }
+}
+
+QSqlQuery Db::correServidor(const QString& texto)
+{
     // The rows come whole: a query still being read leaves the connection
     // free for the statements a loop over it runs.
     QSqlQuery q(handle());
     if (!q.exec(texto)) {
         const Erro e = falhaServidor(q.lastError());
         q.finish();
-        if (propria)
-            QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
         verificaTransacao(e);
         throw e;
     }
-    if (propria) {
-        QSqlQuery fim(handle());
-        if (!fim.exec(QStringLiteral("COMMIT"))) {
-            const Erro e = falhaServidor(fim.lastError());
-            fim.exec(QStringLiteral("ROLLBACK"));
-            throw e;
-        }
-    }
     return q;
+}
+
+QSqlQuery Db::escreveSozinha(const QString& texto)
+{
+    QSqlQuery inicio(handle());
+    if (!inicio.exec(QStringLiteral("BEGIN")))
+        throw falhaServidor(inicio.lastError());
+    tomaVezServidor();
+    QSqlQuery q(handle());
+    qint64 id = 0;
+    if (q.exec(texto)) {
+        QSqlQuery t(handle());
+        if (t.exec(QStringLiteral("select txid_current()")) && t.next())
+            id = t.value(0).toLongLong();
+        else
+            q = t;
+    }
+    if (id == 0) {
+        const Erro e = falhaServidor(q.lastError());
+        q.finish();
+        QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+        throw e;
+    }
+    confirmaServidor(id);
+    return q;
+}
+
+void Db::commitServidor()
+{
+    // The transaction's id, taken before the COMMIT: should its answer be
+    // lost, the server is asked after it.
+    const qint64 id = scalar(QStringLiteral("select txid_current()")).toLongLong();
+    if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
+    // whatever comes back, the transaction is over on the server
+    m_depth = 0;
+    confirmaServidor(id);
+}
+
+void Db::confirmaServidor(qint64 id)
+{
+    QSqlQuery q(handle());
+    QSqlError falha;
+    if (q.exec(QStringLiteral("COMMIT"))) {
+        if (!m_perdeResposta || !m_perdeResposta())
+            return;
+        // the answer lost after the server stored the posting, as when the
+        // connection breaks at that moment
+        q.finish();
+        handle().close();
+        falha = QSqlError(QStringLiteral("server closed the connection unexpectedly"),
+                          QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
+                          QStringLiteral("08006"));
+    } else {
+        falha = q.lastError();
+    }
+    q.finish();
+    const Erro e = erroFromSql(falha);
+    // The server answered: it refused the commit and undid the transaction.
+    if (e.numero() != ErrNo::ErroRedeDisco)
+        throw e;
+    m_semLigacao = true;
+    // The COMMIT went out and no answer came back: the server may have
+    // stored the posting before the connection broke, or not. A posting
+    // told "not stored" that was stored is posted again by the clerk (the
+    // stock taken out twice); one told "stored" that was not is lost. So
+    // the server is asked, on a new connection, what became of the
+    // transaction. The old session may still be ending on the server
+    // meanwhile (its transaction in progress): it ends within the time a
+    // session may sit inside a transaction.
+    QString estado;
+    FilaEscrita::avisa(true);
+    try {
+        religaServidor();
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteParado() + 5000);
+        for (;;) {
+            estado = scalar(QStringLiteral("select txid_status(?)"), {id}).toString();
+            if (estado != QLatin1String("in progress") || std::chrono::steady_clock::now() > limite)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (const Erro&) {
+        // the server not there to ask
+        estado.clear();
+    }
+    FilaEscrita::avisa(false);
+    if (estado == QLatin1String("committed"))
+        return;
+    if (estado == QLatin1String("aborted"))
+        throw lancamentoNaoGuardado(e.descricao());
+    throw lancamentoIncerto(e.descricao());
 }
 
 void Db::tomaVezServidor()
@@ -372,9 +535,21 @@ void Db::tomaVezServidor()
 
 void Db::comecaServidor(bool soTemporarias)
 {
-    exec(QStringLiteral("BEGIN"));
-    if (!soTemporarias)
-        tomaVezServidor();
+    // BEGIN finds a connection lost since the last statement and connects
+    // again (execServidor); the turn, taken after it, is asked once more when
+    // the connection breaks then.
+    for (int vez = 0;; ++vez) {
+        exec(QStringLiteral("BEGIN"));
+        if (soTemporarias)
+            return;
+        try {
+            tomaVezServidor();
+            return;
+        } catch (const Erro& e) {
+            if (vez > 0 || !m_semLigacao)
+                throw;
+        }
+    }
 }
 
 void Db::tomaExclusivoServidor()

@@ -12,6 +12,17 @@ Erro registoEliminado()
     return Erro(ErrNo::RegistoEliminado, QStringLiteral("O registo foi eliminado por outro posto."));
 }
 
+Erro lancamentoNaoGuardado(const QString& razao)
+{
+    return Erro(ErrNo::LancamentoNaoGuardado, QStringLiteral("Lançamento não guardado: ") + razao);
+}
+
+Erro lancamentoIncerto(const QString& razao)
+{
+    return Erro(ErrNo::LancamentoIncerto,
+                QStringLiteral("Lançamento talvez guardado, sem resposta ao COMMIT: ") + razao);
+}
+
 QString descricaoErro(int numero)
 {
     switch (numero) {

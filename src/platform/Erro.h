@@ -47,6 +47,14 @@ constexpr int ProblemaBaseDados = 3428;
 constexpr int SemEdicaoPendente = 3020;
 constexpr int SemRegistoActual = 3021;
 constexpr int RegistoEliminado = 3167;
+// The connection to the server lost in the middle of a posting: the server
+// undid it (LancamentoNaoGuardado), or it is not known whether the server
+// stored it, its answer to the commit lost and the server not there to ask
+// (LancamentoIncerto). A statement the server did not answer within the
+// limit (SemResposta).
+constexpr int LancamentoNaoGuardado = 3901;
+constexpr int LancamentoIncerto = 3902;
+constexpr int SemResposta = 3903;
 }
 
 // The failures of a write on a row that the windows raise, the same in every
@@ -55,6 +63,11 @@ constexpr int RegistoEliminado = 3167;
 Erro semEdicaoPendente();
 Erro semRegistoActual();
 Erro registoEliminado();
+
+// A posting the server did not store, or may have stored, its connection
+// lost; `razao` (the server's or the driver's words) goes into the log.
+Erro lancamentoNaoGuardado(const QString& razao);
+Erro lancamentoIncerto(const QString& razao);
 
 // The run time's own description of the numbers the program raises itself.
 QString descricaoErro(int numero);

@@ -566,6 +566,10 @@ void defineFalhaPasso(std::function<bool(const QString& passo)> falha) { g_falha
 
 QString Manutencao::mantemServidor(Db& d)
 {
+    // Reading every table and compacting the whole database take as long as
+    // the shop's data asks: no limit while it runs (the caller shows the
+    // hourglass).
+    const LimiteInstrucao semLimite(d, 0);
     for (const Schema::Tabela& t : Schema::tabelas())
         if (!t.temporaria)
             d.exec(QStringLiteral("select count(*) from %1.%2").arg(DbFiles::schemaName(t.ficheiro), Sql::nome(t.nome)));

@@ -1,3 +1,4 @@
+#include "common/TrataErro.h"
 #include "common/WPassMov.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
@@ -149,17 +150,20 @@ TEST_F(PassMov, TwoCallsLeaveTheSecondClerk)
     EXPECT_EQ(sessao().UtilizadorMov, "RUI");
 }
 
-TEST_F(PassMov, DatabaseFailureIsReportedAndAnswersFalse)
+TEST_F(PassMov, ADatabaseFailureIsAnErrorForTheCallerNotARefusedPassword)
 {
+    // the check that could not read the users ends the prompt with the
+    // failure, which the caller reports once (never "PASSWORD INVÁLIDA !")
     db().setFailureHook([](const QString& sql) { return sql.contains("PassMov"); });
-    EXPECT_FALSE(pede([](WPassMov* w) { tenta(w, "ab"); }));
-    EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+    EXPECT_EQ(numeroDoErro([this] { pede([](WPassMov* w) { tenta(w, "ab"); }); }), ErrNo::RegistoBloqueado);
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
     EXPECT_EQ(sessao().UtilizadorMov, "ANTES");
     db().setFailureHook({});
 
-    rec.clear();
     db().exec("drop table utilizadores");
-    EXPECT_FALSE(PedePassMov()); // reported before anything is asked
+    // before anything is asked
+    EXPECT_EQ(numeroDoErro([] { PedePassMov(); }), ErrNo::TabelaNaoExiste);
+    EXPECT_FALSE(::tenta([] { PedePassMov(); }));
     EXPECT_EQ(rec.textos(), QStringList{"A Tabela não existe !"});
 }
 
@@ -170,7 +174,7 @@ TEST(PassMovSemBase, NoDatabaseIsReported)
     const QString antes = QDir::currentPath();
     QDir::setCurrent(pasta.path()); // where the error log of a failure without a database goes
     Db::closeMain();
-    EXPECT_FALSE(PedePassMov());
+    EXPECT_FALSE(tenta([] { PedePassMov(); }));
     EXPECT_EQ(rec.msgs.size(), 1);
     QDir::setCurrent(antes);
 }

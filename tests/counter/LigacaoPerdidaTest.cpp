@@ -1,12 +1,12 @@
 // A counter station whose connection to the server breaks in the middle of a
 // sale (the server restarted, the network cut, the session ended there): the
-// server undoes the sale, the clerk is told once and keeps the sale on the
-// screen, and the next closing posts it as soon as the server answers again.
+// server undoes the sale, the clerk is told once that it was not stored and
+// keeps the sale on the screen, and the next closing posts it as soon as the
+// server answers again.
 #include "BalcaoFixture.h"
+#include "common/TrataErro.h"
 #include "platform/Relogio.h"
-#include "platform/Servidor.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -30,7 +30,6 @@ protected:
         poeVenda();
         sat.noTipo = [](EstadoVenda& v, const QString&) { v.TipoMov = "VD"; };
         outra = tmp.outraEstacao();
-        base = outra->scalar("select current_database()").toString();
     }
     void TearDown() override
     {
@@ -69,22 +68,7 @@ protected:
     }
     // The server taking new connections to the shop's database or not (as
     // its administrator would say it, from the cluster's own database).
-    void aceitaLigacoes(bool sim)
-    {
-        Servidor s = *Servidor::daPasta(tmp.dir());
-        s.base = QStringLiteral("postgres");
-        const QString nome = QStringLiteral("lumora_teste_administrador");
-        {
-            QSqlDatabase c = s.liga(nome);
-            QSqlQuery q(c);
-            EXPECT_TRUE(q.exec(QStringLiteral("alter database %1 allow_connections = %2")
-                                   .arg(base, sim ? QStringLiteral("true") : QStringLiteral("false"))))
-                << q.lastError().text().toStdString();
-            q.finish();
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(nome);
-    }
+    void aceitaLigacoes(bool sim) { ::aceitaLigacoes(tmp.dir(), sim); }
     // What the shop's tables hold, read from the other station.
     int conta(const char* sql) { return outra->scalar(QString::fromLatin1(sql)).toInt(); }
     // The sale as the clerk has it on the screen.
@@ -97,7 +81,6 @@ protected:
         EXPECT_EQ(sat.pedidos.last(), "menu") << caso;
     }
     std::unique_ptr<Db> outra;
-    QString base;
     QVariant pid;
 };
 
@@ -107,6 +90,7 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
     // (its transaction's first to its commit), until the posting gets to its
     // end before the cut.
     int vendas = 0;
+    int cortes = 0;
     for (int corte = 1;; ++corte) {
         const std::string caso = "cut before statement " + std::to_string(corte);
         pid = db().scalar("select pg_backend_pid()");
@@ -132,12 +116,25 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
             EXPECT_GT(corte, 5);
             break;
         }
-        // nothing half-stored; the clerk told once, in words; the sale kept
+        if (corte == 1) {
+            // cut before the posting began: its first statement finds the
+            // connection gone, connects again and the sale posts at once
+            EXPECT_TRUE(rec.msgs.isEmpty()) << caso << rec.textos().join('|').toStdString();
+            ++vendas;
+            EXPECT_EQ(conta("select count(*) from movcli"), vendas) << caso;
+            EXPECT_EQ(conta("select count(*) from movpro"), 2 * vendas) << caso;
+            EXPECT_TRUE(b.v.ListView1.isEmpty()) << caso;
+            poeVenda();
+            continue;
+        }
+        // nothing half-stored; the clerk told once that it was not stored;
+        // the sale kept
         EXPECT_EQ(conta("select count(*) from movcli"), vendas) << caso;
         EXPECT_EQ(conta("select count(*) from movpro"), 2 * vendas) << caso;
         EXPECT_EQ(conta("select count(*) from proacu where qsa <> 0"), vendas > 0 ? 2 : 0) << caso;
         EXPECT_DOUBLE_EQ(outra->scalar("select coalesce(sum(qsa), 0) from proacu").toDouble(), 4.0 * vendas) << caso;
-        EXPECT_EQ(rec.textos(), QStringList{"Erro de Rede ou de Disco"}) << caso;
+        EXPECT_EQ(rec.textos(), QStringList{textoErro(ErrNo::LancamentoNaoGuardado, {})}) << caso;
+        ++cortes;
         vendaNoEcra(caso);
         // the next closing connects again and posts the sale whole
         fecha();
@@ -154,9 +151,13 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
         if (HasFailure())
             break;
     }
-    // each cut is in the station's error log once, the server's reason with it
-    EXPECT_EQ(conta("select count(*) from dberros.errorlog where ErrNum = 3043"), vendas);
-    EXPECT_TRUE(outra->scalar("select min(ErrDesc) from dberros.errorlog").toString().startsWith("Ligação ao servidor perdida: "));
+    // each cut of a posting is in the station's error log once, the server's
+    // reason with it
+    EXPECT_GT(cortes, 3);
+    EXPECT_EQ(conta("select count(*) from dberros.errorlog where ErrNum = 3901"), cortes);
+    EXPECT_TRUE(outra->scalar("select min(ErrDesc) from dberros.errorlog")
+                    .toString()
+                    .startsWith("Lançamento não guardado: Ligação ao servidor perdida: "));
 }
 
 TEST_F(LigacaoPerdida, WhileTheServerDoesNotAnswerEachClosingSaysSoAndKeepsTheSale)
@@ -172,7 +173,7 @@ TEST_F(LigacaoPerdida, WhileTheServerDoesNotAnswerEachClosingSaysSoAndKeepsTheSa
     });
     fecha();
     db().setFailureHook({});
-    EXPECT_EQ(rec.textos(), QStringList{"Erro de Rede ou de Disco"});
+    EXPECT_EQ(rec.textos(), QStringList{textoErro(ErrNo::LancamentoNaoGuardado, {})});
     vendaNoEcra("cut");
     // the clerk tries again: the server still does not answer
     for (int vez = 0; vez < 2; ++vez) {

@@ -172,6 +172,9 @@ int main(int argc, char** argv)
     const int posEspera = modo == QLatin1String("lanca") ? 7 : modo == QLatin1String("escreve") ? 5 : 4;
     if (a.size() > posEspera)
         FilaEscrita::defineEspera(a.at(posEspera).toInt());
+    // how long the server lets the station sit inside a transaction
+    if (qEnvironmentVariableIsSet("LUMORA_LIMITE_PARADO"))
+        Db::defineLimiteParado(qEnvironmentVariableIntValue("LUMORA_LIMITE_PARADO"));
     try {
         if (modo == QLatin1String("sessao") && !Manutencao::verificaArranque(a.at(1)).isEmpty())
             throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("ficheiros danificados"));
@@ -186,6 +189,8 @@ int main(int argc, char** argv)
         return rc;
     } catch (const Erro& e) {
         std::fprintf(stderr, "lumora_estacao: %d %s\n", e.numero(), qPrintable(e.descricao()));
+        // the connection goes before the application's objects do
+        Db::closeMain();
         return 1;
     }
 }

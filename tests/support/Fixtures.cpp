@@ -319,6 +319,14 @@ QMap<qint64, QString> linhasPorId(const QString& ficheiro, const QString& tabela
     return out;
 }
 
+void aceitaLigacoes(const QString& pasta, bool sim)
+{
+    const std::optional<Servidor> s = Servidor::daPasta(pasta);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_TRUE(executa(QStringLiteral("alter database %1 allow_connections = %2")
+                            .arg(s->base, sim ? QStringLiteral("true") : QStringLiteral("false"))));
+}
+
 QStringList linhasRegistoErros(const QString& pasta)
 {
     QStringList out;

@@ -103,6 +103,9 @@ void encheLoja(int clientes, int movimentos, int historico);
 QMap<qint64, QString> linhasPorId(const QString& ficheiro, const QString& tabela);
 // The error log of the working folder `pasta`, one "number description" a row, oldest first.
 QStringList linhasRegistoErros(const QString& pasta);
+// On the server: whether the database the folder `pasta` names takes new
+// connections, as its administrator would say it (the sessions open stay).
+void aceitaLigacoes(const QString& pasta, bool sim);
 
 // Records every notice (text and caption) instead of showing it.
 class MsgRecorder {

@@ -190,20 +190,19 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
     }
 }
 
-TEST_P(FalhaEmCadaPasso, ATableThatCannotBeReadOpensEmptyAndReadsWhenOpenedAgain)
+TEST_P(FalhaEmCadaPasso, ATableThatCannotBeReadDoesNotOpenAndReadsWhenOpenedAgain)
 {
     const Membro& m = GetParam();
     TempDb t;
     MsgRecorder rec;
     db().exec(QStringLiteral("insert into %1 (%2, %3) values ('1', 'A')").arg(m.tabela, m.campoCodigo, m.campoDescricao));
     {
+        // no window over an empty list: the failure goes to whoever opens
+        // it (the menu reports it, once)
         FalhaPasso f(1);
-        std::unique_ptr<JanelaTabela> w(m.cria());
+        EXPECT_EQ(numeroDoErro([&] { std::unique_ptr<JanelaTabela> w(m.cria()); }), ErrNo::RegistoBloqueado);
         f.desliga();
-        EXPECT_EQ(rec.textos(), QStringList{textoBloqueado()});
-        EXPECT_EQ(w->estado(), Estado::Consulta);
-        EXPECT_EQ(w->grelha->model()->rowCount(), 0);
-        EXPECT_EQ(w->Codigo->text(), "");
+        EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
     }
     std::unique_ptr<JanelaTabela> w(m.cria());
     EXPECT_EQ(w->grelha->model()->rowCount(), 1);

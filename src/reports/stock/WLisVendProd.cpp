@@ -141,7 +141,11 @@ void WLisVendProd::transfere()
         return;
     if (!camposValidos())
         return;
-    if (!PedePassMov()) {
+    // a failed check is said as such, not as a missing password
+    bool aceite = false;
+    if (!tenta([&] { aceite = PedePassMov(); }))
+        return;
+    if (!aceite) {
         MsgBox(QStringLiteral("Processamento cancelado por falta de password"));
         focoNaData();
         return;

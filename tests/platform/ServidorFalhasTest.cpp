@@ -1,0 +1,310 @@
+// The server's connection failing under the postings: a COMMIT whose answer
+// is lost is asked after, a station stopped while it holds the writers' turn
+// is cut off in time for the others, a connection lost while the station sat
+// idle is mended by its next statement, and a statement the server does not
+// answer is given up. Only on the server.
+#include "common/TrataErro.h"
+#include "counter/BalcaoFixture.h"
+#include "counter/Recibos.h"
+#include "maintenance/StockZero.h"
+#include "movements/MovStock.h"
+#include "platform/Relogio.h"
+#include "support/Estacoes.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <csignal>
+
+namespace {
+
+// How the connection breaks at a posting's COMMIT.
+enum class Corte {
+    DepoisDoCommit,  // the server stored it and its answer was lost
+    AntesDoCommit,   // the session ended just before the COMMIT went out
+};
+
+class ServidorFalhas : public BalcaoTest {
+protected:
+    void SetUp() override
+    {
+        if (!BaseTeste::servidor())
+            GTEST_SKIP() << "a connection to lose only on the server";
+        BalcaoTest::SetUp();
+        Relogio::define(QDateTime(QDate(2024, 12, 20), QTime(11, 30)));
+        db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli, afecta_stk, Imprime) values "
+                  "('VD', 'Venda a Dinheiro', 'FC', 'S+', 'S+', 0), ('RB', 'Recibo', 'CL', 'C+', null, 0)");
+        db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, prec_medio, Alerta, Contador, PTab, ultprectab) "
+                  "values ('P1', 'Rolo', 'NO', 1, 0, 0, 1, 1), ('T', 'ROLO T', 'NO', 10, 0, 2, 11, 10.5), "
+                  "('A', 'Bico', 'NO', 1, 0, 7, 1, 1)");
+        db().exec("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values "
+                  "('A', '001', 2, 3.5, 0, 0, 0)");
+        cliente("00000042", "Cliente", "A");
+        sat.noTipo = [](EstadoVenda& v, const QString&) { v.TipoMov = "VD"; };
+        outra = tmp.outraEstacao();
+    }
+    void TearDown() override
+    {
+        if (Db::hasMain()) {
+            db().setFailureHook({});
+            db().setRespostaPerdidaHook({});
+        }
+        if (outra)
+            aceitaLigacoes(true);
+        Relogio::define({});
+        sessao().UtilizadorMov.clear();
+        BalcaoTest::TearDown();
+    }
+    // Ends this station's session on the server, as a restart of the server
+    // or a cut cable does, and waits until it is gone.
+    void cortaLigacao(const QVariant& pid) { outra->exec("select pg_terminate_backend(?, 10000)", {pid}); }
+    void aceitaLigacoes(bool sim) { ::aceitaLigacoes(tmp.dir(), sim); }
+    int conta(const char* sql) { return outra->scalar(QString::fromLatin1(sql)).toInt(); }
+    // Arms the cut for the next COMMIT of this station's postings alone.
+    void arma(Corte corte)
+    {
+        const QVariant pid = db().scalar("select pg_backend_pid()");
+        auto feito = std::make_shared<bool>(false);
+        if (corte == Corte::DepoisDoCommit) {
+            db().setRespostaPerdidaHook([feito] { return !std::exchange(*feito, true); });
+        } else {
+            db().setFailureHook([this, pid, feito](const QString& sql) {
+                if (sql == QLatin1String("COMMIT") && !std::exchange(*feito, true))
+                    cortaLigacao(pid);
+                return false;
+            });
+        }
+    }
+    void desarma()
+    {
+        db().setFailureHook({});
+        db().setRespostaPerdidaHook({});
+    }
+    // The counter's sale of two P1 at 3.50, closed by the clerk.
+    void vendaFechada()
+    {
+        b.v = EstadoVenda();
+        ASSERT_TRUE(b.IniciaBalcao());
+        b.v.DataBalcao = QDate(2024, 12, 20);
+        b.v.Cliente = "00000001";
+        b.entradaCliente();
+        b.v.Produto = "P1";
+        b.v.Quantidade = 2;
+        b.v.PVenda = cur("3.5");
+        adicionaLinha(b.v, "P");
+        CalculaTotais(b.v);
+        rec.clear();
+        sat.passwords = {"AB"};
+        b.v.Entregou = cur("20");
+        Alert::respostasDeTeste({1});
+        b.fecho();
+    }
+    std::unique_ptr<Db> outra;
+};
+
+// Each posting of the shop as its window calls it: the error it ends with
+// (0: it returned, stored) and how many of its kind the database holds.
+struct Lancamento {
+    const char* nome;
+    std::function<int(ServidorFalhas&)> faz;
+    const char* contagem;
+};
+
+const Lancamento lancamentos[] = {
+    {"recibo",
+     [](ServidorFalhas&) {
+         return numeroDoErro([] {
+             GravaRecibo(Recibo{"00000042", QDate(2024, 12, 20), "RB", "Factura 7", cur("5"), "C+"}, "ANA");
+         });
+     },
+     "select count(*) from movcli where Tipo = 'RB'"},
+    {"entrada de stock",
+     [](ServidorFalhas&) {
+         return numeroDoErro([] {
+             Movimentos::LinhaStock l;
+             l.produto = "T";
+             l.nomep = "ROLO T";
+             l.tipo = "CO";
+             l.fornecedor = "00000009";
+             l.numero = "0000000001";
+             l.data = QDate(2024, 12, 20);
+             l.armazem = "002";
+             l.quant = cur("4");
+             l.ptabela = cur("12.5");
+             const Movimentos::TotaisMov t = Movimentos::CalculaTotalMov(l.quant, l.ptabela, l.descT, l.ivat);
+             l.descV = t.descV;
+             l.ivav = t.ivav;
+             l.total = t.total;
+             l.pmc = cur("10");
+             l.actPrecos = false;
+             l.afecta = "E+";
+             Movimentos::LancaMovStock(l);
+         });
+     },
+     "select count(*) from movpro where tipo = 'CO'"},
+    {"acerto de stock",
+     [](ServidorFalhas&) { return numeroDoErro([] { StockZero::AcertaStock("A", "Bico", 1.5, 0); }); },
+     "select count(*) from movpro where produto = 'A'"},
+};
+
+}
+
+TEST_F(ServidorFalhas, APostingWhoseCommitAnswerIsLostIsToldWhatTheServerHolds)
+{
+    for (const Lancamento& l : lancamentos) {
+        for (Corte corte : {Corte::DepoisDoCommit, Corte::AntesDoCommit}) {
+            const bool guardado = corte == Corte::DepoisDoCommit;
+            SCOPED_TRACE(std::string(l.nome) + (guardado ? ", answer lost" : ", cut before the commit"));
+            const int antes = conta(l.contagem);
+            arma(corte);
+            const int numero = l.faz(*this);
+            desarma();
+            EXPECT_EQ(numero, guardado ? 0 : ErrNo::LancamentoNaoGuardado);
+            EXPECT_EQ(conta(l.contagem), antes + (guardado ? 1 : 0));
+            EXPECT_EQ(db().transactionDepth(), 0);
+            // the station goes on: the same posting stored at the next try
+            EXPECT_EQ(l.faz(*this), 0);
+            EXPECT_EQ(conta(l.contagem), antes + (guardado ? 2 : 1));
+        }
+    }
+}
+
+TEST_F(ServidorFalhas, TheCounterSaleIsClearedWhenStoredAndKeptWhenNot)
+{
+    for (Corte corte : {Corte::DepoisDoCommit, Corte::AntesDoCommit}) {
+        const bool guardado = corte == Corte::DepoisDoCommit;
+        SCOPED_TRACE(guardado ? "answer lost" : "cut before the commit");
+        const int antes = conta("select count(*) from movcli where Tipo = 'VD'");
+        const int linhas = conta("select count(*) from movpro where tipo = 'VD'");
+        arma(corte);
+        vendaFechada();
+        desarma();
+        EXPECT_EQ(conta("select count(*) from movcli where Tipo = 'VD'"), antes + (guardado ? 1 : 0));
+        EXPECT_EQ(conta("select count(*) from movpro where tipo = 'VD'"), linhas + (guardado ? 1 : 0));
+        if (guardado) {
+            // printed and the window cleared, as any stored sale
+            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            EXPECT_TRUE(b.v.ListView1.isEmpty());
+        } else {
+            EXPECT_EQ(rec.textos(), QStringList{textoErro(ErrNo::LancamentoNaoGuardado, {})});
+            EXPECT_EQ(b.v.ListView1.size(), 1);
+            EXPECT_EQ(b.v.TotalDoc, cur("7"));
+        }
+    }
+}
+
+TEST_F(ServidorFalhas, ALostAnswerWithTheServerGoneIsToldAsUnknownNeverAsNotStored)
+{
+    const Lancamento& recibo = lancamentos[0];
+    db().setRespostaPerdidaHook([this] {
+        aceitaLigacoes(false);
+        return true;
+    });
+    EXPECT_EQ(recibo.faz(*this), ErrNo::LancamentoIncerto);
+    desarma();
+    // it was stored: the clerk was told to look before posting it again
+    EXPECT_EQ(conta(recibo.contagem), 1);
+    EXPECT_NE(textoErro(ErrNo::LancamentoIncerto, {}).indexOf("não se sabe"), -1);
+    aceitaLigacoes(true);
+    EXPECT_EQ(recibo.faz(*this), 0);
+    EXPECT_EQ(conta(recibo.contagem), 2);
+}
+
+TEST_F(ServidorFalhas, TheFirstStatementAfterTheServerEndedTheSessionConnectsAgain)
+{
+    // a read, a posting, and a write of its own, each after the session
+    // ended while the station sat idle
+    const struct {
+        const char* nome;
+        std::function<void()> faz;
+    } accoes[] = {
+        {"read", [] { EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5); }},
+        {"posting",
+         [] {
+             Transaction tx;
+             db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+             tx.commit();
+         }},
+        {"write", [] { db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')"); }},
+    };
+    for (const auto& a : accoes) {
+        SCOPED_TRACE(a.nome);
+        cortaLigacao(db().scalar("select pg_backend_pid()"));
+        EXPECT_EQ(numeroDoErro(a.faz), 0);
+    }
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 2);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+TEST_F(ServidorFalhas, APostingCutOffInItsMiddleIsNotStoredAndSaysSo)
+{
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    const int numero = numeroDoErro([&] {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        cortaLigacao(pid);
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')");
+        tx.commit();
+    });
+    EXPECT_EQ(numero, ErrNo::LancamentoNaoGuardado);
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(ServidorFalhas, AStatementTheServerDoesNotAnswerInTimeIsGivenUp)
+{
+    db().defineLimite(300);
+    QElapsedTimer t;
+    t.start();
+    try {
+        db().exec("select pg_sleep(5)");
+        ADD_FAILURE() << "not given up";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::SemResposta);
+        EXPECT_EQ(e.descricao(), "O servidor não respondeu em 0.3 s: a operação foi interrompida.");
+    }
+    EXPECT_LT(t.elapsed(), 3000);
+    // inside a posting: undone whole, and said so
+    try {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        db().exec("select pg_sleep(5)");
+        tx.commit();
+        ADD_FAILURE() << "not given up";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::SemResposta);
+        EXPECT_EQ(e.descricao(),
+                  "O servidor não respondeu em 0.3 s: a operação foi interrompida e o lançamento não foi guardado.");
+    }
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
+    // a job that legitimately runs long lifts the limit while it runs
+    {
+        LimiteInstrucao longo(db(), 0);
+        EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(0.6)"); }), 0);
+    }
+    EXPECT_EQ(db().limite(), 300);
+    EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(0.6)"); }), ErrNo::SemResposta);
+}
+
+TEST_F(ServidorFalhas, AStationStoppedHoldingTheTurnIsCutOffAndTheOthersPost)
+{
+    // the server ends the station's session after 2 s inside a transaction
+    // without a word
+    qputenv("LUMORA_LIMITE_PARADO", "2000");
+    auto parada = Estacoes::inicia(tmp.dir(), {"escreve", "5000",
+                                               "insert into movpro (produto, tipo, numero) values ('Z', 'ES', '777')"});
+    qunsetenv("LUMORA_LIMITE_PARADO");
+    ASSERT_EQ(Estacoes::linha(*parada), "segura") << parada->readAllStandardError().toStdString();
+    ::kill(pid_t(parada->processId()), SIGSTOP);
+    // this station's posting waits its turn and gets it, no refusal
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(lancamentos[0].faz(*this), 0);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(conta(lancamentos[0].contagem), 1);
+    // the stopped station, going on, says its posting was not stored
+    ::kill(pid_t(parada->processId()), SIGCONT);
+    ASSERT_TRUE(parada->waitForFinished(30000));
+    EXPECT_EQ(parada->exitCode(), 1);
+    EXPECT_TRUE(parada->readAllStandardError().contains("3901"));
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'Z'"), 0);
+}
