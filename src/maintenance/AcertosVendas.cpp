@@ -137,39 +137,31 @@ const QString DataAcerto = QStringLiteral("1998-01-02");
 // step of the progress.
 int acertoPorFatias(const Progresso& progresso)
 {
-    const auto custo = [](const double* a) -> std::optional<Currency> {
-        const Currency f = factorIva(a[0]);
-        if (f.isZero())
-            return std::nullopt;
-        return custoAcerto(f, a[1], a[2]);
-    };
     // arguments: ivat (a VAT factor of 0 gives 1: the line is left)
     FuncaoNumeros fica(db(), QStringLiteral("acerto_fica"), 1,
                        [](const double* a) { return factorIva(a[0]).isZero() ? 1.0 : 0.0; });
     // a value to two places, halves away from zero
     FuncaoNumeros duas(db(), QStringLiteral("acerto_duas"), 1,
-                       [](const double* a) { return Arredonda(Currency::fromDbDouble(a[0]), 2).toDouble(); });
+                       [](const double* a) { return DuasCasasAcerto(a[0]).toDouble(); });
     // ivat, pcusto, the average cost
-    FuncaoNumeros unitario(db(), QStringLiteral("acerto_pcusto"), 3,
-                           [custo](const double* a) { return ArredondaMeio(custo(a).value_or(Currency())).toDouble(); });
-    // ivat, pcusto, the average cost, quant
-    FuncaoNumeros total(db(), QStringLiteral("acerto_totalcusto"), 4, [custo](const double* a) {
-        return ArredondaMeio(vezes(custo(a).value_or(Currency()), a[3])).toDouble();
+    FuncaoNumeros unitario(db(), QStringLiteral("acerto_pcusto"), 3, [](const double* a) {
+        return FigurasAcerto(a[0], a[1], a[2], 0).value_or(CustosAcerto{}).pcusto.toDouble();
     });
-    // The lines chosen with their product's average cost, then written by
-    // their numbers. trim() gives a text without the field's letter-case
-    // blind comparison, so the types compare as written.
+    // ivat, pcusto, the average cost, quant
+    FuncaoNumeros total(db(), QStringLiteral("acerto_totalcusto"), 4, [](const double* a) {
+        return FigurasAcerto(a[0], a[1], a[2], a[3]).value_or(CustosAcerto{}).totalcusto.toDouble();
+    });
+    // The lines of a slice of numbers (the table's key), each with its
+    // product's average cost. trim() gives a text without the field's
+    // letter-case blind comparison, so the types compare as written.
+    const QString medio = QStringLiteral("(select p.prec_medio from produto p where p.codigo = movpro.produto)");
     const QString sql =
         QStringLiteral("update movpro set punit = %1, totalnormal = %2, pcusto = %3, totalcusto = %4, troca = -1 "
-                       "from (select m.record linha, p.prec_medio medio from movpro m "
-                       "left join produto p on p.codigo = m.produto where m.record > ? and m.record <= ? "
-                       "and trim(m.tipo) in (?, ?, ?) and m.data > ?) x "
-                       "where movpro.record = x.linha and %5 = 0")
-            .arg(duas.chamada({QStringLiteral("movpro.punit")}), duas.chamada({QStringLiteral("movpro.totalnormal")}),
-                 unitario.chamada({QStringLiteral("movpro.ivat"), QStringLiteral("movpro.pcusto"), QStringLiteral("x.medio")}),
-                 total.chamada({QStringLiteral("movpro.ivat"), QStringLiteral("movpro.pcusto"), QStringLiteral("x.medio"),
-                                QStringLiteral("movpro.quant")}),
-                 fica.chamada({QStringLiteral("movpro.ivat")}));
+                       "where record > ? and record <= ? and trim(tipo) in (?, ?, ?) and data > ? and %5 = 0")
+            .arg(duas.chamada({QStringLiteral("punit")}), duas.chamada({QStringLiteral("totalnormal")}),
+                 unitario.chamada({QStringLiteral("ivat"), QStringLiteral("pcusto"), medio}),
+                 total.chamada({QStringLiteral("ivat"), QStringLiteral("pcusto"), medio, QStringLiteral("quant")}),
+                 fica.chamada({QStringLiteral("ivat")}));
     const qint64 ultima = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
     avanca(progresso, 0, ultima);
     int escritas = 0;
@@ -231,14 +223,12 @@ int acertoLinhaALinha(const Progresso& progresso)
             // the letter case counts, whatever the field's comparison
             if (!tipoDeVenda(q.utf8(1)))
                 continue;
-            const Currency f = factorIva(q.real(2));
+            const std::optional<CustosAcerto> c = FigurasAcerto(q.real(2), q.real(3), q.real(7), q.real(4));
             // a VAT rate of -100: no factor to divide by, the line is left
-            if (f.isZero())
+            if (!c)
                 continue;
-            const Currency c = custoAcerto(f, q.real(3), q.real(7));
-            linhas.append({q.inteiro(0), Arredonda(Currency::fromDbDouble(q.real(5)), 2),
-                           Arredonda(Currency::fromDbDouble(q.real(6)), 2), ArredondaMeio(c),
-                           ArredondaMeio(vezes(c, q.real(4)))});
+            linhas.append({q.inteiro(0), DuasCasasAcerto(q.real(5)), DuasCasasAcerto(q.real(6)), c->pcusto,
+                           c->totalcusto});
             despeja(linhas, escritas, grava);
         }
     }
@@ -247,6 +237,17 @@ int acertoLinhaALinha(const Progresso& progresso)
     return int(escritas);
 }
 }
+
+std::optional<CustosAcerto> FigurasAcerto(double ivat, double pcusto, double medio, double quant)
+{
+    const Currency f = factorIva(ivat);
+    if (f.isZero())
+        return std::nullopt;
+    const Currency c = custoAcerto(f, pcusto, medio);
+    return CustosAcerto{ArredondaMeio(c), ArredondaMeio(vezes(c, quant))};
+}
+
+Currency DuasCasasAcerto(double valor) { return Arredonda(Currency::fromDbDouble(valor), 2); }
 
 int Acerto(const Progresso& progresso)
 {
