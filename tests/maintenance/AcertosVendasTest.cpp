@@ -183,6 +183,25 @@ TEST_F(DbTest, AcertoStoresWhatTheLineByLineJobStored)
         EXPECT_EQ(agora[i], esperado[i]);
 }
 
+// The bar goes by the place reached in the file, never back, from its start
+// to its end.
+TEST_F(DbTest, AcertoShowsItsProgressByThePlaceInTheFile)
+{
+    produto("A", 8);
+    for (int i = 0; i < 5; ++i)
+        venda({.quant = double(i + 1)});
+    const qint64 ultima = db().scalar("select max(record) from movpro").toLongLong();
+    QList<std::pair<qint64, qint64>> passos;
+    EXPECT_EQ(Acerto([&](qint64 feito, qint64 total) { passos.append({feito, total}); }), 5);
+    ASSERT_GE(passos.size(), 2);
+    EXPECT_EQ(passos.first(), std::make_pair(qint64(0), ultima));
+    EXPECT_EQ(passos.last(), std::make_pair(ultima, ultima));
+    for (int i = 1; i < passos.size(); ++i) {
+        EXPECT_GE(passos[i].first, passos[i - 1].first);
+        EXPECT_EQ(passos[i].second, ultima);
+    }
+}
+
 TEST_F(DbTest, AcertoIIGivesKitLinesTheSumOfTheirComponents)
 {
     const qint64 kit = linhaEnvelope("10", "K", 1, 3, true);
