@@ -11,8 +11,9 @@
 //   the order they are stored, as the jobs read them; "ENVELOPES" and
 //   "Molduras" also against bare SQL row by row (the job's reads, one update
 //   a changed row), the least a job writing values it computed pays;
-//   "Acerto" also against its reading and one prepared update a line through
-//   the engine's own calls, the same least without our data layer;
+//   "Acerto" also against the least work storing its very figures: one
+//   update of the whole file through the engine's own calls, the program's
+//   figures computed by functions registered in the engine;
 //   "Actualiza Hist" also against bare SQL doing the job's own deletion and
 //   rows (composites, kits and frame configurations expanded, each row's
 //   supplier), both counts printed.
@@ -260,6 +261,46 @@ sqlite3* motor()
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+// Acerto's figures, each function reading its numbers as the job's do (a
+// missing value 0).
+double numeroLido(sqlite3_value* v) { return sqlite3_value_double(v); }
+void acertoFica(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_int(c, AcertosVendas::FigurasAcerto(numeroLido(a[0]), 0, 0, 0) ? 0 : 1);
+}
+void acertoDuas(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_double(c, AcertosVendas::DuasCasasAcerto(numeroLido(a[0])).toDouble());
+}
+void acertoCusto(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    const auto f = AcertosVendas::FigurasAcerto(numeroLido(a[0]), numeroLido(a[1]), numeroLido(a[2]),
+                                                n > 3 ? numeroLido(a[3]) : 0);
+    sqlite3_result_double(c, f ? (n > 3 ? f->totalcusto : f->pcusto).toDouble() : 0);
+}
+
+// The least work storing Acerto's very figures: its lines read once in the
+// order they are stored and written by one update, the figures computed by
+// functions registered in the engine, the whole through the engine's own
+// calls.
+void acertoMinimo()
+{
+    sqlite3* bd = motor();
+    sqlite3_create_function(bd, "m_fica", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, acertoFica, nullptr, nullptr);
+    sqlite3_create_function(bd, "m_duas", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, acertoDuas, nullptr, nullptr);
+    sqlite3_create_function(bd, "m_custo", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, acertoCusto, nullptr, nullptr);
+    sqlite3_create_function(bd, "m_custo", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, acertoCusto, nullptr, nullptr);
+    // the lines read in the order they are stored (the date compared, not
+    // searched by its index); the product's average cost looked up for each
+    // figure: cheaper here than a join the update then goes back through
+    sqlite3_exec(bd, "update movpro set punit = m_duas(punit), totalnormal = m_duas(totalnormal), "
+                     "pcusto = m_custo(ivat, pcusto, (select prec_medio from produto p where p.codigo = movpro.produto)), "
+                     "totalcusto = m_custo(ivat, pcusto, (select prec_medio from produto p where p.codigo = "
+                     "movpro.produto), quant), troca = -1 where trim(tipo) in ('VB', 'FR', 'FA') and "
+                     "+data > '1998-01-02' and m_fica(ivat) = 0",
+                 nullptr, nullptr, nullptr);
+}
+
 // With LUMORA_BENCH_MARCAS set, the start and end of each timed side on the
 // monotonic clock, in seconds (stderr): the window to give
 // `perf record -k CLOCK_MONOTONIC` / `perf report --time`.
@@ -287,7 +328,7 @@ struct Resultado {
     double ms = 0, bare = 0;
     double cpu = 0, cpuBare = 0;
     double ordem = 0, cpuOrdem = 0;  // the bare side in stored order, when there is one
-    double linha = 0, cpuLinha = 0;  // the engine's calls alone, a statement a line, when there is one
+    double linha = 0, cpuLinha = 0;  // the least storing the same figures, through the engine's calls, when there is one
     qint64 linhas = 0;
     qint64 journal = 0;  // the job's largest, seen at its progress steps
 };
@@ -330,9 +371,8 @@ int main(int argc, char** argv)
         // order they are stored, as the job does
         std::function<void()> bareOrdem = {};
         const char* sobreOrdem = "bare SQL reading the lines in stored order";
-        // the job's reading and one prepared update a line with its values,
-        // through the engine's own calls: what any program that computes each
-        // line's figures itself does at the least
+        // the least work storing the job's very figures, through the engine's
+        // own calls
         std::function<void()> bareLinha = {};
     };
     qint64 linhasOrdem = -1;  // the rows the third line's bare SQL wrote, when it counts them
@@ -384,53 +424,7 @@ int main(int argc, char** argv)
                        "and m.ivat <> -100) x where movpro.rowid = x.id");
          },
          "bare SQL reading the lines in stored order",
-         [] {
-             sqlite3* bd = motor();
-             sqlite3_stmt* le = nullptr;
-             sqlite3_stmt* grava = nullptr;
-             sqlite3_prepare_v2(bd, "select m.record, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
-                                    "p.codigo is not null, p.prec_medio from movpro m left join produto p on "
-                                    "p.codigo = m.produto where trim(m.tipo) in ('VB', 'FR', 'FA') and "
-                                    "m.data > '1998-01-02' order by m.record", -1, &le, nullptr);
-             sqlite3_prepare_v2(bd, "update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
-                                    "troca = -1 where record = ?", -1, &grava, nullptr);
-             // written 200 at a time, as the job does: each write moves the
-             // reading's place, which the engine then looks for again
-             struct Novo {
-                 double v[4];
-                 sqlite3_int64 record;
-             };
-             std::vector<Novo> lote;
-             const auto escreve = [&] {
-                 for (const Novo& n : lote) {
-                     for (int i = 0; i < 4; ++i)
-                         sqlite3_bind_double(grava, i + 1, n.v[i]);
-                     sqlite3_bind_int64(grava, 5, n.record);
-                     sqlite3_step(grava);
-                     sqlite3_reset(grava);
-                 }
-                 lote.clear();
-             };
-             while (sqlite3_step(le) == SQLITE_ROW) {
-                 const unsigned char* tipo = sqlite3_column_text(le, 1);
-                 if (!tipo || (tipo[0] != 'V' && tipo[0] != 'F'))
-                     continue;
-                 const double f = 1 + sqlite3_column_double(le, 2) / 100;
-                 if (f == 0)
-                     continue;
-                 const double medio = sqlite3_column_double(le, 8);
-                 const double c = (sqlite3_column_int(le, 7) && medio > 0 ? medio : sqlite3_column_double(le, 3) / f) * f;
-                 lote.push_back({{std::round(sqlite3_column_double(le, 5) * 100) / 100,
-                                  std::round(sqlite3_column_double(le, 6) * 100) / 100, std::round(c * 100) / 100,
-                                  std::round(c * sqlite3_column_double(le, 4) * 100) / 100},
-                                 sqlite3_column_int64(le, 0)});
-                 if (lote.size() == 200)
-                     escreve();
-             }
-             escreve();
-             sqlite3_finalize(le);
-             sqlite3_finalize(grava);
-         }},
+         acertoMinimo},
         {"Acerto III", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoIII(p)); },
          [] {
              db().exec("update movpro set pcusto = x.s * 1.12, totalcusto = x.s * 1.12 * movpro.quant from (select numero, "
@@ -591,7 +585,7 @@ int main(int argc, char** argv)
                 razoesOrdem << (r.ordem > 0 ? r.ms / r.ordem : 0.0);
             }
             if (c.bareLinha) {
-                std::printf("    against the engine's calls alone, one prepared update a line:  %9.1f ms  ratio %5.2f  "
+                std::printf("    against the least storing the same figures, the engine's calls alone:  %9.1f ms  ratio %5.2f  "
                             "(processor %5.2f)\n",
                             r.linha, r.linha > 0 ? r.ms / r.linha : 0.0, r.cpuLinha > 0 ? r.cpu / r.cpuLinha : 0.0);
                 razoesLinha << (r.linha > 0 ? r.ms / r.linha : 0.0);
@@ -602,7 +596,7 @@ int main(int argc, char** argv)
             if (!razoesOrdem.isEmpty())
                 std::printf(", against %s %5.2f", c.sobreOrdem, mediana(razoesOrdem));
             if (!razoesLinha.isEmpty())
-                std::printf(", against the engine's calls alone %5.2f", mediana(razoesLinha));
+                std::printf(", against the least storing the same figures %5.2f", mediana(razoesLinha));
             std::printf("\n");
         }
         rusage u{};

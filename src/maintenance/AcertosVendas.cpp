@@ -3,6 +3,7 @@
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/FuncaoSql.h"
 #include "platform/Sql.h"
 #include "stock/HistPmc.h"
 
@@ -68,6 +69,9 @@ struct NovoCusto {
 constexpr qsizetype Lote = 200;
 // The progress told every so many lines read.
 constexpr qint64 PassoProgresso = 10000;
+// The lines' numbers each statement of a set-based repair takes, a step of
+// its progress.
+constexpr qint64 FatiaAcerto = 20000;
 
 // Writes pcusto and totalcusto (quantity x cost) of the lines, one statement
 // prepared once. A line is found by its number, the table's key on either
@@ -107,9 +111,76 @@ bool tipoDeVenda(QByteArrayView tipo)
 }
 }
 
-int Acerto(const Progresso& progresso)
+namespace {
+// A line's VAT factor, 1 + rate / 100, as an amount.
+Currency factorIva(double ivat)
 {
-    Transaction tx;
+    return Currency::fromInt(1) + Currency::fromDouble(Currency::fromDbDouble(ivat).toDouble() / 100);
+}
+
+// A sale line's new cost before its rounding: the product's average cost
+// (`medio`, 0 without a product), or else the cost stored without its VAT,
+// with the line's VAT factor `f` (not 0).
+Currency custoAcerto(Currency f, double pcusto, double medio)
+{
+    const Currency liquido = Currency::fromDouble(Currency::fromDbDouble(pcusto).toDouble() / f.toDouble());
+    const Currency m = Currency::fromDbDouble(medio);
+    return Currency::fromDouble((m > Currency() ? m : liquido).toDouble() * f.toDouble());
+}
+
+// The sale types Acerto rewrites, trimmed, the letter case counting.
+const QVariantList TiposAcerto = {QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA")};
+const QString DataAcerto = QStringLiteral("1998-01-02");
+
+// Where the engine computes with the program's own figures: one statement a
+// slice of the file, by the lines' numbers (the table's key), each slice a
+// step of the progress.
+int acertoPorFatias(const Progresso& progresso)
+{
+    // arguments: ivat (a VAT factor of 0 gives 1: the line is left)
+    FuncaoNumeros fica(db(), QStringLiteral("acerto_fica"), 1,
+                       [](const double* a) { return factorIva(a[0]).isZero() ? 1.0 : 0.0; });
+    // a value to two places, halves away from zero
+    FuncaoNumeros duas(db(), QStringLiteral("acerto_duas"), 1,
+                       [](const double* a) { return DuasCasasAcerto(a[0]).toDouble(); });
+    // ivat, pcusto, the average cost
+    FuncaoNumeros unitario(db(), QStringLiteral("acerto_pcusto"), 3, [](const double* a) {
+        return FigurasAcerto(a[0], a[1], a[2], 0).value_or(CustosAcerto{}).pcusto.toDouble();
+    });
+    // ivat, pcusto, the average cost, quant
+    FuncaoNumeros total(db(), QStringLiteral("acerto_totalcusto"), 4, [](const double* a) {
+        return FigurasAcerto(a[0], a[1], a[2], a[3]).value_or(CustosAcerto{}).totalcusto.toDouble();
+    });
+    // The lines of a slice of numbers (the table's key), each with its
+    // product's average cost. trim() gives a text without the field's
+    // letter-case blind comparison, so the types compare as written.
+    const QString medio = QStringLiteral("(select p.prec_medio from produto p where p.codigo = movpro.produto)");
+    const QString sql =
+        QStringLiteral("update movpro set punit = %1, totalnormal = %2, pcusto = %3, totalcusto = %4, troca = -1 "
+                       "where record > ? and record <= ? and trim(tipo) in (?, ?, ?) and data > ? and %5 = 0")
+            .arg(duas.chamada({QStringLiteral("punit")}), duas.chamada({QStringLiteral("totalnormal")}),
+                 unitario.chamada({QStringLiteral("ivat"), QStringLiteral("pcusto"), medio}),
+                 total.chamada({QStringLiteral("ivat"), QStringLiteral("pcusto"), medio, QStringLiteral("quant")}),
+                 fica.chamada({QStringLiteral("ivat")}));
+    const qint64 ultima = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
+    avanca(progresso, 0, ultima);
+    int escritas = 0;
+    for (qint64 desde = 0; desde < ultima; desde += FatiaAcerto) {
+        const qint64 ate = std::min(ultima, desde + FatiaAcerto);
+        QVariantList binds = {desde, ate};
+        binds << TiposAcerto << DataAcerto;
+        escritas += db().execCount(sql, binds);
+        avanca(progresso, ate, ultima);
+    }
+    if (ultima <= 0)
+        avanca(progresso, ultima, ultima);
+    return escritas;
+}
+
+// Where the engine cannot call back into the program (the server): the
+// lines read and their figures written back a batch at a time.
+int acertoLinhaALinha(const Progresso& progresso)
+{
     struct Linha {
         qint64 record;
         Currency punit, totalnormal, pcusto, totalcusto;
@@ -139,37 +210,51 @@ int Acerto(const Progresso& progresso)
         // lines already read. In the order of the lines' numbers, which is
         // the order they are stored: each batch writes where the reading has
         // just been.
+        QVariantList binds = TiposAcerto;
+        binds << DataAcerto;
         Leitor q(db(),
                  QStringLiteral("select m.record, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
-                                "case when p.codigo is null then 0 else 1 end, p.prec_medio from movpro m "
-                                "left join produto p on p.codigo = m.produto "
+                                "p.prec_medio from movpro m left join produto p on p.codigo = m.produto "
                                 "where trim(m.tipo) in (?, ?, ?) and m.data > ? order by m.record"),
-                 {QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA"), QStringLiteral("1998-01-02")});
+                 binds);
         while (q.next()) {
             if (++lidas % PassoProgresso == 0)
                 avanca(progresso, q.inteiro(0), total);
             // the letter case counts, whatever the field's comparison
             if (!tipoDeVenda(q.utf8(1)))
                 continue;
-            const Currency f = Currency::fromInt(1) + Currency::fromDouble(Currency::fromDbDouble(q.real(2)).toDouble() / 100);
+            const std::optional<CustosAcerto> c = FigurasAcerto(q.real(2), q.real(3), q.real(7), q.real(4));
             // a VAT rate of -100: no factor to divide by, the line is left
-            if (f.isZero())
+            if (!c)
                 continue;
-            const Currency pcusto = Currency::fromDbDouble(q.real(3));
-            const Currency liquido = Currency::fromDouble(pcusto.toDouble() / f.toDouble());
-            const Currency medio = Currency::fromDbDouble(q.real(8));
-            const Currency base = q.inteiro(7) != 0 && medio > Currency() ? medio : liquido;
-            const Currency c = Currency::fromDouble(base.toDouble() * f.toDouble());
-            linhas.append({q.inteiro(0), Arredonda(Currency::fromDbDouble(q.real(5)), 2),
-                           Arredonda(Currency::fromDbDouble(q.real(6)), 2), ArredondaMeio(c),
-                           ArredondaMeio(vezes(c, q.real(4)))});
+            linhas.append({q.inteiro(0), DuasCasasAcerto(q.real(5)), DuasCasasAcerto(q.real(6)), c->pcusto,
+                           c->totalcusto});
             despeja(linhas, escritas, grava);
         }
     }
     despeja(linhas, escritas, grava, true);
     avanca(progresso, total, total);
-    tx.commit();
     return int(escritas);
+}
+}
+
+std::optional<CustosAcerto> FigurasAcerto(double ivat, double pcusto, double medio, double quant)
+{
+    const Currency f = factorIva(ivat);
+    if (f.isZero())
+        return std::nullopt;
+    const Currency c = custoAcerto(f, pcusto, medio);
+    return CustosAcerto{ArredondaMeio(c), ArredondaMeio(vezes(c, quant))};
+}
+
+Currency DuasCasasAcerto(double valor) { return Arredonda(Currency::fromDbDouble(valor), 2); }
+
+int Acerto(const Progresso& progresso)
+{
+    Transaction tx;
+    const int escritas = FuncaoNumeros::disponivel(db()) ? acertoPorFatias(progresso) : acertoLinhaALinha(progresso);
+    tx.commit();
+    return escritas;
 }
 
 int AcertoII(const Progresso& progresso)

@@ -5,6 +5,8 @@
 // nothing but its notices (through CorreTrabalho) and its progress.
 #include "maintenance/AcertosCustos.h"
 
+#include <optional>
+
 namespace AcertosVendas {
 
 // "Acerto": the lines of type "VB", "FR" or "FA" (trimmed, letter case
@@ -13,6 +15,15 @@ namespace AcertosVendas {
 // rate, half-unit rounded; unit price and line total to two places; marked
 // as rewritten. A line whose VAT factor is 0 is left. The lines written.
 int Acerto(const AcertosCustos::Progresso& progresso = {});
+
+// Acerto's figures of one line from its values as read (a missing value 0):
+// the new cost and its total (quantity x cost), none when the line is left
+// (a VAT factor of 0); a price or total to two places.
+struct CustosAcerto {
+    Currency pcusto, totalcusto;
+};
+std::optional<CustosAcerto> FigurasAcerto(double ivat, double pcusto, double medio, double quant);
+Currency DuasCasasAcerto(double valor);
 
 // "Acerto II": each envelope kit line with component rows takes the sum of
 // their costs (the quantities not applied). The lines written.

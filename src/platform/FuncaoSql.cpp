@@ -33,6 +33,28 @@ void chama(sqlite3_context* ctx, int, sqlite3_value** argv)
         break;
     }
 }
+
+// A number as a row reader reads it.
+double numero(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return 0;
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
+            .toDouble();
+    }
+}
+
+void chamaVarios(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    double a[8];
+    for (int i = 0; i < argc && i < 8; ++i)
+        a[i] = numero(argv[i]);
+    const auto* f = static_cast<const std::function<double(const double*)>*>(sqlite3_user_data(ctx));
+    sqlite3_result_double(ctx, (*f)(a));
+}
 }
 
 FuncaoNumero::FuncaoNumero(Db& d, const QString& nome, std::function<double(double)> f,
@@ -79,4 +101,28 @@ QString FuncaoNumero::chamada(const QString& expr) const
                           "else cast(%1 as bigint) end as numeric) / 10000, %2) as double precision)")
         .arg(dezMilesimas)
         .arg(m_noServidor->casas);
+}
+
+bool FuncaoNumeros::disponivel(const Db& d) { return !d.servidor(); }
+
+FuncaoNumeros::FuncaoNumeros(Db& d, const QString& nome, int argumentos, std::function<double(const double*)> f)
+    : m_db(d), m_nome(nome.toUtf8()), m_argumentos(argumentos), m_f(std::move(f))
+{
+    sqlite3* bd = disponivel(d) ? ligacao(m_db) : nullptr;
+    if (!bd || argumentos < 1 || argumentos > 8
+        || sqlite3_create_function(bd, m_nome.constData(), argumentos, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &m_f,
+                                   chamaVarios, nullptr, nullptr)
+               != SQLITE_OK)
+        throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("função %1 não instalada").arg(nome));
+}
+
+FuncaoNumeros::~FuncaoNumeros()
+{
+    if (sqlite3* bd = ligacao(m_db))
+        sqlite3_create_function(bd, m_nome.constData(), m_argumentos, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
+
+QString FuncaoNumeros::chamada(const QStringList& args) const
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(m_nome), args.join(QStringLiteral(", ")));
 }

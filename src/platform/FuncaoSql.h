@@ -3,6 +3,7 @@
 // name while the guard lives (an update that converts amounts in place, in
 // one statement per table instead of one per row).
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -41,4 +42,30 @@ private:
     QByteArray m_nome;
     std::function<double(double)> m_f;
     std::optional<DivisaoArredondada> m_noServidor;
+};
+
+// A function of several numbers, for the files' engine only: the program's
+// own arithmetic on every row of one statement (an exact rounding no SQL
+// expression gives). Each argument is read as a row reader reads a number:
+// a missing value counts 0, a text its number (0 when it is none).
+class FuncaoNumeros {
+public:
+    // Whether this connection can take one (the server cannot call back into
+    // the program: its caller computes row by row there).
+    static bool disponivel(const Db& d);
+    // Throws Erro when the connection cannot take it.
+    FuncaoNumeros(Db& d, const QString& nome, int argumentos, std::function<double(const double*)> f);
+    // Takes the function off the connection.
+    ~FuncaoNumeros();
+    FuncaoNumeros(const FuncaoNumeros&) = delete;
+    FuncaoNumeros& operator=(const FuncaoNumeros&) = delete;
+
+    // The statement text of the function applied to the expressions.
+    QString chamada(const QStringList& args) const;
+
+private:
+    Db& m_db;
+    QByteArray m_nome;
+    int m_argumentos;
+    std::function<double(const double*)> m_f;
 };

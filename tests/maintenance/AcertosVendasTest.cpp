@@ -1,10 +1,12 @@
 // The sale-line cost repairs and the cost history rebuild: their figures,
 // the lines they leave, the rebuild replacing what it rebuilds, and each job
 // stored whole or not at all.
+#include "common/Arredondamento.h"
 #include "common/TrataErro.h"
 #include "maintenance/AcertosCustos.h"
 #include "maintenance/AcertosVendas.h"
 #include "platform/Db.h"
+#include "stock/Custos.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 
@@ -106,6 +108,98 @@ TEST_F(DbTest, AcertoRecostsSaleLinesFromTheAverageCostWithTheLinesVat)
     for (const QString& l : agora)
         iguais += antes.contains(l);
     EXPECT_EQ(iguais, 5) << "the lines not selected keep every field";
+}
+
+namespace {
+// "Acerto" as it was written before it became one statement a slice: each
+// line read, its figures computed here and written back. The new job must
+// store the very same figures.
+void acertoLinhaALinha()
+{
+    QList<QVariantList> novas;
+    {
+        QSqlQuery q = db().exec("select m.record, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
+                                "p.prec_medio from movpro m left join produto p on p.codigo = m.produto "
+                                "where trim(m.tipo) in ('VB', 'FR', 'FA') and m.data > '1998-01-02' order by m.record");
+        while (q.next()) {
+            const QByteArray tipo = q.value(1).toString().toUtf8().trimmed();
+            if (tipo != "VB" && tipo != "FR" && tipo != "FA")
+                continue;
+            const auto dinheiro = [&](int c) { return Currency::fromDbDouble(q.value(c).toDouble()); };
+            const Currency f = Currency::fromInt(1) + Currency::fromDouble(dinheiro(2).toDouble() / 100);
+            if (f.isZero())
+                continue;
+            const Currency liquido = Currency::fromDouble(dinheiro(3).toDouble() / f.toDouble());
+            const Currency medio = dinheiro(7);
+            const Currency c = Currency::fromDouble((medio > Currency() ? medio : liquido).toDouble() * f.toDouble());
+            novas.append({Arredonda(dinheiro(5), 2).toDb(), Arredonda(dinheiro(6), 2).toDb(), ArredondaMeio(c).toDb(),
+                          ArredondaMeio(Currency::fromDouble(c.toDouble() * q.value(4).toDouble())).toDb(),
+                          q.value(0)});
+        }
+    }
+    for (const QVariantList& v : novas)
+        db().exec("update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, troca = -1 "
+                  "where record = ?", v);
+}
+}
+
+// Figures whose roundings fall on halves, exactly (0.00025 is 2.5
+// ten-thousandths to the last bit) or fractions that are not
+// what they print, VAT rates near -100, missing values: the lines
+// rewritten, and the figures stored, are those the line-by-line job stored.
+TEST_F(DbTest, AcertoStoresWhatTheLineByLineJobStored)
+{
+    const QVariantList ivas = {23, 6, 0, 0.5, 33.3333, -99.995, -100, 12.345, 0.00001, -50.00005, QVariant(), "13", 0.00045};
+    const QVariantList custos = {0, 1.005, 2.675, 10.0049, -3.335, 123456.7895, 0.00005, QVariant(), 1.00015, 0.49995, 0.00025};
+    const QVariantList medios = {0, -1, 1.115, 8, 0.33335, 9999.99995, 2.00005, 0.00065};
+    const QVariantList quants = {1, 3, 0.3333, -2, 1.5, 0, QVariant(), 7.77775};
+    const QVariantList precos = {3.455, -2.345, 1.005, 0.125, QVariant(), 2.675, -0.005, 1234.56789, 0.00025, -0.00045};
+    const QStringList tipos = {"VB", "FR", "FA", " FA", "fa", "VB ", "X", "Fr"};
+    for (int i = 0; i < medios.size(); ++i)
+        produto(QString("P%1").arg(i), medios[i].toDouble());
+    Transaction tx;
+    for (int i = 0; i < 700; ++i) {
+        const QVariantList v = {tipos[i % tipos.size()], i % 37 == 5 ? "1998-01-02" : "2024-01-10",
+                                QString("P%1").arg(i % (medios.size() + 1)),  // the last: no such product
+                                quants[i % quants.size()], ivas[(i / 3) % ivas.size()], custos[i % custos.size()],
+                                precos[i % precos.size()], precos[(i / 5) % precos.size()]};
+        db().exec("insert into movpro (tipo, data, produto, quant, ivat, pcusto, punit, totalnormal, numero, troca) "
+                  "values (?, ?, ?, ?, ?, ?, ?, ?, '0000000001', 0)", v);
+    }
+    tx.commit();
+    QStringList esperado;
+    int mudadas = 0;
+    {
+        Transaction referencia;
+        acertoLinhaALinha();
+        mudadas = db().scalar("select count(*) from movpro where troca <> 0").toInt();
+        esperado = fotografia({"movpro"});
+    }  // not committed: the fixture as it was
+    ASSERT_GT(mudadas, 300);
+    EXPECT_EQ(Acerto(), mudadas);
+    const QStringList agora = fotografia({"movpro"});
+    ASSERT_EQ(agora.size(), esperado.size());
+    for (int i = 0; i < agora.size(); ++i)
+        EXPECT_EQ(agora[i], esperado[i]);
+}
+
+// The bar goes by the place reached in the file, never back, from its start
+// to its end.
+TEST_F(DbTest, AcertoShowsItsProgressByThePlaceInTheFile)
+{
+    produto("A", 8);
+    for (int i = 0; i < 5; ++i)
+        venda({.quant = double(i + 1)});
+    const qint64 ultima = db().scalar("select max(record) from movpro").toLongLong();
+    QList<std::pair<qint64, qint64>> passos;
+    EXPECT_EQ(Acerto([&](qint64 feito, qint64 total) { passos.append({feito, total}); }), 5);
+    ASSERT_GE(passos.size(), 2);
+    EXPECT_EQ(passos.first(), std::make_pair(qint64(0), ultima));
+    EXPECT_EQ(passos.last(), std::make_pair(ultima, ultima));
+    for (int i = 1; i < passos.size(); ++i) {
+        EXPECT_GE(passos[i].first, passos[i - 1].first);
+        EXPECT_EQ(passos[i].second, ultima);
+    }
 }
 
 TEST_F(DbTest, AcertoIIGivesKitLinesTheSumOfTheirComponents)
