@@ -395,6 +395,18 @@ void passo(Resultado& r, const Schema::Tabela& t, bool naOrigem, int total,
 }
 }
 
+namespace {
+// A move is one transaction of the server that reads or writes the folder's
+// files between two of its statements, for as long as a large table takes:
+// the limits that end a station's session stuck inside a posting, and a
+// statement left unanswered, would end the move half way.
+void semLimites(Db& d)
+{
+    d.exec(QStringLiteral("set idle_in_transaction_session_timeout = 0"));
+    d.defineLimite(0);
+}
+}
+
 void defineFalha(std::function<bool(const QString&)> falha) { g_falha = std::move(falha); }
 
 Resultado paraServidor(const QString& pasta, const Servidor& destino, const std::function<void(const Passo&)>& progresso)
@@ -407,6 +419,7 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
 
     static std::atomic<int> serie{0};
     Db alvo(destino, QStringLiteral("lumora_mudanca_%1").arg(++serie));
+    semLimites(alvo);
     if (g_falha)
         alvo.setFailureHook(g_falha);
     verificaVazia(alvo, destino);
@@ -604,6 +617,7 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
     { Db feitos(novos.path(), QStringLiteral("lumora_volta_ficheiros_%1").arg(++serie)); }
 
     Db fonte(origem, QStringLiteral("lumora_volta_%1").arg(serie.load()));
+    semLimites(fonte);
     if (g_falha)
         fonte.setFailureHook(g_falha);
     const QSet<QString> noServidor = tabelasServidor(fonte);
