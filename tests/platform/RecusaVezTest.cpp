@@ -80,15 +80,17 @@ TEST(RecusaVez, ARefusalNamesTheStationHoldingTheTurnOrTheShopAndSinceWhen)
         const std::optional<Erro> e = recusa([] { Transaction tx; });
         ASSERT_TRUE(e);
         EXPECT_EQ(e->numero(), ErrNo::RegistoBloqueado);
-        if (servidor)
+        if (servidor) {
             EXPECT_TRUE(e->aviso() == aviso(antes) || e->aviso() == aviso(depois)) << e->aviso().toStdString();
-        else
+        } else {
             EXPECT_TRUE(e->aviso().isEmpty());
+        }
     }
     // let go, the station's name no longer says since when, and the turn is free
-    if (servidor)
+    if (servidor) {
         EXPECT_EQ(outra->scalar(QStringLiteral("select current_setting('application_name')")).toString(),
                   QSysInfo::machineHostName() + QStringLiteral("/P2|07 ANA"));
+    }
     Transaction tx;
     tx.commit();
 }
