@@ -28,6 +28,7 @@
 //     soon as it has read them.
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/Sessao.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
 
@@ -154,6 +155,8 @@ int main(int argc, char** argv)
     const int posEspera = modo == QLatin1String("lanca") ? 7 : modo == QLatin1String("escreve") ? 5 : 4;
     if (a.size() > posEspera)
         FilaEscrita::defineEspera(a.at(posEspera).toInt());
+    // named as a station of its own, as the other stations are told it
+    sessao().NomePosto = QStringLiteral("P9");
     try {
         Db::openMain(a.at(1));
         const int rc = modo == QLatin1String("lanca")     ? lanca(a.mid(3))
