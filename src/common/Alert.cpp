@@ -1,5 +1,7 @@
 #include "common/Alert.h"
 
+#include "common/Mensagens.h"
+
 #include <cstdio>
 
 namespace {
@@ -54,6 +56,7 @@ void Alert::setJanela(Janela j) { janela() = std::move(j); }
 int Alert::DoAlert()
 {
     if (teste().activo) {
+        vigiaCaixa(Titulo + QLatin1Char('|') + Messa);
         teste().pedidos.append({Titulo, Opcao1, Opcao2, Messa});
         return teste().respostas.isEmpty() ? 0 : teste().respostas.takeFirst();
     }
@@ -61,6 +64,7 @@ int Alert::DoAlert()
         return janela()(*this);
     // No window to ask in (a program without windows): the question is
     // written out and counts as cancelled.
+    vigiaCaixa(Titulo + QLatin1Char('|') + Messa);
     std::fprintf(stderr, "%s: %s\n", Titulo.toLocal8Bit().constData(), Messa.toLocal8Bit().constData());
     return 0;
 }

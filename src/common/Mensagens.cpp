@@ -1,6 +1,7 @@
 #include "common/Mensagens.h"
 
 #include "common/TrataErro.h"
+#include "platform/Db.h"
 
 #include <cstdio>
 
@@ -30,6 +31,21 @@ TesteSimNao& testeSimNao()
     static TesteSimNao t;
     return t;
 }
+VigiaCaixas& vigia()
+{
+    static VigiaCaixas v;
+    return v;
+}
+}
+
+bool lancamentoAberto() { return Db::hasMain() && Db::main().seguraVez(); }
+
+void setVigiaCaixas(VigiaCaixas v) { vigia() = std::move(v); }
+
+void vigiaCaixa(const QString& caixa)
+{
+    if (vigia() && lancamentoAberto())
+        vigia()(caixa);
 }
 
 QString AppTitulo() { return QStringLiteral("Lumora"); }
@@ -42,6 +58,10 @@ void setMsgJanela(MsgSink j) { janela() = std::move(j); }
 
 void MsgBox(const QString& texto, const QString& titulo, Icone icone)
 {
+    if (lancamentoAberto()) {
+        Db::main().depoisDaVez([texto, titulo, icone] { MsgBox(texto, titulo, icone); });
+        return;
+    }
     const QString caption = titulo.isEmpty() ? AppTitulo() : titulo;
     if (sink()) {
         sink()(texto, caption, icone);
@@ -56,19 +76,20 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
 
 void MostraErro(const Erro& e, const QString& antes)
 {
-    MsgBox(antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e.numero(), e.descricao()), {},
-           Icone::Erro);
+    MsgBox(antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e), {}, Icone::Erro);
 }
 
 bool PerguntaSimNao(const QString& texto, const QString& titulo)
 {
     TesteSimNao& t = testeSimNao();
     if (t.activo) {
+        vigiaCaixa(titulo + QLatin1Char('|') + texto);
         t.perguntas << titulo + QLatin1Char('|') + texto;
         return !t.respostas.isEmpty() && t.respostas.takeFirst();
     }
     if (janelaSimNao())
         return janelaSimNao()(texto, titulo);
+    vigiaCaixa(titulo + QLatin1Char('|') + texto);
     std::fprintf(stderr, "%s: %s\n", titulo.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
     return false;
 }

@@ -16,6 +16,9 @@ QString AppTitulo();
 // The notice of a number typed below zero where none can be.
 QString textoValorNegativo();
 
+// A notice given while a posting holds the writers' turn shows once the
+// posting has ended, committed or undone (Db::depoisDaVez): the other
+// stations never wait for the clerk's OK.
 void MsgBox(const QString& texto, const QString& titulo = {}, Icone icone = Icone::Nenhum);
 
 // A trapped failure shown and not logged: `antes` (a routine's name and a
@@ -42,3 +45,15 @@ void setSimNaoJanela(SimNaoJanela janela);
 void respostasSimNao(const QList<bool>& respostas);
 QStringList& perguntasSimNao();
 void limpaSimNao();
+
+// Whether a posting holds the writers' turn on the process's connection
+// (Db::seguraVez): no question or window may wait for a clerk then.
+bool lancamentoAberto();
+// The check of a question or window about to wait for a clerk, `caixa`
+// naming it: while a posting holds the turn, it tells the watcher set here
+// (the tests' harness fails the test). The questions of PerguntaSimNao and
+// Alert are checked when answered without a window (a test's answers, a
+// program without windows); a window that shows is the watcher's to check.
+using VigiaCaixas = std::function<void(const QString& caixa)>;
+void setVigiaCaixas(VigiaCaixas vigia);
+void vigiaCaixa(const QString& caixa);

@@ -61,11 +61,13 @@ QString textoErro(int numero, const QString& descricao)
     return descricao;
 }
 
+QString textoErro(const Erro& e) { return e.aviso().isEmpty() ? textoErro(e.numero(), e.descricao()) : e.aviso(); }
+
 void TrataErro(int numero, const QString& descricao) { TrataErro(numero, descricao, QString()); }
 
-void TrataErro(int numero, const QString& descricao, const QString& pormenor)
+namespace {
+void reporta(int numero, QString texto, const QString& descricao, const QString& pormenor)
 {
-    QString texto = textoErro(numero, descricao);
     QString registo = descricao;
     if (!pormenor.isEmpty()) {
         texto += QLatin1Char('\n') + pormenor;
@@ -76,6 +78,14 @@ void TrataErro(int numero, const QString& descricao, const QString& pormenor)
     RegistaErro(numero, registo);
     MsgBox(texto);
 }
+}
+
+void TrataErro(int numero, const QString& descricao, const QString& pormenor)
+{
+    reporta(numero, textoErro(numero, descricao), descricao, pormenor);
+}
+
+void TrataErro(const Erro& e) { reporta(e.numero(), textoErro(e), e.descricao(), QString()); }
 
 void RegistaErro(int numero, const QString& descricao)
 {

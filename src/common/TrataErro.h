@@ -8,11 +8,14 @@
 
 // The text shown for an error number; `descricao` for numbers outside the table.
 QString textoErro(int numero, const QString& descricao);
+// The text shown for `e`: its own notice when it carries one (Erro::aviso),
+// else that of its number.
+QString textoErro(const Erro& e);
 
 void TrataErro(int numero, const QString& descricao);
 // Only the row in ErrorLog, for an event the clerk is told of otherwise.
 void RegistaErro(int numero, const QString& descricao);
-inline void TrataErro(const Erro& e) { TrataErro(e.numero(), e.descricao()); }
+void TrataErro(const Erro& e);
 // The same, with `pormenor` (what was not found) on a line of its own below
 // the text, and after the description in the log.
 void TrataErro(int numero, const QString& descricao, const QString& pormenor);

@@ -1267,8 +1267,7 @@ void Db::largaExclusivo() noexcept
         return;
     m_exclusivo = false;
     if (m_servidor) {
-        QSqlQuery q(handle());
-        q.exec(QStringLiteral("select pg_advisory_unlock_all()"));
+        largaExclusivoServidor();
         return;
     }
     largaTrinco();
@@ -1283,14 +1282,49 @@ void Db::largaTrinco() noexcept
     q.finish();
 }
 
-Transaction::Transaction(Db& d, Alcance a) : m_db(d) { m_db.begin(a == Alcance::Temporarias); }
+void Db::depoisDaVez(std::function<void()> f)
+{
+    if (!seguraVez()) {
+        f();
+        return;
+    }
+    m_depois.push_back(std::move(f));
+}
+
+void Db::correDepois() noexcept
+{
+    if (m_depth > 0)
+        return;
+    // Taken out first: what runs may post again, and wait again.
+    std::vector<std::function<void()>> fs;
+    fs.swap(m_depois);
+    for (const std::function<void()>& f : fs) {
+        try {
+            f();
+        } catch (...) {
+            // a notice that fails to show leaves the others to show
+        }
+    }
+}
+
+Transaction::Transaction(Db& d, Alcance a) : m_db(d)
+{
+    const bool fora = d.transactionDepth() == 0;
+    m_db.begin(a == Alcance::Temporarias);
+    if (fora)
+        m_db.m_soTemporarias = a == Alcance::Temporarias;
+}
 
 Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)
 {
-    if (m_parte)
+    if (m_parte) {
         m_db.comecaParte();
-    else
-        m_db.begin();
+        return;
+    }
+    const bool fora = d.transactionDepth() == 0;
+    m_db.begin();
+    if (fora)
+        m_db.m_soTemporarias = false;
 }
 
 Transaction::~Transaction()
@@ -1308,6 +1342,7 @@ void Transaction::commit()
     else
         m_db.commit();
     m_open = false;
+    m_db.correDepois();
 }
 
 void Transaction::rollback()
@@ -1319,4 +1354,5 @@ void Transaction::rollback()
     else
         m_db.rollback();
     m_open = false;
+    m_db.correDepois();
 }

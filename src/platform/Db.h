@@ -120,6 +120,21 @@ public:
     qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
     int transactionDepth() const { return m_depth; }
+    // Whether the open transaction holds the writers' turn: an outermost
+    // guard on the shop's files, not one on the connection's own work
+    // tables alone. Every other station's posting waits behind it, so
+    // nothing may wait for a clerk meanwhile.
+    bool seguraVez() const { return m_depth > 0 && !m_soTemporarias; }
+    // Runs `f` at once or, while the open transaction holds the writers'
+    // turn, as soon as its outermost guard has ended (committed or rolled
+    // back), in the order given: what waits for a clerk waits for the
+    // posting, never the other stations for the clerk.
+    void depoisDaVez(std::function<void()> f);
+    // On the server: names the session (application_name) after the machine,
+    // the station and the user logged in, so that a station refused the
+    // writers' turn or the shop's data is told who holds it. Nothing on the
+    // files; a failure is ignored (the name only informs).
+    void nomeiaPosto() noexcept;
     // Whether the connection keeps a read of the shop's data open: on the
     // files, a statement whose rows are not read to the end or a transaction
     // (another station's commit would wait for it); on the server, a
@@ -247,10 +262,16 @@ private:
     void tomaVezServidor();
     void comecaServidor(bool soTemporarias);
     void tomaExclusivoServidor();
+    void largaExclusivoServidor() noexcept;
+    // The guards' side of depoisDaVez: what waited, run once the outermost has ended.
+    void correDepois() noexcept;
 
     QString m_dir;
     QString m_name;
     int m_depth = 0;
+    // The open outermost transaction writes only the connection's work tables.
+    bool m_soTemporarias = false;
+    std::vector<std::function<void()>> m_depois;
     // Set when the engine undid the whole open transaction on a failure (a
     // full disk, an I/O error): every further statement of that posting fails
     // with it until the outermost guard ends.

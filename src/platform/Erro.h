@@ -6,14 +6,19 @@
 
 class Erro : public std::runtime_error {
 public:
-    Erro(int numero, const QString& descricao)
-        : std::runtime_error(descricao.toStdString()), m_numero(numero), m_descricao(descricao) {}
+    Erro(int numero, const QString& descricao, const QString& aviso = {})
+        : std::runtime_error(descricao.toStdString()), m_numero(numero), m_descricao(descricao), m_aviso(aviso) {}
     int numero() const { return m_numero; }
     const QString& descricao() const { return m_descricao; }
+    // What the clerk is told instead of the error table's text for the
+    // number, when the failure knows more than its number does (which
+    // station holds the shop's data); empty otherwise.
+    const QString& aviso() const { return m_aviso; }
 
 private:
     int m_numero;
     QString m_descricao;
+    QString m_aviso;
 };
 
 // Well-known numbers of the error table, for failures raised by the program itself.

@@ -7,6 +7,7 @@
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "janelas/WPesqTabelas.h"
+#include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "platform/Settings.h"
 #include "shell/Arranque.h"
@@ -161,6 +162,9 @@ void WLogin::ok()
     Sessao& s = sessao();
     s.TextoLocMold = LeLocMold();
     s.defineUtilizador(m_login.codigo(), m_login.nome());
+    // the other stations told who holds the shop's data are told the user too
+    if (Db::hasMain())
+        Db::main().nomeiaPosto();
     accept();
 }
 

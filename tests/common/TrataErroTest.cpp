@@ -81,6 +81,22 @@ TEST_F(TrataErroTest, MostraErroShowsNumberAndTableTextWithoutLogging)
     EXPECT_TRUE(readLog(tmp.dir()).isEmpty());
 }
 
+// A failure that knows more than its number (who holds the shop's data)
+// shows its own notice, and logs its description.
+TEST_F(TrataErroTest, AFailureCarryingItsOwnNoticeShowsItInsteadOfTheTableText)
+{
+    const QString aviso = "Os dados da loja estão ocupados pelo posto caixa1/P2 (utilizador 07 ANA) desde as 10:32. "
+                          "Aguarde ou peça a esse posto que termine.";
+    const Erro e(ErrNo::RegistoBloqueado, "canceling statement due to lock timeout: caixa1/P2", aviso);
+    EXPECT_FALSE(tenta([&] { throw e; }));
+    MostraErro(e);
+    EXPECT_EQ(rec.textos(), (QStringList{aviso, "3260\n" + aviso}));
+    const QList<LogRow> log = readLog(tmp.dir());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].num, ErrNo::RegistoBloqueado);
+    EXPECT_EQ(log[0].desc, "canceling statement due to lock timeout: caixa1/P2");
+}
+
 TEST_F(TrataErroTest, MessageShownEvenWhenLogCannotBeWritten)
 {
     // A folder where the log file should be: the log cannot be opened.

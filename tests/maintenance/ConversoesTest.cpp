@@ -7,6 +7,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "ConversoesFixture.h"
+#include <QSysInfo>
 
 using namespace Conversoes;
 using namespace ConversoesFixture;
@@ -285,6 +286,8 @@ TEST_F(AlteraIvaTest, AnotherStationWritingKeepsEveryProductAndTellsNoSuccess)
     FilaEscrita::defineEspera(espera);
     EXPECT_EQ(comIva("03"), 4);
     EXPECT_EQ(rec.textos().size(), 1);
-    EXPECT_TRUE(rec.textos().value(0).contains(textoBloqueado())) << rec.textos().value(0).toStdString();
+    // on the server naming the station writing
+    EXPECT_TRUE(avisoDeOcupado(rec.textos().value(0).section('\n', -1), QSysInfo::machineHostName()))
+        << rec.textos().value(0).toStdString();
     EXPECT_EQ(db().transactionDepth(), 0);
 }

@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "support/Programa.h"
 
+#include <QSysInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -290,7 +291,10 @@ TEST_F(WUtilSTKTest, WhileOpenTheMainFileIsThisStationsAlone)
         QTest::qWait(30);
         EXPECT_TRUE(m->mdi()->subWindowList().isEmpty());
         EXPECT_EQ(prog->rec.msgs.size(), 1);
-        EXPECT_TRUE(prog->rec.textos().join('|').contains(textoBloqueado())) << prog->rec.textos().join('|').toStdString();
+        // on the server naming the station posting
+        EXPECT_TRUE(avisoDeOcupado(prog->rec.textos().join('|').section('\n', -1),
+                                   QSysInfo::machineHostName() + QStringLiteral("/SE")))
+            << prog->rec.textos().join('|').toStdString();
         lancamento.commit();
     }
     EXPECT_TRUE(estacaoLeEEscreve());

@@ -13,6 +13,7 @@
 #include "support/Fixtures.h"
 #include "support/Programa.h"
 
+#include <QSysInfo>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -516,6 +517,11 @@ TEST(Aplicacao, NextUserStartsWithoutTheClerkOfThePreviousSession)
     EXPECT_EQ(sessao().UtilizadorMov, "");
     EXPECT_TRUE(sessao().RetPesquisa.isEmpty());
     EXPECT_TRUE(p.rec.msgs.isEmpty());
+    // on the server the station's session is named after the user now logged in
+    if (db().servidor()) {
+        EXPECT_EQ(db().scalar("select current_setting('application_name')").toString(),
+                  QSysInfo::machineHostName() + "/SE|02 ANA");
+    }
 }
 
 TEST(Aplicacao, LogOutClosesThePreviewOfTheSession)

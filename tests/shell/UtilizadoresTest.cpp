@@ -10,6 +10,7 @@
 #include "shell/WUtilizadores.h"
 #include "support/Fixtures.h"
 
+#include <QSysInfo>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -337,7 +338,8 @@ TEST_F(UtilizadoresTest, AnotherStationsLockLeavesTheEditorOpenAndACodeItTookMea
         Transaction posting(*outra);
         outra->exec("insert into History (observa) values ('x')");
         ed->Actualizar->click();
-        EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+        ASSERT_EQ(rec.msgs.size(), 1);
+        EXPECT_TRUE(avisoDeOcupado(rec.msgs[0].texto, QSysInfo::machineHostName())) << rec.msgs[0].texto.toStdString();
         EXPECT_TRUE(ed->isVisible());
         EXPECT_EQ(users(), 3);
         posting.commit();

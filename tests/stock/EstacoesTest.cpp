@@ -10,6 +10,7 @@
 #include "stock/Stock.h"
 #include "support/Estacoes.h"
 
+#include <QSysInfo>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -142,7 +143,10 @@ TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
     // waited the wait, not the other station's whole hold, and no deadlock
     EXPECT_GE(t.elapsed(), 700);
     EXPECT_LT(t.elapsed(), 3500);
-    EXPECT_EQ(rec.textos(), QStringList{QStringLiteral("Ficheiro bloqueado por outro utilizador")});
+    // on the server it names the station holding the turn
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_TRUE(avisoDeOcupado(rec.msgs[0].texto, QSysInfo::machineHostName() + QStringLiteral("/P9")))
+        << rec.msgs[0].texto.toStdString();
     EXPECT_EQ(conta("select count(*) from movpro"), 0);
     EXPECT_EQ(conta("select count(*) from proacu"), 0);
     EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 0);

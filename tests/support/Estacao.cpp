@@ -34,6 +34,7 @@
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Manutencao.h"
+#include "platform/Sessao.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
 
@@ -132,7 +133,7 @@ int exclusivo()
     return 0;
 }
 
-int sessao()
+int sessaoMarcada()
 {
     std::printf("sessao\n");
     std::fflush(stdout);
@@ -175,12 +176,14 @@ int main(int argc, char** argv)
     // how long the server lets the station sit inside a transaction
     if (qEnvironmentVariableIsSet("LUMORA_LIMITE_PARADO"))
         Db::defineLimiteParado(qEnvironmentVariableIntValue("LUMORA_LIMITE_PARADO"));
+    // named as a station of its own, as the other stations are told it
+    sessao().NomePosto = QStringLiteral("P9");
     try {
         if (modo == QLatin1String("sessao") && !Manutencao::verificaArranque(a.at(1)).isEmpty())
             throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("ficheiros danificados"));
         Db::openMain(a.at(1));
         const int rc = modo == QLatin1String("lanca")     ? lanca(a.mid(3))
-                       : modo == QLatin1String("sessao")  ? sessao()
+                       : modo == QLatin1String("sessao")  ? sessaoMarcada()
                        : modo == QLatin1String("escreve") ? escreve(a.mid(3))
                        : modo == QLatin1String("le")      ? le(a.mid(3))
                        : modo == QLatin1String("exclusivo") ? exclusivo()

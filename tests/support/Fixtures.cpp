@@ -406,3 +406,11 @@ QString linhaTexto(const QString& sql, const QString& separador, const QVariantL
 {
     return linhasTexto(sql, separador, binds).value(0);
 }
+
+bool avisoDeOcupado(const QString& texto, const QString& posto)
+{
+    if (!BaseTeste::servidor())
+        return texto == QStringLiteral("Ficheiro bloqueado por outro utilizador");
+    return texto.startsWith(QStringLiteral("Os dados da loja estão ocupados pelo posto ") + posto + QLatin1Char(' '))
+           && texto.endsWith(QStringLiteral(". Aguarde ou peça a esse posto que termine."));
+}

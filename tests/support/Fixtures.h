@@ -163,6 +163,12 @@ inline int numeroDoErro(const std::function<void()>& f)
     return 0;
 }
 
+// Whether `texto` is the notice of a refusal for want of the writers' turn
+// (or of the shop's data alone) held by the station `posto`: on the server it
+// names that station ("... pelo posto <posto> ..."), on the files it is the
+// error table's "Ficheiro bloqueado por outro utilizador".
+bool avisoDeOcupado(const QString& texto, const QString& posto);
+
 // The audit rows written so far, each as "text/action word", in order.
 QStringList historicoEscrito();
 

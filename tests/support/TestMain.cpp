@@ -3,6 +3,7 @@
 #include "common/Caixas.h"
 #include "support/AmbienteTeste.h"
 #include "support/Fixtures.h"
+#include "support/VigiaCaixas.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     instalaCaixas();
+    vigiaJanelasModais();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PedidoDeSaida);
     const int r = RUN_ALL_TESTS();

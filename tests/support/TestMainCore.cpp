@@ -2,6 +2,7 @@
 // QCoreApplication in a private home.
 #include "support/AmbienteTeste.h"
 #include "support/Fixtures.h"
+#include "support/VigiaCaixas.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     AmbienteTeste ambiente;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lumora"));
+    instalaVigiaCaixas();
     ::testing::InitGoogleTest(&argc, argv);
     const int r = RUN_ALL_TESTS();
     BaseTeste::terminaLargadas();
