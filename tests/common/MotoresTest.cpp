@@ -171,14 +171,14 @@ TEST(Motores, EachEngineGivesTheSameAnswers)
              FilaEscrita::defineEspera(antes);
              EXPECT_TRUE(nomes("select NOME from clientes").isEmpty());
          }},
-        {"a statement past the engine's time limit refused with 3260",
+        {"a statement past the engine's time limit given up with its own number",
          [](TempDb&) {
              // The files know no time limit of a statement, only the wait for
              // another station's lock (the case above).
              if (!BaseTeste::servidor())
                  return;
              db().exec("set statement_timeout = 50");
-             EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(2)"); }), ErrNo::RegistoBloqueado);
+             EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(2)"); }), ErrNo::SemResposta);
              db().exec("set statement_timeout = 0");
          }},
         {"a dated field read back as it was stored",

@@ -273,6 +273,9 @@ TEST_F(ReducaoTest, AnotherStationWaitsAndIsRefusedDuringTheRun)
     cliente("00000001");
     docCli("00000001", "FT", "D+", 10, "2023-06-01");
     std::unique_ptr<Db> outra = tmp.outraEstacao();
+    // The other station gives up well before the server would end the run's
+    // session for sitting idle in its transaction (both are this one thread).
+    const EsperaCurta curta(2000);
     bool recusada = false;
     ReductionRun r(parametros(Modo::Acumulado), [&](const QString& t) {
         if (t != "Limpando Movimentos de Clientes")
