@@ -9,7 +9,7 @@
 
 namespace CartaoFixture {
 
-inline void cliente(const QString& codigo, const QString& nome, const QVariant& cartao)
+inline void cliente(const QString& codigo, const QVariant& nome, const QVariant& cartao)
 {
     db().exec("insert into clientes (codigo, nome, cartao) values (?, ?, ?)", {codigo, nome, cartao});
 }

@@ -198,6 +198,104 @@ TEST_F(MovCartaoTest, TheAmountToDeductIsReadAndStored)
     }
 }
 
+namespace {
+// A shop whose figures sit on every edge of the arithmetic: halves of a
+// ten-thousandth in the prices, the quantities and the carried balances,
+// returns that make a period negative, the amount to deduct met exactly and
+// missed by one ten-thousandth, codes stored short, missing prices and
+// quantities, holders without purchases or names.
+void lojaDosLimites()
+{
+    cliente("00000001", "  ANA  ", " 111 ");
+    linha("FR", "2025-06-02", "00000001", 0.00005, 1);
+    linha("FR", "2025-06-02", "00000001", 0.00015, 0.5);
+    linha("VB", "2025-06-03", "00000001", 0.0001, 2.5);
+    linha("VB", "2025-06-03", "00000001", 0.0003, 0.5);
+    linha("FR", "2025-06-04", "00000001", 0.0001, 0.5);
+    linha("FR", "2025-06-04", "00000001", 1.00005, 3);
+    linha("FR", "2025-06-05", "00000001", 19.99, 0.3333333);
+    linha("FR", "2025-06-05", "00000001", 123456.78905, 7);
+    periodo("00000001", "2025-04-01", "2025-04-30", 0.00025);
+    periodo("00000001", "2025-05-01", "2025-05-31", 0.00035);
+    // ends on the end date, so it is no previous period
+    periodo("00000001", "2025-05-15", "2025-06-30", 500);
+    periodo("00000001", "2025-07-01", "2025-07-31", 900);
+    // a return larger than the purchases, a negative half carried
+    cliente("00000002", "BRUNO", "222");
+    linha("FR", "2025-06-10", "00000002", 10, 1);
+    linha("VB", "2025-06-11", "00000002", 25.00005, -1);
+    linha("FR", "2025-06-11", "00000002", -0.00005, 1);
+    periodo("00000002", "2025-05-01", "2025-05-31", -0.00005);
+    // the amount to deduct exactly, and one ten-thousandth below it
+    cliente("00000003", "CARLA", "333");
+    linha("FR", "2025-06-12", "00000003", 10.00005, 3);
+    linha("FR", "2025-06-12", "00000003", 0.00015, -1);
+    linha("VB", "2025-06-12", "00000003", 0.0001, -1);
+    cliente("00000004", "DINIS", "444");
+    linha("VB", "2025-06-13", "00000004", 30, 1);
+    periodo("00000004", "2025-05-01", "2025-05-31", 0.00015);
+    // a card but nothing bought of the two types in the period
+    cliente("00000005", "EVA", "555");
+    periodo("00000005", "2025-05-01", "2025-05-31", 42);
+    linha("NC", "2025-06-13", "00000005", 99, 1);
+    linha("FR", "2025-07-01", "00000005", 99, 1);
+    // the code stored short and long; a missing price and a missing quantity
+    cliente("00000012", "FILIPA", "1212");
+    linha("FR", "2025-06-14", "12", 3.33335, 3);
+    linha("VB", "2025-06-15", " 0000012", 2.5, 1.5);
+    db().exec("insert into movpro (tipo, data, cliente, punit, quant, afecta) values "
+              "('FR', '2025-06-16', '00000012', null, 2, 'S-'), ('FR', '2025-06-16', '00000012', 7, null, 'S-')");
+    // a holder without a name, one whose name is blanks
+    cliente("00000007", QVariant(QMetaType(QMetaType::QString)), "777");
+    linha("FR", "2025-06-17", "00000007", 0.35, 0.5);
+    cliente("00000008", "   ", "888");
+    linha("FR", "2025-06-17", "00000008", -0.00015, 3);
+    // lines of nobody, and of a code with no customer
+    linha("FR", "2025-06-18", QVariant(), 10, 1);
+    linha("FR", "2025-06-18", "", 10, 1);
+    linha("FR", "2025-06-18", "00000099", 10, 1);
+    Alert::limpaTeste();
+}
+
+// Every row of a period as stored, each amount to its last binary digit.
+QStringList guardados(const QString& datai)
+{
+    QStringList out;
+    QSqlQuery q = db().exec("select cartao, cliente, nome, vtransa, valor, vmeta, saldo, dataf from "
+                            "wcartao.movcartao where datai = ? order by cliente",
+                            {datai});
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < 3; ++i)
+            c << (q.value(i).isNull() ? QStringLiteral("<null>") : "[" + q.value(i).toString() + "]");
+        for (int i = 3; i < 7; ++i)
+            c << QString::number(q.value(i).toDouble(), 'g', 17);
+        c << q.value(7).toString();
+        out << c.join(' ');
+    }
+    return out;
+}
+}
+
+TEST_F(MovCartaoTest, TheStoredFiguresOnEveryEdgeAreTheProgramsOwnToTheLastDigit)
+{
+    lojaDosLimites();
+    const MovCartao::Resultado r = processa(Junho, FimJunho, 30.0001);
+    EXPECT_EQ(r.fim, MovCartao::Fim::Feito);
+    EXPECT_EQ(rec.textos(), QStringList{Sucesso.arg(r.clientes)});
+    EXPECT_EQ(r.clientes, 7);
+    // each figure as the program's own money arithmetic gives it, line by line
+    EXPECT_EQ(guardados("2025-06-01"),
+              (QStringList{
+                  "[111] [00000001] [ANA] 864207.18770000001 864207.18810000003 30.0001 864177.18799999997 2025-06-30",
+                  "[222] [00000002] [BRUNO] -15.0002 -15.000299999999999 30.0001 -15.000299999999999 2025-06-30",
+                  "[333] [00000003] [CARLA] 30.0001 30.0001 30.0001 0 2025-06-30",
+                  "[444] [00000004] [DINIS] 30 30.0001 30.0001 30.0001 2025-06-30",
+                  "[777] [00000007] [] 0.17499999999999999 0.17499999999999999 30.0001 0.17499999999999999 2025-06-30",
+                  "[888] [00000008] [] -0.00029999999999999997 -0.00029999999999999997 30.0001 -0.00029999999999999997 2025-06-30",
+                  "[1212] [00000012] [FILIPA] 13.7502 13.7502 30.0001 13.7502 2025-06-30"}));
+}
+
 TEST_F(MovCartaoTest, TheHistoryMonthIsAMonthOfOneYear)
 {
     periodo("1", "2026-03-01", "2026-03-31", 1, "B");
