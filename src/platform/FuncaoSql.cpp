@@ -1,5 +1,6 @@
 #include "platform/FuncaoSql.h"
 
+#include "platform/Currency.h"
 #include "platform/Db.h"
 
 #include <QSqlDriver>
@@ -125,4 +126,58 @@ FuncaoNumeros::~FuncaoNumeros()
 QString FuncaoNumeros::chamada(const QStringList& args) const
 {
     return QStringLiteral("%1(%2)").arg(QString::fromUtf8(m_nome), args.join(QStringLiteral(", ")));
+}
+
+namespace {
+// The server's double precision, a stored number or a bound one.
+QString real(const QString& expr) { return QStringLiteral("cast(%1 as double precision)").arg(expr); }
+
+// A number as the program reads a stored one: a missing value, or one that
+// is not a number, counts 0.
+QString numeroLido(const QString& expr)
+{
+    return QStringLiteral("coalesce(nullif(%1, 'NaN'), 0)").arg(real(expr));
+}
+}
+
+ContasDinheiro::ContasDinheiro(Db& d) : m_servidor(d.servidor())
+{
+    if (m_servidor)
+        return;
+    m_lido.emplace(d, QStringLiteral("dinheiro_lido"), 1,
+                   [](const double* a) { return double(Currency::fromDbDouble(a[0]).raw()); });
+    m_vezes.emplace(d, QStringLiteral("dinheiro_vezes"), 2,
+                    [](const double* a) { return double((Currency::fromDbDouble(a[0]) * a[1]).raw()); });
+}
+
+ContasDinheiro::~ContasDinheiro() = default;
+
+QString ContasDinheiro::lido(const QString& valor) const
+{
+    if (m_lido)
+        return m_lido->chamada({valor});
+    // ten-thousandths to the nearest whole number, halves away from zero:
+    // the whole part and the exact fraction left over (round() of the
+    // server's double precision takes halves to the even neighbour)
+    const QString v = QStringLiteral("(%1 * cast(10000 as double precision))").arg(numeroLido(valor));
+    return QStringLiteral("cast(trunc(%1) + case when %1 - trunc(%1) >= cast(0.5 as double precision) then 1 "
+                          "when %1 - trunc(%1) <= cast(-0.5 as double precision) then -1 else 0 end as bigint)")
+        .arg(v);
+}
+
+QString ContasDinheiro::vezes(const QString& valor, const QString& quant) const
+{
+    if (m_vezes)
+        return m_vezes->chamada({valor, quant});
+    // the amount as a double, times the quantity, back to ten-thousandths
+    // with halves to the even neighbour, as a product of money is rounded
+    return QStringLiteral("cast(round(%1 / cast(10000 as double precision) * %2 * cast(10000 as double precision)) "
+                          "as bigint)")
+        .arg(real(lido(valor)), numeroLido(quant));
+}
+
+QString ContasDinheiro::guardado(const QString& dezMilesimas) const
+{
+    return m_servidor ? QStringLiteral("(%1 / cast(10000 as double precision))").arg(real(dezMilesimas))
+                      : QStringLiteral("((%1) / 10000.0)").arg(dezMilesimas);
 }

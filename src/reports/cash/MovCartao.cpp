@@ -5,7 +5,8 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
-#include "reports/cash/ComprasClientes.h"
+#include "platform/FuncaoSql.h"
+#include "platform/Sql.h"
 
 #include <QSqlQuery>
 
@@ -17,50 +18,45 @@ const QString Movimentos = QStringLiteral("wcartao.movcartao");
 // The sale documents that count as card purchases.
 const QVariantList TiposCompra = {QStringLiteral("FR"), QStringLiteral("VB")};
 
-void grava(const ComprasCliente& g, const QString& cartao, const QString& nome, Currency saldo,
-           Currency deduzir, const QString& inicio, const QString& fim)
-{
-    const Currency valor = g.total + saldo;
-    // the deduction is tested against the period's purchases alone
-    const Currency novo = g.total >= deduzir ? valor - deduzir : valor;
-    db().exec(QStringLiteral("insert into wcartao.movcartao "
-                             "(cartao, cliente, nome, vtransa, valor, vmeta, saldo, datai, dataf) "
-                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {cartao, g.codigo, nome, g.total.toDb(), valor.toDb(), deduzir.toDb(), novo.toDb(), inicio, fim});
-}
-
 // The rows of one period, inside the caller's transaction: the number of
 // card holders stored; -1 when the period holds no sale line.
+//
+// One statement for every holder: each one's lines summed (a line is its
+// price times its quantity as an amount of money), the customer found by the
+// code filled with "0" and the card checked, the balance of the holder's
+// latest period ending before this one carried, the deduction tested against
+// the period's purchases alone. The amounts are summed in ten-thousandths as
+// the program's own money arithmetic gives them, so each stored figure is
+// the program's to the last digit.
 int guardaPeriodo(const QString& inicio, const QString& fim, Currency deduzir)
 {
-    QSqlQuery q = db().exec(QStringLiteral("select cliente, punit, quant from movpro "
-                                           "where tipo in (?, ?) and data >= ? and data <= ? order by ")
-                                + ordemCliente(),
-                            {TiposCompra[0], TiposCompra[1], inicio, fim});
-    bool algumaLinha = false;
-    AgrupaClientes grupos([&](LinhaVenda& l) {
-        if (!db().next(q))
-            return false;
-        algumaLinha = true;
-        l = LinhaVenda{q.value(0), q.value(1), q.value(2)};
-        return true;
-    });
-    int n = 0;
-    ComprasCliente g;
-    while (grupos.proximo(g)) {
-        QSqlQuery c = db().exec(QStringLiteral("select nome, cartao from clientes where codigo = ?"), {g.codigo});
-        if (!db().next(c))
-            continue;
-        const QString cartao = c.value(1).toString().trimmed();
-        if (cartao.isEmpty())
-            continue;
-        const QString nome = c.value(0).toString().trimmed();
-        c.finish();
-        grava(g, cartao, nome, saldoAnterior(g.codigo, fim), deduzir, inicio, fim);
-        ++n;
-    }
     // a period with lines of nobody, or with no card holder, is still a period with lines
-    return algumaLinha ? n : -1;
+    if (!db().scalar(QStringLiteral("select 1 from movpro where tipo in (?, ?) and data >= ? and data <= ? limit 1"),
+                     {TiposCompra[0], TiposCompra[1], inicio, fim})
+             .isValid())
+        return -1;
+    const ContasDinheiro contas(db());
+    const QString chave = Sql::preencheZeros(QStringLiteral("m.cliente"), 8);
+    // the names and cards trimmed as the program trims a text: blanks, tabs and line breaks
+    const QString semBrancos = QStringLiteral("trim(coalesce(%1, ''), ?)");
+    const QString sql =
+        QStringLiteral(
+            "insert into wcartao.movcartao (cartao, cliente, nome, vtransa, valor, vmeta, saldo, datai, dataf) "
+            "with compras as (select %1 as cliente, sum(%2) as t from movpro m "
+            "where m.tipo in (?, ?) and m.data >= ? and m.data <= ? and trim(m.cliente) <> '' group by %1), "
+            "titulares as materialized (select %3 as cartao, g.cliente, %4 as nome, g.t, "
+            "coalesce((select %5 from wcartao.movcartao p where p.cliente = g.cliente and p.dataf < ? "
+            "order by p.dataf desc limit 1), 0) as s "
+            "from compras g join clientes c on c.codigo = g.cliente where %3 <> '') "
+            "select cartao, cliente, nome, %6, %7, ?, %8, ?, ? from titulares")
+            .arg(chave, contas.vezes(QStringLiteral("m.punit"), QStringLiteral("m.quant")),
+                 semBrancos.arg(QStringLiteral("c.cartao")), semBrancos.arg(QStringLiteral("c.nome")),
+                 contas.lido(QStringLiteral("p.saldo")), contas.guardado(QStringLiteral("t")),
+                 contas.guardado(QStringLiteral("t + s")),
+                 contas.guardado(QStringLiteral("case when t >= ? then t + s - ? else t + s end")));
+    const QString brancos = QStringLiteral(" \t\n\r\v\f\u0085\u00a0");
+    return db().execCount(sql, {TiposCompra[0], TiposCompra[1], inicio, fim, brancos, brancos, fim, brancos,
+                                deduzir.toDb(), qint64(deduzir.raw()), qint64(deduzir.raw()), inicio, fim});
 }
 }
 
