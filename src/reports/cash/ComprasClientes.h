@@ -1,6 +1,7 @@
 #pragma once
-// The sale lines of a period grouped by customer: the card processing and the
-// card listings read a customer's purchases the same way. The lines come
+// The sale lines of a period grouped by customer, as the card listings read
+// a customer's purchases (the card processing sums the same lines, keyed the
+// same way, in its one statement: MovCartao). The lines come
 // ordered by the customer code as the grouping fills it (ordemCliente), so
 // the lines of one customer stand together whatever form their code was
 // stored in ("12", " 12", "00000012").
