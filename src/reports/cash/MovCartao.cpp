@@ -18,6 +18,19 @@ const QString Movimentos = QStringLiteral("wcartao.movcartao");
 // The sale documents that count as card purchases.
 const QVariantList TiposCompra = {QStringLiteral("FR"), QStringLiteral("VB")};
 
+// Every character QString::trimmed() takes off the ends of a text.
+const QString& espacos()
+{
+    static const QString todos = [] {
+        QString s;
+        for (char32_t c = 1; c <= 0xffff; ++c)
+            if (QChar::isSpace(c))
+                s += QChar(char16_t(c));
+        return s;
+    }();
+    return todos;
+}
+
 // The rows of one period, inside the caller's transaction: the number of
 // card holders stored; -1 when the period holds no sale line.
 //
@@ -37,7 +50,7 @@ int guardaPeriodo(const QString& inicio, const QString& fim, Currency deduzir)
         return -1;
     const ContasDinheiro contas(db());
     const QString chave = Sql::preencheZeros(QStringLiteral("m.cliente"), 8);
-    // the names and cards trimmed as the program trims a text: blanks, tabs and line breaks
+    // the names and cards trimmed as the program trims a text
     const QString semBrancos = QStringLiteral("trim(coalesce(%1, ''), ?)");
     const QString sql =
         QStringLiteral(
@@ -54,7 +67,7 @@ int guardaPeriodo(const QString& inicio, const QString& fim, Currency deduzir)
                  contas.lido(QStringLiteral("p.saldo")), contas.guardado(QStringLiteral("t")),
                  contas.guardado(QStringLiteral("t + s")),
                  contas.guardado(QStringLiteral("case when t >= ? then t + s - ? else t + s end")));
-    const QString brancos = QStringLiteral(" \t\n\r\v\f\u0085\u00a0");
+    const QString& brancos = espacos();
     return db().execCount(sql, {TiposCompra[0], TiposCompra[1], inicio, fim, brancos, brancos, fim, brancos,
                                 deduzir.toDb(), qint64(deduzir.raw()), qint64(deduzir.raw()), inicio, fim});
 }

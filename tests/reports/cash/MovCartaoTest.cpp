@@ -250,6 +250,9 @@ void lojaDosLimites()
     linha("FR", "2025-06-17", "00000007", 0.35, 0.5);
     cliente("00000008", "   ", "888");
     linha("FR", "2025-06-17", "00000008", -0.00015, 3);
+    // a name and a card between tabs, line breaks and spaces of other widths
+    cliente("00000009", QString::fromUtf8("\tGIL\u3000\u00a0"), QString::fromUtf8("\u2002999\n"));
+    linha("VB", "2025-06-17", "00000009", 1, 1);
     // lines of nobody, and of a code with no customer
     linha("FR", "2025-06-18", QVariant(), 10, 1);
     linha("FR", "2025-06-18", "", 10, 1);
@@ -283,7 +286,7 @@ TEST_F(MovCartaoTest, TheStoredFiguresOnEveryEdgeAreTheProgramsOwnToTheLastDigit
     const MovCartao::Resultado r = processa(Junho, FimJunho, 30.0001);
     EXPECT_EQ(r.fim, MovCartao::Fim::Feito);
     EXPECT_EQ(rec.textos(), QStringList{Sucesso.arg(r.clientes)});
-    EXPECT_EQ(r.clientes, 7);
+    EXPECT_EQ(r.clientes, 8);
     // each figure as the program's own money arithmetic gives it, line by line
     EXPECT_EQ(guardados("2025-06-01"),
               (QStringList{
@@ -293,6 +296,7 @@ TEST_F(MovCartaoTest, TheStoredFiguresOnEveryEdgeAreTheProgramsOwnToTheLastDigit
                   "[444] [00000004] [DINIS] 30 30.0001 30.0001 30.0001 2025-06-30",
                   "[777] [00000007] [] 0.17499999999999999 0.17499999999999999 30.0001 0.17499999999999999 2025-06-30",
                   "[888] [00000008] [] -0.00029999999999999997 -0.00029999999999999997 30.0001 -0.00029999999999999997 2025-06-30",
+                  "[999] [00000009] [GIL] 1 1 30.0001 1 2025-06-30",
                   "[1212] [00000012] [FILIPA] 13.7502 13.7502 30.0001 13.7502 2025-06-30"}));
 }
 
