@@ -323,7 +323,10 @@ void acertoMinimo()
 // The same least work on the server, which cannot call back into the
 // program: one update of the whole table, its figures worked out by the
 // server in the program's own steps as the job has it do (FigurasAcertoSql),
-// in a transaction of its own, the whole through libpq.
+// in a transaction of its own, the whole through libpq. Each line found again
+// by its number, as in the job's slices: the server's own choice for the
+// whole table, a hash join, writes the lines in the order of its hash, all
+// over the table (1.7 to 1.8 times as long at the full volumes).
 double acertoMinimoServidor()
 {
     const AcertosVendas::ConsultaAcerto f = AcertosVendas::FigurasAcertoSql(QStringLiteral("true"));
@@ -334,6 +337,8 @@ double acertoMinimoServidor()
     QElapsedTimer t;
     t.start();
     PisoMotor::corre(c, QStringLiteral("begin"));
+    PisoMotor::corre(c, QStringLiteral("set local enable_hashjoin = off"));
+    PisoMotor::corre(c, QStringLiteral("set local enable_mergejoin = off"));
     const PisoMotor::Resultado r = PisoMotor::corre(c, sql, f.valores);
     PisoMotor::corre(c, QStringLiteral("commit"));
     if (!r.ok)
