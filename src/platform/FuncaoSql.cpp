@@ -150,10 +150,10 @@ double limiteDinheiro()
     return t;
 }
 
-// A number to ten-thousandths as the program converts it, `inteiro` the
-// rounding of the count x 10000 in range: held to the range of money
-// beyond either end, a value that is not a number 0 (the server orders it
-// above every number).
+// A number (%1) to ten-thousandths as the program converts it: `contagem`,
+// its count of ten-thousandths rounded as the conversion rounds, within the
+// range of money; beyond either end the largest amount of its sign; a value
+// that is not a number 0 (the server orders it above every number).
 QString paraDinheiro(const QString& contagem)
 {
     static const double limite = limiteDinheiro();

@@ -82,11 +82,12 @@ private:
 // figures beside them, each step once a row (a step the next ones use
 // several times is a field of its own, never written out again).
 // Beyond what the program does, a number read is taken as 0 below 1e-290 and
-// as 1e290 above it, so that no product or quotient leaves the range of the
-// server's numbers (which refuses where the program would go on with an
-// infinity); any figure made of such a number is the same. An amount beyond
-// the range of money, and a division by an amount that is 0, are left to
-// the caller (semZero).
+// as 1e290 above it (a value that is not a number kept), so that its product
+// with an amount stays in the range of the server's numbers, which refuses
+// where the program would go on with an infinity or a 0; converted to money,
+// such a product is the same amount as the program's (the largest of its
+// sign, or 0). An amount beyond the range of money, and a division by an
+// amount that is 0, are left to the caller (semZero).
 class ContaServidor {
 public:
     struct Passo {
@@ -120,8 +121,8 @@ public:
     void resultado(const QString& nome, Passo p);
 
     // The select: the fields `chaves` of `origem` (a select naming the
-    // fields numero() reads) and the figures, a row a row of `origem` left
-    // by semZero.
+    // fields numero() reads) and the figures, a row for each row of `origem`
+    // that semZero does not leave out.
     QString select(const QString& origem, const QStringList& chaves) const;
 
 private:
