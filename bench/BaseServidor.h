@@ -36,6 +36,22 @@ inline std::optional<Servidor> pedido()
     return s;
 }
 
+// `sql` run on the server of `s` outside any database of the benchmark's
+// (creating or dropping one); a failure told on stderr.
+inline void administra(const Servidor& s, const QString& sql)
+{
+    const QString nome = QStringLiteral("lumora_bench_admin");
+    {
+        Servidor a = s;
+        a.base = QStringLiteral("postgres");
+        QSqlDatabase c = a.liga(nome);
+        QSqlQuery q(c);
+        if (!q.exec(sql))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
 // A database of the benchmark's own on `s`, its working folder pasta().
 class Base {
 public:
@@ -52,19 +68,7 @@ public:
     QString descricao() const { return m_s.descricao(); }
 
 private:
-    void administra(const QString& sql) const
-    {
-        const QString nome = QStringLiteral("lumora_bench_admin");
-        {
-            Servidor a = m_s;
-            a.base = QStringLiteral("postgres");
-            QSqlDatabase c = a.liga(nome);
-            QSqlQuery q(c);
-            if (!q.exec(sql))
-                std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        }
-        QSqlDatabase::removeDatabase(nome);
-    }
+    void administra(const QString& sql) const { BaseServidor::administra(m_s, sql); }
     Servidor m_s;
     QTemporaryDir m_dir;
 };

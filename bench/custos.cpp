@@ -22,13 +22,16 @@
 //   bench_custos [scale, 1 = the volumes above] [jobs whose name contains this]
 //                [rounds: the data made once, job and bare SQL run in turn
 //                 on copies of it, each round printed and the median ratios]
+#include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
+#include "PisoMotor.h"
 #include "common/Mensagens.h"
 #include "maintenance/AcertosCustos.h"
 #include "maintenance/AcertosVendas.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/Sql.h"
 
 #include <QHash>
 
@@ -61,33 +64,49 @@ qint64 journais(const QString& pasta)
     return total;
 }
 
+// The number `expr` as a code of `largura` digits, zeros before it, on either engine.
+QString codigo(const QString& expr, int largura) { return Sql::preencheZeros(expr, largura); }
+
 // Products with composites, kits, envelopes, frame orders and their configurations.
 void geraBase(int produtos, int envelopes, int molduras)
 {
+    const QString produto = codigo(QStringLiteral("(1 + i % %1)").arg(produtos), 15);
+    const QString kit = codigo(QStringLiteral("(1 + i % 20)"), 3);
     Transaction tx;
     db().exec("delete from produto");
     enche("produto", produtos, "codigo, nome, prec_medio, composto, contador",
-          "substr('00000000000000' || i, -15), 'Produto ' || i, (i % 97) / 4.0, case when i % 10 = 0 then -1 else 0 end, 0");
+          codigo("i", 15) + ", 'Produto ' || i, (i % 97) / 4.0, case when i % 10 = 0 then -1 else 0 end, 0");
     enche("composicao", produtos / 10 * 2, "produtobase, produtoref, quantref",
-          QStringLiteral("substr('00000000000000' || (((i + 1) / 2) * 10), -15), substr('00000000000000' || (1 + i % %1), -15), "
-                         "0.25 * (1 + i % 4)")
-              .arg(produtos));
-    enche("kitlin", 100, "kit, produto, quant, pmc", "substr('00' || (1 + i % 20), -3), substr('00000000000000' || i, -15), 1 + i % 3, i / 7.0");
+          codigo("(((i + 1) / 2) * 10)", 15) + ", " + produto + ", 0.25 * (1 + i % 4)");
+    enche("kitlin", 100, "kit, produto, quant, pmc", kit + ", " + codigo("i", 15) + ", 1 + i % 3, i / 7.0");
     // a line of ten is a kit line; envelopes of three lines
     enche("envelopes", envelopes, "numero, produto, quant, pmc, kit",
-          QStringLiteral("cast(1 + i / 3 as text), case when i % 10 = 0 then substr('00' || (1 + i % 20), -3) "
-                         "else substr('00000000000000' || (1 + i % %1), -15) end, 1 + i % 2, 1, "
-                         "case when i % 10 = 0 then -1 else 0 end")
-              .arg(produtos));
+          "cast(1 + i / 3 as text), case when i % 10 = 0 then " + kit + " else " + produto
+              + " end, 1 + i % 2, 1, case when i % 10 = 0 then -1 else 0 end");
     enche("envlinkit", envelopes / 10 * 2, "envelope, envreco, produto, quant, pmc",
-          QStringLiteral("cast(1 + ((i + 1) / 2 * 10) / 3 as text), (i + 1) / 2 * 10, substr('00000000000000' || (1 + i % %1), -15), 1, 2")
-              .arg(produtos));
+          "cast(1 + ((i + 1) / 2 * 10) / 3 as text), (i + 1) / 2 * 10, " + produto + ", 1, 2");
     enche("molduras", molduras, "numero, situacao, facturado, totalcusto", "i, 'P', 0, 1");
     enche("moldlin", molduras * 3, "numero, produto, quant, pcusto, tipodiv",
-          QStringLiteral("1 + (i - 1) / 3, case when i % 3 = 0 then 'D' || (i % 50) else substr('00000000000000' || (1 + i % %1), -15) end, "
-                         "1.5, 1, case when i % 3 = 0 then -1 else 0 end")
-              .arg(produtos));
-    enche("tabdivlinmold", 100, "tabdiv, produto, quant, pcusto", "'D' || (i % 50), substr('00000000000000' || i, -15), 2, 0.75");
+          "1 + (i - 1) / 3, case when i % 3 = 0 then 'D' || (i % 50) else " + produto
+              + " end, 1.5, 1, case when i % 3 = 0 then -1 else 0 end");
+    enche("tabdivlinmold", 100, "tabdiv, produto, quant, pcusto", "'D' || (i % 50), " + codigo("i", 15) + ", 2, 0.75");
+    tx.commit();
+}
+
+// On the server, the stock lines of GeraLoja::gera, the same rows where the
+// sale-line repairs read them, written in statements the server takes
+// (GeraLoja's own use the files' functions); a line's date, which the repairs
+// only compare with 1998, the first of its month.
+void geraLinhas(double escala)
+{
+    const int produtos = n(20000, escala), linhas = n(1000000, escala);
+    Transaction tx;
+    enche("movpro", linhas, "produto, armazem, tipo, numero, afecta, quant, data",
+          codigo(QStringLiteral("(1 + i % %1)").arg(produtos), 15) + ", case i % 2 when 0 then '001' else '002' end, 'FR', "
+              + codigo("i", 10)
+              + QStringLiteral(", case i % 4 when 0 then 'E+' else 'S+' end, 1 + i % 5, case when i * 10 <= %1 * 6 then "
+                               "'2022-' || %2 || '-01' else '2023-' || %3 || '-01' end")
+                    .arg(QString::number(linhas), codigo("(1 + i % 12)", 2), codigo("(7 + i % 6)", 2)));
     tx.commit();
 }
 
@@ -301,6 +320,76 @@ void acertoMinimo()
                  nullptr, nullptr, nullptr);
 }
 
+// The same least work on the server, which cannot call back into the
+// program: one update of the whole table, its figures worked out by the
+// server in the program's own steps as the job has it do (FigurasAcertoSql),
+// in a transaction of its own, the whole through libpq. Each line found again
+// by its number, as in the job's slices: the server's own choice for the
+// whole table, a hash join, writes the lines in the order of its hash, all
+// over the table (1.7 to 1.8 times as long at the full volumes).
+double acertoMinimoServidor()
+{
+    const AcertosVendas::ConsultaAcerto f = AcertosVendas::FigurasAcertoSql(QStringLiteral("true"));
+    const QString sql = QStringLiteral("update movpro set punit = x.punit, totalnormal = x.totalnormal, pcusto = x.pcusto, "
+                                       "totalcusto = x.totalcusto, troca = -1 from (%1) x where movpro.record = x.record")
+                            .arg(f.sql);
+    const QSqlDatabase c = db().handle();
+    QElapsedTimer t;
+    t.start();
+    PisoMotor::corre(c, QStringLiteral("begin"));
+    PisoMotor::corre(c, QStringLiteral("set local enable_hashjoin = off"));
+    PisoMotor::corre(c, QStringLiteral("set local enable_mergejoin = off"));
+    const PisoMotor::Resultado r = PisoMotor::corre(c, sql, f.valores);
+    PisoMotor::corre(c, QStringLiteral("commit"));
+    if (!r.ok)
+        std::fprintf(stderr, "the server's floor of Acerto failed\n");
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Databases on the server made from one model (create database ... template):
+// the data made once, each side of a round run on a copy of its own.
+class CopiasServidor {
+public:
+    explicit CopiasServidor(Servidor s) : m_s(std::move(s))
+    {
+        m_modelo = QStringLiteral("lumora_bench_%1_modelo").arg(QCoreApplication::applicationPid());
+        administra(QStringLiteral("create database %1").arg(m_modelo));
+    }
+    ~CopiasServidor() { administra(QStringLiteral("drop database if exists %1 with (force)").arg(m_modelo)); }
+    CopiasServidor(const CopiasServidor&) = delete;
+    CopiasServidor& operator=(const CopiasServidor&) = delete;
+    QString descricao() const
+    {
+        Servidor s = m_s;
+        s.base = m_modelo;
+        return s.descricao();
+    }
+    // The model's folder, to make its data in (closed again before a copy).
+    QString modelo(const QTemporaryDir& dir) const { return escreve(dir, m_modelo); }
+    // A fresh copy of the model named in `dir`; apaga() drops it.
+    QString copia(const QTemporaryDir& dir)
+    {
+        const QString nome = QStringLiteral("%1_%2").arg(m_modelo).arg(++m_copias);
+        administra(QStringLiteral("create database %1 template %2").arg(nome, m_modelo));
+        escreve(dir, nome);
+        return nome;
+    }
+    void apaga(const QString& nome) const { administra(QStringLiteral("drop database if exists %1 with (force)").arg(nome)); }
+
+private:
+    QString escreve(const QTemporaryDir& dir, const QString& base) const
+    {
+        Servidor s = m_s;
+        s.base = base;
+        Servidor::escreve(dir.path(), s);
+        return dir.path();
+    }
+    void administra(const QString& sql) const { BaseServidor::administra(m_s, sql); }
+    Servidor m_s;
+    QString m_modelo;
+    int m_copias = 0;
+};
+
 // With LUMORA_BENCH_MARCAS set, the start and end of each timed side on the
 // monotonic clock, in seconds (stderr): the window to give
 // `perf record -k CLOCK_MONOTONIC` / `perf report --time`.
@@ -356,6 +445,7 @@ int main(int argc, char** argv)
     const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
     const QString so = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const int voltas = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    const std::optional<Servidor> servidor = BaseServidor::pedido();
     setMsgSink([](const QString&, const QString&, Icone) {});
     const AvisoCusto calado = [](const QString&) {};
     const QString hist = DbFiles::schemaName(DbFile::HistPmc);
@@ -374,6 +464,9 @@ int main(int argc, char** argv)
         // the least work storing the job's very figures, through the engine's
         // own calls
         std::function<void()> bareLinha = {};
+        // the same on the server, its time in ms: the job runs there too when
+        // it has one
+        std::function<double()> pisoServidor = {};
     };
     qint64 linhasOrdem = -1;  // the rows the third line's bare SQL wrote, when it counts them
     const QList<Caso> casos = {
@@ -424,7 +517,8 @@ int main(int argc, char** argv)
                        "and m.ivat <> -100) x where movpro.rowid = x.id");
          },
          "bare SQL reading the lines in stored order",
-         acertoMinimo},
+         acertoMinimo,
+         acertoMinimoServidor},
         {"Acerto III", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoIII(p)); },
          [] {
              db().exec("update movpro set pcusto = x.s * 1.12, totalcusto = x.s * 1.12 * movpro.quant from (select numero, "
@@ -519,7 +613,10 @@ int main(int argc, char** argv)
             continue;
         const auto gera = [&] {
             if (c.vendas) {
-                GeraLoja::gera(escala);
+                if (db().servidor())
+                    geraLinhas(escala);
+                else
+                    GeraLoja::gera(escala);
                 geraBase(produtos2, envelopes2, molduras2);
                 geraVendas(vendas, envelopes2, molduras2);
             } else {
@@ -598,6 +695,46 @@ int main(int argc, char** argv)
             if (!razoesLinha.isEmpty())
                 std::printf(", against the least storing the same figures %5.2f", mediana(razoesLinha));
             std::printf("\n");
+        }
+        if (servidor && c.pisoServidor) {
+            // the data made once in a model, each side on a copy of it
+            CopiasServidor copias(*servidor);
+            {
+                QTemporaryDir dir;
+                qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+                Db::openMain(copias.modelo(dir));
+                gera();
+                // as the server's upkeep leaves a table: its old row versions
+                // gone, its statistics read
+                db().exec(QStringLiteral("vacuum analyze"));
+                Db::closeMain();
+            }
+            QList<double> razoesServidor;
+            for (int volta = 0; volta < voltas; ++volta) {
+                double job = 0, piso = 0, cpu = 0;
+                qint64 linhas = 0;
+                for (int lado = 0; lado < 2; ++lado) {
+                    QTemporaryDir dir;
+                    qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+                    const QString copia = copias.copia(dir);
+                    Db::openMain(dir.path());
+                    if (lado == 0)
+                        job = mede([&] { linhas = c.job({}); }, cpu);
+                    else
+                        piso = c.pisoServidor();
+                    Db::closeMain();
+                    copias.apaga(copia);
+                }
+                std::printf("%-15s %9.1f ms on the server (%s)  %8lld %s (%.0f/s)\n"
+                            "    against the least storing the same figures, libpq alone:  %9.1f ms  ratio %5.2f\n",
+                            c.nome, job, qPrintable(copias.descricao()), static_cast<long long>(linhas), c.unidade,
+                            job > 0 ? linhas * 1000.0 / job : 0.0, piso, piso > 0 ? job / piso : 0.0);
+                std::fflush(stdout);
+                razoesServidor << (piso > 0 ? job / piso : 0.0);
+            }
+            if (voltas > 1)
+                std::printf("    median of %d rounds on the server: against the least storing the same figures %5.2f\n",
+                            voltas, mediana(razoesServidor));
         }
         rusage u{};
         getrusage(RUSAGE_SELF, &u);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 using AcertosCustos::Progresso;
@@ -104,11 +105,6 @@ void despeja(QList<L>& linhas, qint64& escritas, G grava, bool fim = false)
     linhas.clear();
 }
 
-bool tipoDeVenda(QByteArrayView tipo)
-{
-    const QByteArrayView t = tipo.trimmed();
-    return t == "VB" || t == "FR" || t == "FA";
-}
 }
 
 namespace {
@@ -131,6 +127,24 @@ Currency custoAcerto(Currency f, double pcusto, double medio)
 // The sale types Acerto rewrites, trimmed, the letter case counting.
 const QVariantList TiposAcerto = {QStringLiteral("VB"), QStringLiteral("FR"), QStringLiteral("FA")};
 const QString DataAcerto = QStringLiteral("1998-01-02");
+
+// Runs `sql` once a slice of the lines' numbers (the table's key), with the
+// values `binds` gives for the slice, each slice a step of the progress. The
+// lines written.
+int porFatias(const QString& sql, const std::function<QVariantList(qint64, qint64)>& binds, const Progresso& progresso)
+{
+    const qint64 ultima = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
+    avanca(progresso, 0, ultima);
+    int escritas = 0;
+    for (qint64 desde = 0; desde < ultima; desde += FatiaAcerto) {
+        const qint64 ate = std::min(ultima, desde + FatiaAcerto);
+        escritas += db().execCount(sql, binds(desde, ate));
+        avanca(progresso, ate, ultima);
+    }
+    if (ultima <= 0)
+        avanca(progresso, ultima, ultima);
+    return escritas;
+}
 
 // Where the engine computes with the program's own figures: one statement a
 // slice of the file, by the lines' numbers (the table's key), each slice a
@@ -162,80 +176,57 @@ int acertoPorFatias(const Progresso& progresso)
                  unitario.chamada({QStringLiteral("ivat"), QStringLiteral("pcusto"), medio}),
                  total.chamada({QStringLiteral("ivat"), QStringLiteral("pcusto"), medio, QStringLiteral("quant")}),
                  fica.chamada({QStringLiteral("ivat")}));
-    const qint64 ultima = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
-    avanca(progresso, 0, ultima);
-    int escritas = 0;
-    for (qint64 desde = 0; desde < ultima; desde += FatiaAcerto) {
-        const qint64 ate = std::min(ultima, desde + FatiaAcerto);
+    return porFatias(sql, [](qint64 desde, qint64 ate) {
         QVariantList binds = {desde, ate};
-        binds << TiposAcerto << DataAcerto;
-        escritas += db().execCount(sql, binds);
-        avanca(progresso, ate, ultima);
-    }
-    if (ultima <= 0)
-        avanca(progresso, ultima, ultima);
-    return escritas;
+        return binds << TiposAcerto << DataAcerto;
+    }, progresso);
 }
 
-// Where the engine cannot call back into the program (the server): the
-// lines read and their figures written back a batch at a time.
-int acertoLinhaALinha(const Progresso& progresso)
+// Where the engine cannot call back into the program (the server): the same
+// statements a slice, the engine working out the program's own steps itself
+// (FigurasAcertoSql), its lines joined back by their numbers.
+int acertoNoServidor(const Progresso& progresso)
 {
-    struct Linha {
-        qint64 record;
-        Currency punit, totalnormal, pcusto, totalcusto;
-    };
-    const auto grava = [](const QList<Linha>& linhas) {
-        QList<QVariantList> colunas(5);
-        for (QVariantList& c : colunas)
-            c.reserve(linhas.size());
-        for (const Linha& l : linhas) {
-            colunas[0] << l.punit.toDb();
-            colunas[1] << l.totalnormal.toDb();
-            colunas[2] << l.pcusto.toDb();
-            colunas[3] << l.totalcusto.toDb();
-            colunas[4] << l.record;
-        }
-        db().execLote(QStringLiteral("update movpro set punit = ?, totalnormal = ?, pcusto = ?, totalcusto = ?, "
-                                     "troca = -1 where record = ?"),
-                      colunas);
-    };
-    // The progress is the place in the file, as in Acerto III.
-    const qint64 total = db().scalar(QStringLiteral("select max(record) from movpro")).toLongLong();
-    avanca(progresso, 0, total);
-    QList<Linha> linhas;
-    qint64 lidas = 0, escritas = 0;
-    {
-        // The changes touch none of the fields the reading goes by, and only
-        // lines already read. In the order of the lines' numbers, which is
-        // the order they are stored: each batch writes where the reading has
-        // just been.
-        QVariantList binds = TiposAcerto;
-        binds << DataAcerto;
-        Leitor q(db(),
-                 QStringLiteral("select m.record, m.tipo, m.ivat, m.pcusto, m.quant, m.punit, m.totalnormal, "
-                                "p.prec_medio from movpro m left join produto p on p.codigo = m.produto "
-                                "where trim(m.tipo) in (?, ?, ?) and m.data > ? order by m.record"),
-                 binds);
-        while (q.next()) {
-            if (++lidas % PassoProgresso == 0)
-                avanca(progresso, q.inteiro(0), total);
-            // the letter case counts, whatever the field's comparison
-            if (!tipoDeVenda(q.utf8(1)))
-                continue;
-            const std::optional<CustosAcerto> c = FigurasAcerto(q.real(2), q.real(3), q.real(7), q.real(4));
-            // a VAT rate of -100: no factor to divide by, the line is left
-            if (!c)
-                continue;
-            linhas.append({q.inteiro(0), DuasCasasAcerto(q.real(5)), DuasCasasAcerto(q.real(6)), c->pcusto,
-                           c->totalcusto});
-            despeja(linhas, escritas, grava);
-        }
-    }
-    despeja(linhas, escritas, grava, true);
-    avanca(progresso, total, total);
-    return int(escritas);
+    const ConsultaAcerto figuras = FigurasAcertoSql(QStringLiteral("m.record > ? and m.record <= ?"));
+    const QString sql = QStringLiteral("update movpro set punit = x.punit, totalnormal = x.totalnormal, "
+                                       "pcusto = x.pcusto, totalcusto = x.totalcusto, troca = -1 from (%1) x "
+                                       "where movpro.record = x.record and movpro.record > ? and movpro.record <= ?")
+                            .arg(figuras.sql);
+    return porFatias(sql, [&](qint64 desde, qint64 ate) {
+        QVariantList binds = {desde, ate};
+        return binds << figuras.valores << desde << ate;
+    }, progresso);
 }
+}
+
+ConsultaAcerto FigurasAcertoSql(const QString& condicao)
+{
+    // the steps of FigurasAcerto and DuasCasasAcerto, one by one
+    ContaServidor c;
+    const ContaServidor::Passo f =
+        c.soma(c.constante(Currency::fromInt(1)), c.dinheiro(c.divide(c.valor(c.dinheiroLido(c.numero(QStringLiteral("ivat")))),
+                                                                     c.constante(100.0))));
+    c.semZero(f);
+    const ContaServidor::Passo liquido =
+        c.dinheiro(c.divide(c.valor(c.dinheiroLido(c.numero(QStringLiteral("pcusto")))), c.valor(f)));
+    const ContaServidor::Passo medio = c.dinheiroLido(c.numero(QStringLiteral("medio")));
+    const ContaServidor::Passo custo =
+        c.dinheiro(c.vezes(c.valor(c.seMaiorQueZero(medio, medio, liquido)), c.valor(f)));
+    const Currency meio = Currency::fromRaw(Currency::Scale / 2);
+    c.resultado(QStringLiteral("punit"), c.arredondado(c.dinheiroLido(c.numero(QStringLiteral("punit"))), 2));
+    c.resultado(QStringLiteral("totalnormal"), c.arredondado(c.dinheiroLido(c.numero(QStringLiteral("totalnormal"))), 2));
+    c.resultado(QStringLiteral("pcusto"), c.acimaMultiplo(custo, meio));
+    c.resultado(QStringLiteral("totalcusto"),
+                c.acimaMultiplo(c.dinheiro(c.vezes(c.valor(custo), c.numero(QStringLiteral("quant")))), meio));
+    // the types as written: the field's own comparison ignores the letter case
+    const QString linhas =
+        QStringLiteral("select m.record, m.ivat, m.pcusto, p.prec_medio as medio, m.quant, m.punit, m.totalnormal "
+                       "from movpro m left join produto p on p.codigo = m.produto where %1 and %2 in (?, ?, ?) "
+                       "and m.data > ?")
+            .arg(condicao, Sql::comCaixa(QStringLiteral("trim(m.tipo)")));
+    QVariantList valores = TiposAcerto;
+    valores << DataAcerto;
+    return {c.select(linhas, {QStringLiteral("record")}), valores};
 }
 
 std::optional<CustosAcerto> FigurasAcerto(double ivat, double pcusto, double medio, double quant)
@@ -252,7 +243,7 @@ Currency DuasCasasAcerto(double valor) { return Arredonda(Currency::fromDbDouble
 int Acerto(const Progresso& progresso)
 {
     Transaction tx;
-    const int escritas = FuncaoNumeros::disponivel(db()) ? acertoPorFatias(progresso) : acertoLinhaALinha(progresso);
+    const int escritas = FuncaoNumeros::disponivel(db()) ? acertoPorFatias(progresso) : acertoNoServidor(progresso);
     tx.commit();
     return escritas;
 }

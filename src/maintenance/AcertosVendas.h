@@ -5,6 +5,7 @@
 // nothing but its notices (through CorreTrabalho) and its progress.
 #include "maintenance/AcertosCustos.h"
 
+#include <QVariantList>
 #include <optional>
 
 namespace AcertosVendas {
@@ -24,6 +25,18 @@ struct CustosAcerto {
 };
 std::optional<CustosAcerto> FigurasAcerto(double ivat, double pcusto, double medio, double quant);
 Currency DuasCasasAcerto(double valor);
+
+// Acerto's figures where the engine works them out itself (it cannot call
+// back into the program: the server): a select of the lines it rewrites
+// among those of `condicao` (on movpro m, its values bound first), by
+// record, with their new punit, totalnormal, pcusto and totalcusto, the same
+// to the last digit as DuasCasasAcerto and FigurasAcerto; `valores` are the
+// values it binds after those of `condicao`.
+struct ConsultaAcerto {
+    QString sql;
+    QVariantList valores;
+};
+ConsultaAcerto FigurasAcertoSql(const QString& condicao);
 
 // "Acerto II": each envelope kit line with component rows takes the sum of
 // their costs (the quantities not applied). The lines written.

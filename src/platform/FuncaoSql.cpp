@@ -5,6 +5,8 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -180,4 +182,213 @@ QString ContasDinheiro::guardado(const QString& dezMilesimas) const
 {
     return m_servidor ? QStringLiteral("(%1 / cast(10000 as double precision))").arg(real(dezMilesimas))
                       : QStringLiteral("((%1) / 10000.0)").arg(dezMilesimas);
+}
+
+namespace {
+constexpr int64_t MaiorDinheiro = std::numeric_limits<int64_t>::max();
+
+QString real(double v) { return QStringLiteral("cast('%1' as double precision)").arg(QString::number(v, 'g', 17)); }
+QString inteiro(int64_t v) { return QStringLiteral("cast(%1 as bigint)").arg(v); }
+
+// The least number whose product by 10000 reaches 2^63, in the program's own
+// multiplication: from there up a conversion to money stops at the largest
+// amount (and, by the symmetry of the rounding, from its opposite down at the
+// largest negative one).
+double limiteDinheiro()
+{
+    const double fim = 9223372036854775808.0;
+    double t = fim / Currency::Scale;
+    while (t * Currency::Scale >= fim)
+        t = std::nextafter(t, 0.0);
+    while (t * Currency::Scale < fim)
+        t = std::nextafter(t, fim);
+    return t;
+}
+
+// A number (%1) to ten-thousandths as the program converts it: `contagem`,
+// its count of ten-thousandths rounded as the conversion rounds, within the
+// range of money; beyond either end the largest amount of its sign; a value
+// that is not a number 0 (the server orders it above every number).
+QString paraDinheiro(const QString& contagem)
+{
+    static const double limite = limiteDinheiro();
+    return QStringLiteral("case when %1 >= %2 then case when %1 = 'NaN' then %4 else %3 end "
+                          "when %1 <= -%2 then -%3 else %5 end")
+        .arg(QStringLiteral("%1"), real(limite), inteiro(MaiorDinheiro), inteiro(0), contagem);
+}
+
+// `texto` with its %1, %2 ... replaced by `args`, in one pass.
+QString comArgumentos(const QString& texto, const QStringList& args)
+{
+    QString out;
+    out.reserve(texto.size() * 2);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const int n = i + 1 < texto.size() && texto[i] == u'%' ? texto[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += texto[i];
+        }
+    }
+    return out;
+}
+}
+
+ContaServidor::Passo ContaServidor::junta(bool dinheiro, bool campo, const QString& texto, const QList<Passo>& args)
+{
+    No n{dinheiro, campo, texto, {}, -1};
+    for (const Passo& a : args) {
+        verifica(a);
+        n.args << a.i;
+        n.nivel = std::max(n.nivel, m_nos[a.i].nivel);
+    }
+    // a field of its own comes in the select after the ones it is made of
+    if (campo)
+        ++n.nivel;
+    m_nos << n;
+    return Passo{int(m_nos.size() - 1)};
+}
+
+void ContaServidor::verifica(Passo p) const
+{
+    if (p.i < 0 || p.i >= m_nos.size())
+        throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("passo de conta inexistente"));
+}
+
+ContaServidor::Passo ContaServidor::numero(const QString& campo)
+{
+    const QString x = QStringLiteral("cast(coalesce(o.%1, 0) as double precision)").arg(campo);
+    return junta(false, true,
+                 QStringLiteral("case when %1 = 'NaN' then %1 when %1 > %2 then %2 when %1 < -%2 then -%2 "
+                                "when %1 > -%3 and %1 < %3 then %4 else %1 end")
+                     .arg(x, real(1e290), real(1e-290), real(0)),
+                 {});
+}
+
+ContaServidor::Passo ContaServidor::constante(double v) { return junta(false, false, real(v), {}); }
+ContaServidor::Passo ContaServidor::constante(Currency v) { return junta(true, false, inteiro(v.raw()), {}); }
+
+ContaServidor::Passo ContaServidor::dinheiroLido(Passo numero)
+{
+    // std::round of the count: the rounding to even, but a count exactly
+    // half way goes away from 0 (the fraction is exact: the count and its
+    // whole part differ by less than one)
+    const QString y = QStringLiteral("(%1 * %2)").arg(QStringLiteral("%1"), real(Currency::Scale));
+    return junta(true, true, paraDinheiro(QStringLiteral("cast(trunc(%1) + trunc(2 * (%1 - trunc(%1))) as bigint)").arg(y)),
+                 {numero});
+}
+
+ContaServidor::Passo ContaServidor::dinheiro(Passo numero)
+{
+    // the server's conversion to a whole number rounds a half to even, as
+    // std::nearbyint does
+    return junta(true, true, paraDinheiro(QStringLiteral("cast(%1 * %2 as bigint)").arg(QStringLiteral("%1"), real(Currency::Scale))),
+                 {numero});
+}
+
+ContaServidor::Passo ContaServidor::valor(Passo dinheiro)
+{
+    return junta(false, false, QStringLiteral("cast(%1 as double precision) / %2").arg(QStringLiteral("%1"), real(Currency::Scale)),
+                 {dinheiro});
+}
+
+ContaServidor::Passo ContaServidor::vezes(Passo a, Passo b) { return junta(false, false, QStringLiteral("%1 * %2"), {a, b}); }
+ContaServidor::Passo ContaServidor::divide(Passo a, Passo b) { return junta(false, false, QStringLiteral("%1 / %2"), {a, b}); }
+ContaServidor::Passo ContaServidor::soma(Passo a, Passo b) { return junta(true, false, QStringLiteral("%1 + %2"), {a, b}); }
+
+ContaServidor::Passo ContaServidor::arredondado(Passo dinheiro, int casas)
+{
+    if (casas >= 4)
+        return dinheiro;
+    int64_t unidade = 1;
+    for (int i = std::max(casas, 0); i < 4; ++i)
+        unidade *= 10;
+    // as Currency::roundedHalfAway: the magnitude's multiple, one up from a
+    // half, none past the end of the range
+    return junta(true, true,
+                 QStringLiteral("case when %1 < 0 then -1 else 1 end * ((abs(%1) / %2 + case when mod(abs(%1), %2) * 2 "
+                                ">= %2 and abs(%1) / %2 < %3 then 1 else 0 end) * %2)")
+                     .arg(QStringLiteral("%1"), inteiro(unidade), inteiro(MaiorDinheiro / unidade)),
+                 {dinheiro});
+}
+
+ContaServidor::Passo ContaServidor::acimaMultiplo(Passo dinheiro, Currency multiplo)
+{
+    // the quotient cut toward 0 is already the multiple above for a value
+    // below 0; the last multiple of the range is as far as it goes
+    return junta(true, true,
+                 QStringLiteral("least(%1 / %2 + case when %1 > 0 and mod(%1, %2) <> 0 then 1 else 0 end, %3) * %2")
+                     .arg(QStringLiteral("%1"), inteiro(multiplo.raw()), inteiro(MaiorDinheiro / multiplo.raw())),
+                 {dinheiro});
+}
+
+ContaServidor::Passo ContaServidor::seMaiorQueZero(Passo teste, Passo sim, Passo nao)
+{
+    return junta(m_nos.value(sim.i).dinheiro, false, QStringLiteral("case when %1 > 0 then %2 else %3 end"), {teste, sim, nao});
+}
+
+void ContaServidor::semZero(Passo p)
+{
+    verifica(p);
+    m_semZero << p.i;
+}
+
+void ContaServidor::resultado(const QString& nome, Passo p)
+{
+    verifica(p);
+    m_resultados.append({nome, m_nos[p.i].dinheiro ? valor(p).i : p.i});
+}
+
+// A step where another uses it: its field, or its text in brackets.
+QString ContaServidor::refere(int i) const
+{
+    return m_nos[i].campo ? QStringLiteral("c%1").arg(i) : QLatin1Char('(') + escreve(i) + QLatin1Char(')');
+}
+
+QString ContaServidor::escreve(int i) const
+{
+    const No& n = m_nos[i];
+    QStringList a;
+    for (int j : n.args)
+        a << refere(j);
+    return comArgumentos(n.texto, a);
+}
+
+QString ContaServidor::select(const QString& origem, const QStringList& chaves) const
+{
+    // One select a level, each on the one before, each kept whole by the
+    // server (offset 0) so that a field is worked out once and then read; a
+    // condition in the first select that knows its amount.
+    int niveis = 0;
+    for (const No& n : m_nos)
+        niveis = std::max(niveis, n.nivel);
+    const auto condicoes = [&](int nivel) {
+        QStringList c;
+        for (int i : m_semZero)
+            if (m_nos[i].nivel + 1 == nivel)
+                c << refere(i) + QStringLiteral(" <> 0");
+        return c.isEmpty() ? QString() : QStringLiteral(" where ") + c.join(QStringLiteral(" and "));
+    };
+    QStringList campos;
+    for (const QString& c : chaves)
+        campos << QStringLiteral("o.") + c;
+    for (int i = 0; i < m_nos.size(); ++i)
+        if (m_nos[i].campo && m_nos[i].nivel == 0)
+            campos << escreve(i) + QStringLiteral(" as c") + QString::number(i);
+    QString sql = QStringLiteral("select %1 from (%2) o").arg(campos.join(QStringLiteral(", ")), origem);
+    for (int nivel = 1; nivel <= niveis; ++nivel) {
+        QStringList novos = {QStringLiteral("*")};
+        for (int i = 0; i < m_nos.size(); ++i)
+            if (m_nos[i].campo && m_nos[i].nivel == nivel)
+                novos << escreve(i) + QStringLiteral(" as c") + QString::number(i);
+        sql = QStringLiteral("select %1 from (%2 offset 0) n%3%4")
+                  .arg(novos.join(QStringLiteral(", ")), sql, QString::number(nivel), condicoes(nivel));
+    }
+    QStringList fim;
+    for (const QString& c : chaves)
+        fim << c;
+    for (const auto& [nome, i] : m_resultados)
+        fim << escreve(i) + QStringLiteral(" as ") + nome;
+    return QStringLiteral("select %1 from (%2 offset 0) r%3").arg(fim.join(QStringLiteral(", ")), sql, condicoes(niveis + 1));
 }

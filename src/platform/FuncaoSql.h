@@ -2,6 +2,9 @@
 // A function of one number that the statements of a connection may call by
 // name while the guard lives (an update that converts amounts in place, in
 // one statement per table instead of one per row).
+#include "platform/Currency.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,7 +54,8 @@ private:
 class FuncaoNumeros {
 public:
     // Whether this connection can take one (the server cannot call back into
-    // the program: its caller computes row by row there).
+    // the program: its caller has it compute the same steps itself, with a
+    // ContaServidor).
     static bool disponivel(const Db& d);
     // Throws Erro when the connection cannot take it.
     FuncaoNumeros(Db& d, const QString& nome, int argumentos, std::function<double(const double*)> f);
@@ -97,4 +101,72 @@ public:
 private:
     bool m_servidor = false;
     std::optional<FuncaoNumeros> m_lido, m_vezes;
+};
+
+// Figures the server computes itself, for a connection that cannot call back
+// into the program: each step taken as the program takes it, numbers in
+// double precision (the same operations, so the same bits) and amounts as
+// Currency counts of ten-thousandths, with its conversions and roundings.
+// The steps are written as one select: the rows of a given select with the
+// figures beside them, each step once a row (a step the next ones use
+// several times is a field of its own, never written out again).
+// Beyond what the program does, a number read is taken as 0 below 1e-290 and
+// as 1e290 above it (a value that is not a number kept), so that its product
+// with an amount stays in the range of the server's numbers, which refuses
+// where the program would go on with an infinity or a 0; converted to money,
+// such a product is the same amount as the program's (the largest of its
+// sign, or 0). An amount beyond the range of money, and a division by an
+// amount that is 0, are left to the caller (semZero).
+class ContaServidor {
+public:
+    struct Passo {
+        int i = -1;
+    };
+    // A field of the rows read as a row reader reads a number: a missing
+    // value 0.
+    Passo numero(const QString& campo);
+    Passo constante(double v);
+    Passo constante(Currency v);
+    // Currency::fromDbDouble, Currency::fromDouble and Currency::toDouble.
+    Passo dinheiroLido(Passo numero);
+    Passo dinheiro(Passo numero);
+    Passo valor(Passo dinheiro);
+    // Numbers.
+    Passo vezes(Passo a, Passo b);
+    Passo divide(Passo a, Passo b);
+    // Amounts.
+    Passo soma(Passo a, Passo b);
+    Passo arredondado(Passo dinheiro, int casas);  // Currency::roundedHalfAway
+    // Up to the next multiple of `multiplo` (a positive amount), toward the
+    // larger value; one already on a multiple stays.
+    Passo acimaMultiplo(Passo dinheiro, Currency multiplo);
+    // `sim` where the amount `teste` is above 0, otherwise `nao` (both of one kind).
+    Passo seMaiorQueZero(Passo teste, Passo sim, Passo nao);
+    // The rows whose amount `p` is 0 are left out, before any step divides
+    // by it.
+    void semZero(Passo p);
+    // A figure given in the select, named `nome`; an amount as its value
+    // (toDouble).
+    void resultado(const QString& nome, Passo p);
+
+    // The select: the fields `chaves` of `origem` (a select naming the
+    // fields numero() reads) and the figures, a row for each row of `origem`
+    // that semZero does not leave out.
+    QString select(const QString& origem, const QStringList& chaves) const;
+
+private:
+    struct No {
+        bool dinheiro;
+        bool campo;     // a field of its own in the select; otherwise written where it is used
+        QString texto;  // its arguments as %1, %2, %3
+        QList<int> args;
+        int nivel;      // the select it is first known in (-1: a constant)
+    };
+    Passo junta(bool dinheiro, bool campo, const QString& texto, const QList<Passo>& args);
+    void verifica(Passo p) const;
+    QString refere(int i) const;
+    QString escreve(int i) const;
+    QList<No> m_nos;
+    QList<int> m_semZero;
+    QList<std::pair<QString, int>> m_resultados;
 };

@@ -51,6 +51,7 @@ QString MotorSqlite::dataValida(const QString& expr) const
     return QStringLiteral("date(%1, '+0 days') = %1").arg(expr);
 }
 QString MotorSqlite::semCaixa(const QString& expr) const { return expr + QStringLiteral(" collate nocase"); }
+QString MotorSqlite::comCaixa(const QString& expr) const { return expr + QStringLiteral(" collate binary"); }
 QString MotorSqlite::arredonda(const QString& expr, int casas) const
 {
     return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
@@ -198,6 +199,8 @@ QString MotorServidor::dataValida(const QString& expr) const
 // database (ICU, strength two: accents count, case does not). LIKE refuses
 // such a collation: semelhante() matches the text in the default one.
 QString MotorServidor::semCaixa(const QString& expr) const { return expr + QStringLiteral(" collate nocase"); }
+// The characters as they are, byte by byte.
+QString MotorServidor::comCaixa(const QString& expr) const { return QStringLiteral("(%1) collate \"C\"").arg(expr); }
 // Rounded as a decimal number, then a floating-point one again.
 QString MotorServidor::arredonda(const QString& expr, int casas) const
 {

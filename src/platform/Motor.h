@@ -35,6 +35,7 @@ public:
     virtual QString ordemAlfabetica(const QString& expr) const = 0;
     virtual QString dataValida(const QString& expr) const = 0;
     virtual QString semCaixa(const QString& expr) const = 0;
+    virtual QString comCaixa(const QString& expr) const = 0;
     virtual QString arredonda(const QString& expr, int casas) const = 0;
     virtual QString preencheZeros(const QString& expr, int largura) const = 0;
     virtual QString nulosPrimeiro(const QString& expr) const = 0;
@@ -100,6 +101,7 @@ public:
     QString ordemAlfabetica(const QString& expr) const override;
     QString dataValida(const QString& expr) const override;
     QString semCaixa(const QString& expr) const override;
+    QString comCaixa(const QString& expr) const override;
     QString arredonda(const QString& expr, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
@@ -132,6 +134,7 @@ public:
     QString ordemAlfabetica(const QString& expr) const override;
     QString dataValida(const QString& expr) const override;
     QString semCaixa(const QString& expr) const override;
+    QString comCaixa(const QString& expr) const override;
     QString arredonda(const QString& expr, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;

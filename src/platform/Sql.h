@@ -46,6 +46,10 @@ inline QString dataValida(const QString& expr) { return Motor::actual().dataVali
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return Motor::actual().semCaixa(expr); }
 
+// `expr` compared with the letter case counting, whatever the field's own
+// comparison.
+inline QString comCaixa(const QString& expr) { return Motor::actual().comCaixa(expr); }
+
 // `expr` rounded to `casas` decimal places; `expr` may be a floating-point
 // value (the stored amounts and quantities are).
 inline QString arredonda(const QString& expr, int casas) { return Motor::actual().arredonda(expr, casas); }

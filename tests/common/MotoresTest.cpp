@@ -145,6 +145,18 @@ TEST(Motores, EachEngineGivesTheSameAnswers)
                        (QStringList{"A 1", "A+1", "A-1", "a.1", "A1", "b", "B2", "TF+", "TF-"}));
              EXPECT_EQ(nomes("select codigo from tipo_mov where codigo = 'tf+'"), QStringList{"TF+"});
          }},
+        {"a case-blind code compared with its letter case counting where asked",
+         [](TempDb&) {
+             for (const char* codigo : {"TF+", " fa"})
+                 db().exec("insert into tipo_mov (codigo, descricao) values (?, 'X')", {QString::fromLatin1(codigo)});
+             const QString exacto = QStringLiteral("select codigo from tipo_mov where %1 = ?");
+             EXPECT_EQ(nomes(exacto.arg(Sql::comCaixa("codigo")), {"tf+"}), QStringList{});
+             EXPECT_EQ(nomes(exacto.arg(Sql::comCaixa("codigo")), {"TF+"}), QStringList{"TF+"});
+             EXPECT_EQ(nomes(exacto.arg(Sql::comCaixa("trim(codigo)")), {"FA"}), QStringList{});
+             EXPECT_EQ(nomes(exacto.arg(Sql::comCaixa("trim(codigo)")), {"fa"}), QStringList{" fa"});
+             // the field's own comparison still ignores it
+             EXPECT_EQ(nomes("select codigo from tipo_mov where codigo = ?", {"tf+"}), QStringList{"TF+"});
+         }},
         {"a duplicate key refused with 3022",
          [](TempDb&) {
              clientes({"Ana"});

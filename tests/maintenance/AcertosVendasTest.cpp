@@ -10,6 +10,8 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 
+#include <limits>
+
 using namespace AcertosVendas;
 
 namespace {
@@ -181,6 +183,85 @@ TEST_F(DbTest, AcertoStoresWhatTheLineByLineJobStored)
     ASSERT_EQ(agora.size(), esperado.size());
     for (int i = 0; i < agora.size(); ++i)
         EXPECT_EQ(agora[i], esperado[i]);
+}
+
+namespace {
+// A value as the job reads it: a missing one 0, a text its number.
+double lido(const QVariant& v) { return v.isNull() ? 0 : v.toDouble(); }
+}
+
+// Each line's stored figures, to the last bit, are those the program's own
+// functions give for its values: halves at the fourth and the second place,
+// negatives, a VAT of 0 and near -100, quantities and costs up to the ends of
+// the range of money and beyond (below it: an amount above it is not the
+// program's to round), numbers too small to count, a quantity
+// without end, and a value stored as text where the field keeps one.
+TEST_F(DbTest, AcertoStoresTheProgramsOwnFiguresToTheLastBit)
+{
+    const double infinito = std::numeric_limits<double>::infinity();
+    struct Caso {
+        QVariant ivat, pcusto, medio, quant, punit, totalnormal;
+    };
+    QList<Caso> casos = {
+        {23, 10, 8, 5, 3.456, 12.345},
+        {23, 24.6, QVariant(), 2, 0.125, -0.125},
+        {0, 1.00005, 0, 3, 0.005, -0.005},
+        {6, -3.335, -1, 1.5, -2.345, 2.675},
+        {0.00005, 0.00025, 0.00015, 0.3333, 1.005, 0.00045},
+        {-99.99995, 10, 8, 1, 1.115, 1.115},
+        {-99.9999, 10, 0, 1, 0, 0},
+        {-99.99, 10, 0, 3, 0, 0},
+        {-99.99, 123456.7895, 0, 7, 0, 0},
+        {-50.00005, 2.00005, 0.33335, -2, 0.004999, 0.00500001},
+        {23, 10, 99999999.99995, 1e6, 123456789.125, -123456789.125},
+        {23, 10, 99999999.99995, -1e9, 0, 0},
+        {13, 1, 12345678.9999, 65432.1, 0, 0},
+        {23, 5, 0, -1e20, 0, 0},
+        {23, 5, 0, -1e300, 1e-300, -1e-300},
+        {23, 5, 0, -infinito, 4.9e-324, 0},
+        {1e-300, 1e-300, 1e-300, 1e-300, 0, 0},
+        {12.345, 9.99995, 0, 0, 922337203685.47755, -922337203685.47755},
+        {33.3333, 7.77775, 0, 7.77775, 0.00005, -0.00005},
+        {QVariant(), QVariant(), 2.5, QVariant(), QVariant(), QVariant()},
+        {"13", "2.5", 0, "4", "1.005", 0},
+    };
+    // a text the field keeps as it is, where the engine stores one
+    if (!db().servidor())
+        casos.append({"x", "y", 0, "z", "1.5 €", 0});
+    Transaction tx;
+    QList<qint64> linhas;
+    for (int i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        if (!c.medio.isNull())
+            produto(QString("M%1").arg(i), c.medio.toDouble());
+        linhas << db().execInsert("insert into movpro (tipo, data, produto, quant, ivat, pcusto, punit, totalnormal, "
+                                  "numero, troca) values ('VB', '2024-01-10', ?, ?, ?, ?, ?, ?, '0000000001', 0)",
+                                  {QString("M%1").arg(i), c.quant, c.ivat, c.pcusto, c.punit, c.totalnormal});
+    }
+    tx.commit();
+    int esperadas = 0;
+    for (const Caso& c : casos)
+        esperadas += FigurasAcerto(lido(c.ivat), lido(c.pcusto), lido(c.medio), lido(c.quant)).has_value();
+    ASSERT_EQ(esperadas, casos.size() - 2) << "two VAT rates leave their lines";
+    EXPECT_EQ(Acerto(), esperadas);
+    for (int i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Caso& c = casos[i];
+        QSqlQuery q = db().exec("select pcusto, totalcusto, punit, totalnormal, troca from movpro where record = ?",
+                                {linhas[i]});
+        ASSERT_TRUE(q.next());
+        const std::optional<CustosAcerto> f = FigurasAcerto(lido(c.ivat), lido(c.pcusto), lido(c.medio), lido(c.quant));
+        if (!f) {
+            EXPECT_EQ(q.value(4).toInt(), 0);
+            EXPECT_EQ(q.value(0).toDouble(), lido(c.pcusto));
+            continue;
+        }
+        EXPECT_EQ(q.value(4).toInt(), -1);
+        EXPECT_EQ(q.value(0).toDouble(), f->pcusto.toDouble());
+        EXPECT_EQ(q.value(1).toDouble(), f->totalcusto.toDouble());
+        EXPECT_EQ(q.value(2).toDouble(), DuasCasasAcerto(lido(c.punit)).toDouble());
+        EXPECT_EQ(q.value(3).toDouble(), DuasCasasAcerto(lido(c.totalnormal)).toDouble());
+    }
 }
 
 // The bar goes by the place reached in the file, never back, from its start
