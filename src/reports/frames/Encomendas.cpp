@@ -2,6 +2,7 @@
 
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
+#include "platform/DinheiroSql.h"
 #include "platform/Settings.h"
 #include "stock/Stock.h"
 
@@ -106,9 +107,13 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     const QString daFamilia = QStringLiteral(" and produto in (select Codigo from produto where ") + dosProdutos.sql
                               + QLatin1Char(')');
 
-    // One read of every figure: the purchases of the period, the stock in
-    // every warehouse and the pending orders of each product of the families
-    // that has a family record.
+    Transaction t;
+    // The figures of every product of the families that has a family record
+    // come from grouped reads (the purchases of the period, the stock in
+    // every warehouse, the pending orders) and are computed and stored by the
+    // engine in one statement, with the program's own roundings, in amounts
+    // of ten-thousandths.
+    const DinheiroSql d(db());
     QVariantList binds;
     QString compras = QStringLiteral("select null as produto, 0 as soma where 1 = 0");
     if (!p.dataFim.isEmpty()) {
@@ -129,65 +134,91 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
         + QStringLiteral(") group by l.produto");
     binds << p.ateData << dosProdutos.binds;
     binds << criterio.binds;
-    const QString sql =
-        QStringLiteral("select p.Codigo, p.FAMILIA, p.stkminimo, p.enc_minima, f.TipoEncomenda, f.NumMetros, f.perc, "
-                       "f.EncMin, f.MaxStkMin, c.soma, s.stock, o.conta from produto p "
+
+    // The stock minimum of a family of kind "F": the purchases times the
+    // percentage to money, divided by 100 in floating point and back to
+    // money, to two places; capped by the family's maximum.
+    const QString vezesPerc = d.deNumero(QStringLiteral("%1 * %2").arg(
+        d.real(QStringLiteral("coalesce(c.soma, 0)")), d.valor(d.doGuardado(QStringLiteral("f.perc")))));
+    const QString deCompras =
+        d.arredonda(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(vezesPerc))), 2);
+    const QString maximo = d.doGuardado(QStringLiteral("f.MaxStkMin"));
+    const QString kindF = d.exacto(QStringLiteral("f.TipoEncomenda")) + QStringLiteral(" = 'F'");
+    const QString existencia = QStringLiteral("coalesce(s.stock, 0.0)");
+    const QString figuras =
+        QStringLiteral("select p.Codigo as codigo, "
+                       "case when %1 then case when %2 > %3 then %3 else %2 end else %4 end as stkmin, "
+                       "case when %1 then %5 else %6 end as encmin, "
+                       "case when %1 then %7 else 0 end as metros, "
+                       "%8 as existencia, %9 as conta from produto p "
                        "join fam_produto f on f.COD_FAM = p.FAMILIA "
-                       "left join (%1) c on c.produto = p.Codigo "
-                       "left join (%2) s on s.produto = p.Codigo "
-                       "left join (%3) o on o.produto = p.Codigo where ")
+                       "left join (%10) c on c.produto = p.Codigo "
+                       "left join (%11) s on s.produto = p.Codigo "
+                       "left join (%12) o on o.produto = p.Codigo where ")
+            .arg(kindF, deCompras, maximo, d.doGuardado(QStringLiteral("p.stkminimo")),
+                 d.doGuardado(QStringLiteral("f.EncMin")), d.doGuardado(QStringLiteral("p.enc_minima")),
+                 d.doGuardado(QStringLiteral("f.NumMetros")), existencia,
+                 p.stockZero ? QStringLiteral("case when %1 <= 0 then 0 else coalesce(o.conta, 0) end").arg(existencia)
+                             : QStringLiteral("coalesce(o.conta, 0)"))
             .arg(compras, stock, pendentes)
-        + criterio.sql + QStringLiteral(" order by p.Codigo");
+        + criterio.sql;
+    // The need against the stock on hand: nothing when it is covered; the
+    // minimum order when the shortfall is not above it; else the shortfall up
+    // to a whole number and to a multiple of the minimum order (of 1 when the
+    // minimum is not above 0).
+    const QString necessidades =
+        QStringLiteral("select g.*, g.stkmin + g.metros * g.conta as necessidade, %1 as disponivel, "
+                       "case when g.encmin > 0 then %2 else 1 end as passo from (%3) g")
+            .arg(d.deNumero(QStringLiteral("g.existencia")), d.unidadesAcima(QStringLiteral("g.encmin")), figuras);
+    const QString falta = QStringLiteral("(h.necessidade - h.disponivel)");
+    const QString proposta =
+        QStringLiteral("case when h.disponivel >= h.necessidade then 0 when %1 <= h.encmin then h.encmin "
+                       "else (%2 + h.passo - 1) / h.passo * h.passo * %3 end")
+            .arg(falta, d.unidadesAcima(falta))
+            .arg(Currency::Scale);
 
+    // every product leaves the previous proposal; those of the families
+    // enter this one
+    db().exec(QStringLiteral("update produto set ENCActivo = 0"));
+    db().exec(QStringLiteral("update produto set ENCActivo = 1, EncStockMinimo = %1, EncExistencia = h.existencia, "
+                             "EncEncAnterior = 0, EncEncomendaMinima = %2, EncQuantidade = h.conta, "
+                             "EncEncomenda = %3 from (%4) h where produto.Codigo = h.codigo")
+                  .arg(d.valor(QStringLiteral("h.stkmin")), d.valor(QStringLiteral("h.encmin")), d.valor(proposta),
+                       necessidades),
+              binds);
+
+    // the metres of each family code of the products processed (the
+    // family's for kind "F", 0 for the others)
     QMap<QString, Currency> metrosFamilia;
-    QList<QVariantList> colunas(6);
-    QList<PropostaProduto> lidos;
-
-    Transaction t;
-    QSqlQuery q = db().exec(sql, binds);
-    while (db().next(q)) {
-        PropostaProduto r;
-        r.codigo = q.value(0).toString();
-        r.familia = q.value(1).toString();
-        Currency metros;
-        if (q.value(4).toString() == QLatin1String("F")) {
-            metros = Currency::fromDb(q.value(5));
-            const Currency maximo = Currency::fromDb(q.value(8));
-            r.stockMinimo = stkMinimoDeCompras(q.value(9).isNull() ? 0.0 : q.value(9).toDouble(),
-                                               Currency::fromDb(q.value(6)));
-            if (r.stockMinimo > maximo)
-                r.stockMinimo = maximo;
-            r.encomendaMinima = Currency::fromDb(q.value(7));
-        } else {
-            r.stockMinimo = Currency::fromDb(q.value(2));
-            r.encomendaMinima = Currency::fromDb(q.value(3));
-        }
-        r.existencia = q.value(10).isNull() ? 0.0 : q.value(10).toDouble();
-        r.quantidade = (p.stockZero && r.existencia <= 0) ? 0 : q.value(11).toInt();
-        const Currency necessidade = r.stockMinimo + metros * int64_t(r.quantidade);
-        r.encomenda = PropostaEncomenda(necessidade, Currency::fromDouble(r.existencia), r.encomendaMinima);
-        metrosFamilia[r.familia] = metros;
-
-        colunas[0] << r.stockMinimo.toDb();
-        colunas[1] << r.existencia;
-        colunas[2] << r.encomendaMinima.toDb();
-        colunas[3] << r.quantidade;
-        colunas[4] << r.encomenda.toDb();
-        colunas[5] << r.codigo;
-        lidos << r;
-    }
+    QSqlQuery q = db().exec(QStringLiteral("select distinct %1, %2, f.NumMetros from produto p "
+                                           "join fam_produto f on f.COD_FAM = p.FAMILIA where ")
+                                    .arg(d.exacto(QStringLiteral("p.FAMILIA")), d.exacto(QStringLiteral("f.TipoEncomenda")))
+                                + criterio.sql,
+                            criterio.binds);
+    while (db().next(q))
+        metrosFamilia[q.value(0).toString()] =
+            q.value(1).toString() == QLatin1String("F") ? Currency::fromDb(q.value(2)) : Currency();
     q = QSqlQuery();
 
-    // every product leaves the previous proposal; those read enter this one
-    db().exec(QStringLiteral("update produto set ENCActivo = 0"));
-    if (!lidos.isEmpty())
-        db().execLote(QStringLiteral("update produto set ENCActivo = 1, EncStockMinimo = ?, EncExistencia = ?, "
-                                     "EncEncAnterior = 0, EncEncomendaMinima = ?, EncQuantidade = ?, EncEncomenda = ? "
-                                     "where Codigo = ?"),
-                      colunas);
+    if (produtos) {
+        produtos->clear();
+        QSqlQuery r = db().exec(QStringLiteral("select Codigo, FAMILIA, EncStockMinimo, EncExistencia, "
+                                               "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto p where ")
+                                    + criterio.sql + QStringLiteral(" and ENCActivo = 1 order by Codigo"),
+                                criterio.binds);
+        while (db().next(r)) {
+            PropostaProduto x;
+            x.codigo = r.value(0).toString();
+            x.familia = r.value(1).toString();
+            x.stockMinimo = Currency::fromDb(r.value(2));
+            x.existencia = r.value(3).toDouble();
+            x.encomendaMinima = Currency::fromDb(r.value(4));
+            x.quantidade = r.value(5).toInt();
+            x.encomenda = Currency::fromDb(r.value(6));
+            *produtos << x;
+        }
+    }
     t.commit();
-    if (produtos)
-        *produtos = lidos;
     return metrosFamilia;
 }
 
