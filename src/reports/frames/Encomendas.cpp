@@ -103,25 +103,24 @@ Currency RecalcEncomenda(const LinhaRecalculo& l)
 QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<PropostaProduto>* produtos)
 {
     const CriterioFamilias criterio = criterioFamilias(p.familias, QStringLiteral("p.FAMILIA"));
-    const CriterioFamilias dosProdutos = criterioFamilias(p.familias, QStringLiteral("FAMILIA"));
-    const QString daFamilia = QStringLiteral(" and produto in (select Codigo from produto where ") + dosProdutos.sql
-                              + QLatin1Char(')');
 
     Transaction t;
     // The figures of every product of the families that has a family record
     // come from grouped reads (the purchases of the period, the stock in
     // every warehouse, the pending orders) and are computed and stored by the
     // engine in one statement, with the program's own roundings, in amounts
-    // of ten-thousandths.
+    // of ten-thousandths. The grouped reads take every product: only those of
+    // the families are joined, and a test of the family on every line read
+    // would cost more than the grouping it saves.
     const DinheiroSql d(db());
     QVariantList binds;
     QString compras = QStringLiteral("select null as produto, 0 as soma where 1 = 0");
     if (!p.dataFim.isEmpty()) {
         QVariantList b{p.tipo, p.dataFim};
         const QString periodo = periodoCompras(p.dataIni, b);
-        compras = QStringLiteral("select produto, sum(quant) as soma from movpro where tipo = ?") + periodo + daFamilia
+        compras = QStringLiteral("select produto, sum(quant) as soma from movpro where tipo = ?") + periodo
                   + QStringLiteral(" group by produto");
-        binds << b << dosProdutos.binds;
+        binds << b;
     }
     QVariantList bindsStock;
     const QString stock = StockProdutos(QString(), bindsStock);
@@ -129,10 +128,9 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     const QString pendentes =
         QStringLiteral("select l.produto, count(distinct l.numero) as conta from moldlin l "
                        "join molduras m on m.numero = l.numero "
-                       "where m.data <= ? and coalesce(m.facturado, 0) = 0 and coalesce(m.situacao, '') not in ('F', 'P')")
-        + QStringLiteral(" and l.produto in (select Codigo from produto where ") + dosProdutos.sql
-        + QStringLiteral(") group by l.produto");
-    binds << p.ateData << dosProdutos.binds;
+                       "where m.data <= ? and coalesce(m.facturado, 0) = 0 and coalesce(m.situacao, '') not in ('F', 'P') "
+                       "group by l.produto");
+    binds << p.ateData;
     binds << criterio.binds;
 
     // The stock minimum of a family of kind "F": the purchases times the
