@@ -8,7 +8,7 @@
 // C functions calling the program's money conversions, on the server its
 // own arithmetic giving the same) and the read of the families' metres. The
 // two results are compared figure by figure.
-//   bench_encomendas [rounds]
+//   bench_encomendas [rounds] [scale of the volumes]
 #include "BaseServidor.h"
 #include "PisoMotor.h"
 #include "common/Arredondamento.h"
@@ -27,10 +27,11 @@
 using namespace RelMolduras;
 
 namespace {
-constexpr int Produtos = 10000;
-constexpr int Movimentos = 1000000;
-constexpr int Ordens = 20000;
-constexpr int LinhasOrdem = 60000;
+// the shop's volumes, times the scale the run is given
+int Produtos = 10000;
+int Movimentos = 1000000;
+int Ordens = 20000;
+int LinhasOrdem = 60000;
 
 QString codigo(int i) { return QStringLiteral("%1").arg(i % Produtos, 15, 10, QLatin1Char('0')); }
 QString familia(int i) { return QStringLiteral("%1").arg(1 + i % 6, 3, 10, QLatin1Char('0')); }
@@ -280,7 +281,11 @@ Resultado corre(int rondas)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rondas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const double escala = argc > 2 ? std::max(0.01, std::atof(argv[2])) : 1.0;
+    for (int* n : {&Produtos, &Movimentos, &Ordens, &LinhasOrdem})
+        *n = std::max(6, int(*n * escala));
     std::printf("order proposal of six families: %d products, %d stock lines, %d frame orders with %d lines; "
                 "%d rounds, the run and its floor in turn\n",
                 Produtos, Movimentos, Ordens, LinhasOrdem, rondas);

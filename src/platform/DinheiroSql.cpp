@@ -9,10 +9,12 @@ namespace {
 // its sign, a value that is not a number 0.
 QString inteiroNoServidor(const QString& v)
 {
-    return QStringLiteral("(case when %1 = 'NaN' then 0 "
-                          "when %1 >= cast(9223372036854775808 as double precision) then 9223372036854775807 "
-                          "when %1 <= cast(-9223372036854775808 as double precision) then -9223372036854775807 "
-                          "else cast(%1 as bigint) end)")
+    // a number inside the range is the usual case: tested first, so that
+    // `v`, often itself a long computation, is worked out twice, not four
+    // times
+    return QStringLiteral("(case when abs(%1) < cast(9223372036854775808 as double precision) then cast(%1 as bigint) "
+                          "when %1 = 'NaN' then 0 when %1 > 0 then 9223372036854775807 "
+                          "else -9223372036854775807 end)")
         .arg(v);
 }
 }
@@ -69,6 +71,11 @@ QString DinheiroSql::arredonda(const QString& raw, int casas) const
         .arg(raw)
         .arg(unidade)
         .arg(unidade / 2);
+}
+
+QString DinheiroSql::menor(const QString& a, const QString& b) const
+{
+    return QStringLiteral("%1(%2, %3)").arg(m_servidor ? QStringLiteral("least") : QStringLiteral("min"), a, b);
 }
 
 QString DinheiroSql::unidadesAcima(const QString& raw) const

@@ -36,6 +36,8 @@ public:
     // Ten-thousandths `raw` rounded to `casas` places, halves away from zero
     // (Currency::roundedHalfAway).
     QString arredonda(const QString& raw, int casas) const;
+    // The smaller of two ten-thousandths, each worked out once.
+    QString menor(const QString& a, const QString& b) const;
     // Positive ten-thousandths `raw` raised to the next whole unit, as a
     // count of whole units.
     QString unidadesAcima(const QString& raw) const;

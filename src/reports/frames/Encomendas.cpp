@@ -133,56 +133,59 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     binds << p.ateData;
     binds << criterio.binds;
 
-    // The stock minimum of a family of kind "F": the purchases times the
-    // percentage to money, divided by 100 in floating point and back to
-    // money, to two places; capped by the family's maximum.
-    const QString vezesPerc = d.deNumero(QStringLiteral("%1 * %2").arg(
-        d.real(QStringLiteral("coalesce(c.soma, 0)")), d.valor(d.doGuardado(QStringLiteral("f.perc")))));
-    const QString deCompras =
-        d.arredonda(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(vezesPerc))), 2);
-    const QString maximo = d.doGuardado(QStringLiteral("f.MaxStkMin"));
+    // The figures read, each stored amount converted once to
+    // ten-thousandths (kind "F": the family's; any other: the product's).
     const QString kindF = d.exacto(QStringLiteral("f.TipoEncomenda")) + QStringLiteral(" = 'F'");
     const QString existencia = QStringLiteral("coalesce(s.stock, 0.0)");
-    const QString figuras =
-        QStringLiteral("select p.Codigo as codigo, "
-                       "case when %1 then case when %2 > %3 then %3 else %2 end else %4 end as stkmin, "
-                       "case when %1 then %5 else %6 end as encmin, "
-                       "case when %1 then %7 else 0 end as metros, "
-                       "%8 as existencia, %9 as conta from produto p "
+    const QString lidos =
+        QStringLiteral("select p.Codigo as codigo, case when %1 then 1 else 0 end as kf, "
+                       "coalesce(c.soma, 0) as soma, %2 as perc, %3 as maximo, "
+                       "case when %1 then %4 else %5 end as encmin, case when %1 then %6 else 0 end as metros, "
+                       "case when %1 then 0 else %7 end as stkproduto, %8 as existencia, %9 as conta from produto p "
                        "join fam_produto f on f.COD_FAM = p.FAMILIA "
                        "left join (%10) c on c.produto = p.Codigo "
                        "left join (%11) s on s.produto = p.Codigo "
                        "left join (%12) o on o.produto = p.Codigo where ")
-            .arg(kindF, deCompras, maximo, d.doGuardado(QStringLiteral("p.stkminimo")),
+            .arg(kindF, d.doGuardado(QStringLiteral("f.perc")), d.doGuardado(QStringLiteral("f.MaxStkMin")),
                  d.doGuardado(QStringLiteral("f.EncMin")), d.doGuardado(QStringLiteral("p.enc_minima")),
-                 d.doGuardado(QStringLiteral("f.NumMetros")), existencia,
+                 d.doGuardado(QStringLiteral("f.NumMetros")), d.doGuardado(QStringLiteral("p.stkminimo")), existencia,
                  p.stockZero ? QStringLiteral("case when %1 <= 0 then 0 else coalesce(o.conta, 0) end").arg(existencia)
                              : QStringLiteral("coalesce(o.conta, 0)"))
             .arg(compras, stock, pendentes)
         + criterio.sql;
+    // The stock minimum of a family of kind "F": the purchases times the
+    // percentage to money, divided by 100 in floating point and back to
+    // money, to two places; capped by the family's maximum. The stock on
+    // hand as money.
+    const QString vezesPerc =
+        d.deNumero(QStringLiteral("%1 * %2").arg(d.real(QStringLiteral("a.soma")), d.valor(QStringLiteral("a.perc"))));
+    const QString deCompras = d.arredonda(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(vezesPerc))), 2);
+    const QString figuras =
+        QStringLiteral("select a.codigo, case when a.kf = 1 then %1 else a.stkproduto end as stkmin, a.encmin, "
+                       "a.metros, a.existencia, a.conta, %2 as disponivel from lidos a")
+            .arg(d.menor(deCompras, QStringLiteral("a.maximo")), d.deNumero(QStringLiteral("a.existencia")));
     // The need against the stock on hand: nothing when it is covered; the
     // minimum order when the shortfall is not above it; else the shortfall up
     // to a whole number and to a multiple of the minimum order (of 1 when the
     // minimum is not above 0).
-    const QString necessidades =
-        QStringLiteral("select g.*, g.stkmin + g.metros * g.conta as necessidade, %1 as disponivel, "
-                       "case when g.encmin > 0 then %2 else 1 end as passo from (%3) g")
-            .arg(d.deNumero(QStringLiteral("g.existencia")), d.unidadesAcima(QStringLiteral("g.encmin")), figuras);
-    const QString falta = QStringLiteral("(h.necessidade - h.disponivel)");
-    const QString proposta =
-        QStringLiteral("case when h.disponivel >= h.necessidade then 0 when %1 <= h.encmin then h.encmin "
-                       "else (%2 + h.passo - 1) / h.passo * h.passo * %3 end")
-            .arg(falta, d.unidadesAcima(falta))
-            .arg(Currency::Scale);
+    const QString falta = QStringLiteral("(h.stkmin + h.metros * h.conta - h.disponivel)");
+    const QString passo = QStringLiteral("(case when h.encmin > 0 then %1 else 1 end)")
+                              .arg(d.unidadesAcima(QStringLiteral("h.encmin")));
+    const QString proposta = QStringLiteral("case when %1 <= 0 then 0 when %1 <= h.encmin then h.encmin "
+                                            "else (%2 + %3 - 1) / %3 * %3 * %4 end")
+                                 .arg(falta, d.unidadesAcima(falta), passo)
+                                 .arg(Currency::Scale);
 
     // every product leaves the previous proposal; those of the families
-    // enter this one
+    // enter this one. Each step is worked out once a product, from the
+    // rows of the step before.
     db().exec(QStringLiteral("update produto set ENCActivo = 0"));
-    db().exec(QStringLiteral("update produto set ENCActivo = 1, EncStockMinimo = %1, EncExistencia = h.existencia, "
-                             "EncEncAnterior = 0, EncEncomendaMinima = %2, EncQuantidade = h.conta, "
-                             "EncEncomenda = %3 from (%4) h where produto.Codigo = h.codigo")
-                  .arg(d.valor(QStringLiteral("h.stkmin")), d.valor(QStringLiteral("h.encmin")), d.valor(proposta),
-                       necessidades),
+    db().exec(QStringLiteral("with lidos as materialized (%1), figuras as materialized (%2) "
+                             "update produto set ENCActivo = 1, EncStockMinimo = %3, EncExistencia = h.existencia, "
+                             "EncEncAnterior = 0, EncEncomendaMinima = %4, EncQuantidade = h.conta, "
+                             "EncEncomenda = %5 from figuras h where produto.Codigo = h.codigo")
+                  .arg(lidos, figuras, d.valor(QStringLiteral("h.stkmin")), d.valor(QStringLiteral("h.encmin")),
+                       d.valor(proposta)),
               binds);
 
     // the metres of each family code of the products processed (the
