@@ -3,6 +3,8 @@
 #include "platform/Currency.h"
 #include "platform/Db.h"
 
+#include <limits>
+
 namespace {
 // A floating-point number of ten-thousandths already whole, held to the range
 // of money as the program holds it: beyond either end the largest amount of
@@ -16,6 +18,14 @@ QString inteiroNoServidor(const QString& v)
                           "when %1 = 'NaN' then 0 when %1 > 0 then 9223372036854775807 "
                           "else -9223372036854775807 end)")
         .arg(v);
+}
+
+// The same of a function's result on the files, a double: the largest amount
+// below 0 is one more than the double nearest it, which reads as the
+// smallest whole number.
+QString inteiroNosFicheiros(const QString& v)
+{
+    return QStringLiteral("max(cast(%1 as integer), -9223372036854775807)").arg(v);
 }
 }
 
@@ -36,7 +46,7 @@ DinheiroSql::~DinheiroSql() = default;
 QString DinheiroSql::deNumero(const QString& expr) const
 {
     if (!m_servidor)
-        return QStringLiteral("cast(%1 as integer)").arg(m_par->chamada({expr}));
+        return inteiroNosFicheiros(m_par->chamada({expr}));
     // round() of a double is the processor's: the nearest, a tie to even
     return inteiroNoServidor(QStringLiteral("round(%1 * 10000)").arg(real(expr)));
 }
@@ -44,7 +54,7 @@ QString DinheiroSql::deNumero(const QString& expr) const
 QString DinheiroSql::doGuardado(const QString& expr) const
 {
     if (!m_servidor)
-        return QStringLiteral("cast(%1 as integer)").arg(m_meio->chamada({expr}));
+        return inteiroNosFicheiros(m_meio->chamada({expr}));
     // A tie is found exactly (what is left of a double past its whole part
     // is exact) and taken away from zero; anything else to the nearest.
     const QString y = QStringLiteral("(coalesce(%1, 0) * 10000)").arg(real(expr));
@@ -66,11 +76,16 @@ QString DinheiroSql::arredonda(const QString& raw, int casas) const
         unidade *= 10;
     if (unidade == 1)
         return raw;
-    // whole numbers on both engines: the division drops the fraction
-    return QStringLiteral("(case when %1 < 0 then -((%3 - %1) / %2) else (%1 + %3) / %2 end * %2)")
+    // Whole numbers on both engines: the division drops the fraction and the
+    // remainder keeps the sign. A half going up past the end of the range
+    // stays on the last multiple, as the program keeps it.
+    const qint64 ultimo = std::numeric_limits<qint64>::max() / unidade;
+    return QStringLiteral("((%1 / %2 + case when (%1 %% %2) * 2 >= %2 and %1 / %2 < %3 then 1 "
+                          "when (%1 %% %2) * 2 <= -%2 and %1 / %2 > -%3 then -1 else 0 end) * %2)")
         .arg(raw)
         .arg(unidade)
-        .arg(unidade / 2);
+        .arg(ultimo)
+        .replace(QLatin1String("%%"), QLatin1String("%"));
 }
 
 QString DinheiroSql::menor(const QString& a, const QString& b) const
