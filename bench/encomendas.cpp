@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -211,6 +212,14 @@ QStringList guardado()
     return out;
 }
 
+// Milliseconds of processor time of this thread so far.
+double processador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -258,14 +267,17 @@ Resultado corre(int rondas)
     const long long activos = db().scalar(QStringLiteral("select count(*) from produto where ENCActivo = 1")).toLongLong();
     std::printf("  %lld products proposed; the floor stores %s\n", activos,
                 doPrograma == doPiso ? "the same figures" : "OTHER FIGURES (the comparison is void)");
-    std::vector<double> runs, pisos;
+    std::vector<double> runs, pisos, cpu;
     Resultado r;
     for (int i = 0; i < rondas; ++i) {
         QElapsedTimer tr;
         tr.start();
+        const double c0 = processador();
         ProcessaEncomendas(p);
         runs.push_back(tr.nsecsElapsed() / 1e6);
+        const double c1 = processador();
         pisos.push_back(medePiso());
+        cpu.push_back((c1 - c0) / (processador() - c1));
         r.razoes.push_back(runs.back() / pisos.back());
     }
     r.run = mediana(runs);
@@ -274,6 +286,11 @@ Resultado corre(int rondas)
                 "%.2f to %.2f)\n",
                 r.run, r.piso, r.run / r.piso, mediana(r.razoes), *std::min_element(r.razoes.begin(), r.razoes.end()),
                 *std::max_element(r.razoes.begin(), r.razoes.end()));
+    // on the files the engine works in this thread: its processor time is
+    // what the other programs of a loaded machine disturb least
+    if (bd)
+        std::printf("  processor time of this thread: ratio median %.2f (%.2f to %.2f)\n", mediana(cpu),
+                    *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
     return r;
 }
 }
