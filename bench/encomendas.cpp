@@ -184,15 +184,18 @@ QStringList pisoServidor()
     const QString stkMin = QStringLiteral("least(%1, %2)").arg(duas, meio.arg(QStringLiteral("f.MaxStkMin")));
     const QString g = figuras(stkMin, meio.arg(QStringLiteral("f.EncMin")), meio.arg(QStringLiteral("f.NumMetros")),
                               meio);
+    // the figures kept by the server as it works them out (each once a
+    // product), then written
     return {Repoe,
             QStringLiteral(
+                "with h as materialized (select g.*, g.stkmin + g.metros * g.conta as nec, "
+                "cast(round(g.existencia * 10000) as bigint) as disp, case when g.encmin > 0 then "
+                "(g.encmin + 9999) / 10000 else 1 end as passo from (%1) g) "
                 "update produto set ENCActivo = 1, EncStockMinimo = h.stkmin / 10000.0::float8, "
                 "EncExistencia = h.existencia, EncEncAnterior = 0, EncEncomendaMinima = h.encmin / 10000.0::float8, "
                 "EncQuantidade = h.conta, EncEncomenda = (case when h.disp >= h.nec then 0 "
                 "when h.nec - h.disp <= h.encmin then h.encmin else ((h.nec - h.disp + 9999) / 10000 + h.passo - 1) "
-                "/ h.passo * h.passo * 10000 end) / 10000.0::float8 from (select g.*, g.stkmin + g.metros * g.conta "
-                "as nec, cast(round(g.existencia * 10000) as bigint) as disp, case when g.encmin > 0 then "
-                "(g.encmin + 9999) / 10000 else 1 end as passo from (%1) g) h where produto.Codigo = h.codigo")
+                "/ h.passo * h.passo * 10000 end) / 10000.0::float8 from h where produto.Codigo = h.codigo")
                 .arg(g),
             Metros};
 }
