@@ -2,6 +2,7 @@
 
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
+#include "platform/DinheiroSql.h"
 #include "platform/Settings.h"
 #include "stock/Stock.h"
 
@@ -102,21 +103,24 @@ Currency RecalcEncomenda(const LinhaRecalculo& l)
 QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<PropostaProduto>* produtos)
 {
     const CriterioFamilias criterio = criterioFamilias(p.familias, QStringLiteral("p.FAMILIA"));
-    const CriterioFamilias dosProdutos = criterioFamilias(p.familias, QStringLiteral("FAMILIA"));
-    const QString daFamilia = QStringLiteral(" and produto in (select Codigo from produto where ") + dosProdutos.sql
-                              + QLatin1Char(')');
 
-    // One read of every figure: the purchases of the period, the stock in
-    // every warehouse and the pending orders of each product of the families
-    // that has a family record.
+    Transaction t;
+    // The figures of every product of the families that has a family record
+    // come from grouped reads (the purchases of the period, the stock in
+    // every warehouse, the pending orders) and are computed and stored by the
+    // engine in one statement, with the program's own roundings, in amounts
+    // of ten-thousandths. The grouped reads take every product: only those of
+    // the families are joined, and a test of the family on every line read
+    // would cost more than the grouping it saves.
+    const DinheiroSql d(db());
     QVariantList binds;
     QString compras = QStringLiteral("select null as produto, 0 as soma where 1 = 0");
     if (!p.dataFim.isEmpty()) {
         QVariantList b{p.tipo, p.dataFim};
         const QString periodo = periodoCompras(p.dataIni, b);
-        compras = QStringLiteral("select produto, sum(quant) as soma from movpro where tipo = ?") + periodo + daFamilia
+        compras = QStringLiteral("select produto, sum(quant) as soma from movpro where tipo = ?") + periodo
                   + QStringLiteral(" group by produto");
-        binds << b << dosProdutos.binds;
+        binds << b;
     }
     QVariantList bindsStock;
     const QString stock = StockProdutos(QString(), bindsStock);
@@ -124,70 +128,98 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     const QString pendentes =
         QStringLiteral("select l.produto, count(distinct l.numero) as conta from moldlin l "
                        "join molduras m on m.numero = l.numero "
-                       "where m.data <= ? and coalesce(m.facturado, 0) = 0 and coalesce(m.situacao, '') not in ('F', 'P')")
-        + QStringLiteral(" and l.produto in (select Codigo from produto where ") + dosProdutos.sql
-        + QStringLiteral(") group by l.produto");
-    binds << p.ateData << dosProdutos.binds;
+                       "where m.data <= ? and coalesce(m.facturado, 0) = 0 and coalesce(m.situacao, '') not in ('F', 'P') "
+                       "group by l.produto");
+    binds << p.ateData;
     binds << criterio.binds;
-    const QString sql =
-        QStringLiteral("select p.Codigo, p.FAMILIA, p.stkminimo, p.enc_minima, f.TipoEncomenda, f.NumMetros, f.perc, "
-                       "f.EncMin, f.MaxStkMin, c.soma, s.stock, o.conta from produto p "
+
+    // The figures read, each stored amount converted once to
+    // ten-thousandths (kind "F": the family's; any other: the product's).
+    const QString kindF = d.exacto(QStringLiteral("f.TipoEncomenda")) + QStringLiteral(" = 'F'");
+    const QString existencia = QStringLiteral("coalesce(s.stock, 0.0)");
+    const QString lidos =
+        QStringLiteral("select p.Codigo as codigo, case when %1 then 1 else 0 end as kf, "
+                       "coalesce(c.soma, 0) as soma, %2 as perc, %3 as maximo, "
+                       "case when %1 then %4 else %5 end as encmin, case when %1 then %6 else 0 end as metros, "
+                       "case when %1 then 0 else %7 end as stkproduto, %8 as existencia, %9 as conta from produto p "
                        "join fam_produto f on f.COD_FAM = p.FAMILIA "
-                       "left join (%1) c on c.produto = p.Codigo "
-                       "left join (%2) s on s.produto = p.Codigo "
-                       "left join (%3) o on o.produto = p.Codigo where ")
+                       "left join (%10) c on c.produto = p.Codigo "
+                       "left join (%11) s on s.produto = p.Codigo "
+                       "left join (%12) o on o.produto = p.Codigo where ")
+            .arg(kindF, d.doGuardado(QStringLiteral("f.perc")), d.doGuardado(QStringLiteral("f.MaxStkMin")),
+                 d.doGuardado(QStringLiteral("f.EncMin")), d.doGuardado(QStringLiteral("p.enc_minima")),
+                 d.doGuardado(QStringLiteral("f.NumMetros")), d.doGuardado(QStringLiteral("p.stkminimo")), existencia,
+                 p.stockZero ? QStringLiteral("case when %1 <= 0 then 0 else coalesce(o.conta, 0) end").arg(existencia)
+                             : QStringLiteral("coalesce(o.conta, 0)"))
             .arg(compras, stock, pendentes)
-        + criterio.sql + QStringLiteral(" order by p.Codigo");
+        + criterio.sql;
+    // The stock minimum of a family of kind "F": the purchases times the
+    // percentage to money, divided by 100 in floating point and back to
+    // money, to two places; capped by the family's maximum. The stock on
+    // hand as money.
+    const QString vezesPerc =
+        d.deNumero(QStringLiteral("%1 * %2").arg(d.real(QStringLiteral("a.soma")), d.valor(QStringLiteral("a.perc"))));
+    const QString deCompras = d.arredonda(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(vezesPerc))), 2);
+    const QString figuras =
+        QStringLiteral("select a.codigo, case when a.kf = 1 then %1 else a.stkproduto end as stkmin, a.encmin, "
+                       "a.metros, a.existencia, a.conta, %2 as disponivel from lidos a")
+            .arg(d.menor(deCompras, QStringLiteral("a.maximo")), d.deNumero(QStringLiteral("a.existencia")));
+    // The need against the stock on hand: nothing when it is covered; the
+    // minimum order when the shortfall is not above it; else the shortfall up
+    // to a whole number and to a multiple of the minimum order (of 1 when the
+    // minimum is not above 0).
+    const QString falta = QStringLiteral("(h.stkmin + h.metros * h.conta - h.disponivel)");
+    const QString passo = QStringLiteral("(case when h.encmin > 0 then %1 else 1 end)")
+                              .arg(d.unidadesAcima(QStringLiteral("h.encmin")));
+    const QString proposta = QStringLiteral("case when %1 <= 0 then 0 when %1 <= h.encmin then h.encmin "
+                                            "else (%2 + %3 - 1) / %3 * %3 * %4 end")
+                                 .arg(falta, d.unidadesAcima(falta), passo)
+                                 .arg(Currency::Scale);
 
+    // every product leaves the previous proposal; those of the families
+    // enter this one. Each step is worked out once a product, from the
+    // rows of the step before.
+    db().exec(QStringLiteral("update produto set ENCActivo = 0"));
+    db().exec(QStringLiteral("with lidos as materialized (%1), figuras as materialized (%2) "
+                             "update produto set ENCActivo = 1, EncStockMinimo = %3, EncExistencia = h.existencia, "
+                             "EncEncAnterior = 0, EncEncomendaMinima = %4, EncQuantidade = h.conta, "
+                             "EncEncomenda = %5 from figuras h where produto.Codigo = h.codigo")
+                  .arg(lidos, figuras, d.valor(QStringLiteral("h.stkmin")), d.valor(QStringLiteral("h.encmin")),
+                       d.valor(proposta)),
+              binds);
+
+    // the metres of each family code of the products processed (the
+    // family's for kind "F", 0 for the others)
     QMap<QString, Currency> metrosFamilia;
-    QList<QVariantList> colunas(6);
-    QList<PropostaProduto> lidos;
-
-    Transaction t;
-    QSqlQuery q = db().exec(sql, binds);
-    while (db().next(q)) {
-        PropostaProduto r;
-        r.codigo = q.value(0).toString();
-        r.familia = q.value(1).toString();
-        Currency metros;
-        if (q.value(4).toString() == QLatin1String("F")) {
-            metros = Currency::fromDb(q.value(5));
-            const Currency maximo = Currency::fromDb(q.value(8));
-            r.stockMinimo = stkMinimoDeCompras(q.value(9).isNull() ? 0.0 : q.value(9).toDouble(),
-                                               Currency::fromDb(q.value(6)));
-            if (r.stockMinimo > maximo)
-                r.stockMinimo = maximo;
-            r.encomendaMinima = Currency::fromDb(q.value(7));
-        } else {
-            r.stockMinimo = Currency::fromDb(q.value(2));
-            r.encomendaMinima = Currency::fromDb(q.value(3));
-        }
-        r.existencia = q.value(10).isNull() ? 0.0 : q.value(10).toDouble();
-        r.quantidade = (p.stockZero && r.existencia <= 0) ? 0 : q.value(11).toInt();
-        const Currency necessidade = r.stockMinimo + metros * int64_t(r.quantidade);
-        r.encomenda = PropostaEncomenda(necessidade, Currency::fromDouble(r.existencia), r.encomendaMinima);
-        metrosFamilia[r.familia] = metros;
-
-        colunas[0] << r.stockMinimo.toDb();
-        colunas[1] << r.existencia;
-        colunas[2] << r.encomendaMinima.toDb();
-        colunas[3] << r.quantidade;
-        colunas[4] << r.encomenda.toDb();
-        colunas[5] << r.codigo;
-        lidos << r;
-    }
+    QSqlQuery q = db().exec(QStringLiteral("select distinct %1, %2, f.NumMetros from produto p "
+                                           "join fam_produto f on f.COD_FAM = p.FAMILIA where ")
+                                    .arg(d.exacto(QStringLiteral("p.FAMILIA")), d.exacto(QStringLiteral("f.TipoEncomenda")))
+                                + criterio.sql,
+                            criterio.binds);
+    while (db().next(q))
+        metrosFamilia[q.value(0).toString()] =
+            q.value(1).toString() == QLatin1String("F") ? Currency::fromDb(q.value(2)) : Currency();
     q = QSqlQuery();
 
-    // every product leaves the previous proposal; those read enter this one
-    db().exec(QStringLiteral("update produto set ENCActivo = 0"));
-    if (!lidos.isEmpty())
-        db().execLote(QStringLiteral("update produto set ENCActivo = 1, EncStockMinimo = ?, EncExistencia = ?, "
-                                     "EncEncAnterior = 0, EncEncomendaMinima = ?, EncQuantidade = ?, EncEncomenda = ? "
-                                     "where Codigo = ?"),
-                      colunas);
+    if (produtos) {
+        produtos->clear();
+        QSqlQuery r = db().exec(QStringLiteral("select Codigo, FAMILIA, EncStockMinimo, EncExistencia, "
+                                               "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto p where ")
+                                    + criterio.sql + QStringLiteral(" and ENCActivo = 1 order by Codigo"),
+                                criterio.binds);
+        while (db().next(r)) {
+            PropostaProduto x;
+            x.codigo = r.value(0).toString();
+            x.familia = r.value(1).toString();
+            x.stockMinimo = Currency::fromDb(r.value(2));
+            x.existencia = r.value(3).toDouble();
+            x.encomendaMinima = Currency::fromDb(r.value(4));
+            x.quantidade = r.value(5).toInt();
+            x.encomenda = Currency::fromDb(r.value(6));
+            *produtos << x;
+        }
+    }
     t.commit();
-    if (produtos)
-        *produtos = lidos;
     return metrosFamilia;
 }
 

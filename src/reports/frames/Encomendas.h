@@ -73,12 +73,12 @@ struct PropostaProduto {
     Currency encomenda;
 };
 
-// The run: reads the figures of every product of the families that has a
-// family record (grouped reads, no read per product), then in one
-// transaction takes every product out of the proposal and stores the
-// figures of these. Returns the metres used for each family code (the
-// family's metres for kind "F", 0 for the others). Throws Erro: nothing is
-// then changed.
+// The run, in one transaction: takes every product out of the proposal, then
+// computes and stores in one statement the figures of every product of the
+// families that has a family record (grouped reads, the program's own
+// roundings). Returns the metres used for each family code (the family's
+// metres for kind "F", 0 for the others); `produtos`, when given, receives
+// the figures stored, by code. Throws Erro: nothing is then changed.
 QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<PropostaProduto>* produtos = nullptr);
 
 // The rows of the grid after a run: the processed products of the families,

@@ -222,3 +222,178 @@ TEST_F(EncomendasTest, AFailureAtAnyStatementLeavesThePreviousProposal)
         },
         10);
 }
+
+namespace {
+// A shop whose figures go through every rounding of the run: percentages and
+// metres beyond four places, purchases that end on a half at the second place,
+// returns above the purchases, stock with a fraction past the fourth place,
+// minimum orders with a fraction, of 0 and below 0, a kind written in small
+// letters or missing, a product whose family has no record, and a need met
+// exactly.
+struct LojaDeArestas {
+    LojaDeArestas()
+    {
+        familia("001", "BAGUETES", "F", 12.34565, 2.5, 6, 40);
+        familia("002", "CANTOS", "F", 33.33335, 1.00005, 2.5, 1e9);
+        familia("003", "VIDROS", "P", 50, 9, 9, 9);
+        familia("004", "MINUSCULA", "f", 20, 3, 4, 100);
+        familia("005", "SEM TIPO", {}, 20, 3, 4, 100);
+        familia("006", "SEM NUMEROS", "F");
+        familia("007", "NEGATIVOS", "F", 100, 0.75, -3, 50);
+        struct P {
+            int n;
+            const char* fam;
+            QVariant stkMin, encMin;
+        };
+        const P produtos[] = {
+            {1, "001", {}, {}},   {2, "001", {}, {}},      {3, "001", {}, {}},   {4, "002", {}, {}},
+            {5, "002", {}, {}},   {6, "003", 5, 12},       {7, "003", 2.5, 2.5}, {8, "003", 10.00005, 0},
+            {9, "003", {}, -4},   {10, "004", 7.12345, 3}, {11, "005", 1, 1},    {12, "006", 3, 3},
+            {13, "007", {}, {}},  {14, "007", {}, {}},     {15, "008", 1, 1},    {16, "003", 4, 4},
+            {17, "002", {}, {}},  {18, "001", {}, {}},     {19, "003", 0.0003, 0}, {20, "007", {}, {}},
+            {21, "007", {}, {}},  {22, "007", {}, {}},
+        };
+        for (const P& p : produtos)
+            produto(p.n, p.fam, p.stkMin, p.encMin);
+        // purchases of the period, returns and lines outside it
+        compra(1, "CO", "2026-03-10", 100);
+        compra(1, "CO", "2026-03-20", 0.125);
+        compra(2, "CO", "2026-03-10", 0.1);
+        compra(2, "CO", "2026-03-11", 0.2);
+        compra(2, "CO", "2026-03-12", 1.005);
+        compra(3, "CO", "2026-03-10", -50);
+        compra(4, "CO", "2026-03-10", 7.5);
+        compra(4, "CO", "2026-03-10", 1234567.891);
+        compra(5, "CO", "2026-03-10", 0.015);
+        compra(13, "CO", "2026-03-10", 12.345);
+        compra(14, "CO", "2026-03-10", 80);
+        compra(17, "CO", "2026-03-10", 3);
+        compra(18, "CO", "2026-03-10", 200);
+        compra(20, "CO", "2026-03-10", 0.00025);
+        compra(21, "CO", "2026-03-10", 0.125);
+        compra(22, "CO", "2026-03-10", -0.125);
+        compra(1, "VD", "2026-03-10", 999);
+        compra(1, "CO", "2026-04-01", 999);
+        // stock in all warehouses
+        stock(1, "001", 10.5, 0.1);
+        stock(1, "002", 0.2);
+        stock(2, "001", 0.00005);
+        stock(3, "001", 0, 2.25);
+        stock(4, "001", 100.33333333);
+        stock(6, "001", 2);
+        stock(7, "001", 1.2);
+        stock(8, "002", 10.00005);
+        stock(9, "001", 0.3);
+        stock(13, "001", 1, 1);
+        stock(14, "001", 0.5);
+        stock(16, "001", 4);
+        stock(17, "001", 3.00015);
+        stock(18, "001", 36);
+        stock(19, "001", 0.00025);
+        // pending orders: two of product 1, one of 2, 13 and 14, three of 18
+        for (int n = 1; n <= 6; ++n)
+            moldura(n, "2026-04-01", n == 6 ? "F" : "N");
+        const int linhas[][2] = {{1, 1}, {1, 1}, {2, 1}, {3, 2}, {3, 13}, {4, 14}, {6, 14},
+                                 {1, 18}, {2, 18}, {3, 18}, {4, 10}, {5, 12}, {5, 8}};
+        for (const auto& l : linhas)
+            linha(l[0], l[1]);
+        // a proposal of before on a product whose family has no record
+        db().exec("update produto set ENCActivo = 1, EncEncomenda = 77 where Codigo = ?", {cod(15)});
+    }
+};
+
+// The stored figures of every product, one line each, every number to its
+// last digit.
+QStringList figurasGuardadas()
+{
+    QStringList out;
+    QSqlQuery q = db().exec("select Codigo, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior, "
+                            "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto order by Codigo");
+    while (db().next(q)) {
+        QStringList l{q.value(0).toString().right(2)};
+        for (int i = 1; i < 8; ++i)
+            l << (q.value(i).isNull() ? QStringLiteral("null") : QString::number(q.value(i).toDouble(), 'g', 17));
+        out << l.join(QLatin1Char(' '));
+    }
+    return out;
+}
+}
+
+// The figures as the run computed them product by product (captured from it):
+// code, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior,
+// EncEncomendaMinima, EncQuantidade, EncEncomenda.
+TEST_F(EncomendasTest, EveryRoundingGivesTheFiguresToTheLastDigit)
+{
+    LojaDeArestas loja;
+    ParametrosEncomenda p = parametros({"001", "002", "003", "004", "005", "006", "007", "008"});
+    QList<PropostaProduto> lidos;
+    const QMap<QString, Currency> metros = ProcessaEncomendas(p, &lidos);
+    EXPECT_EQ(metros, (QMap<QString, Currency>{{"001", c(2.5)}, {"002", c(1.0001)}, {"003", c(0)}, {"004", c(0)},
+                                               {"005", c(0)}, {"006", c(0)}, {"007", c(0.75)}}));
+    const QStringList guardadas{
+        "01 1 12.359999999999999 10.6 0 6 2 12",
+        "02 1 0.16 5.0000000000000002e-05 0 6 1 6",
+        "03 1 -6.1699999999999999 -2.25 0 6 0 0",
+        "04 1 411525.95000000001 100.33333333 0 2.5 0 411426",
+        "05 1 0.01 0 0 2.5 0 2.5",
+        "06 1 5 2 0 12 0 12",
+        "07 1 2.5 1.2 0 2.5 0 2.5",
+        "08 1 10.0001 10.00005 0 0 1 1",
+        "09 1 0 0.29999999999999999 0 -4 0 0",
+        "10 1 7.1234999999999999 0 0 3 1 9",
+        "11 1 1 0 0 1 0 1",
+        "12 1 0 0 0 0 1 0",
+        "13 1 12.35 0 0 -3 1 14",
+        "14 1 50 0.5 0 -3 1 51",
+        "15 0 0 0 0 0 0 77",
+        "16 1 4 4 0 4 0 0",
+        "17 1 1 3.0001500000000001 0 2.5 0 0",
+        "18 1 24.690000000000001 36 0 6 3 0",
+        "19 1 0.00029999999999999997 0.00025000000000000001 0 0 0 1",
+        "20 1 0 0 0 -3 0 0",
+        "21 1 0.13 0 0 -3 0 1",
+        "22 1 -0.13 0 0 -3 0 0",
+    };
+    EXPECT_EQ(figurasGuardadas(), guardadas);
+    // what the run hands back is what it stored
+    QStringList l;
+    for (const PropostaProduto& r : lidos)
+        l << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                 .arg(r.codigo.right(2), r.familia, r.stockMinimo.toString(), QString::number(r.existencia, 'g', 17),
+                      r.encomendaMinima.toString())
+                 .arg(r.quantidade)
+                 .arg(r.encomenda.toString());
+    const QStringList devolvidas{
+        "01 001 12.3600 10.6 6.0000 2 12.0000",
+        "02 001 0.1600 5.0000000000000002e-05 6.0000 1 6.0000",
+        "03 001 -6.1700 -2.25 6.0000 0 0.0000",
+        "04 002 411525.9500 100.33333333 2.5000 0 411426.0000",
+        "05 002 0.0100 0 2.5000 0 2.5000",
+        "06 003 5.0000 2 12.0000 0 12.0000",
+        "07 003 2.5000 1.2 2.5000 0 2.5000",
+        "08 003 10.0001 10.00005 0.0000 1 1.0000",
+        "09 003 0.0000 0.29999999999999999 -4.0000 0 0.0000",
+        "10 004 7.1235 0 3.0000 1 9.0000",
+        "11 005 1.0000 0 1.0000 0 1.0000",
+        "12 006 0.0000 0 0.0000 1 0.0000",
+        "13 007 12.3500 0 -3.0000 1 14.0000",
+        "14 007 50.0000 0.5 -3.0000 1 51.0000",
+        "16 003 4.0000 4 4.0000 0 0.0000",
+        "17 002 1.0000 3.0001500000000001 2.5000 0 0.0000",
+        "18 001 24.6900 36 6.0000 3 0.0000",
+        "19 003 0.0003 0.00025000000000000001 0.0000 0 1.0000",
+        "20 007 0.0000 0 -3.0000 0 0.0000",
+        "21 007 0.1300 0 -3.0000 0 1.0000",
+        "22 007 -0.1300 0 -3.0000 0 0.0000",
+    };
+    EXPECT_EQ(l, devolvidas);
+
+    // "Stock > 0": the products with no stock above 0 count no orders
+    p.stockZero = true;
+    ProcessaEncomendas(p);
+    QStringList comStockZero = guardadas;
+    comStockZero[9] = "10 1 7.1234999999999999 0 0 3 0 9";
+    comStockZero[11] = "12 1 0 0 0 0 0 0";
+    comStockZero[12] = "13 1 12.35 0 0 -3 0 13";
+    EXPECT_EQ(figurasGuardadas(), comStockZero);
+}

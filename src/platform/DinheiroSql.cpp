@@ -1,0 +1,104 @@
+#include "platform/DinheiroSql.h"
+
+#include "platform/Currency.h"
+#include "platform/Db.h"
+
+#include <limits>
+
+namespace {
+// A floating-point number of ten-thousandths already whole, held to the range
+// of money as the program holds it: beyond either end the largest amount of
+// its sign, a value that is not a number 0.
+QString inteiroNoServidor(const QString& v)
+{
+    // a number inside the range is the usual case: tested first, so that
+    // `v`, often itself a long computation, is worked out twice, not four
+    // times
+    return QStringLiteral("(case when abs(%1) < cast(9223372036854775808 as double precision) then cast(%1 as bigint) "
+                          "when %1 = 'NaN' then 0 when %1 > 0 then 9223372036854775807 "
+                          "else -9223372036854775807 end)")
+        .arg(v);
+}
+
+// The same of a function's result on the files, a double: the largest amount
+// below 0 is one more than the double nearest it, which reads as the
+// smallest whole number.
+QString inteiroNosFicheiros(const QString& v)
+{
+    return QStringLiteral("max(cast(%1 as integer), -9223372036854775807)").arg(v);
+}
+}
+
+DinheiroSql::DinheiroSql(Db& d) : m_servidor(d.servidor())
+{
+    if (m_servidor)
+        return;
+    m_par = std::make_unique<FuncaoNumeros>(d, QStringLiteral("dinheiro_par"), 1, [](const double* a) {
+        return double(Currency::fromDouble(a[0]).raw());
+    });
+    m_meio = std::make_unique<FuncaoNumeros>(d, QStringLiteral("dinheiro_meio"), 1, [](const double* a) {
+        return double(Currency::fromDbDouble(a[0]).raw());
+    });
+}
+
+DinheiroSql::~DinheiroSql() = default;
+
+QString DinheiroSql::deNumero(const QString& expr) const
+{
+    if (!m_servidor)
+        return inteiroNosFicheiros(m_par->chamada({expr}));
+    // round() of a double is the processor's: the nearest, a tie to even
+    return inteiroNoServidor(QStringLiteral("round(%1 * 10000)").arg(real(expr)));
+}
+
+QString DinheiroSql::doGuardado(const QString& expr) const
+{
+    if (!m_servidor)
+        return inteiroNosFicheiros(m_meio->chamada({expr}));
+    // A tie is found exactly (what is left of a double past its whole part
+    // is exact) and taken away from zero; anything else to the nearest.
+    const QString y = QStringLiteral("(coalesce(%1, 0) * 10000)").arg(real(expr));
+    return inteiroNoServidor(
+        QStringLiteral("(case when abs(%1 - trunc(%1)) = 0.5 then trunc(%1) + sign(%1) else round(%1) end)").arg(y));
+}
+
+QString DinheiroSql::valor(const QString& raw) const
+{
+    return QStringLiteral("(%1 / %2)").arg(real(raw)).arg(Currency::Scale);
+}
+
+QString DinheiroSql::real(const QString& expr) const { return QStringLiteral("cast(%1 as double precision)").arg(expr); }
+
+QString DinheiroSql::arredonda(const QString& raw, int casas) const
+{
+    qint64 unidade = 1;
+    for (int i = casas; i < 4; ++i)
+        unidade *= 10;
+    if (unidade == 1)
+        return raw;
+    // Whole numbers on both engines: the division drops the fraction and the
+    // remainder keeps the sign. A half going up past the end of the range
+    // stays on the last multiple, as the program keeps it.
+    const qint64 ultimo = std::numeric_limits<qint64>::max() / unidade;
+    return QStringLiteral("((%1 / %2 + case when (%1 %% %2) * 2 >= %2 and %1 / %2 < %3 then 1 "
+                          "when (%1 %% %2) * 2 <= -%2 and %1 / %2 > -%3 then -1 else 0 end) * %2)")
+        .arg(raw)
+        .arg(unidade)
+        .arg(ultimo)
+        .replace(QLatin1String("%%"), QLatin1String("%"));
+}
+
+QString DinheiroSql::menor(const QString& a, const QString& b) const
+{
+    return QStringLiteral("%1(%2, %3)").arg(m_servidor ? QStringLiteral("least") : QStringLiteral("min"), a, b);
+}
+
+QString DinheiroSql::unidadesAcima(const QString& raw) const
+{
+    return QStringLiteral("((%1 + %2) / %3)").arg(raw).arg(Currency::Scale - 1).arg(Currency::Scale);
+}
+
+QString DinheiroSql::exacto(const QString& expr) const
+{
+    return m_servidor ? QStringLiteral("(%1 collate \"C\")").arg(expr) : QStringLiteral("(%1 collate binary)").arg(expr);
+}

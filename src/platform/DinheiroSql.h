@@ -1,0 +1,51 @@
+#pragma once
+// The program's own conversions of numbers to money inside a statement, on
+// either engine, so that a computation over a whole table runs as one
+// statement and stores what the program would compute row by row, to the
+// last digit. An amount travels between them as its count of ten-thousandths,
+// a whole number the engines add, multiply and divide exactly.
+#include "platform/FuncaoSql.h"
+
+#include <QString>
+#include <memory>
+
+class Db;
+
+class DinheiroSql {
+public:
+    // On the files the conversions are the program's functions, given to the
+    // connection while the guard lives; on the server the statements compute
+    // them in its own arithmetic, which gives the same figures. Throws Erro
+    // when the connection cannot take them.
+    explicit DinheiroSql(Db& d);
+    ~DinheiroSql();
+    DinheiroSql(const DinheiroSql&) = delete;
+    DinheiroSql& operator=(const DinheiroSql&) = delete;
+
+    // The ten-thousandths of a computed number `expr`, as Currency::fromDouble
+    // gives them (the nearest, a tie to the even one).
+    QString deNumero(const QString& expr) const;
+    // The ten-thousandths of a stored amount `expr`, as Currency::fromDb reads
+    // it (the nearest, a tie away from zero; a missing value 0).
+    QString doGuardado(const QString& expr) const;
+    // Ten-thousandths `raw` as the amount stored (Currency::toDouble).
+    QString valor(const QString& raw) const;
+    // `expr` as a floating-point number (a whole number too), for arithmetic
+    // in the program's floating point.
+    QString real(const QString& expr) const;
+    // Ten-thousandths `raw` rounded to `casas` places, halves away from zero
+    // (Currency::roundedHalfAway).
+    QString arredonda(const QString& raw, int casas) const;
+    // The smaller of two ten-thousandths, each worked out once.
+    QString menor(const QString& a, const QString& b) const;
+    // Positive ten-thousandths `raw` raised to the next whole unit, as a
+    // count of whole units.
+    QString unidadesAcima(const QString& raw) const;
+    // A text field compared as written, letter case counting, whatever the
+    // field's own comparison: `exacto(campo) = 'F'`.
+    QString exacto(const QString& expr) const;
+
+private:
+    bool m_servidor;
+    std::unique_ptr<FuncaoNumeros> m_par, m_meio;
+};
