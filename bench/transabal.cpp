@@ -7,8 +7,9 @@
 // (PisoMotor.h): the work table emptied and filled by the one statement that
 // adds each row's quantities in the program's order, in one transaction,
 // without the rebuild's watch for missing values, its configuration reads
-// or its check of the result. Then the client's peak of memory at twice the
-// volumes.
+// or its check of the result. Then the client's peak of memory over a rebuild
+// at twice the volumes (and four times on the files, whose engine computes in
+// the client).
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -139,7 +140,7 @@ struct Figuras {
     int linhas = 0;
     bool iguais = false;
     TemposTransaBal partes;
-    double memoria[2] = {0, 0};
+    double memoria[3] = {0, 0, 0};  // MB at the volumes, twice and four times them
 };
 
 // The client's peak of memory over one rebuild, above what it held before.
@@ -198,7 +199,10 @@ void imprime(const char* onde, const Figuras& f)
     std::printf("  its parts             %8lld ms before, %lld ms the statement, %lld ms its check and commit\n",
                 static_cast<long long>(f.partes.passo[0]), static_cast<long long>(f.partes.leitura),
                 static_cast<long long>(f.partes.escrita));
-    std::printf("  client's peak memory  %8.1f MB, %.1f MB at twice the volumes\n", f.memoria[0], f.memoria[1]);
+    std::printf("  client's peak memory  %8.1f MB, %.1f MB at twice the volumes", f.memoria[0], f.memoria[1]);
+    if (f.memoria[2] > 0)
+        std::printf(", %.1f MB at four times", f.memoria[2]);
+    std::printf("\n");
 }
 
 }
@@ -214,11 +218,11 @@ int main(int argc, char** argv)
         ficheiros = corre();
         Db::closeMain();
     }
-    {
+    for (int escala : {2, 4}) {
         QTemporaryDir dir;
         Db::openMain(dir.path());
-        gera(2);
-        ficheiros.memoria[1] = memoria();
+        gera(escala);
+        ficheiros.memoria[escala / 2] = memoria();
         Db::closeMain();
     }
     imprime("SQLite files", ficheiros);
