@@ -134,8 +134,24 @@ QStringList linhas()
     return t;
 }
 
+// The reads of the rebuild a row at a time (every row of the seven tables,
+// the columns it reads), stepped bare through the engine's own calls.
+double leituras(const QSqlDatabase& c)
+{
+    double ms = 0;
+    for (const char* sql : {"select produtobase, produtoref, quantref from composicao",
+                            "select produto, quant, afecta, armazem, data from movpro",
+                            "select envelope, envreco, produto, quant from envlinkit",
+                            "select produto, quant, record, numero, facturado, data, origem, kit from envelopes",
+                            "select tabdiv, produto, quant from tabdivlinmold",
+                            "select numero, data, situacao, prodfabric from molduras",
+                            "select numero, produto, tipocalc, quant, tipodiv from moldlin"})
+        ms += PisoMotor::mede(c, QString::fromLatin1(sql));
+    return ms;
+}
+
 struct Figuras {
-    double rebuild = 0, floor = 0;
+    double rebuild = 0, floor = 0, leituras = 0;
     QByteArray rondas;
     int linhas = 0;
     bool iguais = false;
@@ -185,6 +201,7 @@ Figuras corre()
     f.rondas = Medida::rondasAlternadas(r);
     std::sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.leitura < b.leitura; });
     f.partes = tempos[tempos.size() / 2];
+    f.leituras = Medida::mediana(7, [&] { leituras(c); });
     f.memoria[0] = memoria();
     return f;
 }
@@ -196,6 +213,9 @@ void imprime(const char* onde, const Figuras& f)
                 f.rebuild / f.floor, f.rondas.constData());
     std::printf("  floor                 %8.1f ms  (delete, the one insert, commit, through the engine's own calls)\n",
                 f.floor);
+    std::printf("  the tables read bare  %8.1f ms  (every row the rebuild a row at a time read, through the engine's "
+                "own calls: no rows stored)\n",
+                f.leituras);
     std::printf("  its parts             %8lld ms before, %lld ms the statement, %lld ms its check and commit\n",
                 static_cast<long long>(f.partes.passo[0]), static_cast<long long>(f.partes.leitura),
                 static_cast<long long>(f.partes.escrita));
