@@ -51,6 +51,7 @@ QString MotorSqlite::dataValida(const QString& expr) const
     return QStringLiteral("date(%1, '+0 days') = %1").arg(expr);
 }
 QString MotorSqlite::semCaixa(const QString& expr) const { return expr + QStringLiteral(" collate nocase"); }
+QString MotorSqlite::comCaixa(const QString& expr) const { return expr + QStringLiteral(" collate binary"); }
 QString MotorSqlite::arredonda(const QString& expr, int casas) const
 {
     return QStringLiteral("round(%1, %2)").arg(expr, QString::number(casas));
@@ -85,7 +86,6 @@ QString MotorSqlite::intervaloPorLinha(const QString& tabela, const QString& cam
     return QStringLiteral("%1 in (select %1 from %2 where %3 >= ? and %3 <= ?)").arg(idLinha(), tabela, campo);
 }
 
-QString MotorSqlite::comCaixa(const QString& expr) const { return expr + QStringLiteral(" collate binary"); }
 // A field's affinity turns a text that reads as a number into one: what is
 // left a text (or a blob) reads as none. Every number sorts before every
 // text, and a text or a blob not before the empty one: one comparison.
@@ -225,6 +225,8 @@ QString MotorServidor::dataValida(const QString& expr) const
 // database (ICU, strength two: accents count, case does not). LIKE refuses
 // such a collation: semelhante() matches the text in the default one.
 QString MotorServidor::semCaixa(const QString& expr) const { return expr + QStringLiteral(" collate nocase"); }
+// The characters as they are, byte by byte.
+QString MotorServidor::comCaixa(const QString& expr) const { return QStringLiteral("(%1) collate \"C\"").arg(expr); }
 // Rounded as a decimal number, then a floating-point one again.
 QString MotorServidor::arredonda(const QString& expr, int casas) const
 {
@@ -262,8 +264,6 @@ QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) c
     return QStringLiteral("%1 >= ? and %1 <= ?").arg(campo);
 }
 
-// The database's own collation: deterministic, so equal only when the same.
-QString MotorServidor::comCaixa(const QString& expr) const { return expr + QStringLiteral(" collate \"default\""); }
 // Numbers are stored in fields of numbers here.
 QString MotorServidor::naoNumero(const QString& expr) const { return QStringLiteral("%1 is null").arg(expr); }
 // The server refuses to change one row twice in a statement: each key's rows

@@ -35,6 +35,7 @@ public:
     virtual QString ordemAlfabetica(const QString& expr) const = 0;
     virtual QString dataValida(const QString& expr) const = 0;
     virtual QString semCaixa(const QString& expr) const = 0;
+    virtual QString comCaixa(const QString& expr) const = 0;
     virtual QString arredonda(const QString& expr, int casas) const = 0;
     virtual QString preencheZeros(const QString& expr, int largura) const = 0;
     virtual QString nulosPrimeiro(const QString& expr) const = 0;
@@ -45,8 +46,7 @@ public:
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
     virtual QString intervaloPorLinha(const QString& tabela, const QString& campo) const = 0;
-    // Totals added in order, and the comparisons they need (see Sql.h).
-    virtual QString comCaixa(const QString& expr) const = 0;
+    // Totals added in order, and the test they need (see Sql.h).
     virtual QString naoNumero(const QString& expr) const = 0;
     virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                  const QStringList& ordem, const QString& select) const = 0;
@@ -105,6 +105,7 @@ public:
     QString ordemAlfabetica(const QString& expr) const override;
     QString dataValida(const QString& expr) const override;
     QString semCaixa(const QString& expr) const override;
+    QString comCaixa(const QString& expr) const override;
     QString arredonda(const QString& expr, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
@@ -115,7 +116,6 @@ public:
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
-    QString comCaixa(const QString& expr) const override;
     QString naoNumero(const QString& expr) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
@@ -141,6 +141,7 @@ public:
     QString ordemAlfabetica(const QString& expr) const override;
     QString dataValida(const QString& expr) const override;
     QString semCaixa(const QString& expr) const override;
+    QString comCaixa(const QString& expr) const override;
     QString arredonda(const QString& expr, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
@@ -151,7 +152,6 @@ public:
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
-    QString comCaixa(const QString& expr) const override;
     QString naoNumero(const QString& expr) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;

@@ -46,6 +46,10 @@ inline QString dataValida(const QString& expr) { return Motor::actual().dataVali
 // `expr` compared or ordered without regard to letter case.
 inline QString semCaixa(const QString& expr) { return Motor::actual().semCaixa(expr); }
 
+// `expr` compared with the letter case counting, whatever the field's own
+// comparison.
+inline QString comCaixa(const QString& expr) { return Motor::actual().comCaixa(expr); }
+
 // `expr` rounded to `casas` decimal places; `expr` may be a floating-point
 // value (the stored amounts and quantities are).
 inline QString arredonda(const QString& expr, int casas) { return Motor::actual().arredonda(expr, casas); }
@@ -105,10 +109,6 @@ inline QString intervaloPorLinha(const QString& tabela, const QString& campo)
 {
     return Motor::actual().intervaloPorLinha(tabela, campo);
 }
-
-// `expr` compared exactly, letter case counting, also where its field is
-// declared without regard to case.
-inline QString comCaixa(const QString& expr) { return Motor::actual().comCaixa(expr); }
 
 // Whether the stored value `expr` is no number a row reader could read as
 // one (missing, a text, a blob): a condition.
