@@ -86,6 +86,32 @@ QString MotorSqlite::intervaloPorLinha(const QString& tabela, const QString& cam
     return QStringLiteral("%1 in (select %1 from %2 where %3 >= ? and %3 <= ?)").arg(idLinha(), tabela, campo);
 }
 
+// A field's affinity turns a text that reads as a number into one: what is
+// left a text (or a blob) reads as none. Every number sorts before every
+// text, and a text or a blob not before the empty one: one comparison.
+QString MotorSqlite::naoNumero(const QString& expr) const
+{
+    return QStringLiteral("(%1 < '') is not 1").arg(expr);
+}
+// Each row of the select, in its order, adds to the row of its keys, made by
+// the first (0 plus its values): the very steps of the program, the engine's
+// additions in double precision being the program's own.
+QString MotorSqlite::somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
+                                  const QStringList& ordem, const QString& select) const
+{
+    QStringList valores, soma;
+    for (const QString& s : somas) {
+        valores << QStringLiteral("0.0 + %1").arg(s);
+        soma << QStringLiteral("%1 = %1 + excluded.%1").arg(s);
+    }
+    // the WHERE tells the parser the ON that follows is no join's
+    return QStringLiteral("insert into %1 (%2, %3) select %2, %4 from (%5) where true order by %6 "
+                          "on conflict (%2) do update set %7")
+        .arg(tabela, chaves.join(QStringLiteral(", ")), somas.join(QStringLiteral(", ")),
+             valores.join(QStringLiteral(", ")), select, ordem.join(QStringLiteral(", ")),
+             soma.join(QStringLiteral(", ")));
+}
+
 QString MotorSqlite::tipoColuna(const Schema::Campo& c) const
 {
     using Schema::Tipo;
@@ -236,6 +262,33 @@ QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { 
 QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) const
 {
     return QStringLiteral("%1 >= ? and %1 <= ?").arg(campo);
+}
+
+// Numbers are stored in fields of numbers here.
+QString MotorServidor::naoNumero(const QString& expr) const { return QStringLiteral("%1 is null").arg(expr); }
+// The server refuses to change one row twice in a statement: each key's rows
+// are sorted into their order once, and a window over them adds them up. Its
+// sum of double precision adds one value at a time in the window's order
+// from the first; 0 plus the total gives the zero the program's sum starts
+// from (a total of -0 reads 0).
+QString MotorServidor::somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
+                                    const QStringList& ordem, const QString& select) const
+{
+    QStringList primeiros, particao, totais;
+    for (const QString& c : chaves) {
+        primeiros << QStringLiteral("first_value(%1) over w as %1").arg(c);
+        particao << semCaixa(c);
+    }
+    for (const QString& s : somas)
+        totais << QStringLiteral("case when bool_and(%1 is not null) over w "
+                                 "then cast(0 as double precision) + sum(%1) over w end as %1")
+                      .arg(s);
+    const QString lista = (chaves + somas).join(QStringLiteral(", "));
+    return QStringLiteral("insert into %1 (%2) select %2 from (select %3, %4, row_number() over w as n_ordem "
+                          "from (%5) linhas window w as (partition by %6 order by %7 "
+                          "rows between unbounded preceding and unbounded following)) totais where n_ordem = 1")
+        .arg(tabela, lista, primeiros.join(QStringLiteral(", ")), totais.join(QStringLiteral(", ")), select,
+             particao.join(QStringLiteral(", ")), ordem.join(QStringLiteral(", ")));
 }
 QString MotorServidor::textoLido(const QString& t) const
 {

@@ -46,6 +46,10 @@ public:
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
     virtual QString intervaloPorLinha(const QString& tabela, const QString& campo) const = 0;
+    // Totals added in order, and the test they need (see Sql.h).
+    virtual QString naoNumero(const QString& expr) const = 0;
+    virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
+                                 const QStringList& ordem, const QString& select) const = 0;
 
     // A text read from the database as it was written: the server keeps no
     // NUL character in a text and stores NulGuardado in its place.
@@ -112,6 +116,9 @@ public:
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
+    QString naoNumero(const QString& expr) const override;
+    QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
+                         const QStringList& ordem, const QString& select) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override { return {}; }
@@ -145,6 +152,9 @@ public:
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
+    QString naoNumero(const QString& expr) const override;
+    QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
+                         const QStringList& ordem, const QString& select) const override;
     QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;

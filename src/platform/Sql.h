@@ -110,6 +110,25 @@ inline QString intervaloPorLinha(const QString& tabela, const QString& campo)
     return Motor::actual().intervaloPorLinha(tabela, campo);
 }
 
+// Whether the stored value `expr` is no number a row reader could read as
+// one (missing, a text, a blob): a condition.
+inline QString naoNumero(const QString& expr) { return Motor::actual().naoNumero(expr); }
+
+// The statement that fills `tabela` (empty) from the rows of `select`, which
+// gives the fields `chaves`, `somas` and `ordem` by these names: one row a
+// value of the keys, compared without regard to letter case, spelt as the
+// first row in the order `ordem` spells them; each of `somas` the total of its
+// field over the rows of that key, added one at a time in that order from 0
+// in double precision, as the program adds (each sum rounded on its way, so
+// the order counts to the last digit). A missing value leaves its total
+// missing. `tabela` needs a unique index on `chaves`, declared without regard
+// to letter case.
+inline QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
+                            const QStringList& ordem, const QString& select)
+{
+    return Motor::actual().somasEmOrdem(tabela, chaves, somas, ordem, select);
+}
+
 // A text read from a stored field (QSqlQuery::value) as it was written: a
 // character 0 in it comes back (Db::scalar gives it so already).
 inline QString textoLido(const QString& t) { return Motor::actual().textoLido(t); }

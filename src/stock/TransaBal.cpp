@@ -220,12 +220,12 @@ private:
 
     void passo1()
     {
-        m_composicao = leMapa<QString>(QStringLiteral("select produtobase, produtoref, quantref from composicao"), 1, 2,
+        m_composicao = leMapa<QString>(QStringLiteral("select produtobase, produtoref, quantref from composicao") + emOrdem(), 1, 2,
                                        [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
         QSqlQuery q = m_corte.isNull()
-                          ? db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro"))
+                          ? db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro") + emOrdem())
                           : db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro where ")
-                                          + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?"),
+                                          + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?") + emOrdem(),
                                       {m_corte});
         while (db().next(q)) {
             const QString produto = q.value(0).toString();
@@ -243,11 +243,11 @@ private:
     void passo2()
     {
         const QHash<QPair<QString, qint64>, Partes> kits = leMapa<QPair<QString, qint64>>(
-            QStringLiteral("select envelope, envreco, produto, quant from envlinkit"), 2, 3,
+            QStringLiteral("select envelope, envreco, produto, quant from envlinkit") + emOrdem(), 2, 3,
             [](const QSqlQuery& q) { return qMakePair(q.value(0).toString(), q.value(1).toLongLong()); });
         QSqlQuery q = db().exec(
             QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes")
-                + filtroLiquidados(),
+                + filtroLiquidados() + emOrdem(),
             bindsLiquidados());
         const QString E = QStringLiteral("E"), G = QStringLiteral("G");
         while (db().next(q)) {
@@ -289,11 +289,11 @@ private:
     void passo3()
     {
         const QHash<QString, Partes> configuracoes = leMapa<QString>(
-            QStringLiteral("select tabdiv, produto, quant from tabdivlinmold"), 1, 2,
+            QStringLiteral("select tabdiv, produto, quant from tabdivlinmold") + emOrdem(), 1, 2,
             [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
         {
             QSqlQuery o = db().exec(
-                QStringLiteral("select numero, data, situacao, prodfabric from molduras") + filtroLiquidados(),
+                QStringLiteral("select numero, data, situacao, prodfabric from molduras") + filtroLiquidados() + emOrdem(),
                 bindsLiquidados());
             while (db().next(o)) {
                 m_datas.insert(o.value(0).toLongLong(), o.value(1));
@@ -301,7 +301,7 @@ private:
                     m_fabrico.append({o.value(3), o.value(1)});
             }
         }
-        QSqlQuery q = db().exec(QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin"));
+        QSqlQuery q = db().exec(QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin") + emOrdem());
         while (db().next(q)) {
             const QString produto = q.value(1).toString();
             if (m_aviso.ligado())
@@ -338,6 +338,9 @@ private:
     }
 
     // In a reduction's rebuild, only the envelope lines and orders it removes.
+    // Every table walked in the order of its rows, whatever index a filter
+    // could be read through: the order the quantities are added in.
+    static QString emOrdem() { return QStringLiteral(" order by ") + Sql::idLinha(); }
     QString filtroLiquidados() const
     {
         return m_corte.isNull() ? QString() : QStringLiteral(" where ") + CondicaoLiquidados();
@@ -384,13 +387,11 @@ void substitui(const MapaTransaBal& m)
     tx.commit();
 }
 
-}
-
-void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
-                      TemposTransaBal* tempos, const FiltroReducao* reducao)
+// The rebuild a row at a time: where a value a booking needs is missing or no
+// number, it names the field in its failure.
+void linhaALinha(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
+                 TemposTransaBal& t, const FiltroReducao* reducao)
 {
-    Ocupado ocupado(progresso.ocupado);
-    TemposTransaBal t;
     Reconstrucao r(dataIni, dataFim, progresso, reducao);
     QElapsedTimer relogio;
     relogio.start();
@@ -404,6 +405,237 @@ void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const Prog
     t.leitura = relogio.restart();
     substitui(r.linhas());
     t.escrita = relogio.elapsed();
+}
+
+// A statement text and its bound values, in the order of their places.
+struct Instrucao {
+    QString sql;
+    QVariantList binds;
+};
+
+// Every derived movement as a row: its place in the order of the passes
+// (`passo`, then the row it comes from, `linha`, then `parte`: the part of
+// that row, the row's own bookings after its parts), the codes, date, effect
+// and the two factors of its quantity, and `falta`: a value the booking needs
+// is missing or no number.
+class Movimentos {
+public:
+    Movimentos(const QString& envarma, const QString& moldarma, const Currency& factor, const FiltroReducao* reducao)
+        : m_envarma(envarma), m_moldarma(moldarma), m_factor(factor)
+    {
+        if (reducao)
+            m_corte = reducao->corte;
+    }
+
+    Instrucao select() const
+    {
+        Instrucao p;
+        const QString n = QStringLiteral("cast(? as text)");
+        const QString um = QStringLiteral("cast(1 as double precision)");
+        const QString proprioE = QStringLiteral("9223372036854775806"), proprioS = QStringLiteral("9223372036854775807");
+        const QString linhaE = QStringLiteral("e.") + Sql::idLinha(), linhaL = QStringLiteral("l.") + Sql::idLinha();
+        const QString naoKit = QStringLiteral("coalesce(e.kit, 0) = 0");
+        const QString origemE = QStringLiteral("coalesce(e.origem, '') in ('', 'E')");
+        QStringList ramos;
+        // pass 1: the components of composite products on movement lines
+        ramos << QStringLiteral("select 1 as passo, m.%1 as linha, c.%1 as parte, c.produtoref as produto, "
+                                "m.armazem as armazem, m.data as data, m.afecta as afecta, m.quant as q1, "
+                                "c.quantref as q2, (%2 or %3 or m.armazem is null or m.data is null "
+                                "or c.produtoref is null) as falta "
+                                "from %4 m join %5 c on c.produtobase = m.produto")
+                     .arg(Sql::idLinha(), Sql::naoNumero(QStringLiteral("m.quant")),
+                          Sql::naoNumero(QStringLiteral("c.quantref")), Sql::nome(QStringLiteral("movpro")),
+                          Sql::nome(QStringLiteral("composicao")))
+                     + (m_corte.isNull() ? QString()
+                                         : QStringLiteral(" where ") + Sql::dataValida(QStringLiteral("m.data"))
+                                               + QStringLiteral(" and m.data <= ?"));
+        if (!m_corte.isNull())
+            p.binds << m_corte;
+        // pass 2: an invoiced kit line's parts
+        ramos << QStringLiteral("select 2, %1, k.%2, k.produto, %3, e.data, 'S+', e.quant, k.quant, "
+                                "(%4 or %5 or e.data is null or k.produto is null) "
+                                "from %6 e join %7 k on k.envelope = e.numero and k.envreco = e.record "
+                                "where e.kit <> 0 and e.facturado <> 0")
+                     .arg(linhaE, Sql::idLinha(), n, Sql::naoNumero(QStringLiteral("e.quant")),
+                          Sql::naoNumero(QStringLiteral("k.quant")), Sql::nome(QStringLiteral("envelopes")),
+                          Sql::nome(QStringLiteral("envlinkit")))
+                     + liquidados();
+        p.binds << m_envarma << bindsLiquidados();
+        // the components of a composite product on any other line
+        ramos << QStringLiteral("select 2, %1, c.%2, c.produtoref, %3, e.data, 'S+', e.quant, c.quantref, "
+                                "(%4 or %5 or e.data is null or c.produtoref is null) "
+                                "from %6 e join %7 c on c.produtobase = e.produto where %8")
+                     .arg(linhaE, Sql::idLinha(), n, Sql::naoNumero(QStringLiteral("e.quant")),
+                          Sql::naoNumero(QStringLiteral("c.quantref")), Sql::nome(QStringLiteral("envelopes")),
+                          Sql::nome(QStringLiteral("composicao")), naoKit)
+                     + liquidados();
+        p.binds << m_envarma << bindsLiquidados();
+        // the line's own product: in (origin E) and out (E invoiced, G not yet)
+        const QString proprio = QStringLiteral("select 2, %1, %2, e.produto, %3, e.data, '%4', e.quant, %5, "
+                                               "(e.produto is null or %6 or e.data is null) from %7 e where %8 and (%9)");
+        ramos << proprio.arg(linhaE, proprioE, n, QStringLiteral("E+"), um, Sql::naoNumero(QStringLiteral("e.quant")),
+                             Sql::nome(QStringLiteral("envelopes")), naoKit, origemE)
+                     + liquidados();
+        p.binds << m_envarma << bindsLiquidados();
+        ramos << proprio.arg(linhaE, proprioS, n, QStringLiteral("S+"), um, Sql::naoNumero(QStringLiteral("e.quant")),
+                             Sql::nome(QStringLiteral("envelopes")), naoKit,
+                             QStringLiteral("(e.facturado <> 0 and %1) or (coalesce(e.facturado, 0) = 0 and e.origem = 'G')")
+                                 .arg(origemE))
+                     + liquidados();
+        p.binds << m_envarma << bindsLiquidados();
+        // pass 3: a frame line of a configuration, its components' own quantities
+        const QString ordem = QStringLiteral("%1 l join %2 o on o.numero = l.numero")
+                                  .arg(Sql::nome(QStringLiteral("moldlin")), Sql::nome(QStringLiteral("molduras")));
+        ramos << QStringLiteral("select 3, %1, t.%2, t.produto, %3, o.data, 'S+', t.quant, %4, "
+                                "(%5 or o.data is null or t.produto is null) "
+                                "from %6 join %7 t on t.tabdiv = l.produto where l.tipodiv <> 0")
+                     .arg(linhaL, Sql::idLinha(), n, um, Sql::naoNumero(QStringLiteral("t.quant")), ordem,
+                          Sql::nome(QStringLiteral("tabdivlinmold")))
+                     + liquidados(QStringLiteral("o"));
+        p.binds << m_moldarma << bindsLiquidados();
+        // any other line by its calculation kind: area, length surcharged, unit
+        ramos << QStringLiteral("select 3, %1, 0, l.produto, %2, o.data, 'S+', "
+                                "case when l.tipocalc = 'U' then %3 else l.quant end, "
+                                "case when l.tipocalc = 'C' then cast(? as double precision) / %4 else %3 end, "
+                                "(l.produto is null or o.data is null or (l.tipocalc <> 'U' and %5)) "
+                                "from %6 where coalesce(l.tipodiv, 0) = 0 and l.tipocalc in ('A', 'C', 'U')")
+                     .arg(linhaL, n, um, QString::number(Currency::Scale), Sql::naoNumero(QStringLiteral("l.quant")),
+                          ordem)
+                     + liquidados(QStringLiteral("o"));
+        p.binds << m_moldarma << qlonglong(m_factor.raw()) << bindsLiquidados();
+        // pass 4: the frames made for stock
+        ramos << QStringLiteral("select 4, o.%1, 0, o.prodfabric, %2, o.data, 'E+', %3, %3, "
+                                "(o.prodfabric is null or o.data is null) from %4 o where %5 = 'F'")
+                     .arg(Sql::idLinha(), n, um, Sql::nome(QStringLiteral("molduras")),
+                          Sql::comCaixa(QStringLiteral("o.situacao")))
+                     + liquidados(QStringLiteral("o"));
+        p.binds << m_moldarma << bindsLiquidados();
+        p.sql = ramos.join(QStringLiteral(" union all "));
+        return p;
+    }
+
+private:
+    // In a reduction's rebuild, only the envelope lines and orders it removes.
+    QString liquidados(const QString& tabela = QStringLiteral("e")) const
+    {
+        if (m_corte.isNull())
+            return QString();
+        QString c = CondicaoLiquidados();
+        c.replace(QStringLiteral("facturado"), tabela + QStringLiteral(".facturado"));
+        c.replace(QStringLiteral("datafact"), tabela + QStringLiteral(".datafact"));
+        return QStringLiteral(" and ") + c;
+    }
+    QVariantList bindsLiquidados() const { return m_corte.isNull() ? QVariantList() : QVariantList{m_corte}; }
+
+    QString m_envarma, m_moldarma;
+    Currency m_factor;
+    QString m_corte;
+};
+
+// The side ("E" or "S") of a booking's quantity: the effect's sign, nothing
+// for an effect of the other side or none, missing where a value is.
+QString quantidadeDoLado(QChar lado)
+{
+    return QStringLiteral("case when falta then null when afecta = '%1+' then q1 * q2 "
+                          "when afecta = '%1-' then -(q1 * q2) else 0.0 end")
+        .arg(lado);
+}
+
+// The first and the last row of a pass as its progress shows them (the last
+// only when it is another row), read before and after the rebuild's one
+// statement: no row of a pass is met while the engine computes.
+QStringList extremos(const QString& passo, const QString& campo, const QString& tabela, const QString& filtro,
+                     const QVariantList& binds)
+{
+    QStringList e;
+    const QString sql = QStringLiteral("select %1, %2 from %3%4 order by %1 %5 limit 1")
+                            .arg(Sql::idLinha(), campo, Sql::nome(tabela),
+                                 filtro.isEmpty() ? QString() : QStringLiteral(" where ") + filtro);
+    QSqlQuery primeiro = db().exec(sql.arg(QStringLiteral("asc")), binds);
+    if (!db().next(primeiro))
+        return e;
+    e << passo + primeiro.value(1).toString();
+    const qint64 linha = primeiro.value(0).toLongLong();
+    QSqlQuery ultimo = db().exec(sql.arg(QStringLiteral("desc")), binds);
+    if (db().next(ultimo) && ultimo.value(0).toLongLong() != linha)
+        e << passo + ultimo.value(1).toString();
+    return e;
+}
+
+// The rebuild in one statement of the engine. False when a value that a
+// booking needs is missing or no number: nothing is then kept.
+bool numaInstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
+                   TemposTransaBal& t, const FiltroReducao* reducao)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    // the configuration and every source read in one snapshot: a posting that
+    // another station commits meanwhile is wholly in or wholly out
+    Transaction tx(db(), Transaction::Alcance::Temporarias);
+    const Currency agrava = Configura::moeda(QStringLiteral("agravapmold"));
+    const Currency factor = Currency::fromInt(1) + Currency::fromDouble(agrava.toDouble() / 100);
+    const Movimentos movimentos(Configura::texto(QStringLiteral("envarma")), Configura::texto(QStringLiteral("moldarma")),
+                                factor, reducao);
+    const Instrucao m = movimentos.select();
+    Instrucao linhas;
+    linhas.sql = QStringLiteral("select produto, armazem, passo, linha, parte, %1 as AQuantE, %2 as AQuantS, "
+                                "case when data < ? then 0.0 else %1 end as PQuantE, "
+                                "case when data < ? then 0.0 else %2 end as PQuantS "
+                                "from (%3) movimentos where falta or data <= ?")
+                     .arg(quantidadeDoLado(QLatin1Char('E')), quantidadeDoLado(QLatin1Char('S')), m.sql);
+    linhas.binds << dataIni << dataIni << m.binds << dataFim;
+    const QString tabela = Sql::nome(QStringLiteral("transabal"));
+    const QString sql = Sql::somasEmOrdem(
+        tabela, {QStringLiteral("produto"), QStringLiteral("armazem")},
+        {QStringLiteral("AQuantE"), QStringLiteral("AQuantS"), QStringLiteral("PQuantE"), QStringLiteral("PQuantS")},
+        {QStringLiteral("passo"), QStringLiteral("linha"), QStringLiteral("parte")}, linhas.sql);
+
+    // the progress: what each pass shows first and last
+    QList<QStringList> passos;
+    if (progresso.texto) {
+        const QString ateCorte = reducao ? Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?")
+                                         : QString();
+        const QVariantList corte = reducao ? QVariantList{reducao->corte} : QVariantList();
+        passos << extremos(QStringLiteral("Passo 1 : "), QStringLiteral("produto"), QStringLiteral("movpro"), ateCorte,
+                           corte)
+               << extremos(QStringLiteral("Passo 2 : "), QStringLiteral("numero"), QStringLiteral("envelopes"),
+                           reducao ? CondicaoLiquidados() : QString(), corte)
+               << extremos(QStringLiteral("Passo 3 : "), QStringLiteral("produto"), QStringLiteral("moldlin"),
+                           QString(), {});
+        if (!passos.first().isEmpty())
+            progresso.texto(passos.first().takeFirst());
+    }
+    t.passo[0] = relogio.restart();
+    db().exec(QStringLiteral("delete from %1").arg(tabela));
+    db().exec(sql, linhas.binds);
+    t.leitura = relogio.restart();
+    const bool completo =
+        db().scalar(QStringLiteral("select count(*) from %1 where AQuantE is null or AQuantS is null "
+                                   "or PQuantE is null or PQuantS is null")
+                        .arg(tabela))
+            .toLongLong()
+        == 0;
+    if (!completo)
+        return false;
+    tx.commit();
+    t.escrita = relogio.elapsed();
+    for (const QStringList& textos : passos)
+        for (const QString& texto : textos)
+            progresso.texto(texto);
+    return true;
+}
+
+}
+
+void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
+                      TemposTransaBal* tempos, const FiltroReducao* reducao)
+{
+    Ocupado ocupado(progresso.ocupado);
+    TemposTransaBal t;
+    // A value missing where a booking needs it: done again a row at a time,
+    // which fails naming the field, as the rebuild always has.
+    if (!numaInstrucao(dataIni, dataFim, progresso, t, reducao))
+        linhaALinha(dataIni, dataFim, progresso, t, reducao);
     if (tempos)
         *tempos = t;
 }

@@ -57,7 +57,10 @@ struct ProgressoTransaBal {
     std::function<void(bool)> ocupado;
 };
 
-// How long each part of a rebuild took, for its measurement.
+// How long each part of a rebuild took, for its measurement. The rebuild in
+// one statement reads the shop's files and writes the work table at once:
+// `passo[0]` is then what comes before it (the configuration, the progress's
+// first texts), `leitura` the statement and `escrita` its check and commit.
 struct TemposTransaBal {
     qint64 passo[4] = {0, 0, 0, 0};  // ms of each pass, the lookup maps read in their pass
     qint64 leitura = 0;              // ms the shop's files stayed read
@@ -81,9 +84,14 @@ struct FiltroReducao {
 
 // Rebuilds `transabal` for the period `dataIni`..`dataFim` ("yyyy-mm-dd", both
 // included) from the stock movement lines, the envelope lines and the frame
-// orders, read in one consistent snapshot, then replaces the table's rows in
-// one transaction. Inside a caller's transaction it joins it. A failure (a
-// database error, a quantity, date or code that a booking needs and is
-// missing) is thrown as Erro and leaves the previous contents.
+// orders, read in one consistent snapshot, replacing the table's rows in one
+// transaction: one statement of the engine, each row's quantities added in the
+// order of the passes and of the tables' rows, one booking at a time, as
+// AcumulaTransaBal adds them. Inside a caller's transaction it joins it. A
+// failure (a database error, a quantity, date or code that a booking needs and
+// is missing) is thrown as Erro and leaves the previous contents; where a value
+// is missing the rebuild is done again a booking at a time, to name it.
+// The progress shows each pass's first and last item (the statement meets no
+// row one by one).
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso = {},
                       TemposTransaBal* tempos = nullptr, const FiltroReducao* reducao = nullptr);

@@ -223,10 +223,17 @@ TEST_F(ReducaoJanelaTest, ARunFromTheMenuCarriesTheStockAndPurgesAndAFailedOneCh
     {
         // the purge's history delete, the run's last but one statement, fails:
         // one report, nothing changed
-        FalhaPasso falha(41);
+        QString falhou;
+        Db::main().setFailureHook([&](const QString& sql) {
+            if (!falhou.isEmpty() || !sql.startsWith(QLatin1String("delete from History")))
+                return false;
+            falhou = sql;
+            return true;
+        });
         Alert::respostasDeTeste({1});
         clica(w->cmdReduzir);
-        ASSERT_TRUE(falha.sql().startsWith("delete from History")) << falha.sql().toStdString();
+        Db::main().setFailureHook({});
+        ASSERT_FALSE(falhou.isEmpty());
     }
     EXPECT_EQ(fotografia(tabelas), antes);
     EXPECT_NE(w->lblInfo->text(), "Fim");

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -363,4 +364,172 @@ TEST_F(TransaBal_, EachStationHasItsOwnTable)
     QSqlQuery catalogo = outra->exec(Motor::actual().catalogo(QStringLiteral("main")));
     while (outra->next(catalogo))
         EXPECT_NE(catalogo.value(1).toString().toLower(), "transabal");
+}
+
+namespace {
+
+// A shop's month in small: several warehouses, transfers of a composite
+// product, more out than in, codes in either case, products with nothing
+// booked, lines on and just outside the period's ends, and quantities no
+// binary fraction holds exactly, so that a sum taken in another order would
+// differ in its last digits.
+void lojaDoMes()
+{
+    db().exec(QStringLiteral("update configura set EnvArma = '004', MoldArma = '005', AgravaPMold = 12.3"));
+    const struct {
+        const char* base;
+        const char* ref;
+        double quant;
+    } composicao[] = {{"C", "X", 0.1}, {"C", "y", 0.3},  {"K2", "X", 1.0 / 3}, {"K2", "W", 0.7},
+                      {"CM", "Y", 0.7}, {"CM", "x", 0.2}, {"Z0", "X", 1}};
+    for (const auto& c : composicao)
+        db().exec(QStringLiteral("insert into composicao (produtobase, produtoref, quantref) values (?, ?, ?)"),
+                  {QString::fromLatin1(c.base), QString::fromLatin1(c.ref), c.quant});
+    const QStringList datas = {QStringLiteral("2026-04-30"), QStringLiteral("2026-05-01"), QStringLiteral("2026-05-15"),
+                               QStringLiteral("2026-05-31"), QStringLiteral("2026-06-01")};
+    const QStringList produtos = {QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("K2"), QStringLiteral("P")};
+    const QStringList efeitos = {QStringLiteral("S+"), QStringLiteral("E+"), QStringLiteral("S+"), QStringLiteral("E-"),
+                                 QStringLiteral("S-"), QStringLiteral("NA"), QStringLiteral("S+")};
+    const QStringList armazens = {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+    for (int i = 0; i < 70; ++i)
+        movpro(produtos[i % 4], 0.1 * (1 + i % 7) + 0.05 * i, efeitos[i % 7], armazens[i % 3], datas[i % 5]);
+    // a transfer of composites from the store room to the shop
+    for (const auto& [tipo, afecta, armazem] :
+         {std::tuple{"TF-", "S+", "002"}, std::tuple{"TF+", "E+", "001"}})
+        db().exec(QStringLiteral("insert into movpro (produto, quant, afecta, armazem, data, tipo) "
+                                 "values ('K2', 2.7, ?, ?, '2026-05-20', ?)"),
+                  {QString::fromLatin1(afecta), QString::fromLatin1(armazem), QString::fromLatin1(tipo)});
+    const QStringList origens = {QString(), QStringLiteral("E"), QStringLiteral("G"), QStringLiteral("Z")};
+    const QStringList envProdutos = {QStringLiteral("X"), QStringLiteral("x"), QStringLiteral("CM"), QStringLiteral("P"),
+                                     QStringLiteral("Y")};
+    for (int i = 0; i < 40; ++i) {
+        const bool kit = i % 9 == 4;
+        const qint64 r = db().execInsert(
+            QStringLiteral("insert into envelopes (numero, data, produto, quant, origem, facturado, kit, datafact) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("%1").arg(100 + i / 3, 6, 10, QLatin1Char('0')), datas[(i + 2) % 5],
+             kit ? QStringLiteral("KIT") : envProdutos[i % 5], 0.3 * (1 + i % 4) + 0.1 * i, origens[i % 4],
+             i % 3 == 0 ? 0 : -1, kit ? -1 : 0, datas[i % 5]});
+        if (kit) {
+            parteKit(QStringLiteral("%1").arg(100 + i / 3, 6, 10, QLatin1Char('0')), r, QStringLiteral("X"), 0.2);
+            parteKit(QStringLiteral("%1").arg(100 + i / 3, 6, 10, QLatin1Char('0')), r, QStringLiteral("W"), 0.7);
+        }
+    }
+    const QStringList situacoes = {QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("f"), QStringLiteral("F"),
+                                   QStringLiteral("A"), QStringLiteral("E")};
+    for (int n = 1; n <= 6; ++n)
+        db().exec(QStringLiteral("insert into molduras (numero, data, situacao, prodfabric, facturado, datafact) "
+                                 "values (?, ?, ?, ?, ?, ?)"),
+                  {n, datas[n % 5], situacoes[n - 1], n % 2 ? QStringLiteral("M") : QStringLiteral("x"),
+                   n % 3 == 0 ? 0 : -1, datas[(n + 1) % 5]});
+    componenteConfig(QStringLiteral("D1"), QStringLiteral("X"), 0.15);
+    componenteConfig(QStringLiteral("D1"), QStringLiteral("M"), 2.5);
+    componenteConfig(QStringLiteral("D2"), QStringLiteral("Y"), 0.35);
+    const QStringList calculos = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("U"), QStringLiteral("X"),
+                                  QStringLiteral("C")};
+    const QStringList moldProdutos = {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral("Y"), QStringLiteral("X")};
+    for (int i = 0; i < 30; ++i) {
+        const bool config = i % 6 == 5;
+        linhaMoldura(1 + i % 7, config ? (i % 12 == 5 ? QStringLiteral("d1") : QStringLiteral("D2")) : moldProdutos[i % 4],
+                     calculos[i % 5], 0.35 * (1 + i % 5) + 0.01 * i, config);
+    }
+}
+
+// The rows exactly as stored, sorted by their codes.
+QStringList linhasExactas()
+{
+    QStringList t;
+    QSqlQuery q = db().exec(QStringLiteral("select produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS from transabal"));
+    while (q.next()) {
+        QString l = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        for (int c = 2; c < 6; ++c)
+            l += QLatin1Char(' ') + QString::number(q.value(c).toDouble(), 'g', 17);
+        t << l;
+    }
+    t.sort();
+    return t;
+}
+
+}
+
+TEST_F(TransaBal_, TheRowsOfAShopsMonthToTheLastDigit)
+{
+    db().exec(QStringLiteral("delete from composicao"));
+    lojaDoMes();
+    // the rows the rebuild stored a booking at a time, each added to its row
+    // as it was met, the tables walked in the order of their rows
+    CalculaTransaBal(Ini, Fim);
+    EXPECT_EQ(linhasExactas(), (QStringList{
+        "M/005 1 13.811529999999999 1 11.201359999999999",
+        "P/004 8.1000000000000014 6.9000000000000004 0 0",
+        "W/001 -0.69999999999999996 2.52 -0.69999999999999996 1.2600000000000002",
+        "W/002 0.27999999999999992 2.1699999999999999 0.90999999999999992 2.1699999999999999",
+        "W/003 0.2799999999999998 2.9399999999999999 -1.6100000000000001 2.9399999999999999",
+        "W/004 0 4.8300000000000001 0 3.4999999999999996",
+        "X/001 -0.093333333333333379 1.2850000000000001 0.17166666666666675 1.0250000000000001",
+        "X/002 -0.14166666666666666 1.4683333333333333 0.15833333333333333 1.6433333333333335",
+        "X/003 0.068333333333333357 1.9649999999999999 -0.83166666666666667 1.4399999999999999",
+        "X/004 16 15.879999999999999 16 15.5",
+        "X/005 0 3.9786199999999998 0 3.9786199999999998",
+        "Y/004 7.7000000000000011 3.5000000000000004 7.7000000000000011 3.5000000000000004",
+        "Y/005 0 5.90055 0 5.5505499999999994",
+        "y/001 0.72000000000000008 0.25500000000000012 1.5150000000000001 1.2750000000000001",
+        "y/002 -0.82499999999999996 1.3050000000000002 -0.82499999999999996 1.8300000000000001",
+        "y/003 -0.19499999999999998 1.6950000000000001 -0.19499999999999998 0.12000000000000011",
+    }));
+    const FiltroReducao reducao{QStringLiteral("2026-05-15")};
+    CalculaTransaBal(QStringLiteral("1900-01-01"), QStringLiteral("2026-05-15"), {}, nullptr, &reducao);
+    EXPECT_EQ(linhasExactas(), (QStringList{
+        "M/005 1 3.9821000000000004 1 3.9821000000000004",
+        "W/001 -2.5899999999999999 3.5 -2.5899999999999999 3.5",
+        "W/002 0.27999999999999992 -1.96 0.27999999999999992 -1.96",
+        "W/003 1.8899999999999999 2.9399999999999999 1.8899999999999999 2.9399999999999999",
+        "X/001 -0.9933333333333334 1.4416666666666667 -0.9933333333333334 1.4416666666666667",
+        "X/002 -0.14166666666666666 -0.78333333333333333 -0.14166666666666666 -0.78333333333333333",
+        "X/003 0.77500000000000002 2.2800000000000002 0.77500000000000002 2.2800000000000002",
+        "X/004 6.5 6.5 6.5 6.5",
+        "X/005 0 1 0 1",
+        "Y/005 0 2.4724700000000004 0 2.4724700000000004",
+        "y/001 0.72000000000000008 -0.67500000000000004 0.72000000000000008 -0.67500000000000004",
+        "y/002 -0.82499999999999996 0.45000000000000012 -0.82499999999999996 0.45000000000000012",
+        "y/003 -0.375 2.6400000000000001 -0.375 2.6400000000000001",
+    }));
+}
+
+TEST_F(TransaBal_, AValueABookingNeedsMissingFailsWhereverTheBookingFalls)
+{
+    movpro("C", 1, "S+", "001", Dia);
+    CalculaTransaBal(Ini, Fim);
+    const Tabela antes = transabal();
+    const struct {
+        const char* nome;
+        QString sql;
+    } casos[] = {
+        {"a composite's quantity missing on a line after the end",
+         QStringLiteral("insert into movpro (produto, quant, afecta, armazem, data) values ('C', NULL, 'S+', '001', '2026-06-05')")},
+        {"a composite's line of no effect without its warehouse",
+         QStringLiteral("insert into movpro (produto, quant, afecta, armazem, data) values ('C', 1, 'NA', NULL, ?)")},
+        {"a composite's line without a date",
+         QStringLiteral("insert into movpro (produto, quant, afecta, armazem) values ('C', 1, 'S+', '001')")},
+        {"a component's quantity missing",
+         QStringLiteral("insert into composicao (produtobase, produtoref, quantref) values ('C', 'Z', NULL)")},
+        {"an envelope line of origin E without its product",
+         QStringLiteral("insert into envelopes (numero, data, quant, origem, facturado, kit) values ('E9', ?, 1, 'E', 0, 0)")},
+        {"a frame order made for stock without its product",
+         QStringLiteral("insert into molduras (numero, data, situacao, facturado) values (9, ?, 'F', 0)")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Transaction tx;
+        db().exec(c.sql, c.sql.contains(QLatin1Char('?')) ? QVariantList{Dia} : QVariantList());
+        EXPECT_THROW(CalculaTransaBal(Ini, Fim), Erro);
+        EXPECT_EQ(transabal(), antes);
+        tx.rollback();
+    }
+    // a line that books nothing needs nothing: an uninvoiced kit line without its quantity
+    db().exec(QStringLiteral("insert into envelopes (numero, data, produto, origem, facturado, kit) "
+                             "values ('E9', ?, 'K', 'E', 0, -1)"),
+              {Dia});
+    CalculaTransaBal(Ini, Fim);
+    EXPECT_EQ(transabal(), antes);
 }
