@@ -56,6 +56,46 @@ TEST_F(StockZeroTest, TheListGivesBothStocksByNameAndTheFilter)
     EXPECT_TRUE(CarregaStocks(false).isEmpty());
 }
 
+// Names that sort by accents, case and ties; differences that round to 0 (one of them from below); a remainder of many
+// places; a warehouse neither list shows; products without rows. The figures
+// are those the list gave when it was read product by product.
+TEST_F(StockZeroTest, TheListsFiguresAndOrderOnTheHardCases)
+{
+    const struct {
+        const char* codigo;
+        const char* nome;
+        QList<std::tuple<const char*, double, double>> acumulados;
+    } produtos[] = {
+        {"P01", "\u00C1gueda", {{"001", 0.3, 0.1 + 0.2}}},
+        {"P02", "Agua", {{"001", 1, 3.25}, {"002", 10, 4}}},
+        {"P03", "Aveiro", {{"002", 0, 1.0 / 3}, {"003", 0, 50}}},
+        {"P04", "\u00C1lvaro", {{"002", 0, 1e-9}}},
+        {"P05", "Alvaro", {{"001", 123456.789, 0.0001}, {"002", 0, 7}}},
+        {"P06", "ana", {{"001", 0, 2}}},
+        {"P07", "Ana", {{"001", 0, 2.5}}},
+        {"P09", "Bico", {{"001", 0, 1}}},
+        {"P08", "Bico", {{"002", 5, 0}}},
+        {"P11", "Zeta", {}},
+        {"P12", "Xadrez", {{"001", 0, 1e12 + 0.5}}},
+        {"P13", "Yoga", {{"001", 0.1, 0.7}, {"002", 2e-9, 0}}},
+        {"P14", "Quadro", {{"003", 0, 4}}},
+    };
+    for (const auto& p : produtos) {
+        produto(p.codigo, QString::fromUtf8(p.nome));
+        for (const auto& [armazem, qea, qsa] : p.acumulados)
+            acumulado(p.codigo, armazem, qea, qsa);
+    }
+    const QStringList todos = {
+        "P02 Agua -2.25 6",         "P01 \u00C1gueda 0 0",  "P05 Alvaro 123456.7889 -7", "P04 \u00C1lvaro 0 0",
+        "P07 Ana -2.5 0",           "P06 ana -2 0",         "P03 Aveiro 0 -0.33333333",  "P08 Bico 0 5",
+        "P09 Bico -1 0",            "P14 Quadro 0 0",       "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0",
+        "P11 Zeta 0 0"};
+    EXPECT_EQ(lista(false), todos);
+    EXPECT_EQ(lista(true), (QStringList{"P02 Agua -2.25 6", "P05 Alvaro 123456.7889 -7", "P07 Ana -2.5 0",
+                                        "P06 ana -2 0", "P03 Aveiro 0 -0.33333333", "P09 Bico -1 0",
+                                        "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0"}));
+}
+
 TEST(LeQuantidade, ReadsTheWholeTextOrNothing)
 {
     const QList<std::pair<const char*, std::optional<double>>> casos = {
