@@ -13,7 +13,7 @@
 
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     for (int so = 0; so < 2; ++so)
         lista[so] = Medida::mediana(5, [&] {
             linhas[so] = 0;
-            StockZero::CarregaStocks(so == 1, [&](const StockZero::LinhaStock&) { ++linhas[so]; });
+            linhas[so] = int(StockZero::CarregaStocks(so == 1).size());
         });
     std::unique_ptr<WUtilSTK> w(WUtilSTK::abre());
     w->Todos->setChecked(true);
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     std::printf("bare grouped query      %9.1f ms  %6d rows\n", bare, linhasBare);
     std::printf("list, every product     %9.1f ms  %6d rows  ratio %.2f\n", lista[0], linhas[0], lista[0] / bare);
     std::printf("list, only below 0      %9.1f ms  %6d rows  ratio %.2f\n", lista[1], linhas[1], lista[1] / bare);
-    std::printf("\"Carregar\" (Todos)      %9.1f ms  %6d rows  ratio %.2f\n", janela, w->ListView1->topLevelItemCount(),
+    std::printf("\"Carregar\" (Todos)      %9.1f ms  %6d rows  ratio %.2f\n", janela, w->lista->rowCount(),
                 janela / bare);
     w.reset();
 

@@ -19,7 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <optional>
 
 using namespace Escriturario;
@@ -46,12 +46,16 @@ void loja()
     acumulado("C", "001", 5, 0);
     acumulado("C", "002", 1, 0);
 }
-QStringList linhas(const QTreeWidget* l)
+// The rows as the grid shows them.
+QStringList linhas(const QTreeView* l)
 {
     QStringList out;
-    for (int i = 0; i < l->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = l->topLevelItem(i);
-        out << QStringList{it->text(0), it->text(1), it->text(2), it->text(3)}.join(' ');
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+        QStringList c;
+        for (int k = 0; k < 4; ++k)
+            c << m->index(i, k).data().toString();
+        out << c.join(' ');
     }
     return out;
 }
@@ -71,10 +75,10 @@ QStringList zetas()
                    .join(' ');
     return out;
 }
-QString selecionada(const QTreeWidget* l)
+QString selecionada(const QTreeView* l)
 {
-    const QList<QTreeWidgetItem*> s = l->selectedItems();
-    return s.size() == 1 && s.first() == l->currentItem() ? s.first()->text(0) : QString();
+    const QModelIndexList s = l->selectionModel()->selectedRows();
+    return s.size() == 1 && s.first().row() == l->currentIndex().row() ? s.first().data().toString() : QString();
 }
 
 class WUtilSTKTest : public ::testing::Test {
@@ -316,7 +320,7 @@ struct CenaAcerto {
         QApplication::setActiveWindow(w.get());
         w->Todos->setChecked(true);
         w->carregar();
-        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+        w->ListView1->setCurrentIndex(w->ListView1->model()->index(0, 0));
     }
     ~CenaAcerto()
     {
