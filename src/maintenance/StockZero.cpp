@@ -101,18 +101,27 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
             QStringLiteral("insert into %1 (%2, codigo, nome, e1, e2) "
                            "select row_number() over (order by s.n) + ?, s.codigo, s.nome, s.e1, s.e2 from (%3) s")
                 .arg(Sql::tabelaTemporaria(Lista), Sql::idCopia(), selecao);
-        // The products are read in parts of one percent each: the bar moves
-        // as it did when they were read one at a time, to the same figures.
+        // The bar hears every share the products read reach, as when they
+        // were read one at a time; they are read in parts of at least
+        // PorLeitura products (a few statements, whatever the shop's size),
+        // each part's shares told once it is read.
         int dito = 0;
-        for (int de = 1; de <= total;) {
+        QList<int> partes;
+        for (int de = 1, inicio = 1; de <= total;) {
             const int percentagem = int(qint64(de) * 100 / total);
             const int ate = int(qMin<qint64>(total, (qint64(percentagem + 1) * total - 1) / 100));
-            QVariantList valores{copiadas};
-            valores += valoresDaOrdem(de, ate);
-            copiadas += db().execCount(acrescenta, valores);
-            if (progresso && percentagem != dito)
-                progresso(dito = percentagem);
+            partes.append(percentagem);
             de = ate + 1;
+            if (ate - inicio + 1 < PorLeitura && ate < total)
+                continue;
+            QVariantList valores{copiadas};
+            valores += valoresDaOrdem(inicio, ate);
+            copiadas += db().execCount(acrescenta, valores);
+            for (int p : std::as_const(partes))
+                if (progresso && p != dito)
+                    progresso(dito = p);
+            partes.clear();
+            inicio = de;
         }
         if (const QString indice = Sql::indiceCopia(Lista); !indice.isEmpty())
             db().exec(indice);

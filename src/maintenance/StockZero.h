@@ -51,6 +51,8 @@ public:
 
     // Rows read a statement at a time, and pages held at most.
     static constexpr int Pagina = 200;
+    // Products read at least by a statement of the load.
+    static constexpr int PorLeitura = 1000;
     static constexpr int PaginasGuardadas = 8;
 
 private:

@@ -9,6 +9,7 @@
 #include "common/TrataErro.h"
 #include "maintenance/StockZero.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,26 @@ using namespace StockZero;
 
 namespace {
 enum Coluna { ColCodigo, ColNome, ColExi1, ColExi2 };
+// ms between two paintings of the bar during a load
+constexpr qint64 IntervaloPintura = 30;
+
+// A widget that paints only when asked, while the guard lives.
+class SemPintura {
+public:
+    explicit SemPintura(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
+    ~SemPintura() { m_w->setUpdatesEnabled(true); }
+    SemPintura(const SemPintura&) = delete;
+    SemPintura& operator=(const SemPintura&) = delete;
+    void pinta() const
+    {
+        m_w->setUpdatesEnabled(true);
+        m_w->repaint();
+        m_w->setUpdatesEnabled(false);
+    }
+
+private:
+    QWidget* m_w;
+};
 
 QFont negrito(const QFont& base)
 {
@@ -171,10 +192,19 @@ void WUtilSTK::carregar()
     Bar1->setValue(0);
     Ampulheta ampulheta;
     tenta([&] {
-        // every product read moves the bar, those not listed too
+        // Every product read moves the bar, those not listed too. The bar
+        // paints itself at once on each move, which costs as much as reading
+        // hundreds of products: it is painted instead at most every few
+        // hundredths of a second (a screen shows no more).
+        QElapsedTimer pintado;
+        pintado.start();
+        const SemPintura semPintura(Bar1);
         lista->carrega(M0->isChecked(), [&](int percentagem) {
             Bar1->setValue(percentagem);
-            Bar1->repaint();
+            if (pintado.elapsed() >= IntervaloPintura) {
+                semPintura.pinta();
+                pintado.restart();
+            }
         });
     });
     Bar1->setValue(0);
