@@ -29,25 +29,29 @@ QString stockEm(const char* alias)
 }
 
 namespace {
-// The products in name order, numbered from 1, and the rows of the list
-// numbered from 1 in the same order: the connection's own work tables.
-const QString Ordem = QStringLiteral("stkzero_ordem");
+// The stocks of the products read so far, in no order, and the rows of the
+// list numbered from 1 in name order: the connection's own work tables.
+const QString Stocks = QStringLiteral("stkzero_stocks");
 const QString Lista = QStringLiteral("stkzero_lista");
 
-// The products numbered between two bound values with their two stocks,
-// grouped in their order; with `soNegativos`, those below 0 in either.
-QString stocksDaOrdem(bool soNegativos)
+// The products whose code is above the first bound value (`desde`) and up to
+// the next one (`ate`), with their two stocks; with `soNegativos`, those
+// below 0 in either.
+QString stocksDe(bool desde, bool ate, bool soNegativos)
 {
-    const QString id = Sql::idCopia();
-    QString sql = QStringLiteral("select o.%1 as n, o.codigo, o.nome, %2, %3 from %4 o "
-                                 "left join proacu a on a.produto = o.codigo "
-                                 "where o.%1 between ? and ? group by o.%1, o.codigo, o.nome")
-                      .arg(id, stockEm("e1"), stockEm("e2"), Sql::tabelaTemporaria(Ordem));
+    QStringList onde;
+    if (desde)
+        onde << QStringLiteral("p.codigo > ?");
+    if (ate)
+        onde << QStringLiteral("p.codigo <= ?");
+    QString sql = QStringLiteral("select p.codigo, p.nome, %1, %2 from produto p "
+                                 "left join proacu a on a.produto = p.codigo%3 group by p.codigo, p.nome")
+                      .arg(stockEm("e1"), stockEm("e2"),
+                           onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")));
     if (soNegativos)
         sql = QStringLiteral("select * from (%1) s where s.e1 < 0 or s.e2 < 0").arg(sql);
     return sql;
 }
-QVariantList valoresDaOrdem(int de, int ate) { return {Armazem1, Armazem1, Armazem2, Armazem2, de, ate}; }
 }
 
 ListaStocks::ListaStocks(QObject* parent) : QAbstractTableModel(parent) {}
@@ -59,7 +63,7 @@ void ListaStocks::largaCopia()
     // A copy that cannot be dropped goes with the connection.
     if (!Db::hasMain())
         return;
-    for (const QString& t : {Ordem, Lista})
+    for (const QString& t : {Stocks, Lista})
         try {
             db().exec(Sql::apagaTemporaria(t));
         } catch (const Erro&) {
@@ -82,50 +86,51 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
     int copiadas = 0;
     {
         Transaction tx(db(), Transaction::Alcance::Temporarias);
-        for (const QString& t : {Ordem, Lista})
+        for (const QString& t : {Stocks, Lista})
             db().exec(Sql::apagaTemporaria(t));
-        db().exec(Sql::copiaTemporaria(Ordem, QStringLiteral("select codigo, nome from produto order by %1, codigo")
-                                                  .arg(Sql::ordemAlfabetica(QStringLiteral("nome")))));
-        const int total = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(Ordem))).toInt();
+        const int total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
         if (total == 0) {
             tx.commit();
             return;
         }
-        if (const QString indice = Sql::indiceCopia(Ordem); !indice.isEmpty())
-            db().exec(indice);
-        const QString selecao = stocksDaOrdem(soNegativos);
-        // the copy made empty, with the columns the rows will have
-        db().exec(Sql::copiaTemporaria(Lista, QStringLiteral("select codigo, nome, e1, e2 from (%1) s").arg(selecao)),
-                  valoresDaOrdem(1, 0));
-        const QString acrescenta =
-            QStringLiteral("insert into %1 (%2, codigo, nome, e1, e2) "
-                           "select row_number() over (order by s.n) + ?, s.codigo, s.nome, s.e1, s.e2 from (%3) s")
-                .arg(Sql::tabelaTemporaria(Lista), Sql::idCopia(), selecao);
-        // The bar hears every share the products read reach, as when they
-        // were read one at a time; they are read in parts of at least
-        // PorLeitura products (a few statements, whatever the shop's size),
-        // each part's shares told once it is read.
+        // The products are read in parts of PorLeitura in the order of their
+        // codes, each part bounded by the code of its last product: a few
+        // statements whatever the shop's size. The bar then hears every share
+        // the products read reach, as when they were read one at a time.
+        QVariantList limites;
+        db().leLinhas(QStringLiteral("select codigo from (select codigo, row_number() over (order by codigo) as n "
+                                     "from produto) c where n % ? = 0 order by n"),
+                      {PorLeitura}, limites);
         int dito = 0;
-        QList<int> partes;
-        for (int de = 1, inicio = 1; de <= total;) {
-            const int percentagem = int(qint64(de) * 100 / total);
-            const int ate = int(qMin<qint64>(total, (qint64(percentagem + 1) * total - 1) / 100));
-            partes.append(percentagem);
-            de = ate + 1;
-            if (ate - inicio + 1 < PorLeitura && ate < total)
-                continue;
-            QVariantList valores{copiadas};
-            valores += valoresDaOrdem(inicio, ate);
-            copiadas += db().execCount(acrescenta, valores);
-            for (int p : std::as_const(partes))
-                if (progresso && p != dito)
-                    progresso(dito = p);
-            partes.clear();
-            inicio = de;
+        int lidos = 0;
+        for (qsizetype k = 0; k <= limites.size(); ++k) {
+            const bool desde = k > 0, ate = k < limites.size();
+            QVariantList valores{Armazem1, Armazem1, Armazem2, Armazem2};
+            if (desde)
+                valores << limites[k - 1];
+            if (ate)
+                valores << limites[k];
+            const QString sql = stocksDe(desde, ate, soNegativos);
+            if (k == 0)
+                db().exec(Sql::copiaTemporaria(Stocks, sql), valores);
+            else
+                db().exec(QStringLiteral("insert into %1 (codigo, nome, e1, e2) %2").arg(Sql::tabelaTemporaria(Stocks), sql),
+                          valores);
+            const int lidosAgora = ate ? int(k + 1) * PorLeitura : total;
+            for (; lidos < lidosAgora;) {
+                const int percentagem = int(qMin<qint64>(100, qint64(++lidos) * 100 / total));
+                if (progresso && percentagem != dito)
+                    progresso(dito = percentagem);
+            }
         }
+        // in name order, numbered
+        db().exec(Sql::copiaTemporaria(Lista, QStringLiteral("select codigo, nome, e1, e2 from %1 order by %2, codigo")
+                                                  .arg(Sql::tabelaTemporaria(Stocks),
+                                                       Sql::ordemAlfabetica(QStringLiteral("nome")))));
+        db().exec(Sql::apagaTemporaria(Stocks));
+        copiadas = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(Lista))).toInt();
         if (const QString indice = Sql::indiceCopia(Lista); !indice.isEmpty())
             db().exec(indice);
-        db().exec(Sql::apagaTemporaria(Ordem));
         tx.commit();
     }
     if (copiadas == 0)
