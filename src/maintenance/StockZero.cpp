@@ -97,31 +97,41 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
         // codes, each part bounded by the code of its last product: a few
         // statements whatever the shop's size. The bar then hears every share
         // the products read reach, as when they were read one at a time.
-        QVariantList limites;
-        db().leLinhas(QStringLiteral("select codigo from (select codigo, row_number() over (order by codigo) as n "
-                                     "from produto) c where n % ? = 0 order by n"),
-                      {PorLeitura}, limites);
+        const QString parte = QStringLiteral("select count(*), max(codigo) from (select codigo from produto%1 "
+                                             "order by codigo limit ?) c");
         int dito = 0;
         int lidos = 0;
-        for (qsizetype k = 0; k <= limites.size(); ++k) {
-            const bool desde = k > 0, ate = k < limites.size();
-            QVariantList valores{Armazem1, Armazem1, Armazem2, Armazem2};
+        QVariant ultimo;
+        while (lidos < total) {
+            const bool desde = ultimo.isValid();
+            QVariantList valores{PorLeitura};
             if (desde)
-                valores << limites[k - 1];
-            if (ate)
-                valores << limites[k];
-            const QString sql = stocksDe(desde, ate, soNegativos);
-            if (k == 0)
+                valores.prepend(ultimo);
+            QSqlQuery q = db().exec(parte.arg(desde ? QStringLiteral(" where codigo > ?") : QString()), valores);
+            if (!db().next(q) || q.value(0).toInt() == 0)
+                break;
+            const int nestaParte = q.value(0).toInt();
+            const QVariant ate = q.value(1);
+            valores = {Armazem1, Armazem1, Armazem2, Armazem2};
+            if (desde)
+                valores << ultimo;
+            valores << ate;
+            const QString sql = stocksDe(desde, true, soNegativos);
+            if (!desde)
                 db().exec(Sql::copiaTemporaria(Stocks, sql), valores);
             else
                 db().exec(QStringLiteral("insert into %1 (codigo, nome, e1, e2) %2").arg(Sql::tabelaTemporaria(Stocks), sql),
                           valores);
-            const int lidosAgora = ate ? int(k + 1) * PorLeitura : total;
-            for (; lidos < lidosAgora;) {
+            ultimo = ate;
+            for (const int lidosAgora = lidos + nestaParte; lidos < lidosAgora;) {
                 const int percentagem = int(qMin<qint64>(100, qint64(++lidos) * 100 / total));
                 if (progresso && percentagem != dito)
                     progresso(dito = percentagem);
             }
+        }
+        if (!ultimo.isValid()) {
+            tx.commit();
+            return;
         }
         // in name order, numbered
         db().exec(Sql::copiaTemporaria(Lista, QStringLiteral("select codigo, nome, e1, e2 from %1 order by %2, codigo")
