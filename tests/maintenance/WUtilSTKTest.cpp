@@ -4,7 +4,9 @@
 // from the opening to the closing; a posting failing at each statement.
 #include "common/Alert.h"
 #include "maintenance/Manutencao.h"
+#include "maintenance/StockZero.h"
 #include "maintenance/WUtilSTK.h"
+#include "platform/Sql.h"
 #include "platform/Relogio.h"
 #include "stock/Stock.h"
 #include "support/Escriturario.h"
@@ -229,6 +231,44 @@ TEST_F(WUtilSTKTest, TheListTheProposalsAndThePostingsOfAClerk)
     clica(w->Command2);
     EXPECT_EQ(zetas().size(), 3);
     EXPECT_EQ(linhas(w->ListView1).size(), 2);
+}
+
+// A list longer than the grid holds at once: the clerk goes to its end and
+// back with the keys, zeroes a product far down, and the rows close up.
+TEST_F(WUtilSTKTest, ALongListWalkedWithTheKeys)
+{
+    {
+        Transaction tx;
+        // "Z0001" ... "Z0900" after the shop's three, each -1 in "001"
+        db().exec(QString("with recursive n(i) as (select cast(? as integer) union all select i + 1 from n where i < ?) "
+                          "insert into produto (codigo, nome, contador) select 'Z' || %1, 'Zona ' || %1, 0 from n")
+                      .arg(Sql::preencheZeros("i", 4)),
+                  {1, 900});
+        db().exec(QString("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                          "select codigo, '001', 0, 1, 0, 0, 0 from produto where codigo >= 'Z'"));
+        tx.commit();
+    }
+    ASSERT_TRUE(abre());
+    clica(w->Command1);
+    ASSERT_EQ(w->lista->rowCount(), 902);
+    w->ListView1->setFocus();
+    tecla(Qt::Key_End);
+    EXPECT_EQ(selecionada(w->ListView1), "Z0900");
+    EXPECT_EQ(caixas(w), (QStringList{"-1", "1", "0", ""}));
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(selecionada(w->ListView1), "Z0898");
+    acerta();
+    EXPECT_EQ(zetas(), (QStringList{"Z0898 Zona 0898 001 2024-03-05 0000000001 E+ 1"}));
+    EXPECT_EQ(StockProduto("Z0898", "001"), 0.0);
+    EXPECT_EQ(w->lista->rowCount(), 901);
+    EXPECT_EQ(selecionada(w->ListView1), "Z0899");
+    EXPECT_EQ(linhas(w->ListView1).mid(898), (QStringList{"Z0897 Zona 0897 -1 0", "Z0899 Zona 0899 -1 0",
+                                                          "Z0900 Zona 0900 -1 0"}));
+    tecla(Qt::Key_Home);
+    EXPECT_EQ(selecionada(w->ListView1), "B");
+    EXPECT_EQ(caixas(w), (QStringList{"2", "", "-0.75", "0.75"}));
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
 }
 
 // The bar follows every product read, the last one not listed too, up to the
