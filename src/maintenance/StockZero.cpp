@@ -34,23 +34,33 @@ namespace {
 const QString Stocks = QStringLiteral("stkzero_stocks");
 const QString Lista = QStringLiteral("stkzero_lista");
 
-// The products whose code is above the first bound value (`desde`) and up to
-// the next one (`ate`), with their two stocks; with `soNegativos`, those
-// below 0 in either.
-QString stocksDe(bool desde, bool ate, bool soNegativos)
+// The products whose code is above the bound value `desde` and up to `ate`,
+// with their two stocks; with `soNegativos`, those below 0 in either. The
+// accumulators are read by the same range of their product codes: a part
+// reads its own rows through the index, not the whole table.
+QString stocksDe(bool desde, bool soNegativos)
 {
-    QStringList onde;
-    if (desde)
-        onde << QStringLiteral("p.codigo > ?");
-    if (ate)
-        onde << QStringLiteral("p.codigo <= ?");
+    const auto entre = [desde](const QString& campo) {
+        return (desde ? QStringLiteral("%1 > ? and ").arg(campo) : QString()) + QStringLiteral("%1 <= ?").arg(campo);
+    };
     QString sql = QStringLiteral("select p.codigo, p.nome, %1, %2 from produto p "
-                                 "left join proacu a on a.produto = p.codigo%3 group by p.codigo, p.nome")
-                      .arg(stockEm("e1"), stockEm("e2"),
-                           onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")));
+                                 "left join proacu a on a.produto = p.codigo and %3 where %4 group by p.codigo, p.nome")
+                      .arg(stockEm("e1"), stockEm("e2"), entre(QStringLiteral("a.produto")),
+                           entre(QStringLiteral("p.codigo")));
     if (soNegativos)
         sql = QStringLiteral("select * from (%1) s where s.e1 < 0 or s.e2 < 0").arg(sql);
     return sql;
+}
+// Its values: the warehouses, then the bounds of each range.
+QVariantList valoresDe(const QVariant& desde, const QVariant& ate)
+{
+    QVariantList v{Armazem1, Armazem1, Armazem2, Armazem2};
+    for (int k = 0; k < 2; ++k) {
+        if (desde.isValid())
+            v << desde;
+        v << ate;
+    }
+    return v;
 }
 }
 
@@ -112,11 +122,8 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
                 break;
             const int nestaParte = q.value(0).toInt();
             const QVariant ate = q.value(1);
-            valores = {Armazem1, Armazem1, Armazem2, Armazem2};
-            if (desde)
-                valores << ultimo;
-            valores << ate;
-            const QString sql = stocksDe(desde, true, soNegativos);
+            valores = valoresDe(ultimo, ate);
+            const QString sql = stocksDe(desde, soNegativos);
             if (!desde)
                 db().exec(Sql::copiaTemporaria(Stocks, sql), valores);
             else
