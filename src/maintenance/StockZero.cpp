@@ -43,10 +43,11 @@ QString stocksDe(bool desde, bool soNegativos)
     const auto entre = [desde](const QString& campo) {
         return (desde ? QStringLiteral("%1 > ? and ").arg(campo) : QString()) + QStringLiteral("%1 <= ?").arg(campo);
     };
-    QString sql = QStringLiteral("select p.codigo, p.nome, %1, %2 from produto p "
-                                 "left join proacu a on a.produto = p.codigo and %3 where %4 group by p.codigo, p.nome")
+    QString sql = QStringLiteral("select min(p.codigo) as codigo, min(p.nome) as nome, %1, %2 from produto p "
+                                 "left join proacu a on a.produto = p.codigo and %3 where %4 group by %5")
                       .arg(stockEm("e1"), stockEm("e2"), entre(QStringLiteral("a.produto")),
-                           entre(QStringLiteral("p.codigo")));
+                           entre(QStringLiteral("p.codigo")),
+                           Sql::grupoDeLinha(QStringLiteral("p"), {QStringLiteral("codigo"), QStringLiteral("nome")}));
     if (soNegativos)
         sql = QStringLiteral("select * from (%1) s where s.e1 < 0 or s.e2 < 0").arg(sql);
     return sql;
