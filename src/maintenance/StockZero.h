@@ -2,6 +2,8 @@
 // The zeroing of negative stock in the warehouses "001" and "002": the list
 // of products with their two stocks, and the adjustment of one product.
 // Logic without windows: WUtilSTK is thin over it.
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -16,15 +18,57 @@ struct LinhaStock {
     double exi2 = 0;  // stock in "002"
 };
 
-// Every product in name order with its stock in "001" and "002" (the figures
-// of StockProduto), by one grouped query; `soNegativos`: only those with a
-// stock below 0 in either.
+// The list of "Carregar": every product in name order with its stock in
+// "001" and "002" (the figures of StockProduto), copied by a few set-based
+// statements into a work table of the connection's own, which the grid reads
+// a page at a time: the window holds a few pages whatever the shop's size.
+// Rows: the products; columns: "Codigo", "Descrição", "Exi 001", "Exi. 002",
+// the stocks as TextoStock writes them (Qt::UserRole: the number).
+class ListaStocks : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListaStocks(QObject* parent = nullptr);
+    // Drops the copy.
+    ~ListaStocks() override;
+
+    // Loads afresh; `soNegativos`: only the products with a stock below 0 in
+    // either warehouse. `progresso` hears the share of the products read so
+    // far (0 to 100) each time it grows, those left out counted too. Throws
+    // Erro; the list is then empty.
+    void carrega(bool soNegativos, const std::function<void(int percentagem)>& progresso = {});
+    void limpa();
+    // The row `linha` (its page read when it is not held). Throws Erro.
+    LinhaStock linhaStock(int linha) const;
+    // Takes the row out of the list; a new load brings it back when it
+    // still qualifies. No statement: a posting just stored is not followed
+    // by a read that could fail.
+    void retira(int linha);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+    // Rows read a statement at a time, and pages held at most.
+    static constexpr int Pagina = 200;
+    // Products read at least by a statement of the load.
+    static constexpr int PorLeitura = 1000;
+    static constexpr int PaginasGuardadas = 8;
+
+private:
+    // The copy's number of the list's row `linha`.
+    int numeroDaLinha(int linha) const;
+    const QVector<LinhaStock>& pagina(int p) const;
+    void largaCopia();
+
+    int m_copiadas = 0;           // rows in the copy
+    QList<int> m_retiradas;        // the copy's numbers of the rows taken out, ascending
+    mutable QHash<int, QVector<LinhaStock>> m_paginas;
+    mutable QList<int> m_usadas;   // the pages held, the last used last
+};
+
+// Every row of a load, as the grid would show them.
 QList<LinhaStock> CarregaStocks(bool soNegativos);
-// The same rows one at a time; `progresso` hears the share of the products
-// read so far (0 to 100) each time it grows, those left out by `soNegativos`
-// counted too. A failure part way (Erro) leaves the rows already given.
-void CarregaStocks(bool soNegativos, const std::function<void(const LinhaStock&)>& linha,
-                   const std::function<void(int percentagem)>& progresso = {});
 
 // A stock as plain text: "." decimal point, no grouping, up to 15
 // significant digits, no trailing zeros ("-1.5", "0", "0.75").

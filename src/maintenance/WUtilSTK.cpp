@@ -9,6 +9,7 @@
 #include "common/TrataErro.h"
 #include "maintenance/StockZero.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,15 +20,33 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace StockZero;
 
 namespace {
 enum Coluna { ColCodigo, ColNome, ColExi1, ColExi2 };
-// the stocks of a row, as loaded
-constexpr int PapelStock = Qt::UserRole;
+// ms between two paintings of the bar during a load
+constexpr qint64 IntervaloPintura = 30;
+
+// A widget that paints only when asked, while the guard lives.
+class SemPintura {
+public:
+    explicit SemPintura(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
+    ~SemPintura() { m_w->setUpdatesEnabled(true); }
+    SemPintura(const SemPintura&) = delete;
+    SemPintura& operator=(const SemPintura&) = delete;
+    void pinta() const
+    {
+        m_w->setUpdatesEnabled(true);
+        m_w->repaint();
+        m_w->setUpdatesEnabled(false);
+    }
+
+private:
+    QWidget* m_w;
+};
 
 QFont negrito(const QFont& base)
 {
@@ -74,11 +93,15 @@ WUtilSTK::WUtilSTK(std::unique_ptr<PosseExclusiva> posse) : m_posse(std::move(po
     setWindowTitle(QStringLiteral("Verificação de Stocks abaixo de Zero"));
     setLugar(Lugar::Maximizada);
 
-    ListView1 = new QTreeWidget(this);
+    lista = new ListaStocks(this);
+    ListView1 = new QTreeView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
-    ListView1->setHeaderLabels(
-        {QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("Exi 001"), QStringLiteral("Exi. 002")});
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setModel(lista);
     LinhaInteira(ListView1);
     ListView1->setColumnWidth(ColCodigo, twips(1800, ListView1->fontMetrics()));
     ListView1->setColumnWidth(ColNome, twips(3600, ListView1->fontMetrics()));
@@ -135,11 +158,11 @@ WUtilSTK::WUtilSTK(std::unique_ptr<PosseExclusiva> posse) : m_posse(std::move(po
     // The boxes always belong to the current row, however it became current
     // (a click, the arrow keys, the row after a posting): "Acertar" posts
     // what they show for the row they show it for.
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { clicaLinha(i); });
-    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i) {
-        if (i)
-            i->setSelected(true);
-        clicaLinha(i);
+    connect(ListView1, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { clicaLinha(i.row()); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid())
+            ListView1->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        clicaLinha(i.isValid() ? i.row() : -1);
     });
 }
 
@@ -165,35 +188,40 @@ void WUtilSTK::limpaCaixas()
 
 void WUtilSTK::carregar()
 {
-    ListView1->clear();
+    lista->limpa();
     Bar1->setValue(0);
     Ampulheta ampulheta;
     tenta([&] {
-        CarregaStocks(
-            M0->isChecked(),
-            [&](const LinhaStock& l) {
-                auto* i = new QTreeWidgetItem(ListView1, {l.codigo, l.nome, TextoStock(l.exi1), TextoStock(l.exi2)});
-                i->setData(ColExi1, PapelStock, l.exi1);
-                i->setData(ColExi2, PapelStock, l.exi2);
-            },
-            // every product read moves the bar, those not listed too
-            [&](int percentagem) {
-                Bar1->setValue(percentagem);
-                Bar1->repaint();
-            });
+        // Every product read moves the bar, those not listed too. The bar
+        // paints itself at once on each move, which costs as much as reading
+        // hundreds of products: it is painted instead at most every few
+        // hundredths of a second (a screen shows no more).
+        QElapsedTimer pintado;
+        pintado.start();
+        const SemPintura semPintura(Bar1);
+        lista->carrega(M0->isChecked(), [&](int percentagem) {
+            Bar1->setValue(percentagem);
+            if (pintado.elapsed() >= IntervaloPintura) {
+                semPintura.pinta();
+                pintado.restart();
+            }
+        });
     });
     Bar1->setValue(0);
 }
 
-void WUtilSTK::clicaLinha(QTreeWidgetItem* linha)
+void WUtilSTK::clicaLinha(int linha)
 {
     limpaCaixas();
-    if (!linha)
+    if (linha < 0 || linha >= lista->rowCount())
         return;
-    MExiste1->setText(linha->text(ColExi1));
-    MExiste2->setText(linha->text(ColExi2));
-    const double exi1 = linha->data(ColExi1, PapelStock).toDouble();
-    const double exi2 = linha->data(ColExi2, PapelStock).toDouble();
+    LinhaStock l;
+    if (!tenta([&] { l = lista->linhaStock(linha); }))
+        return;
+    MExiste1->setText(TextoStock(l.exi1));
+    MExiste2->setText(TextoStock(l.exi2));
+    const double exi1 = l.exi1;
+    const double exi2 = l.exi2;
     // Under "Todos" every stock gets its proposal, a positive one a negative
     // quantity; otherwise only a stock below 0.
     const bool todos = Todos->isChecked();
@@ -205,8 +233,12 @@ void WUtilSTK::clicaLinha(QTreeWidgetItem* linha)
 
 void WUtilSTK::acertar()
 {
-    QTreeWidgetItem* linha = ListView1->currentItem();
-    if (!linha)
+    const QModelIndex actual = ListView1->currentIndex();
+    if (!actual.isValid())
+        return;
+    const int indice = actual.row();
+    LinhaStock linha;
+    if (!tenta([&] { linha = lista->linhaStock(indice); }))
         return;
     if (Pergunta(QStringLiteral("Acertar"), QStringLiteral("Confirma a actualização do Stock do Produto ?"),
                  QStringLiteral("Confirma"))
@@ -228,18 +260,21 @@ void WUtilSTK::acertar()
     bool ok = false;
     {
         Ampulheta ampulheta;
-        ok = tenta([&] { AcertaStock(linha->text(ColCodigo), linha->text(ColNome), quant[0], quant[1]); });
+        ok = tenta([&] { AcertaStock(linha.codigo, linha.nome, quant[0], quant[1]); });
     }
     if (!ok)
         return;
     limpaCaixas();
-    const int indice = ListView1->indexOfTopLevelItem(linha);
-    delete ListView1->takeTopLevelItem(indice);
+    lista->retira(indice);
     ListView1->setFocus();
     // The row beside the removed one becomes current, as if clicked: the
     // next one, or the one before when the last went.
-    const int n = ListView1->topLevelItemCount();
-    QTreeWidgetItem* vizinha = n == 0 ? nullptr : ListView1->topLevelItem(qMin(indice, n - 1));
-    ListView1->setCurrentItem(vizinha);
+    const int n = lista->rowCount();
+    const int vizinha = n == 0 ? -1 : qMin(indice, n - 1);
+    if (vizinha >= 0)
+        ListView1->selectionModel()->setCurrentIndex(lista->index(vizinha, 0), QItemSelectionModel::ClearAndSelect
+                                                                                    | QItemSelectionModel::Rows);
+    else
+        ListView1->selectionModel()->clear();
     clicaLinha(vizinha);
 }

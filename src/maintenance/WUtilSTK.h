@@ -13,8 +13,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+namespace StockZero {
+class ListaStocks;
+}
 
 class WUtilSTK : public SubJanela {
     Q_OBJECT
@@ -24,7 +26,9 @@ public:
     static WUtilSTK* abre();
     ~WUtilSTK() override;
 
-    QTreeWidget* ListView1;
+    // the grid over the list, read a page at a time
+    QTreeView* ListView1;
+    StockZero::ListaStocks* lista;
     QProgressBar* Bar1;
     QRadioButton* Todos;
     QRadioButton* M0;
@@ -38,8 +42,8 @@ public:
 
     // "Carregar": the list loaded afresh.
     void carregar();
-    // A row clicked: its stocks shown and the quantities proposed.
-    void clicaLinha(QTreeWidgetItem* linha);
+    // A row clicked: its stocks shown and the quantities proposed; -1: none.
+    void clicaLinha(int linha);
     // "Acertar": the selected row's quantities posted.
     void acertar();
 

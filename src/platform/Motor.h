@@ -50,6 +50,7 @@ public:
     virtual QString naoNumero(const QString& expr) const = 0;
     virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                  const QStringList& ordem, const QString& select) const = 0;
+    virtual QString grupoDeLinha(const QString& tabela, const QStringList& campos) const = 0;
 
     // A text read from the database as it was written: the server keeps no
     // NUL character in a text and stores NulGuardado in its place.
@@ -119,6 +120,7 @@ public:
     QString naoNumero(const QString& expr) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
+    QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override { return {}; }
@@ -155,6 +157,7 @@ public:
     QString naoNumero(const QString& expr) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
+    QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
     QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;

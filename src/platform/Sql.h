@@ -129,6 +129,15 @@ inline QString somasEmOrdem(const QString& tabela, const QStringList& chaves, co
     return Motor::actual().somasEmOrdem(tabela, chaves, somas, ordem, select);
 }
 
+// The GROUP BY list of a select that groups the rows joined to each row of
+// the table `tabela` (as the statement names it) and selects of it only
+// `campos`, each through min() or max() (which give the row's own value):
+// the fields, or the row's id, whichever the engine groups by faster.
+inline QString grupoDeLinha(const QString& tabela, const QStringList& campos)
+{
+    return Motor::actual().grupoDeLinha(tabela, campos);
+}
+
 // A text read from a stored field (QSqlQuery::value) as it was written: a
 // character 0 in it comes back (Db::scalar gives it so already).
 inline QString textoLido(const QString& t) { return Motor::actual().textoLido(t); }

@@ -3,6 +3,7 @@
 #include "maintenance/StockZero.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
+#include "platform/Sql.h"
 #include "stock/Stock.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
@@ -54,6 +55,138 @@ TEST_F(StockZeroTest, TheListGivesBothStocksByNameAndTheFilter)
     }
     db().exec("delete from produto");
     EXPECT_TRUE(CarregaStocks(false).isEmpty());
+}
+
+// Names that sort by accents, case and ties; differences that round to 0 (one of them from below); a remainder of many
+// places; a warehouse neither list shows; products without rows. The figures
+// are those the list gave when it was read product by product.
+TEST_F(StockZeroTest, TheListsFiguresAndOrderOnTheHardCases)
+{
+    const struct {
+        const char* codigo;
+        const char* nome;
+        QList<std::tuple<const char*, double, double>> acumulados;
+    } produtos[] = {
+        {"P01", "\u00C1gueda", {{"001", 0.3, 0.1 + 0.2}}},
+        {"P02", "Agua", {{"001", 1, 3.25}, {"002", 10, 4}}},
+        {"P03", "Aveiro", {{"002", 0, 1.0 / 3}, {"003", 0, 50}}},
+        {"P04", "\u00C1lvaro", {{"002", 0, 1e-9}}},
+        {"P05", "Alvaro", {{"001", 123456.789, 0.0001}, {"002", 0, 7}}},
+        {"P06", "ana", {{"001", 0, 2}}},
+        {"P07", "Ana", {{"001", 0, 2.5}}},
+        {"P09", "Bico", {{"001", 0, 1}}},
+        {"P08", "Bico", {{"002", 5, 0}}},
+        {"P11", "Zeta", {}},
+        {"P12", "Xadrez", {{"001", 0, 1e12 + 0.5}}},
+        {"P13", "Yoga", {{"001", 0.1, 0.7}, {"002", 2e-9, 0}}},
+        {"P14", "Quadro", {{"003", 0, 4}}},
+    };
+    for (const auto& p : produtos) {
+        produto(p.codigo, QString::fromUtf8(p.nome));
+        for (const auto& [armazem, qea, qsa] : p.acumulados)
+            acumulado(p.codigo, armazem, qea, qsa);
+    }
+    const QStringList todos = {
+        "P02 Agua -2.25 6",         "P01 \u00C1gueda 0 0",  "P05 Alvaro 123456.7889 -7", "P04 \u00C1lvaro 0 0",
+        "P07 Ana -2.5 0",           "P06 ana -2 0",         "P03 Aveiro 0 -0.33333333",  "P08 Bico 0 5",
+        "P09 Bico -1 0",            "P14 Quadro 0 0",       "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0",
+        "P11 Zeta 0 0"};
+    EXPECT_EQ(lista(false), todos);
+    EXPECT_EQ(lista(true), (QStringList{"P02 Agua -2.25 6", "P05 Alvaro 123456.7889 -7", "P07 Ana -2.5 0",
+                                        "P06 ana -2 0", "P03 Aveiro 0 -0.33333333", "P09 Bico -1 0",
+                                        "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0"}));
+}
+
+// More products than one read takes, their codes in another order than their
+// names, names shared across the parts: the rows in name order (a shared name
+// by code), the figures of each, and the bar told every share once.
+TEST_F(StockZeroTest, ALoadOfManyPartsKeepsTheOrderTheFiguresAndEveryShare)
+{
+    constexpr int N = 2 * ListaStocks::PorLeitura + 345;
+    {
+        Transaction tx;
+        const QString serie = "with recursive n(i) as (select cast(? as integer) union all select i + 1 from n where i < ?) ";
+        // code i, name (i * 7 mod 1000): each name two or three times, far apart in code order
+        db().exec(serie + QString("insert into produto (codigo, nome, contador) select %1, 'N' || %2, 0 from n")
+                              .arg(Sql::preencheZeros("i", 6), Sql::preencheZeros("(i * 7) % 1000", 4)),
+                  {1, N});
+        db().exec(serie + QString("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                                  "select %1, '001', i % 7, (i % 5) * 1.25, 0, 0, 0 from n")
+                              .arg(Sql::preencheZeros("i", 6)),
+                  {1, N});
+        db().exec(serie + QString("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                                  "select %1, '002', 1, 2, 0, 0, 0 from n where i % 3 = 0")
+                              .arg(Sql::preencheZeros("i", 6)),
+                  {1, N});
+        tx.commit();
+    }
+    struct Esperada {
+        QString nome, codigo;
+        double e1, e2;
+    };
+    QList<Esperada> esperadas;
+    for (int i = 1; i <= N; ++i)
+        esperadas.append({QString("N%1").arg(i * 7 % 1000, 4, 10, QChar('0')), QString("%1").arg(i, 6, 10, QChar('0')),
+                          (i % 7) - (i % 5) * 1.25, i % 3 == 0 ? -1.0 : 0.0});
+    std::sort(esperadas.begin(), esperadas.end(), [](const Esperada& a, const Esperada& b) {
+        return std::tie(a.nome, a.codigo) < std::tie(b.nome, b.codigo);
+    });
+    for (bool soNegativos : {false, true}) {
+        QStringList esperado;
+        for (const Esperada& e : esperadas)
+            if (!soNegativos || e.e1 < 0 || e.e2 < 0)
+                esperado << e.codigo + " " + e.nome + " " + TextoStock(e.e1) + " " + TextoStock(e.e2);
+        ListaStocks lista;
+        QList<int> partes;
+        lista.carrega(soNegativos, [&](int p) { partes << p; });
+        QStringList obtido;
+        for (int r = 0; r < lista.rowCount(); ++r) {
+            QStringList c;
+            for (int k = 0; k < 4; ++k)
+                c << lista.index(r, k).data().toString();
+            obtido << c.join(' ');
+        }
+        EXPECT_EQ(obtido, esperado) << soNegativos;
+        QList<int> todas;
+        for (int p = 1; p <= 100; ++p)
+            todas << p;
+        EXPECT_EQ(partes, todas) << soNegativos;
+    }
+}
+
+// Rows taken out of a loaded list: the rows after them move up, a page not
+// held is read again, and a new load brings them back.
+TEST_F(StockZeroTest, RowsTakenOutOfTheList)
+{
+    const int N = ListaStocks::Pagina * ListaStocks::PaginasGuardadas + 250;
+    {
+        Transaction tx;
+        db().exec(QString("with recursive n(i) as (select cast(? as integer) union all select i + 1 from n where i < ?) "
+                          "insert into produto (codigo, nome, contador) select %1, 'P' || %1, 0 from n")
+                      .arg(Sql::preencheZeros("i", 5)),
+                  {1, N});
+        tx.commit();
+    }
+    ListaStocks lista;
+    lista.carrega(false);
+    ASSERT_EQ(lista.rowCount(), N);
+    const auto codigo = [&](int r) { return lista.linhaStock(r).codigo.toInt(); };
+    // the first, one in the middle, then the row that came up in its place, and the last
+    for (int r : {0, 500, 500, N - 4})
+        lista.retira(r);
+    EXPECT_EQ(lista.rowCount(), N - 4);
+    EXPECT_EQ(codigo(0), 2);
+    EXPECT_EQ(codigo(498), 500);
+    EXPECT_EQ(codigo(499), 501);
+    EXPECT_EQ(codigo(500), 504);
+    EXPECT_EQ(codigo(N - 5), N - 1);
+    // every row, a page at a time, beyond the pages held
+    for (int r = 0; r < lista.rowCount(); ++r)
+        EXPECT_EQ(lista.index(r, 0).data().toString(), lista.linhaStock(r).codigo) << r;
+    EXPECT_EQ(codigo(500), 504);
+    lista.carrega(false);
+    EXPECT_EQ(lista.rowCount(), N);
+    EXPECT_EQ(codigo(0), 1);
 }
 
 TEST(LeQuantidade, ReadsTheWholeTextOrNothing)

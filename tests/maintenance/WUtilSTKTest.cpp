@@ -4,7 +4,9 @@
 // from the opening to the closing; a posting failing at each statement.
 #include "common/Alert.h"
 #include "maintenance/Manutencao.h"
+#include "maintenance/StockZero.h"
 #include "maintenance/WUtilSTK.h"
+#include "platform/Sql.h"
 #include "platform/Relogio.h"
 #include "stock/Stock.h"
 #include "support/Escriturario.h"
@@ -19,7 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <optional>
 
 using namespace Escriturario;
@@ -46,12 +48,16 @@ void loja()
     acumulado("C", "001", 5, 0);
     acumulado("C", "002", 1, 0);
 }
-QStringList linhas(const QTreeWidget* l)
+// The rows as the grid shows them.
+QStringList linhas(const QTreeView* l)
 {
     QStringList out;
-    for (int i = 0; i < l->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = l->topLevelItem(i);
-        out << QStringList{it->text(0), it->text(1), it->text(2), it->text(3)}.join(' ');
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+        QStringList c;
+        for (int k = 0; k < 4; ++k)
+            c << m->index(i, k).data().toString();
+        out << c.join(' ');
     }
     return out;
 }
@@ -71,10 +77,10 @@ QStringList zetas()
                    .join(' ');
     return out;
 }
-QString selecionada(const QTreeWidget* l)
+QString selecionada(const QTreeView* l)
 {
-    const QList<QTreeWidgetItem*> s = l->selectedItems();
-    return s.size() == 1 && s.first() == l->currentItem() ? s.first()->text(0) : QString();
+    const QModelIndexList s = l->selectionModel()->selectedRows();
+    return s.size() == 1 && s.first().row() == l->currentIndex().row() ? s.first().data().toString() : QString();
 }
 
 class WUtilSTKTest : public ::testing::Test {
@@ -227,6 +233,44 @@ TEST_F(WUtilSTKTest, TheListTheProposalsAndThePostingsOfAClerk)
     EXPECT_EQ(linhas(w->ListView1).size(), 2);
 }
 
+// A list longer than the grid holds at once: the clerk goes to its end and
+// back with the keys, zeroes a product far down, and the rows close up.
+TEST_F(WUtilSTKTest, ALongListWalkedWithTheKeys)
+{
+    {
+        Transaction tx;
+        // "Z0001" ... "Z0900" after the shop's three, each -1 in "001"
+        db().exec(QString("with recursive n(i) as (select cast(? as integer) union all select i + 1 from n where i < ?) "
+                          "insert into produto (codigo, nome, contador) select 'Z' || %1, 'Zona ' || %1, 0 from n")
+                      .arg(Sql::preencheZeros("i", 4)),
+                  {1, 900});
+        db().exec(QString("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                          "select codigo, '001', 0, 1, 0, 0, 0 from produto where codigo >= 'Z'"));
+        tx.commit();
+    }
+    ASSERT_TRUE(abre());
+    clica(w->Command1);
+    ASSERT_EQ(w->lista->rowCount(), 902);
+    w->ListView1->setFocus();
+    tecla(Qt::Key_End);
+    EXPECT_EQ(selecionada(w->ListView1), "Z0900");
+    EXPECT_EQ(caixas(w), (QStringList{"-1", "1", "0", ""}));
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(selecionada(w->ListView1), "Z0898");
+    acerta();
+    EXPECT_EQ(zetas(), (QStringList{"Z0898 Zona 0898 001 2024-03-05 0000000001 E+ 1"}));
+    EXPECT_EQ(StockProduto("Z0898", "001"), 0.0);
+    EXPECT_EQ(w->lista->rowCount(), 901);
+    EXPECT_EQ(selecionada(w->ListView1), "Z0899");
+    EXPECT_EQ(linhas(w->ListView1).mid(898), (QStringList{"Z0897 Zona 0897 -1 0", "Z0899 Zona 0899 -1 0",
+                                                          "Z0900 Zona 0900 -1 0"}));
+    tecla(Qt::Key_Home);
+    EXPECT_EQ(selecionada(w->ListView1), "B");
+    EXPECT_EQ(caixas(w), (QStringList{"2", "", "-0.75", "0.75"}));
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+}
+
 // The bar follows every product read, the last one not listed too, up to the
 // end; then it is back at 0 for the next load.
 TEST_F(WUtilSTKTest, TheProgressBarMovesWithEveryProductRead)
@@ -316,7 +360,7 @@ struct CenaAcerto {
         QApplication::setActiveWindow(w.get());
         w->Todos->setChecked(true);
         w->carregar();
-        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+        w->ListView1->setCurrentIndex(w->ListView1->model()->index(0, 0));
     }
     ~CenaAcerto()
     {
