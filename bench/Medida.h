@@ -120,6 +120,33 @@ inline int nua(const QString& sql, const QVariantList& binds = {})
     return int(r.linhas);
 }
 
+// The floor of `consultas` (each run through the engine's own calls) and the
+// same stepped through Qt's driver, in turn `rondas` times each (medians):
+// neither side alone meets the server's first reads of fresh rows or a
+// passing load. The rows the floor gave.
+struct Pisos {
+    double piso = 0, qt = 0;
+    int linhas = 0;
+};
+inline Pisos pisos(int rondas, const QList<QPair<QString, QVariantList>>& consultas)
+{
+    Pisos p;
+    const Alternadas a = medianasAlternadas(
+        rondas,
+        [&] {
+            p.linhas = 0;
+            for (const auto& [sql, binds] : consultas)
+                p.linhas += nua(sql, binds);
+        },
+        [&] {
+            for (const auto& [sql, binds] : consultas)
+                passa(sql, binds);
+        });
+    p.piso = a.a;
+    p.qt = a.b;
+    return p;
+}
+
 // A listing's time against its floor (the engine's own calls) and against its
 // query stepped through Qt's driver, which makes a Qt value of every field
 // (the figure the benchmarks gave before, kept beside it): the two lines

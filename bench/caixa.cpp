@@ -60,9 +60,9 @@ void mede(const int& avisos)
     db().exec(QStringLiteral("update configura set passdc = null"));
 
     const ConsultaCaixa c = consultaMovimentos(QStringLiteral("2014-03-01"), QStringLiteral("2014-03-31"));
-    int linhas = 0;
-    const double piso = Medida::mediana(3, [&] { linhas = Medida::nua(c.sql, c.binds); });
-    const double bare = Medida::mediana(3, [&] { Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(3, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, bare = p.qt;
     SelecaoCaixa s;
     s.dataIni = QStringLiteral("01-03-2014");
     s.dataFim = QStringLiteral("31-03-2014");

@@ -116,8 +116,10 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
                      const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
 {
     Figuras f;
-    f.piso = mediana([&] { f.linhas = Medida::nua(c.sql, c.binds); });
-    f.consulta = mediana([&] { Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    f.piso = p.piso;
+    f.consulta = p.qt;
+    f.linhas = p.linhas;
     f.lista = mediana([&] {
         Alert::respostasDeTeste({1});
         imprime();
@@ -208,9 +210,9 @@ void medeProposta()
     db().exec(QStringLiteral("update produto set stkminimo = rowid % 20, enc_minima = 5, "
                              "encomendar = case when rowid % 50 = 0 then -1 else 0 end"));
     const Consulta c = consultaEncomendas({});
-    int linhas = 0;
-    const double piso = mediana([&] { linhas = Medida::nua(c.sql, c.binds); });
-    const double consulta = mediana([&] { Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     WMapaEnc w;
     int listadas = 0;
     const double scan = mediana([&] {
@@ -439,9 +441,9 @@ void mede(const char* ordem, bool porNome)
     SelecaoProdutos s;
     s.porNome = porNome;
     const Consulta c = consultaProdutos(s);
-    int linhas = 0;
-    const double piso = mediana([&] { linhas = Medida::nua(c.sql, c.binds); });
-    const double consulta = mediana([&] { Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     // the read that holds the other stations' commits: the one copy of the rows
     const double leitura = mediana([&] { ListingRows r(c.sql, c.binds); });
     int paginas = 0;

@@ -60,9 +60,9 @@ void mede(const int& avisos)
     s.dataIni = QStringLiteral("01-03-2008");
     s.dataFim = QStringLiteral("31-03-2008");
     const ConsultaDiario c = consultaDiario(Parceiro::Cliente, s);
-    int linhas = 0;
-    const double piso = Medida::mediana(Rondas, [&] { linhas = Medida::nua(c.sql, c.binds); });
-    const double consulta = Medida::mediana(Rondas, [&] { Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     int paginas = 0;
     const double diario = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeDiario(Parceiro::Cliente, s); }); });
     std::printf("%d customer documents over three years; the journal of March 2008, median of %d runs\n", Documentos,

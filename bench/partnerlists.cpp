@@ -57,9 +57,9 @@ void mede(const int& avisos)
     SelecaoLista s;
     s.porNome = true;
     const ConsultaLista c = consultaLista(Parceiro::Cliente, s);
-    int linhas = 0;
-    const double piso = Medida::mediana(Rondas, [&] { linhas = Medida::nua(c.sql, c.binds); });
-    const double consulta = Medida::mediana(Rondas, [&] { Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     int paginas = 0;
     const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeLista(Parceiro::Cliente, s); }); });
     std::printf("%d customers, by name, median of %d runs\n", Clientes, Rondas);
