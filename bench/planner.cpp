@@ -10,6 +10,7 @@
 #include "planner/Planeador.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
+#include "platform/Sql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,7 +27,7 @@ const QDate Hoje(2009, 6, 9);
 
 QString hora(const char* grupo, const char* limite, int turno, int dia)
 {
-    return QStringLiteral("\"%1%2%3%4\"").arg(QLatin1String(grupo), QLatin1String(limite)).arg(turno).arg(dia);
+    return Sql::nome(QStringLiteral("%1%2%3%4").arg(QLatin1String(grupo), QLatin1String(limite)).arg(turno).arg(dia));
 }
 
 // Films Monday, Tuesday, Friday (two shifts) and Saturday morning; closed
