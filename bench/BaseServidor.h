@@ -120,10 +120,29 @@ inline void imprimeLadoALado()
     v.clear();
 }
 
+// `corre` once more with the main database open on a fresh database of the
+// server the run names, headed by it, noServidor() true meanwhile; false
+// when the run names none.
+inline bool tambemNoServidor(const std::function<void()>& corre)
+{
+    const std::optional<Servidor> s = pedido();
+    if (!s)
+        return false;
+    Base base(*s);
+    noServidor() = true;
+    std::printf("== server (%s)\n", qPrintable(base.descricao()));
+    std::fflush(stdout);
+    Db::openMain(base.pasta());
+    corre();
+    Db::closeMain();
+    noServidor() = false;
+    return true;
+}
+
 // Runs `corre` with the main database open: on the SQLite files of a fresh
 // temporary folder, then, when the run names a server, on a fresh database of
-// its own there; each run headed by its engine, noServidor() telling which.
-// The figures noted meanwhile are printed side by side at the end.
+// its own there (tambemNoServidor); each run headed by its engine. The
+// figures noted meanwhile are printed side by side at the end.
 inline void emCadaMotor(const std::function<void()>& corre)
 {
     {
@@ -135,16 +154,7 @@ inline void emCadaMotor(const std::function<void()>& corre)
         corre();
         Db::closeMain();
     }
-    if (const std::optional<Servidor> s = pedido()) {
-        Base base(*s);
-        noServidor() = true;
-        std::printf("== server (%s)\n", qPrintable(base.descricao()));
-        std::fflush(stdout);
-        Db::openMain(base.pasta());
-        corre();
-        Db::closeMain();
-        noServidor() = false;
-    }
+    tambemNoServidor(corre);
     imprimeLadoALado();
 }
 

@@ -564,19 +564,12 @@ public:
         std::printf("== SQLite files\n");
         std::fflush(stdout);
         corre();
-        if (const std::optional<Servidor> s = BaseServidor::pedido()) {
+        if (BaseServidor::pedido()) {
             Db::closeMain();
-            {
-                BaseServidor::Base base(*s);
-                BaseServidor::noServidor() = true;
-                std::printf("== server (%s)\n", qPrintable(base.descricao()));
-                std::fflush(stdout);
-                Db::openMain(base.pasta());
+            BaseServidor::tambemNoServidor([&] {
                 sessao().TipoPapel = 3;
                 corre();
-                Db::closeMain();
-                BaseServidor::noServidor() = false;
-            }
+            });
             Db::openMain(m_dir.path());
             sessao().TipoPapel = 3;
         }
