@@ -134,11 +134,11 @@ void vendaNua(const EstadoVenda& v)
 // The floor of a sale: its rows written through the engine's own calls, one
 // transaction; the document's number read in each statement that stores it,
 // a composite product's components read in the statements that write theirs.
-void vendaPiso(const EstadoVenda& v)
+// Each statement prepared once, as the program keeps its own.
+void vendaPiso(PisoMotor::Preparadas& f, const EstadoVenda& v)
 {
-    const QSqlDatabase h = db().handle();
     const auto corre = [&](const QString& sql, const QVariantList& binds) {
-        const PisoMotor::Resultado r = PisoMotor::corre(h, sql, binds);
+        const PisoMotor::Resultado r = f.corre(sql, binds);
         if (!r.ok)
             std::fprintf(stderr, "the floor's statement failed\n");
     };
@@ -239,7 +239,8 @@ Resultado corre()
         if (!GravaDocumento(vendas[size_t(i)], QStringLiteral("ZZ")))
             std::fprintf(stderr, "sale %d failed\n", i);
     });
-    r.piso = mede(Vendas, [&](int i) { vendaPiso(vendas[size_t(i)]); });
+    PisoMotor::Preparadas preparadas(db().handle());
+    r.piso = mede(Vendas, [&](int i) { vendaPiso(preparadas, vendas[size_t(i)]); });
     r.nua = mede(Vendas, [&](int i) { vendaNua(vendas[size_t(i)]); });
     BaseServidor::anota(QStringLiteral("sale posted / floor, median"), r.rotina.mediana / r.piso.mediana);
     BaseServidor::anota(QStringLiteral("sale posted / floor, sales a second"), r.piso.porSegundo / r.rotina.porSegundo);

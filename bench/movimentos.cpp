@@ -147,30 +147,30 @@ const QString ProacuNova = QStringLiteral(
     "insert into proacu (produto, armazem, %1) select ?, ?, cast(? as double precision) where not exists "
     "(select 1 from proacu where produto = ? and armazem = ?)");
 
-// The floor of a posting: the same writes through the engine's own calls, in
-// a transaction of their own, the number read in the insert that stores it.
-void lancaPiso(int i)
+// The floor of a posting: the same writes through the engine's own calls
+// (each statement prepared once, as the program keeps its own), in a
+// transaction of their own, the number read in the insert that stores it.
+void lancaPiso(PisoMotor::Preparadas& h, int i)
 {
     const Movimentos::LinhaStock l = linha(i);
     const Movimentos::CustosLinha c = Movimentos::CustosDaLinha(l);
-    const QSqlDatabase h = db().handle();
-    PisoMotor::corre(h, QStringLiteral("begin"));
-    PisoMotor::corre(h, QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, fornecedor, "
+    h.corre(QStringLiteral("begin"));
+    h.corre(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, fornecedor, "
                                        "pcusto, ptabela, quant, ivac, ivat, ivai, ivav, totalcusto, totalnormal, desct, descv) "
                                        "values (?, ?, ?, '2026-03-02', ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                 .arg(proximoNumero()),
                      {l.produto, l.nomep, l.armazem, l.tipo, l.tipo, l.afecta, l.fornecedor, c.pcusto.toDb(),
                       l.ptabela.toDb(), l.quant.toDouble(), l.ivac, l.ivat.toDb(), c.ivai.toDb(), l.ivav.toDb(),
                       l.total.toDb(), l.total.toDb(), l.descT.toDb(), l.descV.toDb()});
-    PisoMotor::corre(h, QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"),
+    h.corre(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"),
                      {l.quant.toDouble(), l.produto});
-    PisoMotor::corre(h, QStringLiteral("update proacu set qea = qea + ? where produto = ? and armazem = ?"),
+    h.corre(QStringLiteral("update proacu set qea = qea + ? where produto = ? and armazem = ?"),
                      {l.quant.toDouble(), l.produto, l.armazem});
-    PisoMotor::corre(h, ProacuNova.arg(QStringLiteral("qea")),
+    h.corre(ProacuNova.arg(QStringLiteral("qea")),
                      {l.produto, l.armazem, l.quant.toDouble(), l.produto, l.armazem});
-    PisoMotor::corre(h, QStringLiteral("update produto set ultprectab = PTab, prec_medio = ?, PTab = ? where Codigo = ?"),
+    h.corre(QStringLiteral("update produto set ultprectab = PTab, prec_medio = ?, PTab = ? where Codigo = ?"),
                      {c.novoPmc.toDb(), l.ptabela.toDb(), l.produto});
-    PisoMotor::corre(h, QStringLiteral("commit"));
+    h.corre(QStringLiteral("commit"));
 }
 
 // The same writes as a posting, by bare statements in a transaction of their own.
@@ -216,8 +216,9 @@ void lancamentos()
     const double rotina = total.nsecsElapsed() / 1e6;
     const double numeracao = N * porChamada(2000, [](int) { ProximoNumero(QStringLiteral("CO"), QStringLiteral("movpro")); });
     total.restart();
+    PisoMotor::Preparadas preparadas(db().handle());
     for (int i = 0; i < N; ++i)
-        lancaPiso(N + i);
+        lancaPiso(preparadas, N + i);
     const double piso = total.nsecsElapsed() / 1e6;
     total.restart();
     for (int i = 0; i < N; ++i)
@@ -296,28 +297,27 @@ void transferenciaBare(int i)
 }
 
 // The floor of a transfer: the same writes through the engine's own calls.
-void transferenciaPiso(int i)
+void transferenciaPiso(PisoMotor::Preparadas& h, int i)
 {
     const QString p = produto(i * 13);
-    const QSqlDatabase h = db().handle();
-    PisoMotor::corre(h, QStringLiteral("begin"));
+    h.corre(QStringLiteral("begin"));
     for (const auto& [tipo, armazem, afecta] :
          {std::tuple{"TF+", "001", "E+"}, std::tuple{"TF-", "002", "S+"}}) {
-        PisoMotor::corre(h, QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
+        h.corre(QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
                                            "pcusto, totalcusto, utilizador, datahora) values (?, 'P', '2026-04-06', ?, %1, "
                                            "2, ?, ?, 1.5, 3, 'RITA', '2026-04-06 10:00:00')")
                                 .arg(proximoNumero()),
                          {p, QString::fromLatin1(tipo), QString::fromLatin1(tipo), QString::fromLatin1(armazem),
                           QString::fromLatin1(afecta)});
-        PisoMotor::corre(h, QStringLiteral("update produto set Contador = Contador + 2 where Codigo = ?"), {p});
+        h.corre(QStringLiteral("update produto set Contador = Contador + 2 where Codigo = ?"), {p});
         const QString campo = QString::fromLatin1(afecta).startsWith(QLatin1Char('E')) ? QStringLiteral("qea")
                                                                                         : QStringLiteral("qsa");
-        PisoMotor::corre(h, QStringLiteral("update proacu set %1 = %1 + 2 where produto = ? and armazem = ?").arg(campo),
+        h.corre(QStringLiteral("update proacu set %1 = %1 + 2 where produto = ? and armazem = ?").arg(campo),
                          {p, QString::fromLatin1(armazem)});
-        PisoMotor::corre(h, ProacuNova.arg(campo), {p, QString::fromLatin1(armazem), 2, p, QString::fromLatin1(armazem)});
+        h.corre(ProacuNova.arg(campo), {p, QString::fromLatin1(armazem), 2, p, QString::fromLatin1(armazem)});
     }
-    PisoMotor::corre(h, QStringLiteral("update produto set Contador = 0 where Codigo = ?"), {p});
-    PisoMotor::corre(h, QStringLiteral("commit"));
+    h.corre(QStringLiteral("update produto set Contador = 0 where Codigo = ?"), {p});
+    h.corre(QStringLiteral("commit"));
 }
 
 void transferencias()
@@ -337,8 +337,9 @@ void transferencias()
     }
     const double rotina = total.nsecsElapsed() / 1e6;
     total.restart();
+    PisoMotor::Preparadas preparadas(db().handle());
     for (int i = 0; i < N; ++i)
-        transferenciaPiso(N + i);
+        transferenciaPiso(preparadas, N + i);
     const double piso = total.nsecsElapsed() / 1e6;
     total.restart();
     for (int i = 0; i < N; ++i)

@@ -2,7 +2,8 @@
 // slot, without confirmation, over weeks with three closed weekdays and 50
 // holidays, against writing its rows by bare statements; and the loading of
 // 20,000 stored rows over 90 days against the bare query that reads them.
-// The floors go through the engine's own calls (the same through the
+// The floors go through the engine's own calls, a statement run many times
+// prepared once (the same through the
 // program's connection printed beside them). On the SQLite files and, given
 // a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "BaseServidor.h"
@@ -121,9 +122,10 @@ void corre()
         db().exec(QStringLiteral("delete from MovContador"));
         piso.push_back(ms([&] {
             const QSqlDatabase h = db().handle();
+            PisoMotor::Preparada insere(h, InsereLinha);
             PisoMotor::corre(h, QStringLiteral("begin"));
             for (const Linha& l : guardadas)
-                PisoMotor::corre(h, InsereLinha, {l.data, l.hora, l.tipo, l.quantidade});
+                insere.corre({l.data, l.hora, l.tipo, l.quantidade});
             PisoMotor::corre(h, QStringLiteral("commit"));
         }));
         db().exec(QStringLiteral("delete from MovContador"));

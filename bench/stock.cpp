@@ -91,40 +91,48 @@ void bare(const QString& serie, int i, const Executa& exec = executaDb)
              entrada ? QVariantList{p, l.armazem, q, v, 0.0} : QVariantList{p, l.armazem, q, v});
 }
 
-// The floor: the same rows through the engine's own calls, the accumulator
-// row added in a statement of its own unless the update found it.
-void piso(const QString& serie, int i)
+// The floor: the same rows through the engine's own calls, each statement
+// prepared once as the program keeps its own, the accumulator row added in a
+// statement of its own unless the update found it.
+struct Piso {
+    explicit Piso(const QSqlDatabase& h)
+        : contador(h, QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?")),
+          entrada(h, QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? "
+                                    "and armazem = ?")),
+          novaEntrada(h, QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) select ?, ?, "
+                                        "cast(? as double precision), cast(? as double precision), 0 where not exists "
+                                        "(select 1 from proacu where produto = ? and armazem = ?)")),
+          saida(h, QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?")),
+          novaSaida(h, QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) select ?, ?, "
+                                      "cast(? as double precision), cast(? as double precision) where not exists "
+                                      "(select 1 from proacu where produto = ? and armazem = ?)"))
+    {
+    }
+    PisoMotor::Preparada contador, entrada, novaEntrada, saida, novaSaida;
+};
+
+void piso(Piso& f, const QString& serie, int i)
 {
     const Lancamento l = lancamento(i);
     const QString p = codigo(serie, l.produto);
-    const QSqlDatabase h = db().handle();
-    PisoMotor::corre(h, QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"), {l.quant, p});
+    f.contador.corre({l.quant, p});
     const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
     const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
     const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
     if (entrada) {
-        PisoMotor::corre(h, QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? "
-                                           "and armazem = ?"),
-                         {q, v, 0.0, p, l.armazem});
-        PisoMotor::corre(h, QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) select ?, ?, "
-                                           "cast(? as double precision), cast(? as double precision), 0 where not exists "
-                                           "(select 1 from proacu where produto = ? and armazem = ?)"),
-                         {p, l.armazem, q, v, p, l.armazem});
+        f.entrada.corre({q, v, 0.0, p, l.armazem});
+        f.novaEntrada.corre({p, l.armazem, q, v, p, l.armazem});
     } else {
-        PisoMotor::corre(h, QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?"),
-                         {q, v, p, l.armazem});
-        PisoMotor::corre(h, QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) select ?, ?, "
-                                           "cast(? as double precision), cast(? as double precision) where not exists "
-                                           "(select 1 from proacu where produto = ? and armazem = ?)"),
-                         {p, l.armazem, q, v, p, l.armazem});
+        f.saida.corre({q, v, p, l.armazem});
+        f.novaSaida.corre({p, l.armazem, q, v, p, l.armazem});
     }
 }
 
-void pisoTransaccao(const QString& serie, int de, int ate)
+void pisoTransaccao(Piso& f, const QString& serie, int de, int ate)
 {
     PisoMotor::corre(db().handle(), QStringLiteral("begin"));
     for (int i = de; i < ate; ++i)
-        piso(serie, i);
+        piso(f, serie, i);
     PisoMotor::corre(db().handle(), QStringLiteral("commit"));
 }
 
@@ -211,6 +219,7 @@ void corre()
 {
     const int rondas = 3;
     const bool servidor = BaseServidor::noServidor();
+    Piso chao(db().handle());
 
     // 1. 10,000 postings in one transaction.
     {
@@ -223,7 +232,7 @@ void corre()
             criaProdutos(sb);
             criaProdutos(sf);
             r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
-            f.push_back(ms([&] { pisoTransaccao(sf, 0, N); }));
+            f.push_back(ms([&] { pisoTransaccao(chao, sf, 0, N); }));
             b.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) bare(sb, i); tx.commit(); }));
         }
         std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d)\n", N, Produtos,
@@ -249,7 +258,7 @@ void corre()
         double r = 0, b = 0, u = 0, f = 0;
         for (int i = 0; i < N; ++i) {
             r += ms([&] { rotina(QStringLiteral("R0_"), i); });
-            f += ms([&] { pisoTransaccao(QStringLiteral("F0_"), i, i + 1); });
+            f += ms([&] { pisoTransaccao(chao, QStringLiteral("F0_"), i, i + 1); });
             b += ms([&] { Transaction tx; bare(QStringLiteral("B0_"), i); tx.commit(); });
             if (unico)
                 u += ms([&] { unico->lanca(i); });
@@ -276,14 +285,14 @@ void corre()
                 soma += StockProduto(codigo(QStringLiteral("R0_"), i % Produtos),
                                      i % 2 ? QStringLiteral("002") : QString());
         });
+        PisoMotor::Preparada num(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?"));
+        PisoMotor::Preparada emTodos(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?"));
         const double tf = ms([&] {
             for (int i = 0; i < N; ++i) {
                 if (i % 2)
-                    PisoMotor::corre(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?"),
-                                     {codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")});
+                    num.corre({codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")});
                 else
-                    PisoMotor::corre(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?"),
-                                     {codigo(QStringLiteral("R0_"), i % Produtos)});
+                    emTodos.corre({codigo(QStringLiteral("R0_"), i % Produtos)});
             }
         });
         double somaB = 0;
@@ -319,15 +328,16 @@ void corre()
         });
         // The floor: the row added with its supplier read from the product in
         // the same statement, through the engine's own calls.
+        PisoMotor::Preparada acrescenta(db().handle(),
+                                        QStringLiteral("insert into histpmc (produto, fornecedor, quant, tipoproduto, data, "
+                                                       "pmc, tipofact, numfact, destnum) values (?, (select fornec_ext from "
+                                                       "produto where Codigo = ?), ?, ?, ?, ?, ?, ?, ?)"));
         const double tf = ms([&] {
             const QSqlDatabase h = db().handle();
             PisoMotor::corre(h, QStringLiteral("begin"));
             for (int i = 0; i < N; ++i) {
                 const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
-                PisoMotor::corre(h, QStringLiteral("insert into histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
-                                                   "tipofact, numfact, destnum) values (?, (select fornec_ext from produto "
-                                                   "where Codigo = ?), ?, ?, ?, ?, ?, ?, ?)"),
-                                 {p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
+                acrescenta.corre({p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
                                   Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"),
                                   QString::number(i / 10).rightJustified(10, QLatin1Char('0')), 0});
             }
