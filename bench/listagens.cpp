@@ -335,7 +335,7 @@ void medeReposicao(const QString& volume)
     t.start();
     const Reposicao r = TransfereVendas(DiaVendas, l.armazemO, l.armazemD);
     const double reposicao = t.nsecsElapsed() / 1e6;
-    const int linhas = db().scalar(QStringLiteral("select count(*) from movpro where data = ? and tipo like 'TP%'"),
+    const int linhas = db().scalar(QStringLiteral("select count(*) from movpro where data = ? and tipo in ('TP+', 'TP-')"),
                                    {DiaVendas}).toInt();
     std::printf("shop refill of that date (%s, number %s)\n", qPrintable(textoReposicao(r)), qPrintable(r.numero));
     std::printf("  the walk read whole:             %9.1f ms\n", walk);
