@@ -28,6 +28,7 @@
 #include "common/Mensagens.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "report/WEcran.h"
@@ -395,9 +396,10 @@ void medeBalanco()
         {QStringLiteral("select numero, data, situacao, prodfabric from molduras"), {}},
         {QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin"), {}},
         {c.sql, c.binds},
-        {QStringLiteral("select produto, afecta, sum(case when data >= ? and data <= ? then round(quant, 4) else 0 end), "
-                        "sum(round(quant, 4)) from movpro where data <= ? and data <> '' and quant is not null "
-                        "group by produto, afecta"),
+        {QStringLiteral("select produto, afecta, sum(case when data >= ? and data <= ? then %1 else 0 end), "
+                        "sum(%1) from movpro where data <= ? and data <> '' and quant is not null "
+                        "group by produto, afecta")
+             .arg(Sql::arredonda(QStringLiteral("quant"), 4)),
          {s.dataIni, s.dataFim, s.dataFim}},
         {QStringLiteral("select produto, sum(PQuantE), sum(PQuantS), sum(AQuantE), sum(AQuantS) from transabal "
                         "group by produto"),
