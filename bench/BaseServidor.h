@@ -4,6 +4,7 @@
 // socket (as scripts/pgcluster.sh makes it; the user then is PGUSER, or
 // `lumora`). The benchmark gets a fresh database of its own there, made in a
 // temporary folder's servidor.ini and dropped at the end.
+#include "platform/Db.h"
 #include "platform/Servidor.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace BaseServidor {
 
@@ -72,5 +77,89 @@ private:
     Servidor m_s;
     QTemporaryDir m_dir;
 };
+
+// The engine a run is on now: false on the files, true on the server.
+inline bool& noServidor()
+{
+    static bool v = false;
+    return v;
+}
+
+// A figure of the run (a ratio, mostly) noted on each engine, to be printed
+// side by side at the end of the run.
+struct Figura {
+    QString nome;
+    double ficheiros = NAN, servidor = NAN;
+};
+inline std::vector<Figura>& figuras()
+{
+    static std::vector<Figura> v;
+    return v;
+}
+
+// `valor` noted as the figure `nome` of the engine the run is on.
+inline void anota(const QString& nome, double valor)
+{
+    std::vector<Figura>& v = figuras();
+    auto i = std::find_if(v.begin(), v.end(), [&](const Figura& f) { return f.nome == nome; });
+    if (i == v.end())
+        i = v.insert(v.end(), Figura{nome});
+    (noServidor() ? i->servidor : i->ficheiros) = valor;
+}
+
+// The figures noted, a line each, the files' beside the server's; then forgotten.
+inline void imprimeLadoALado()
+{
+    std::vector<Figura>& v = figuras();
+    if (v.empty())
+        return;
+    std::printf("side by side:%*s %12s %12s\n", 44, "", "SQLite files", "server");
+    for (const Figura& f : v) {
+        const auto numero = [](double x) {
+            return std::isnan(x) ? QByteArray("-") : QByteArray::number(x, 'f', x < 100 ? 2 : 0);
+        };
+        std::printf("  %-55s %12s %12s\n", qPrintable(f.nome), numero(f.ficheiros).constData(),
+                    numero(f.servidor).constData());
+    }
+    v.clear();
+}
+
+// `corre` once more with the main database open on a fresh database of the
+// server the run names, headed by it, noServidor() true meanwhile; false
+// when the run names none.
+inline bool tambemNoServidor(const std::function<void()>& corre)
+{
+    const std::optional<Servidor> s = pedido();
+    if (!s)
+        return false;
+    Base base(*s);
+    noServidor() = true;
+    std::printf("== server (%s)\n", qPrintable(base.descricao()));
+    std::fflush(stdout);
+    Db::openMain(base.pasta());
+    corre();
+    Db::closeMain();
+    noServidor() = false;
+    return true;
+}
+
+// Runs `corre` with the main database open: on the SQLite files of a fresh
+// temporary folder, then, when the run names a server, on a fresh database of
+// its own there (tambemNoServidor); each run headed by its engine. The
+// figures noted meanwhile are printed side by side at the end.
+inline void emCadaMotor(const std::function<void()>& corre)
+{
+    {
+        QTemporaryDir dir;
+        noServidor() = false;
+        std::printf("== SQLite files\n");
+        std::fflush(stdout);
+        Db::openMain(dir.path());
+        corre();
+        Db::closeMain();
+    }
+    tambemNoServidor(corre);
+    imprimeLadoALado();
+}
 
 }

@@ -1,8 +1,11 @@
 #pragma once
 // What the partner benchmarks share: the median time of a few runs of a
 // step, and a bare query stepped to its end.
+#include "BaseServidor.h"
+#include "PisoMotor.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
+#include "platform/Currency.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
@@ -101,6 +104,63 @@ inline int passa(const QString& sql, const QVariantList& binds = {})
     return n;
 }
 
+// The least work of `sql`: run once through the engine's own calls on the
+// main connection, every row received and each value looked at as the
+// engine hands it over (no Qt value made of it). The rows it gave. The
+// values go as the program binds them (an amount as its number).
+inline int nua(const QString& sql, const QVariantList& binds = {})
+{
+    QVariantList v;
+    v.reserve(binds.size());
+    for (const QVariant& b : binds)
+        v.push_back(b.metaType() == QMetaType::fromType<Currency>() ? b.value<Currency>().toDb() : b);
+    const PisoMotor::Resultado r = PisoMotor::corre(db().handle(), sql, v);
+    if (!r.ok)
+        std::fprintf(stderr, "the floor's query failed\n");
+    return int(r.linhas);
+}
+
+// The floor of `consultas` (each run through the engine's own calls) and the
+// same stepped through Qt's driver, in turn `rondas` times each (medians):
+// neither side alone meets the server's first reads of fresh rows or a
+// passing load. The rows the floor gave.
+struct Pisos {
+    double piso = 0, qt = 0;
+    int linhas = 0;
+};
+inline Pisos pisos(int rondas, const QList<QPair<QString, QVariantList>>& consultas)
+{
+    Pisos p;
+    const Alternadas a = medianasAlternadas(
+        rondas,
+        [&] {
+            p.linhas = 0;
+            for (const auto& [sql, binds] : consultas)
+                p.linhas += nua(sql, binds);
+        },
+        [&] {
+            for (const auto& [sql, binds] : consultas)
+                passa(sql, binds);
+        });
+    p.piso = a.a;
+    p.qt = a.b;
+    return p;
+}
+
+// A listing's time against its floor (the engine's own calls) and against its
+// query stepped through Qt's driver, which makes a Qt value of every field
+// (the figure the benchmarks gave before, kept beside it): the two lines
+// and the ratios, printed under `nome`, the floor's ratio noted for the
+// side-by-side figures as `nome`.
+inline void imprimePiso(const char* nome, double lista, double piso, int linhas, double qt)
+{
+    std::printf("  floor, the engine's own calls:   %9.1f ms  (%d rows)\n", piso, linhas);
+    std::printf("  query stepped through Qt:        %9.1f ms\n", qt);
+    std::printf("  ratio %s / floor:%*s%9.2f  (/ Qt-stepped query %.2f)\n", nome,
+                std::max(0, 25 - int(std::strlen(nome))), "", lista / piso, lista / qt);
+    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor"), lista / piso);
+}
+
 // The process's peak of resident memory so far, in MB: since the last
 // esquecePico(), where the system lets it be started again.
 inline double picoMemoria()
@@ -152,15 +212,18 @@ inline double relogio()
 // queries.
 inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, int rondas)
 {
-    std::vector<double> nua, copia, leitura, largada;
+    std::vector<double> nuas, qts, copia, leitura, largada;
     qint64 linhas = 0;
     for (int r = 0; r < rondas; ++r) {
-        double n = 0, c = 0, l = 0, d = 0;
+        double n = 0, q = 0, c = 0, l = 0, d = 0;
         linhas = 0;
         for (const auto& [sql, binds] : consultas) {
             double t = processador();
-            passa(sql, binds);
+            nua(sql, binds);
             n += processador() - t;
+            t = processador();
+            passa(sql, binds);
+            q += processador() - t;
             t = processador();
             auto rows = std::make_unique<ListingRows>(sql, binds);
             c += processador() - t;
@@ -176,7 +239,8 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
             rows.reset();
             d += processador() - t;
         }
-        nua.push_back(n);
+        nuas.push_back(n);
+        qts.push_back(q);
         copia.push_back(c);
         leitura.push_back(l);
         largada.push_back(d);
@@ -185,9 +249,10 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double q = med(nua);
+    const double q = med(nuas);
     std::printf("  the copy in its steps (processor time, %lld rows, median of %d):\n", linhas, rondas);
-    std::printf("    bare queries stepped:          %9.1f ms\n", q);
+    std::printf("    floor, the engine's own calls: %9.1f ms\n", q);
+    std::printf("    queries stepped through Qt:    %9.1f ms  ratio %.2f\n", med(qts), med(qts) / q);
     std::printf("    copy made:                     %9.1f ms  ratio %.2f\n", med(copia), med(copia) / q);
     std::printf("    rows read back:                %9.1f ms  ratio %.2f\n", med(leitura), med(leitura) / q);
     std::printf("    copy dropped:                  %9.1f ms  ratio %.2f\n", med(largada), med(largada) / q);
@@ -488,6 +553,28 @@ public:
         Db::closeMain();
     }
     int avisos = 0;
+
+    // `corre` on the files the bench opened, then, when the run names a
+    // server (BaseServidor::pedido), once more on a fresh database there,
+    // each run headed by its engine; the figures noted are printed side by
+    // side at the end. The files stay open after it.
+    void emCadaMotor(const std::function<void()>& corre)
+    {
+        BaseServidor::noServidor() = false;
+        std::printf("== SQLite files\n");
+        std::fflush(stdout);
+        corre();
+        if (BaseServidor::pedido()) {
+            Db::closeMain();
+            BaseServidor::tambemNoServidor([&] {
+                sessao().TipoPapel = 3;
+                corre();
+            });
+            Db::openMain(m_dir.path());
+            sessao().TipoPapel = 3;
+        }
+        BaseServidor::imprimeLadoALado();
+    }
 
 private:
     static void preparaEcran()

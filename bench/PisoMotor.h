@@ -14,6 +14,8 @@
 #include <QVariantList>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -193,5 +195,135 @@ inline double medeTransaccao(const QSqlDatabase& c, const QStringList& sqls)
     corre(c, QStringLiteral("commit"));
     return t.nsecsElapsed() / 1e6;
 }
+
+// A statement prepared once on the connection `c` and run again and again
+// with its values, through the engine's own calls (sqlite3_prepare_v2 then
+// step and reset on the files; PQprepare then PQexecPrepared on the server):
+// the floor of a job that runs the same small statements many times, as the
+// program keeps its own statements prepared. Rows are read as corre() reads
+// them.
+class Preparada {
+public:
+    Preparada(const QSqlDatabase& c, const QString& sql) : m_bd(ficheiros(c)), m_pg(servidor(c))
+    {
+        if (m_bd) {
+            const QByteArray texto = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_bd, texto.constData(), int(texto.size()), &m_st, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(m_bd));
+        } else if (m_pg) {
+            static int serie = 0;
+            m_nome = "piso_motor_" + QByteArray::number(++serie);
+            PGresult* r = PQprepare(m_pg, m_nome.constData(), numerada(sql).constData(), 0, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                std::fprintf(stderr, "PisoMotor: %s\n", PQerrorMessage(m_pg));
+            PQclear(r);
+        }
+    }
+    ~Preparada()
+    {
+        if (m_st)
+            sqlite3_finalize(m_st);
+        if (m_pg && !m_nome.isEmpty())
+            PQclear(PQexec(m_pg, ("deallocate " + m_nome).constData()));
+    }
+    Preparada(const Preparada&) = delete;
+    Preparada& operator=(const Preparada&) = delete;
+
+    Resultado corre(const QVariantList& binds = {})
+    {
+        Resultado r;
+        QElapsedTimer t;
+        t.start();
+        std::vector<QByteArray> textos;
+        textos.reserve(binds.size());
+        if (m_st) {
+            sqlite3_reset(m_st);
+            sqlite3_clear_bindings(m_st);
+            for (int i = 0; i < binds.size(); ++i) {
+                const QVariant& v = binds[i];
+                switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+                case QMetaType::UnknownType: sqlite3_bind_null(m_st, i + 1); break;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::Bool: sqlite3_bind_int64(m_st, i + 1, v.toLongLong()); break;
+                case QMetaType::Double: sqlite3_bind_double(m_st, i + 1, v.toDouble()); break;
+                default:
+                    textos.push_back(v.toString().toUtf8());
+                    sqlite3_bind_text(m_st, i + 1, textos.back().constData(), int(textos.back().size()), SQLITE_STATIC);
+                }
+            }
+            int rc;
+            const int colunas = sqlite3_column_count(m_st);
+            long long visto = 0;
+            while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
+                ++r.linhas;
+                for (int c = 0; c < colunas; ++c)
+                    visto += sqlite3_column_bytes(m_st, c);
+            }
+            detalhe::sumidouro = visto;
+            r.ok = rc == SQLITE_DONE;
+            if (!r.ok)
+                std::fprintf(stderr, "PisoMotor: %s\n", sqlite3_errmsg(m_bd));
+        } else if (m_pg) {
+            std::vector<const char*> ponteiros;
+            for (const QVariant& v : binds) {
+                if (v.isNull()) {
+                    ponteiros.push_back(nullptr);
+                    continue;
+                }
+                textos.push_back(v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0")
+                                                                : v.toString().toUtf8());
+                ponteiros.push_back(textos.back().constData());
+            }
+            PGresult* res = PQexecPrepared(m_pg, m_nome.constData(), int(ponteiros.size()), ponteiros.data(), nullptr,
+                                           nullptr, 0);
+            const ExecStatusType s = PQresultStatus(res);
+            if (s == PGRES_TUPLES_OK) {
+                r.linhas = PQntuples(res);
+                long long visto = 0;
+                for (int l = 0; l < r.linhas; ++l)
+                    for (int c = 0; c < PQnfields(res); ++c)
+                        visto += PQgetlength(res, l, c);
+                detalhe::sumidouro = visto;
+            } else if (s != PGRES_COMMAND_OK) {
+                std::fprintf(stderr, "PisoMotor: %s\n", PQerrorMessage(m_pg));
+                r.ok = false;
+            }
+            PQclear(res);
+        } else {
+            r.ok = false;
+        }
+        r.ms = t.nsecsElapsed() / 1e6;
+        return r;
+    }
+
+private:
+    sqlite3* m_bd = nullptr;
+    PGconn* m_pg = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    QByteArray m_nome;
+};
+
+// The statements of a job, each prepared on its first run on `c` and kept
+// for the next (Preparada): corre() as the free corre() without preparing the
+// same text again. "begin" and "commit" go as they are.
+class Preparadas {
+public:
+    explicit Preparadas(const QSqlDatabase& c) : m_c(c) {}
+    Resultado corre(const QString& sql, const QVariantList& binds = {})
+    {
+        if (sql == QLatin1String("begin") || sql == QLatin1String("commit"))
+            return PisoMotor::corre(m_c, sql, binds);
+        std::unique_ptr<Preparada>& p = m_feitas[sql];
+        if (!p)
+            p = std::make_unique<Preparada>(m_c, sql);
+        return p->corre(binds);
+    }
+
+private:
+    QSqlDatabase m_c;
+    std::map<QString, std::unique_ptr<Preparada>> m_feitas;
+};
 
 }

@@ -2,7 +2,13 @@
 // (Ver Todos fills the list, a daily action), a filtered search on a name
 // fragment (common and rare), opening the window, Novo with its code
 // proposal, and scrolling the list to its end (the list reads a page at a time),
-// in the order of names against the byte order the list kept before, as a ratio.
+// in the order of names against the byte order the list kept before, as a ratio,
+// and against its floor: the same rows in the same order read whole through
+// the engine's own calls. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "BaseServidor.h"
+#include "GeraLoja.h"
+#include "PisoMotor.h"
 #include "common/Mensagens.h"
 #include "common/PaginaModel.h"
 #include "partners/WClientes.h"
@@ -34,19 +40,21 @@ const char* const Apelidos[] = {"SILVA", "SANTOS", "FERREIRA", "PEREIRA", "OLIVE
 void criaClientes()
 {
     Transaction tx;
+    GeraLoja::Lote lote(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, SITUACAO, CONTRIBUINTE, MORADA, "
+                                       "TELEFONE_1, TipoCli, Arredondamento, Desconto, Cond_Pagam)"),
+                        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 'A', '2', 0, 30)"));
     for (int i = 1; i <= Clientes; ++i) {
         const QString nome = QStringLiteral("%1 %2 %3")
                                  .arg(QLatin1String(Nomes[(i * 7) % 16]), QLatin1String(Apelidos[(i * 13) % 20]),
                                       QLatin1String(Apelidos[(i * 3) % 20]));
-        db().exec(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, SITUACAO, CONTRIBUINTE, MORADA, "
-                                 "TELEFONE_1, TipoCli, Arredondamento, Desconto, Cond_Pagam) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, 'A', '2', 0, 30)"),
-                  {QString::number(i).rightJustified(8, QLatin1Char('0')), nome,
+        lote.junta({QString::number(i).rightJustified(8, QLatin1Char('0')), nome,
                    QString::number(i % 12 + 1).rightJustified(3, QLatin1Char('0')), QStringLiteral("0"),
                    QString::number(500000000 + i), QStringLiteral("RUA %1").arg(i % 997),
                    QString::number(210000000 + i)});
     }
+    lote.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 double ms(const std::function<void()>& f)
@@ -61,10 +69,10 @@ struct Medida {
     double mediana, minimo, maximo;
 };
 
-Medida mede(const std::function<void()>& preparar, const std::function<void()>& f)
+Medida mede(const std::function<void()>& preparar, const std::function<void()>& f, int rondas = Rondas)
 {
     std::vector<double> v;
-    for (int i = 0; i < Rondas; ++i) {
+    for (int i = 0; i < rondas; ++i) {
         preparar();
         v.push_back(ms(f));
     }
@@ -77,16 +85,9 @@ void linha(const char* nome, const Medida& m, const QString& nota)
     std::printf("  %-44s %8.2f ms  (min %.2f, max %.2f)  %s\n", nome, m.mediana, m.minimo, m.maximo,
                 nota.toLocal8Bit().constData());
 }
-}
 
-int main(int argc, char** argv)
+void corre()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumora"));
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     int avisos = 0;  // notices are counted, not shown
     setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
 
@@ -165,23 +166,43 @@ int main(int argc, char** argv)
     // against the byte order of the names that the list read before: an
     // index on the names as bytes is made for the comparison only.
     db().exec(QStringLiteral("create index bench_nome_bytes on clientes (NOME)"));
-    auto rolaAteAoFim = [](const QString& ordem) {
+    const QString alfabetica = QStringLiteral("order by %1, rowid").arg(Sql::ordemAlfabetica(QStringLiteral("NOME")));
+    const Medida piso = mede([] {}, [&] {
+        PisoMotor::corre(db().handle(), QStringLiteral("select CODIGO, NOME from clientes ") + alfabetica);
+    });
+    // on the server each page sorts the whole list again: one run there
+    const int rondasRolar = BaseServidor::noServidor() ? 1 : Rondas;
+    auto rolaAteAoFim = [&](const QString& ordem) {
         PaginaModel m;
         return mede([] {}, [&] {
             m.define(QStringLiteral("select CODIGO, NOME from clientes"), {}, ordem);
             while (m.canFetchMore())
                 m.fetchMore();
-        });
+        }, rondasRolar);
     };
     const Medida bytes = rolaAteAoFim(QStringLiteral("order by NOME, rowid"));
-    const Medida nomes = rolaAteAoFim(QStringLiteral("order by %1, rowid").arg(Sql::ordemAlfabetica(QStringLiteral("NOME"))));
+    const Medida nomes = rolaAteAoFim(alfabetica);
     db().exec(QStringLiteral("drop index bench_nome_bytes"));
-    std::printf("\nscrolling all %d customers to the last row, median of %d runs\n", Clientes, Rondas);
+    std::printf("\nscrolling all %d customers to the last row, median of %d runs\n", Clientes, rondasRolar);
     linha("in the byte order of names (before)", bytes, QString());
     linha("in the order of names (now)", nomes, QString());
+    linha("floor: the rows whole, the engine's own calls", piso, QString());
     std::printf("  ratio now / before: %.2f\n", nomes.mediana / bytes.mediana);
+    std::printf("  ratio now / floor:  %.2f\n", nomes.mediana / piso.mediana);
+    BaseServidor::anota(QStringLiteral("scroll in the names' order / floor"), nomes.mediana / piso.mediana);
+    BaseServidor::anota(QStringLiteral("scroll, names' order / bytes' order"), nomes.mediana / bytes.mediana);
+    BaseServidor::anota(QStringLiteral("search tab entered (ms)"), entrar.mediana);
 
     delete w;
-    Db::closeMain();
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    BaseServidor::emCadaMotor(corre);
     return 0;
 }

@@ -7,12 +7,15 @@
 // for every row (CCEnvelopes::Find, through its index of trimmed codes) beside a hash of
 // the codes built once. Each time in wall clock and in the thread's processor
 // time (steadier on a loaded machine). The bare reads are stepped as a listing
-// steps a query (QSqlQuery, every value of a row read by the driver) and, as
-// the engine's floor, through the reader the collection uses with no value
-// taken. The collection is also run with its progress shown in a label as the
+// steps a query (QSqlQuery, every value of a row read by the driver), through
+// the reader the collection uses with no value taken, and, as the floor,
+// through the engine's own calls (every value looked at as the engine hands
+// it over, no Qt value made). On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there. The collection is also run with its progress shown in a label as the
 // window shows it, and painted at every line as it was before.
 //
 //   bench_envelopes [scale]   scale multiplies the number of lines (default 1.0)
+#include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Controlos.h"
 #include "common/Mensagens.h"
@@ -54,51 +57,37 @@ QString kit(int i) { return QString::number(1 + i % Kits).rightJustified(3, QLat
 // spread evenly over 2026; every tenth line a kit line with three components.
 void enche(int linhas)
 {
+    g_produtos.clear();
     for (int p = 1; p <= Produtos; ++p)
         g_produtos << QString::number(p).rightJustified(15, QLatin1Char('0'));
     const int envelopes = std::max(1, linhas / LinhasPorEnvelope);
     const QDate inicio(2026, 1, 1);
     Transaction tx;
-    QSqlQuery e(db().handle());
-    e.prepare(QStringLiteral("insert into envelopes (record, numero, data, produto, descpro, quant, punit, pmc, kit, "
-                             "facturado) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery k(db().handle());
-    k.prepare(QStringLiteral("insert into envlinkit (envelope, produto, DescPro, Quant, Preco, PMC, envreco) "
-                             "values (?, ?, ?, ?, ?, ?, ?)"));
+    GeraLoja::Lote e(QStringLiteral("insert into envelopes (record, numero, data, produto, descpro, quant, punit, pmc, "
+                                    "kit, facturado)"),
+                     QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    GeraLoja::Lote k(QStringLiteral("insert into envlinkit (envelope, produto, DescPro, Quant, Preco, PMC, envreco)"),
+                     QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < linhas; ++i) {
         const int envelope = 1 + (i / LinhasPorEnvelope) % envelopes;
         const QString numero = QString::number(envelope);
         const QString data = inicio.addDays(qint64(envelope - 1) * 365 / envelopes).toString(Qt::ISODate);
         const bool eKit = i % 10 == 9;
         const QString produto = eKit ? kit(i / 10) : g_produtos[(i * 7919 + i / 10) % Produtos];
-        e.addBindValue(i + 1);
-        e.addBindValue(numero);
-        e.addBindValue(data);
-        e.addBindValue(produto);
-        e.addBindValue(QStringLiteral("ARTIGO ") + produto.right(4));
-        e.addBindValue(double(1 + i % 5));
-        e.addBindValue(0.25 + (i % 40) * 0.5);
-        e.addBindValue(0.10 + (i % 40) * 0.2);
-        e.addBindValue(eKit ? -1 : 0);
-        e.addBindValue(i % 3 == 0 ? -1 : 0);
-        if (!e.exec())
-            std::abort();
+        e.junta({i + 1, numero, data, produto, QStringLiteral("ARTIGO ") + produto.right(4), double(1 + i % 5),
+                 0.25 + (i % 40) * 0.5, 0.10 + (i % 40) * 0.2, eKit ? -1 : 0, i % 3 == 0 ? -1 : 0});
         if (!eKit)
             continue;
         for (int c = 0; c < 3; ++c) {
             const QString componente = g_produtos[(i * 31 + c * 577) % Produtos];
-            k.addBindValue(numero);
-            k.addBindValue(componente);
-            k.addBindValue(QStringLiteral("COMPONENTE ") + componente.right(4));
-            k.addBindValue(double(1 + c));
-            k.addBindValue(0.50 + c);
-            k.addBindValue(0.20 + c * 0.4);
-            k.addBindValue(i + 1);
-            if (!k.exec())
-                std::abort();
+            k.junta({numero, componente, QStringLiteral("COMPONENTE ") + componente.right(4), double(1 + c), 0.50 + c,
+                     0.20 + c * 0.4, i + 1});
         }
     }
+    e.acaba();
+    k.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 // Milliseconds of a run: the wall clock's and the thread's processor time,
@@ -143,25 +132,10 @@ CriteriosMovEnvelopes doAno(bool kits)
     c.dataFim = QStringLiteral("2026-12-31");
     return c;
 }
-}
 
-int main(int argc, char** argv)
+void corre(double escala, int linhas, const int& avisos)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumora"));
-    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
-    if (escala <= 0) {
-        std::fprintf(stderr, "usage: bench_envelopes [scale > 0, default 1.0]\n");
-        return 2;
-    }
-    const int linhas = std::max(10, int(LinhasAno * escala));
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     sessao().TipoPapel = 3;
-    int avisos = 0;
-    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
 
     QElapsedTimer t;
     t.start();
@@ -185,7 +159,7 @@ int main(int argc, char** argv)
     int lidas = 0, componentes = 0;
     const Tempo bare = mediana([&] { lidas = Medida::passa(linhasSql, binds); });
     const Tempo bareComponentes = mediana([&] { componentes = Medida::passa(componentesSql, binds); });
-    // the engine's floor: the same statements stepped by the collection's reader, no value taken
+    // the same statements stepped by the collection's reader, no value taken
     const auto passaLeitor = [&](const QString& sql) {
         Leitor l(db(), sql, binds);
         int n = 0;
@@ -193,8 +167,11 @@ int main(int argc, char** argv)
             ++n;
         return n;
     };
-    const Tempo chao = mediana([&] { lidas = passaLeitor(linhasSql); });
-    const Tempo chaoComponentes = mediana([&] { componentes = passaLeitor(componentesSql); });
+    const Tempo leitor = mediana([&] { lidas = passaLeitor(linhasSql); });
+    const Tempo leitorComponentes = mediana([&] { componentes = passaLeitor(componentesSql); });
+    // the floor: the same statements through the engine's own calls
+    const Tempo chao = mediana([&] { lidas = Medida::nua(linhasSql, binds); });
+    const Tempo chaoComponentes = mediana([&] { componentes = Medida::nua(componentesSql, binds); });
 
     // (a) the collection, with the kits (the lines and the components read side by side) and without
     CCEnvelopes colhidas;
@@ -232,21 +209,27 @@ int main(int argc, char** argv)
 
     imprime("bare period query stepped (QSqlQuery):", bare, lidas, "rows");
     imprime("bare kit components stepped (QSqlQuery):", bareComponentes, componentes, "rows");
-    imprime("period query, engine's floor (no value):", chao, lidas, "rows");
-    imprime("kit components, engine's floor (no value):", chaoComponentes, componentes, "rows");
+    imprime("period query, the collection's reader:", leitor, lidas, "rows");
+    imprime("kit components, the collection's reader:", leitorComponentes, componentes, "rows");
+    imprime("period query, floor (engine's own calls):", chao, lidas, "rows");
+    imprime("kit components, floor (engine's own calls):", chaoComponentes, componentes, "rows");
     imprime("collection with the kits:", colheKits, colhidas.Count(), "lines");
     imprime("collection without the kits:", colheSem, semKitsLinhas, "lines");
     imprime("with kits, progress shown as the window does:", colheMostra, colhidas.Count(), "lines");
     imprime("with kits, progress painted at every line:", colheCadaLinha, colhidas.Count(), "lines");
     imprime("print to the preview file:", impressao, paginas, "pages");
-    razao("collection with kits / bare:", colheKits, bare);
-    razao("collection with kits / (bare + bare components):", colheKits, soma(bare, bareComponentes));
-    razao("collection without kits / bare:", colheSem, bare);
-    razao("with kits, progress shown / (bare + components):", colheMostra, soma(bare, bareComponentes));
-    razao("with kits, painted each line / (bare + components):", colheCadaLinha, soma(bare, bareComponentes));
-    razao("collection with kits / engine's floor of both:", colheKits, soma(chao, chaoComponentes));
-    razao("collection without kits / engine's floor:", colheSem, chao);
-    razao("print / bare:", impressao, bare);
+    razao("collection with kits / floor of both:", colheKits, soma(chao, chaoComponentes));
+    razao("collection without kits / floor:", colheSem, chao);
+    razao("with kits, progress shown / floor of both:", colheMostra, soma(chao, chaoComponentes));
+    razao("with kits, painted each line / floor of both:", colheCadaLinha, soma(chao, chaoComponentes));
+    razao("print / floor:", impressao, chao);
+    razao("collection with kits / both stepped through Qt:", colheKits, soma(bare, bareComponentes));
+    razao("collection without kits / stepped through Qt:", colheSem, bare);
+    razao("print / stepped through Qt:", impressao, bare);
+    BaseServidor::anota(QStringLiteral("collection with kits / floor"),
+                        colheKits.parede / soma(chao, chaoComponentes).parede);
+    BaseServidor::anota(QStringLiteral("collection and print / floor"),
+                        (colheKits.parede + impressao.parede) / soma(chao, chaoComponentes).parede);
 
     // Find over the collected lines, every code once, against a hash of the
     // trimmed codes (first position kept) built once.
@@ -287,6 +270,23 @@ int main(int argc, char** argv)
                 somaFind * Voltas == somaHash ? "" : "  (positions differ!)");
     std::printf("notices: %d\n", avisos);
     std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
-    Db::closeMain();
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    if (escala <= 0) {
+        std::fprintf(stderr, "usage: bench_envelopes [scale > 0, default 1.0]\n");
+        return 2;
+    }
+    const int linhas = std::max(10, int(LinhasAno * escala));
+    int avisos = 0;
+    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
+    BaseServidor::emCadaMotor([&] { corre(escala, linhas, avisos); });
     return 0;
 }

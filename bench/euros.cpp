@@ -3,8 +3,14 @@
 // card rows. Per step and in total: the time, the rows a second, against the
 // bare statements doing the same work (one update ... round(f / 200.482, 2)
 // per table), as a ratio; and the rollback journals' size across the three
-// files, the price of converting everything in one transaction.
+// files, the price of converting everything in one transaction. The bare
+// statements are the floor, run through the engine's own calls. On the
+// SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
+// BaseServidor.h), on a database there.
 //   bench_euros [scale, 1 = the volumes above]
+#include "BaseServidor.h"
+#include "GeraLoja.h"
+#include "PisoMotor.h"
 #include "common/Mensagens.h"
 #include "maintenance/ConversaoEuros.h"
 #include "platform/Db.h"
@@ -20,13 +26,7 @@
 #include <cstdio>
 
 namespace {
-void enche(const QString& tabela, int n, const QString& campos, const QString& valores)
-{
-    db().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                             "insert into %1 (%2) select %3 from n")
-                  .arg(tabela, campos, valores),
-              {n});
-}
+using GeraLoja::enche;
 
 qint64 journais(const QString& pasta)
 {
@@ -35,16 +35,11 @@ qint64 journais(const QString& pasta)
         total += f.size();
     return total;
 }
-}
 
-int main(int argc, char** argv)
+int corre(double escala)
 {
-    QCoreApplication app(argc, argv);
-    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
     auto n = [&](int v) { return std::max(1, int(v * escala)); };
-    QTemporaryDir dir;
-    qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
-    Db::openMain(dir.path());
+    const QString pasta = db().dir();
     setMsgSink([](const QString& t, const QString&, Icone) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
     {
         Transaction tx;
@@ -55,10 +50,11 @@ int main(int argc, char** argv)
         enche("movfor", n(40000), "tipo, valor, descontov, totaldoc, saldo, ivainc1, ivaval1, totaliva",
               "'FF', i % 5000, 0, i % 5000, i % 5000, i % 4000, i % 900, i % 900");
         enche("envelopes", n(100000), "punit, pmc", "i % 2000, i % 1500");
-        enche("whistpmc.histpmc", n(200000), "produto, pmc", "substr('00000000000000' || (i % 5000), -15), i % 900");
+        enche("whistpmc.histpmc", n(200000), "produto, pmc", GeraLoja::codigo("i % 5000", 15) + ", i % 900");
         enche("wcartao.movcartao", n(20000), "cliente, vtransa, valor, vmeta, saldo, datai, dataf",
-              "substr('0000000' || i, -8), i % 900, i % 1200, 3000, i % 300, '2001-01-01', '2001-01-31'");
+              GeraLoja::codigo("i", 8) + ", i % 900, i % 1200, 3000, i % 300, '2001-01-01', '2001-01-31'");
         tx.commit();
+        GeraLoja::estatisticas();
     }
     respostasSimNao({true});
     QElapsedTimer t;
@@ -68,46 +64,59 @@ int main(int argc, char** argv)
     const auto fim = Conversoes::converteEuros([&](const QString& texto) {
         if (!passos.isEmpty())
             passos.last().second = t.nsecsElapsed() / 1e6 - passos.last().second;
-        maiorJournal = std::max(maiorJournal, journais(dir.path()));
+        maiorJournal = std::max(maiorJournal, journais(pasta));
         passos.append({texto, t.nsecsElapsed() / 1e6});
     });
     const double total = t.nsecsElapsed() / 1e6;
     passos.last().second = total - passos.last().second;
-    maiorJournal = std::max(maiorJournal, journais(dir.path()));
+    maiorJournal = std::max(maiorJournal, journais(pasta));
     if (fim != Conversoes::FimConversao::Feita) {
         std::printf("the conversion did not end\n");
+        setMsgSink({});
         return 1;
     }
 
-    // the bare statements, table by table, in one transaction too
+    // the floor: the bare statements, table by table, in one transaction
+    // too, through the engine's own calls
     QList<double> bare;
     t.restart();
     {
-        Transaction tx;
+        const QSqlDatabase h = db().handle();
+        PisoMotor::corre(h, QStringLiteral("begin"));
         for (const Conversoes::PassoEuros& p : Conversoes::passosEuros()) {
-            QElapsedTimer u;
-            u.start();
             QStringList sets;
             for (const QString& c : p.campos)
                 if (Schema::campo(p.tabela, c))
-                    sets << QStringLiteral("%1 = round(%1 / 200.482, 2)").arg(Sql::nome(c));
-            if (!sets.isEmpty())
-                db().exec(QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", ")));
-            bare << u.nsecsElapsed() / 1e6;
+                    sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), Sql::arredonda(Sql::nome(c) + QStringLiteral(" / 200.482"), 2));
+            bare << (sets.isEmpty() ? 0.0
+                                    : PisoMotor::mede(h, QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", "))));
         }
-        tx.commit();
+        PisoMotor::corre(h, QStringLiteral("commit"));
     }
     const double totalBare = t.nsecsElapsed() / 1e6;
 
     for (int i = 0; i < passos.size(); ++i) {
         const Conversoes::PassoEuros& p = Conversoes::passosEuros()[i];
         const int linhas = db().scalar(QStringLiteral("select count(*) from %1").arg(p.tabela)).toInt();
-        std::printf("%-40s %8d rows %9.1f ms %10.0f rows/s  bare %8.1f ms  ratio %.2f\n", qPrintable(passos[i].first),
+        std::printf("%-40s %8d rows %9.1f ms %10.0f rows/s  floor %8.1f ms  ratio %.2f\n", qPrintable(passos[i].first),
                     linhas, passos[i].second, passos[i].second > 0 ? linhas / (passos[i].second / 1000) : 0.0,
                     bare.value(i), bare.value(i) > 0 ? passos[i].second / bare.value(i) : 0.0);
     }
-    std::printf("total %.0f ms, bare %.0f ms, ratio %.2f; rollback journals up to %.1f MB\n", total, totalBare,
+    std::printf("total %.0f ms, floor %.0f ms, ratio %.2f; rollback journals up to %.1f MB\n", total, totalBare,
                 total / totalBare, maiorJournal / 1048576.0);
-    Db::closeMain();
+    BaseServidor::anota(QStringLiteral("euro conversion / floor"), total / totalBare);
+    setMsgSink({});
     return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    QTemporaryDir definicoes;
+    qputenv("LUMORA_SETTINGS_DIR", definicoes.path().toLocal8Bit());
+    int falhas = 0;
+    BaseServidor::emCadaMotor([&] { falhas += corre(escala); });
+    return falhas ? 1 : 0;
 }

@@ -7,11 +7,13 @@
 // SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
 // BaseServidor.h), on a fresh database there, with the server against the
 // files as ratios. Beside them, the cost of a transaction that changes one
-// customer found by its code (the disk's floor a save stands on: its commits).
+// customer found by its code, through the engine's own calls (the disk's
+// floor a save stands on: its commits).
 // On the server the same again once the row-id indexes of the customers and
 // of the audit rows are dropped, as on a database made before them.
 //   bench_ficha [saves]   (300 by default)
 #include "BaseServidor.h"
+#include "PisoMotor.h"
 #include "common/CicloEdicao.h"
 #include "common/Mensagens.h"
 #include "janelas/FichaMestre.h"
@@ -104,11 +106,12 @@ Resultado mede(int gravacoes)
     std::vector<double> pisos;
     for (int n = 0; n < gravacoes; ++n) {
         const QString codigo = QString::number(qint64(n) * 104729 % Clientes + 1).rightJustified(8, QLatin1Char('0'));
+        const QSqlDatabase h = db().handle();
         t.restart();
-        Transaction tx;
-        db().exec(QStringLiteral("update clientes set NOME = ? where CODIGO = ?"),
-                  {QStringLiteral("CLIENTE DIRECTO %1").arg(n), codigo});
-        tx.commit();
+        PisoMotor::corre(h, QStringLiteral("begin"));
+        PisoMotor::corre(h, QStringLiteral("update clientes set NOME = ? where CODIGO = ?"),
+                         {QStringLiteral("CLIENTE DIRECTO %1").arg(n), codigo});
+        PisoMotor::corre(h, QStringLiteral("commit"));
         pisos.push_back(t.nsecsElapsed() / 1e6);
     }
     r.piso = tempos(pisos);
@@ -154,14 +157,21 @@ int main(int argc, char** argv)
         Db::closeMain();
     }
     imprime("SQLite files", local);
+    const QString razao = QStringLiteral("save / one change committed, median");
+    BaseServidor::anota(razao, local.grava.mediana / local.piso.mediana);
     const std::optional<Servidor> s = BaseServidor::pedido();
-    if (!s)
+    if (!s) {
+        BaseServidor::imprimeLadoALado();
         return 0;
+    }
     Resultado servidor;
     {
         BaseServidor::Base base(*s);
         Db::openMain(base.pasta());
         servidor = corre(gravacoes);
+        BaseServidor::noServidor() = true;
+        BaseServidor::anota(razao, servidor.grava.mediana / servidor.piso.mediana);
+        BaseServidor::noServidor() = false;
         imprime(qPrintable(QStringLiteral("server (%1)").arg(base.descricao())), servidor);
         // as a database made before its tables' row ids were indexed
         for (const char* tabela : {"clientes", "History"})
@@ -178,5 +188,6 @@ int main(int argc, char** argv)
                 servidor.seguinte.mediana / local.seguinte.mediana,
                 servidor.grava.mediana / local.grava.mediana, servidor.grava.p95 / local.grava.p95,
                 servidor.piso.mediana / local.piso.mediana);
+    BaseServidor::imprimeLadoALado();
     return 0;
 }

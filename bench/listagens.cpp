@@ -12,9 +12,13 @@
 // stock trial balance over 5,000 of the products, with 50,000 envelope lines
 // and 50,000 frame lines: the period stock balance rebuilt, then the balance
 // to the preview file, against its reads stepped bare. Between them, the order
-// proposal's scan over the products and their stocks. Given a server
-// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), the year's sales by movement
-// again there over the same 1,000,000 lines, beside the SQLite files.
+// proposal's scan over the products and their stocks. Each floor is the
+// query run through the engine's own calls (every row received, each value
+// looked at, no Qt value made); the query stepped through Qt's driver, which
+// the listings' ratios were given against before, is printed beside it. All
+// of it on the SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
+// BaseServidor.h), again on a database there made the same way, the ratios
+// side by side at the end.
 // With the argument "stock", only the product list, the inventory map, the
 // list of products missing from the shop and the order proposal run.
 #include "BaseServidor.h"
@@ -24,6 +28,7 @@
 #include "common/Mensagens.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
+#include "platform/Sql.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "report/WEcran.h"
@@ -62,13 +67,15 @@ const char* const Nomes[] = {"ROLO", "ÁLBUM", "MOLDURA", "PILHA", "CARTÃO", "F
 void criaProdutos()
 {
     Transaction tx;
+    GeraLoja::Lote lote(QStringLiteral("insert into produto (Codigo, NOME, FAMILIA, pvenda1, PTab, Contador)"),
+                        QStringLiteral("(?, ?, ?, ?, ?, 0)"));
     for (int i = 1; i <= Produtos; ++i)
-        db().exec(QStringLiteral("insert into produto (Codigo, NOME, FAMILIA, pvenda1, PTab, Contador) "
-                                 "values (?, ?, ?, ?, ?, 0)"),
-                  {QString::number(i).rightJustified(15, QLatin1Char('0')),
+        lote.junta({QString::number(i).rightJustified(15, QLatin1Char('0')),
                    QStringLiteral("%1 %2").arg(QLatin1String(Nomes[(i * 7) % 8])).arg((i * 7919) % Produtos),
                    QString::number(i % 12 + 1).rightJustified(3, QLatin1Char('0')), 1.25 + i % 100, 2.5});
+    lote.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 double mediana(const std::function<void()>& f)
@@ -88,17 +95,19 @@ double mediana(const std::function<void()>& f)
 void criaStocks()
 {
     Transaction tx;
+    GeraLoja::Lote lote(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab)"),
+                        QStringLiteral("(?, ?, ?, ?, 0, 0, 0)"));
     for (int i = 1; i <= Produtos; ++i)
         for (const char* armazem : {"001", "002", "003"})
-            db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
-                                     "values (?, ?, ?, ?, 0, 0, 0)"),
-                      {QString::number(i).rightJustified(15, QLatin1Char('0')), QLatin1String(armazem),
-                       double((i * 31) % 17), double((i * 7) % 11)});
+            lote.junta({QString::number(i).rightJustified(15, QLatin1Char('0')), QLatin1String(armazem),
+                        double((i * 31) % 17), double((i * 7) % 11)});
+    lote.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 struct Figuras {
-    double consulta = 0, lista = 0;
+    double piso = 0, consulta = 0, lista = 0;
     int linhas = 0, paginas = 0;
 };
 
@@ -108,12 +117,10 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
                      const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
 {
     Figuras f;
-    f.consulta = mediana([&] {
-        QSqlQuery q = db().exec(c.sql, c.binds);
-        f.linhas = 0;
-        while (db().next(q))
-            ++f.linhas;
-    });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    f.piso = p.piso;
+    f.consulta = p.qt;
+    f.linhas = p.linhas;
     f.lista = mediana([&] {
         Alert::respostasDeTeste({1});
         imprime();
@@ -123,10 +130,9 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
-    std::printf("  bare query stepped:              %9.1f ms  (%d rows)\n", f.consulta, f.linhas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
-    std::printf("  ratio listing / query:           %9.2f\n", f.lista / f.consulta);
-    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, imprime);
+    Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta);
+    Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
     return f;
@@ -141,23 +147,26 @@ void criaContasClientes()
 {
     Transaction tx;
     const QDate inicio(2024, 1, 1);
+    GeraLoja::Lote clientes(QStringLiteral("insert into clientes (codigo, nome)"), QStringLiteral("(?, ?)"));
+    GeraLoja::Lote movcli(QStringLiteral("insert into movcli (cliente, data, datavenc, tipo, numero, afecta, totaldoc)"),
+                          QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
     for (int c = 1; c <= Clientes; ++c) {
         const QString codigo = QString::number(c).rightJustified(8, QLatin1Char('0'));
-        db().exec(QStringLiteral("insert into clientes (codigo, nome) values (?, ?)"),
-                  {codigo, QStringLiteral("CLIENTE %1").arg(c)});
+        clientes.junta({codigo, QStringLiteral("CLIENTE %1").arg(c)});
         for (int d = 0; d < DocumentosCliente; ++d) {
             const QDate dia = inicio.addDays((d * 9 + c) % 366);
             const bool recibo = d % 4 == 3;
-            db().exec(QStringLiteral("insert into movcli (cliente, data, datavenc, tipo, numero, afecta, totaldoc) "
-                                     "values (?, ?, ?, ?, ?, ?, ?)"),
-                      {codigo, dia.toString(QStringLiteral("yyyy-MM-dd")),
+            movcli.junta({codigo, dia.toString(QStringLiteral("yyyy-MM-dd")),
                        dia.addDays(30).toString(QStringLiteral("yyyy-MM-dd")),
                        QLatin1String(recibo ? "RE" : "FT"),
                        QString::number(c * DocumentosCliente + d).rightJustified(10, QLatin1Char('0')),
                        QLatin1String(recibo ? "C+" : "D+"), recibo ? 100.0 : 20.0 + (c + d) % 50 + 0.25});
         }
     }
+    clientes.acaba();
+    movcli.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 // The open documents by age of every customer at the end of 2024 against
@@ -170,13 +179,14 @@ void medeAntiguidade()
     const RelParceiros::Consulta creditos = RelParceiros::consultaCreditos(p, s);
     const RelParceiros::Consulta documentos = RelParceiros::consultaDocumentos(p, s);
     int linhas = 0;
-    const double consulta = mediana([&] {
+    const double piso = mediana([&] {
         linhas = 0;
-        for (const RelParceiros::Consulta* c : {&creditos, &documentos}) {
-            QSqlQuery q = db().exec(c->sql, c->binds);
-            while (db().next(q))
-                ++linhas;
-        }
+        for (const RelParceiros::Consulta* c : {&creditos, &documentos})
+            linhas += Medida::nua(c->sql, c->binds);
+    });
+    const double consulta = mediana([&] {
+        for (const RelParceiros::Consulta* c : {&creditos, &documentos})
+            Medida::passa(c->sql, c->binds);
     });
     int paginas = 0;
     const double lista = mediana([&] {
@@ -189,9 +199,9 @@ void medeAntiguidade()
     });
     std::printf("open items by age, %d customers, %d ledger rows, median of %d runs\n", Clientes,
                 Clientes * DocumentosCliente, Rondas);
-    std::printf("  both queries stepped bare:       %9.1f ms  (%d rows)\n", consulta, linhas);
-    std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
-    std::printf("  ratio listing / queries:         %9.2f\n", lista / consulta);
+    std::printf("  listing to the preview file:     %9.1f ms  (%d pages; its two queries the floor)\n", lista,
+                paginas);
+    Medida::imprimePiso("open items by age", lista, piso, linhas, consulta);
 }
 
 // The order proposal's scan filling the window's list, against stepping its
@@ -201,13 +211,9 @@ void medeProposta()
     db().exec(QStringLiteral("update produto set stkminimo = rowid % 20, enc_minima = 5, "
                              "encomendar = case when rowid % 50 = 0 then -1 else 0 end"));
     const Consulta c = consultaEncomendas({});
-    int linhas = 0;
-    const double consulta = mediana([&] {
-        QSqlQuery q = db().exec(c.sql, c.binds);
-        linhas = 0;
-        while (db().next(q))
-            ++linhas;
-    });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     WMapaEnc w;
     int listadas = 0;
     const double scan = mediana([&] {
@@ -215,15 +221,15 @@ void medeProposta()
         listadas = w.ListView1->topLevelItemCount();
     });
     std::printf("order proposal, %d products in 3 warehouses, median of %d runs\n", Produtos, Rondas);
-    std::printf("  bare joined query stepped:       %9.1f ms  (%d rows)\n", consulta, linhas);
-    std::printf("  scan filling the list:           %9.1f ms  (%d lines)\n", scan, listadas);
-    std::printf("  ratio scan / query:              %9.2f\n", scan / consulta);
+    std::printf("  scan filling the list:           %9.1f ms  (%d lines; the joined query the floor)\n", scan,
+                listadas);
+    Medida::imprimePiso("order proposal's scan", scan, piso, linhas, consulta);
     // the same in the thread's processor time, which the machine's load
     // leaves alone: medians of runs of both in turn
     std::vector<double> cpuConsulta, cpuScan;
     for (int i = 0; i < Rondas; ++i) {
         double t = Medida::processador();
-        Medida::passa(c.sql, c.binds);
+        Medida::nua(c.sql, c.binds);
         cpuConsulta.push_back(Medida::processador() - t);
         t = Medida::processador();
         w.Processar->click();
@@ -231,7 +237,7 @@ void medeProposta()
     }
     std::sort(cpuConsulta.begin(), cpuConsulta.end());
     std::sort(cpuScan.begin(), cpuScan.end());
-    std::printf("  in processor time of the thread:  query %.1f ms, scan %.1f ms, ratio %.2f\n",
+    std::printf("  in processor time of the thread:  floor %.1f ms, scan %.1f ms, ratio %.2f\n",
                 cpuConsulta[Rondas / 2], cpuScan[Rondas / 2], cpuScan[Rondas / 2] / cpuConsulta[Rondas / 2]);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
@@ -277,14 +283,17 @@ const QString DiaVendas = QStringLiteral("2027-12-01");
 void criaDiaDeVendas()
 {
     Transaction tx;
+    GeraLoja::Lote lote(QStringLiteral("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, armazem, "
+                                       "afecta)"),
+                        QStringLiteral("(?, 'VD', ?, ?, ?, ?, ?, '001', 'S+')"));
     for (int i = 0; i < 5000; ++i)
-        db().exec(QStringLiteral("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, armazem, "
-                                 "afecta) values (?, 'VD', ?, ?, ?, ?, ?, '001', 'S+')"),
-                  {DiaVendas, QString::number(90000 + i / 5).rightJustified(10, QLatin1Char('0')),
+        lote.junta({DiaVendas, QString::number(90000 + i / 5).rightJustified(10, QLatin1Char('0')),
                    QString::number((i * 13) % 1000 + 1).rightJustified(15, QLatin1Char('0')),
                    QStringLiteral("ARTIGO %1").arg(i % 1000), QString::number(i % 500 + 1).rightJustified(8, QLatin1Char('0')),
                    double(i % 3 + 1)});
+    lote.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 void medeReposicao(const QString& volume)
@@ -327,7 +336,7 @@ void medeReposicao(const QString& volume)
     t.start();
     const Reposicao r = TransfereVendas(DiaVendas, l.armazemO, l.armazemD);
     const double reposicao = t.nsecsElapsed() / 1e6;
-    const int linhas = db().scalar(QStringLiteral("select count(*) from movpro where data = ? and tipo like 'TP%'"),
+    const int linhas = db().scalar(QStringLiteral("select count(*) from movpro where data = ? and tipo in ('TP+', 'TP-')"),
                                    {DiaVendas}).toInt();
     std::printf("shop refill of that date (%s, number %s)\n", qPrintable(textoReposicao(r)), qPrintable(r.numero));
     std::printf("  the walk read whole:             %9.1f ms\n", walk);
@@ -348,19 +357,20 @@ void preparaBalanco()
                              "afecta = case record % 4 when 0 then 'E+' when 1 then 'S+' when 2 then 'S-' else 'NA' end"));
     db().exec(QStringLiteral("delete from produto where codigo > '000000000005000'"));
     db().exec(QStringLiteral("update configura set EnvArma = '004', MoldArma = '005', AgravaPMold = 15, p_agrava = 20"));
+    using GeraLoja::codigo;
+    using GeraLoja::dia;
     using GeraLoja::enche;
-    enche("composicao", 500, "produtobase, produtoref, quantref",
-          "substr('00000000000000' || (i * 10), -15), substr('00000000000000' || (i * 10 + 1), -15), 2");
+    enche("composicao", 500, "produtobase, produtoref, quantref", codigo("i * 10", 15) + ", " + codigo("i * 10 + 1", 15) + ", 2");
     enche("envelopes", 50000, "numero, data, produto, quant, origem, facturado, kit",
-          "substr('00000' || (i / 4), -6), date('2024-01-01', '+' || (i % 365) || ' days'), "
-          "substr('00000000000000' || (1 + i % 5000), -15), 1 + i % 3, case i % 2 when 0 then 'E' else 'G' end, "
-          "case when i % 3 = 0 then -1 else 0 end, 0");
+          codigo("i / 4", 6) + ", " + dia("'2024-01-01'", "i % 365") + ", " + codigo("1 + i % 5000", 15)
+              + ", 1 + i % 3, case i % 2 when 0 then 'E' else 'G' end, "
+                "case when i % 3 = 0 then -1 else 0 end, 0");
     enche("molduras", 5000, "numero, data, situacao, prodfabric",
-          "i, date('2024-01-01', '+' || (i % 365) || ' days'), case when i % 10 = 0 then 'F' else 'E' end, "
-          "substr('00000000000000' || (1 + i % 5000), -15)");
+          "i, " + dia("'2024-01-01'", "i % 365") + ", case when i % 10 = 0 then 'F' else 'E' end, "
+              + codigo("1 + i % 5000", 15));
     enche("moldlin", 50000, "numero, produto, tipocalc, quant, tipodiv",
-          "1 + i % 5000, substr('00000000000000' || (1 + i % 5000), -15), "
-          "case i % 3 when 0 then 'A' when 1 then 'C' else 'U' end, 0.5 + i % 4, 0");
+          "1 + i % 5000, " + codigo("1 + i % 5000", 15)
+              + ", case i % 3 when 0 then 'A' when 1 then 'C' else 'U' end, 0.5 + i % 4, 0");
     tx.commit();
 }
 
@@ -386,19 +396,21 @@ void medeBalanco()
         {QStringLiteral("select numero, data, situacao, prodfabric from molduras"), {}},
         {QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin"), {}},
         {c.sql, c.binds},
-        {QStringLiteral("select produto, afecta, sum(case when data >= ? and data <= ? then round(quant, 4) else 0 end), "
-                        "sum(round(quant, 4)) from movpro where data <= ? and data <> '' and quant is not null "
-                        "group by produto, afecta"),
+        {QStringLiteral("select produto, afecta, sum(case when data >= ? and data <= ? then %1 else 0 end), "
+                        "sum(%1) from movpro where data <= ? and data <> '' and quant is not null "
+                        "group by produto, afecta")
+             .arg(Sql::arredonda(QStringLiteral("quant"), 4)),
          {s.dataIni, s.dataFim, s.dataFim}},
         {QStringLiteral("select produto, sum(PQuantE), sum(PQuantS), sum(AQuantE), sum(AQuantS) from transabal "
                         "group by produto"),
          {}}};
     const double bare = mediana([&] {
-        for (const auto& [sql, binds] : leituras) {
-            QSqlQuery q = db().exec(sql, binds);
-            while (db().next(q)) {
-            }
-        }
+        for (const auto& [sql, binds] : leituras)
+            Medida::nua(sql, binds);
+    });
+    const double qt = mediana([&] {
+        for (const auto& [sql, binds] : leituras)
+            Medida::passa(sql, binds);
     });
     // what the balance reads of the shop's files once the work table is built
     const double leitura = mediana([&] {
@@ -419,34 +431,11 @@ void medeBalanco()
     std::printf("  period stock balance rebuilt:    %9.1f ms  (files read for %lld ms)\n", rebuild,
                 static_cast<long long>(tempos.leitura));
     std::printf("  balance to the preview file:     %9.1f ms  (%d pages, the rebuild included)\n", balanco, paginas);
-    std::printf("  all its reads stepped bare:      %9.1f ms\n", bare);
-    std::printf("  ratio balance / bare reads:      %9.2f\n", balanco / bare);
+    std::printf("  floor, its reads through the engine's own calls: %.1f ms; stepped through Qt %.1f ms\n", bare, qt);
+    std::printf("  ratio balance / floor:           %9.2f  (/ reads stepped through Qt %.2f)\n", balanco / bare,
+                balanco / qt);
+    BaseServidor::anota(QStringLiteral("stock trial balance / its reads' floor"), balanco / bare);
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
-}
-
-// The year's sales by movement again on a fresh server database of the
-// same 1,000,000 lines, beside the SQLite files' figures of this run.
-void medeServidor(const Servidor& s, const Figuras& local)
-{
-    BaseServidor::Base base(s);
-    Db::openMain(base.pasta());
-    sessao().TipoPapel = 3;
-    criaMovimentos();
-    db().exec(QStringLiteral("analyze"));
-    SelecaoVendas vendas;
-    vendas.dataIni = QStringLiteral("2024-01-01");
-    vendas.dataFim = QStringLiteral("2024-12-31");
-    const Figuras f = medeListagem("server: sales by movement, a year, every box ticked", consultaVendas(vendas),
-                                   [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"),
-                                                               QStringLiteral("31-12-2024")); },
-                                   QStringLiteral("%1 movement lines, %2").arg(LinhasMovimento).arg(base.descricao()));
-    Db::closeMain();
-    std::printf("sales by movement, a year: server against SQLite files\n");
-    std::printf("                      %12s %12s %8s\n", "SQLite", "server", "ratio");
-    std::printf("  bare query          %9.1f ms %9.1f ms %8.2f\n", local.consulta, f.consulta, f.consulta / local.consulta);
-    std::printf("  listing             %9.1f ms %9.1f ms %8.2f\n", local.lista, f.lista, f.lista / local.lista);
-    std::printf("  listing / query     %12.2f %12.2f\n", local.lista / local.consulta, f.lista / f.consulta);
-    std::printf("  rows, pages         %6d %5d %6d %5d\n", local.linhas, local.paginas, f.linhas, f.paginas);
 }
 
 void mede(const char* ordem, bool porNome)
@@ -454,13 +443,9 @@ void mede(const char* ordem, bool porNome)
     SelecaoProdutos s;
     s.porNome = porNome;
     const Consulta c = consultaProdutos(s);
-    int linhas = 0;
-    const double consulta = mediana([&] {
-        QSqlQuery q = db().exec(c.sql, c.binds);
-        linhas = 0;
-        while (db().next(q))
-            ++linhas;
-    });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     // the read that holds the other stations' commits: the one copy of the rows
     const double leitura = mediana([&] { ListingRows r(c.sql, c.binds); });
     int paginas = 0;
@@ -473,38 +458,32 @@ void mede(const char* ordem, bool porNome)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     std::printf("%d products, %s order, median of %d runs\n", Produtos, ordem, Rondas);
-    std::printf("  bare query stepped to its end:   %9.1f ms  (%d rows)\n", consulta, linhas);
     std::printf("  read held (the rows' copy):      %9.1f ms\n", leitura);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %.0f pages/s)\n", lista, paginas,
                 paginas / (lista / 1000.0));
-    std::printf("  ratio list / query:              %9.2f\n", lista / consulta);
+    Medida::imprimePiso(qPrintable(QStringLiteral("product list, %1 order").arg(QLatin1String(ordem))), lista, piso,
+                        linhas, consulta);
     // the two sides in turn, so that neither alone meets a passing load
     const Medida::Alternadas alt = Medida::medianasAlternadas(
-        Rondas, [&] { Medida::passa(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
-    std::printf("  the same in turn, query / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+        Rondas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+    std::printf("  the same in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                 alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
     // the same split as the other listings: the list without its file, the
     // preview window's first page and the file's writing apart; then the copy
     // in its steps, which is most of what the list adds to the bare query
     const auto imprime = [&] { imprimeProdutos(s); };
-    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, imprime);
+    Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);
     Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
 }
 }
 
-int main(int argc, char** argv)
+namespace {
+// Every section on the main database open, the stock's alone when `soStock`.
+void corre(bool soStock)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumora"));
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     sessao().TipoPapel = 3;
-    int avisos = 0;
-    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
     criaProdutos();
     mede("code", false);
     mede("name", true);
@@ -519,18 +498,15 @@ int main(int argc, char** argv)
     zero.armazemD = QStringLiteral("001");
     medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
     medeProposta();
-    if (argc > 1 && QByteArray(argv[1]) == "stock") {
-        Db::closeMain();
-        Alert::limpaTeste();
-        std::printf("notices: %d\n", avisos);
-        return 0;
-    }
+    if (soStock)
+        return;
     criaMovimentos();
+    GeraLoja::estatisticas();
     const QString Linhas = QStringLiteral("%1 movement lines").arg(LinhasMovimento);
     SelecaoVendas vendas;
     vendas.dataIni = QStringLiteral("2024-01-01");
     vendas.dataFim = QStringLiteral("2024-12-31");
-    const Figuras vendasLocal = medeListagem("sales by movement, a year, every box ticked", consultaVendas(vendas),
+    medeListagem("sales by movement, a year, every box ticked", consultaVendas(vendas),
                [&] { imprimeVendasDiversas(vendas, QStringLiteral("01-01-2024"), QStringLiteral("31-12-2024")); },
                  Linhas);
     vendas.todosClientes = false;
@@ -573,9 +549,19 @@ int main(int argc, char** argv)
     criaContasClientes();
     medeAntiguidade();
     medeBalanco();
-    Db::closeMain();
-    if (const std::optional<Servidor> servidor = BaseServidor::pedido())
-        medeServidor(*servidor, vendasLocal);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    int avisos = 0;
+    setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
+    const bool soStock = argc > 1 && QByteArray(argv[1]) == "stock";
+    BaseServidor::emCadaMotor([&] { corre(soStock); });
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
     return 0;

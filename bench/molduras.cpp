@@ -1,10 +1,16 @@
 // The two stock labels of the group window at a row change (StockProduto and
 // MatReservado) over a shop's volume of frame orders: 100,000 orders with
 // 500,000 lines, a fifth of them budgeted. The time per row change beside the
-// bare statements of the same queries, with the index on moldlin.produto and
-// without it (the reservation then reads every line). Then the situation
-// window's grid over the same orders: its opening rows, a name search
-// anywhere in the name, and the deletion of a closed order of 20 lines.
+// floor, the same queries run through the engine's own calls (and beside the
+// same queries stepped through Qt's driver), with the index on
+// moldlin.produto and without it (the reservation then reads every line).
+// Then the situation window's grid over the same orders: its opening rows, a
+// name search anywhere in the name, and the deletion of a closed order of 20
+// lines. On the SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
+// BaseServidor.h), on a database there.
+#include "BaseServidor.h"
+#include "GeraLoja.h"
+#include "PisoMotor.h"
 #include "common/PaginaModel.h"
 #include "frames/Linhas.h"
 #include "frames/MoldSit.h"
@@ -29,16 +35,21 @@ void enche()
 {
     Transaction tx;
     static const char* situacoes[] = {"N", "A", "P", "F"};
+    GeraLoja::Lote molduras(QStringLiteral("insert into molduras (numero, data, cliente, nomecli, situacao, orcamento, "
+                                           "orcacomp, orcalarg, facturado)"),
+                            QStringLiteral("(?, '2026-01-01', '1', ?, ?, ?, 1.2, 0.8, ?)"));
     for (int n = 1; n <= Ordens; ++n)
-        db().exec(QStringLiteral("insert into molduras (numero, data, cliente, nomecli, situacao, orcamento, orcacomp, "
-                                 "orcalarg, facturado) values (?, '2026-01-01', '1', ?, ?, ?, 1.2, 0.8, ?)"),
-                  {n, QStringLiteral("CLIENTE %1 SILVA").arg(n), QString::fromLatin1(situacoes[n % 4]), n % 5 == 0 ? -1 : 0,
+        molduras.junta({n, QStringLiteral("CLIENTE %1 SILVA").arg(n), QString::fromLatin1(situacoes[n % 4]), n % 5 == 0 ? -1 : 0,
                    n % 7 == 0 ? -1 : 0});
+    molduras.acaba();
+    GeraLoja::Lote linhas(QStringLiteral("insert into moldlin (numero, produto)"), QStringLiteral("(?, ?)"));
     for (int i = 0; i < Linhas; ++i)
-        db().exec(QStringLiteral("insert into moldlin (numero, produto) values (?, ?)"), {1 + i % Ordens, produto(i * 7)});
+        linhas.junta({1 + i % Ordens, produto(i * 7)});
+    linhas.acaba();
     for (int p = 0; p < Produtos; ++p)
         db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, qsa) values (?, '001', 100, 3)"), {produto(p)});
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 double mede(const std::function<void(const QString&)>& f)
@@ -50,18 +61,29 @@ double mede(const std::function<void(const QString&)>& f)
     return double(t.nsecsElapsed()) / 1e6 / Mudancas;
 }
 
-// The same two reads as bare statements on the connection's handle.
+const QString Existencia = QStringLiteral("select sum(qea) - sum(qsa) from proacu where produto = ?");
+const QString Reservado = QStringLiteral(
+    "select sum(molduras.orcacomp + molduras.orcalarg) from moldlin inner join molduras "
+    "on molduras.numero = moldlin.numero where molduras.orcamento = -1 and molduras.facturado <> -1 "
+    "and (molduras.situacao = 'A' or molduras.situacao = 'N') and moldlin.produto = ?");
+
+// The floor: the same two reads through the engine's own calls.
+void piso(const QString& p)
+{
+    PisoMotor::corre(db().handle(), Existencia, {p});
+    PisoMotor::corre(db().handle(), Reservado, {p});
+}
+
+// The same two reads stepped through Qt's driver on the connection's handle.
 void bare(const QString& p)
 {
     QSqlQuery q(db().handle());
-    q.prepare(QStringLiteral("select sum(qea) - sum(qsa) from proacu where produto = ?"));
+    q.prepare(Existencia);
     q.addBindValue(p);
     q.exec();
     q.next();
     QSqlQuery r(db().handle());
-    r.prepare(QStringLiteral("select sum(molduras.orcacomp + molduras.orcalarg) from moldlin inner join molduras "
-                             "on molduras.numero = moldlin.numero where molduras.orcamento = -1 and molduras.facturado <> -1 "
-                             "and (molduras.situacao = 'A' or molduras.situacao = 'N') and moldlin.produto = ?"));
+    r.prepare(Reservado);
     r.addBindValue(p);
     r.exec();
     r.next();
@@ -88,6 +110,7 @@ void grelha(const char* titulo, const Molduras::ConsultaSit& c)
 {
     PaginaModel m;
     const double g = ms([&] { m.define(c.sql, c.binds, c.ordem); }, 5);
+    const double piso = ms([&] { PisoMotor::corre(db().handle(), c.sql + QLatin1Char(' ') + c.ordem, c.binds); }, 5);
     const double b = ms([&] {
         QSqlQuery q(db().handle());
         q.prepare(c.sql + QLatin1Char(' ') + c.ordem);
@@ -97,8 +120,10 @@ void grelha(const char* titulo, const Molduras::ConsultaSit& c)
         while (q.next()) {
         }
     }, 5);
-    std::printf("  %s: grid %8.3f ms (%d rows), the query stepped bare %8.3f ms, ratio %.2f\n", titulo, g, m.total(), b,
-                g / b);
+    std::printf("  %s: grid %8.3f ms (%d rows), floor (the query through the engine's own calls) %8.3f ms, "
+                "ratio %.2f; the query stepped through Qt %8.3f ms, ratio %.2f\n",
+                titulo, g, m.total(), piso, g / piso, b, g / b);
+    BaseServidor::anota(QStringLiteral("grid, %1 / floor").arg(QLatin1String(titulo)), g / piso);
 }
 
 void situacao()
@@ -115,24 +140,29 @@ void situacao()
     std::printf("  deletion of an order of %d lines: %8.3f ms\n", linhas, t);
 }
 
-void relata(const char* titulo)
+void relata(const char* titulo, const char* nota)
 {
-    const double r = mede(rotina), b = mede(bare);
-    std::printf("%s\n  labels per row change %8.3f ms, bare statements %8.3f ms, ratio %.2f\n", titulo, r, b, r / b);
+    const double r = mede(rotina), p = mede(piso), b = mede(bare);
+    std::printf("%s\n  labels per row change %8.3f ms, floor (engine's own calls) %8.3f ms, ratio %.2f; "
+                "statements stepped through Qt %8.3f ms, ratio %.2f\n",
+                titulo, r, p, r / p, b, r / b);
+    BaseServidor::anota(QStringLiteral("labels per row change / floor, %1").arg(QLatin1String(nota)), r / p);
+}
+
+void corre()
+{
+    std::printf("%d orders, %d lines, %d products, %d row changes\n", Ordens, Linhas, Produtos, Mudancas);
+    enche();
+    relata("with the index moldlin_P on moldlin.produto", "indexed");
+    db().exec(QStringLiteral("drop index moldlin_P"));
+    relata("without it (every line read)", "no index");
+    situacao();
 }
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
-    std::printf("%d orders, %d lines, %d products, %d row changes\n", Ordens, Linhas, Produtos, Mudancas);
-    enche();
-    relata("with the index moldlin_P on moldlin.produto");
-    db().exec(QStringLiteral("drop index moldlin_P"));
-    relata("without it (every line read)");
-    situacao();
-    Db::closeMain();
+    BaseServidor::emCadaMotor(corre);
     return 0;
 }

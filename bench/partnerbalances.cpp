@@ -3,7 +3,11 @@
 // preview file, each beside the bare query feeding it stepped to its end.
 // Prints the times and their ratios. With the argument "extractos", the
 // statements alone (their figures and their split), each run as many times
-// as a second argument says (3 by default), for a profile of them.
+// as a second argument says (3 by default), for a profile of them. The
+// floor is each query run through the engine's own calls; the queries stepped
+// through Qt's driver are printed beside it. On the SQLite files and, given
+// a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "GeraLoja.h"
 #include "Medida.h"
 #include "reports/partners/ImprimeContas.h"
 
@@ -27,31 +31,29 @@ QString codigo(int i) { return QString::number(i).rightJustified(8, QLatin1Char(
 void criaLoja()
 {
     Transaction tx;
+    GeraLoja::Lote clientes(QStringLiteral("insert into clientes (codigo, nome)"), QStringLiteral("(?, ?)"));
     for (int i = 1; i <= Clientes; ++i)
-        db().exec(QStringLiteral("insert into clientes (codigo, nome) values (?, ?)"),
-                  {codigo(i), QStringLiteral("CLIENTE %1").arg(Clientes - i)});
+        clientes.junta({codigo(i), QStringLiteral("CLIENTE %1").arg(Clientes - i)});
+    clientes.acaba();
+    GeraLoja::Lote lote(QStringLiteral("insert into movcli (cliente, data, tipo, numero, afecta, totaldoc)"),
+                        QStringLiteral("(?, ?, ?, ?, ?, ?)"));
     const QDate inicio(2007, 1, 1);
     const int dias = int(inicio.daysTo(QDate(2009, 12, 31))) + 1;
     const int grandes = Extractos * 2000;
     for (int i = 0; i < Documentos; ++i) {
         const int cliente = i < grandes ? i / 2000 + 1 : Extractos + 1 + i % (Clientes - Extractos);
         const QDate d = inicio.addDays(qint64(i % 2000) * dias / 2000);
-        db().exec(QStringLiteral("insert into movcli (cliente, data, tipo, numero, afecta, totaldoc) "
-                                 "values (?, ?, ?, ?, ?, ?)"),
-                  {codigo(cliente), d.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(Tipos[i % 5]),
+        lote.junta({codigo(cliente), d.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(Tipos[i % 5]),
                    QString::number(i + 1).rightJustified(10, QLatin1Char('0')), QLatin1String(Efeitos[i % 5]),
                    12.3 + i % 100});
     }
+    lote.acaba();
     tx.commit();
-}
+    GeraLoja::estatisticas();
 }
 
-int main(int argc, char** argv)
+void mede(bool soExtractos, int rondas, const int& avisos)
 {
-    Medida::Bancada bancada(argc, argv);
-    const int& avisos = bancada.avisos;
-    const bool soExtractos = argc > 1 && QByteArray(argv[1]) == "extractos";
-    const int rondas = soExtractos && argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : Rondas;
     criaLoja();
 
     SelecaoBalancete s;
@@ -59,11 +61,12 @@ int main(int argc, char** argv)
     s.dataFim = QStringLiteral("31-12-2009");
     const Consulta c = consultaBalancete(Parceiro::Cliente, s);
     int linhas = 0;
-    double consulta = 0;
+    double consulta = 0, piso = 0;
     int paginas = 0;
     double balancete = 0;
     if (!soExtractos) {
-        consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
+        piso = Medida::mediana(Rondas, [&] { linhas = Medida::nua(c.sql, c.binds); });
+        consulta = Medida::mediana(Rondas, [&] { Medida::passa(c.sql, c.binds); });
         balancete = Medida::mediana(
             Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
     }
@@ -72,11 +75,17 @@ int main(int argc, char** argv)
     for (int i = 1; i <= Extractos; ++i)
         codigos << codigo(i);
     int linhasExtractos = 0;
-    const double consultasExtractos = Medida::mediana(rondas, [&] {
+    const double pisoExtractos = Medida::mediana(rondas, [&] {
         linhasExtractos = 0;
         for (const QString& cod : codigos) {
             const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
-            linhasExtractos += Medida::passa(e.sql, e.binds);
+            linhasExtractos += Medida::nua(e.sql, e.binds);
+        }
+    });
+    const double consultasExtractos = Medida::mediana(rondas, [&] {
+        for (const QString& cod : codigos) {
+            const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
+            Medida::passa(e.sql, e.binds);
         }
     });
     int paginasExtractos = 0;
@@ -88,25 +97,22 @@ int main(int argc, char** argv)
 
     std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, rondas);
     if (!soExtractos) {
-        std::printf("  trial balance of 2009, bare query:  %9.1f ms  (%d rows)\n", consulta, linhas);
-        std::printf("  trial balance to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
-        std::printf("  ratio trial balance / query:        %9.2f\n", balancete / consulta);
+        std::printf("  trial balance of 2009 to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
+        Medida::imprimePiso("trial balance", balancete, piso, linhas, consulta);
         // the two sides in turn: the query reads the documents of a customer
         // scattered over the file, and what that costs moves with the
         // machine's load and page cache between the runs
         const Medida::Alternadas alt = Medida::medianasAlternadas(
-            Rondas, [&] { Medida::passa(c.sql, c.binds); },
+            Rondas, [&] { Medida::nua(c.sql, c.binds); },
             [&] { Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
-        std::printf("  the same in turn, query / listing:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+        std::printf("  the same in turn, floor / listing:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                     alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
     }
-    std::printf("  %d statements, bare queries:        %9.1f ms  (%d rows)\n", Extractos, consultasExtractos,
-                linhasExtractos);
-    std::printf("  statements to the preview file:     %9.1f ms  (%d pages)\n", extractos, paginasExtractos);
-    std::printf("  ratio statements / queries:         %9.2f\n", extractos / consultasExtractos);
+    std::printf("  %d statements to the preview file:  %9.1f ms  (%d pages)\n", Extractos, extractos, paginasExtractos);
+    Medida::imprimePiso("statements", extractos, pisoExtractos, linhasExtractos, consultasExtractos);
     if (!soExtractos) {
         std::printf("  trial balance, split:\n");
-        Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); },
+        Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); },
                                [&] { imprimeBalancete(Parceiro::Cliente, s); });
     }
     std::printf("  statements, split:\n");
@@ -114,7 +120,7 @@ int main(int argc, char** argv)
         [&] {
             for (const QString& cod : codigos) {
                 const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
-                Medida::passa(e.sql, e.binds);
+                Medida::nua(e.sql, e.binds);
             }
         },
         [&] {
@@ -132,5 +138,14 @@ int main(int argc, char** argv)
     std::printf("  statements, ");
     Medida::imprimeCopia(consultasDosExtractos, rondas);
     std::printf("  notices: %d\n", avisos);
+}
+}
+
+int main(int argc, char** argv)
+{
+    Medida::Bancada bancada(argc, argv);
+    const bool soExtractos = argc > 1 && QByteArray(argv[1]) == "extractos";
+    const int rondas = soExtractos && argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : Rondas;
+    bancada.emCadaMotor([&] { mede(soExtractos, rondas, bancada.avisos); });
     return 0;
 }

@@ -2,7 +2,11 @@
 // 520 pages) out of 1,000,000 documents over three years, to the preview
 // file, beside the bare query of the same range stepped to its end. Prints
 // both times, their ratio and the plan of the query: the date index must
-// serve the range, or every journal reads the whole table.
+// serve the range, or every journal reads the whole table. The floor is the
+// query run through the engine's own calls; the query stepped through Qt's
+// driver is printed beside it. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -35,44 +39,45 @@ void criaDocumentos()
     const QDate inicio(2007, 1, 1);
     const int dias = int(inicio.daysTo(QDate(2009, 12, 31))) + 1;
     Transaction tx;
+    GeraLoja::Lote lote(QStringLiteral("insert into movcli (cliente, data, tipo, numero, valor, descontov, totaliva, totaldoc)"),
+                        QStringLiteral("(?, ?, ?, ?, ?, 0, ?, ?)"));
     for (int i = 0; i < Documentos; ++i) {
         const QDate d = inicio.addDays(qint64(i) * dias / Documentos);
-        db().exec(QStringLiteral("insert into movcli (cliente, data, tipo, numero, valor, descontov, totaliva, totaldoc) "
-                                 "values (?, ?, ?, ?, ?, 0, ?, ?)"),
-                  {QString::number(i % 20000 + 1).rightJustified(8, QLatin1Char('0')),
-                   d.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(Tipos[i % 5]),
-                   QString::number(i + 1).rightJustified(10, QLatin1Char('0')), 10.0 + i % 100, 2.3, 12.3 + i % 100});
+        lote.junta({QString::number(i % 20000 + 1).rightJustified(8, QLatin1Char('0')),
+                    d.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(Tipos[i % 5]),
+                    QString::number(i + 1).rightJustified(10, QLatin1Char('0')), 10.0 + i % 100, 2.3, 12.3 + i % 100});
     }
+    lote.acaba();
     tx.commit();
-}
+    GeraLoja::estatisticas();
 }
 
-int main(int argc, char** argv)
+void mede(const int& avisos)
 {
-    Medida::Bancada bancada(argc, argv);
-    const int& avisos = bancada.avisos;
     criaDocumentos();
 
     SelecaoDiario s;
     s.dataIni = QStringLiteral("01-03-2008");
     s.dataFim = QStringLiteral("31-03-2008");
     const ConsultaDiario c = consultaDiario(Parceiro::Cliente, s);
-    QString plano;
-    {
-        QSqlQuery q = db().exec(Sql::planoConsulta(c.sql), c.binds);
-        while (db().next(q))
-            plano += QStringLiteral("    ") + q.value(QStringLiteral("detail")).toString() + QLatin1Char('\n');
-    }
-    int linhas = 0;
-    const double consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
     int paginas = 0;
     const double diario = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeDiario(Parceiro::Cliente, s); }); });
     std::printf("%d customer documents over three years; the journal of March 2008, median of %d runs\n", Documentos,
                 Rondas);
-    std::printf("  query plan:\n%s", qPrintable(plano));
-    std::printf("  bare query stepped to its end:   %9.1f ms  (%d rows)\n", consulta, linhas);
+    std::printf("  query plan:\n");
+    Medida::imprimePlano(c.sql, c.binds);
     std::printf("  journal to the preview file:     %9.1f ms  (%d pages, %d notices)\n", diario, paginas, avisos);
-    std::printf("  ratio journal / query:           %9.2f\n", diario / consulta);
-    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeDiario(Parceiro::Cliente, s); });
+    Medida::imprimePiso("journal", diario, piso, linhas, consulta);
+    Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeDiario(Parceiro::Cliente, s); });
+}
+}
+
+int main(int argc, char** argv)
+{
+    Medida::Bancada bancada(argc, argv);
+    bancada.emCadaMotor([&] { mede(bancada.avisos); });
     return 0;
 }

@@ -1,7 +1,11 @@
 // The customer list of 50,000 customers by name to the preview file (about
 // 930 pages), beside the bare query that feeds it stepped to its end. Other
 // stations' commits wait while the listing's query reads, so the listing
-// should stay near the query: the ratio is printed.
+// should stay near the query: the ratio is printed, against the query run
+// through the engine's own calls (the floor) and, beside it, stepped through
+// Qt's driver. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -33,34 +37,41 @@ const char* const Apelidos[] = {"SILVA", "SANTOS", "FERREIRA", "PEREIRA", "OLIVE
 void criaClientes()
 {
     Transaction tx;
+    GeraLoja::Lote lote(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, TELEFONE_1)"),
+                        QStringLiteral("(?, ?, ?, ?)"));
     for (int i = 1; i <= Clientes; ++i)
-        db().exec(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, TELEFONE_1) values (?, ?, ?, ?)"),
-                  {QString::number(i).rightJustified(8, QLatin1Char('0')),
+        lote.junta({QString::number(i).rightJustified(8, QLatin1Char('0')),
                    QStringLiteral("%1 %2 %3")
                        .arg(QLatin1String(Nomes[(i * 7) % 8]), QLatin1String(Apelidos[(i * 13) % 11]))
                        .arg(i),
                    QString::number(i % 12 + 1).rightJustified(3, QLatin1Char('0')), QString::number(210000000 + i)});
+    lote.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
+}
+
+void mede(const int& avisos)
+{
+    criaClientes();
+
+    SelecaoLista s;
+    s.porNome = true;
+    const ConsultaLista c = consultaLista(Parceiro::Cliente, s);
+    const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+    const int linhas = p.linhas;
+    const double piso = p.piso, consulta = p.qt;
+    int paginas = 0;
+    const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeLista(Parceiro::Cliente, s); }); });
+    std::printf("%d customers, by name, median of %d runs\n", Clientes, Rondas);
+    std::printf("  list to the preview file:        %9.1f ms  (%d pages, %d notices)\n", lista, paginas, avisos);
+    Medida::imprimePiso("list", lista, piso, linhas, consulta);
+    Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });
 }
 }
 
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
-    const int& avisos = bancada.avisos;
-    criaClientes();
-
-    SelecaoLista s;
-    s.porNome = true;
-    const ConsultaLista c = consultaLista(Parceiro::Cliente, s);
-    int linhas = 0;
-    const double consulta = Medida::mediana(Rondas, [&] { linhas = Medida::passa(c.sql, c.binds); });
-    int paginas = 0;
-    const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeLista(Parceiro::Cliente, s); }); });
-    std::printf("%d customers, by name, median of %d runs\n", Clientes, Rondas);
-    std::printf("  bare query stepped to its end:   %9.1f ms  (%d rows)\n", consulta, linhas);
-    std::printf("  list to the preview file:        %9.1f ms  (%d pages, %d notices)\n", lista, paginas, avisos);
-    std::printf("  ratio list / query:              %9.2f\n", lista / consulta);
-    Medida::imprimeEscrita([&] { Medida::passa(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });
+    bancada.emCadaMotor([&] { mede(bancada.avisos); });
     return 0;
 }

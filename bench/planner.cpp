@@ -2,9 +2,16 @@
 // slot, without confirmation, over weeks with three closed weekdays and 50
 // holidays, against writing its rows by bare statements; and the loading of
 // 20,000 stored rows over 90 days against the bare query that reads them.
+// The floors go through the engine's own calls, a statement run many times
+// prepared once (the same through the
+// program's connection printed beside them). On the SQLite files and, given
+// a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "BaseServidor.h"
+#include "PisoMotor.h"
 #include "planner/Planeador.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
+#include "platform/Sql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,7 +28,7 @@ const QDate Hoje(2009, 6, 9);
 
 QString hora(const char* grupo, const char* limite, int turno, int dia)
 {
-    return QStringLiteral("\"%1%2%3%4\"").arg(QLatin1String(grupo), QLatin1String(limite)).arg(turno).arg(dia);
+    return Sql::nome(QStringLiteral("%1%2%3%4").arg(QLatin1String(grupo), QLatin1String(limite)).arg(turno).arg(dia));
 }
 
 // Films Monday, Tuesday, Friday (two shifts) and Saturday morning; closed
@@ -88,18 +95,20 @@ std::vector<Linha> linhasGuardadas()
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
     return out;
 }
-}
 
-int main(int argc, char** argv)
+const QString InsereLinha = QStringLiteral(
+    "insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) values (?, ?, ?, ?)");
+const QString LeLinhas = QStringLiteral("select Quantidade, DataEnquadrada, HoraEnquadrada, Tipo from MovContador "
+                                        "where (Tipo = ? or Tipo = ?) and DataEnquadrada >= ? "
+                                        "order by DataEnquadrada, HoraEnquadrada");
+
+void corre()
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     Relogio::define(QDateTime(Hoje, QTime(10, 0)));
     configura();
 
     // One placement of 1,000 films, each on a fresh list (as after a reload).
-    std::vector<double> tempos, bare;
+    std::vector<double> tempos, bare, piso;
     QString pronta;
     for (int i = 0; i < Repeticoes; ++i) {
         Planeador p;
@@ -111,20 +120,30 @@ int main(int argc, char** argv)
         pronta = r.dataPronta + ' ' + r.horaPronta;
         const std::vector<Linha> guardadas = linhasGuardadas();
         db().exec(QStringLiteral("delete from MovContador"));
+        piso.push_back(ms([&] {
+            const QSqlDatabase h = db().handle();
+            PisoMotor::Preparada insere(h, InsereLinha);
+            PisoMotor::corre(h, QStringLiteral("begin"));
+            for (const Linha& l : guardadas)
+                insere.corre({l.data, l.hora, l.tipo, l.quantidade});
+            PisoMotor::corre(h, QStringLiteral("commit"));
+        }));
+        db().exec(QStringLiteral("delete from MovContador"));
         bare.push_back(ms([&] {
             Transaction tx;
             for (const Linha& l : guardadas)
-                db().exec(QStringLiteral("insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) "
-                                         "values (?, ?, ?, ?)"),
-                          {l.data, l.hora, l.tipo, l.quantidade});
+                db().exec(InsereLinha, {l.data, l.hora, l.tipo, l.quantidade});
             tx.commit();
         }));
         if (i == 0)
             std::printf("placement: %zu rows, ready %s\n", guardadas.size(), pronta.toLocal8Bit().constData());
         db().exec(QStringLiteral("delete from MovContador"));
     }
-    std::printf("placement of 1000 films: %.2f ms a call; writing its rows bare: %.2f ms; ratio %.2f\n",
-                mediana(tempos), mediana(bare), mediana(tempos) / mediana(bare));
+    std::printf("placement of 1000 films: %.2f ms a call; floor, its rows written through the engine's own calls: "
+                "%.2f ms, ratio %.2f; through the program's connection %.2f ms, ratio %.2f\n",
+                mediana(tempos), mediana(piso), mediana(tempos) / mediana(piso), mediana(bare),
+                mediana(tempos) / mediana(bare));
+    BaseServidor::anota(QStringLiteral("placement / floor"), mediana(tempos) / mediana(piso));
 
     // 20,000 rows over 90 days from today, films and reprints.
     {
@@ -132,23 +151,21 @@ int main(int argc, char** argv)
         for (int i = 0; i < 20000; ++i) {
             const QDate d = Hoje.addDays(i % 90);
             const int m = 8 * 60 + 30 + (i * 37) % (9 * 60 + 40);
-            db().exec(QStringLiteral("insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) "
-                                     "values (?, ?, ?, ?)"),
+            db().exec(InsereLinha,
                       {d.toString(QStringLiteral("yyyy-MM-dd")),
                        QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0')),
                        i % 3 ? QStringLiteral("1") : QStringLiteral("2"), 1});
         }
         tx.commit();
     }
-    std::vector<double> carga, consulta;
+    std::vector<double> carga, consulta, pisoCarga;
+    const QVariantList valores{QStringLiteral("1"), QStringLiteral("2"), Hoje.toString(QStringLiteral("yyyy-MM-dd"))};
     for (int i = 0; i < Repeticoes; ++i) {
         Planeador p;
         carga.push_back(ms([&] { p.Recarrega(TipoContador::Filmes); }));
+        pisoCarga.push_back(ms([&] { PisoMotor::corre(db().handle(), LeLinhas, valores); }));
         consulta.push_back(ms([&] {
-            QSqlQuery q = db().exec(QStringLiteral("select Quantidade, DataEnquadrada, HoraEnquadrada, Tipo from MovContador "
-                                                   "where (Tipo = ? or Tipo = ?) and DataEnquadrada >= ? "
-                                                   "order by DataEnquadrada, HoraEnquadrada"),
-                                    {QStringLiteral("1"), QStringLiteral("2"), Hoje.toString(QStringLiteral("yyyy-MM-dd"))});
+            QSqlQuery q = db().exec(LeLinhas, valores);
             long long soma = 0;
             while (db().next(q))
                 soma += q.value(0).toInt() + q.value(1).toString().size() + q.value(2).toString().size()
@@ -157,8 +174,17 @@ int main(int argc, char** argv)
                 std::printf("?");
         }));
     }
-    std::printf("LoadMovimentos of 20000 rows on 90 days: %.2f ms a call; the bare query: %.2f ms; ratio %.2f\n",
-                mediana(carga), mediana(consulta), mediana(carga) / mediana(consulta));
-    Db::closeMain();
+    std::printf("LoadMovimentos of 20000 rows on 90 days: %.2f ms a call; floor, the query through the engine's own "
+                "calls: %.2f ms, ratio %.2f; stepped through Qt: %.2f ms, ratio %.2f\n",
+                mediana(carga), mediana(pisoCarga), mediana(carga) / mediana(pisoCarga), mediana(consulta),
+                mediana(carga) / mediana(consulta));
+    BaseServidor::anota(QStringLiteral("loading 20,000 rows / floor"), mediana(carga) / mediana(pisoCarga));
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    BaseServidor::emCadaMotor(corre);
     return 0;
 }

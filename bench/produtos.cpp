@@ -4,7 +4,12 @@
 // letters sort after it; entering the search tab, a search on a name
 // fragment, the candidate grid's first page, and the checks of Eliminar
 // against 1,000,000 stock lines with and without the index on their product.
-// Each against the bare SQL that feeds it, as a ratio.
+// Each against its floor, the bare SQL that feeds it run through the engine's
+// own calls, as a ratio. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "BaseServidor.h"
+#include "GeraLoja.h"
+#include "PisoMotor.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "common/PaginaModel.h"
@@ -42,13 +47,16 @@ void criaProdutos()
     for (int f = 1; f <= 200; ++f)
         db().exec(QStringLiteral("insert into fornecedor (CODIGO, NOME) values (?, ?)"),
                   {QString::number(f).rightJustified(8, QLatin1Char('0')), QStringLiteral("FORNECEDOR %1").arg(f)});
+    GeraLoja::Lote lote(QStringLiteral("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, "
+                                       "pvenda1, PTab, prec_medio, Contador)"),
+                        QStringLiteral("(?, ?, '001', '1', ?, 'V1', ?, ?, ?, 0)"));
     for (int i = 1; i <= Quantos; ++i)
-        db().exec(QStringLiteral("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, "
-                                 "pvenda1, PTab, prec_medio, Contador) values (?, ?, '001', '1', ?, 'V1', ?, ?, ?, 0)"),
-                  {QString::number(i).rightJustified(15, QLatin1Char('0')), QStringLiteral("PRODUTO %1").arg(i),
+        lote.junta({QString::number(i).rightJustified(15, QLatin1Char('0')), QStringLiteral("PRODUTO %1").arg(i),
                    QString::number(i % 200 + 1).rightJustified(8, QLatin1Char('0')), 1.5 + i % 97, 1.0 + i % 89,
                    0.8 + i % 83});
+    lote.acaba();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 double ms(const std::function<void()>& f)
@@ -70,29 +78,19 @@ double mediana(const std::function<void()>& preparar, const std::function<void()
     return v[v.size() / 2];
 }
 
-// A query read whole and closed, as the bare SQL under an action.
-void leTudo(const QString& sql)
-{
-    QSqlQuery q = db().exec(sql);
-    while (q.next())
-        (void)q.value(0);
-}
+// A query read whole through the engine's own calls, as the bare SQL under an
+// action.
+void leTudo(const QString& sql) { PisoMotor::corre(db().handle(), sql); }
 
 void linha(const char* nome, double janela, double sql, const QString& nota)
 {
-    std::printf("  %-46s %8.2f ms   bare SQL %7.3f ms   ratio %7.1f   %s\n", nome, janela, sql, janela / sql,
+    std::printf("  %-46s %8.2f ms   floor %7.3f ms   ratio %7.1f   %s\n", nome, janela, sql, janela / sql,
                 nota.toLocal8Bit().constData());
-}
+    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor"), janela / sql);
 }
 
-int main(int argc, char** argv)
+void corre()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumora"));
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     int avisos = 0;  // notices are counted, not shown
     setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
 
@@ -205,11 +203,13 @@ int main(int argc, char** argv)
     // 1,000,000 stock lines over the first 40,000 products; the product deleted has none
     {
         Transaction tx;
+        GeraLoja::Lote lote(QStringLiteral("insert into movpro (produto, armazem, tipo, numero, quant)"),
+                            QStringLiteral("(?, '001', 'CO', ?, 1)"));
         for (int i = 0; i < 1000000; ++i)
-            db().exec(QStringLiteral("insert into movpro (produto, armazem, tipo, numero, quant) values (?, '001', "
-                                     "'CO', ?, 1)"),
-                      {QString::number(i % 40000 + 1).rightJustified(15, QLatin1Char('0')), QString::number(i)});
+            lote.junta({QString::number(i % 40000 + 1).rightJustified(15, QLatin1Char('0')), QString::number(i)});
+        lote.acaba();
         tx.commit();
+        GeraLoja::estatisticas();
     }
     const QString livre = QString::number(45000).rightJustified(15, QLatin1Char('0'));
     auto verifica = [&] {
@@ -233,6 +233,15 @@ int main(int argc, char** argv)
     std::printf("\n%d notices\n", avisos);
 
     delete w;
-    Db::closeMain();
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    BaseServidor::emCadaMotor(corre);
     return 0;
 }

@@ -2,9 +2,14 @@
 // the preview file and to a PDF (pages per second each), and the time the
 // preview window takes to show page 1 of it (it reads only that page). Then
 // the reference-table listing over 200,000 postal codes to the preview file,
-// and the listing's copy of its rows alone, each against the bare query that
-// feeds them, as ratios.
+// and the listing's copy of its rows alone, each against its floor, the query
+// that feeds them run through the engine's own calls (the query stepped
+// through Qt's driver beside it), as ratios: on the SQLite files and, given a
+// server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+#include "BaseServidor.h"
+#include "GeraLoja.h"
 #include "ListagemEnsaio.h"
+#include "PisoMotor.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -63,16 +68,17 @@ void fechaPreview()
 
 // The postal-code listing in both orders against the bare query that feeds it:
 // the same statement, every row stepped and its fields read.
-int listagemTabela(const QString& pasta)
+int listagemTabela()
 {
-    Db::openMain(pasta);
     {
         Transaction tx;
+        GeraLoja::Lote lote(QStringLiteral("insert into postais (CODIGO, DESCRICAO)"), QStringLiteral("(?, ?)"));
         for (int i = 0; i < Postais; ++i)
-            db().exec(QStringLiteral("insert into postais (CODIGO, DESCRICAO) values (?, ?)"),
-                      {QStringLiteral("%1").arg(1000000 + i * 7 % Postais * 40 + i % 40, 7, 10, QLatin1Char('0')),
+            lote.junta({QStringLiteral("%1").arg(1000000 + i * 7 % Postais * 40 + i % 40, 7, 10, QLatin1Char('0')),
                        QStringLiteral("LOCALIDADE %1").arg((i * 7919) % Postais)});
+        lote.acaba();
         tx.commit();
+        GeraLoja::estatisticas();
     }
     int avisos = 0;
     setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
@@ -82,6 +88,7 @@ int listagemTabela(const QString& pasta)
     for (int ordem = 1; ordem <= 2; ++ordem) {
         const QString sql = QStringLiteral("select * from postais order by %1, %2").arg(ordens[ordem - 1], Sql::idLinha());
         qint64 soma = 0;
+        const double piso = mede([&] { soma += PisoMotor::corre(db().handle(), sql).linhas; });
         const double bare = mede([&] {
             QSqlQuery q = db().exec(sql);
             while (db().next(q))
@@ -102,18 +109,21 @@ int listagemTabela(const QString& pasta)
         });
         const int paginas = estadoImpressao().TotalPaginas;
         fechaPreview();
-        std::printf("  %s order (%d pages): bare query %.1f ms\n", ordem == 1 ? "numeric" : "alphabetical", paginas,
-                    bare);
-        std::printf("    copy made (the only read of the file) %8.1f ms  x%.2f\n", leitura, leitura / bare);
-        std::printf("    copy made and read back               %8.1f ms  x%.2f\n", copia, copia / bare);
-        std::printf("    listing to the preview file           %8.1f ms  x%.2f\n", listagem, listagem / bare);
+        const char* nome = ordem == 1 ? "numeric" : "alphabetical";
+        std::printf("  %s order (%d pages): floor, the query through the engine's own calls %.1f ms; "
+                    "stepped through Qt %.1f ms (x%.2f)\n",
+                    nome, paginas, piso, bare, bare / piso);
+        std::printf("    copy made (the only read of the file) %8.1f ms  x%.2f\n", leitura, leitura / piso);
+        std::printf("    copy made and read back               %8.1f ms  x%.2f\n", copia, copia / piso);
+        std::printf("    listing to the preview file           %8.1f ms  x%.2f  (x%.2f the query stepped through Qt)\n",
+                    listagem, listagem / piso, listagem / bare);
+        BaseServidor::anota(QStringLiteral("postal codes, %1 order / floor").arg(QLatin1String(nome)), listagem / piso);
         std::fflush(stdout);
         if (soma == 0)
             return 1;
     }
     Alert::limpaTeste();
     setMsgSink({});
-    Db::closeMain();
     return avisos == 0 ? 0 : 1;
 }
 }
@@ -176,7 +186,7 @@ int main(int argc, char** argv)
     std::printf("  preview window, jump to page 1000:    %6.1f ms (median of %zu)\n", mediana(ultima), ultima.size());
     std::fflush(stdout);
 
-    const QString pasta = QDir(home.path()).filePath("dados");
-    QDir().mkpath(pasta);
-    return listagemTabela(pasta);
+    int falhas = 0;
+    BaseServidor::emCadaMotor([&] { falhas += listagemTabela(); });
+    return falhas == 0 ? 0 : 1;
 }

@@ -19,8 +19,14 @@
 // index's order) and the run's rows written by the engine alone, from a
 // copy of what the run left. Run with the argument "historico", only the
 // cost-history path is measured (its data alone made), and the monotonic
-// clock is printed around its runs, for a profile's time marks.
+// clock is printed around its runs, for a profile's time marks. Every bare
+// query and plain-SQL floor runs through the engine's own calls; the main
+// queries stepped through Qt's driver are printed beside them. On the SQLite
+// files and, given a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a
+// database there.
+#include "GeraLoja.h"
 #include "Medida.h"
+#include "platform/Motor.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
 #include "platform/Db.h"
@@ -57,10 +63,12 @@ QString produto(int i) { return QString::number(i % Produtos + 1).rightJustified
 
 void criaHistorico()
 {
+    GeraLoja::Lote lote(QStringLiteral("insert into histpmc (data, fornecedor, produto, quant, pmc)"),
+                        QStringLiteral("(?, ?, ?, 1, 1.5)"));
     for (int i = 0; i < Historico; ++i)
-        db().exec(QStringLiteral("insert into histpmc (data, fornecedor, produto, quant, pmc) values (?, ?, ?, 1, 1.5)"),
-                  {QDate(2005, 1, 1).addDays(qint64(i) * 1825 / Historico).toString(QStringLiteral("yyyy-MM-dd")),
+        lote.junta({QDate(2005, 1, 1).addDays(qint64(i) * 1825 / Historico).toString(QStringLiteral("yyyy-MM-dd")),
                    fornecedor(i), produto(i)});
+    lote.acaba();
 }
 
 void criaDados(bool soHistorico)
@@ -68,17 +76,20 @@ void criaDados(bool soHistorico)
     Transaction tx;
     db().exec(QStringLiteral("insert into tabela_iva (CODIGO, taxa) values ('06', 6), ('13', 13), ('23', 23)"));
     const char* const ivas[] = {"06", "13", "23"};
+    GeraLoja::Lote fornecedores(QStringLiteral("insert into fornecedor (codigo, nome)"), QStringLiteral("(?, ?)"));
     for (int i = 0; i < Fornecedores; ++i)
-        db().exec(QStringLiteral("insert into fornecedor (codigo, nome) values (?, ?)"),
-                  {fornecedor(i), QStringLiteral("FORNECEDOR %1").arg(i)});
+        fornecedores.junta({fornecedor(i), QStringLiteral("FORNECEDOR %1").arg(i)});
+    fornecedores.acaba();
+    GeraLoja::Lote produtos(QStringLiteral("insert into produto (Codigo, NOME, FORNEC_EXT, IVA_VEND_TAB, prec_medio, pvenda1)"),
+                            QStringLiteral("(?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < Produtos; ++i)
-        db().exec(QStringLiteral("insert into produto (Codigo, NOME, FORNEC_EXT, IVA_VEND_TAB, prec_medio, pvenda1) "
-                                 "values (?, ?, ?, ?, ?, ?)"),
-                  {produto(i), QStringLiteral("PRODUTO %1").arg(i), fornecedor(i), QLatin1String(ivas[i % 3]),
-                   1.0 + i % 50, 2.0 + i % 70});
+        produtos.junta({produto(i), QStringLiteral("PRODUTO %1").arg(i), fornecedor(i), QLatin1String(ivas[i % 3]),
+                        1.0 + i % 50, 2.0 + i % 70});
+    produtos.acaba();
     if (soHistorico) {
         criaHistorico();
         tx.commit();
+        GeraLoja::estatisticas();
         return;
     }
     // 100 composites (the last codes) of two components each
@@ -108,6 +119,9 @@ void criaDados(bool soHistorico)
                   {n, QString::number(n % 50).rightJustified(3, QLatin1Char('0')), n, produto(n + 3)});
     // the sale lines of January 2009 among the stock lines of three years
     const QDate inicio(2007, 1, 1);
+    GeraLoja::Lote linhas(QStringLiteral("insert into movpro (data, cliente, tipoproduto, produto, quant, fornecedor, "
+                                         "pcusto, punit, destnumero)"),
+                          QStringLiteral("(?, ?, ?, ?, 1, ?, 1.2, 2, ?)"));
     for (int i = 0; i < Movimentos; ++i) {
         const bool venda = i % 5 == 0;
         const int k = i / 5;
@@ -128,12 +142,12 @@ void criaDados(bool soHistorico)
         }
         const QString data = venda ? QDate(2009, 1, 1 + k % 31).toString(QStringLiteral("yyyy-MM-dd"))
                                    : inicio.addDays(i % 1095).toString(QStringLiteral("yyyy-MM-dd"));
-        db().exec(QStringLiteral("insert into movpro (data, cliente, tipoproduto, produto, quant, fornecedor, pcusto, "
-                                 "punit, destnumero) values (?, ?, ?, ?, 1, ?, 1.2, 2, ?)"),
-                  {data, venda ? QStringLiteral("00000002") : QString(), tipo, pro, fornecedor(k), dest});
+        linhas.junta({data, venda ? QStringLiteral("00000002") : QString(), tipo, pro, fornecedor(k), dest});
     }
+    linhas.acaba();
     criaHistorico();
     tx.commit();
+    GeraLoja::estatisticas();
 }
 
 // The cost-history path against its floor, measured now; its lines printed
@@ -146,13 +160,18 @@ std::function<void()> historico()
     const QVariantList datas{QStringLiteral("2008-03-31"), QStringLiteral("2007-03-01")};
     int eventos = 0;
     const double bareHist = Medida::mediana(Rondas, [&] {
-        eventos = Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
+        eventos = Medida::nua(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
                                        "order by fornecedor"),
                         datas);
     });
+    const double qtHist = Medida::mediana(Rondas, [&] {
+        Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
+                                     "order by fornecedor"),
+                      datas);
+    });
     // The same rows in the order the date index gives them: no sort.
     const double bareIndice = Medida::mediana(Rondas, [&] {
-        Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ?"),
+        Medida::nua(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ?"),
                       datas);
     });
     // The floor of plain SQL: the period's select and the products read, as
@@ -163,26 +182,27 @@ std::function<void()> historico()
     const auto chao = [&] {
         QElapsedTimer t;
         t.start();
-        Medida::passa(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
+        Medida::nua(QStringLiteral("select fornecedor, produto, quant, pmc from histpmc where data <= ? and data >= ? "
                                      "order by fornecedor"),
                       datas);
         partes[0] = t.nsecsElapsed() / 1e6;
-        Medida::passa(QStringLiteral("select Codigo, fornec_ext, iva_vend_tab, prec_medio, pvenda1 from produto "
+        Medida::nua(QStringLiteral("select Codigo, fornec_ext, iva_vend_tab, prec_medio, pvenda1 from produto "
                                      "where Codigo is not null"));
         partes[1] = t.nsecsElapsed() / 1e6 - partes[0];
-        Transaction tx(db(), Transaction::Alcance::Temporarias);
-        db().exec(QStringLiteral("delete from transaf"));
-        db().exec(QStringLiteral("delete from transap"));
-        db().exec(QStringLiteral("insert into transap (fornecedor, produto, quant, vcusto, vvenda) "
+        const QSqlDatabase h = db().handle();
+        PisoMotor::corre(h, QStringLiteral("begin"));
+        PisoMotor::corre(h, QStringLiteral("delete from transaf"));
+        PisoMotor::corre(h, QStringLiteral("delete from transap"));
+        PisoMotor::corre(h, QStringLiteral("insert into transap (fornecedor, produto, quant, vcusto, vvenda) "
                                  "select g.fornecedor, g.produto, g.quant, g.custo * (1 + coalesce(i.taxa, 0) / 100), 0 "
                                  "from (select fornecedor, produto, sum(quant) as quant, sum(quant * pmc) as custo "
                                  "from histpmc where data <= ? and data >= ? group by fornecedor, produto) g "
                                  "left join produto p on p.Codigo = g.produto left join tabela_iva i on i.CODIGO = p.iva_vend_tab"),
                   datas);
-        db().exec(QStringLiteral("insert into transaf (fornecedor, nomef, vcusto, vvenda) "
+        PisoMotor::corre(h, QStringLiteral("insert into transaf (fornecedor, nomef, vcusto, vvenda) "
                                  "select t.fornecedor, f.nome, sum(t.vcusto), 0 from transap t "
                                  "left join fornecedor f on f.codigo = t.fornecedor group by t.fornecedor"));
-        tx.commit();
+        PisoMotor::corre(h, QStringLiteral("commit"));
         partes[2] = t.nsecsElapsed() / 1e6 - partes[0] - partes[1];
     };
     const double chaoHist = Medida::mediana(Rondas, chao);
@@ -199,12 +219,9 @@ std::function<void()> historico()
     db().exec(QStringLiteral("create temp table copia_transaf as select * from transaf"));
     db().exec(QStringLiteral("create temp table copia_transap as select * from transap"));
     const double escritaMotor = Medida::mediana(Rondas, [&] {
-        Transaction tx(db(), Transaction::Alcance::Temporarias);
-        db().exec(QStringLiteral("delete from transaf"));
-        db().exec(QStringLiteral("delete from transap"));
-        db().exec(QStringLiteral("insert into transaf select * from copia_transaf"));
-        db().exec(QStringLiteral("insert into transap select * from copia_transap"));
-        tx.commit();
+        PisoMotor::medeTransaccao(db().handle(), {QStringLiteral("delete from transaf"), QStringLiteral("delete from transap"),
+                                                  QStringLiteral("insert into transaf select * from copia_transaf"),
+                                                  QStringLiteral("insert into transap select * from copia_transap")});
     });
     db().exec(QStringLiteral("drop table copia_transaf"));
     db().exec(QStringLiteral("drop table copia_transap"));
@@ -213,10 +230,15 @@ std::function<void()> historico()
     const int linhasP = db().scalar(QStringLiteral("select count(*) from transap")).toInt();
     return [=] {
         std::printf("  cost-history path: %d events of %d\n", eventos, Historico);
-        std::printf("    bare query of the period:        %9.1f ms\n", bareHist);
+        std::printf("    floor, the period's query:       %9.1f ms  (the engine's own calls; stepped through Qt %.1f ms)\n",
+                    bareHist, qtHist);
         std::printf("    settlement from the history:     %9.1f ms  (%d suppliers, %d supplier-product rows)\n", hist,
                     linhasF, linhasP);
-        std::printf("    ratio run / query:               %9.2f\n", hist / bareHist);
+        std::printf("    ratio run / query:               %9.2f  (/ the query stepped through Qt %.2f)\n", hist / bareHist,
+                    hist / qtHist);
+        BaseServidor::anota(QStringLiteral("settlement from the cost history / its query"), hist / bareHist);
+        BaseServidor::anota(QStringLiteral("settlement from the cost history / plain SQL"),
+                            hist / std::min(chaoHist, chaoDepois));
         std::printf("    the query unsorted (date index): %9.1f ms  (ratio run / it %.2f)\n", bareIndice, hist / bareIndice);
         std::printf("    floor of plain SQL:              %9.1f ms  (select, products read, set-based inserts; "
                     "%.1f ms after the run)\n",
@@ -228,19 +250,15 @@ std::function<void()> historico()
         std::printf("    monotonic clock: runs %.3f-%.3f, floor after %.3f-%.3f\n", t0, t1, t1, t2);
     };
 }
-}
 
-int main(int argc, char** argv)
+void corre(bool soHistorico, const int& avisos)
 {
-    Medida::Bancada bancada(argc, argv);
-    const int& avisos = bancada.avisos;
-    const bool soHistorico = argc > 1 && std::strcmp(argv[1], "historico") == 0;
     criaDados(soHistorico);
     if (soHistorico) {
         std::printf("supplier settlement, median of %d runs (%d notices)\n", Rondas, avisos);
         historico()();
         std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
-        return 0;
+        return;
     }
 
     SelecaoLiquidacao vendas;
@@ -248,7 +266,7 @@ int main(int argc, char** argv)
     vendas.dataFim = QStringLiteral("31-01-2009");
     int linhas = 0;
     const double walk = Medida::mediana(Rondas, [&] {
-        linhas = Medida::passa(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
+        linhas = Medida::nua(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
                                       "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? "
                                       "order by produto"),
                        {QStringLiteral("2009-01-01"), QStringLiteral("2009-01-31")});
@@ -259,13 +277,24 @@ int main(int argc, char** argv)
         "select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
         "where rowid in (select rowid from movpro where data >= ? and data <= ?) "
         "and cliente is not null and trim(cliente) <> '' order by produto");
-    const QString varrida = QStringLiteral(
-        "select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro not indexed "
-        "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? order by produto");
+    // (the server has no "not indexed": its dates as expressions keep it off the index)
+    const bool servidor = Motor::actual().servidor();
+    const QString varrida = servidor
+        ? QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
+                         "where cliente is not null and trim(cliente) <> '' and data || '' >= ? and data || '' <= ? "
+                         "order by produto")
+        : QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro not indexed "
+                         "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? order by produto");
     const QVariantList janeiro{QStringLiteral("2009-01-01"), QStringLiteral("2009-01-31")};
     const QVariantList umDia{QStringLiteral("2009-01-15"), QStringLiteral("2009-01-15")};
-    const double walkPorLinha = Medida::mediana(Rondas, [&] { Medida::passa(porLinha, janeiro); });
-    const double walkVarrida = Medida::mediana(Rondas, [&] { Medida::passa(varrida, janeiro); });
+    const double walkQt = Medida::mediana(Rondas, [&] {
+        Medida::passa(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
+                                     "where cliente is not null and trim(cliente) <> '' and data >= ? and data <= ? "
+                                     "order by produto"),
+                      janeiro);
+    });
+    const double walkPorLinha = Medida::mediana(Rondas, [&] { Medida::nua(porLinha, janeiro); });
+    const double walkVarrida = Medida::mediana(Rondas, [&] { Medida::nua(varrida, janeiro); });
     // The same lines, each with the rows it settles (its envelope's rows and
     // their kit components, its frame order's lines and their
     // configuration's components), read as above in the copy's order: the
@@ -282,12 +311,13 @@ int main(int argc, char** argv)
         "left join moldlin l on m.tipoproduto = 'M' and l.numero = m.destnumero "
         "left join tabdivlinmold t on l.tipodiv <> 0 and t.tabdiv = trim(l.produto) "
         "where m.rowid in (select rowid from movpro where data >= ? and data <= ?) "
-        "and m.cliente is not null and trim(m.cliente) <> '' order by +m.produto, m.rowid");
+        "and m.cliente is not null and trim(m.cliente) <> '' order by %1, m.rowid")
+        .arg(servidor ? QStringLiteral("m.produto || ''") : QStringLiteral("+m.produto"));
     int linhasJuntas = 0;
-    const double walkJuntas = Medida::mediana(Rondas, [&] { linhasJuntas = Medida::passa(juntas, janeiro); });
+    const double walkJuntas = Medida::mediana(Rondas, [&] { linhasJuntas = Medida::nua(juntas, janeiro); });
     int linhasDia = 0;
-    const double diaPorLinha = Medida::mediana(Rondas, [&] { linhasDia = Medida::passa(porLinha, umDia); });
-    const double diaVarrida = Medida::mediana(Rondas, [&] { Medida::passa(varrida, umDia); });
+    const double diaPorLinha = Medida::mediana(Rondas, [&] { linhasDia = Medida::nua(porLinha, umDia); });
+    const double diaVarrida = Medida::mediana(Rondas, [&] { Medida::nua(varrida, umDia); });
     const double run = Medida::mediana(Rondas, [&] { liquidaVendas(vendas); });
     const int linhasF = db().scalar(QStringLiteral("select count(*) from transaf")).toInt();
     const int linhasP = db().scalar(QStringLiteral("select count(*) from transap")).toInt();
@@ -306,16 +336,21 @@ int main(int argc, char** argv)
 
     int fornecedores = 0;
     const double bareLista = Medida::mediana(Rondas, 
-        [&] { fornecedores = Medida::passa(QStringLiteral("select fornecedor, nomef, vcusto from transaf order by fornecedor")); });
+        [&] { fornecedores = Medida::nua(QStringLiteral("select fornecedor, nomef, vcusto from transaf order by fornecedor")); });
     int paginas = 0;
     const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { ImpTransaF(); }); });
 
     std::printf("supplier settlement, median of %d runs (%d notices)\n", Rondas, avisos);
     std::printf("  sales path: %d sale lines of %d movpro rows\n", linhas, Movimentos);
-    std::printf("    bare walk of the sale lines:     %9.1f ms\n", walk);
+    std::printf("    bare walk of the sale lines:     %9.1f ms  (the engine's own calls; stepped through Qt %.1f ms)\n",
+                walk, walkQt);
     std::printf("    settlement from the sales:       %9.1f ms  (%d suppliers, %d supplier-product rows)\n", run, linhasF,
                 linhasP);
-    std::printf("    ratio run / walk:                %9.2f\n", run / walk);
+    std::printf("    ratio run / walk:                %9.2f  (/ the walk stepped through Qt %.2f)\n", run / walk,
+                run / walkQt);
+    BaseServidor::anota(QStringLiteral("settlement from the sales / walk of its lines"), run / walk);
+    BaseServidor::anota(QStringLiteral("settlement from the sales / joined walk + replacement"),
+                        run / (walkJuntas + troca));
     std::printf("    walk, rows read by row number:   %9.1f ms  (ratio run / it %.2f)\n", walkPorLinha, run / walkPorLinha);
     std::printf("    walk, whole journal scanned:     %9.1f ms\n", walkVarrida);
     std::printf("    joined walk by row number:       %9.1f ms  (%d rows: each line with the rows it settles)\n",
@@ -327,9 +362,18 @@ int main(int argc, char** argv)
     std::printf("    replacement of the work tables:  %9.1f ms  (tables of the connection: no shared lock)\n", troca);
     imprimeHistorico();
     std::printf("  listing of %d suppliers\n", fornecedores);
-    std::printf("    bare query:                      %9.1f ms\n", bareLista);
+    std::printf("    floor, the engine's own calls:   %9.1f ms\n", bareLista);
     std::printf("    listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("    ratio listing / query:           %9.2f\n", lista / bareLista);
+    BaseServidor::anota(QStringLiteral("suppliers' listing / floor"), lista / bareLista);
     std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
+}
+}
+
+int main(int argc, char** argv)
+{
+    Medida::Bancada bancada(argc, argv);
+    const bool soHistorico = argc > 1 && std::strcmp(argv[1], "historico") == 0;
+    bancada.emCadaMotor([&] { corre(soHistorico, bancada.avisos); });
     return 0;
 }

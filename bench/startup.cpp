@@ -5,9 +5,13 @@
 // login is up: the time after it (the full check the last station's end
 // runs) is shown apart. Then what a start costs another station posting on
 // the 1 GB folder: its longest posting while programs start, beside its
-// longest while the engine's full check reads the files.
+// longest while the engine's full check reads the files. Given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), a station's start to its login
+// again on two databases of their own there, an empty one and one holding a
+// table of `megabytes` of filler rows, beside the files' figures.
 //
 //   bench_startup [runs] [megabytes]
+#include "BaseServidor.h"
 #include "platform/Db.h"
 #include "platform/Ligacao.h"
 #include "platform/Manutencao.h"
@@ -98,6 +102,61 @@ void enche(const QString& pasta, int megabytes)
     l.executa(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                              "insert into enchimento (n, dados) select i, randomblob(3900) from n")
                   .arg(qint64(megabytes) * 1024 * 1024 / 4000));
+}
+
+// The station's folder `folder` on drive c: set to the server database of `base`.
+void apontaServidor(const QString& drive, const QString& folder, const BaseServidor::Base& base)
+{
+    const QString pasta = QDir(drive).filePath(folder);
+    QDir().mkpath(pasta);
+    QFile::copy(QDir(base.pasta()).filePath(Servidor::ficheiro()), QDir(pasta).filePath(Servidor::ficheiro()));
+}
+
+// The server database open now grown by `megabytes` of filler rows (kept as
+// they are, not compressed), a slice a statement, each well within the
+// server's limit on a statement.
+double encheServidor(int megabytes)
+{
+    db().exec(QStringLiteral("create table main.enchimento (n bigint primary key, dados text)"));
+    db().exec(QStringLiteral("alter table main.enchimento alter column dados set storage external"));
+    const qint64 linhas = qint64(megabytes) * 1024 * 1024 / 4000;
+    constexpr qint64 Fatia = 20000;
+    for (qint64 de = 1; de <= linhas; de += Fatia)
+        db().exec(QStringLiteral("insert into main.enchimento (n, dados) select i, repeat(md5(i::text), 122) "
+                                 "from generate_series(cast(? as bigint), cast(? as bigint)) i"),
+                  {de, std::min(linhas, de + Fatia - 1)});
+    db().exec(QStringLiteral("analyze main.enchimento"));
+    return db().scalar(QStringLiteral("select pg_database_size(current_database())")).toDouble() / 1048576.0;
+}
+
+// A station's start to its login on the server: an empty database and one
+// grown by `megabytes`, medians of `n` runs, beside the files' figures.
+void servidor(const Servidor& s, const QString& exe, const QString& drive, int n, int megabytes, double vaziaFicheiros,
+              double cheiaFicheiros)
+{
+    BaseServidor::Base vazia(s);
+    apontaServidor(drive, QStringLiteral("sloja"), vazia);
+    runOnce(exe, drive, QStringLiteral("sloja"));  // makes the database's tables
+    const Medianas v = runs(exe, drive, QStringLiteral("sloja"), n);
+    double mb = 0;
+    {
+        BaseServidor::Base grande(s);
+        apontaServidor(drive, QStringLiteral("sgrande"), grande);
+        QElapsedTimer t;
+        t.start();
+        Db::openMain(grande.pasta());
+        mb = encheServidor(megabytes);
+        Db::closeMain();
+        std::printf("(server database of %.0f MB made in %.1f s)\n", mb, t.elapsed() / 1000.0);
+        runOnce(exe, drive, QStringLiteral("sgrande"));
+        const Medianas c = runs(exe, drive, QStringLiteral("sgrande"), n);
+        std::printf("start-up to login window on the server (%s), median of %d runs\n", qPrintable(vazia.descricao()), n);
+        std::printf("  empty database:                  %8.1f ms   ratio to the files' empty one %.2f\n", v.login,
+                    v.login / vaziaFicheiros);
+        std::printf("  %4.0f MB database:                %8.1f ms   ratio to empty %.2f; to the files' large one %.2f\n",
+                    mb, c.login, c.login / v.login, c.login / cheiaFicheiros);
+        std::printf("  after the login, to the end of the process: empty %.1f ms, %.0f MB %.1f ms\n", v.fim, mb, c.fim);
+    }
 }
 
 // The longest time, in ms, a posting of another station took (one row
@@ -243,5 +302,7 @@ int main(int argc, char** argv)
     std::printf("  while the engine's full check reads:        %8.1f ms\n", comVerificacao);
     std::printf("  alone:                                      %8.1f ms\n", sozinha);
     Manutencao::terminaSessoes();
+    if (const std::optional<Servidor> s = BaseServidor::pedido())
+        servidor(*s, exe, drive.path(), n, megabytes, vazia.login, cheia.login);
     return 0;
 }

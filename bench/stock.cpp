@@ -3,6 +3,13 @@
 // one-posting transactions (where the commit's flush to disk dominates), the
 // latter also against the same rows committed in a file of their own, with no
 // other file attached; then the stock query and the cost-history append.
+// The floor of each is the same rows written or read through the engine's own
+// calls; the bare statements through the program's connection, the figure
+// given before, are printed beside it. On the SQLite files and, given a
+// server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there
+// (where the file of its own does not apply).
+#include "BaseServidor.h"
+#include "PisoMotor.h"
 #include "platform/Db.h"
 #include "platform/Schema.h"
 #include "stock/HistPmc.h"
@@ -18,6 +25,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -81,6 +89,51 @@ void bare(const QString& serie, int i, const Executa& exec = executaDb)
         exec(entrada ? QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, ?, ?, ?)")
                      : QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, ?)"),
              entrada ? QVariantList{p, l.armazem, q, v, 0.0} : QVariantList{p, l.armazem, q, v});
+}
+
+// The floor: the same rows through the engine's own calls, each statement
+// prepared once as the program keeps its own, the accumulator row added in a
+// statement of its own unless the update found it.
+struct Piso {
+    explicit Piso(const QSqlDatabase& h)
+        : contador(h, QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?")),
+          entrada(h, QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? "
+                                    "and armazem = ?")),
+          novaEntrada(h, QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) select ?, ?, "
+                                        "cast(? as double precision), cast(? as double precision), 0 where not exists "
+                                        "(select 1 from proacu where produto = ? and armazem = ?)")),
+          saida(h, QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?")),
+          novaSaida(h, QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) select ?, ?, "
+                                      "cast(? as double precision), cast(? as double precision) where not exists "
+                                      "(select 1 from proacu where produto = ? and armazem = ?)"))
+    {
+    }
+    PisoMotor::Preparada contador, entrada, novaEntrada, saida, novaSaida;
+};
+
+void piso(Piso& f, const QString& serie, int i)
+{
+    const Lancamento l = lancamento(i);
+    const QString p = codigo(serie, l.produto);
+    f.contador.corre({l.quant, p});
+    const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
+    const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
+    const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
+    if (entrada) {
+        f.entrada.corre({q, v, 0.0, p, l.armazem});
+        f.novaEntrada.corre({p, l.armazem, q, v, p, l.armazem});
+    } else {
+        f.saida.corre({q, v, p, l.armazem});
+        f.novaSaida.corre({p, l.armazem, q, v, p, l.armazem});
+    }
+}
+
+void pisoTransaccao(Piso& f, const QString& serie, int de, int ate)
+{
+    PisoMotor::corre(db().handle(), QStringLiteral("begin"));
+    for (int i = de; i < ate; ++i)
+        piso(f, serie, i);
+    PisoMotor::corre(db().handle(), QStringLiteral("commit"));
 }
 
 // A file holding only the product and accumulator tables, on a connection of
@@ -161,31 +214,35 @@ void linha(const char* nome, double tempo, int n, const char* unidade)
 {
     std::printf("  %-34s %9.1f ms %12.0f %s/s\n", nome, tempo, n / (tempo / 1000.0), unidade);
 }
-}
 
-int main(int argc, char** argv)
+void corre()
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     const int rondas = 3;
+    const bool servidor = BaseServidor::noServidor();
+    Piso chao(db().handle());
 
     // 1. 10,000 postings in one transaction.
     {
         constexpr int N = 10000;
-        std::vector<double> r, b;
+        std::vector<double> r, b, f;
         for (int k = 0; k < rondas; ++k) {
-            const QString sr = QStringLiteral("R%1_").arg(k), sb = QStringLiteral("B%1_").arg(k);
+            const QString sr = QStringLiteral("R%1_").arg(k), sb = QStringLiteral("B%1_").arg(k),
+                          sf = QStringLiteral("F%1_").arg(k);
             criaProdutos(sr);
             criaProdutos(sb);
+            criaProdutos(sf);
             r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
+            f.push_back(ms([&] { pisoTransaccao(chao, sf, 0, N); }));
             b.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) bare(sb, i); tx.commit(); }));
         }
         std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d)\n", N, Produtos,
                     Armazens, rondas);
         linha("ActualizaStock", median(r), N, "postings");
-        linha("bare statements", median(b), N, "postings");
-        std::printf("  ratio routine / bare: %.2f\n\n", median(r) / median(b));
+        linha("floor (engine's own calls)", median(f), N, "postings");
+        linha("bare statements (program's conn.)", median(b), N, "postings");
+        std::printf("  ratio routine / floor: %.2f  (/ bare statements %.2f)\n\n", median(r) / median(f),
+                    median(r) / median(b));
+        BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(f));
     }
 
     // 2. 1,000 postings, each in its own transaction. The three kinds alternate
@@ -194,19 +251,29 @@ int main(int argc, char** argv)
     // writes only the main file.
     {
         constexpr int N = 1000;
-        FicheiroUnico unico(dir.path());
-        double r = 0, b = 0, u = 0;
+        QTemporaryDir pasta;
+        std::optional<FicheiroUnico> unico;
+        if (!servidor)
+            unico.emplace(pasta.path());
+        double r = 0, b = 0, u = 0, f = 0;
         for (int i = 0; i < N; ++i) {
             r += ms([&] { rotina(QStringLiteral("R0_"), i); });
+            f += ms([&] { pisoTransaccao(chao, QStringLiteral("F0_"), i, i + 1); });
             b += ms([&] { Transaction tx; bare(QStringLiteral("B0_"), i); tx.commit(); });
-            u += ms([&] { unico.lanca(i); });
+            if (unico)
+                u += ms([&] { unico->lanca(i); });
         }
         std::printf("%d postings, one transaction each (interleaved)\n", N);
         linha("ActualizaStock (own transaction)", r, N, "postings");
+        linha("floor + commit (engine's own calls)", f, N, "postings");
         linha("bare statements + commit", b, N, "postings");
-        linha("bare, single file + commit", u, N, "postings");
-        std::printf("  ratio routine / bare: %.2f\n", r / b);
-        std::printf("  ratio routine / single-file commit: %.2f\n\n", r / u);
+        if (unico)
+            linha("bare, single file + commit", u, N, "postings");
+        std::printf("  ratio routine / floor: %.2f  (/ bare statements %.2f)\n", r / f, r / b);
+        if (unico)
+            std::printf("  ratio routine / single-file commit: %.2f\n", r / u);
+        std::printf("\n");
+        BaseServidor::anota(QStringLiteral("1,000 postings, one transaction each / floor"), r / f);
     }
 
     // 3. 100,000 stock queries over products with 3 rows each.
@@ -217,6 +284,16 @@ int main(int argc, char** argv)
             for (int i = 0; i < N; ++i)
                 soma += StockProduto(codigo(QStringLiteral("R0_"), i % Produtos),
                                      i % 2 ? QStringLiteral("002") : QString());
+        });
+        PisoMotor::Preparada num(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?"));
+        PisoMotor::Preparada emTodos(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?"));
+        const double tf = ms([&] {
+            for (int i = 0; i < N; ++i) {
+                if (i % 2)
+                    num.corre({codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")});
+                else
+                    emTodos.corre({codigo(QStringLiteral("R0_"), i % Produtos)});
+            }
         });
         double somaB = 0;
         const double tb = ms([&] {
@@ -231,8 +308,11 @@ int main(int argc, char** argv)
         });
         std::printf("%d StockProduto calls (3 rows a product; all warehouses and one)\n", N);
         linha("StockProduto", t, N, "calls");
-        linha("bare select", tb, N, "calls");
-        std::printf("  ratio routine / bare: %.2f (checksums %.0f, %.0f)\n\n", t / tb, soma, somaB);
+        linha("floor (engine's own calls)", tf, N, "calls");
+        linha("bare select (program's conn.)", tb, N, "calls");
+        std::printf("  ratio routine / floor: %.2f  (/ bare select %.2f; checksums %.0f, %.0f)\n\n", t / tf, t / tb, soma,
+                    somaB);
+        BaseServidor::anota(QStringLiteral("stock queries / floor"), t / tf);
     }
 
     // 4. 10,000 cost-history appends in one transaction.
@@ -245,6 +325,23 @@ int main(int argc, char** argv)
                                Currency::fromRaw(25000 + i), QStringLiteral("FAC"),
                                QString::number(i / 10).rightJustified(10, QLatin1Char('0')), QStringLiteral("2024-03-01"), 0);
             tx.commit();
+        });
+        // The floor: the row added with its supplier read from the product in
+        // the same statement, through the engine's own calls.
+        PisoMotor::Preparada acrescenta(db().handle(),
+                                        QStringLiteral("insert into histpmc (produto, fornecedor, quant, tipoproduto, data, "
+                                                       "pmc, tipofact, numfact, destnum) values (?, (select fornec_ext from "
+                                                       "produto where Codigo = ?), ?, ?, ?, ?, ?, ?, ?)"));
+        const double tf = ms([&] {
+            const QSqlDatabase h = db().handle();
+            PisoMotor::corre(h, QStringLiteral("begin"));
+            for (int i = 0; i < N; ++i) {
+                const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
+                acrescenta.corre({p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
+                                  Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"),
+                                  QString::number(i / 10).rightJustified(10, QLatin1Char('0')), 0});
+            }
+            PisoMotor::corre(h, QStringLiteral("commit"));
         });
         // By hand: the supplier read from the product, then the row added.
         const double tb = ms([&] {
@@ -262,9 +359,17 @@ int main(int argc, char** argv)
         });
         std::printf("%d RegistaHistPmc appends in one transaction\n", N);
         linha("RegistaHistPmc", t, N, "rows");
+        linha("floor (engine's own calls)", tf, N, "rows");
         linha("bare lookup + insert", tb, N, "rows");
-        std::printf("  ratio routine / bare: %.2f\n", t / tb);
+        std::printf("  ratio routine / floor: %.2f  (/ bare lookup + insert %.2f)\n", t / tf, t / tb);
+        BaseServidor::anota(QStringLiteral("cost-history appends / floor"), t / tf);
     }
-    Db::closeMain();
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    BaseServidor::emCadaMotor(corre);
     return 0;
 }

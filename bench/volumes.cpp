@@ -4,7 +4,10 @@
 // grid, a save), the customer and supplier files (opening, activation, which
 // reads the lookups again, moving to the next record), the history viewer
 // (opening, Todos, the filters, printing a filtered set), the settings window
-// and the postal-code listing to the screen.
+// and the postal-code listing to the screen. On the SQLite files and, given a
+// server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there,
+// each time's median side by side at the end.
+#include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -55,31 +58,42 @@ QString codigoPostal(int i)
 void enche()
 {
     Transaction tx;
+    GeraLoja::Lote postais(QStringLiteral("insert into postais (CODIGO, DESCRICAO)"), QStringLiteral("(?, ?)"));
     for (int i = 0; i < Postais; ++i)
-        db().exec(QStringLiteral("insert into postais (CODIGO, DESCRICAO) values (?, ?)"),
-                  {codigoPostal(i), QStringLiteral("%1 %2").arg(QLatin1String(Terras[i % 16])).arg(i / 16)});
+        postais.junta({codigoPostal(i), QStringLiteral("%1 %2").arg(QLatin1String(Terras[i % 16])).arg(i / 16)});
+    postais.acaba();
+    GeraLoja::Lote clientes(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, SITUACAO, CODPOST, TipoCli, "
+                                           "Arredondamento, Desconto, Cond_Pagam)"),
+                            QStringLiteral("(?, ?, '001', '0', ?, 'A', '2', 0, 30)"));
     for (int i = 1; i <= Clientes; ++i)
-        db().exec(QStringLiteral("insert into clientes (CODIGO, NOME, FAMILIA, SITUACAO, CODPOST, TipoCli, "
-                                 "Arredondamento, Desconto, Cond_Pagam) values (?, ?, '001', '0', ?, 'A', '2', 0, 30)"),
-                  {QString::number(i).rightJustified(8, QLatin1Char('0')), QStringLiteral("CLIENTE %1").arg(i),
-                   codigoPostal((i * 37) % Postais)});
+        clientes.junta({QString::number(i).rightJustified(8, QLatin1Char('0')), QStringLiteral("CLIENTE %1").arg(i),
+                        codigoPostal((i * 37) % Postais)});
+    clientes.acaba();
+    GeraLoja::Lote fornecedores(QStringLiteral("insert into fornecedor (CODIGO, NOME, FAMILIA, SITUACAO, CODPOST, "
+                                               "tipofor, arredondamento, cond_pagam)"),
+                                QStringLiteral("(?, ?, '001', '0', ?, 'C', '2', 30)"));
     for (int i = 1; i <= Fornecedores; ++i)
-        db().exec(QStringLiteral("insert into fornecedor (CODIGO, NOME, FAMILIA, SITUACAO, CODPOST, tipofor, "
-                                 "arredondamento, cond_pagam) values (?, ?, '001', '0', ?, 'C', '2', 30)"),
-                  {QString::number(i).rightJustified(8, QLatin1Char('0')), QStringLiteral("FORNECEDOR %1").arg(i),
-                   codigoPostal((i * 53) % Postais)});
+        fornecedores.junta({QString::number(i).rightJustified(8, QLatin1Char('0')),
+                            QStringLiteral("FORNECEDOR %1").arg(i), codigoPostal((i * 53) % Postais)});
+    fornecedores.acaba();
     const QDateTime inicio(QDate(2015, 1, 1), QTime(9, 0));
+    GeraLoja::Lote historico(QStringLiteral("insert into History (utilizador, Nome, datahora, observa, Accao)"),
+                             QStringLiteral("(?, ?, ?, ?, ?)"));
     for (int i = 0; i < Historico; ++i)
-        db().exec(QStringLiteral("insert into History (utilizador, Nome, datahora, observa, Accao) values (?, ?, ?, ?, ?)"),
-                  {QString::number(i % 12 + 1).rightJustified(2, QLatin1Char('0')), QStringLiteral("CAIXA%1").arg(i % 5),
+        historico.junta({QString::number(i % 12 + 1).rightJustified(2, QLatin1Char('0')), QStringLiteral("CAIXA%1").arg(i % 5),
                    inicio.addSecs(qint64(i) * 600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                    QStringLiteral("%1%2").arg(QString::fromUtf8(Textos[i % 8])).arg(i % 9973),
                    QStringLiteral("Criação")});
+    historico.acaba();
     for (int i = 1; i <= 12; ++i)
         db().exec(QStringLiteral("insert into fam_cliente (COD_FAM, DES_FAM) values (?, ?)"),
                   {QString::number(i).rightJustified(3, QLatin1Char('0')), QStringLiteral("FAMILIA %1").arg(i)});
     tx.commit();
+    GeraLoja::estatisticas();
 }
+
+// The window measured now, for the figures side by side.
+QString g_janela;
 
 // The median, least and most of `Rondas` timings of `f`, each after `preparar`.
 void mede(const char* nome, const std::function<void()>& preparar, const std::function<void()>& f)
@@ -95,6 +109,8 @@ void mede(const char* nome, const std::function<void()>& preparar, const std::fu
     std::sort(v.begin(), v.end());
     std::printf("  %-52s %9.1f ms  (min %.1f, max %.1f)\n", nome, v[v.size() / 2], v.front(), v.back());
     std::fflush(stdout);
+    BaseServidor::anota(g_janela + QStringLiteral(": ") + QString::fromUtf8(nome) + QStringLiteral(", ms"),
+                        v[v.size() / 2]);
 }
 
 void eventos() { QCoreApplication::processEvents(); }
@@ -127,18 +143,11 @@ template <class T> void mede(const char* nome, T*& w)
         eventos();
     });
 }
-}
 
-int main(int argc, char** argv)
+void corre()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumora"));
     sessao().TipoPapel = 3;  // A4
     int avisos = 0;  // notices are counted, not shown
-    QTemporaryDir dir;
-    Db::openMain(dir.path());
     setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
 
     QElapsedTimer enchimento;
@@ -151,6 +160,7 @@ int main(int argc, char** argv)
 
     // ---- the postal-code table (t03)
     std::printf("WPostais\n");
+    g_janela = QStringLiteral("WPostais");
     WPostais* p = nullptr;
     mede("open (read, shown)", p);
     QApplication::setActiveWindow(p);
@@ -176,6 +186,7 @@ int main(int argc, char** argv)
 
     // ---- the listing of postal codes to the screen
     std::printf("\nListaPostais to the screen\n");
+    g_janela = QStringLiteral("ListaPostais");
     mede("alphabetical, to the preview (page 1 shown)", [] {
         if (WEcran* e = WEcran::aberta())
             e->close();
@@ -191,6 +202,7 @@ int main(int argc, char** argv)
     // ---- the customer and supplier files
     auto ficha = [&](const char* titulo, const std::function<Fichas::JanelaFicha*()>& cria) {
         std::printf("\n%s\n", titulo);
+        g_janela = QString::fromLatin1(titulo);
         Fichas::JanelaFicha* w = nullptr;
         mede("open (first record, lookups, shown)", [&] { delete w; w = nullptr; }, [&] {
             w = cria();
@@ -219,6 +231,7 @@ int main(int argc, char** argv)
 
     // ---- the history viewer (u01)
     std::printf("\nWHistory\n");
+    g_janela = QStringLiteral("WHistory");
     WHistory* h = nullptr;
     mede("open (every row, by text)", h);
     mede("Todos (every row, by date)", nada, [&] { h->Command2->click(); eventos(); });
@@ -245,6 +258,7 @@ int main(int argc, char** argv)
 
     // ---- the settings window (u04)
     std::printf("\nWConfigura\n");
+    g_janela = QStringLiteral("WConfigura");
     WConfigura* c = nullptr;
     mede("open and activation", [&] { delete c; c = nullptr; }, [&] {
         c = new WConfigura;
@@ -256,6 +270,16 @@ int main(int argc, char** argv)
     memoria();
 
     std::printf("\n%d notices\n", avisos);
-    Db::closeMain();
+    setMsgSink({});
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    BaseServidor::emCadaMotor(corre);
     return 0;
 }
