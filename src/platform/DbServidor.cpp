@@ -729,7 +729,8 @@ void Db::comecaServidor(bool soTemporarias)
             tomaVezServidor();
             return;
         } catch (const Erro& e) {
-            if (vez > 0 || !m_semLigacao)
+            // a server the station gave up on is not asked again at once
+            if (vez > 0 || !m_semLigacao || e.numero() == ErrNo::SemResposta)
                 throw;
         }
     }

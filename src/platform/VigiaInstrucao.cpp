@@ -37,6 +37,12 @@ void VigiaInstrucao::defineAmpulheta(std::function<void(bool)> mostra)
     g_ampulheta = std::move(mostra);
 }
 
+std::function<void(bool)> VigiaInstrucao::ampulheta()
+{
+    std::lock_guard<std::mutex> l(g_ampulhetaMutex);
+    return g_ampulheta;
+}
+
 VigiaInstrucao::VigiaInstrucao(bool ampulheta) : m_ampulheta(ampulheta), m_thread([this] { corre(); }) {}
 
 VigiaInstrucao::~VigiaInstrucao()

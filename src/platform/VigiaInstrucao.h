@@ -60,6 +60,7 @@ public:
     // there until the call returns), with false from the connection's thread
     // once the statement is answered. Set by the window layer.
     static void defineAmpulheta(std::function<void(bool)> mostra);
+    static std::function<void(bool)> ampulheta();
 
 private:
     using Relogio = std::chrono::steady_clock;
