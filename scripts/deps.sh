@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 # sqlite3: the command-line tool, only for the repair tests to compare what it reads of a damaged file.
+# libpq-dev: the server's client library, to cancel a statement the server does not answer
+# (and the benchmarks' floors through the engine's own calls).
 # lld: a faster linker, used when present.
-# libpq-dev: the server engine's own calls (PostgreSQL client library headers).
 # dpkg-dev: dpkg-shlibdeps, which gives the workstation's package (cpack -G DEB) its dependencies.
 pkgs=(cmake ninja-build g++ lld ccache qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev poppler-utils fonts-dejavu-core
   qt6-translations-l10n cups-client postgresql libqt6sql6-psql libpq-dev

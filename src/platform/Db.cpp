@@ -8,6 +8,7 @@
 #include "platform/Servidor.h"
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
+#include "platform/VigiaInstrucao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -460,7 +461,7 @@ bool Db::leituraAberta()
     if (m_servidor) {
         // The first statement of a transaction starts when it does.
         QSqlQuery q(handle());
-        return !q.exec(QStringLiteral("select transaction_timestamp() = statement_timestamp()")) || !q.next()
+        return !execVigiado(q, QStringLiteral("select transaction_timestamp() = statement_timestamp()")) || !q.next()
                || !q.value(0).toBool();
     }
     sqlite3* bd = motorDe(handle());
@@ -1180,13 +1181,14 @@ void Db::rollback()
     --m_depth;
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(handle());
+    const auto corre = [&](const QString& texto) { m_servidor ? execVigiado(q, texto) : q.exec(texto); };
     if (m_depth == 0) {
         m_perdida.reset();
-        q.exec(QStringLiteral("ROLLBACK"));
+        corre(QStringLiteral("ROLLBACK"));
         m_vez.reset();
     } else {
-        q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        q.exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        corre(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        corre(QStringLiteral("RELEASE sp%1").arg(m_depth));
         // the failure was inside the savepoint just undone
         if (m_perdida && m_nivelPerdida > m_depth)
             m_perdida.reset();

@@ -19,6 +19,8 @@
 #include <vector>
 
 struct Servidor;
+class VigiaInstrucao;
+struct pg_conn;
 struct sqlite3;
 struct sqlite3_stmt;
 class Leitor;
@@ -173,8 +175,13 @@ public:
 
     // On the server: how long a statement may go unanswered before it is
     // given up (Erro 3903), in ms; 0 for no limit. limiteInstrucao() unless
-    // set (LimiteInstrucao).
+    // set (LimiteInstrucao). The server gives it up; a server that cannot
+    // (its process frozen) has it given up by the station itself, a margin
+    // later (limitePosto).
     int limite() const { return m_limite; }
+    // The station's own limit: limite() and VigiaInstrucao::folga(); 0,
+    // none, when the server's limit is lifted (a long job must not be cut).
+    int limitePosto() const;
     void defineLimite(int ms) noexcept;
     // The limit of an ordinary statement, two minutes: well past the wait
     // for the writers' turn, which is a statement of its own on the server.
@@ -246,6 +253,13 @@ private:
     // the network back), with the session as it was; throws Erro 3043
     // naming the server while it does not answer.
     void religaServidor();
+    // One statement on the server through `q`, as QSqlQuery::exec runs it,
+    // under the station's own limit and with the hourglass after a moment
+    // (VigiaInstrucao). Every statement to the server goes through it.
+    bool execVigiado(QSqlQuery& q, const QString& texto);
+    // The statement the station gave up after `ms` (Erro 3903), said of
+    // the posting under way when `lancamento`.
+    static Erro semResposta(int ms, bool lancamento);
     // `gancho` false: the test hook was asked already (one batch, one statement).
     QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true);
     // One statement on the connection as it is; and one that writes the
@@ -293,6 +307,10 @@ private:
     int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
     std::function<bool()> m_perdeResposta;
+    // On the server, the watch of its statements; and whether it gave up
+    // the last one (the station's limit passed).
+    std::unique_ptr<VigiaInstrucao> m_vigia;
+    bool m_semResposta = false;
     int m_limite = limiteInstrucao();
     // Statements already compiled, by their text, each one not in use: a
     // statement is taken out while it runs and comes back when its rows are

@@ -10,11 +10,15 @@
 #include "platform/Schema.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
+#include "platform/VigiaInstrucao.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -174,6 +178,10 @@ QString nomeDoPosto()
     return codificado(posto, BytesNome - BytesDesde - 1 - utilizador.size()) + QLatin1Char('|') + utilizador;
 }
 
+// A statement on the session through the query given, as QSqlQuery::exec
+// runs it (under the station's watch: Db::execVigiado).
+using Corre = std::function<bool(QSqlQuery&, const QString&)>;
+
 // The session of another station holding what this one was refused.
 struct Ocupante {
     QString posto, utilizador;
@@ -184,10 +192,10 @@ struct Ocupante {
 // asking the shop's data alone, `tambemPartilhada`: who holds them shared,
 // a posting under way), on this database; none when no other session does
 // by now, or when it cannot be asked.
-std::optional<Ocupante> quemSegura(const QSqlDatabase& h, bool tambemPartilhada)
+std::optional<Ocupante> quemSegura(const QSqlDatabase& h, const Corre& corre, bool tambemPartilhada)
 {
     QSqlQuery q(h);
-    if (!q.exec(QStringLiteral("select a.application_name, host(a.client_addr), l.objid = %1 and l.mode = 'ExclusiveLock', "
+    if (!corre(q, QStringLiteral("select a.application_name, host(a.client_addr), l.objid = %1 and l.mode = 'ExclusiveLock', "
                                "to_char(coalesce(a.xact_start, a.backend_start), 'YYYY-MM-DD HH24:MI') "
                                "from pg_locks l join pg_stat_activity a on a.pid = l.pid "
                                "where l.locktype = 'advisory' and l.granted and l.pid <> pg_backend_pid() "
@@ -223,11 +231,11 @@ std::optional<Ocupante> quemSegura(const QSqlDatabase& h, bool tambemPartilhada)
 
 // `e`, a refusal for want of the writers' turn or of the shop's data alone,
 // told with the station that holds them, since when, and what to do.
-Erro recusaComOcupante(const QSqlDatabase& h, const Erro& e, bool tambemPartilhada)
+Erro recusaComOcupante(const QSqlDatabase& h, const Corre& corre, const Erro& e, bool tambemPartilhada)
 {
     if (e.numero() != ErrNo::RegistoBloqueado)
         return e;
-    const std::optional<Ocupante> o = quemSegura(h, tambemPartilhada);
+    const std::optional<Ocupante> o = quemSegura(h, corre, tambemPartilhada);
     if (!o)
         return e;
     QString aviso = QStringLiteral("Os dados da loja estão ocupados pelo posto %1")
@@ -248,19 +256,19 @@ Erro recusaComOcupante(const QSqlDatabase& h, const Erro& e, bool tambemPartilha
 // queue, and like it with the hourglass when the turn is not free at once.
 // A turn that does not come rolls the transaction back and throws. (One
 // statement a call: the driver reads only the first answer of several.)
-void tomaVez(const QSqlDatabase& h)
+void tomaVez(const QSqlDatabase& h, const Corre& corre, const std::function<Erro(const QSqlError&)>& falha)
 {
     QSqlQuery q(h);
-    const auto recusa = [&q, &h] {
-        const Erro e = erroFromSql(q.lastError());
+    const auto recusa = [&] {
+        const Erro e = falha(q.lastError());
         q.finish();
-        q.exec(QStringLiteral("ROLLBACK"));
-        return recusaComOcupante(h, e, false);
+        corre(q, QStringLiteral("ROLLBACK"));
+        return recusaComOcupante(h, corre, e, false);
     };
-    if (!q.exec(QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera())))
+    if (!corre(q, QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera())))
         throw recusa();
     // The hold first, shared: a station holding the shop alone keeps the turn out.
-    if (!q.exec(QStringLiteral("select case when pg_try_advisory_xact_lock_shared(%1) "
+    if (!corre(q, QStringLiteral("select case when pg_try_advisory_xact_lock_shared(%1) "
                                "then pg_try_advisory_xact_lock(%2) else false end")
                     .arg(ChaveHold)
                     .arg(ChaveEscrita)))
@@ -270,7 +278,7 @@ void tomaVez(const QSqlDatabase& h)
         return;
     }
     FilaEscrita::avisa(true);
-    const bool vez = q.exec(
+    const bool vez = corre(q,
         QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)").arg(ChaveHold).arg(ChaveEscrita));
     FilaEscrita::avisa(false);
     if (!vez)
@@ -298,6 +306,9 @@ bool preparada(Db& d)
 
 void Db::abreServidor(const Servidor& s, bool prepara)
 {
+    // the hourglass only for the connection of the program's windows
+    const QCoreApplication* app = QCoreApplication::instance();
+    m_vigia = std::make_unique<VigiaInstrucao>(app && QThread::currentThread() == app->thread());
     s.liga(m_name);
     try {
         preparaSessaoServidor();
@@ -347,7 +358,7 @@ void Db::nomeiaPosto() noexcept
     if (!m_servidor)
         return;
     QSqlQuery q(handle());
-    q.exec(QStringLiteral("select set_config('application_name', %1, false)").arg(literal(nomeDoPosto())));
+    execVigiado(q, QStringLiteral("select set_config('application_name', %1, false)").arg(literal(nomeDoPosto())));
 }
 
 namespace {
@@ -367,8 +378,39 @@ void Db::defineLimite(int ms) noexcept
     m_limite = ms;
     // A setting of the session, not a step of any action (the test hook is
     // not asked): a connection lost meanwhile takes it when made again.
-    if (m_servidor)
-        QSqlQuery(handle()).exec(QStringLiteral("set statement_timeout = %1").arg(ms));
+    if (m_servidor) {
+        QSqlQuery q(handle());
+        execVigiado(q, QStringLiteral("set statement_timeout = %1").arg(ms));
+    }
+}
+
+int Db::limitePosto() const { return m_limite > 0 ? m_limite + VigiaInstrucao::folga() : 0; }
+
+bool Db::execVigiado(QSqlQuery& q, const QString& texto)
+{
+    // the driver's connection (its type named after the struct or the library's typedef)
+    const QVariant h = q.driver() ? q.driver()->handle() : QVariant();
+    pg_conn* conn = h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
+                        ? *static_cast<pg_conn* const*>(h.constData())
+                        : nullptr;
+    m_vigia->arma(conn, limitePosto());
+    const bool feita = q.exec(texto);
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    // Cut, even should the answer have come meanwhile: the next statement
+    // outside a posting connects again.
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+    return feita;
+}
+
+Erro Db::semResposta(int ms, bool lancamento)
+{
+    QString texto = QStringLiteral("O servidor não respondeu em %1 s: a operação foi interrompida")
+                        .arg(QString::number(ms / 1000.0, 'g', 4));
+    if (lancamento)
+        texto += QStringLiteral(" e o lançamento não foi guardado");
+    return Erro(ErrNo::SemResposta, texto + QLatin1Char('.'));
 }
 
 LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }
@@ -378,6 +420,11 @@ LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 Erro Db::falhaServidor(const QSqlError& falha)
 {
     const Erro e = erroFromSql(falha);
+    // Given up by the station: whether the server cancelled it or the
+    // connection was cut, the statement did nothing, and a posting under
+    // way is undone with it (the server undoes it when the session ends).
+    if (m_semResposta)
+        return semResposta(limitePosto(), m_depth > 0);
     if (e.numero() == ErrNo::ErroRedeDisco) {
         m_semLigacao = true;
         // The server undoes the open transaction when the session ends,
@@ -387,13 +434,8 @@ Erro Db::falhaServidor(const QSqlError& falha)
             return lancamentoNaoGuardado(e.descricao());
         return e;
     }
-    if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout"))) {
-        QString texto = QStringLiteral("O servidor não respondeu em %1 s: a operação foi interrompida")
-                            .arg(QString::number(m_limite / 1000.0, 'g', 4));
-        if (m_depth > 0)
-            texto += QStringLiteral(" e o lançamento não foi guardado");
-        return Erro(ErrNo::SemResposta, texto + QLatin1Char('.'));
-    }
+    if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout")))
+        return semResposta(m_limite, m_depth > 0);
     return e;
 }
 
@@ -403,6 +445,7 @@ void Db::religaServidor()
     // way was undone there, the work tables and the exclusive hold are gone.
     QSqlDatabase c = handle();
     c.close();
+    m_vigia->esquece();
     // a server that does not answer keeps the station up to the connection's
     // own limit: the hourglass meanwhile
     FilaEscrita::avisa(true);
@@ -555,7 +598,7 @@ QSqlQuery Db::correServidor(const QString& texto)
     // The rows come whole: a query still being read leaves the connection
     // free for the statements a loop over it runs.
     QSqlQuery q(handle());
-    if (!q.exec(texto)) {
+    if (!execVigiado(q, texto)) {
         const Erro e = falhaServidor(q.lastError());
         q.finish();
         verificaTransacao(e);
@@ -567,14 +610,14 @@ QSqlQuery Db::correServidor(const QString& texto)
 QSqlQuery Db::escreveSozinha(const QString& texto)
 {
     QSqlQuery inicio(handle());
-    if (!inicio.exec(QStringLiteral("BEGIN")))
+    if (!execVigiado(inicio, QStringLiteral("BEGIN")))
         throw falhaServidor(inicio.lastError());
     tomaVezServidor();
     QSqlQuery q(handle());
     qint64 id = 0;
-    if (q.exec(texto)) {
+    if (execVigiado(q, texto)) {
         QSqlQuery t(handle());
-        if (t.exec(QStringLiteral("select txid_current()")) && t.next())
+        if (execVigiado(t, QStringLiteral("select txid_current()")) && t.next())
             id = t.value(0).toLongLong();
         else
             q = t;
@@ -582,7 +625,8 @@ QSqlQuery Db::escreveSozinha(const QString& texto)
     if (id == 0) {
         const Erro e = falhaServidor(q.lastError());
         q.finish();
-        QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery fim(handle());
+        execVigiado(fim, QStringLiteral("ROLLBACK"));
         throw e;
     }
     confirmaServidor(id);
@@ -605,7 +649,10 @@ void Db::confirmaServidor(qint64 id)
 {
     QSqlQuery q(handle());
     QSqlError falha;
-    if (q.exec(QStringLiteral("COMMIT"))) {
+    const bool guardado = execVigiado(q, QStringLiteral("COMMIT"));
+    // the station gave it up past its limit (the server may still store it)
+    const bool desistiu = m_semResposta;
+    if (guardado) {
         if (!m_perdeResposta || !m_perdeResposta())
             return;
         // the answer lost after the server stored the posting, as when the
@@ -620,9 +667,10 @@ void Db::confirmaServidor(qint64 id)
     }
     q.finish();
     const Erro e = erroFromSql(falha);
-    // The server answered: it refused the commit and undid the transaction.
+    // The server answered: it refused the commit (or cancelled it, the
+    // station asking) and undid the transaction.
     if (e.numero() != ErrNo::ErroRedeDisco)
-        throw e;
+        throw desistiu ? semResposta(limitePosto(), true) : e;
     m_semLigacao = true;
     // The COMMIT went out and no answer came back: the server may have
     // stored the posting before the connection broke, or not. A posting
@@ -651,14 +699,16 @@ void Db::confirmaServidor(qint64 id)
     if (estado == QLatin1String("committed"))
         return;
     if (estado == QLatin1String("aborted"))
-        throw lancamentoNaoGuardado(e.descricao());
+        throw desistiu ? semResposta(limitePosto(), true) : lancamentoNaoGuardado(e.descricao());
     throw lancamentoIncerto(e.descricao());
 }
 
 void Db::tomaVezServidor()
 {
     try {
-        tomaVez(handle());
+        tomaVez(
+            handle(), [this](QSqlQuery& q, const QString& texto) { return execVigiado(q, texto); },
+            [this](const QSqlError& f) { return falhaServidor(f); });
     } catch (const Erro& e) {
         if (e.numero() == ErrNo::ErroRedeDisco)
             m_semLigacao = true;
@@ -679,7 +729,8 @@ void Db::comecaServidor(bool soTemporarias)
             tomaVezServidor();
             return;
         } catch (const Erro& e) {
-            if (vez > 0 || !m_semLigacao)
+            // a server the station gave up on is not asked again at once
+            if (vez > 0 || !m_semLigacao || e.numero() == ErrNo::SemResposta)
                 throw;
         }
     }
@@ -694,13 +745,14 @@ void Db::tomaExclusivoServidor()
                     .arg(ChaveHold)
                     .arg(NomeSemDesde))
              .toBool())
-        throw recusaComOcupante(handle(), Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador")),
-                                true);
+        throw recusaComOcupante(
+            handle(), [this](QSqlQuery& q, const QString& texto) { return execVigiado(q, texto); },
+            Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador")), true);
 }
 
 void Db::largaExclusivoServidor() noexcept
 {
     // the session's name no longer says since when
     QSqlQuery q(handle());
-    q.exec(QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)").arg(NomeSemDesde));
+    execVigiado(q, QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)").arg(NomeSemDesde));
 }

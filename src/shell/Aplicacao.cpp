@@ -5,6 +5,7 @@
 #include "platform/FilaEscrita.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
+#include "platform/VigiaInstrucao.h"
 #include "shell/AWMain.h"
 #include "shell/Arranque.h"
 #include "shell/Reparacao.h"
@@ -40,13 +41,18 @@ int carregaTraducoes(QObject* dono)
 
 Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(parent), m_args(argumentos)
 {
-    // While a save waits for this station's turn to write, the hourglass shows.
-    FilaEscrita::defineAviso([](bool aEsperar) {
+    // While a save waits for this station's turn to write, and while a
+    // statement on the server takes long, the hourglass shows. The latter is
+    // shown by the statement's watch, from its own thread, while this one
+    // waits in the database driver and does nothing else until it returns.
+    const auto ampulheta = [](bool aEsperar) {
         if (aEsperar)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
-    });
+    };
+    FilaEscrita::defineAviso(ampulheta);
+    VigiaInstrucao::defineAmpulheta(ampulheta);
 }
 
 bool Aplicacao::mostraLogin()

@@ -1,15 +1,21 @@
 // The closing of a sale the way a clerk does it: the type window and the
 // walk-in details window, and a whole sale from "Front Office" to the
-// printed document and the cleared window, offscreen.
+// printed document and the cleared window, offscreen; on the server, also
+// when the server fails at the sale's save.
 #include "BalcaoJanelaFixture.h"
 #include "common/WPassMov.h"
 #include "counter/WBalcTipo.h"
 #include "common/Codigos.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "common/TrataErro.h"
 #include "report/GravadorImpressao.h"
+#include "support/SessaoCongelada.h"
 
+#include <QGuiApplication>
 #include <QTreeWidget>
+#include <mutex>
+#include <optional>
 
 using namespace Escriturario;
 
@@ -202,4 +208,120 @@ TEST_F(WFechoTest, EveryTextOfTheTypeAndWalkInWindowsReadsWhole)
     EXPECT_EQ(cortados, QStringList{});
 }
 
+}
+
+// A sale closed through the window while the server fails at its save: the
+// answer to its COMMIT lost after the server stored it, the connection cut
+// just before it, or the server's process frozen in the middle of the
+// posting (the station gives it up past its own limit, shortened here, with
+// the hourglass meanwhile). Stored: printed and the window cleared, as any
+// sale; not stored: the sale stays on the screen with what happened, and the
+// next closing stores it. Only on the server.
+TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "a connection to lose only on the server";
+    db().exec("update configura set tipodefaultbalcao = 'VD'");
+    const std::unique_ptr<Db> outra = std::make_unique<Db>(db().dir(), QStringLiteral("outra_fecho"));
+    const auto conta = [&](const char* sql) { return outra->scalar(QString::fromLatin1(sql)).toInt(); };
+    LimitePostoCurto curto(200, 300);
+    // what the program's hourglass shows while the watch shows it
+    std::mutex mutex;
+    QList<int> cursores;
+    VigiaInstrucao::defineAmpulheta([&mutex, &cursores, curto = VigiaInstrucao::ampulheta()](bool sim) {
+        curto(sim);
+        std::lock_guard<std::mutex> l(mutex);
+        if (sim)
+            cursores << (QGuiApplication::overrideCursor() ? int(QGuiApplication::overrideCursor()->shape()) : -1);
+    });
+    enum class Falha { RespostaPerdida, CorteAntes, Congelada };
+    const struct {
+        const char* nome;
+        Falha falha;
+        QString aviso;  // empty: stored
+    } casos[] = {
+        {"answer lost", Falha::RespostaPerdida, {}},
+        {"cut before the commit", Falha::CorteAntes, textoErro(ErrNo::LancamentoNaoGuardado, {})},
+        {"server frozen", Falha::Congelada,
+         "O servidor não respondeu em 0.5 s: a operação foi interrompida e o lançamento não foi guardado."},
+    };
+    GravadorImpressao impressos;
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    int vendas = 0;
+    // a sale not stored brings the menu back, which the clerk closes
+    const auto fechaVenda = [&](bool guarda) {
+        fecha(w, "20", "Ana", [guarda](WBalcTipo* t) {
+            if (!guarda)
+                quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Fechar); });
+            QTest::qWait(20);
+            clica(t->Continuar);
+        });
+        voltaAoPrincipal();
+    };
+    const auto guardada = [&] {
+        ++vendas;
+        EXPECT_EQ(conta("select count(*) from movcli where Tipo = 'VD'"), vendas + 1);
+        EXPECT_EVENTUALLY(impressos.documentos == 3 * vendas);
+        EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(w->TotalDoc->valor(), Currency());
+        EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        vende(w, "77", "1");
+        const QVariant pid = db().scalar("select pg_backend_pid()");
+        std::optional<Congelada> congelada;
+        bool feito = false;
+        switch (c.falha) {
+        case Falha::RespostaPerdida:
+            db().setRespostaPerdidaHook([&feito] { return !std::exchange(feito, true); });
+            break;
+        case Falha::CorteAntes:
+            db().setFailureHook([&](const QString& sql) {
+                if (sql == QLatin1String("COMMIT") && !std::exchange(feito, true))
+                    outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+                return false;
+            });
+            break;
+        case Falha::Congelada:
+            db().defineLimite(300);
+            db().setFailureHook([&](const QString& sql) {
+                if (sql.startsWith(QLatin1String("insert into movpro"), Qt::CaseInsensitive) && !std::exchange(feito, true))
+                    congelada.emplace(pid);
+                return false;
+            });
+            break;
+        }
+        prog->rec.clear();
+        fechaVenda(c.aviso.isEmpty());
+        db().setFailureHook({});
+        db().setRespostaPerdidaHook({});
+        EXPECT_TRUE(feito);
+        if (c.aviso.isEmpty()) {
+            guardada();
+            continue;
+        }
+        EXPECT_EQ(prog->rec.textos(), QStringList{c.aviso});
+        EXPECT_EQ(conta("select count(*) from movcli where Tipo = 'VD'"), vendas + 1);
+        EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+        EXPECT_EQ(w->TotalDoc->valor(), cur("10.35"));
+        if (congelada) {
+            // the hourglass was the program's wait cursor, and is put away
+            const std::lock_guard<std::mutex> l(mutex);
+            EXPECT_FALSE(cursores.isEmpty());
+            EXPECT_EQ(cursores.count(int(Qt::WaitCursor)), cursores.size());
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            congelada->solta(true);
+            // the frozen session gone, and with it the writers' turn it held
+            EXPECT_EVENTUALLY(conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                                                   .arg(pid.toLongLong())))
+                              == 0);
+            db().defineLimite(Db::limiteInstrucao());
+        }
+        // the clerk closes it again: stored
+        prog->rec.clear();
+        fechaVenda(true);
+        guardada();
+    }
 }

@@ -2,7 +2,8 @@
 // is lost is asked after, a station stopped while it holds the writers' turn
 // is cut off in time for the others, a connection lost while the station sat
 // idle is mended by its next statement, and a statement the server does not
-// answer is given up. Only on the server.
+// answer is given up, by the server or, the server's process frozen, by the
+// station itself. Only on the server.
 #include "common/TrataErro.h"
 #include "counter/BalcaoFixture.h"
 #include "counter/Recibos.h"
@@ -10,10 +11,14 @@
 #include "movements/MovStock.h"
 #include "platform/Relogio.h"
 #include "support/Estacoes.h"
+#include "support/SessaoCongelada.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <csignal>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -307,4 +312,125 @@ TEST_F(ServidorFalhas, AStationStoppedHoldingTheTurnIsCutOffAndTheOthersPost)
     EXPECT_EQ(parada->exitCode(), 1);
     EXPECT_TRUE(parada->readAllStandardError().contains("3901"));
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'Z'"), 0);
+}
+
+TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation)
+{
+    // The server's limit, 0.3 s, passes unnoticed by a frozen process; the
+    // station asks it to cancel at 0.5 s and cuts the connection 0.3 s later.
+    db().defineLimite(300);
+    LimitePostoCurto curto(200, 300);
+    const char* naoRespondeu = "O servidor não respondeu em 0.5 s: a operação foi interrompida";
+    const QString guardado = QString::fromUtf8(naoRespondeu) + " e o lançamento não foi guardado.";
+    struct Caso {
+        const char* nome;
+        // frozen at the posting's COMMIT rather than at its second statement
+        bool noCommit;
+        // the session ended as it is released, rather than resumed as it was
+        bool termina;
+        // what the station says, and how many of the posting's rows are stored
+        QString descricao;
+        int guardadas;
+    };
+    // a quick statement shows no hourglass
+    for (int i = 0; i < 3; ++i)
+        db().exec("select 1");
+    EXPECT_EQ(curto.ampulheta(), QList<bool>());
+    const Caso casos[] = {
+        {"a read", false, false, QString::fromUtf8(naoRespondeu) + ".", 0},
+        {"a posting's statement", false, true, guardado, 0},
+        {"a posting's statement, resumed", false, false, guardado, 0},
+        // the COMMIT went out: the server, asked, says what became of it
+        {"a posting's commit, ended", true, true, guardado, 0},
+        {"a posting's commit, resumed", true, false, QString(), 2},
+    };
+    int lancados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QVariant pid = db().scalar("select pg_backend_pid()");
+        std::optional<Congelada> congelada;
+        std::thread soltaDepois;
+        QElapsedTimer t;
+        QString descricao;
+        int numero = 0;
+        try {
+            if (c.nome == std::string("a read")) {
+                congelada.emplace(pid);
+                if (!congelada->parada())
+                    GTEST_SKIP() << "the server's processes cannot be stopped from here";
+                t.start();
+                db().scalar("select count(*) from produto");
+            } else {
+                Transaction tx;
+                db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+                if (c.noCommit) {
+                    db().setFailureHook([&](const QString& sql) {
+                        if (sql == QLatin1String("COMMIT")) {
+                            congelada.emplace(pid);
+                            // released while the station asks the server what
+                            // became of the posting (over 15 s)
+                            soltaDepois = std::thread([&congelada, termina = c.termina] {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                                congelada->solta(termina);
+                            });
+                        }
+                        return false;
+                    });
+                } else {
+                    congelada.emplace(pid);
+                }
+                t.start();
+                db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')");
+                tx.commit();
+            }
+        } catch (const Erro& e) {
+            numero = e.numero();
+            descricao = e.descricao();
+        }
+        const qint64 passou = t.elapsed();
+        db().setFailureHook({});
+        if (soltaDepois.joinable())
+            soltaDepois.join();
+        else if (congelada)
+            congelada->solta(c.termina);
+        lancados += c.guardadas;
+        EXPECT_EQ(numero, c.descricao.isEmpty() ? 0 : ErrNo::SemResposta);
+        EXPECT_EQ(descricao, c.descricao);
+        EXPECT_GE(passou, 500);
+        if (!c.noCommit) {
+            EXPECT_LT(passou, 3000);
+        }
+        EXPECT_EQ(db().transactionDepth(), 0);
+        // the hourglass shown by the watch while the station waited, and put away
+        const QList<bool> ampulheta = curto.ampulheta();
+        EXPECT_GE(ampulheta.count(true), 1);
+        EXPECT_EQ(ampulheta.count(true), ampulheta.count(false));
+        EXPECT_EQ(ampulheta.value(0), true);
+        EXPECT_FALSE(curto.daEstacao());
+        // the frozen session gone, what it did stays as the station said
+        QDeadlineTimer prazo(10000);
+        while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+                   > 0
+               && !prazo.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), lancados);
+        // the next action connects again, with no hourglass for a quick one
+        EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
+        EXPECT_EQ(lancamentos[0].faz(*this), 0);
+        curto.ampulheta();
+    }
+    EXPECT_EQ(conta(lancamentos[0].contagem), int(std::size(casos)));
+}
+
+TEST_F(ServidorFalhas, AJobThatLiftsTheServersLimitIsNotCutByTheStation)
+{
+    LimitePostoCurto curto(200, 200);
+    db().defineLimite(300);
+    for (const int limite : {0, 2000}) {
+        SCOPED_TRACE(limite);
+        LimiteInstrucao longo(db(), limite);
+        EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(1)"); }), 0);
+        EXPECT_EQ(curto.ampulheta(), (QList<bool>{true, false}));
+    }
+    EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(1)"); }), ErrNo::SemResposta);
 }

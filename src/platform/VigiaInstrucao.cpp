@@ -1,0 +1,188 @@
+#include "platform/VigiaInstrucao.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+namespace {
+std::atomic<int> g_folga{10000};
+std::atomic<int> g_esperaCancelamento{5000};
+std::mutex g_ampulhetaMutex;
+std::function<void(bool)> g_ampulheta;
+
+void mostraAmpulheta(bool sim)
+{
+    std::function<void(bool)> f;
+    {
+        std::lock_guard<std::mutex> l(g_ampulhetaMutex);
+        f = g_ampulheta;
+    }
+    if (f)
+        f(sim);
+}
+}
+
+int VigiaInstrucao::folga() { return g_folga; }
+void VigiaInstrucao::defineFolga(int ms) { g_folga = std::max(ms, 0); }
+int VigiaInstrucao::esperaCancelamento() { return g_esperaCancelamento; }
+void VigiaInstrucao::defineEsperaCancelamento(int ms) { g_esperaCancelamento = std::max(ms, 0); }
+
+void VigiaInstrucao::defineAmpulheta(std::function<void(bool)> mostra)
+{
+    std::lock_guard<std::mutex> l(g_ampulhetaMutex);
+    g_ampulheta = std::move(mostra);
+}
+
+std::function<void(bool)> VigiaInstrucao::ampulheta()
+{
+    std::lock_guard<std::mutex> l(g_ampulhetaMutex);
+    return g_ampulheta;
+}
+
+VigiaInstrucao::VigiaInstrucao(bool ampulheta) : m_ampulheta(ampulheta), m_thread([this] { corre(); }) {}
+
+VigiaInstrucao::~VigiaInstrucao()
+{
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_fim = true;
+    }
+    m_acorda.notify_one();
+    m_thread.join();
+    esquece();
+}
+
+void VigiaInstrucao::arma(pg_conn* conn, int limite)
+{
+    // Taken here, on the connection's thread, once a connection: the key
+    // that lets another connection ask the server to cancel this one's
+    // statement.
+    if (!m_cancel && conn)
+        m_cancel = PQgetCancel(conn);
+    const int socket = conn ? PQsocket(conn) : -1;
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_armada = true;
+    m_inicio = Relogio::now();
+    m_limite = limite;
+    m_socket = socket;
+    m_mostrada = m_cancelada = m_cortada = false;
+    // A watch already waiting for a moment of an earlier statement wakes
+    // then and finds this one's: no wake-up a statement.
+    if (m_dorme)
+        m_acorda.notify_one();
+}
+
+VigiaInstrucao::Fim VigiaInstrucao::desarma()
+{
+    bool mostrada;
+    Fim fim;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_armada = false;
+        mostrada = std::exchange(m_mostrada, false);
+        fim = m_cortada ? Fim::Cortada : m_cancelada ? Fim::Cancelada : Fim::Respondida;
+    }
+    if (mostrada)
+        mostraAmpulheta(false);
+    return fim;
+}
+
+void VigiaInstrucao::esquece()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+    m_cancel = nullptr;
+}
+
+bool VigiaInstrucao::proximo(Relogio::time_point& quando) const
+{
+    using std::chrono::milliseconds;
+    bool ha = false;
+    const auto junta = [&](Relogio::time_point t) {
+        if (!ha || t < quando)
+            quando = t;
+        ha = true;
+    };
+    if (!m_armada)
+        return false;
+    if (m_ampulheta && !m_mostrada)
+        junta(m_inicio + milliseconds(AmpulhetaApos));
+    if (m_limite > 0 && !m_cancelada)
+        junta(m_inicio + milliseconds(m_limite));
+    if (m_cancelada && !m_cortada)
+        junta(m_canceladaEm + milliseconds(esperaCancelamento()));
+    return ha;
+}
+
+void VigiaInstrucao::corre()
+{
+    std::unique_lock<std::mutex> l(m_mutex);
+    while (!m_fim) {
+        Relogio::time_point quando;
+        if (!proximo(quando)) {
+            m_dorme = true;
+            m_acorda.wait(l);
+            m_dorme = false;
+            continue;
+        }
+        const auto agora = Relogio::now();
+        if (agora < quando) {
+            m_acorda.wait_until(l, quando);
+            continue;
+        }
+        // The connection's thread is in the driver, and stays there (its
+        // answer waits for this lock) while the watch acts for it.
+        const auto passou = std::chrono::duration_cast<std::chrono::milliseconds>(agora - m_inicio).count();
+        if (m_ampulheta && !m_mostrada && passou >= AmpulhetaApos) {
+            m_mostrada = true;
+            mostraAmpulheta(true);
+        }
+        if (m_limite > 0 && !m_cancelada && passou >= m_limite) {
+            m_cancelada = true;
+            m_canceladaEm = agora;
+            cancela();
+        } else if (m_cancelada && !m_cortada && agora >= m_canceladaEm + std::chrono::milliseconds(esperaCancelamento())) {
+            m_cortada = true;
+            corta();
+        }
+    }
+}
+
+namespace {
+// The socket's identity, to tell it from another opened since under the same number.
+unsigned long long identidade(int socket)
+{
+    struct stat s {};
+    return socket >= 0 && ::fstat(socket, &s) == 0 ? s.st_ino : 0;
+}
+}
+
+void VigiaInstrucao::cancela()
+{
+    m_identidade = identidade(m_socket);
+    if (!m_cancel)
+        return;
+    // The request goes on a connection of its own to the server, which a
+    // hung server may leave unanswered for ever: it is sent from a thread of
+    // its own, which keeps the key, and the watch goes on to cut the
+    // connection in time whatever became of it.
+    pg_cancel* c = std::exchange(m_cancel, nullptr);
+    std::thread([c] {
+        char erro[256];
+        PQcancel(c, erro, sizeof erro);
+        PQfreeCancel(c);
+    }).detach();
+}
+
+void VigiaInstrucao::corta()
+{
+    // Shut, not closed: the socket stays the driver's, which finds it ended
+    // and returns with the connection lost.
+    if (m_socket >= 0 && identidade(m_socket) == m_identidade)
+        ::shutdown(m_socket, SHUT_RDWR);
+}
