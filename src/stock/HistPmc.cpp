@@ -51,21 +51,41 @@ void EliminaHistPmc(const QString& tipofact, const QString& numfact)
               {tipofact, numfact});
 }
 
-void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
+namespace {
+// The rows [de, ate) of `linhas` through one statement: each with its
+// `fornecedor` as given, or looked up by the statement.
+void registaLote(const QList<LinhaHistPmc>& linhas, qsizetype de, qsizetype ate, bool procura)
 {
-    if (linhas.isEmpty())
-        return;
     QList<QVariantList> colunas(9);
-    for (const LinhaHistPmc& l : linhas) {
-        const QVariant valores[9] = {l.produto, l.fornecedor, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
-                                     l.numfact, l.destnum};
+    for (qsizetype n = de; n < ate; ++n) {
+        const LinhaHistPmc& l = linhas[n];
+        const QVariant valores[9] = {l.produto, procura ? QVariant(l.produto) : QVariant(l.fornecedor), l.quant,
+                                     l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact, l.numfact, l.destnum};
         for (int i = 0; i < 9; ++i)
             colunas[i] << valores[i];
     }
+    db().execLote(procura ? insereHist() : insereHist(QStringLiteral("?")), colunas);
+}
+}
+
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas, FornecedorHist fornecedor)
+{
+    if (linhas.isEmpty())
+        return;
     std::optional<Transaction> propria;
     if (db().transactionDepth() == 0)
         propria.emplace();
-    db().execLote(insereHist(QStringLiteral("?")), colunas);
+    // the rows in their order: a run of rows looked up, a run of rows given
+    const auto procura = [&](qsizetype n) {
+        return fornecedor == FornecedorHist::Procurado && linhas[n].fornecedor.isNull();
+    };
+    for (qsizetype de = 0; de < linhas.size();) {
+        qsizetype ate = de + 1;
+        while (ate < linhas.size() && procura(ate) == procura(de))
+            ++ate;
+        registaLote(linhas, de, ate, procura(de));
+        de = ate;
+    }
     if (propria)
         propria->commit();
 }

@@ -36,9 +36,13 @@ struct LinhaHistPmc {
     QString data;
     qint64 destnum = 0;
 };
-// Appends the rows, each with its `fornecedor` as given, through one
-// statement prepared once. Throws Erro.
-void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);
+// Where a row's supplier comes from: its `fornecedor` as given, or, for a
+// row whose `fornecedor` is null, looked up by the statement that writes it,
+// as RegistaHistPmc does for one row (a job writing many rows then holds no
+// list of the products).
+enum class FornecedorHist { Dado, Procurado };
+// Appends the rows through one statement prepared once. Throws Erro.
+void RegistaHistPmc(const QList<LinhaHistPmc>& linhas, FornecedorHist fornecedor = FornecedorHist::Dado);
 
 // The supplier RegistaHistPmc looks up for a product, for a job that writes
 // many rows: every product's read once; a code not found as stored (other
