@@ -221,12 +221,16 @@ TEST_F(ReducaoJanelaTest, ARunFromTheMenuCarriesTheStockAndPurgesAndAFailedOneCh
     const QStringList tabelas{"movcli", "movpro", "envelopes", "History"};
     const QStringList antes = fotografia(tabelas);
     {
-        // the purge's history delete, the run's last but one statement, fails:
-        // one report, nothing changed
-        FalhaPasso falha(41);
+        // the purge's history delete, near the run's end, fails: one report,
+        // nothing changed
+        int falhas = 0;
+        db().setFailureHook([&](const QString& sql) {
+            return sql.startsWith("delete from History") && ++falhas == 1;
+        });
         Alert::respostasDeTeste({1});
         clica(w->cmdReduzir);
-        ASSERT_TRUE(falha.sql().startsWith("delete from History")) << falha.sql().toStdString();
+        db().setFailureHook({});
+        ASSERT_EQ(falhas, 1);
     }
     EXPECT_EQ(fotografia(tabelas), antes);
     EXPECT_NE(w->lblInfo->text(), "Fim");
