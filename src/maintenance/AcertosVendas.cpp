@@ -374,29 +374,42 @@ const QString CopiaVendas = QStringLiteral("hist_vendas");
 
 QString vendasHist()
 {
-    // A line whose product is not the line's before it (as the product
-    // file compares codes) is marked: its product's supplier is looked up
-    // once for the lines of that product.
-    const QString ordem = Sql::semCaixa(QStringLiteral("(m.produto || '')")) + QStringLiteral(", m.") + Sql::idLinha();
     return QStringLiteral("select m.produto, m.tipoproduto, coalesce(m.destnumero, 0) as destnumero, m.tipo, m.numero, "
-                          "m.data, m.quant, m.pcusto, case when lag(m.produto) over (order by %1) = m.produto then 0 "
-                          "else 1 end as outro from movpro m where ")
-               .arg(ordem)
-        + QLatin1String(ComCliente) + QStringLiteral(" order by ") + ordem;
+                          "m.data, m.quant, m.pcusto from movpro m where ")
+        + QLatin1String(ComCliente) + QStringLiteral(" order by ") + Sql::semCaixa(QStringLiteral("(m.produto || '')"))
+        + QStringLiteral(", m.") + Sql::idLinha();
+}
+
+// The compositions, by the composite's code as stored: each component with
+// its average cost (0 when it is not in the product file), in the order of
+// the rows. A composite's rows are few and the composites a part of the
+// product file: they are read once, not joined to every line.
+struct Componente {
+    QString produto;
+    double quant;
+    Currency custo;
+};
+QHash<QString, QList<Componente>> composicoes()
+{
+    QHash<QString, QList<Componente>> out;
+    Leitor q(db(), QStringLiteral("select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
+                                  "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.")
+                       + Sql::idLinha());
+    while (q.next())
+        out[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
+    return out;
 }
 
 // The rebuild's one reading: each sale line of the copy, in its order,
-// followed by what it consumed: a product line by its product's composition
-// rows, an envelope line by its envelope's lines (each with its composition
-// rows, or its kit's component rows), a frame-order line by its order's
+// followed by what it consumed: an envelope line by its envelope's lines
+// (each with its kit's component rows), a frame-order line by its order's
 // lines (each with its configuration's rows). The joins compare codes as the
 // fields do; the rebuild takes only the rows whose codes are stored as the
 // line names them. The rows come one at a time: nothing of the tables is
 // held in memory.
 enum Col {
-    MId, MProduto, MTipoProduto, MDestNumero, MTipo, MNumero, MData, MQuant, MPcusto, MFornecedor,
+    MId, MProduto, MTipoProduto, MDestNumero, MTipo, MNumero, MData, MQuant, MPcusto,
     ERecord, ENumero, EProduto, EQuant, EKit, EPmc, EHa,
-    CBase, CRef, CQuantRef, CHa, RMedio,
     KEnvelope, KProduto, KQuant, KPmc, KHa,
     LRecord, LProduto, LQuant, LTipoDiv, LPcusto, LHa,
     TTabDiv, TProduto, TQuant, TPcusto, THa
@@ -406,22 +419,17 @@ QString leituraHist()
 {
     return QStringLiteral(
                "select m.%1, m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, m.quant, "
-               "m.pcusto, case when m.outro <> 0 then coalesce((select f.fornec_ext from produto f where f.codigo = "
-               "m.produto), '') end, e.record, e.numero, e.produto, e.quant, coalesce(e.kit, 0), e.pmc, "
+               "m.pcusto, e.record, e.numero, e.produto, e.quant, coalesce(e.kit, 0), e.pmc, "
                "case when e.record is null then 0 else 1 end, "
-               "c.produtobase, c.produtoref, c.quantref, case when c.produtobase is null then 0 else 1 end, r.prec_medio, "
                "k.envelope, k.produto, k.quant, k.pmc, case when k.envreco is null then 0 else 1 end, "
                "l.record, l.produto, l.quant, coalesce(l.tipodiv, 0), l.pcusto, case when l.record is null then 0 else 1 end, "
                "t.tabdiv, t.produto, t.quant, t.pcusto, case when t.tabdiv is null then 0 else 1 end "
                "from %2 m "
                "left join envelopes e on m.tipoproduto = ? and e.numero = cast(m.destnumero as text) "
                "left join moldlin l on m.tipoproduto = ? and l.numero = m.destnumero "
-               "left join composicao c on c.produtobase = case when m.tipoproduto in (?, ?) then m.produto "
-               "when coalesce(e.kit, 0) = 0 then e.produto end "
-               "left join produto r on r.codigo = c.produtoref "
                "left join envlinkit k on coalesce(e.kit, 0) <> 0 and k.envelope = e.numero and k.envreco = e.record "
                "left join tabdivlinmold t on coalesce(l.tipodiv, 0) <> 0 and t.tabdiv = l.produto "
-               "order by m.%1, e.record, l.record, c.%3, k.%3, t.%3")
+               "order by m.%1, e.record, l.record, k.%3, t.%3")
         .arg(Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::idLinha());
 }
 }
@@ -441,10 +449,9 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     avanca(progresso, 0, total);
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
-    // each row's supplier looked up by the statement that writes it
-    const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l, FornecedorHist::Procurado); };
+    const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
     Percurso q(db(), leituraHist(),
-               {QStringLiteral("E"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("P")});
+               {QStringLiteral("E"), QStringLiteral("M")});
 
     // The sale line being expanded, and the envelope or order line within it.
     enum class Tipo { Nenhum, Produto, Envelope, Moldura };
@@ -459,15 +466,16 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     qint64 parte = 0;
     bool kit = false, tipodiv = false;
     // what a product line, or an envelope's plain line, stands for when it has no composition
-    QString produto, fornecedorVenda;  // the sale line's product's supplier
+    QString produto;
     QByteArray produtoUtf8;  // as its composition or configuration rows must hold it
     double quant = 0;
     Currency custo;
-    bool comComponentes = false, comLinhas = false;
+    bool comLinhas = false;
+    const QHash<QString, QList<Componente>> compostos = composicoes();
 
-    // a row whose supplier is null: looked up as it is written
-    const auto linha = [&](const QString& p, double qt, Currency pmc, const QString& fornecedor = QString()) {
-        linhas.append({p, fornecedor, qt, tipoproduto, pmc, tipoDoc, numeroDoc, data, destnumero});
+    FornecedoresHist fornecedores;
+    const auto linha = [&](const QString& p, double qt, Currency pmc) {
+        linhas.append({p, fornecedores(p), qt, tipoproduto, pmc, tipoDoc, numeroDoc, data, destnumero});
     };
     // The end of a product expanded (a product line, an envelope's plain
     // line) or of an order's configuration line: what its rows did not give.
@@ -478,8 +486,15 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
         if (tipo == Tipo::Moldura) {
             if (tipodiv && !comLinhas && aviso)
                 aviso(QStringLiteral("Não encontro tabdivlinmold"));
-        } else if (!kit && !comComponentes) {
-            linha(produto, quant, custo, tipo == Tipo::Produto ? fornecedorVenda : QString());
+        } else if (!kit) {
+            // a product, or its components one level down at their average cost
+            const auto c = compostos.constFind(produto);
+            if (c == compostos.cend()) {
+                linha(produto, quant, custo);
+            } else {
+                for (const Componente& k : *c)
+                    linha(k.produto, quant * k.quant, k.custo);
+            }
         }
     };
     const auto fechaVenda = [&] {
@@ -505,12 +520,6 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
             tipoDoc = q.texto(MTipo);
             numeroDoc = q.texto(MNumero);
             data = q.texto(MData);
-            // the first line of its product: the supplier, "" when the product is not in the file
-            if (!q.valor(MFornecedor).isNull()) {
-                fornecedorVenda = q.texto(MFornecedor);
-                if (fornecedorVenda.isNull())
-                    fornecedorVenda = QStringLiteral("");
-            }
             if (tipoproduto == QLatin1String("G") || tipoproduto == QLatin1String("P")) {
                 tipo = Tipo::Produto;
                 haParte = true;
@@ -519,7 +528,6 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 produtoUtf8 = produto.toUtf8();
                 quant = q.real(MQuant);
                 custo = Currency::fromDbDouble(q.real(MPcusto));
-                comComponentes = false;
             } else if (tipoproduto == QLatin1String("E")) {
                 tipo = Tipo::Envelope;
                 numeroEnvelope = QByteArray::number(destnumero);
@@ -542,13 +550,9 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 produtoUtf8 = produto.toUtf8();
                 quant = q.real(EQuant);
                 custo = Currency::fromDbDouble(q.real(EPmc));
-                comComponentes = false;
             }
-            if (kit) {
-                if (q.inteiro(KHa) != 0 && q.utf8(KEnvelope) == numeroEnvelope)
-                    linha(q.texto(KProduto), quant * q.real(KQuant), Currency::fromDbDouble(q.real(KPmc)));
-                continue;
-            }
+            if (kit && q.inteiro(KHa) != 0 && q.utf8(KEnvelope) == numeroEnvelope)
+                linha(q.texto(KProduto), quant * q.real(KQuant), Currency::fromDbDouble(q.real(KPmc)));
         } else if (tipo == Tipo::Moldura) {
             if (q.inteiro(LHa) == 0)
                 continue;
@@ -569,14 +573,6 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 comLinhas = true;
                 linha(q.texto(TProduto), quant * q.real(TQuant), Currency::fromDbDouble(q.real(TPcusto)));
             }
-            continue;
-        } else if (tipo != Tipo::Produto) {
-            continue;
-        }
-        // a product, or its components one level down at their average cost
-        if (q.inteiro(CHa) != 0 && q.utf8(CBase) == produtoUtf8) {
-            comComponentes = true;
-            linha(q.texto(CRef), quant * q.real(CQuantRef), Currency::fromDbDouble(q.real(RMedio)));
         }
     }
     fechaVenda();
