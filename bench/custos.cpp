@@ -420,6 +420,8 @@ struct Resultado {
     double linha = 0, cpuLinha = 0;  // the least storing the same figures, through the engine's calls, when there is one
     qint64 linhas = 0;
     qint64 journal = 0;  // the job's largest, seen at its progress steps
+    double pico = 0;     // the job's peak memory, MB
+    double base = 0;     // the process's memory as the job starts, MB
 };
 
 double mediana(QList<double> v)
@@ -651,12 +653,15 @@ int main(int argc, char** argv)
                 if (modo == 0) {
                     const QString pasta = dir.path();
                     qint64 chamadas = 0;
+                    Medida::esquecePico();
+                    r.base = Medida::picoMemoria();
                     r.ms = mede([&] {
                         r.linhas = c.job([&](qint64 feito, qint64 total) {
                             if (++chamadas % 1000 == 1 || feito == total)
                                 r.journal = std::max(r.journal, journais(pasta));
                         });
                     }, r.cpu);
+                    r.pico = Medida::picoMemoria();
                 } else {
                     // the commit counted on both sides: the job's own ends with it
                     const std::function<void()>& bare = modo == 1 ? c.bare : modo == 2 ? c.bareOrdem : c.bareLinha;
@@ -670,6 +675,7 @@ int main(int argc, char** argv)
                 Db::closeMain();
             }
             imprime(c.nome, r, c.unidade);
+            std::printf("    peak memory of the job: %.1f MB, %.1f MB above its start\n", r.pico, r.pico - r.base);
             razoes << (r.bare > 0 ? r.ms / r.bare : 0.0);
             if (c.bareOrdem) {
                 std::printf("    against %s: %9.1f ms  ratio %5.2f  (processor %5.2f)", c.sobreOrdem, r.ordem,

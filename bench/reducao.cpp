@@ -3,12 +3,23 @@
 // rebuild, the balance lines and the delete) and the purge, each and the whole
 // run against bare SQL doing the same work (a grouped insert ... select of the
 // balance lines and the same deletes), as a ratio; the rollback journal's
-// size, the peak memory and the plans of the stock phase's statements.
-//   bench_reducao [scale, 1 = the shop's volumes]
+// size, the run's peak memory and the plans of the stock phase's statements.
+// Then, on the same volumes with a third of the movement lines made sales to
+// customers of the four kinds (on the envelopes and frame orders), the cost
+// history rebuild and the reduction, each one's time and peak memory, on the
+// files and, when LUMORA_BENCH_SERVIDOR names a server (BaseServidor.h), on a
+// fresh database there holding the same data (moved as lumora-muda moves it).
+// Each figure at each scale: memory that stays flat with the data is the
+// same at every scale.
+//   bench_reducao [scale ..., 1 = the shop's volumes; 0.3 and 1 unless given]
+#include "BaseServidor.h"
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "common/Mensagens.h"
+#include "maintenance/AcertosVendas.h"
 #include "maintenance/Reducao.h"
 #include "platform/Db.h"
+#include "platform/Mudanca.h"
 #include "platform/Sql.h"
 
 #include <QCoreApplication>
@@ -27,18 +38,6 @@ qint64 journais(const QString& pasta)
     for (const QFileInfo& f : QDir(pasta).entryInfoList({QStringLiteral("*-journal")}, QDir::Files))
         total += f.size();
     return total;
-}
-
-// The peak resident memory of the process, in MB (Linux).
-double picoMemoria()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 Reducao::ParametrosReducao parametros()
@@ -119,73 +118,184 @@ void mostraPlano(const QString& sql)
 }
 }
 
+namespace {
+// A third of the movement lines made sales to customers, of the four kinds
+// (one in ten an envelope, one in ten a frame order, one in ten a product
+// line that posts no stock), on envelopes numbered as the sale lines name
+// them.
+void preparaVendas(const GeraLoja::VolumesStock& s)
+{
+    Transaction tx;
+    db().exec(QStringLiteral("update envelopes set numero = substr(numero, 2)"));
+    db().exec(QStringLiteral("update envlinkit set envelope = substr(envelope, 2)"));
+    db().exec(QStringLiteral("update movpro set cliente = '00000001', pcusto = 10, "
+                             "tipoproduto = case record % 10 when 0 then 'E' when 1 then 'M' when 2 then 'G' else 'P' end, "
+                             "destnumero = case record % 10 when 0 then record % ? when 1 then 1 + record % ? else 0 end "
+                             "where record % 3 = 0"),
+              {s.envelopes / 4, s.molduras});
+    tx.commit();
+}
+
+struct Figura {
+    double ms = 0, pico = 0;
+};
+
+// `f` timed, with its peak memory above the memory at its start.
+Figura medeJob(const std::function<void()>& f)
+{
+    Medida::esquecePico();
+    const double base = Medida::picoMemoria();
+    QElapsedTimer t;
+    t.start();
+    f();
+    return {t.nsecsElapsed() / 1e6, Medida::picoMemoria() - base};
+}
+
+// The rebuild and then the reduction on the shop open.
+std::pair<Figura, Figura> medeJobs()
+{
+    const AvisoCusto calado = [](const QString&) {};
+    const Figura hist = medeJob([&] { AcertosVendas::ActualizaHist(calado); });
+    const Figura reducao = medeJob([] {
+        const Reducao::ParametrosReducao p = parametros();
+        const Reducao::Progresso nada = [](const QString&) {};
+        Transaction tx;
+        Reducao::FaseClientes(p, nada);
+        Reducao::FaseFornecedores(p, nada);
+        Reducao::FaseStock(p, nada);
+        Reducao::FasePurga(p, nada);
+        tx.commit();
+    });
+    return {hist, reducao};
+}
+
+void imprimeJobs(const char* motor, double escala, const std::pair<Figura, Figura>& f)
+{
+    std::printf("%-7s scale %4.2f  cost history rebuild %9.1f ms, peak memory %5.1f MB above its start;  "
+                "reduction %9.1f ms, peak memory %5.1f MB\n",
+                motor, escala, f.first.ms, f.first.pico, f.second.ms, f.second.pico);
+    std::fflush(stdout);
+}
+
+// The rebuild and the reduction on the files and on the server, when one is named.
+void medeMotores(double escala)
+{
+    QTemporaryDir dir;
+    qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+    Db::openMain(dir.path());
+    const GeraLoja::Volumes v = GeraLoja::gera(escala);
+    preparaVendas(GeraLoja::geraStock(escala, v.produtos));
+    Db::closeMain();
+    const std::optional<Servidor> servidor = BaseServidor::pedido();
+    std::optional<BaseServidor::Base> base;
+    if (servidor) {
+        // a copy of the files moved (the move marks the folder it moves)
+        QTemporaryDir copia;
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), QDir(copia.path()).filePath(f.fileName()));
+        base.emplace(*servidor);
+        Mudanca::paraServidor(copia.path(), *Servidor::daPasta(base->pasta()));
+    }
+    Db::openMain(dir.path());
+    imprimeJobs("files", escala, medeJobs());
+    Db::closeMain();
+    if (base) {
+        qputenv("LUMORA_SETTINGS_DIR", base->pasta().toLocal8Bit());
+        Db::openMain(base->pasta());
+        db().exec(QStringLiteral("analyze"));
+        imprimeJobs("server", escala, medeJobs());
+        Db::closeMain();
+    }
+}
+
+// The run against bare SQL on the files at `escala`.
+void medeContraSql(double escala, bool planos)
+{
+        constexpr int NF = 4;
+        double tempos[2][NF] = {};  // [run, bare][customers, suppliers, stock, purge]
+        double pico = 0;            // the run's peak memory above its start
+        qint64 maiorJournal = 0;
+        for (int modo = 0; modo < 2; ++modo) {
+            QTemporaryDir dir;
+            qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
+            Db::openMain(dir.path());
+            const GeraLoja::Volumes v = GeraLoja::gera(escala);
+            GeraLoja::geraStock(escala, v.produtos);
+            if (modo == 0 && planos) {
+                mostraPlano(QStringLiteral("select produto, armazem, afecta, quant from movpro where date(data, '+0 days') = "
+                                           "data and data <= '2023-06-30'"));
+                mostraPlano(QStringLiteral("delete from movpro where date(data, '+0 days') = data and data <= '2023-06-30'"));
+                mostraPlano(QStringLiteral("delete from History where datahora >= '2023-06-30' and datahora < '2023-07-01'"));
+                mostraPlano(QStringLiteral("delete from histpmc where data <= '2023-06-30'"));
+            }
+            Medida::esquecePico();
+            const double base = Medida::picoMemoria();
+            QElapsedTimer t;
+            t.start();
+            Transaction tx;
+            auto marca = [&](int f) {
+                double antes = 0;
+                for (int i = 0; i < f; ++i)
+                    antes += tempos[modo][i];
+                tempos[modo][f] = t.nsecsElapsed() / 1e6 - antes;
+                maiorJournal = std::max(maiorJournal, journais(dir.path()));
+            };
+            if (modo == 0) {
+                const Reducao::ParametrosReducao p = parametros();
+                const Reducao::Progresso nada = [](const QString&) {};
+                Reducao::FaseClientes(p, nada);
+                marca(0);
+                Reducao::FaseFornecedores(p, nada);
+                marca(1);
+                Reducao::FaseStock(p, nada);
+                marca(2);
+                Reducao::FasePurga(p, nada);
+                marca(3);
+            } else {
+                bare("clientes", "movcli", "cliente", "VB", "DI", "CI");
+                marca(0);
+                bare("fornecedor", "movfor", "fornecedor", "", "DF", "CF");
+                marca(1);
+                bareStock();
+                marca(2);
+                barePurga();
+                marca(3);
+            }
+            tx.commit();
+            if (modo == 0)
+                pico = Medida::picoMemoria() - base;
+            Db::closeMain();
+        }
+        const char* fases[NF] = {"customer phase and delete", "supplier phase and delete", "stock phase and delete",
+                                 "purge"};
+        double total[2] = {};
+        for (int f = 0; f < NF; ++f) {
+            std::printf("%-28s %9.1f ms  bare %9.1f ms  ratio %.2f\n", fases[f], tempos[0][f], tempos[1][f],
+                        tempos[1][f] > 0 ? tempos[0][f] / tempos[1][f] : 0.0);
+            total[0] += tempos[0][f];
+            total[1] += tempos[1][f];
+        }
+        std::printf("%-28s %9.1f ms  bare %9.1f ms  ratio %.2f\n", "whole run", total[0], total[1],
+                    total[1] > 0 ? total[0] / total[1] : 0.0);
+        std::printf("rollback journal up to %.1f MB; peak memory of the run %.1f MB above its start\n",
+                    maiorJournal / 1048576.0, pico);
+}
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
     setMsgSink([](const QString& t, const QString&, Icone) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
-
-    constexpr int NF = 4;
-    double tempos[2][NF] = {};  // [run, bare][customers, suppliers, stock, purge]
-    qint64 maiorJournal = 0;
-    for (int modo = 0; modo < 2; ++modo) {
-        QTemporaryDir dir;
-        qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
-        Db::openMain(dir.path());
-        const GeraLoja::Volumes v = GeraLoja::gera(escala);
-        GeraLoja::geraStock(escala, v.produtos);
-        if (modo == 0) {
-            mostraPlano(QStringLiteral("select produto, armazem, afecta, quant from movpro where date(data, '+0 days') = "
-                                       "data and data <= '2023-06-30'"));
-            mostraPlano(QStringLiteral("delete from movpro where date(data, '+0 days') = data and data <= '2023-06-30'"));
-            mostraPlano(QStringLiteral("delete from History where datahora >= '2023-06-30' and datahora < '2023-07-01'"));
-            mostraPlano(QStringLiteral("delete from histpmc where data <= '2023-06-30'"));
-        }
-        QElapsedTimer t;
-        t.start();
-        Transaction tx;
-        auto marca = [&](int f) {
-            double antes = 0;
-            for (int i = 0; i < f; ++i)
-                antes += tempos[modo][i];
-            tempos[modo][f] = t.nsecsElapsed() / 1e6 - antes;
-            maiorJournal = std::max(maiorJournal, journais(dir.path()));
-        };
-        if (modo == 0) {
-            const Reducao::ParametrosReducao p = parametros();
-            const Reducao::Progresso nada = [](const QString&) {};
-            Reducao::FaseClientes(p, nada);
-            marca(0);
-            Reducao::FaseFornecedores(p, nada);
-            marca(1);
-            Reducao::FaseStock(p, nada);
-            marca(2);
-            Reducao::FasePurga(p, nada);
-            marca(3);
-        } else {
-            bare("clientes", "movcli", "cliente", "VB", "DI", "CI");
-            marca(0);
-            bare("fornecedor", "movfor", "fornecedor", "", "DF", "CF");
-            marca(1);
-            bareStock();
-            marca(2);
-            barePurga();
-            marca(3);
-        }
-        tx.commit();
-        Db::closeMain();
+    QList<double> escalas;
+    for (int i = 1; i < argc; ++i)
+        escalas << std::atof(argv[i]);
+    if (escalas.isEmpty())
+        escalas = {0.3, 1.0};
+    for (double escala : escalas) {
+        std::printf("== scale %.2f\n", escala);
+        medeContraSql(escala, escala == escalas.first());
     }
-    const char* fases[NF] = {"customer phase and delete", "supplier phase and delete", "stock phase and delete",
-                             "purge"};
-    double total[2] = {};
-    for (int f = 0; f < NF; ++f) {
-        std::printf("%-28s %9.1f ms  bare %9.1f ms  ratio %.2f\n", fases[f], tempos[0][f], tempos[1][f],
-                    tempos[1][f] > 0 ? tempos[0][f] / tempos[1][f] : 0.0);
-        total[0] += tempos[0][f];
-        total[1] += tempos[1][f];
-    }
-    std::printf("%-28s %9.1f ms  bare %9.1f ms  ratio %.2f\n", "whole run", total[0], total[1],
-                total[1] > 0 ? total[0] / total[1] : 0.0);
-    std::printf("rollback journal up to %.1f MB; peak memory %.0f MB\n", maiorJournal / 1048576.0, picoMemoria());
+    for (double escala : escalas)
+        medeMotores(escala);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
 #include "platform/FuncaoSql.h"
+#include "platform/Percurso.h"
 #include "platform/Sql.h"
 #include "stock/HistPmc.h"
 
@@ -356,68 +357,72 @@ int AcertoMovPro(const Progresso& progresso)
 }
 
 namespace {
-// What the rebuild reads besides the sale lines, each table once.
-struct Fontes {
-    struct Componente {
-        QString produto;
-        double quant;
-        Currency custo;
-    };
-    QHash<QString, QList<Componente>> composicoes;  // a composite's components at their average cost
-    struct LinhaEnvelope {
-        QString produto;
-        double quant;
-        bool kit;
-        Currency pmc;
-        qint64 record;
-    };
-    QHash<QString, QList<LinhaEnvelope>> envelopes;
-    QHash<QString, QList<Componente>> kits;  // by envelope and kit line ("numero/record")
-    struct LinhaMoldura {
-        QString produto;
-        double quant;
-        bool tipodiv;
-        Currency pcusto;
-    };
-    QHash<qint64, QList<LinhaMoldura>> molduras;
-    QHash<QString, QList<Componente>> configuracoes;
+// The rebuild's sale lines: each line with a customer, by product
+// (case-blind, as the product index orders) and line, copied first into a
+// work table numbered in that order. Only the lines are sorted; the reading
+// then walks the copy in its order with what each line consumed beside it.
+const QString CopiaVendas = QStringLiteral("hist_vendas");
 
-    Fontes()
-    {
-        {
-            Leitor q(db(), QStringLiteral("select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
-                                          "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.rowid"));
-            while (q.next())
-                composicoes[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
-        }
-        {
-            Leitor q(db(), QStringLiteral("select numero, produto, quant, kit, pmc, record from envelopes order by numero, record"));
-            while (q.next())
-                envelopes[q.texto(0)].append(
-                    {q.texto(1), q.real(2), q.inteiro(3) != 0, Currency::fromDbDouble(q.real(4)), q.inteiro(5)});
-        }
-        {
-            Leitor q(db(), QStringLiteral("select envelope, envreco, produto, quant, pmc from envlinkit "
-                                          "order by envelope, envreco, rowid"));
-            while (q.next())
-                kits[chaveKit(q.texto(0), q.inteiro(1))].append({q.texto(2), q.real(3), Currency::fromDbDouble(q.real(4))});
-        }
-        {
-            Leitor q(db(), QStringLiteral("select numero, produto, quant, tipodiv, pcusto from moldlin order by numero, record"));
-            while (q.next())
-                molduras[q.inteiro(0)].append({q.texto(1), q.real(2), q.inteiro(3) != 0, Currency::fromDbDouble(q.real(4))});
-        }
-        {
-            Leitor q(db(), QStringLiteral("select tabdiv, produto, quant, pcusto from tabdivlinmold order by tabdiv, rowid"));
-            while (q.next())
-                configuracoes[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
-        }
-    }
-    static QString chaveKit(const QString& envelope, qint64 record)
-    {
-        return envelope + QLatin1Char('/') + QString::number(record);
-    }
+QString vendasHist()
+{
+    return QStringLiteral("select m.produto, m.tipoproduto, coalesce(m.destnumero, 0) as destnumero, m.tipo, m.numero, "
+                          "m.data, m.quant, m.pcusto from movpro m where ")
+        + QLatin1String(ComCliente) + QStringLiteral(" order by ") + Sql::semCaixa(QStringLiteral("(m.produto || '')"))
+        + QStringLiteral(", m.") + Sql::idLinha();
+}
+
+// The compositions, by the composite's code as stored: each component with
+// its average cost (0 when it is not in the product file), in the order of
+// the rows. A composite's rows are few and the composites a part of the
+// product file: they are read once, not joined to every line.
+struct Componente {
+    QString produto;
+    double quant;
+    Currency custo;
 };
+QHash<QString, QList<Componente>> composicoes()
+{
+    QHash<QString, QList<Componente>> out;
+    Leitor q(db(), QStringLiteral("select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
+                                  "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.")
+                       + Sql::idLinha());
+    while (q.next())
+        out[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
+    return out;
+}
+
+// The rebuild's one reading: each sale line of the copy, in its order,
+// followed by what it consumed: an envelope line by its envelope's lines
+// (each with its kit's component rows), a frame-order line by its order's
+// lines (each with its configuration's rows). The joins compare codes as the
+// fields do; the rebuild takes only the rows whose codes are stored as the
+// line names them. The rows come one at a time: nothing of the tables is
+// held in memory.
+enum Col {
+    MId, MProduto, MTipoProduto, MDestNumero, MTipo, MNumero, MData, MQuant, MPcusto,
+    ERecord, ENumero, EProduto, EQuant, EKit, EPmc, EHa,
+    KEnvelope, KProduto, KQuant, KPmc, KHa,
+    LRecord, LProduto, LQuant, LTipoDiv, LPcusto, LHa,
+    TTabDiv, TProduto, TQuant, TPcusto, THa
+};
+
+QString leituraHist()
+{
+    return QStringLiteral(
+               "select m.%1, m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, m.quant, "
+               "m.pcusto, e.record, e.numero, e.produto, e.quant, coalesce(e.kit, 0), e.pmc, "
+               "case when e.record is null then 0 else 1 end, "
+               "k.envelope, k.produto, k.quant, k.pmc, case when k.envreco is null then 0 else 1 end, "
+               "l.record, l.produto, l.quant, coalesce(l.tipodiv, 0), l.pcusto, case when l.record is null then 0 else 1 end, "
+               "t.tabdiv, t.produto, t.quant, t.pcusto, case when t.tabdiv is null then 0 else 1 end "
+               "from %2 m "
+               "left join envelopes e on m.tipoproduto = ? and e.numero = cast(m.destnumero as text) "
+               "left join moldlin l on m.tipoproduto = ? and l.numero = m.destnumero "
+               "left join envlinkit k on coalesce(e.kit, 0) <> 0 and k.envelope = e.numero and k.envreco = e.record "
+               "left join tabdivlinmold t on coalesce(l.tipodiv, 0) <> 0 and t.tabdiv = l.produto "
+               "order by m.%1, e.record, l.record, k.%3, t.%3")
+        .arg(Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::idLinha());
+}
 }
 
 int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
@@ -429,76 +434,141 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                              "histpmc.tipofact and m.numero = histpmc.numfact and ")
                   .arg(DbFiles::schemaName(DbFile::HistPmc))
               + QLatin1String(ComCliente) + QLatin1Char(')'));
-    const Fontes f;
-    FornecedoresHist fornecedores;
-    const qint64 total = db().scalar(QStringLiteral("select count(*) from movpro m where ") + QLatin1String(ComCliente)).toLongLong();
+    db().exec(Sql::copiaTemporaria(CopiaVendas, vendasHist()));
+    const qint64 total =
+        db().scalar(QStringLiteral("select count(*) from ") + Sql::tabelaTemporaria(CopiaVendas)).toLongLong();
     avanca(progresso, 0, total);
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
     const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
-    // By product (case-blind, as the product index orders) and line: the
-    // lines read through the file and sorted, not fetched one by one in the
-    // product index's order from all over the file.
-    Leitor q(db(), QStringLiteral("select m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, "
-                                  "m.quant, m.pcusto from movpro m where ")
-                       + QLatin1String(ComCliente) + QStringLiteral(" order by ")
-                       + Sql::semCaixa(QStringLiteral("(m.produto || '')")) + QStringLiteral(", m.rowid"));
-    while (q.next()) {
-        const QString tipoproduto = q.texto(1);
-        const qint64 destnumero = q.inteiro(2);
-        const QString tipo = q.texto(3), numeroDoc = q.texto(4), data = q.texto(5);
-        const auto linha = [&](const QString& produto, double quant, Currency pmc) {
-            linhas.append({produto, fornecedores(produto), quant, tipoproduto, pmc, tipo, numeroDoc, data, destnumero});
-        };
-        // a product, or its components one level down at their average cost
-        const auto expande = [&](const QString& produto, double quant, Currency custo) {
-            const auto c = f.composicoes.constFind(produto);
-            if (c == f.composicoes.cend()) {
+    Percurso q(db(), leituraHist(),
+               {QStringLiteral("E"), QStringLiteral("M")});
+
+    // The sale line being expanded, and the envelope or order line within it.
+    enum class Tipo { Nenhum, Produto, Envelope, Moldura };
+    bool haVenda = false;
+    qint64 venda = 0;
+    Tipo tipo = Tipo::Nenhum;
+    QString tipoproduto, tipoDoc, numeroDoc, data;
+    QByteArray numeroEnvelope;  // as the envelope's lines and kit rows must hold it
+    qint64 destnumero = 0;
+    bool algumaParte = false;  // an envelope or order line met for the sale line
+    bool haParte = false;
+    qint64 parte = 0;
+    bool kit = false, tipodiv = false;
+    // what a product line, or an envelope's plain line, stands for when it has no composition
+    QString produto;
+    QByteArray produtoUtf8;  // as its composition or configuration rows must hold it
+    double quant = 0;
+    Currency custo;
+    bool comLinhas = false;
+    const QHash<QString, QList<Componente>> compostos = composicoes();
+
+    FornecedoresHist fornecedores;
+    const auto linha = [&](const QString& p, double qt, Currency pmc) {
+        linhas.append({p, fornecedores(p), qt, tipoproduto, pmc, tipoDoc, numeroDoc, data, destnumero});
+    };
+    // The end of a product expanded (a product line, an envelope's plain
+    // line) or of an order's configuration line: what its rows did not give.
+    const auto fechaParte = [&] {
+        if (!haParte)
+            return;
+        haParte = false;
+        if (tipo == Tipo::Moldura) {
+            if (tipodiv && !comLinhas && aviso)
+                aviso(QStringLiteral("Não encontro tabdivlinmold"));
+        } else if (!kit) {
+            // a product, or its components one level down at their average cost
+            const auto c = compostos.constFind(produto);
+            if (c == compostos.cend()) {
                 linha(produto, quant, custo);
-                return;
-            }
-            for (const Fontes::Componente& k : *c)
-                linha(k.produto, quant * k.quant, k.custo);
-        };
-        if (tipoproduto == QLatin1String("G") || tipoproduto == QLatin1String("P")) {
-            expande(q.texto(0), q.real(6), Currency::fromDbDouble(q.real(7)));
-        } else if (tipoproduto == QLatin1String("E")) {
-            const QString numero = QString::number(destnumero);
-            const auto e = f.envelopes.constFind(numero);
-            if (e == f.envelopes.cend()) {
-                if (aviso)
-                    aviso(QStringLiteral("Envelope não encontrado ") + QLatin1Char(' ') + numero);
             } else {
-                for (const Fontes::LinhaEnvelope& l : *e) {
-                    if (!l.kit) {
-                        expande(l.produto, l.quant, l.pmc);
-                        continue;
-                    }
-                    for (const Fontes::Componente& k : f.kits.value(Fontes::chaveKit(numero, l.record)))
-                        linha(k.produto, l.quant * k.quant, k.custo);
-                }
-            }
-        } else if (tipoproduto == QLatin1String("M")) {
-            for (const Fontes::LinhaMoldura& l : f.molduras.value(destnumero)) {
-                if (!l.tipodiv) {
-                    linha(l.produto, l.quant, l.pcusto);
-                    continue;
-                }
-                const auto c = f.configuracoes.constFind(l.produto);
-                if (c == f.configuracoes.cend()) {
-                    if (aviso)
-                        aviso(QStringLiteral("Não encontro tabdivlinmold"));
-                    continue;
-                }
-                for (const Fontes::Componente& k : *c)
-                    linha(k.produto, l.quant * k.quant, k.custo);
+                for (const Componente& k : *c)
+                    linha(k.produto, quant * k.quant, k.custo);
             }
         }
+    };
+    const auto fechaVenda = [&] {
+        if (!haVenda)
+            return;
+        fechaParte();
+        haVenda = false;
+        if (tipo == Tipo::Envelope && !algumaParte && aviso)
+            aviso(QStringLiteral("Envelope não encontrado ") + QLatin1Char(' ') + QString::fromLatin1(numeroEnvelope));
         despeja(linhas, escritas, grava);
         if (++feito % 1000 == 0)
             avanca(progresso, feito, total);
+    };
+    while (q.next()) {
+        const qint64 id = q.inteiro(MId);
+        if (!haVenda || id != venda) {
+            fechaVenda();
+            haVenda = true;
+            venda = id;
+            algumaParte = false;
+            tipoproduto = q.texto(MTipoProduto);
+            destnumero = q.inteiro(MDestNumero);
+            tipoDoc = q.texto(MTipo);
+            numeroDoc = q.texto(MNumero);
+            data = q.texto(MData);
+            if (tipoproduto == QLatin1String("G") || tipoproduto == QLatin1String("P")) {
+                tipo = Tipo::Produto;
+                haParte = true;
+                kit = false;
+                produto = q.texto(MProduto);
+                produtoUtf8 = produto.toUtf8();
+                quant = q.real(MQuant);
+                custo = Currency::fromDbDouble(q.real(MPcusto));
+            } else if (tipoproduto == QLatin1String("E")) {
+                tipo = Tipo::Envelope;
+                numeroEnvelope = QByteArray::number(destnumero);
+            } else if (tipoproduto == QLatin1String("M")) {
+                tipo = Tipo::Moldura;
+            } else {
+                tipo = Tipo::Nenhum;
+            }
+        }
+        if (tipo == Tipo::Envelope) {
+            if (q.inteiro(EHa) == 0 || q.utf8(ENumero) != numeroEnvelope)
+                continue;
+            const qint64 r = q.inteiro(ERecord);
+            if (!haParte || r != parte) {
+                fechaParte();
+                haParte = algumaParte = true;
+                parte = r;
+                kit = q.inteiro(EKit) != 0;
+                produto = q.texto(EProduto);
+                produtoUtf8 = produto.toUtf8();
+                quant = q.real(EQuant);
+                custo = Currency::fromDbDouble(q.real(EPmc));
+            }
+            if (kit && q.inteiro(KHa) != 0 && q.utf8(KEnvelope) == numeroEnvelope)
+                linha(q.texto(KProduto), quant * q.real(KQuant), Currency::fromDbDouble(q.real(KPmc)));
+        } else if (tipo == Tipo::Moldura) {
+            if (q.inteiro(LHa) == 0)
+                continue;
+            const qint64 r = q.inteiro(LRecord);
+            if (!haParte || r != parte) {
+                fechaParte();
+                haParte = true;
+                parte = r;
+                tipodiv = q.inteiro(LTipoDiv) != 0;
+                produto = q.texto(LProduto);
+                produtoUtf8 = produto.toUtf8();
+                quant = q.real(LQuant);
+                comLinhas = false;
+                if (!tipodiv)
+                    linha(produto, quant, Currency::fromDbDouble(q.real(LPcusto)));
+            }
+            if (tipodiv && q.inteiro(THa) != 0 && q.utf8(TTabDiv) == produtoUtf8) {
+                comLinhas = true;
+                linha(q.texto(TProduto), quant * q.real(TQuant), Currency::fromDbDouble(q.real(TPcusto)));
+            }
+        }
     }
+    fechaVenda();
     despeja(linhas, escritas, grava, true);
+    db().exec(QStringLiteral("drop table ") + Sql::tabelaTemporaria(CopiaVendas));
     avanca(progresso, total, total);
     tx.commit();
     return int(escritas);

@@ -4,6 +4,7 @@
 #include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/Escrita.h"
+#include "platform/Percurso.h"
 #include "movements/Consultas.h"
 #include "platform/Sql.h"
 #include "stock/TransaBal.h"
@@ -99,13 +100,14 @@ void faseConta(const Conta& c, const ParametrosReducao& p, const TipoBalanco& de
     };
     QList<Parceiro> parceiros;
     {
-        QSqlQuery q = db().exec(sql, binds);
-        while (db().next(q)) {
-            const QString codigo = q.value(0).toString();
+        Percurso q(db(), sql, binds);
+        while (q.next()) {
+            const QString codigo = q.texto(0);
             if (parceiros.isEmpty() || parceiros.last().codigo != codigo)
                 parceiros.append({codigo, {}});
-            if (!q.value(1).isNull())
-                SomaSaldosConta(parceiros.last().soma, q.value(1).toString(), q.value(2));
+            const QVariant afecta = q.valor(1);
+            if (!afecta.isNull())
+                SomaSaldosConta(parceiros.last().soma, afecta.toString(), q.valor(2));
         }
     }
     for (const Parceiro& pa : parceiros) {
@@ -223,10 +225,12 @@ QPair<QString, QString> par(const QString& produto, const QString& armazem)
     return {produto.toUpper(), armazem.toUpper()};
 }
 
-// The columns of the balance lines, written in one batch.
+// The columns of the balance lines, written a batch at a time as they are
+// made: the memory the phase takes does not grow with the lines.
 class LinhasBalanco {
 public:
     explicit LinhasBalanco(const QString& data) : m_data(data), m_cols(11) {}
+    static constexpr qsizetype Lote = 1000;
     void acrescenta(const QString& produto, const QString& nome, const QString& armazem, const TipoBalanco& t,
                     const QString& numero, const QVariant& quant, Currency ptab, Currency pcusto,
                     const QVariant& totalcusto, const QVariant& totalnormal)
@@ -242,13 +246,15 @@ public:
         m_cols[8] << quant;
         m_cols[9] << totalcusto;
         m_cols[10] << totalnormal;
+        if (m_cols[0].size() >= Lote)
+            grava();
     }
     void grava()
     {
         if (m_cols[0].isEmpty())
             return;
         const int n = int(m_cols[0].size());
-        QList<QVariantList> cols = m_cols;
+        QList<QVariantList> cols = std::exchange(m_cols, QList<QVariantList>(11));
         cols << QVariantList(n, m_data) << QVariantList(n, SemParceiro) << QVariantList(n, ObsReducao);
         db().execLote(QStringLiteral("insert into movpro (produto, nomep, armazem, tipo, numero, afecta, ptabela, "
                                      "pcusto, quant, totalcusto, totalnormal, data, cliente, obs) "
@@ -345,19 +351,17 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
     Somas somas;
     const QString ateCorte = Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?");
     {
-        QSqlQuery q = db().exec(QStringLiteral("select produto, armazem, afecta, quant from movpro where ") + ateCorte,
-                                {corte});
-        while (db().next(q))
-            SomaSaldosStock(somas[par(q.value(0).toString(), q.value(1).toString())], q.value(2).toString(),
-                            q.value(3));
+        Percurso q(db(), QStringLiteral("select produto, armazem, afecta, quant from movpro where ") + ateCorte, {corte});
+        while (q.next())
+            SomaSaldosStock(somas[par(q.texto(0), q.texto(1))], q.texto(2), q.valor(3));
     }
     {
-        QSqlQuery q = db().exec(QStringLiteral("select produto, armazem, AQuantE, AQuantS from %1")
-                                    .arg(Sql::nome(QStringLiteral("transabal"))));
-        while (db().next(q)) {
-            SomaStock& s = somas[par(q.value(0).toString(), q.value(1).toString())];
-            s.entradas += Currency::fromDouble(q.value(2).toDouble());
-            s.saidas += Currency::fromDouble(q.value(3).toDouble());
+        Percurso q(db(), QStringLiteral("select produto, armazem, AQuantE, AQuantS from %1")
+                             .arg(Sql::nome(QStringLiteral("transabal"))));
+        while (q.next()) {
+            SomaStock& s = somas[par(q.texto(0), q.texto(1))];
+            s.entradas += Currency::fromDouble(q.valor(2).toDouble());
+            s.saidas += Currency::fromDouble(q.valor(3).toDouble());
         }
     }
     QStringList armazens;
@@ -369,13 +373,13 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
     descontaComponentes(somas, armazens, p.modo);
 
     LinhasBalanco linhas(FormataDataBD(p.lancamento));
-    QSqlQuery q = db().exec(QStringLiteral("select codigo, nome, prec_medio, ptab from produto order by codigo"));
-    while (db().next(q)) {
-        const QString produto = q.value(0).toString();
+    Percurso q(db(), QStringLiteral("select codigo, nome, prec_medio, ptab from produto order by codigo"));
+    while (q.next()) {
+        const QString produto = q.texto(0);
         progresso(QStringLiteral("Calculando Saldos de Produtos (") + produto + QLatin1Char(')'));
-        const QString nome = q.value(1).toString();
-        const Currency pcusto = Currency::fromDb(q.value(2));
-        const Currency ptab = Currency::fromDb(q.value(3));
+        const QString nome = q.texto(1);
+        const Currency pcusto = Currency::fromDb(q.valor(2));
+        const Currency ptab = Currency::fromDb(q.valor(3));
         for (const QString& armazem : armazens) {
             auto i = somas.constFind(par(produto, armazem));
             if (i == somas.cend())
@@ -405,43 +409,40 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
 void FasePurga(const ParametrosReducao& p, const Progresso& progresso)
 {
     const QString corte = FormataDataBD(p.corte);
+    // The rows purged are told one by one as they are read, then deleted by
+    // the same condition: no list of them is held.
     progresso(QStringLiteral("Limpando Movimentos de Envelopes"));
     {
-        QVariantList numeros, records;
-        QSqlQuery q = db().exec(QStringLiteral("select numero, record from envelopes where ") + CondicaoLiquidados()
-                                    + QStringLiteral(" order by numero, record"),
-                                {corte});
-        while (db().next(q)) {
-            numeros << q.value(0);
-            records << q.value(1);
-        }
-        for (const QVariant& n : numeros)
-            progresso(QStringLiteral("Limpando Movimentos do Envelope (") + n.toString() + QLatin1Char(')'));
-        if (!numeros.isEmpty()) {
-            // a purged kit line's components, the line, then what is left of
-            // the envelopes that lost their last line
-            db().execLote(QStringLiteral("delete from envlinkit where envelope = ? and envreco = ?"),
-                          {numeros, records});
-            db().execLote(QStringLiteral("delete from envelopes where record = ?"), {records});
-            db().execLote(QStringLiteral("delete from envlinkit where envelope = ? and not exists "
-                                         "(select 1 from envelopes e where e.numero = envlinkit.envelope)"),
-                          {numeros});
-        }
+        Percurso q(db(), QStringLiteral("select numero from envelopes where ") + CondicaoLiquidados()
+                             + QStringLiteral(" order by numero, record"),
+                   {corte});
+        while (q.next())
+            progresso(QStringLiteral("Limpando Movimentos do Envelope (") + q.texto(0) + QLatin1Char(')'));
     }
+    // a purged kit line's components; what is left of the envelopes that
+    // lose their last line (none of their lines stays); then the lines
+    const QString purgada = QStringLiteral("select 1 from envelopes e where envlinkit.envelope = e.numero and ");
+    // (the kit rows have no fields of those names: the condition's are the envelope line's)
+    const QString liquidada = CondicaoLiquidados();
+    db().exec(QStringLiteral("delete from envlinkit where exists (") + purgada
+                  + QStringLiteral("envlinkit.envreco = e.record and ") + liquidada + QLatin1Char(')'),
+              {corte});
+    db().exec(QStringLiteral("delete from envlinkit where exists (") + purgada + liquidada
+                  + QStringLiteral(") and not exists (") + purgada + QStringLiteral("case when ") + liquidada
+                  + QStringLiteral(" then 1 else 0 end = 0)"),
+              {corte, corte});
+    db().exec(QStringLiteral("delete from envelopes where ") + CondicaoLiquidados(), {corte});
     {
-        QVariantList numeros;
-        QSqlQuery q = db().exec(
-            QStringLiteral("select numero from molduras where ") + CondicaoLiquidados() + QStringLiteral(" order by numero"),
-            {corte});
-        while (db().next(q))
-            numeros << q.value(0);
-        for (const QVariant& n : numeros)
-            progresso(QStringLiteral("Limpando Movimentos da Moldura (") + n.toString() + QLatin1Char(')'));
-        if (!numeros.isEmpty()) {
-            db().execLote(QStringLiteral("delete from moldlin where numero = ?"), {numeros});
-            db().execLote(QStringLiteral("delete from molduras where numero = ?"), {numeros});
-        }
+        Percurso q(db(),
+                   QStringLiteral("select numero from molduras where ") + CondicaoLiquidados() + QStringLiteral(" order by numero"),
+                   {corte});
+        while (q.next())
+            progresso(QStringLiteral("Limpando Movimentos da Moldura (") + q.texto(0) + QLatin1Char(')'));
     }
+    db().exec(QStringLiteral("delete from moldlin where numero in (select numero from molduras where ")
+                  + CondicaoLiquidados() + QLatin1Char(')'),
+              {corte});
+    db().exec(QStringLiteral("delete from molduras where ") + CondicaoLiquidados(), {corte});
     progresso(QStringLiteral("Limpando Historico"));
     db().exec(QStringLiteral("delete from History where datahora >= ? and datahora < ?"),
               {corte, FormataDataBD(p.corte.addDays(1))});

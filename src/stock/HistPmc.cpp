@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -74,15 +75,50 @@ FornecedoresHist::FornecedoresHist()
 {
     // The codes are unique as the product file compares them: one stored
     // as the code asked for is the product the look-up would find.
-    Leitor q(db(), QStringLiteral("select Codigo, fornec_ext from produto"));
-    while (q.next())
-        m_porCodigo.insert(q.texto(0), q.texto(1));
+    std::vector<std::pair<QByteArray, quint32>> lidos;
+    QHash<QString, quint32> nomes;
+    {
+        Leitor q(db(), QStringLiteral("select Codigo, fornec_ext from produto"));
+        while (q.next()) {
+            const QString f = q.texto(1);
+            auto n = nomes.constFind(f);
+            if (n == nomes.cend()) {
+                n = nomes.insert(f, quint32(m_nomes.size()));
+                m_nomes << f;
+            }
+            lidos.emplace_back(q.utf8(0).toByteArray(), *n);
+        }
+    }
+    std::sort(lidos.begin(), lidos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_inicios.reserve(lidos.size() + 1);
+    m_qual.reserve(lidos.size());
+    for (const auto& [codigo, qual] : lidos) {
+        m_inicios.push_back(quint32(m_codigos.size()));
+        m_codigos += codigo;
+        m_qual.push_back(qual);
+    }
+    m_inicios.push_back(quint32(m_codigos.size()));
+    m_codigos.squeeze();
 }
 
 const QString& FornecedoresHist::operator()(const QString& produto)
 {
-    auto f = m_porCodigo.find(produto);
-    if (f == m_porCodigo.end())
-        f = m_porCodigo.insert(produto, db().scalar(QStringLiteral("select ") + FornecedorDoProduto, {produto}).toString());
+    const QByteArray procurado = produto.toUtf8();
+    const auto codigo = [&](size_t i) {
+        return QByteArrayView(m_codigos.constData() + m_inicios[i], m_inicios[i + 1] - m_inicios[i]);
+    };
+    size_t de = 0, ate = m_qual.size();
+    while (de < ate) {
+        const size_t meio = (de + ate) / 2;
+        if (codigo(meio) < QByteArrayView(procurado))
+            de = meio + 1;
+        else
+            ate = meio;
+    }
+    if (de < m_qual.size() && codigo(de) == QByteArrayView(procurado))
+        return m_nomes[m_qual[de]];
+    auto f = m_outros.find(produto);
+    if (f == m_outros.end())
+        f = m_outros.insert(produto, db().scalar(QStringLiteral("select ") + FornecedorDoProduto, {produto}).toString());
     return *f;
 }

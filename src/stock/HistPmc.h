@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <vector>
 
 // Appends one row to `histpmc`; the supplier is the product's `fornec_ext`,
 // or "" when the product is not in the product file. `data` is "yyyy-mm-dd".
@@ -43,7 +44,9 @@ void RegistaHistPmc(const QList<LinhaHistPmc>& linhas);
 // The supplier RegistaHistPmc looks up for a product, for a job that writes
 // many rows: every product's read once; a code not found as stored (other
 // case or blanks) asked of the product file as RegistaHistPmc asks it, once.
-// For use while the product file does not change. Throws Erro.
+// For use while the product file does not change. The codes are kept packed
+// (their bytes one after the other, a supplier by its place among the few
+// distinct ones): some twenty bytes a product. Throws Erro.
 class FornecedoresHist {
 public:
     FornecedoresHist();
@@ -51,5 +54,9 @@ public:
     const QString& operator()(const QString& produto);
 
 private:
-    QHash<QString, QString> m_porCodigo;
+    QByteArray m_codigos;            // the codes in UTF-8, in byte order, one after the other
+    std::vector<quint32> m_inicios;  // where each code starts in m_codigos, and the end
+    std::vector<quint32> m_qual;     // each code's supplier, its place in m_nomes
+    QList<QString> m_nomes;
+    QHash<QString, QString> m_outros;  // codes not stored as asked
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/Db.h"
+#include "platform/Percurso.h"
 #include "platform/Erro.h"
 #include "platform/Sql.h"
 #include "stock/Configura.h"
@@ -222,19 +223,21 @@ private:
     {
         m_composicao = leMapa<QString>(QStringLiteral("select produtobase, produtoref, quantref from composicao") + emOrdem(), 1, 2,
                                        [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
-        QSqlQuery q = m_corte.isNull()
-                          ? db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro") + emOrdem())
-                          : db().exec(QStringLiteral("select produto, quant, afecta, armazem, data from movpro where ")
-                                          + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?") + emOrdem(),
-                                      {m_corte});
-        while (db().next(q)) {
-            const QString produto = q.value(0).toString();
+        // the movement lines as they come (on the server a block at a time): never all of them at once
+        Percurso q(db(),
+                   m_corte.isNull() ? QStringLiteral("select produto, quant, afecta, armazem, data from movpro") + emOrdem()
+                                    : QStringLiteral("select produto, quant, afecta, armazem, data from movpro where ")
+                                          + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?")
+                                          + emOrdem(),
+                   m_corte.isNull() ? QVariantList() : QVariantList{m_corte});
+        while (q.next()) {
+            const QString produto = q.texto(0);
             if (m_aviso.ligado())
                 m_aviso(QStringLiteral("Passo 1 : ") + produto);
             const Partes* c = composicao(produto);
             if (!c)
                 continue;
-            componentes(*c, q.value(1), q.value(4), texto(q.value(3), "movpro.armazem"), q.value(2).toString(),
+            componentes(*c, q.valor(1), q.valor(4), texto(q.valor(3), "movpro.armazem"), q.valor(2).toString(),
                         "movpro.quant");
         }
         m_aviso.fimPasso();

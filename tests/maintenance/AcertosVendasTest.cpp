@@ -394,6 +394,50 @@ TEST_F(DbTest, TheCostHistoryIsWrittenByProductCaseBlindThenByLine)
     EXPECT_EQ(ordem, (QStringList{"A2", "a3", "A6", "b1", "B4", "b7", "C5"})) << ordem.join(' ').toStdString();
 }
 
+TEST_F(DbTest, TheCostHistoryTakesCompositionsKitsAndConfigurationsAsTheirCodesAreStored)
+{
+    produto("C", 50);
+    produto("D", 4);
+    produto("k", 2);
+    // a composition under the code in other letters is another product's
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('c', 'k', 1), ('C', 'D', 3), "
+              "('C', 'FALTA', 2)");
+    db().exec("insert into tabdivlinmold (tabdiv, produto, quant, pcusto) values ('d01', 'Y', 1, 3), ('D01', 'W', 4, 0.25)");
+    db().exec("insert into moldlin (numero, produto, quant, pcusto, tipodiv) values (9, 'd01', 2, 0, -1), "
+              "(9, 'D01', 1, 0, -1), (9, 'Q', 3, 1.25, 0), (8, 'R', 1, 7, 0)");
+    // envelope 40: a kit line whose components sit on another line's record too, a line of no product
+    const qint64 kit = linhaEnvelope("40", "K", 2, 7, true);
+    componenteKit("40", kit, "A", 3, 0.4);
+    componenteKit("41", kit, "B", 1, 9);
+    linhaEnvelope("40", "c", 2, 1);
+    const qint64 semComponentes = linhaEnvelope("40", "K", 1, 1, true);
+    linhaEnvelope("41", "D", 1, 2);
+    componenteKit("40", semComponentes + 100, "Z", 1, 1);
+    venda({.tipo = "FT", .produto = "c", .quant = 2, .pcusto = 3, .tipoproduto = "P"});
+    venda({.tipo = "FT", .produto = "C", .quant = 2, .pcusto = 3, .tipoproduto = "G", .destnumero = 5});
+    venda({.tipo = "VD", .produto = "x", .tipoproduto = "M", .destnumero = 9, .numero = "0000000002"});
+    venda({.tipo = "VD", .produto = "x", .tipoproduto = "E", .destnumero = 40, .numero = "0000000002"});
+    venda({.tipo = "VD", .produto = "x", .tipoproduto = "E", .destnumero = 40, .numero = "0000000003"});
+    venda({.tipo = "VD", .produto = "x", .tipoproduto = "m", .destnumero = 8, .numero = "0000000003"});
+    venda({.tipo = "VD", .produto = "B", .tipoproduto = "E", .destnumero = 0, .numero = "0000000004"});
+    QStringList avisos;
+    EXPECT_EQ(ActualizaHist([&](const QString& t) { avisos << t; }), 10);
+    const QStringList esperado = {
+        "k 00000009 2 P 2 FT 0000000001 2024-01-10 0",
+        "D 00000009 6 G 4 FT 0000000001 2024-01-10 5",
+        "FALTA  4 G 0 FT 0000000001 2024-01-10 5",
+        "Y  2 M 3 VD 0000000002 2024-01-10 9",
+        "W  4 M 0.25 VD 0000000002 2024-01-10 9",
+        "Q  3 M 1.25 VD 0000000002 2024-01-10 9",
+        "A  6 E 0.4 VD 0000000002 2024-01-10 40",
+        "k 00000009 2 E 2 VD 0000000002 2024-01-10 40",
+        "A  6 E 0.4 VD 0000000003 2024-01-10 40",
+        "k 00000009 2 E 2 VD 0000000003 2024-01-10 40"};
+    EXPECT_EQ(historico(), esperado) << historico().join('\n').toStdString();
+    // the envelope line naming no envelope (0), its only line "B"
+    EXPECT_EQ(avisos, QStringList{"Envelope não encontrado  0"});
+}
+
 namespace {
 // Every job over one fixture: a sale line of each kind, an envelope with a
 // kit, an order with a configuration.

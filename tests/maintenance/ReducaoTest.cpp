@@ -265,7 +265,7 @@ TEST(ReducaoFalhas, AFailureAtAnyStatementLeavesTheAccountsAsTheyWere)
             EXPECT_TRUE(c.ok);
             EXPECT_NE(c.dados(), antes);
         },
-        60);
+        80);
 }
 
 TEST_F(ReducaoTest, AnotherStationWaitsAndIsRefusedDuringTheRun)
