@@ -3,12 +3,13 @@
 #include "platform/Currency.h"
 #include "platform/Db.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 // A floating-point number of ten-thousandths already whole, held to the range
 // of money as the program holds it: beyond either end the largest amount of
-// its sign, a value that is not a number 0.
+// its sign, a value that is not a number 0, a missing one missing.
 QString inteiroNoServidor(const QString& v)
 {
     // a number inside the range is the usual case: tested first, so that
@@ -16,7 +17,7 @@ QString inteiroNoServidor(const QString& v)
     // times
     return QStringLiteral("(case when abs(%1) < cast(9223372036854775808 as double precision) then cast(%1 as bigint) "
                           "when %1 = 'NaN' then 0 when %1 > 0 then 9223372036854775807 "
-                          "else -9223372036854775807 end)")
+                          "when %1 < 0 then -9223372036854775807 end)")
         .arg(v);
 }
 
@@ -26,6 +27,13 @@ QString inteiroNoServidor(const QString& v)
 QString inteiroNosFicheiros(const QString& v)
 {
     return QStringLiteral("max(cast(%1 as integer), -9223372036854775807)").arg(v);
+}
+
+// A number as the program reads a stored one: a missing value, or one that
+// is not a number, counts 0.
+QString numeroLido(const QString& expr)
+{
+    return QStringLiteral("coalesce(nullif(%1, 'NaN'), 0)").arg(DinheiroSql::real(expr));
 }
 }
 
@@ -39,22 +47,33 @@ DinheiroSql::DinheiroSql(Db& d) : m_servidor(d.servidor())
     m_meio = std::make_unique<FuncaoNumeros>(d, QStringLiteral("dinheiro_meio"), 1, [](const double* a) {
         return double(Currency::fromDbDouble(a[0]).raw());
     });
+    m_vezes = std::make_unique<FuncaoNumeros>(d, QStringLiteral("dinheiro_vezes"), 2, [](const double* a) {
+        return double((Currency::fromDbDouble(a[0]) * a[1]).raw());
+    });
 }
 
 DinheiroSql::~DinheiroSql() = default;
 
 QString DinheiroSql::deNumero(const QString& expr) const
 {
-    if (!m_servidor)
-        return inteiroNosFicheiros(m_par->chamada({expr}));
+    // a missing number counts 0, as the function on the files reads it
+    return m_servidor ? deNumeroNoServidor(QStringLiteral("coalesce(%1, 0)").arg(real(expr)))
+                      : inteiroNosFicheiros(m_par->chamada({expr}));
+}
+
+QString DinheiroSql::deNumeroNoServidor(const QString& expr)
+{
     // round() of a double is the processor's: the nearest, a tie to even
     return inteiroNoServidor(QStringLiteral("round(%1 * 10000)").arg(real(expr)));
 }
 
 QString DinheiroSql::doGuardado(const QString& expr) const
 {
-    if (!m_servidor)
-        return inteiroNosFicheiros(m_meio->chamada({expr}));
+    return m_servidor ? doGuardadoNoServidor(expr) : inteiroNosFicheiros(m_meio->chamada({expr}));
+}
+
+QString DinheiroSql::doGuardadoNoServidor(const QString& expr)
+{
     // A tie is found exactly (what is left of a double past its whole part
     // is exact) and taken away from zero; anything else to the nearest.
     const QString y = QStringLiteral("(coalesce(%1, 0) * 10000)").arg(real(expr));
@@ -62,17 +81,28 @@ QString DinheiroSql::doGuardado(const QString& expr) const
         QStringLiteral("(case when abs(%1 - trunc(%1)) = 0.5 then trunc(%1) + sign(%1) else round(%1) end)").arg(y));
 }
 
-QString DinheiroSql::valor(const QString& raw) const
+QString DinheiroSql::vezes(const QString& valor, const QString& quant) const
 {
-    return QStringLiteral("(%1 / %2)").arg(real(raw)).arg(Currency::Scale);
+    if (!m_servidor)
+        return m_vezes->chamada({valor, quant});
+    // the amount as a number times the quantity, back to money as a product
+    // of money is converted
+    return deNumeroNoServidor(
+        QStringLiteral("%1 * %2").arg(DinheiroSql::valor(doGuardadoNoServidor(valor)), numeroLido(quant)));
 }
 
-QString DinheiroSql::real(const QString& expr) const { return QStringLiteral("cast(%1 as double precision)").arg(expr); }
-
-QString DinheiroSql::arredonda(const QString& raw, int casas) const
+QString DinheiroSql::valor(const QString& raw)
 {
+    return QStringLiteral("(%1 / %2)").arg(real(raw), QString::number(Currency::Scale));
+}
+
+QString DinheiroSql::real(const QString& expr) { return QStringLiteral("cast(%1 as double precision)").arg(expr); }
+
+QString DinheiroSql::arredonda(const QString& raw, int casas)
+{
+    // as the program, fewer than no places are none
     qint64 unidade = 1;
-    for (int i = casas; i < 4; ++i)
+    for (int i = std::max(casas, 0); i < 4; ++i)
         unidade *= 10;
     if (unidade == 1)
         return raw;
@@ -80,14 +110,10 @@ QString DinheiroSql::arredonda(const QString& raw, int casas) const
     // remainder keeps the sign. A half going up past the end of the range
     // stays on the last multiple, as the program keeps it.
     const qint64 ultimo = std::numeric_limits<qint64>::max() / unidade;
-    return QStringLiteral("((%1 / %2 + case when (%1 %% %2) * 2 >= %2 and %1 / %2 < %3 then 1 "
-                          "when (%1 %% %2) * 2 <= -%2 and %1 / %2 > -%3 then -1 else 0 end) * %2)")
-        .arg(raw)
-        .arg(unidade)
-        .arg(ultimo)
-        .replace(QLatin1String("%%"), QLatin1String("%"));
+    return QStringLiteral("((%1 / %2 + case when (%1 % %2) * 2 >= %2 and %1 / %2 < %3 then 1 "
+                          "when (%1 % %2) * 2 <= -%2 and %1 / %2 > -%3 then -1 else 0 end) * %2)")
+        .arg(raw, QString::number(unidade), QString::number(ultimo));
 }
-
 QString DinheiroSql::menor(const QString& a, const QString& b) const
 {
     return QStringLiteral("%1(%2, %3)").arg(m_servidor ? QStringLiteral("least") : QStringLiteral("min"), a, b);

@@ -23,19 +23,24 @@ public:
     DinheiroSql& operator=(const DinheiroSql&) = delete;
 
     // The ten-thousandths of a computed number `expr`, as Currency::fromDouble
-    // gives them (the nearest, a tie to the even one).
+    // gives them (the nearest, a tie to the even one; a missing value 0).
     QString deNumero(const QString& expr) const;
     // The ten-thousandths of a stored amount `expr`, as Currency::fromDb reads
     // it (the nearest, a tie away from zero; a missing value 0).
     QString doGuardado(const QString& expr) const;
+    // The stored amount `valor` times the quantity `quant`, in
+    // ten-thousandths, as Currency::fromDb(valor) * quant gives it (a missing
+    // amount or quantity counts 0). On the files a floating-point number
+    // (whole): a sum of many of them never overflows.
+    QString vezes(const QString& valor, const QString& quant) const;
     // Ten-thousandths `raw` as the amount stored (Currency::toDouble).
-    QString valor(const QString& raw) const;
+    static QString valor(const QString& raw);
     // `expr` as a floating-point number (a whole number too), for arithmetic
     // in the program's floating point.
-    QString real(const QString& expr) const;
+    static QString real(const QString& expr);
     // Ten-thousandths `raw` rounded to `casas` places, halves away from zero
     // (Currency::roundedHalfAway).
-    QString arredonda(const QString& raw, int casas) const;
+    static QString arredonda(const QString& raw, int casas);
     // The smaller of two ten-thousandths, each worked out once.
     QString menor(const QString& a, const QString& b) const;
     // Positive ten-thousandths `raw` raised to the next whole unit, as a
@@ -45,7 +50,14 @@ public:
     // field's own comparison: `exacto(campo) = 'F'`.
     QString exacto(const QString& expr) const;
 
+    // deNumero and doGuardado as the server computes them, for a statement
+    // written without a connection at hand (deNumeroNoServidor of a missing
+    // value is missing). The expression is substituted in one pass: it may
+    // itself be a place marker (`%1`) filled in later.
+    static QString deNumeroNoServidor(const QString& expr);
+    static QString doGuardadoNoServidor(const QString& expr);
+
 private:
     bool m_servidor;
-    std::unique_ptr<FuncaoNumeros> m_par, m_meio;
+    std::unique_ptr<FuncaoNumeros> m_par, m_meio, m_vezes;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/Db.h"
+#include "platform/DinheiroSql.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -10,6 +11,9 @@
 #include <sqlite3.h>
 
 namespace {
+// A number written out in full, as the server's double precision.
+QString real(double v) { return QStringLiteral("cast('%1' as double precision)").arg(QString::number(v, 'g', 17)); }
+
 sqlite3* ligacao(Db& d)
 {
     const QSqlDatabase c = d.handle();
@@ -91,19 +95,12 @@ QString FuncaoNumero::chamada(const QString& expr) const
     if (!m_servidor)
         return QStringLiteral("%1(%2)").arg(QString::fromUtf8(m_nome), expr);
     // The program's steps in the same floating-point arithmetic: the quotient
-    // in ten-thousandths to a whole number with halves to even (round of a
-    // double), held to the range of money as the program holds it; then, as
-    // an exact decimal number, rounded with halves away from zero and read
-    // back as a double.
-    const QString dezMilesimas =
-        QStringLiteral("round(%1 / cast(%2 as double precision) * 10000)")
-            .arg(expr, QString::number(m_noServidor->divisor, 'g', 17));
-    return QStringLiteral("cast(round(cast(case when %1 = 'NaN' then 0 "
-                          "when %1 >= cast(9223372036854775808 as double precision) then 9223372036854775807 "
-                          "when %1 <= cast(-9223372036854775808 as double precision) then -9223372036854775807 "
-                          "else cast(%1 as bigint) end as numeric) / 10000, %2) as double precision)")
-        .arg(dezMilesimas)
-        .arg(m_noServidor->casas);
+    // converted to money as a computed number is; then, as an exact decimal
+    // number, rounded with halves away from zero and read back as a double.
+    const QString dezMilesimas = DinheiroSql::deNumeroNoServidor(
+        QStringLiteral("%1 / %2").arg(expr, real(m_noServidor->divisor)));
+    return QStringLiteral("cast(round(cast(%1 as numeric) / 10000, %2) as double precision)")
+        .arg(dezMilesimas, QString::number(m_noServidor->casas));
 }
 
 bool FuncaoNumeros::disponivel(const Db& d) { return !d.servidor(); }
@@ -131,91 +128,9 @@ QString FuncaoNumeros::chamada(const QStringList& args) const
 }
 
 namespace {
-// The server's double precision, a stored number or a bound one.
-QString real(const QString& expr) { return QStringLiteral("cast(%1 as double precision)").arg(expr); }
-
-// A number as the program reads a stored one: a missing value, or one that
-// is not a number, counts 0.
-QString numeroLido(const QString& expr)
-{
-    return QStringLiteral("coalesce(nullif(%1, 'NaN'), 0)").arg(real(expr));
-}
-}
-
-ContasDinheiro::ContasDinheiro(Db& d) : m_servidor(d.servidor())
-{
-    if (m_servidor)
-        return;
-    m_lido.emplace(d, QStringLiteral("dinheiro_lido"), 1,
-                   [](const double* a) { return double(Currency::fromDbDouble(a[0]).raw()); });
-    m_vezes.emplace(d, QStringLiteral("dinheiro_vezes"), 2,
-                    [](const double* a) { return double((Currency::fromDbDouble(a[0]) * a[1]).raw()); });
-}
-
-ContasDinheiro::~ContasDinheiro() = default;
-
-QString ContasDinheiro::lido(const QString& valor) const
-{
-    if (m_lido)
-        return m_lido->chamada({valor});
-    // ten-thousandths to the nearest whole number, halves away from zero:
-    // the whole part and the exact fraction left over (round() of the
-    // server's double precision takes halves to the even neighbour)
-    const QString v = QStringLiteral("(%1 * cast(10000 as double precision))").arg(numeroLido(valor));
-    return QStringLiteral("cast(trunc(%1) + case when %1 - trunc(%1) >= cast(0.5 as double precision) then 1 "
-                          "when %1 - trunc(%1) <= cast(-0.5 as double precision) then -1 else 0 end as bigint)")
-        .arg(v);
-}
-
-QString ContasDinheiro::vezes(const QString& valor, const QString& quant) const
-{
-    if (m_vezes)
-        return m_vezes->chamada({valor, quant});
-    // the amount as a double, times the quantity, back to ten-thousandths
-    // with halves to the even neighbour, as a product of money is rounded
-    return QStringLiteral("cast(round(%1 / cast(10000 as double precision) * %2 * cast(10000 as double precision)) "
-                          "as bigint)")
-        .arg(real(lido(valor)), numeroLido(quant));
-}
-
-QString ContasDinheiro::guardado(const QString& dezMilesimas) const
-{
-    return m_servidor ? QStringLiteral("(%1 / cast(10000 as double precision))").arg(real(dezMilesimas))
-                      : QStringLiteral("((%1) / 10000.0)").arg(dezMilesimas);
-}
-
-namespace {
 constexpr int64_t MaiorDinheiro = std::numeric_limits<int64_t>::max();
 
-QString real(double v) { return QStringLiteral("cast('%1' as double precision)").arg(QString::number(v, 'g', 17)); }
 QString inteiro(int64_t v) { return QStringLiteral("cast(%1 as bigint)").arg(v); }
-
-// The least number whose product by 10000 reaches 2^63, in the program's own
-// multiplication: from there up a conversion to money stops at the largest
-// amount (and, by the symmetry of the rounding, from its opposite down at the
-// largest negative one).
-double limiteDinheiro()
-{
-    const double fim = 9223372036854775808.0;
-    double t = fim / Currency::Scale;
-    while (t * Currency::Scale >= fim)
-        t = std::nextafter(t, 0.0);
-    while (t * Currency::Scale < fim)
-        t = std::nextafter(t, fim);
-    return t;
-}
-
-// A number (%1) to ten-thousandths as the program converts it: `contagem`,
-// its count of ten-thousandths rounded as the conversion rounds, within the
-// range of money; beyond either end the largest amount of its sign; a value
-// that is not a number 0 (the server orders it above every number).
-QString paraDinheiro(const QString& contagem)
-{
-    static const double limite = limiteDinheiro();
-    return QStringLiteral("case when %1 >= %2 then case when %1 = 'NaN' then %4 else %3 end "
-                          "when %1 <= -%2 then -%3 else %5 end")
-        .arg(QStringLiteral("%1"), real(limite), inteiro(MaiorDinheiro), inteiro(0), contagem);
-}
 
 // `texto` with its %1, %2 ... replaced by `args`, in one pass.
 QString comArgumentos(const QString& texto, const QStringList& args)
@@ -271,26 +186,17 @@ ContaServidor::Passo ContaServidor::constante(Currency v) { return junta(true, f
 
 ContaServidor::Passo ContaServidor::dinheiroLido(Passo numero)
 {
-    // std::round of the count: the rounding to even, but a count exactly
-    // half way goes away from 0 (the fraction is exact: the count and its
-    // whole part differ by less than one)
-    const QString y = QStringLiteral("(%1 * %2)").arg(QStringLiteral("%1"), real(Currency::Scale));
-    return junta(true, true, paraDinheiro(QStringLiteral("cast(trunc(%1) + trunc(2 * (%1 - trunc(%1))) as bigint)").arg(y)),
-                 {numero});
+    return junta(true, true, DinheiroSql::doGuardadoNoServidor(QStringLiteral("%1")), {numero});
 }
 
 ContaServidor::Passo ContaServidor::dinheiro(Passo numero)
 {
-    // the server's conversion to a whole number rounds a half to even, as
-    // std::nearbyint does
-    return junta(true, true, paraDinheiro(QStringLiteral("cast(%1 * %2 as bigint)").arg(QStringLiteral("%1"), real(Currency::Scale))),
-                 {numero});
+    return junta(true, true, DinheiroSql::deNumeroNoServidor(QStringLiteral("%1")), {numero});
 }
 
 ContaServidor::Passo ContaServidor::valor(Passo dinheiro)
 {
-    return junta(false, false, QStringLiteral("cast(%1 as double precision) / %2").arg(QStringLiteral("%1"), real(Currency::Scale)),
-                 {dinheiro});
+    return junta(false, false, DinheiroSql::valor(QStringLiteral("%1")), {dinheiro});
 }
 
 ContaServidor::Passo ContaServidor::vezes(Passo a, Passo b) { return junta(false, false, QStringLiteral("%1 * %2"), {a, b}); }
@@ -301,16 +207,7 @@ ContaServidor::Passo ContaServidor::arredondado(Passo dinheiro, int casas)
 {
     if (casas >= 4)
         return dinheiro;
-    int64_t unidade = 1;
-    for (int i = std::max(casas, 0); i < 4; ++i)
-        unidade *= 10;
-    // as Currency::roundedHalfAway: the magnitude's multiple, one up from a
-    // half, none past the end of the range
-    return junta(true, true,
-                 QStringLiteral("case when %1 < 0 then -1 else 1 end * ((abs(%1) / %2 + case when mod(abs(%1), %2) * 2 "
-                                ">= %2 and abs(%1) / %2 < %3 then 1 else 0 end) * %2)")
-                     .arg(QStringLiteral("%1"), inteiro(unidade), inteiro(MaiorDinheiro / unidade)),
-                 {dinheiro});
+    return junta(true, true, DinheiroSql::arredonda(QStringLiteral("%1"), casas), {dinheiro});
 }
 
 ContaServidor::Passo ContaServidor::acimaMultiplo(Passo dinheiro, Currency multiplo)

@@ -74,39 +74,11 @@ private:
     std::function<double(const double*)> m_f;
 };
 
-// The program's money arithmetic on every row of one statement, for a
-// computation over many rows that must store what Currency gives to the last
-// digit: amounts carried as whole numbers of ten-thousandths, which the
-// statement sums and compares exactly. On the files the program computes
-// each row itself; on the server the statements reproduce its steps in the
-// same floating-point arithmetic (nothing is made on the server).
-class ContasDinheiro {
-public:
-    // Throws Erro when the connection cannot take it.
-    explicit ContasDinheiro(Db& d);
-    ~ContasDinheiro();
-    ContasDinheiro(const ContasDinheiro&) = delete;
-    ContasDinheiro& operator=(const ContasDinheiro&) = delete;
-
-    // A stored amount `valor` in ten-thousandths, as Currency::fromDb reads
-    // it (a missing one is 0).
-    QString lido(const QString& valor) const;
-    // The stored amount `valor` times the quantity `quant`, in
-    // ten-thousandths, as Currency::fromDb(valor) * quant gives it (a
-    // missing amount or quantity counts 0).
-    QString vezes(const QString& valor, const QString& quant) const;
-    // A whole number of ten-thousandths as Currency::toDb stores the amount.
-    QString guardado(const QString& dezMilesimas) const;
-
-private:
-    bool m_servidor = false;
-    std::optional<FuncaoNumeros> m_lido, m_vezes;
-};
-
 // Figures the server computes itself, for a connection that cannot call back
 // into the program: each step taken as the program takes it, numbers in
 // double precision (the same operations, so the same bits) and amounts as
-// Currency counts of ten-thousandths, with its conversions and roundings.
+// Currency counts of ten-thousandths, with its conversions and roundings
+// (written as DinheiroSql writes them for the server).
 // The steps are written as one select: the rows of a given select with the
 // figures beside them, each step once a row (a step the next ones use
 // several times is a field of its own, never written out again).

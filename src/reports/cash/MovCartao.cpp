@@ -5,7 +5,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
-#include "platform/FuncaoSql.h"
+#include "platform/DinheiroSql.h"
 #include "platform/Sql.h"
 
 #include <QSqlQuery>
@@ -48,7 +48,7 @@ int guardaPeriodo(const QString& inicio, const QString& fim, Currency deduzir)
                      {TiposCompra[0], TiposCompra[1], inicio, fim})
              .isValid())
         return -1;
-    const ContasDinheiro contas(db());
+    const DinheiroSql contas(db());
     const QString chave = Sql::preencheZeros(QStringLiteral("m.cliente"), 8);
     // the names and cards trimmed as the program trims a text
     const QString semBrancos = QStringLiteral("trim(coalesce(%1, ''), ?)");
@@ -64,9 +64,9 @@ int guardaPeriodo(const QString& inicio, const QString& fim, Currency deduzir)
             "select cartao, cliente, nome, %6, %7, ?, %8, ?, ? from titulares")
             .arg(chave, contas.vezes(QStringLiteral("m.punit"), QStringLiteral("m.quant")),
                  semBrancos.arg(QStringLiteral("c.cartao")), semBrancos.arg(QStringLiteral("c.nome")),
-                 contas.lido(QStringLiteral("p.saldo")), contas.guardado(QStringLiteral("t")),
-                 contas.guardado(QStringLiteral("t + s")),
-                 contas.guardado(QStringLiteral("case when t >= ? then t + s - ? else t + s end")));
+                 contas.doGuardado(QStringLiteral("p.saldo")), contas.valor(QStringLiteral("t")),
+                 contas.valor(QStringLiteral("t + s")),
+                 contas.valor(QStringLiteral("case when t >= ? then t + s - ? else t + s end")));
     const QString& brancos = espacos();
     return db().execCount(sql, {TiposCompra[0], TiposCompra[1], inicio, fim, brancos, brancos, fim, brancos,
                                 deduzir.toDb(), qint64(deduzir.raw()), qint64(deduzir.raw()), inicio, fim});
