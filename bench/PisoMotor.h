@@ -69,19 +69,9 @@ namespace detalhe {
 // What the rows held, kept where the compiler cannot drop the reading of them.
 inline volatile long long sumidouro = 0;
 
-inline Resultado nosFicheiros(sqlite3* bd, const QString& sql, const QVariantList& binds)
+// The values bound to `st` (its texts kept in `guardados` while it runs).
+inline void liga(sqlite3_stmt* st, const QVariantList& binds, std::vector<QByteArray>& guardados)
 {
-    Resultado r;
-    QElapsedTimer t;
-    t.start();
-    const QByteArray texto = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(bd, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(bd));
-        r.ok = false;
-        return r;
-    }
-    std::vector<QByteArray> guardados;
     guardados.reserve(binds.size());
     for (int i = 0; i < binds.size(); ++i) {
         const QVariant& v = binds[i];
@@ -103,6 +93,11 @@ inline Resultado nosFicheiros(sqlite3* bd, const QString& sql, const QVariantLis
             sqlite3_bind_text(st, i + 1, guardados.back().constData(), int(guardados.back().size()), SQLITE_STATIC);
         }
     }
+}
+
+// Steps `st` to its end, each value looked at in the engine's own type.
+inline void passa(sqlite3* bd, sqlite3_stmt* st, const QByteArray& texto, Resultado& r)
+{
     int rc;
     const int colunas = sqlite3_column_count(st);
     long long visto = 0;
@@ -122,18 +117,12 @@ inline Resultado nosFicheiros(sqlite3* bd, const QString& sql, const QVariantLis
         std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(bd));
         r.ok = false;
     }
-    sqlite3_finalize(st);
-    r.ms = t.nsecsElapsed() / 1e6;
-    return r;
 }
 
-inline Resultado noServidor(PGconn* pg, const QString& sql, const QVariantList& binds)
+// The values as the server's text parameters (null for a missing one), kept
+// in `valores` while the statement runs.
+inline std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& valores)
 {
-    Resultado r;
-    QElapsedTimer t;
-    t.start();
-    const QByteArray texto = numerada(sql);
-    std::vector<QByteArray> valores;
     std::vector<const char*> ponteiros;
     valores.reserve(binds.size());
     for (const QVariant& v : binds) {
@@ -145,8 +134,12 @@ inline Resultado noServidor(PGconn* pg, const QString& sql, const QVariantList& 
                                                           : v.toString().toUtf8());
         ponteiros.push_back(valores.back().constData());
     }
-    PGresult* res = PQexecParams(pg, texto.constData(), int(ponteiros.size()), nullptr, ponteiros.data(), nullptr,
-                                 nullptr, 0);
+    return ponteiros;
+}
+
+// The server's answer `res` read (every value looked at) and freed.
+inline void recebe(PGconn* pg, PGresult* res, const QByteArray& texto, Resultado& r)
+{
     const ExecStatusType s = PQresultStatus(res);
     if (s == PGRES_TUPLES_OK) {
         const int linhas = PQntuples(res), colunas = PQnfields(res);
@@ -161,6 +154,39 @@ inline Resultado noServidor(PGconn* pg, const QString& sql, const QVariantList& 
         r.ok = false;
     }
     PQclear(res);
+}
+
+inline Resultado nosFicheiros(sqlite3* bd, const QString& sql, const QVariantList& binds)
+{
+    Resultado r;
+    QElapsedTimer t;
+    t.start();
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(bd, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(bd));
+        r.ok = false;
+        return r;
+    }
+    std::vector<QByteArray> guardados;
+    liga(st, binds, guardados);
+    passa(bd, st, texto, r);
+    sqlite3_finalize(st);
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
+inline Resultado noServidor(PGconn* pg, const QString& sql, const QVariantList& binds)
+{
+    Resultado r;
+    QElapsedTimer t;
+    t.start();
+    const QByteArray texto = numerada(sql);
+    std::vector<QByteArray> valores;
+    const std::vector<const char*> ponteiros = parametros(binds, valores);
+    recebe(pg,
+           PQexecParams(pg, texto.constData(), int(ponteiros.size()), nullptr, ponteiros.data(), nullptr, nullptr, 0),
+           texto, r);
     r.ms = t.nsecsElapsed() / 1e6;
     return r;
 }
@@ -207,13 +233,14 @@ public:
     Preparada(const QSqlDatabase& c, const QString& sql) : m_bd(ficheiros(c)), m_pg(servidor(c))
     {
         if (m_bd) {
-            const QByteArray texto = sql.toUtf8();
-            if (sqlite3_prepare_v2(m_bd, texto.constData(), int(texto.size()), &m_st, nullptr) != SQLITE_OK)
-                std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(m_bd));
+            m_texto = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_bd, m_texto.constData(), int(m_texto.size()), &m_st, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "PisoMotor: %s: %s\n", m_texto.constData(), sqlite3_errmsg(m_bd));
         } else if (m_pg) {
             static int serie = 0;
             m_nome = "piso_motor_" + QByteArray::number(++serie);
-            PGresult* r = PQprepare(m_pg, m_nome.constData(), numerada(sql).constData(), 0, nullptr);
+            m_texto = numerada(sql);
+            PGresult* r = PQprepare(m_pg, m_nome.constData(), m_texto.constData(), 0, nullptr);
             if (PQresultStatus(r) != PGRES_COMMAND_OK)
                 std::fprintf(stderr, "PisoMotor: %s\n", PQerrorMessage(m_pg));
             PQclear(r);
@@ -235,62 +262,17 @@ public:
         QElapsedTimer t;
         t.start();
         std::vector<QByteArray> textos;
-        textos.reserve(binds.size());
         if (m_st) {
             sqlite3_reset(m_st);
             sqlite3_clear_bindings(m_st);
-            for (int i = 0; i < binds.size(); ++i) {
-                const QVariant& v = binds[i];
-                switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-                case QMetaType::UnknownType: sqlite3_bind_null(m_st, i + 1); break;
-                case QMetaType::Int:
-                case QMetaType::LongLong:
-                case QMetaType::UInt:
-                case QMetaType::Bool: sqlite3_bind_int64(m_st, i + 1, v.toLongLong()); break;
-                case QMetaType::Double: sqlite3_bind_double(m_st, i + 1, v.toDouble()); break;
-                default:
-                    textos.push_back(v.toString().toUtf8());
-                    sqlite3_bind_text(m_st, i + 1, textos.back().constData(), int(textos.back().size()), SQLITE_STATIC);
-                }
-            }
-            int rc;
-            const int colunas = sqlite3_column_count(m_st);
-            long long visto = 0;
-            while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
-                ++r.linhas;
-                for (int c = 0; c < colunas; ++c)
-                    visto += sqlite3_column_bytes(m_st, c);
-            }
-            detalhe::sumidouro = visto;
-            r.ok = rc == SQLITE_DONE;
-            if (!r.ok)
-                std::fprintf(stderr, "PisoMotor: %s\n", sqlite3_errmsg(m_bd));
+            detalhe::liga(m_st, binds, textos);
+            detalhe::passa(m_bd, m_st, m_texto, r);
         } else if (m_pg) {
-            std::vector<const char*> ponteiros;
-            for (const QVariant& v : binds) {
-                if (v.isNull()) {
-                    ponteiros.push_back(nullptr);
-                    continue;
-                }
-                textos.push_back(v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0")
-                                                                : v.toString().toUtf8());
-                ponteiros.push_back(textos.back().constData());
-            }
-            PGresult* res = PQexecPrepared(m_pg, m_nome.constData(), int(ponteiros.size()), ponteiros.data(), nullptr,
-                                           nullptr, 0);
-            const ExecStatusType s = PQresultStatus(res);
-            if (s == PGRES_TUPLES_OK) {
-                r.linhas = PQntuples(res);
-                long long visto = 0;
-                for (int l = 0; l < r.linhas; ++l)
-                    for (int c = 0; c < PQnfields(res); ++c)
-                        visto += PQgetlength(res, l, c);
-                detalhe::sumidouro = visto;
-            } else if (s != PGRES_COMMAND_OK) {
-                std::fprintf(stderr, "PisoMotor: %s\n", PQerrorMessage(m_pg));
-                r.ok = false;
-            }
-            PQclear(res);
+            const std::vector<const char*> ponteiros = detalhe::parametros(binds, textos);
+            detalhe::recebe(m_pg,
+                            PQexecPrepared(m_pg, m_nome.constData(), int(ponteiros.size()), ponteiros.data(), nullptr,
+                                           nullptr, 0),
+                            m_texto, r);
         } else {
             r.ok = false;
         }
@@ -303,6 +285,7 @@ private:
     PGconn* m_pg = nullptr;
     sqlite3_stmt* m_st = nullptr;
     QByteArray m_nome;
+    QByteArray m_texto;  // as the engine was given it, for its error messages
 };
 
 // The statements of a job, each prepared on its first run on `c` and kept
