@@ -4,6 +4,7 @@
 #include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/Escrita.h"
+#include "platform/FuncaoSql.h"
 #include "platform/Relogio.h"
 #include "platform/Sql.h"
 #include "stock/Stock.h"
@@ -29,39 +30,33 @@ QString stockEm(const char* alias)
 }
 
 namespace {
-// The stocks of the products read so far, in no order, and the rows of the
-// list numbered from 1 in name order: the connection's own work tables.
-const QString Stocks = QStringLiteral("stkzero_stocks");
+// The rows of the list numbered from 1 in name order: the connection's own
+// work table.
 const QString Lista = QStringLiteral("stkzero_lista");
 
-// The products whose code is above the bound value `desde` and up to `ate`,
-// with their two stocks; with `soNegativos`, those below 0 in either. The
-// accumulators are read by the same range of their product codes: a part
-// reads its own rows through the index, not the whole table.
-QString stocksDe(bool desde, bool soNegativos)
+// Every product with its two stocks, in name order (a shared name by code);
+// with `soNegativos`, those below 0 in either (a product without
+// accumulators has none). `lido`: a condition tested once on every product
+// read, those left out too (empty: none). Its values: the warehouses.
+QString stocksEmOrdem(bool soNegativos, const QString& lido)
 {
-    const auto entre = [desde](const QString& campo) {
-        return (desde ? QStringLiteral("%1 > ? and ").arg(campo) : QString()) + QStringLiteral("%1 <= ?").arg(campo);
-    };
-    QString sql = QStringLiteral("select min(p.codigo) as codigo, min(p.nome) as nome, %1, %2 from produto p "
-                                 "left join proacu a on a.produto = p.codigo and %3 where %4 group by %5")
-                      .arg(stockEm("e1"), stockEm("e2"), entre(QStringLiteral("a.produto")),
-                           entre(QStringLiteral("p.codigo")),
-                           Sql::grupoDeLinha(QStringLiteral("p"), {QStringLiteral("codigo"), QStringLiteral("nome")}));
-    if (soNegativos)
-        sql = QStringLiteral("select * from (%1) s where s.e1 < 0 or s.e2 < 0").arg(sql);
-    return sql;
-}
-// Its values: the warehouses, then the bounds of each range.
-QVariantList valoresDe(const QVariant& desde, const QVariant& ate)
-{
-    QVariantList v{Armazem1, Armazem1, Armazem2, Armazem2};
-    for (int k = 0; k < 2; ++k) {
-        if (desde.isValid())
-            v << desde;
-        v << ate;
+    const QString ordem = QStringLiteral(" order by %1, s.codigo").arg(Sql::ordemAlfabetica(QStringLiteral("s.nome")));
+    const QString negativos = QStringLiteral("s.e1 < 0 or s.e2 < 0");
+    const QString onde = lido.isEmpty() ? QString() : QStringLiteral(" where ") + lido;
+    if (Sql::somaAntesDeJuntar()) {
+        // each product's accumulators added up, then looked up by the products
+        return QStringLiteral("select s.codigo, s.nome, coalesce(s.e1, 0) as e1, coalesce(s.e2, 0) as e2 from "
+                              "(select p.codigo as codigo, p.nome as nome, t.e1 as e1, t.e2 as e2 from produto p "
+                              "left join (select a.produto, %1, %2 from proacu a group by a.produto) t "
+                              "on t.produto = p.codigo%3) s%4%5")
+            .arg(stockEm("e1"), stockEm("e2"), onde,
+                 soNegativos ? QStringLiteral(" where ") + negativos : QString(), ordem);
     }
-    return v;
+    // each product with the accumulators joined to it, added up
+    return QStringLiteral("select s.codigo, s.nome, s.e1, s.e2 from (select p.codigo as codigo, p.nome as nome, %1, %2 "
+                          "from produto p left join proacu a on a.produto = p.codigo%3 group by p.codigo, p.nome) s%4%5")
+        .arg(stockEm("e1"), stockEm("e2"), onde, soNegativos ? QStringLiteral(" where ") + negativos : QString(),
+             ordem);
 }
 }
 
@@ -74,11 +69,10 @@ void ListaStocks::largaCopia()
     // A copy that cannot be dropped goes with the connection.
     if (!Db::hasMain())
         return;
-    for (const QString& t : {Stocks, Lista})
-        try {
-            db().exec(Sql::apagaTemporaria(t));
-        } catch (const Erro&) {
-        }
+    try {
+        db().exec(Sql::apagaTemporaria(Lista));
+    } catch (const Erro&) {
+    }
 }
 
 void ListaStocks::limpa()
@@ -95,62 +89,56 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
 {
     limpa();
     int copiadas = 0;
+    int total = 0;
+    int lidos = 0;
+    int dito = 0;
+    // The share after each product read, each time it grows: as when they
+    // were read one at a time.
+    const auto conta = [&](int agora) {
+        for (agora = qMin(agora, total); lidos < agora;) {
+            const int percentagem = int(qint64(++lidos) * 100 / total);
+            if (progresso && percentagem != dito)
+                progresso(dito = percentagem);
+        }
+    };
     {
         Transaction tx(db(), Transaction::Alcance::Temporarias);
-        for (const QString& t : {Stocks, Lista})
-            db().exec(Sql::apagaTemporaria(t));
-        const int total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
+        db().exec(Sql::apagaTemporaria(Lista));
+        total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
         if (total == 0) {
             tx.commit();
             return;
         }
-        // The products are read in parts of PorLeitura in the order of their
-        // codes, each part bounded by the code of its last product: a few
-        // statements whatever the shop's size. The bar then hears every share
-        // the products read reach, as when they were read one at a time.
-        const QString parte = QStringLiteral("select count(*), max(codigo) from (select codigo from produto%1 "
-                                             "order by codigo limit ?) c");
-        int dito = 0;
-        int lidos = 0;
-        QVariant ultimo;
-        while (lidos < total) {
-            const bool desde = ultimo.isValid();
-            QVariantList valores{PorLeitura};
-            if (desde)
-                valores.prepend(ultimo);
-            QSqlQuery q = db().exec(parte.arg(desde ? QStringLiteral(" where codigo > ?") : QString()), valores);
-            if (!db().next(q) || q.value(0).toInt() == 0)
-                break;
-            const int nestaParte = q.value(0).toInt();
-            const QVariant ate = q.value(1);
-            valores = valoresDe(ultimo, ate);
-            const QString sql = stocksDe(desde, soNegativos);
-            if (!desde)
-                db().exec(Sql::copiaTemporaria(Stocks, sql), valores);
-            else
-                db().exec(QStringLiteral("insert into %1 (codigo, nome, e1, e2) %2").arg(Sql::tabelaTemporaria(Stocks), sql),
-                          valores);
-            ultimo = ate;
-            for (const int lidosAgora = lidos + nestaParte; lidos < lidosAgora;) {
-                const int percentagem = int(qMin<qint64>(100, qint64(++lidos) * 100 / total));
-                if (progresso && percentagem != dito)
-                    progresso(dito = percentagem);
-            }
-        }
-        if (!ultimo.isValid()) {
-            tx.commit();
-            return;
-        }
-        // in name order, numbered
-        db().exec(Sql::copiaTemporaria(Lista, QStringLiteral("select codigo, nome, e1, e2 from %1 order by %2, codigo")
-                                                  .arg(Sql::tabelaTemporaria(Stocks),
-                                                       Sql::ordemAlfabetica(QStringLiteral("nome")))));
-        db().exec(Sql::apagaTemporaria(Stocks));
+        // One statement copies the list in its order: reading the products
+        // in parts only to move the bar cost a quarter more (each part a
+        // statement, and the parts copied once more to put them in order).
+        // On the files the statement tells each product it reads, and the
+        // bar moves while it runs; the server tells nothing until it is
+        // done, and the bar then goes to the end at once.
+        std::optional<FuncaoNumeros> lido;
+        if (FuncaoNumeros::disponivel(db()))
+            lido.emplace(db(), QStringLiteral("stkzero_lido"), 1, [&, passo = 0](const double*) mutable {
+                // looked at every few products: a share is a hundredth of them
+                if (++passo >= qMin(PorLeitura, qMax(1, total / 100))) {
+                    // nothing may leave through the engine's own code
+                    try {
+                        conta(lidos + passo);
+                    } catch (...) {
+                    }
+                    passo = 0;
+                }
+                return 1.0;
+            });
+        const QString sql = stocksEmOrdem(
+            soNegativos, lido ? lido->chamada({QStringLiteral("p.") + Sql::idLinha()}) + QStringLiteral(" <> 0") : QString());
+        db().exec(Sql::copiaTemporaria(Lista, sql), {Armazem1, Armazem1, Armazem2, Armazem2});
+        lido.reset();
         copiadas = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(Lista))).toInt();
-        if (const QString indice = Sql::indiceCopia(Lista); !indice.isEmpty())
+        if (const QString indice = Sql::indiceCopia(Lista); copiadas > 0 && !indice.isEmpty())
             db().exec(indice);
         tx.commit();
     }
+    conta(total);
     if (copiadas == 0)
         return;
     beginResetModel();

@@ -19,8 +19,8 @@ struct LinhaStock {
 };
 
 // The list of "Carregar": every product in name order with its stock in
-// "001" and "002" (the figures of StockProduto), copied by a few set-based
-// statements into a work table of the connection's own, which the grid reads
+// "001" and "002" (the figures of StockProduto), copied by one set-based
+// statement into a work table of the connection's own, which the grid reads
 // a page at a time: the window holds a few pages whatever the shop's size.
 // Rows: the products; columns: "Codigo", "Descrição", "Exi 001", "Exi. 002",
 // the stocks as TextoStock writes them (Qt::UserRole: the number).
@@ -33,8 +33,9 @@ public:
 
     // Loads afresh; `soNegativos`: only the products with a stock below 0 in
     // either warehouse. `progresso` hears the share of the products read so
-    // far (0 to 100) each time it grows, those left out counted too. Throws
-    // Erro; the list is then empty.
+    // far (0 to 100) each time it grows, those left out counted too; it may
+    // be called while the statement runs, and must neither throw nor use the
+    // connection. Throws Erro; the list is then empty.
     void carrega(bool soNegativos, const std::function<void(int percentagem)>& progresso = {});
     void limpa();
     // The row `linha` (its page read when it is not held). Throws Erro.
@@ -51,7 +52,8 @@ public:
 
     // Rows read a statement at a time, and pages held at most.
     static constexpr int Pagina = 200;
-    // Products read at least by a statement of the load.
+    // Products read at most between two looks at the share reached, while
+    // the engine tells the products it reads.
     static constexpr int PorLeitura = 1000;
     static constexpr int PaginasGuardadas = 8;
 

@@ -192,7 +192,8 @@ void WUtilSTK::carregar()
     Bar1->setValue(0);
     Ampulheta ampulheta;
     tenta([&] {
-        // Every product read moves the bar, those not listed too. The bar
+        // Every product read moves the bar, those not listed too (while the
+        // list is read on the files; at its end on the server). The bar
         // paints itself at once on each move, which costs as much as reading
         // hundreds of products: it is painted instead at most every few
         // hundredths of a second (a screen shows no more).

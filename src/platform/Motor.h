@@ -51,6 +51,7 @@ public:
     virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                  const QStringList& ordem, const QString& select) const = 0;
     virtual QString grupoDeLinha(const QString& tabela, const QStringList& campos) const = 0;
+    virtual bool somaAntesDeJuntar() const = 0;
 
     // A text read from the database as it was written: the server keeps no
     // NUL character in a text and stores NulGuardado in its place.
@@ -121,6 +122,7 @@ public:
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
     QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
+    bool somaAntesDeJuntar() const override { return false; }
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
     QString colunaLinha() const override { return {}; }
@@ -158,6 +160,7 @@ public:
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
     QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
+    bool somaAntesDeJuntar() const override { return true; }
     QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;

@@ -138,6 +138,13 @@ inline QString grupoDeLinha(const QString& tabela, const QStringList& campos)
     return Motor::actual().grupoDeLinha(tabela, campos);
 }
 
+// Whether a list of the rows of one table, each with sums of the rows of
+// another table joined to it by key, is made faster by adding up the other
+// table's rows by their key first and joining the sums (the server, which
+// hashes both) than by adding up the rows joined to each row of the first
+// (the files, which read them through the key's index row by row).
+inline bool somaAntesDeJuntar() { return Motor::actual().somaAntesDeJuntar(); }
+
 // A text read from a stored field (QSqlQuery::value) as it was written: a
 // character 0 in it comes back (Db::scalar gives it so already).
 inline QString textoLido(const QString& t) { return Motor::actual().textoLido(t); }
