@@ -97,6 +97,18 @@ TEST_F(StockZeroTest, TheListsFiguresAndOrderOnTheHardCases)
                                         "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0"}));
 }
 
+// A shared name ordered by code as codes compare everywhere, without regard
+// to case, the same on either engine.
+TEST_F(StockZeroTest, ASharedNameIsOrderedByCodeWithoutRegardToCase)
+{
+    for (const char* codigo : {"B1", "a1", "C1"})
+        produto(codigo, "Mesa");
+    acumulado("B1", "001", 0, 1);
+    acumulado("C1", "002", 0, 2);
+    EXPECT_EQ(lista(false), (QStringList{"a1 Mesa 0 0", "B1 Mesa -1 0", "C1 Mesa 0 -2"}));
+    EXPECT_EQ(lista(true), (QStringList{"B1 Mesa -1 0", "C1 Mesa 0 -2"}));
+}
+
 // More products than one read takes, their codes in another order than their
 // names, names shared across the parts: the rows in name order (a shared name
 // by code), the figures of each, and the bar told every share once.
