@@ -104,19 +104,24 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
     {
         Transaction tx(db(), Transaction::Alcance::Temporarias);
         db().exec(Sql::apagaTemporaria(Lista));
-        total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
-        if (total == 0) {
-            tx.commit();
-            return;
-        }
         // One statement copies the list in its order: reading the products
         // in parts only to move the bar cost a quarter more (each part a
         // statement, and the parts copied once more to put them in order).
         // On the files the statement tells each product it reads, and the
         // bar moves while it runs; the server tells nothing until it is
         // done, and the bar then goes to the end at once.
+        const bool contaDurante = FuncaoNumeros::disponivel(db());
+        // every product listed: the copy's rows are the products read
+        const bool contaNaCopia = !contaDurante && !soNegativos;
+        if (!contaNaCopia) {
+            total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
+            if (total == 0) {
+                tx.commit();
+                return;
+            }
+        }
         std::optional<FuncaoNumeros> lido;
-        if (FuncaoNumeros::disponivel(db()))
+        if (contaDurante)
             lido.emplace(db(), QStringLiteral("stkzero_lido"), 1, [&, passo = 0](const double*) mutable {
                 // looked at every few products: a share is a hundredth of them
                 if (++passo >= qMin(PorLeitura, qMax(1, total / 100))) {
@@ -133,12 +138,19 @@ void ListaStocks::carrega(bool soNegativos, const std::function<void(int percent
             soNegativos, lido ? lido->chamada({QStringLiteral("p.") + Sql::idLinha()}) + QStringLiteral(" <> 0") : QString());
         db().exec(Sql::copiaTemporaria(Lista, sql), {Armazem1, Armazem1, Armazem2, Armazem2});
         lido.reset();
-        copiadas = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::tabelaTemporaria(Lista))).toInt();
-        if (const QString indice = Sql::indiceCopia(Lista); copiadas > 0 && !indice.isEmpty())
+        if (const QString indice = Sql::indiceCopia(Lista); !indice.isEmpty())
             db().exec(indice);
+        // the copy numbers its rows from 1: the last number is their count,
+        // found through its key without reading them (none when empty)
+        copiadas = db().scalar(QStringLiteral("select max(%1) from %2")
+                                   .arg(Sql::idCopia(), Sql::tabelaTemporaria(Lista)))
+                       .toInt();
+        if (contaNaCopia)
+            total = copiadas;
         tx.commit();
     }
-    conta(total);
+    if (total > 0)
+        conta(total);
     if (copiadas == 0)
         return;
     beginResetModel();
