@@ -10,7 +10,9 @@
 // files and, when LUMORA_BENCH_SERVIDOR names a server (BaseServidor.h), on a
 // fresh database there holding the same data (moved as lumora-muda moves it).
 // Each figure at each scale: memory that stays flat with the data is the
-// same at every scale.
+// same at every scale. The rebuild's peak on the files also says how much of
+// it the engine held (its page caches, which grow with the data up to their
+// limit, its sorts): the rest is the program's own.
 //   bench_reducao [scale ..., 1 = the shop's volumes; 0.3 and 1 unless given]
 #include "BaseServidor.h"
 #include "GeraLoja.h"
@@ -30,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 qint64 journais(const QString& pasta)
@@ -138,6 +141,7 @@ void preparaVendas(const GeraLoja::VolumesStock& s)
 
 struct Figura {
     double ms = 0, pico = 0;
+    double motor = 0;  // of the peak, the most the files' engine held above its start
 };
 
 // `f` timed, with its peak memory above the memory at its start.
@@ -151,11 +155,25 @@ Figura medeJob(const std::function<void()>& f)
     return {t.nsecsElapsed() / 1e6, Medida::picoMemoria() - base};
 }
 
+// `f` measured as medeJob measures it, with what the files' engine held at
+// its most above its start (its page caches, sorts and statements), which
+// the engine's own accounting tells apart from the program's memory.
+Figura medeJobMotor(const std::function<void()>& f)
+{
+    sqlite3_int64 inicio = 0, maximo = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &inicio, &maximo, 1);
+    Figura r = medeJob(f);
+    sqlite3_int64 agora = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &agora, &maximo, 0);
+    r.motor = (maximo - inicio) / 1048576.0;
+    return r;
+}
+
 // The rebuild and then the reduction on the shop open.
 std::pair<Figura, Figura> medeJobs()
 {
     const AvisoCusto calado = [](const QString&) {};
-    const Figura hist = medeJob([&] { AcertosVendas::ActualizaHist(calado); });
+    const Figura hist = medeJobMotor([&] { AcertosVendas::ActualizaHist(calado); });
     const Figura reducao = medeJob([] {
         const Reducao::ParametrosReducao p = parametros();
         const Reducao::Progresso nada = [](const QString&) {};
@@ -171,9 +189,9 @@ std::pair<Figura, Figura> medeJobs()
 
 void imprimeJobs(const char* motor, double escala, const std::pair<Figura, Figura>& f)
 {
-    std::printf("%-7s scale %4.2f  cost history rebuild %9.1f ms, peak memory %5.1f MB above its start;  "
-                "reduction %9.1f ms, peak memory %5.1f MB\n",
-                motor, escala, f.first.ms, f.first.pico, f.second.ms, f.second.pico);
+    std::printf("%-7s scale %4.2f  cost history rebuild %9.1f ms, peak memory %5.1f MB above its start "
+                "(the files' engine up to %4.1f MB of it);  reduction %9.1f ms, peak memory %5.1f MB\n",
+                motor, escala, f.first.ms, f.first.pico, f.first.motor, f.second.ms, f.second.pico);
     std::fflush(stdout);
 }
 

@@ -371,57 +371,73 @@ QString vendasHist()
         + QStringLiteral(", m.") + Sql::idLinha();
 }
 
-// The compositions, by the composite's code as stored: each component with
-// its average cost (0 when it is not in the product file), in the order of
-// the rows. A composite's rows are few and the composites a part of the
-// product file: they are read once, not joined to every line.
-struct Componente {
-    QString produto;
-    double quant;
-    Currency custo;
-};
-QHash<QString, QList<Componente>> composicoes()
-{
-    QHash<QString, QList<Componente>> out;
-    Leitor q(db(), QStringLiteral("select c.produtobase, c.produtoref, c.quantref, p.prec_medio from composicao c "
-                                  "left join produto p on p.codigo = c.produtoref order by c.produtobase, c.")
-                       + Sql::idLinha());
-    while (q.next())
-        out[q.texto(0)].append({q.texto(1), q.real(2), Currency::fromDbDouble(q.real(3))});
-    return out;
-}
-
 // The rebuild's one reading: each sale line of the copy, in its order,
-// followed by what it consumed: an envelope line by its envelope's lines
-// (each with its kit's component rows), a frame-order line by its order's
-// lines (each with its configuration's rows). The joins compare codes as the
-// fields do; the rebuild takes only the rows whose codes are stored as the
-// line names them. The rows come one at a time: nothing of the tables is
-// held in memory.
+// followed by what it consumed: a product line by its composition's rows, an
+// envelope line by its envelope's lines (each with its kit's component rows,
+// or its product's composition rows), a frame-order line by its order's lines
+// (each with its configuration's rows). The joins compare codes as the fields
+// do; the rebuild takes only the rows whose codes are stored as the line
+// names them, as the compositions' are matched in the join itself. Each row
+// brings the supplier of the product it stands for (the line's, or the
+// component's), found as RegistaHistPmc finds it, and a component's average
+// cost. The rows come one at a time: nothing of the tables is held in memory.
 enum Col {
     MId, MProduto, MTipoProduto, MDestNumero, MTipo, MNumero, MData, MQuant, MPcusto,
     ERecord, ENumero, EProduto, EQuant, EKit, EPmc, EHa,
     KEnvelope, KProduto, KQuant, KPmc, KHa,
     LRecord, LProduto, LQuant, LTipoDiv, LPcusto, LHa,
-    TTabDiv, TProduto, TQuant, TPcusto, THa
+    TTabDiv, TProduto, TQuant, TPcusto, THa,
+    CProduto, CQuant, CPmc, CHa, FParte, FSub
 };
 
 QString leituraHist()
 {
+    // The product a part of the line stands for: the line's own, an envelope's
+    // line, an order's line; a missing code reads as an empty one, as the
+    // row written holds it. Then the product of the row within the part.
+    const QString parte = QStringLiteral(
+        "case when m.tipoproduto in (?, ?) then coalesce(m.produto, '') "
+        "when m.tipoproduto = ? and e.record is not null then coalesce(e.produto, '') "
+        "when m.tipoproduto = ? and l.record is not null then coalesce(l.produto, '') end");
+    // The composite a part stands for: a product line's product, an
+    // envelope's line other than a kit's. Found through the index of its
+    // code, then compared as stored.
+    const QString composto = QStringLiteral(
+        "(case when m.tipoproduto in (?, ?) then m.produto when m.tipoproduto = ? and coalesce(e.kit, 0) = 0 "
+        "then e.produto end)");
+    const QString sub = QStringLiteral(
+        "case when k.envreco is not null then coalesce(k.produto, '') "
+        "when c.produtobase is not null then coalesce(c.produtoref, '') "
+        "when t.tabdiv is not null then coalesce(t.produto, '') end");
     return QStringLiteral(
                "select m.%1, m.produto, m.tipoproduto, m.destnumero, m.tipo, m.numero, m.data, m.quant, "
                "m.pcusto, e.record, e.numero, e.produto, e.quant, coalesce(e.kit, 0), e.pmc, "
                "case when e.record is null then 0 else 1 end, "
                "k.envelope, k.produto, k.quant, k.pmc, case when k.envreco is null then 0 else 1 end, "
                "l.record, l.produto, l.quant, coalesce(l.tipodiv, 0), l.pcusto, case when l.record is null then 0 else 1 end, "
-               "t.tabdiv, t.produto, t.quant, t.pcusto, case when t.tabdiv is null then 0 else 1 end "
+               "t.tabdiv, t.produto, t.quant, t.pcusto, case when t.tabdiv is null then 0 else 1 end, "
+               "c.produtoref, c.quantref, case when c.produtoref is null then null else fs.prec_medio end, "
+               "case when c.produtobase is null then 0 else 1 end, "
+               "coalesce(fp.fornec_ext, ''), coalesce(fs.fornec_ext, '') "
                "from %2 m "
                "left join envelopes e on m.tipoproduto = ? and e.numero = cast(m.destnumero as text) "
                "left join moldlin l on m.tipoproduto = ? and l.numero = m.destnumero "
                "left join envlinkit k on coalesce(e.kit, 0) <> 0 and k.envelope = e.numero and k.envreco = e.record "
                "left join tabdivlinmold t on coalesce(l.tipodiv, 0) <> 0 and t.tabdiv = l.produto "
-               "order by m.%1, e.record, l.record, k.%3, t.%3")
-        .arg(Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::idLinha());
+               "left join composicao c on c.produtobase = %9 and %4 = %9 "
+               "left join produto fp on %5 = %6 "
+               "left join produto fs on %7 = %8 "
+               "order by m.%1, e.record, l.record, k.%3, c.%3, t.%3")
+        .arg(Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::idLinha(),
+             Sql::comCaixa(QStringLiteral("c.produtobase")), Sql::semCaixa(QStringLiteral("fp.codigo")), parte,
+             Sql::semCaixa(QStringLiteral("fs.codigo")), sub, composto);
+}
+
+// Its bound values: the kinds of line, in the order the statement names them.
+QVariantList valoresHist()
+{
+    const QString p = QStringLiteral("P"), g = QStringLiteral("G"), e = QStringLiteral("E"), m = QStringLiteral("M");
+    return {e, m, p, g, e, p, g, e, p, g, e, m};
 }
 }
 
@@ -441,8 +457,7 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
     const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
-    Percurso q(db(), leituraHist(),
-               {QStringLiteral("E"), QStringLiteral("M")});
+    Percurso q(db(), leituraHist(), valoresHist());
 
     // The sale line being expanded, and the envelope or order line within it.
     enum class Tipo { Nenhum, Produto, Envelope, Moldura };
@@ -457,16 +472,21 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     qint64 parte = 0;
     bool kit = false, tipodiv = false;
     // what a product line, or an envelope's plain line, stands for when it has no composition
-    QString produto;
-    QByteArray produtoUtf8;  // as its composition or configuration rows must hold it
+    QString produto, fornecedor;
+    QByteArray produtoUtf8;  // as its configuration rows must hold it
     double quant = 0;
     Currency custo;
-    bool comLinhas = false;
-    const QHash<QString, QList<Componente>> compostos = composicoes();
+    bool comLinhas = false;  // a composition's or a configuration's rows met for the part
 
-    FornecedoresHist fornecedores;
-    const auto linha = [&](const QString& p, double qt, Currency pmc) {
-        linhas.append({p, fornecedores(p), qt, tipoproduto, pmc, tipoDoc, numeroDoc, data, destnumero});
+    const auto linha = [&](const QString& p, const QString& f, double qt, Currency pmc) {
+        linhas.append({p, f, qt, tipoproduto, pmc, tipoDoc, numeroDoc, data, destnumero});
+    };
+    // A row of the part's composition: the component one level down at its average cost.
+    const auto componente = [&] {
+        if (q.inteiro(CHa) == 0)
+            return;
+        comLinhas = true;
+        linha(q.texto(CProduto), q.texto(FSub), quant * q.real(CQuant), Currency::fromDbDouble(q.real(CPmc)));
     };
     // The end of a product expanded (a product line, an envelope's plain
     // line) or of an order's configuration line: what its rows did not give.
@@ -477,15 +497,8 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
         if (tipo == Tipo::Moldura) {
             if (tipodiv && !comLinhas && aviso)
                 aviso(QStringLiteral("Não encontro tabdivlinmold"));
-        } else if (!kit) {
-            // a product, or its components one level down at their average cost
-            const auto c = compostos.constFind(produto);
-            if (c == compostos.cend()) {
-                linha(produto, quant, custo);
-            } else {
-                for (const Componente& k : *c)
-                    linha(k.produto, quant * k.quant, k.custo);
-            }
+        } else if (!kit && !comLinhas) {
+            linha(produto, fornecedor, quant, custo);
         }
     };
     const auto fechaVenda = [&] {
@@ -514,9 +527,9 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
             if (tipoproduto == QLatin1String("G") || tipoproduto == QLatin1String("P")) {
                 tipo = Tipo::Produto;
                 haParte = true;
-                kit = false;
+                kit = comLinhas = false;
                 produto = q.texto(MProduto);
-                produtoUtf8 = produto.toUtf8();
+                fornecedor = q.texto(FParte);
                 quant = q.real(MQuant);
                 custo = Currency::fromDbDouble(q.real(MPcusto));
             } else if (tipoproduto == QLatin1String("E")) {
@@ -528,7 +541,9 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 tipo = Tipo::Nenhum;
             }
         }
-        if (tipo == Tipo::Envelope) {
+        if (tipo == Tipo::Produto) {
+            componente();
+        } else if (tipo == Tipo::Envelope) {
             if (q.inteiro(EHa) == 0 || q.utf8(ENumero) != numeroEnvelope)
                 continue;
             const qint64 r = q.inteiro(ERecord);
@@ -537,13 +552,16 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 haParte = algumaParte = true;
                 parte = r;
                 kit = q.inteiro(EKit) != 0;
+                comLinhas = false;
                 produto = q.texto(EProduto);
-                produtoUtf8 = produto.toUtf8();
+                fornecedor = q.texto(FParte);
                 quant = q.real(EQuant);
                 custo = Currency::fromDbDouble(q.real(EPmc));
             }
-            if (kit && q.inteiro(KHa) != 0 && q.utf8(KEnvelope) == numeroEnvelope)
-                linha(q.texto(KProduto), quant * q.real(KQuant), Currency::fromDbDouble(q.real(KPmc)));
+            if (!kit)
+                componente();
+            else if (q.inteiro(KHa) != 0 && q.utf8(KEnvelope) == numeroEnvelope)
+                linha(q.texto(KProduto), q.texto(FSub), quant * q.real(KQuant), Currency::fromDbDouble(q.real(KPmc)));
         } else if (tipo == Tipo::Moldura) {
             if (q.inteiro(LHa) == 0)
                 continue;
@@ -558,11 +576,11 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
                 quant = q.real(LQuant);
                 comLinhas = false;
                 if (!tipodiv)
-                    linha(produto, quant, Currency::fromDbDouble(q.real(LPcusto)));
+                    linha(produto, q.texto(FParte), quant, Currency::fromDbDouble(q.real(LPcusto)));
             }
             if (tipodiv && q.inteiro(THa) != 0 && q.utf8(TTabDiv) == produtoUtf8) {
                 comLinhas = true;
-                linha(q.texto(TProduto), quant * q.real(TQuant), Currency::fromDbDouble(q.real(TPcusto)));
+                linha(q.texto(TProduto), q.texto(FSub), quant * q.real(TQuant), Currency::fromDbDouble(q.real(TPcusto)));
             }
         }
     }

@@ -10,12 +10,23 @@ namespace {
 // The supplier's value: looked up by the product's code (bound), or bound itself.
 const QString FornecedorDoProduto = QStringLiteral("coalesce((select fornec_ext from produto where Codigo = ?), '')");
 
-QString insereHist(const QString& fornecedor = FornecedorDoProduto)
+// The insert of `linhas` rows in one statement, their values in the order
+// of the rows.
+QString insereHist(const QString& fornecedor = FornecedorDoProduto, int linhas = 1)
 {
+    const QString valores = QStringLiteral("(?, %1, ?, ?, ?, %2, ?, ?, ?)")
+                                .arg(fornecedor, Sql::arredonda(QStringLiteral("?"), 4));
+    QStringList grupos(linhas, valores);
     return QStringLiteral("insert into %1.histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, "
-                          "numfact, destnum) values (?, %3, ?, ?, ?, %2, ?, ?, ?)")
-        .arg(DbFiles::schemaName(DbFile::HistPmc), Sql::arredonda(QStringLiteral("?"), 4), fornecedor);
+                          "numfact, destnum) values ")
+               .arg(DbFiles::schemaName(DbFile::HistPmc))
+           + grupos.join(QStringLiteral(", "));
 }
+
+// Rows a statement of RegistaHistPmc(linhas): on the server each statement
+// is a round trip, which one row at a time took nearly all of a rebuild's
+// time; within the engines' limit of bound values.
+constexpr qsizetype PorInsercao = 100;
 
 void registaUma(const QString& sql, const QVariantList& valores)
 {
@@ -56,69 +67,21 @@ void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
 {
     if (linhas.isEmpty())
         return;
-    QList<QVariantList> colunas(9);
-    for (const LinhaHistPmc& l : linhas) {
-        const QVariant valores[9] = {l.produto, l.fornecedor, l.quant, l.tipoproduto, l.data, l.pmc.toDb(), l.tipofact,
-                                     l.numfact, l.destnum};
-        for (int i = 0; i < 9; ++i)
-            colunas[i] << valores[i];
-    }
     std::optional<Transaction> propria;
     if (db().transactionDepth() == 0)
         propria.emplace();
-    db().execLote(insereHist(QStringLiteral("?")), colunas);
+    for (qsizetype de = 0; de < linhas.size(); de += PorInsercao) {
+        const qsizetype n = std::min(PorInsercao, linhas.size() - de);
+        QList<QVariantList> valores(9 * n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const LinhaHistPmc& l = linhas.at(de + i);
+            const QVariant linha[9] = {l.produto, l.fornecedor, l.quant, l.tipoproduto, l.data, l.pmc.toDb(),
+                                       l.tipofact, l.numfact, l.destnum};
+            for (int c = 0; c < 9; ++c)
+                valores[9 * i + c] << linha[c];
+        }
+        db().execLote(insereHist(QStringLiteral("?"), int(n)), valores);
+    }
     if (propria)
         propria->commit();
-}
-
-FornecedoresHist::FornecedoresHist()
-{
-    // The codes are unique as the product file compares them: one stored
-    // as the code asked for is the product the look-up would find.
-    std::vector<std::pair<QByteArray, quint32>> lidos;
-    QHash<QString, quint32> nomes;
-    {
-        Leitor q(db(), QStringLiteral("select Codigo, fornec_ext from produto"));
-        while (q.next()) {
-            const QString f = q.texto(1);
-            auto n = nomes.constFind(f);
-            if (n == nomes.cend()) {
-                n = nomes.insert(f, quint32(m_nomes.size()));
-                m_nomes << f;
-            }
-            lidos.emplace_back(q.utf8(0).toByteArray(), *n);
-        }
-    }
-    std::sort(lidos.begin(), lidos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_inicios.reserve(lidos.size() + 1);
-    m_qual.reserve(lidos.size());
-    for (const auto& [codigo, qual] : lidos) {
-        m_inicios.push_back(quint32(m_codigos.size()));
-        m_codigos += codigo;
-        m_qual.push_back(qual);
-    }
-    m_inicios.push_back(quint32(m_codigos.size()));
-    m_codigos.squeeze();
-}
-
-const QString& FornecedoresHist::operator()(const QString& produto)
-{
-    const QByteArray procurado = produto.toUtf8();
-    const auto codigo = [&](size_t i) {
-        return QByteArrayView(m_codigos.constData() + m_inicios[i], m_inicios[i + 1] - m_inicios[i]);
-    };
-    size_t de = 0, ate = m_qual.size();
-    while (de < ate) {
-        const size_t meio = (de + ate) / 2;
-        if (codigo(meio) < QByteArrayView(procurado))
-            de = meio + 1;
-        else
-            ate = meio;
-    }
-    if (de < m_qual.size() && codigo(de) == QByteArrayView(procurado))
-        return m_nomes[m_qual[de]];
-    auto f = m_outros.find(produto);
-    if (f == m_outros.end())
-        f = m_outros.insert(produto, db().scalar(QStringLiteral("select ") + FornecedorDoProduto, {produto}).toString());
-    return *f;
 }

@@ -438,6 +438,54 @@ TEST_F(DbTest, TheCostHistoryTakesCompositionsKitsAndConfigurationsAsTheirCodesA
     EXPECT_EQ(avisos, QStringList{"Envelope não encontrado  0"});
 }
 
+TEST_F(DbTest, TheCostHistoryTakesEachSupplierAsTheProductFileGivesIt)
+{
+    // Codes as stored, in another case, with blanks, unknown, empty, and a
+    // product without a supplier: met as a product line, a composition's
+    // component, an envelope's line, a kit's component, an order's line and a
+    // configuration's row. Each row gets the supplier the look-up of a
+    // single row gives.
+    db().exec("insert into produto (codigo, nome, prec_medio, fornec_ext) values ('AB', 'Nome AB', 1, '00000001'), "
+              "('ef', 'Nome ef', 2, '00000003'), ('CD', 'Nome CD', 3, null)");
+    const QStringList codigos = {"AB", "ab", "AB ", " AB", "CD", "cd", "EF", "ef", "ZZ", ""};
+    const qint64 kit = linhaEnvelope("40", "K", 1, 1, true);
+    db().exec("insert into moldlin (numero, produto, quant, pcusto, tipodiv) values (9, 'MO', 1, 1, 0)");
+    for (int i = 0; i < codigos.size(); ++i) {
+        const QString x = codigos[i], n = QString::number(i);
+        venda({.produto = x, .tipoproduto = "P"});
+        db().exec("insert into composicao (produtobase, produtoref, quantref) values (?, ?, 1)", {"C" + n, x});
+        venda({.produto = "C" + n, .tipoproduto = "G"});
+        linhaEnvelope("41", x, 1, 1);
+        componenteKit("40", kit, x, 1, 1);
+        db().exec("insert into moldlin (numero, produto, quant, pcusto, tipodiv) values (9, ?, 1, 1, 0), (9, ?, 1, 0, -1)",
+                  {x, "D" + n});
+        db().exec("insert into tabdivlinmold (tabdiv, produto, quant, pcusto) values (?, ?, 1, 1)", {"D" + n, x});
+    }
+    venda({.produto = "E", .tipoproduto = "E", .destnumero = 40});
+    venda({.produto = "E", .tipoproduto = "E", .destnumero = 41});
+    venda({.produto = "M", .tipoproduto = "M", .destnumero = 9});
+    EXPECT_EQ(ActualizaHist({}), 6 * codigos.size() + 1);
+    QMap<QString, int> vezes;
+    QMap<QString, QString> fornecedores;
+    QSqlQuery q = db().exec("select produto, fornecedor from whistpmc.histpmc order by rowid");
+    while (q.next()) {
+        const QString produto = q.value(0).toString(), fornecedor = q.value(1).toString();
+        ++vezes["[" + produto + "]"];
+        fornecedores["[" + produto + "]"] = fornecedor;
+        EXPECT_EQ(fornecedor, db().scalar("select coalesce((select fornec_ext from produto where codigo = ?), '')",
+                                          {produto})
+                                  .toString())
+            << "[" << produto.toStdString() << "]";
+    }
+    for (const QString& x : codigos)
+        EXPECT_EQ(vezes.value("[" + x + "]"), 6) << "[" << x.toStdString() << "]";
+    EXPECT_EQ(fornecedores.value("[ab]"), "00000001");
+    EXPECT_EQ(fornecedores.value("[EF]"), "00000003");
+    EXPECT_EQ(fornecedores.value("[AB ]"), "");
+    EXPECT_EQ(fornecedores.value("[CD]"), "");
+    EXPECT_EQ(fornecedores.value("[ZZ]"), "");
+}
+
 namespace {
 // Every job over one fixture: a sale line of each kind, an envelope with a
 // kit, an order with a configuration.

@@ -75,41 +75,31 @@ TEST_F(DbTest, CostHistoryCommitsAndRollsBackWithTheSale)
     EXPECT_EQ(outra->scalar(QStringLiteral("select count(*) from proacu")).toInt(), 1);
 }
 
-TEST_F(DbTest, FornecedoresHistGivesWhatTheLookUpGives)
+TEST_F(DbTest, RowsGivenTogetherAreWrittenInTheirOrderWithTheSupplierAsGiven)
 {
-    // Codes as stored, in another case, with blanks, unknown, and a product
-    // without a supplier: each written once looked up by the product file,
-    // once with the supplier at hand, asked twice.
-    novoProduto(QStringLiteral("AB"), 0, "0", QStringLiteral("00000001"));
-    novoProduto(QStringLiteral("ef"), 0, "0", QStringLiteral("00000003"));
-    db().exec(QStringLiteral("insert into produto (Codigo, NOME, Contador, prec_medio, FORNEC_EXT) "
-                             "values ('CD', 'Produto CD', 0, 0, null)"));
-    const QStringList pedidos = {"AB", "ab", "AB ", " AB", "CD", "cd", "EF", "ef", "ZZ", ""};
-    FornecedoresHist fornecedores;
-    QList<LinhaHistPmc> aMao;
-    for (int volta = 0; volta < 2; ++volta)
-        for (const QString& p : pedidos) {
-            RegistaHistPmc(p, 1, QStringLiteral("P"), cur("1"), QStringLiteral("PROCURA"), QString::number(volta),
-                           QStringLiteral("2024-03-01"), 0);
-            aMao.append({p, fornecedores(p), 1, QStringLiteral("P"), cur("1"), QStringLiteral("AMAO"),
-                         QString::number(volta), QStringLiteral("2024-03-01"), 0});
+    // more rows than one statement writes, and some over: each as given, in order
+    for (int n : {1, 100, 250}) {
+        QList<LinhaHistPmc> linhas;
+        for (int i = 0; i < n; ++i)
+            linhas.append({QStringLiteral("P%1").arg(i % 7), i % 3 ? QStringLiteral("F%1").arg(i) : QString(), i + 0.5,
+                           QStringLiteral("P"), Currency::fromDbDouble(i / 3.0), QStringLiteral("LOTE"),
+                           QString::number(n), QStringLiteral("2024-03-01"), i});
+        RegistaHistPmc(linhas);
+        QSqlQuery q = db().exec(QStringLiteral("select produto, fornecedor, quant, pmc, destnum from whistpmc.histpmc "
+                                               "where numfact = ? order by rowid"),
+                                {QString::number(n)});
+        int i = 0;
+        for (; q.next(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_LT(i, n);
+            EXPECT_EQ(q.value(0).toString(), linhas[i].produto);
+            EXPECT_EQ(q.value(1).toString(), linhas[i].fornecedor.isNull() ? QString("") : linhas[i].fornecedor);
+            EXPECT_EQ(q.value(2).toDouble(), linhas[i].quant);
+            EXPECT_EQ(Currency::fromDbDouble(q.value(3).toDouble()), linhas[i].pmc);
+            EXPECT_EQ(q.value(4).toLongLong(), i);
         }
-    RegistaHistPmc(aMao);
-    const auto escritos = [](const char* tipo) {
-        QStringList out;
-        QSqlQuery q = db().exec(QStringLiteral("select '[' || produto || ']', fornecedor is null, fornecedor from "
-                                               "whistpmc.histpmc where tipofact = ? order by rowid"),
-                                {QString::fromLatin1(tipo)});
-        while (q.next())
-            out << q.value(0).toString() + (q.value(1).toBool() ? QStringLiteral(" null") : QLatin1Char(' ') + q.value(2).toString());
-        return out;
-    };
-    const QStringList procurados = escritos("PROCURA");
-    ASSERT_EQ(procurados.size(), 2 * pedidos.size());
-    EXPECT_EQ(escritos("AMAO"), procurados);
-    EXPECT_EQ(procurados.first(), "[AB] 00000001");
-    EXPECT_TRUE(procurados.contains("[ab] 00000001")) << procurados.join('|').toStdString();
-    EXPECT_TRUE(procurados.contains("[CD] ")) << procurados.join('|').toStdString();
+        EXPECT_EQ(i, n);
+    }
 }
 
 }
