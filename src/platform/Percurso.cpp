@@ -80,8 +80,18 @@ QByteArrayView Percurso::utf8(int c) const
 {
     if (m_leitor)
         return m_leitor->utf8(c);
+    const QVariant v = valor(c);
+    if (v.isNull())
+        return {};
     if (m_utf8.size() <= size_t(c))
         m_utf8.resize(size_t(c) + 1);
-    m_utf8[size_t(c)] = valor(c).toString().toUtf8();
-    return m_utf8[size_t(c)];
+    m_utf8[size_t(c)] = v.toString().toUtf8();
+    const QByteArray& t = m_utf8[size_t(c)];
+    // an empty text is no missing one
+    return t.isNull() ? QByteArrayView("", 0) : QByteArrayView(t);
+}
+
+std::optional<double> Percurso::numero(int c) const
+{
+    return m_leitor ? m_leitor->numero(c) : valorNumerico(m_bloco->value(c));
 }
