@@ -79,6 +79,9 @@ void gera(int escala)
                          "case when i % 10 = 0 then -1 else 0 end")
               .arg(QString::number(2000 * escala), z("i % 50", 2), produto));
     tx.commit();
+    // the server's statistics of the tables, as its upkeep keeps them
+    if (db().servidor())
+        db().exec(QStringLiteral("analyze"));
 }
 
 // The floor's statement: the derived movements of the shop's tables as plain

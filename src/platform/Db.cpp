@@ -1041,15 +1041,21 @@ QByteArrayView Leitor::utf8(int c) const
         default: break;  // a number as QVariant writes it, not as the engine does
         }
     }
-    const QVariant v = valor(c);
-    if (v.isNull())
-        return {};
     if (m_utf8.size() <= size_t(c))
         m_utf8.resize(size_t(c) + 1);
-    m_utf8[size_t(c)] = v.toString().toUtf8();
-    const QByteArray& t = m_utf8[size_t(c)];
+    m_utf8[size_t(c)] = valor(c).toString().toUtf8();
+    return m_utf8[size_t(c)];
+}
+
+QByteArrayView Leitor::utf8OuNulo(int c) const
+{
+    if (m_st)
+        return utf8(c);
+    if (m_q->isNull(c))
+        return {};
+    const QByteArrayView t = utf8(c);
     // an empty text is no missing one
-    return t.isNull() ? QByteArrayView("", 0) : QByteArrayView(t);
+    return t.isNull() ? QByteArrayView("", 0) : t;
 }
 
 namespace {

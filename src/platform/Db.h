@@ -423,9 +423,12 @@ public:
     double real(int c) const;
     QString texto(int c) const;
     // The text in UTF-8, valid until the next step (on the server, until the
-    // next call for the column); a null view for a missing value. On the
-    // files a text is the engine's own bytes, nothing copied.
+    // next call for the column). On the files a text is the engine's own
+    // bytes, nothing copied.
     QByteArrayView utf8(int c) const;
+    // The same, but a null view for a missing value (which utf8() gives as
+    // the driver writes it: on the server a missing number as 0).
+    QByteArrayView utf8OuNulo(int c) const;
     // The row's columns.
     int colunas() const;
     // The value when it is a number as the engine holds it; nothing when

@@ -80,15 +80,21 @@ QByteArrayView Percurso::utf8(int c) const
 {
     if (m_leitor)
         return m_leitor->utf8(c);
-    const QVariant v = valor(c);
-    if (v.isNull())
-        return {};
     if (m_utf8.size() <= size_t(c))
         m_utf8.resize(size_t(c) + 1);
-    m_utf8[size_t(c)] = v.toString().toUtf8();
-    const QByteArray& t = m_utf8[size_t(c)];
+    m_utf8[size_t(c)] = valor(c).toString().toUtf8();
+    return m_utf8[size_t(c)];
+}
+
+QByteArrayView Percurso::utf8OuNulo(int c) const
+{
+    if (m_leitor)
+        return m_leitor->utf8OuNulo(c);
+    if (m_bloco->isNull(c))
+        return {};
+    const QByteArrayView t = utf8(c);
     // an empty text is no missing one
-    return t.isNull() ? QByteArrayView("", 0) : QByteArrayView(t);
+    return t.isNull() ? QByteArrayView("", 0) : t;
 }
 
 std::optional<double> Percurso::numero(int c) const

@@ -127,7 +127,7 @@ QByteArrayView exigido(QByteArrayView texto, const char* campo)
     return texto;
 }
 
-QByteArrayView texto(const Percurso& q, int c, const char* campo) { return exigido(q.utf8(c), campo); }
+QByteArrayView texto(const Percurso& q, int c, const char* campo) { return exigido(q.utf8OuNulo(c), campo); }
 
 // A flag: set when not missing and not 0.
 bool marcado(const Percurso& q, int c) { return q.inteiro(c) != 0; }
@@ -276,12 +276,12 @@ private:
         Percurso q(db(), QStringLiteral("select produtobase, produtoref, quantref from %1 order by %2")
                              .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()));
         while (q.next()) {
-            const QByteArrayView base = q.utf8(0);
+            const QByteArrayView base = q.utf8OuNulo(0);
             if (base.isNull())
                 continue;
             chaveDe(m_chave, base);
             Parte p;
-            p.produto.guarda(q.utf8(1));
+            p.produto.guarda(q.utf8OuNulo(1));
             p.quant.guarda(q, 2);
             m_composicao[m_chave].push_back(std::move(p));
         }
@@ -326,7 +326,7 @@ private:
                        .arg(Sql::nome(QStringLiteral("movpro")), filtro, Sql::idLinha()),
                    binds);
         while (q.next()) {
-            const QByteArrayView produto = q.utf8(0);
+            const QByteArrayView produto = q.utf8OuNulo(0);
             if (m_aviso.ligado())
                 m_aviso(produto);
             const std::vector<Parte>* partes = produto.isNull() ? nullptr : composicao(produto);
@@ -379,7 +379,7 @@ private:
                 }
                 continue;
             }
-            const QByteArrayView produto = q.utf8(2);
+            const QByteArrayView produto = q.utf8OuNulo(2);
             if (const std::vector<Parte>* partes = produto.isNull() ? nullptr : composicao(produto))
                 componentes(*partes, quantidade(q, 3, "envelopes.quant"), q, 4, m_envarma, Saida);
             const QByteArrayView origem = q.utf8(5);
