@@ -366,7 +366,7 @@ void programa(const QSqlDatabase& c, int juntaAqui, double* leituras = nullptr)
     const double factor = (Currency::fromInt(1) + Currency::fromDouble(0.15)).toDouble();
     const QString id = Sql::idLinha();
     PisoMotor::corre(c, QStringLiteral("begin"));
-    PisoMotor::corre(c, QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transabal"))));
+    PisoMotor::corre(c, Sql::esvazia(Sql::nome(QStringLiteral("transabal"))));
     std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> composicao;
     std::string chave;
     const auto dobra = [&](std::string_view codigo) -> const std::string& {
@@ -552,7 +552,7 @@ Figuras corre()
         {"one statement: the rows' sums in their order",
          [&, sql = sql, binds = binds] {
              PisoMotor::corre(c, QStringLiteral("begin"));
-             PisoMotor::corre(c, QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transabal"))));
+             PisoMotor::corre(c, Sql::esvazia(Sql::nome(QStringLiteral("transabal"))));
              PisoMotor::corre(c, sql, binds);
              PisoMotor::corre(c, QStringLiteral("commit"));
          }},

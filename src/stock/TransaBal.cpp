@@ -480,7 +480,7 @@ private:
 void escreve(const MapaTransaBal& m)
 {
     const QString tabela = Sql::nome(QStringLiteral("transabal"));
-    db().exec(QStringLiteral("delete from %1").arg(tabela));
+    db().exec(Sql::esvazia(tabela));
     if (m.size() == 0)
         return;
     QList<QVariantList> cols(6);
@@ -717,7 +717,7 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
             progresso.texto(passos.first().takeFirst());
     }
     t.passo[0] = relogio.restart();
-    db().exec(QStringLiteral("delete from %1").arg(tabela));
+    db().exec(Sql::esvazia(tabela));
     db().exec(sql, linhas.binds);
     t.leitura = relogio.restart();
     const bool completo =
