@@ -3,13 +3,16 @@
 // (5 % kit lines of three parts), 20,000 frame lines of 2,000 orders; on the
 // SQLite files, and on the server LUMORA_BENCH_SERVIDOR names (see
 // BaseServidor.h) with the same rows. The rebuild against its floor: the
-// least work storing the same rows, sent through the engine's own calls
-// (PisoMotor.h): the work table emptied and filled by the one statement that
-// adds each row's quantities in the program's order, in one transaction,
-// without the rebuild's watch for missing values, its configuration reads
-// or its check of the result. Then the client's peak of memory over a rebuild
-// at twice the volumes (and four times on the files, whose engine computes in
-// the client).
+// least of several ways that store the same rows, each in one transaction
+// through the engine's own calls (PisoMotor.h), without the rebuild's checks
+// for missing values or its configuration reads: the rows each pass books
+// from read bare in the order of the bookings, the sums added here in
+// plain C++ with the program's arithmetic and the rows stored through a
+// prepared insert (with the parts of composites, kits and configurations
+// joined by the engine, or looked up here); and the one statement that adds
+// each row's quantities in the program's order (the former floor). Then the
+// client's peak of memory over a rebuild at twice the volumes (and four times
+// on the files, whose engine computes in the client).
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -22,6 +25,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <cstdio>
 #include <optional>
 
@@ -70,6 +79,9 @@ void gera(int escala)
                          "case when i % 10 = 0 then -1 else 0 end")
               .arg(QString::number(2000 * escala), z("i % 50", 2), produto));
     tx.commit();
+    // the server's statistics of the tables, as its upkeep keeps them
+    if (db().servidor())
+        db().exec(QStringLiteral("analyze"));
 }
 
 // The floor's statement: the derived movements of the shop's tables as plain
@@ -150,13 +162,372 @@ double leituras(const QSqlDatabase& c)
     return ms;
 }
 
+// One row as the engine hands it over: the statement's row on the files,
+// a row of the server's answer, its values read in place.
+struct LinhaMotor {
+    sqlite3_stmt* st = nullptr;
+    PGresult* res = nullptr;
+    int l = 0;
+    bool nulo(int c) const { return st ? sqlite3_column_type(st, c) == SQLITE_NULL : PQgetisnull(res, l, c) != 0; }
+    std::string_view texto(int c) const
+    {
+        if (st)
+            return {reinterpret_cast<const char*>(sqlite3_column_text(st, c)), size_t(sqlite3_column_bytes(st, c))};
+        return {PQgetvalue(res, l, c), size_t(PQgetlength(res, l, c))};
+    }
+    double real(int c) const
+    {
+        if (st)
+            return sqlite3_column_double(st, c);
+        double v = 0;
+        const std::string_view t = texto(c);
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    long long inteiro(int c) const
+    {
+        if (st)
+            return sqlite3_column_int64(st, c);
+        long long v = 0;
+        const std::string_view t = texto(c);
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+};
+
+// The rows of `sql` handed to `f` one at a time, through the engine's own
+// calls (on the server the whole answer at once, as it comes cheapest).
+template <class F>
+void percorre(const QSqlDatabase& c, const QString& sql, F&& f)
+{
+    LinhaMotor linha;
+    if (sqlite3* bd = PisoMotor::ficheiros(c)) {
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(bd, texto.constData(), int(texto.size()), &linha.st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", texto.constData(), sqlite3_errmsg(bd));
+            return;
+        }
+        while (sqlite3_step(linha.st) == SQLITE_ROW)
+            f(linha);
+        sqlite3_finalize(linha.st);
+    } else if (PGconn* pg = PisoMotor::servidor(c)) {
+        linha.res = PQexec(pg, sql.toUtf8().constData());
+        if (PQresultStatus(linha.res) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), PQerrorMessage(pg));
+        for (const int n = PQntuples(linha.res); linha.l < n; ++linha.l)
+            f(linha);
+        PQclear(linha.res);
+    }
+}
+
+// The sums a product and warehouse, as the program adds them: a row made by
+// its first booking, each booking added to it in turn.
+struct Soma {
+    std::string produto, armazem;
+    double ae = 0, as = 0, pe = 0, ps = 0;
+};
+class Somas {
+public:
+    Somas(std::string_view ini, std::string_view fim) : m_ini(ini), m_fim(fim) {}
+    // `lado` 'E' or 'S', `sinal` +1 or -1 (0 for no effect: the row alone)
+    void lanca(std::string_view data, double q, std::string_view armazem, std::string_view produto, char lado,
+               double sinal)
+    {
+        if (data > m_fim)
+            return;
+        m_chave.clear();
+        for (const std::string_view codigo : {produto, armazem}) {
+            for (const char ch : codigo)
+                m_chave.push_back(ch >= 'a' && ch <= 'z' ? char(ch - 32) : ch);
+            m_chave.push_back('\0');
+        }
+        auto i = m_indice.find(m_chave);
+        if (i == m_indice.end()) {
+            i = m_indice.emplace(m_chave, m_linhas.size()).first;
+            m_linhas.push_back({std::string(produto), std::string(armazem)});
+        }
+        Soma& s = m_linhas[i->second];
+        if (sinal == 0)
+            return;
+        const double v = sinal * q;
+        const bool periodo = !(data < m_ini);
+        if (lado == 'E') {
+            s.ae += v;
+            if (periodo)
+                s.pe += v;
+        } else {
+            s.as += v;
+            if (periodo)
+                s.ps += v;
+        }
+    }
+    const std::vector<Soma>& linhas() const { return m_linhas; }
+
+private:
+    std::string_view m_ini, m_fim;
+    std::string m_chave;
+    std::unordered_map<std::string, size_t> m_indice;
+    std::vector<Soma> m_linhas;
+};
+
+// The rows stored through a prepared insert: on the files one row a run; on
+// the server, where each run is a round trip, `Bloco` rows a run and the
+// rest one at a time. Numbers go as the shortest text that reads back the
+// same double.
+void insere(const QSqlDatabase& c, const std::vector<Soma>& linhas)
+{
+    const QString tabela = Sql::nome(QStringLiteral("transabal"));
+    const auto texto = [&](int n) {
+        QStringList v;
+        for (int i = 0; i < n; ++i)
+            v << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+        return QStringLiteral("insert into %1 (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) values %2")
+            .arg(tabela, v.join(QStringLiteral(", ")));
+    };
+    if (sqlite3* bd = PisoMotor::ficheiros(c)) {
+        const QByteArray sql = texto(1).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(bd, sql.constData(), int(sql.size()), &st, nullptr);
+        for (const Soma& s : linhas) {
+            sqlite3_bind_text(st, 1, s.produto.data(), int(s.produto.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, s.armazem.data(), int(s.armazem.size()), SQLITE_STATIC);
+            int p = 3;
+            for (const double v : {s.ae, s.as, s.pe, s.ps})
+                sqlite3_bind_double(st, p++, v);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(bd));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        return;
+    }
+    PGconn* pg = PisoMotor::servidor(c);
+    constexpr int Bloco = 100;
+    const QByteArray bloco = PisoMotor::numerada(texto(Bloco)), uma = PisoMotor::numerada(texto(1));
+    for (const auto& [nome, sql] : {std::pair{"piso_bloco", bloco}, std::pair{"piso_uma", uma}})
+        PQclear(PQprepare(pg, nome, sql.constData(), 0, nullptr));
+    std::vector<std::array<char, 32>> numeros(Bloco * 4);
+    std::vector<const char*> valores(Bloco * 6);
+    size_t i = 0;
+    while (i < linhas.size()) {
+        const size_t n = linhas.size() - i >= Bloco ? Bloco : 1;
+        for (size_t r = 0; r < n; ++r) {
+            const Soma& s = linhas[i + r];
+            valores[r * 6] = s.produto.c_str();
+            valores[r * 6 + 1] = s.armazem.c_str();
+            int k = 0;
+            for (const double v : {s.ae, s.as, s.pe, s.ps}) {
+                std::array<char, 32>& b = numeros[r * 4 + k];
+                *std::to_chars(b.data(), b.data() + b.size() - 1, v).ptr = 0;
+                valores[r * 6 + 2 + k++] = b.data();
+            }
+        }
+        PGresult* res = PQexecPrepared(pg, n == 1 ? "piso_uma" : "piso_bloco", int(n * 6), valores.data(), nullptr,
+                                       nullptr, 0);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "insert: %s\n", PQerrorMessage(pg));
+        PQclear(res);
+        i += n;
+    }
+    for (const char* nome : {"piso_bloco", "piso_uma"})
+        PQclear(PQexec(pg, (QByteArray("deallocate ") + nome).constData()));
+}
+
+// The side and sign of an effect code as the stock posting reads it.
+std::pair<char, double> efeito(std::string_view afecta)
+{
+    if (afecta.size() != 2 || (afecta[0] != 'E' && afecta[0] != 'S') || (afecta[1] != '+' && afecta[1] != '-'))
+        return {'E', 0};
+    return {afecta[0], afecta[1] == '+' ? 1.0 : -1.0};
+}
+
+// The floor computed in this program: the rows each pass books from read
+// bare in the order of their bookings (a line with the parts it is made of,
+// a row a part), each booking added to its row as it comes, the rows
+// stored through a prepared insert; all in one transaction. `juntaAqui` 1:
+// the composites of the movement lines found here, over every movement line
+// and the compositions read once, rather than by the engine's join; 2: those
+// of the envelope lines too, and the parts of the kit lines read beside the
+// envelope lines, in their order.
+// How long its reads took, alone, in `leituras`.
+void programa(const QSqlDatabase& c, int juntaAqui, double* leituras = nullptr)
+{
+    QElapsedTimer relogio;
+    double lido = 0;
+    const auto le = [&](const QString& sql, auto&& f) {
+        relogio.start();
+        percorre(c, sql, f);
+        lido += relogio.nsecsElapsed() / 1e6;
+
+    };
+    const std::string ini = Ini.toStdString(), fim = Fim.toStdString();
+    Somas somas(ini, fim);
+    const std::string_view envarma = "004", moldarma = "005";
+    const double factor = (Currency::fromInt(1) + Currency::fromDouble(0.15)).toDouble();
+    const QString id = Sql::idLinha();
+    PisoMotor::corre(c, QStringLiteral("begin"));
+    PisoMotor::corre(c, Sql::esvazia(Sql::nome(QStringLiteral("transabal"))));
+    std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> composicao;
+    std::string chave;
+    const auto dobra = [&](std::string_view codigo) -> const std::string& {
+        chave.clear();
+        for (const char ch : codigo)
+            chave.push_back(ch >= 'a' && ch <= 'z' ? char(ch - 32) : ch);
+        return chave;
+    };
+    if (juntaAqui > 0) {
+        le(QStringLiteral("select produtobase, produtoref, quantref from composicao order by %1").arg(id),
+           [&](const LinhaMotor& l) { composicao[dobra(l.texto(0))].push_back({std::string(l.texto(1)), l.real(2)}); });
+        le(QStringLiteral("select produto, armazem, data, afecta, quant from movpro order by %1").arg(id),
+           [&](const LinhaMotor& l) {
+               const auto i = composicao.find(dobra(l.texto(0)));
+               if (i == composicao.end())
+                   return;
+               const auto [lado, sinal] = efeito(l.texto(3));
+               const double q = l.real(4);
+               for (const auto& [ref, quant] : i->second)
+                   somas.lanca(l.texto(2), q * quant, l.texto(1), ref, lado, sinal);
+           });
+    } else {
+        le(QStringLiteral("select c.produtoref, m.armazem, m.data, m.afecta, m.quant, c.quantref from movpro m "
+                          "join composicao c on c.produtobase = m.produto order by m.%1, c.%1")
+               .arg(id),
+           [&](const LinhaMotor& l) {
+               const auto [lado, sinal] = efeito(l.texto(3));
+               somas.lanca(l.texto(2), l.real(4) * l.real(5), l.texto(1), l.texto(0), lado, sinal);
+           });
+    }
+    // an envelope line's own product after its parts
+    struct Proprio {
+        bool ha = false, entra = false, sai = false;
+        std::string produto, data;
+        double quant = 0;
+    } proprio;
+    const auto fecha = [&] {
+        if (proprio.entra)
+            somas.lanca(proprio.data, proprio.quant, envarma, proprio.produto, 'E', 1);
+        if (proprio.sai)
+            somas.lanca(proprio.data, proprio.quant, envarma, proprio.produto, 'S', 1);
+        proprio = {};
+    };
+    if (juntaAqui == 2) {
+        // the kit parts a statement of their own, stepped alongside
+        sqlite3* bd = PisoMotor::ficheiros(c);
+        PGconn* pg = PisoMotor::servidor(c);
+        const QByteArray sqlKits = QStringLiteral("select e.%1, k.produto, k.quant from envelopes e join envlinkit k "
+                                                  "on k.envelope = e.numero and k.envreco = e.record where e.kit <> 0 "
+                                                  "and e.facturado <> 0 order by e.%1, k.%1")
+                                       .arg(id)
+                                       .toUtf8();
+        relogio.start();
+        LinhaMotor kit;
+        int nKits = 0;
+        if (bd)
+            sqlite3_prepare_v2(bd, sqlKits.constData(), int(sqlKits.size()), &kit.st, nullptr);
+        else
+            kit.res = PQexec(pg, sqlKits.constData()), nKits = PQntuples(kit.res);
+        const auto proximo = [&] { return bd ? sqlite3_step(kit.st) == SQLITE_ROW : ++kit.l < nKits; };
+        bool haKit = bd ? proximo() : nKits > 0;
+        lido += relogio.nsecsElapsed() / 1e6;
+        le(QStringLiteral("select %1, produto, quant, data, origem, facturado, kit from envelopes order by %1").arg(id),
+           [&](const LinhaMotor& l) {
+               const long long linha = l.inteiro(0);
+               const bool facturado = l.inteiro(5) != 0;
+               if (l.inteiro(6) != 0) {
+                   for (; haKit && kit.inteiro(0) == linha; haKit = proximo())
+                       somas.lanca(l.texto(3), l.real(2) * kit.real(2), envarma, kit.texto(1), 'S', 1);
+                   return;
+               }
+               const auto i = composicao.find(dobra(l.texto(1)));
+               if (i != composicao.end())
+                   for (const auto& [ref, quant] : i->second)
+                       somas.lanca(l.texto(3), l.real(2) * quant, envarma, ref, 'S', 1);
+               const std::string_view origem = l.texto(4);
+               const bool e = origem.empty() || origem == "E";
+               if (e)
+                   somas.lanca(l.texto(3), l.real(2), envarma, l.texto(1), 'E', 1);
+               if ((e && facturado) || (origem == "G" && !facturado))
+                   somas.lanca(l.texto(3), l.real(2), envarma, l.texto(1), 'S', 1);
+           });
+        if (bd)
+            sqlite3_finalize(kit.st);
+        else
+            PQclear(kit.res);
+    } else {
+        long long anterior = -1;
+        le(QStringLiteral("select e.%1, e.produto, e.quant, e.data, e.origem, e.facturado, e.kit, k.%1, k.produto, k.quant, "
+                          "c.%1, c.produtoref, c.quantref from envelopes e left join envlinkit k on e.kit <> 0 "
+                          "and e.facturado <> 0 and k.envelope = e.numero and k.envreco = e.record "
+                          "left join composicao c on e.kit = 0 and c.produtobase = e.produto order by e.%1, k.%1, c.%1")
+               .arg(id),
+           [&](const LinhaMotor& l) {
+               if (l.inteiro(0) != anterior) {
+                   fecha();
+                   anterior = l.inteiro(0);
+                   if (l.inteiro(6) == 0) {
+                       const std::string_view origem = l.texto(4);
+                       const bool e = origem.empty() || origem == "E", facturado = l.inteiro(5) != 0;
+                       proprio = {true, e, (e && facturado) || (origem == "G" && !facturado), std::string(l.texto(1)),
+                                  std::string(l.texto(3)), l.real(2)};
+                   }
+               }
+               if (!l.nulo(7))
+                   somas.lanca(l.texto(3), l.real(2) * l.real(9), envarma, l.texto(8), 'S', 1);
+               else if (!l.nulo(10))
+                   somas.lanca(l.texto(3), l.real(2) * l.real(12), envarma, l.texto(11), 'S', 1);
+           });
+        fecha();
+    }
+    le(QStringLiteral("select l.produto, l.tipocalc, l.quant, l.tipodiv, o.data, t.%1, t.produto, t.quant from moldlin l "
+                      "join molduras o on o.numero = l.numero left join tabdivlinmold t on l.tipodiv <> 0 "
+                      "and t.tabdiv = l.produto order by l.%1, t.%1")
+           .arg(id),
+       [&](const LinhaMotor& l) {
+           if (l.inteiro(3) != 0) {
+               if (!l.nulo(5))
+                   somas.lanca(l.texto(4), l.real(7), moldarma, l.texto(6), 'S', 1);
+               return;
+           }
+           const std::string_view tipo = l.texto(1);
+           if (tipo == "A")
+               somas.lanca(l.texto(4), l.real(2), moldarma, l.texto(0), 'S', 1);
+           else if (tipo == "C")
+               somas.lanca(l.texto(4), l.real(2) * factor, moldarma, l.texto(0), 'S', 1);
+           else if (tipo == "U")
+               somas.lanca(l.texto(4), 1, moldarma, l.texto(0), 'S', 1);
+       });
+    le(QStringLiteral("select prodfabric, data from molduras where %1 = 'F' order by %2")
+           .arg(Sql::comCaixa(QStringLiteral("situacao")), id),
+       [&](const LinhaMotor& l) { somas.lanca(l.texto(1), 1, moldarma, l.texto(0), 'E', 1); });
+    insere(c, somas.linhas());
+    PisoMotor::corre(c, QStringLiteral("commit"));
+    if (leituras)
+        *leituras = lido;
+}
+
+// A way to the same rows, measured against the rebuild.
+struct Candidato {
+    const char* nome;
+    std::function<void()> corre;
+    double ms = 0;
+    bool iguais = false;
+};
+
 struct Figuras {
-    double rebuild = 0, floor = 0, leituras = 0;
+    double rebuild = 0, leituras = 0, leiturasPrograma = 0;
     QByteArray rondas;
     int linhas = 0;
-    bool iguais = false;
+    std::vector<Candidato> candidatos;
     TemposTransaBal partes;
     double memoria[3] = {0, 0, 0};  // MB at the volumes, twice and four times them
+    double floor() const
+    {
+        double m = candidatos.front().ms;
+        for (const Candidato& c : candidatos)
+            if (c.iguais && c.ms < m)
+                m = c.ms;
+        return m;
+    }
 };
 
 // The client's peak of memory over one rebuild, above what it held before.
@@ -174,52 +545,85 @@ Figuras corre()
     gera(1);
     const auto [sql, binds] = piso();
     const QSqlDatabase c = db().handle();
-    const auto chao = [&, sql = sql, binds = binds] {
-        PisoMotor::corre(c, QStringLiteral("begin"));
-        PisoMotor::corre(c, QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transabal"))));
-        PisoMotor::corre(c, sql, binds);
-        PisoMotor::corre(c, QStringLiteral("commit"));
+    f.candidatos = {
+        {"computed here, the engine's joins", [c] { programa(c, 0); }},
+        {"computed here, the movements joined here", [c] { programa(c, 1); }},
+        {"computed here, the envelopes joined here too", [c] { programa(c, 2); }},
+        {"one statement: the rows' sums in their order",
+         [&, sql = sql, binds = binds] {
+             PisoMotor::corre(c, QStringLiteral("begin"));
+             PisoMotor::corre(c, Sql::esvazia(Sql::nome(QStringLiteral("transabal"))));
+             PisoMotor::corre(c, sql, binds);
+             PisoMotor::corre(c, QStringLiteral("commit"));
+         }},
     };
-    // the same rows both ways, and the caches warmed alike
-    chao();
-    const QStringList doChao = linhas();
+    // the same rows every way, and the caches warmed alike
     CalculaTransaBal(Ini, Fim);
     const QStringList doRebuild = linhas();
-    f.iguais = doChao == doRebuild;
     f.linhas = int(doRebuild.size());
+    for (Candidato& k : f.candidatos) {
+        k.corre();
+        k.iguais = linhas() == doRebuild;
+    }
+    // every way in turn, round after round: a passing load weighs on all alike
+    constexpr int Rondas = 7;
+    std::vector<std::vector<double>> ms(f.candidatos.size() + 1);
     std::vector<TemposTransaBal> tempos;
-    const Medida::Alternadas r = Medida::medianasAlternadas(
-        7,
-        [&] {
-            TemposTransaBal t;
-            CalculaTransaBal(Ini, Fim, {}, &t);
-            tempos.push_back(t);
-        },
-        chao);
-    f.rebuild = r.a;
-    f.floor = r.b;
-    f.rondas = Medida::rondasAlternadas(r);
+    for (int r = 0; r < Rondas; ++r)
+        for (size_t i = 0; i < ms.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            if (i == 0) {
+                TemposTransaBal p;
+                CalculaTransaBal(Ini, Fim, {}, &p);
+                tempos.push_back(p);
+            } else {
+                f.candidatos[i - 1].corre();
+            }
+            ms[i].push_back(t.nsecsElapsed() / 1e6);
+        }
+    for (auto& v : ms)
+        std::sort(v.begin(), v.end());
+    f.rebuild = ms[0][Rondas / 2];
+    for (size_t i = 1; i < ms.size(); ++i)
+        f.candidatos[i - 1].ms = ms[i][Rondas / 2];
+    for (double v : ms[0])
+        f.rondas += QByteArray::number(v, 'f', 0) + ' ';
     std::sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.leitura < b.leitura; });
     f.partes = tempos[tempos.size() / 2];
-    f.leituras = Medida::mediana(7, [&] { leituras(c); });
+    f.leituras = Medida::mediana(Rondas, [&] { leituras(c); });
+    std::vector<double> lidas(Rondas);
+    for (double& l : lidas)
+        programa(c, 2, &l);
+    std::sort(lidas.begin(), lidas.end());
+    f.leiturasPrograma = lidas[Rondas / 2];
     f.memoria[0] = memoria();
     return f;
 }
 
 void imprime(const char* onde, const Figuras& f)
 {
-    std::printf("%s: %d rows%s\n", onde, f.linhas, f.iguais ? ", the floor's the same to the last digit" : ", THE FLOOR'S DIFFER");
-    std::printf("  rebuild               %8.1f ms  (%.2f x the floor; median of 7, rebuild/floor: %s)\n", f.rebuild,
-                f.rebuild / f.floor, f.rondas.constData());
-    std::printf("  floor                 %8.1f ms  (delete, the one insert, commit, through the engine's own calls)\n",
-                f.floor);
-    std::printf("  the tables read bare  %8.1f ms  (every row the rebuild a row at a time read, through the engine's "
-                "own calls: no rows stored)\n",
+    const double floor = f.floor();
+    std::printf("%s: %d rows\n", onde, f.linhas);
+    std::printf("  rebuild                %8.1f ms  (%.2f x the floor; median of 7, sorted: %s)\n", f.rebuild,
+                f.rebuild / floor, f.rondas.trimmed().constData());
+    std::printf("  its parts              %8lld ms reading (%lld, %lld, %lld, %lld), %lld ms writing and the commit\n",
+                static_cast<long long>(f.partes.leitura), static_cast<long long>(f.partes.passo[0]),
+                static_cast<long long>(f.partes.passo[1]), static_cast<long long>(f.partes.passo[2]),
+                static_cast<long long>(f.partes.passo[3]), static_cast<long long>(f.partes.escrita));
+    std::printf("  the floor: the least of the ways below that store the same rows, each in one transaction through "
+                "the engine's own calls\n");
+    for (const Candidato& c : f.candidatos)
+        std::printf("    %-44s %8.1f ms  (rebuild %.2f x it)%s%s\n", c.nome, c.ms, f.rebuild / c.ms,
+                    c.iguais ? "" : "  ROWS DIFFER, not a floor", c.ms == floor && c.iguais ? "  <- the floor" : "");
+    std::printf("    (the last is the former floor: the rebuild's former statement without its checks of missing "
+                "values)\n");
+    std::printf("  the third's reads alone %7.1f ms  (its rows stepped bare, nothing added or stored)\n",
+                f.leiturasPrograma);
+    std::printf("  the tables read bare   %8.1f ms  (every row of the seven tables, the columns the former rebuild a "
+                "row at a time read)\n",
                 f.leituras);
-    std::printf("  its parts             %8lld ms before, %lld ms the statement, %lld ms its check and commit\n",
-                static_cast<long long>(f.partes.passo[0]), static_cast<long long>(f.partes.leitura),
-                static_cast<long long>(f.partes.escrita));
-    std::printf("  client's peak memory  %8.1f MB, %.1f MB at twice the volumes", f.memoria[0], f.memoria[1]);
+    std::printf("  client's peak memory   %8.1f MB, %.1f MB at twice the volumes", f.memoria[0], f.memoria[1]);
     if (f.memoria[2] > 0)
         std::printf(", %.1f MB at four times", f.memoria[2]);
     std::printf("\n");
@@ -267,6 +671,6 @@ int main(int argc, char** argv)
     }
     imprime(qPrintable(QStringLiteral("server (%1)").arg(descricao)), servidor);
     std::printf("server against SQLite: rebuild %.2fx, floor %.2fx\n", servidor.rebuild / ficheiros.rebuild,
-                servidor.floor / ficheiros.floor);
+                servidor.floor() / ficheiros.floor());
     return 0;
 }

@@ -962,6 +962,31 @@ int Leitor::colunas() const { return m_st ? sqlite3_column_count(m_st) : m_q ? m
 
 int Leitor::tipo(int c) const { return m_st ? sqlite3_column_type(m_st, c) : 0; }
 
+std::optional<double> valorNumerico(const QVariant& v)
+{
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> Leitor::numero(int c) const
+{
+    if (!m_st)
+        return valorNumerico(m_q->value(c));
+    switch (sqlite3_column_type(m_st, c)) {
+    case SQLITE_FLOAT: return sqlite3_column_double(m_st, c);
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(m_st, c));
+    default: return std::nullopt;
+    }
+}
+
 QVariant Leitor::valor(int c) const
 {
     if (!m_st)
@@ -1020,6 +1045,17 @@ QByteArrayView Leitor::utf8(int c) const
         m_utf8.resize(size_t(c) + 1);
     m_utf8[size_t(c)] = valor(c).toString().toUtf8();
     return m_utf8[size_t(c)];
+}
+
+QByteArrayView Leitor::utf8OuNulo(int c) const
+{
+    if (m_st)
+        return utf8(c);
+    if (m_q->isNull(c))
+        return {};
+    const QByteArrayView t = utf8(c);
+    // an empty text is no missing one
+    return t.isNull() ? QByteArrayView("", 0) : t;
 }
 
 namespace {

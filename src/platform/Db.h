@@ -398,6 +398,9 @@ private:
     bool m_parte = false;
 };
 
+// A value the driver gave, when it is a number (not missing, no text).
+std::optional<double> valorNumerico(const QVariant& v);
+
 // A SELECT read forward a row at a time, for a job that walks many rows and
 // uses few of their values: on the files each value is taken from the engine
 // only when asked for, as the type asked for, without the driver's row cache
@@ -423,8 +426,14 @@ public:
     // next call for the column). On the files a text is the engine's own
     // bytes, nothing copied.
     QByteArrayView utf8(int c) const;
+    // The same, but a null view for a missing value (which utf8() gives as
+    // the driver writes it: on the server a missing number as 0).
+    QByteArrayView utf8OuNulo(int c) const;
     // The row's columns.
     int colunas() const;
+    // The value when it is a number as the engine holds it; nothing when
+    // it is missing or a text.
+    std::optional<double> numero(int c) const;
 
 private:
     friend class Db;

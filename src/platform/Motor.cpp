@@ -101,6 +101,8 @@ QString MotorSqlite::naoNumero(const QString& expr) const
 {
     return QStringLiteral("(%1 < '') is not 1").arg(expr);
 }
+// A delete of every row: the engine drops the table's pages at once.
+QString MotorSqlite::esvazia(const QString& tabela) const { return QStringLiteral("delete from %1").arg(tabela); }
 // Each row of the select, in its order, adds to the row of its keys, made by
 // the first (0 plus its values): the very steps of the program, the engine's
 // additions in double precision being the program's own.
@@ -280,6 +282,7 @@ QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) c
 
 // Numbers are stored in fields of numbers here.
 QString MotorServidor::naoNumero(const QString& expr) const { return QStringLiteral("%1 is null").arg(expr); }
+QString MotorServidor::esvazia(const QString& tabela) const { return QStringLiteral("truncate %1").arg(tabela); }
 // The server refuses to change one row twice in a statement: each key's rows
 // are sorted into their order once, and a window over them adds them up. Its
 // sum of double precision adds one value at a time in the window's order

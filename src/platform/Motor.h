@@ -48,6 +48,8 @@ public:
     virtual QString intervaloPorLinha(const QString& tabela, const QString& campo) const = 0;
     // Totals added in order, and the test they need (see Sql.h).
     virtual QString naoNumero(const QString& expr) const = 0;
+    // The statement that empties the whole table `tabela` (a name as nome() gives it).
+    virtual QString esvazia(const QString& tabela) const = 0;
     virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                  const QStringList& ordem, const QString& select) const = 0;
     virtual QString grupoDeLinha(const QString& tabela, const QStringList& campos) const = 0;
@@ -119,6 +121,7 @@ public:
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
     QString naoNumero(const QString& expr) const override;
+    QString esvazia(const QString& tabela) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
     QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
@@ -157,6 +160,7 @@ public:
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
     QString naoNumero(const QString& expr) const override;
+    QString esvazia(const QString& tabela) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
     QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;

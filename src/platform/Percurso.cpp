@@ -85,3 +85,19 @@ QByteArrayView Percurso::utf8(int c) const
     m_utf8[size_t(c)] = valor(c).toString().toUtf8();
     return m_utf8[size_t(c)];
 }
+
+QByteArrayView Percurso::utf8OuNulo(int c) const
+{
+    if (m_leitor)
+        return m_leitor->utf8OuNulo(c);
+    if (m_bloco->isNull(c))
+        return {};
+    const QByteArrayView t = utf8(c);
+    // an empty text is no missing one
+    return t.isNull() ? QByteArrayView("", 0) : t;
+}
+
+std::optional<double> Percurso::numero(int c) const
+{
+    return m_leitor ? m_leitor->numero(c) : valorNumerico(m_bloco->value(c));
+}

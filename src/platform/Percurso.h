@@ -31,6 +31,8 @@ public:
     double real(int c) const;
     QString texto(int c) const;
     QByteArrayView utf8(int c) const;
+    QByteArrayView utf8OuNulo(int c) const;
+    std::optional<double> numero(int c) const;
 
 private:
     bool proximoBloco();

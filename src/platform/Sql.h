@@ -113,6 +113,10 @@ inline QString intervaloPorLinha(const QString& tabela, const QString& campo)
 // Whether the stored value `expr` is no number a row reader could read as
 // one (missing, a text, a blob): a condition.
 inline QString naoNumero(const QString& expr) { return Motor::actual().naoNumero(expr); }
+// The statement that empties a whole table: on the server without leaving its
+// old rows behind for the table's upkeep (a work table of the connection has
+// none, and would grow with every emptying).
+inline QString esvazia(const QString& tabela) { return Motor::actual().esvazia(tabela); }
 
 // The statement that fills `tabela` (empty) from the rows of `select`, which
 // gives the fields `chaves`, `somas` and `ordem` by these names: one row a

@@ -2,61 +2,88 @@
 
 #include "platform/Currency.h"
 #include "platform/Db.h"
-#include "platform/Percurso.h"
 #include "platform/Erro.h"
+#include "platform/Percurso.h"
 #include "platform/Sql.h"
 #include "stock/Configura.h"
-#include "stock/Stock.h"
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QSqlQuery>
+#include <cstring>
+#include <optional>
 
 namespace {
-QPair<QString, QString> chave(const QString& produto, const QString& armazem)
+// A code as the work table's index compares it: the letters a to z as
+// capitals, every other byte as it is.
+void juntaCodigo(std::string& chave, QByteArrayView codigo)
 {
-    return {produto.toUpper(), armazem.toUpper()};
+    for (const char ch : codigo)
+        chave.push_back(ch >= 'a' && ch <= 'z' ? char(ch - ('a' - 'A')) : ch);
+}
+
+void chaveDe(std::string& chave, QByteArrayView produto, QByteArrayView armazem)
+{
+    chave.clear();
+    juntaCodigo(chave, produto);
+    chave.push_back('\0');
+    juntaCodigo(chave, armazem);
+}
+
+// Byte by byte, as texts compare.
+bool antes(QByteArrayView a, QByteArrayView b)
+{
+    const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+    return c < 0 || (c == 0 && a.size() < b.size());
 }
 }
 
-LinhaTransaBal& MapaTransaBal::linha(const QString& produto, const QString& armazem)
+LinhaTransaBal& MapaTransaBal::linha(QByteArrayView produto, QByteArrayView armazem)
 {
-    auto i = m_linhas.find(chave(produto, armazem));
-    if (i == m_linhas.end()) {
-        LinhaTransaBal l;
-        l.produto = produto;
-        l.armazem = armazem;
-        i = m_linhas.insert(chave(produto, armazem), l);
+    chaveDe(m_chave, produto, armazem);
+    auto i = m_indice.find(m_chave);
+    if (i == m_indice.end()) {
+        i = m_indice.emplace(m_chave, m_linhas.size()).first;
+        LinhaTransaBal& l = m_linhas.emplace_back();
+        l.produto = QString::fromUtf8(produto);
+        l.armazem = QString::fromUtf8(armazem);
     }
-    return *i;
+    return m_linhas[i->second];
 }
 
 const LinhaTransaBal* MapaTransaBal::procura(const QString& produto, const QString& armazem) const
 {
-    auto i = m_linhas.constFind(chave(produto, armazem));
-    return i == m_linhas.cend() ? nullptr : &*i;
+    std::string chave;
+    chaveDe(chave, produto.toUtf8(), armazem.toUtf8());
+    const auto i = m_indice.find(chave);
+    return i == m_indice.end() ? nullptr : &m_linhas[i->second];
+}
+
+void AcumulaTransaBal(MapaTransaBal& transabal, QByteArrayView data, const PeriodoTransaBal& periodo, double quant,
+                      QByteArrayView armazem, QByteArrayView produto, EfeitoStock efeito)
+{
+    if (antes(periodo.fim, data))
+        return;
+    LinhaTransaBal& l = transabal.linha(produto, armazem);
+    if (efeito.lado == EfeitoStock::Lado::Nenhum)
+        return;
+    const double q = efeito.sinal * quant;
+    const bool periodoDentro = !antes(data, periodo.ini);
+    if (efeito.lado == EfeitoStock::Lado::Entradas) {
+        l.AQuantE += q;
+        if (periodoDentro)
+            l.PQuantE += q;
+    } else {
+        l.AQuantS += q;
+        if (periodoDentro)
+            l.PQuantS += q;
+    }
 }
 
 void AcumulaTransaBal(MapaTransaBal& transabal, const QString& data, const QString& dataIni, const QString& dataFim,
                       double quant, const QString& armazem, const QString& produto, const QString& afecta)
 {
-    if (data > dataFim)
-        return;
-    LinhaTransaBal& l = transabal.linha(produto, armazem);
-    const EfeitoStock e = EfeitoStockDe(afecta);
-    if (e.lado == EfeitoStock::Lado::Nenhum)
-        return;
-    const double q = e.sinal * quant;
-    const bool periodo = !(data < dataIni);
-    if (e.lado == EfeitoStock::Lado::Entradas) {
-        l.AQuantE += q;
-        if (periodo)
-            l.PQuantE += q;
-    } else {
-        l.AQuantS += q;
-        if (periodo)
-            l.PQuantS += q;
-    }
+    AcumulaTransaBal(transabal, data.toUtf8(), {dataIni.toUtf8(), dataFim.toUtf8()}, quant, armazem.toUtf8(),
+                     produto.toUtf8(), EfeitoStockDe(afecta));
 }
 
 QString CondicaoLiquidados()
@@ -66,73 +93,115 @@ QString CondicaoLiquidados()
 
 namespace {
 
-const QString Entrada = QStringLiteral("E+");
-const QString Saida = QStringLiteral("S+");
+const EfeitoStock Entrada = EfeitoStockDe(QStringLiteral("E+"));
+const EfeitoStock Saida = EfeitoStockDe(QStringLiteral("S+"));
 
-// A value a booking needs: missing, the rebuild fails rather than count it as
-// nothing.
-QVariant exigido(const QVariant& v, const char* campo)
+// A value a booking needs: missing or no number, the rebuild fails naming
+// it rather than count it as nothing.
+[[noreturn]] void falha(int numero, const char* campo)
 {
-    if (v.isNull())
-        throw Erro(ErrNo::CampoNulo,
-                   descricaoErro(ErrNo::CampoNulo) + QStringLiteral(" (%1)").arg(QLatin1String(campo)));
-    return v;
+    throw Erro(numero, descricaoErro(numero) + QStringLiteral(" (%1)").arg(QLatin1String(campo)));
 }
 
-double quantidade(const QVariant& v, const char* campo)
+double quantidadeDe(const QVariant& v, const char* campo)
 {
+    if (v.isNull())
+        falha(ErrNo::CampoNulo, campo);
     bool ok = false;
-    const double q = exigido(v, campo).toDouble(&ok);
+    const double q = v.toDouble(&ok);
     if (!ok)
-        throw Erro(ErrNo::TipoIncompativel,
-                   descricaoErro(ErrNo::TipoIncompativel) + QStringLiteral(" (%1)").arg(QLatin1String(campo)));
+        falha(ErrNo::TipoIncompativel, campo);
     return q;
 }
 
-QString texto(const QVariant& v, const char* campo) { return exigido(v, campo).toString(); }
+double quantidade(const Percurso& q, int c, const char* campo)
+{
+    const std::optional<double> n = q.numero(c);
+    return n ? *n : quantidadeDe(q.valor(c), campo);
+}
 
-bool marcado(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
+QByteArrayView exigido(QByteArrayView texto, const char* campo)
+{
+    if (texto.isNull())
+        falha(ErrNo::CampoNulo, campo);
+    return texto;
+}
 
-// A component of something (a composite product, a kit line, a frame
-// configuration) with its quantity as stored.
-struct Parte {
-    QString produto;
-    QVariant quant;
+QByteArrayView texto(const Percurso& q, int c, const char* campo) { return exigido(q.utf8OuNulo(c), campo); }
+
+// A flag: set when not missing and not 0.
+bool marcado(const Percurso& q, int c) { return q.inteiro(c) != 0; }
+
+// A text of the row kept past the row: missing or its bytes.
+struct TextoGuardado {
+    bool nulo = true;
+    std::string bytes;
+    void guarda(QByteArrayView v)
+    {
+        nulo = v.isNull();
+        bytes.assign(v.data(), size_t(v.size()));
+    }
+    QByteArrayView exigido(const char* campo) const
+    {
+        if (nulo)
+            falha(ErrNo::CampoNulo, campo);
+        return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+    }
 };
-using Partes = QList<Parte>;
 
-// The progress text, shown at the first row of a pass and then at most every
-// 100 ms; a pass's last text is shown when it ends.
+// A quantity of the row kept past the row, as it was read.
+struct QuantidadeGuardada {
+    std::optional<double> numero;
+    QVariant outro;
+    void guarda(const Percurso& q, int c)
+    {
+        numero = q.numero(c);
+        if (!numero)
+            outro = q.valor(c);
+    }
+    double exigida(const char* campo) const { return numero ? *numero : quantidadeDe(outro, campo); }
+};
+
+// The progress text: a pass's first row, then at most every 100 ms; its last
+// row when it ends. The text is made only when it is shown.
 class Aviso {
 public:
     explicit Aviso(const std::function<void(const QString&)>& f) : m_f(f) { m_t.start(); }
+    void passo(const char* prefixo)
+    {
+        m_prefixo = QLatin1String(prefixo);
+        m_novoPasso = true;
+        m_pendente = false;
+    }
     bool ligado() const { return bool(m_f); }
-    void operator()(const QString& s)
+    void operator()(QByteArrayView item)
     {
         if (m_novoPasso || m_t.elapsed() >= 100) {
-            mostra(s);
+            mostra(item);
             m_novoPasso = false;
         } else {
-            m_pendente = s;
+            m_ultimo.assign(item.data(), size_t(item.size()));
+            m_pendente = true;
         }
     }
     void fimPasso()
     {
-        if (!m_pendente.isNull())
-            mostra(m_pendente);
-        m_novoPasso = true;
+        if (m_pendente)
+            mostra(QByteArrayView(m_ultimo.data(), qsizetype(m_ultimo.size())));
     }
 
 private:
-    void mostra(const QString& s)
+    void mostra(QByteArrayView item)
     {
-        m_f(s);
-        m_pendente = QString();
+        m_f(m_prefixo + QString::fromUtf8(item));
+        m_pendente = false;
         m_t.restart();
     }
     const std::function<void(const QString&)>& m_f;
     QElapsedTimer m_t;
-    QString m_pendente;
+    QString m_prefixo;
+    std::string m_ultimo;
+    bool m_pendente = false;
     bool m_novoPasso = true;
 };
 
@@ -155,22 +224,15 @@ private:
     const std::function<void(bool)>& m_f;
 };
 
-// The rows of `sql` as parts grouped under the key its first column gives.
-template <class Chave, class FazChave>
-QHash<Chave, Partes> leMapa(const QString& sql, int colProduto, int colQuant, FazChave fazChave)
-{
-    QHash<Chave, Partes> m;
-    QSqlQuery q = db().exec(sql);
-    while (db().next(q))
-        m[fazChave(q)].append({q.value(colProduto).toString(), q.value(colQuant)});
-    return m;
-}
-
+// The rebuild, a booking at a time: each pass reads the rows it books from
+// (a line with the parts it is made of, one row a part, in the order of the
+// lines and then of the parts) as the engine hands them over, and adds each
+// booking to its row at once: nothing but the rows of the result is held.
 class Reconstrucao {
 public:
     Reconstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& p,
                  const FiltroReducao* reducao)
-        : m_ini(dataIni), m_fim(dataFim), m_aviso(p.texto)
+        : m_periodo{dataIni.toUtf8(), dataFim.toUtf8()}, m_aviso(p.texto)
     {
         if (reducao)
             m_corte = reducao->corte;
@@ -182,8 +244,9 @@ public:
         r.start();
         const Currency agrava = Configura::moeda(QStringLiteral("agravapmold"));
         m_factor = (Currency::fromInt(1) + Currency::fromDouble(agrava.toDouble() / 100)).toDouble();
-        m_moldarma = Configura::texto(QStringLiteral("moldarma"));
-        m_envarma = Configura::texto(QStringLiteral("envarma"));
+        m_moldarma = Configura::texto(QStringLiteral("moldarma")).toUtf8();
+        m_envarma = Configura::texto(QStringLiteral("envarma")).toUtf8();
+        leComposicao();
         passo1();
         t.passo[0] = r.restart();
         passo2();
@@ -197,216 +260,261 @@ public:
     const MapaTransaBal& linhas() const { return m_mapa; }
 
 private:
-    void book(const QVariant& data, double quant, const QString& armazem, const QString& produto,
-              const QString& afecta)
+    void book(QByteArrayView data, double quant, QByteArrayView armazem, QByteArrayView produto, EfeitoStock e)
     {
-        AcumulaTransaBal(m_mapa, texto(data, "data"), m_ini, m_fim, quant, armazem, produto, afecta);
+        AcumulaTransaBal(m_mapa, data, m_periodo, quant, armazem, produto, e);
     }
 
-    // The components of `produto`; null when it is no composite product.
-    const Partes* composicao(const QString& produto) const
+    // The components of the composite products, read once (a table of the
+    // product file): by the product's code as the tables' indexes compare it.
+    struct Parte {
+        TextoGuardado produto;
+        QuantidadeGuardada quant;
+    };
+    void leComposicao()
     {
-        auto i = m_composicao.constFind(produto.toUpper());
-        return i == m_composicao.cend() ? nullptr : &*i;
+        Percurso q(db(), QStringLiteral("select produtobase, produtoref, quantref from %1 order by %2")
+                             .arg(Sql::nome(QStringLiteral("composicao")), Sql::idLinha()));
+        while (q.next()) {
+            const QByteArrayView base = q.utf8OuNulo(0);
+            if (base.isNull())
+                continue;
+            chaveDe(m_chave, base);
+            Parte p;
+            p.produto.guarda(q.utf8OuNulo(1));
+            p.quant.guarda(q, 2);
+            m_composicao[m_chave].push_back(std::move(p));
+        }
+    }
+    const std::vector<Parte>* composicao(QByteArrayView produto)
+    {
+        chaveDe(m_chave, produto);
+        const auto i = m_composicao.find(m_chave);
+        return i == m_composicao.end() ? nullptr : &i->second;
+    }
+    static void chaveDe(std::string& chave, QByteArrayView codigo)
+    {
+        chave.clear();
+        juntaCodigo(chave, codigo);
     }
 
-    // Each component of a composite product as `afecta` of `quant` × its own quantity.
-    void componentes(const Partes& partes, const QVariant& quant, const QVariant& data, const QString& armazem,
-                     const QString& afecta, const char* campoQuant)
+    // Each component of a composite product as `efeito` of `quant` x its own quantity.
+    // The date is the column `data` of `linha`.
+    void componentes(const std::vector<Parte>& partes, double quant, const Percurso& linha, int data,
+                     QByteArrayView armazem, EfeitoStock efeito)
     {
-        const double q = quantidade(quant, campoQuant);
-        for (const Parte& c : partes)
-            book(data, q * quantidade(c.quant, "composicao.quantref"), armazem, c.produto, afecta);
+        for (const Parte& c : partes) {
+            const double q = quant * c.quant.exigida("composicao.quantref");
+            const QByteArrayView produto = c.produto.exigido("composicao.produtoref");
+            book(texto(linha, data, "data"), q, armazem, produto, efeito);
+        }
     }
 
+    // pass 1: the components of composite products on movement lines
     void passo1()
     {
-        m_composicao = leMapa<QString>(QStringLiteral("select produtobase, produtoref, quantref from composicao") + emOrdem(), 1, 2,
-                                       [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
-        // the movement lines as they come (on the server a block at a time): never all of them at once
+        m_aviso.passo("Passo 1 : ");
+        QVariantList binds;
+        QString filtro;
+        if (!m_corte.isNull()) {
+            // a line with no valid date is neither counted nor removed
+            filtro = QStringLiteral(" where ") + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?");
+            binds << m_corte;
+        }
         Percurso q(db(),
-                   m_corte.isNull() ? QStringLiteral("select produto, quant, afecta, armazem, data from movpro") + emOrdem()
-                                    : QStringLiteral("select produto, quant, afecta, armazem, data from movpro where ")
-                                          + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?")
-                                          + emOrdem(),
-                   m_corte.isNull() ? QVariantList() : QVariantList{m_corte});
+                   QStringLiteral("select produto, armazem, data, afecta, quant from %1%2 order by %3")
+                       .arg(Sql::nome(QStringLiteral("movpro")), filtro, Sql::idLinha()),
+                   binds);
         while (q.next()) {
-            const QString produto = q.texto(0);
+            const QByteArrayView produto = q.utf8OuNulo(0);
             if (m_aviso.ligado())
-                m_aviso(QStringLiteral("Passo 1 : ") + produto);
-            const Partes* c = composicao(produto);
-            if (!c)
+                m_aviso(produto);
+            const std::vector<Parte>* partes = produto.isNull() ? nullptr : composicao(produto);
+            if (!partes)
                 continue;
-            componentes(*c, q.valor(1), q.valor(4), texto(q.valor(3), "movpro.armazem"), q.valor(2).toString(),
-                        "movpro.quant");
+            const QByteArrayView armazem = texto(q, 1, "movpro.armazem");
+            const double quant = quantidade(q, 4, "movpro.quant");
+            componentes(*partes, quant, q, 2, armazem, EfeitoStockDe(QString::fromUtf8(q.utf8(3))));
         }
         m_aviso.fimPasso();
     }
 
+    // pass 2: the envelope lines, in the envelope warehouse: an invoiced kit
+    // line books its parts; any other line the components of its product,
+    // then its own product
     void passo2()
     {
-        const QHash<QPair<QString, qint64>, Partes> kits = leMapa<QPair<QString, qint64>>(
-            QStringLiteral("select envelope, envreco, produto, quant from envlinkit") + emOrdem(), 2, 3,
-            [](const QSqlQuery& q) { return qMakePair(q.value(0).toString(), q.value(1).toLongLong()); });
-        QSqlQuery q = db().exec(
-            QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes")
-                + filtroLiquidados() + emOrdem(),
-            bindsLiquidados());
-        const QString E = QStringLiteral("E"), G = QStringLiteral("G");
-        while (db().next(q)) {
-            const QString numero = q.value(3).toString();
+        m_aviso.passo("Passo 2 : ");
+        const QString liquidados = this->liquidados(QStringLiteral("e"), QStringLiteral(" and "));
+        // the parts of the invoiced kit lines, in the order of the lines, read
+        // alongside them
+        Percurso kits(db(),
+                      QStringLiteral("select e.%1, k.produto, k.quant from %2 e join %3 k on k.envelope = e.numero "
+                                     "and k.envreco = e.record where e.kit <> 0 and e.facturado <> 0%4 "
+                                     "order by e.%1, k.%1")
+                          .arg(Sql::idLinha(), Sql::nome(QStringLiteral("envelopes")),
+                               Sql::nome(QStringLiteral("envlinkit")), liquidados),
+                      bindsLiquidados());
+        bool haKit = kits.next();
+        Percurso q(db(),
+                   QStringLiteral("select %1, numero, produto, quant, data, origem, facturado, kit from %2%3 order by %1")
+                       .arg(Sql::idLinha(), Sql::nome(QStringLiteral("envelopes")),
+                            this->liquidados(QString(), QStringLiteral(" where "))),
+                   bindsLiquidados());
+        while (q.next()) {
             if (m_aviso.ligado())
-                m_aviso(QStringLiteral("Passo 2 : ") + numero);
-            const bool facturado = marcado(q.value(4));
-            const QVariant data = q.value(5);
-            if (marcado(q.value(7))) {
+                m_aviso(q.utf8(1));
+            const qint64 linha = q.inteiro(0);
+            const bool facturado = marcado(q, 6);
+            if (marcado(q, 7)) {
                 if (!facturado)
                     continue;
-                auto k = kits.constFind({numero, q.value(2).toLongLong()});
-                if (k == kits.cend())
-                    continue;
-                const double quant = quantidade(q.value(1), "envelopes.quant");
-                for (const Parte& p : *k)
-                    book(data, quant * quantidade(p.quant, "envlinkit.quant"), m_envarma, p.produto, Saida);
+                while (haKit && kits.inteiro(0) < linha)
+                    haKit = kits.next();
+                for (; haKit && kits.inteiro(0) == linha; haKit = kits.next()) {
+                    const double quant = quantidade(q, 3, "envelopes.quant");
+                    const double parte = quantidade(kits, 2, "envlinkit.quant");
+                    const QByteArrayView produto = texto(kits, 1, "envlinkit.produto");
+                    book(texto(q, 4, "data"), quant * parte, m_envarma, produto, Saida);
+                }
                 continue;
             }
-            if (const Partes* c = composicao(q.value(0).toString()))
-                componentes(*c, q.value(1), data, m_envarma, Saida, "envelopes.quant");
-            QString origem = q.value(6).toString();
-            if (origem.isEmpty())
-                origem = E;
-            if (origem == E) {
-                const QString produto = texto(q.value(0), "envelopes.produto");
-                const double quant = quantidade(q.value(1), "envelopes.quant");
+            const QByteArrayView produto = q.utf8OuNulo(2);
+            if (const std::vector<Parte>* partes = produto.isNull() ? nullptr : composicao(produto))
+                componentes(*partes, quantidade(q, 3, "envelopes.quant"), q, 4, m_envarma, Saida);
+            const QByteArrayView origem = q.utf8(5);
+            const bool origemE = origem.isEmpty() || origem == "E";
+            if (!origemE && (origem != "G" || facturado))
+                continue;
+            exigido(produto, "envelopes.produto");
+            const double quant = quantidade(q, 3, "envelopes.quant");
+            const QByteArrayView data = texto(q, 4, "data");
+            if (origemE)
                 book(data, quant, m_envarma, produto, Entrada);
-                if (facturado)
-                    book(data, quant, m_envarma, produto, Saida);
-            } else if (origem == G && !facturado) {
-                book(data, quantidade(q.value(1), "envelopes.quant"), m_envarma, texto(q.value(0), "envelopes.produto"),
-                     Saida);
-            }
+            if (!origemE || facturado)
+                book(data, quant, m_envarma, produto, Saida);
         }
         m_aviso.fimPasso();
     }
 
+    // pass 3: the frame lines of the orders, in the frames' warehouse
     void passo3()
     {
-        const QHash<QString, Partes> configuracoes = leMapa<QString>(
-            QStringLiteral("select tabdiv, produto, quant from tabdivlinmold") + emOrdem(), 1, 2,
-            [](const QSqlQuery& q) { return q.value(0).toString().toUpper(); });
-        {
-            QSqlQuery o = db().exec(
-                QStringLiteral("select numero, data, situacao, prodfabric from molduras") + filtroLiquidados() + emOrdem(),
-                bindsLiquidados());
-            while (db().next(o)) {
-                m_datas.insert(o.value(0).toLongLong(), o.value(1));
-                if (o.value(2).toString() == QLatin1String("F"))
-                    m_fabrico.append({o.value(3), o.value(1)});
+        m_aviso.passo("Passo 3 : ");
+        // a line whose order is gone has no date to be counted by; a line
+        // of a configuration books its components with their own quantities
+        Percurso q(db(),
+                   QStringLiteral("select l.produto, l.tipocalc, l.quant, l.tipodiv, o.data, t.%1, t.produto, t.quant, "
+                                  "l.%1 from %2 l join %3 o on o.numero = l.numero%4 "
+                                  "left join %5 t on l.tipodiv <> 0 and t.tabdiv = l.produto order by l.%1, t.%1")
+                       .arg(Sql::idLinha(), Sql::nome(QStringLiteral("moldlin")), Sql::nome(QStringLiteral("molduras")),
+                            liquidados(QStringLiteral("o"), QStringLiteral(" and ")),
+                            Sql::nome(QStringLiteral("tabdivlinmold"))),
+                   bindsLiquidados());
+        std::optional<qint64> linha;
+        while (q.next()) {
+            if (m_aviso.ligado()) {
+                if (const qint64 l = q.inteiro(8); l != linha) {
+                    linha = l;
+                    m_aviso(q.utf8(0));
+                }
             }
-        }
-        QSqlQuery q = db().exec(QStringLiteral("select numero, produto, tipocalc, quant, tipodiv from moldlin") + emOrdem());
-        while (db().next(q)) {
-            const QString produto = q.value(1).toString();
-            if (m_aviso.ligado())
-                m_aviso(QStringLiteral("Passo 3 : ") + produto);
-            // a line whose order is gone has no date to be counted by
-            auto d = m_datas.constFind(q.value(0).toLongLong());
-            if (q.value(0).isNull() || d == m_datas.cend())
-                continue;
-            if (marcado(q.value(4))) {
-                auto c = configuracoes.constFind(produto.toUpper());
-                if (c == configuracoes.cend())
+            if (marcado(q, 3)) {
+                if (!q.numero(5))
                     continue;
-                for (const Parte& p : *c)
-                    book(*d, quantidade(p.quant, "tabdivlinmold.quant"), m_moldarma, p.produto, Saida);
+                const double quant = quantidade(q, 7, "tabdivlinmold.quant");
+                const QByteArrayView produto = texto(q, 6, "tabdivlinmold.produto");
+                book(texto(q, 4, "data"), quant, m_moldarma, produto, Saida);
                 continue;
             }
-            const QString tipocalc = q.value(2).toString();
-            if (tipocalc == QLatin1String("A") || tipocalc == QLatin1String("C") || tipocalc == QLatin1String("U"))
-                texto(q.value(1), "moldlin.produto");
-            if (tipocalc == QLatin1String("A"))
-                book(*d, quantidade(q.value(3), "moldlin.quant"), m_moldarma, produto, Saida);
-            else if (tipocalc == QLatin1String("C"))
-                book(*d, quantidade(q.value(3), "moldlin.quant") * m_factor, m_moldarma, produto, Saida);
-            else if (tipocalc == QLatin1String("U"))
-                book(*d, 1, m_moldarma, produto, Saida);
+            // by its calculation kind: area, length surcharged, unit
+            const QByteArrayView tipocalc = q.utf8(1);
+            if (tipocalc.size() != 1 || (tipocalc[0] != 'A' && tipocalc[0] != 'C' && tipocalc[0] != 'U'))
+                continue;
+            const char tipo = tipocalc[0];
+            const QByteArrayView produto = texto(q, 0, "moldlin.produto");
+            const double quant = tipo == 'U' ? 1 : quantidade(q, 2, "moldlin.quant") * (tipo == 'C' ? m_factor : 1);
+            book(texto(q, 4, "data"), quant, m_moldarma, produto, Saida);
         }
         m_aviso.fimPasso();
     }
 
+    // pass 4: the frames made for stock
     void passo4()
     {
-        for (const Fabrico& f : m_fabrico)
-            book(f.data, 1, m_moldarma, texto(f.produto, "molduras.prodfabric"), Entrada);
+        Percurso q(db(),
+                   QStringLiteral("select prodfabric, data from %1 where %2 = 'F'%3 order by %4")
+                       .arg(Sql::nome(QStringLiteral("molduras")), Sql::comCaixa(QStringLiteral("situacao")),
+                            liquidados(QString(), QStringLiteral(" and ")), Sql::idLinha()),
+                   bindsLiquidados());
+        while (q.next()) {
+            const QByteArrayView produto = texto(q, 0, "molduras.prodfabric");
+            book(texto(q, 1, "data"), 1, m_moldarma, produto, Entrada);
+        }
     }
 
     // In a reduction's rebuild, only the envelope lines and orders it removes.
-    // Every table walked in the order of its rows, whatever index a filter
-    // could be read through: the order the quantities are added in.
-    static QString emOrdem() { return QStringLiteral(" order by ") + Sql::idLinha(); }
-    QString filtroLiquidados() const
+    QString liquidados(const QString& tabela, const QString& juncao) const
     {
-        return m_corte.isNull() ? QString() : QStringLiteral(" where ") + CondicaoLiquidados();
+        if (m_corte.isNull())
+            return QString();
+        QString c = CondicaoLiquidados();
+        if (!tabela.isEmpty()) {
+            c.replace(QStringLiteral("facturado"), tabela + QStringLiteral(".facturado"));
+            c.replace(QStringLiteral("datafact"), tabela + QStringLiteral(".datafact"));
+        }
+        return juncao + c;
     }
     QVariantList bindsLiquidados() const { return m_corte.isNull() ? QVariantList() : QVariantList{m_corte}; }
 
-    struct Fabrico {
-        QVariant produto;
-        QVariant data;
-    };
-
-    QString m_ini, m_fim;
+    const PeriodoTransaBal m_periodo;
     QString m_corte;  // a reduction's cut-off date; null: everything counts
     Aviso m_aviso;
     double m_factor = 1;
-    QString m_moldarma, m_envarma;
-    QHash<QString, Partes> m_composicao;
-    QHash<qint64, QVariant> m_datas;  // order number -> its date
-    QList<Fabrico> m_fabrico;         // the orders made for stock
+    QByteArray m_moldarma, m_envarma;
     MapaTransaBal m_mapa;
+    std::unordered_map<std::string, std::vector<Parte>> m_composicao;
+    std::string m_chave;
 };
 
-void substitui(const MapaTransaBal& m)
+void escreve(const MapaTransaBal& m)
 {
-    Transaction tx(db(), Transaction::Alcance::Temporarias);
-    db().exec(QStringLiteral("delete from %1").arg(Sql::nome(QStringLiteral("transabal"))));
-    if (m.size() > 0) {
-        QList<QVariantList> cols(6);
-        for (QVariantList& c : cols)
-            c.reserve(m.size());
-        for (const LinhaTransaBal& l : m.linhas()) {
-            cols[0] << l.produto;
-            cols[1] << l.armazem;
-            cols[2] << l.AQuantE;
-            cols[3] << l.AQuantS;
-            cols[4] << l.PQuantE;
-            cols[5] << l.PQuantS;
-        }
-        db().execLote(QStringLiteral("insert into %1 (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) "
-                                     "values (?, ?, ?, ?, ?, ?)")
-                          .arg(Sql::nome(QStringLiteral("transabal"))),
-                      cols);
+    const QString tabela = Sql::nome(QStringLiteral("transabal"));
+    db().exec(Sql::esvazia(tabela));
+    if (m.size() == 0)
+        return;
+    QList<QVariantList> cols(6);
+    for (QVariantList& c : cols)
+        c.reserve(m.size());
+    for (const LinhaTransaBal& l : m.linhas()) {
+        cols[0] << l.produto;
+        cols[1] << l.armazem;
+        cols[2] << l.AQuantE;
+        cols[3] << l.AQuantS;
+        cols[4] << l.PQuantE;
+        cols[5] << l.PQuantS;
     }
-    tx.commit();
+    db().execLote(
+        QStringLiteral("insert into %1 (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) values (?, ?, ?, ?, ?, ?)")
+            .arg(tabela),
+        cols);
 }
 
-// The rebuild a row at a time: where a value a booking needs is missing or no
-// number, it names the field in its failure.
-void linhaALinha(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
-                 TemposTransaBal& t, const FiltroReducao* reducao)
+// The rebuild a booking at a time, read and written in one transaction.
+void reconstroi(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
+                TemposTransaBal& t, const FiltroReducao* reducao)
 {
-    Reconstrucao r(dataIni, dataFim, progresso, reducao);
     QElapsedTimer relogio;
     relogio.start();
-    {
-        // every source read in one snapshot: a posting that another station
-        // commits meanwhile is wholly in or wholly out
-        Transaction leitura(db(), Transaction::Alcance::Temporarias);
-        r.le(t);
-        leitura.commit();
-    }
+    // the configuration and every source read in one snapshot (a posting that
+    // another station commits meanwhile is wholly in or wholly out), and the
+    // work table replaced in the same transaction
+    Transaction tx(db(), Transaction::Alcance::Temporarias);
+    Reconstrucao r(dataIni, dataFim, progresso, reducao);
+    r.le(t);
     t.leitura = relogio.restart();
-    substitui(r.linhas());
+    escreve(r.linhas());
+    tx.commit();
     t.escrita = relogio.elapsed();
 }
 
@@ -609,7 +717,7 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
             progresso.texto(passos.first().takeFirst());
     }
     t.passo[0] = relogio.restart();
-    db().exec(QStringLiteral("delete from %1").arg(tabela));
+    db().exec(Sql::esvazia(tabela));
     db().exec(sql, linhas.binds);
     t.leitura = relogio.restart();
     const bool completo =
@@ -635,10 +743,13 @@ void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const Prog
 {
     Ocupado ocupado(progresso.ocupado);
     TemposTransaBal t;
-    // A value missing where a booking needs it: done again a row at a time,
-    // which fails naming the field, as the rebuild always has.
-    if (!numaInstrucao(dataIni, dataFim, progresso, t, reducao))
-        linhaALinha(dataIni, dataFim, progresso, t, reducao);
+    // The server computes beside the rows in one statement of its own: the
+    // rows would otherwise travel to the station. The files' engine runs in
+    // the program, where the rows are read as cheaply as by any statement.
+    // Where the statement meets a value missing, the rebuild a booking at a
+    // time is run to name it.
+    if (!db().servidor() || !numaInstrucao(dataIni, dataFim, progresso, t, reducao))
+        reconstroi(dataIni, dataFim, progresso, t, reducao);
     if (tempos)
         *tempos = t;
 }

@@ -10,10 +10,15 @@
 // `transabal` is a work table of the connection: each station rebuilds and
 // reads its own, so one station's rebuild never changes what another reads,
 // and the rebuild takes no write lock on the shop's files.
-#include <QHash>
-#include <QPair>
+#include "stock/Stock.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 // The four quantities of one product and warehouse.
 struct LinhaTransaBal {
@@ -25,19 +30,32 @@ struct LinhaTransaBal {
     double PQuantS = 0;  // exits dated within the period
 };
 
-// The rows of a rebuild as they are gathered, one per product and warehouse.
-// Codes are matched without regard to letter case, as the table's index
-// matches them.
+// The rows of a rebuild as they are gathered, one per product and warehouse,
+// in the order they were first met. Codes are matched as the files' index
+// matches them: without regard to the case of their letters a to z.
 class MapaTransaBal {
 public:
-    LinhaTransaBal& linha(const QString& produto, const QString& armazem);
+    // The row of the codes (UTF-8), made with four zeros when missing.
+    LinhaTransaBal& linha(QByteArrayView produto, QByteArrayView armazem);
     const LinhaTransaBal* procura(const QString& produto, const QString& armazem) const;
-    const QHash<QPair<QString, QString>, LinhaTransaBal>& linhas() const { return m_linhas; }
+    const std::vector<LinhaTransaBal>& linhas() const { return m_linhas; }
     int size() const { return int(m_linhas.size()); }
 
 private:
-    QHash<QPair<QString, QString>, LinhaTransaBal> m_linhas;
+    std::string m_chave;  // the key of the last row asked for, its memory kept
+    std::unordered_map<std::string, std::size_t> m_indice;
+    std::vector<LinhaTransaBal> m_linhas;
 };
+
+// The period of a rebuild: its first and last day, "yyyy-mm-dd" in UTF-8.
+struct PeriodoTransaBal {
+    QByteArray ini, fim;
+};
+
+// Books one derived movement of `quant` with the effect `efeito` dated
+// `data` (UTF-8 texts compared byte by byte, as dates in "yyyy-mm-dd").
+void AcumulaTransaBal(MapaTransaBal& transabal, QByteArrayView data, const PeriodoTransaBal& periodo, double quant,
+                      QByteArrayView armazem, QByteArrayView produto, EfeitoStock efeito);
 
 // Books one derived movement. A date after `dataFim` books nothing and adds no
 // row; otherwise the row of (`produto`, `armazem`) is created with four zeros
@@ -57,12 +75,14 @@ struct ProgressoTransaBal {
     std::function<void(bool)> ocupado;
 };
 
-// How long each part of a rebuild took, for its measurement. The rebuild in
-// one statement reads the shop's files and writes the work table at once:
-// `passo[0]` is then what comes before it (the configuration, the progress's
-// first texts), `leitura` the statement and `escrita` its check and commit.
+// How long each part of a rebuild took, for its measurement. A booking at a
+// time: each pass (the first with the configuration's reads), then the write
+// of the work table and the commit. In one statement of the engine, which
+// reads the shop's files and writes the work table at once: `passo[0]` is
+// what comes before it (the configuration, the progress's first texts),
+// `leitura` the statement and `escrita` its check and commit.
 struct TemposTransaBal {
-    qint64 passo[4] = {0, 0, 0, 0};  // ms of each pass, the lookup maps read in their pass
+    qint64 passo[4] = {0, 0, 0, 0};  // ms of each pass
     qint64 leitura = 0;              // ms the shop's files stayed read
     qint64 escrita = 0;              // ms of the write of the work table
 };
@@ -85,13 +105,14 @@ struct FiltroReducao {
 // Rebuilds `transabal` for the period `dataIni`..`dataFim` ("yyyy-mm-dd", both
 // included) from the stock movement lines, the envelope lines and the frame
 // orders, read in one consistent snapshot, replacing the table's rows in one
-// transaction: one statement of the engine, each row's quantities added in the
-// order of the passes and of the tables' rows, one booking at a time, as
-// AcumulaTransaBal adds them. Inside a caller's transaction it joins it. A
-// failure (a database error, a quantity, date or code that a booking needs and
-// is missing) is thrown as Erro and leaves the previous contents; where a value
-// is missing the rebuild is done again a booking at a time, to name it.
-// The progress shows each pass's first and last item (the statement meets no
-// row one by one).
+// transaction: each row's quantities added in the order of the passes and of
+// the tables' rows, one booking at a time, as AcumulaTransaBal adds them. On
+// the files the program walks the rows and books them itself; on the server
+// one statement of the engine adds them in that order. Inside a caller's
+// transaction it joins it. A failure (a database error, a quantity, date or
+// code that a booking needs and is missing or no number, named in the
+// message) is thrown as Erro and leaves the previous contents. The progress
+// shows the item of each pass under way (on the server, each pass's first
+// and last: the statement meets no row one by one).
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso = {},
                       TemposTransaBal* tempos = nullptr, const FiltroReducao* reducao = nullptr);
