@@ -92,30 +92,37 @@ void faseConta(const Conta& c, const ParametrosReducao& p, const TipoBalanco& de
     sql += QStringLiteral(" where p.codigo <> ? order by p.codigo");
     binds << SemParceiro;
 
-    // the documents are read to the end before the first balance row is written
-    struct Parceiro {
-        QString codigo;
-        SomaConta soma;
+    // The balance rows of a partner are written as soon as its documents are
+    // summed: the rows written are dated after the cut-off date, so the walk
+    // never counts them, and nothing is held of the partners before.
+    QString parceiro;
+    SomaConta soma;
+    const auto escreve = [&] {
+        progresso(c.calculando + parceiro + QLatin1Char(')'));
+        const Saldos s = SaldosAEscrever(p.modo, soma);
+        if (!s.debito.isZero())
+            escreveSaldo(c, parceiro, deb, nDeb, s.debito, lancamento);
+        if (!s.credito.isZero())
+            escreveSaldo(c, parceiro, cred, nCred, s.credito, lancamento);
     };
-    QList<Parceiro> parceiros;
     {
         Percurso q(db(), sql, binds);
+        bool primeiro = true;
         while (q.next()) {
             const QString codigo = q.texto(0);
-            if (parceiros.isEmpty() || parceiros.last().codigo != codigo)
-                parceiros.append({codigo, {}});
+            if (primeiro || codigo != parceiro) {
+                if (!primeiro)
+                    escreve();
+                primeiro = false;
+                parceiro = codigo;
+                soma = {};
+            }
             const QVariant afecta = q.valor(1);
             if (!afecta.isNull())
-                SomaSaldosConta(parceiros.last().soma, afecta.toString(), q.valor(2));
+                SomaSaldosConta(soma, afecta.toString(), q.valor(2));
         }
-    }
-    for (const Parceiro& pa : parceiros) {
-        progresso(c.calculando + pa.codigo + QLatin1Char(')'));
-        const Saldos s = SaldosAEscrever(p.modo, pa.soma);
-        if (!s.debito.isZero())
-            escreveSaldo(c, pa.codigo, deb, nDeb, s.debito, lancamento);
-        if (!s.credito.isZero())
-            escreveSaldo(c, pa.codigo, cred, nCred, s.credito, lancamento);
+        if (!primeiro)
+            escreve();
     }
     progresso(c.limpando);
     db().exec(QStringLiteral("delete from %1 where Data is not null and Data <= ?").arg(c.tabela), {corte});
