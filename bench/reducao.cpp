@@ -336,9 +336,7 @@ int main(int argc, char** argv)
     }
     if (escalas.isEmpty())
         escalas = {0.3, 1.0};
-    for (double escala : escalas) {
-        if (soJobs)
-            break;
+    for (double escala : soJobs ? QList<double>() : escalas) {
         std::printf("== scale %.2f\n", escala);
         medeContraSql(escala, escala == escalas.first());
     }
