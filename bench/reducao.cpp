@@ -13,7 +13,10 @@
 // same at every scale. The rebuild's peak on the files also says how much of
 // it the engine held (its page caches, which grow with the data up to their
 // limit, its sorts): the rest is the program's own.
-//   bench_reducao [scale ..., 1 = the shop's volumes; 0.3 and 1 unless given]
+// At the end, the reduction's time and peak memory at each scale against the
+// first scale's, engine by engine.
+//   bench_reducao [--jobs] [scale ..., 1 = the shop's volumes; 0.3 and 1 unless given]
+// --jobs: only the rebuild and the reduction on each engine.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -33,6 +36,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 qint64 journais(const QString& pasta)
@@ -187,8 +191,21 @@ std::pair<Figura, Figura> medeJobs()
     return {hist, reducao};
 }
 
+// The reduction's figures of every engine and scale, for the summary at the end.
+struct FiguraReducao {
+    const char* motor;
+    double escala;
+    Figura f;
+};
+std::vector<FiguraReducao>& reducoes()
+{
+    static std::vector<FiguraReducao> v;
+    return v;
+}
+
 void imprimeJobs(const char* motor, double escala, const std::pair<Figura, Figura>& f)
 {
+    reducoes().push_back({motor, escala, f.second});
     std::printf("%-7s scale %4.2f  cost history rebuild %9.1f ms, peak memory %5.1f MB above its start "
                 "(the files' engine up to %4.1f MB of it);  reduction %9.1f ms, peak memory %5.1f MB\n",
                 motor, escala, f.first.ms, f.first.pico, f.first.motor, f.second.ms, f.second.pico);
@@ -300,20 +317,49 @@ void medeContraSql(double escala, bool planos)
 }
 }
 
+namespace {
+// The reduction's time and peak memory at each scale, engine by engine, each
+// against the first scale's: a peak that stays flat with the data keeps a
+// ratio near 1 whatever the ratio of the times.
+void resumeReducoes()
+{
+    std::printf("the reduction, engine by engine:\n");
+    for (const char* motor : {"files", "server"}) {
+        const FiguraReducao* primeira = nullptr;
+        for (const FiguraReducao& r : reducoes()) {
+            if (qstrcmp(r.motor, motor) != 0)
+                continue;
+            if (!primeira)
+                primeira = &r;
+            std::printf("  %-7s scale %4.2f  %9.1f ms (x %5.2f)  peak memory %5.1f MB (x %5.2f)\n", motor, r.escala,
+                        r.f.ms, r.f.ms / primeira->f.ms, r.f.pico,
+                        primeira->f.pico > 0 ? r.f.pico / primeira->f.pico : 0.0);
+        }
+    }
+}
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     setMsgSink([](const QString& t, const QString&, Icone) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
+    // --jobs: only the rebuild and the reduction on each engine, not the phases against bare SQL
+    bool soJobs = false;
     QList<double> escalas;
-    for (int i = 1; i < argc; ++i)
-        escalas << std::atof(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--jobs") == 0)
+            soJobs = true;
+        else
+            escalas << std::atof(argv[i]);
+    }
     if (escalas.isEmpty())
         escalas = {0.3, 1.0};
-    for (double escala : escalas) {
+    for (double escala : soJobs ? QList<double>() : escalas) {
         std::printf("== scale %.2f\n", escala);
         medeContraSql(escala, escala == escalas.first());
     }
     for (double escala : escalas)
         medeMotores(escala);
+    resumeReducoes();
     return 0;
 }

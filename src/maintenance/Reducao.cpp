@@ -3,15 +3,14 @@
 #include "common/Codigos.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/DinheiroSql.h"
 #include "platform/Escrita.h"
 #include "platform/Percurso.h"
 #include "movements/Consultas.h"
 #include "platform/Sql.h"
 #include "stock/TransaBal.h"
 
-#include <QHash>
-#include <QPair>
-#include <QSet>
+#include <algorithm>
 
 namespace Reducao {
 
@@ -93,30 +92,37 @@ void faseConta(const Conta& c, const ParametrosReducao& p, const TipoBalanco& de
     sql += QStringLiteral(" where p.codigo <> ? order by p.codigo");
     binds << SemParceiro;
 
-    // the documents are read to the end before the first balance row is written
-    struct Parceiro {
-        QString codigo;
-        SomaConta soma;
+    // The balance rows of a partner are written as soon as its documents are
+    // summed: the rows written are dated after the cut-off date, so the walk
+    // never counts them, and nothing is held of the partners before.
+    QString parceiro;
+    SomaConta soma;
+    const auto escreve = [&] {
+        progresso(c.calculando + parceiro + QLatin1Char(')'));
+        const Saldos s = SaldosAEscrever(p.modo, soma);
+        if (!s.debito.isZero())
+            escreveSaldo(c, parceiro, deb, nDeb, s.debito, lancamento);
+        if (!s.credito.isZero())
+            escreveSaldo(c, parceiro, cred, nCred, s.credito, lancamento);
     };
-    QList<Parceiro> parceiros;
     {
         Percurso q(db(), sql, binds);
+        bool primeiro = true;
         while (q.next()) {
             const QString codigo = q.texto(0);
-            if (parceiros.isEmpty() || parceiros.last().codigo != codigo)
-                parceiros.append({codigo, {}});
+            if (primeiro || codigo != parceiro) {
+                if (!primeiro)
+                    escreve();
+                primeiro = false;
+                parceiro = codigo;
+                soma = {};
+            }
             const QVariant afecta = q.valor(1);
             if (!afecta.isNull())
-                SomaSaldosConta(parceiros.last().soma, afecta.toString(), q.valor(2));
+                SomaSaldosConta(soma, afecta.toString(), q.valor(2));
         }
-    }
-    for (const Parceiro& pa : parceiros) {
-        progresso(c.calculando + pa.codigo + QLatin1Char(')'));
-        const Saldos s = SaldosAEscrever(p.modo, pa.soma);
-        if (!s.debito.isZero())
-            escreveSaldo(c, pa.codigo, deb, nDeb, s.debito, lancamento);
-        if (!s.credito.isZero())
-            escreveSaldo(c, pa.codigo, cred, nCred, s.credito, lancamento);
+        if (!primeiro)
+            escreve();
     }
     progresso(c.limpando);
     db().exec(QStringLiteral("delete from %1 where Data is not null and Data <= ?").arg(c.tabela), {corte});
@@ -218,13 +224,6 @@ void SomaSaldosStock(SomaStock& s, const QString& afecta, const QVariant& quant)
 }
 
 namespace {
-// A product and warehouse, matched without regard to letter case as the code
-// columns compare.
-QPair<QString, QString> par(const QString& produto, const QString& armazem)
-{
-    return {produto.toUpper(), armazem.toUpper()};
-}
-
 // The columns of the balance lines, written a batch at a time as they are
 // made: the memory the phase takes does not grow with the lines.
 class LinhasBalanco {
@@ -269,8 +268,6 @@ private:
 }
 
 namespace {
-using Somas = QHash<QPair<QString, QString>, SomaStock>;
-
 // The quantities of the entry and exit lines a pair's sums give.
 SomaStock quantidadesDasLinhas(Modo modo, const SomaStock& s)
 {
@@ -280,60 +277,117 @@ SomaStock quantidadesDasLinhas(Modo modo, const SomaStock& s)
     return saldo > Currency() ? SomaStock{saldo, {}} : SomaStock{{}, -saldo};
 }
 
+// The phase's work tables: the sums by product and warehouse, the
+// composites on file with the round each is taken out of its components in,
+// and which of them is made of which.
+const QString TabelaSomas = QStringLiteral("somasreducao");
+const QString TabelaCompostos = QStringLiteral("compostosreducao");
+const QString TabelaArestas = QStringLiteral("composicaoreducao");
+
+// A product or warehouse code as the sums are keyed: in capitals, then
+// compared exactly, so that codes differing only in letter case meet.
+QString chave(const QString& expr) { return Sql::comCaixa(QStringLiteral("upper(%1)").arg(expr)); }
+
+// The work table of the sums, one row per product and warehouse (their
+// codes as chave() makes them) with the entries and exits as ten-thousandths:
+// the movement lines up to the cut-off date by their effect codes, each
+// quantity to 4 decimals as SomaSaldosStock takes it, and the rebuild's
+// quantities. The engine sums them exactly, whatever their number.
+void somaPares(const DinheiroSql& dinheiro, const QString& ateCorte, const QString& corte)
+{
+    const QString q = dinheiro.deNumero(QStringLiteral("quant"));
+    const QString assinada =
+        QStringLiteral("case substr(afecta, 2, 1) when '+' then %1 when '-' then -%1 else 0 end").arg(q);
+    const QString doTipo = QStringLiteral("case when substr(afecta, 1, 1) = '%1' then %2 else 0 end");
+    const QString linhas = QStringLiteral("select produto, armazem, %1 as e, %2 as s from movpro where ")
+                               .arg(doTipo.arg(QStringLiteral("E"), assinada), doTipo.arg(QStringLiteral("S"), assinada))
+                           + ateCorte;
+    const QString reconstrucao = QStringLiteral("select produto, armazem, %1, %2 from %3")
+                                     .arg(dinheiro.deNumero(QStringLiteral("AQuantE")),
+                                          dinheiro.deNumero(QStringLiteral("AQuantS")),
+                                          Sql::nome(QStringLiteral("transabal")));
+    db().exec(Sql::apagaTemporaria(TabelaSomas));
+    db().exec(Sql::copiaTemporaria(
+                  TabelaSomas,
+                  QStringLiteral("select %1 as produto, %2 as armazem, cast(sum(e) as bigint) as entradas, "
+                                 "cast(sum(s) as bigint) as saidas from (%3 union all %4) m group by %1, %2")
+                      .arg(chave(QStringLiteral("produto")), chave(QStringLiteral("armazem")), linhas,
+                           reconstrucao)),
+              {corte});
+    // the table is made in the connection's own schema, and so its index
+    db().exec(QStringLiteral("create index %1_p on %2 (produto)").arg(TabelaSomas, Sql::nome(TabelaSomas)));
+}
+
 // A balance line of a composite product is a movement line like any other:
 // every later rebuild books its components from it. What the composite's lines
 // will book is taken out of its components' sums, so that no component is
 // counted twice. A composite's own sums are final before it is taken out of its
 // components (composites first, each before the products it is made of).
-void descontaComponentes(Somas& somas, const QStringList& armazens, Modo modo)
+//
+// The composites are taken in rounds, each round by one statement that adds
+// what its composites' lines book to the work table of the sums as rows of
+// their own: a composite's round comes after the rounds of every composite
+// made of it, so it has taken all they book from it. Where composites are
+// made of each other in a circle, the first of them by code goes on alone.
+// The composites and the composition between them are work tables too:
+// nothing of them is held here.
+void descontaComponentes(const DinheiroSql& dinheiro, Modo modo)
 {
-    struct Componente {
-        QString produto;
-        double quantref;
-    };
-    QHash<QString, QList<Componente>> composicao;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select produtobase, produtoref, quantref from composicao"));
-        while (db().next(q))
-            composicao[q.value(0).toString().toUpper()].append({q.value(1).toString(), q.value(2).toDouble()});
+    const QString compostos = Sql::tabelaTemporaria(TabelaCompostos);
+    const QString arestas = Sql::tabelaTemporaria(TabelaArestas);
+    // the composites on file, of no round yet (-1): one not on file has no
+    // balance lines, and its components keep what it booked
+    db().exec(Sql::apagaTemporaria(TabelaCompostos));
+    db().exec(Sql::copiaTemporaria(TabelaCompostos,
+                                   QStringLiteral("select %1 as produto, -1 as ronda from composicao where %1 in "
+                                                  "(select %2 from produto) group by %1")
+                                       .arg(chave(QStringLiteral("produtobase")), chave(QStringLiteral("codigo")))));
+    const QString porFazer = QStringLiteral("select count(*) from %1 where ronda = -1").arg(compostos);
+    qint64 restam = db().scalar(porFazer).toLongLong();
+    if (restam > 0) {
+        db().exec(QStringLiteral("create index %1_p on %2 (produto)").arg(TabelaCompostos, Sql::nome(TabelaCompostos)));
+        // which of them is made of which
+        db().exec(Sql::apagaTemporaria(TabelaArestas));
+        db().exec(Sql::copiaTemporaria(TabelaArestas,
+                                       QStringLiteral("select k.produto as pai, f.produto as filho from composicao c "
+                                                      "join %1 k on k.produto = %2 join %1 f on f.produto = %3")
+                                           .arg(compostos, chave(QStringLiteral("c.produtobase")),
+                                                chave(QStringLiteral("c.produtoref")))));
     }
-    if (composicao.isEmpty())
-        return;
-    QSet<QString> emFicha;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select codigo from produto"));
-        while (db().next(q))
-            emFicha.insert(q.value(0).toString().toUpper());
-    }
-    // composites in an order that puts each before its components
-    QStringList ordem;
-    QSet<QString> vistos;
-    std::function<void(const QString&)> visita = [&](const QString& produto) {
-        if (vistos.contains(produto))
-            return;
-        vistos.insert(produto);
-        for (const Componente& c : composicao.value(produto))
-            if (composicao.contains(c.produto.toUpper()))
-                visita(c.produto.toUpper());
-        ordem.prepend(produto);
-    };
-    for (auto i = composicao.cbegin(); i != composicao.cend(); ++i)
-        visita(i.key());
-    for (const QString& produto : ordem) {
-        if (!emFicha.contains(produto))
-            continue;  // no balance lines: its components keep what it booked
-        for (const QString& armazem : armazens) {
-            auto i = somas.constFind(par(produto, armazem));
-            if (i == somas.cend())
-                continue;
-            const SomaStock linhas = quantidadesDasLinhas(modo, *i);
-            for (const Componente& c : composicao.value(produto)) {
-                SomaStock& s = somas[par(c.produto, armazem)];
-                s.entradas -= Currency::fromDouble(linhas.entradas.toDouble() * c.quantref);
-                s.saidas -= Currency::fromDouble(linhas.saidas.toDouble() * c.quantref);
-            }
+    const QString ronda = QStringLiteral("update %1 set ronda = ? where ronda = -1 and produto not in (select "
+                                         "a.filho from %2 a join %1 k on k.produto = a.pai where k.ronda in (-1, ?))")
+                              .arg(compostos, arestas);
+    const QString primeiroDoCirculo =
+        QStringLiteral("update %1 set ronda = ? where produto = (select min(produto) from %1 where ronda = -1)")
+            .arg(compostos);
+    // the quantities of the composite's lines, as quantidadesDasLinhas gives them
+    const QString e = modo == Modo::Acumulado ? QStringLiteral("x.e")
+                                              : QStringLiteral("case when x.e - x.s > 0 then x.e - x.s else 0 end");
+    const QString s = modo == Modo::Acumulado ? QStringLiteral("x.s")
+                                              : QStringLiteral("case when x.e - x.s > 0 then 0 else x.s - x.e end");
+    const QString vezes = QStringLiteral("-%1").arg(
+        dinheiro.deNumero(QStringLiteral("%1 * %2").arg(DinheiroSql::valor(QStringLiteral("%1")),
+                                                      DinheiroSql::real(QStringLiteral("c.quantref")))));
+    const QString somas = Sql::tabelaTemporaria(TabelaSomas);
+    const QString desconto =
+        QStringLiteral("insert into %1 (produto, armazem, entradas, saidas) select %2, x.armazem, %3, %4 from "
+                       "(select t.produto, t.armazem, sum(t.entradas) as e, sum(t.saidas) as s from %1 t join %5 k "
+                       "on k.produto = t.produto where k.ronda = ? group by t.produto, t.armazem) x "
+                       "join composicao c on %6 = x.produto")
+            .arg(somas, chave(QStringLiteral("c.produtoref")), vezes.arg(e), vezes.arg(s), compostos,
+                 chave(QStringLiteral("c.produtobase")));
+    for (int r = 0; restam > 0; ++r) {
+        db().exec(ronda, {r, r});
+        qint64 agora = db().scalar(porFazer).toLongLong();
+        if (agora == restam) {
+            db().exec(primeiroDoCirculo, {r});
+            --agora;
         }
+        restam = agora;
+        db().exec(desconto, {r});
     }
+    db().exec(Sql::apagaTemporaria(TabelaArestas));
+    db().exec(Sql::apagaTemporaria(TabelaCompostos));
 }
 }
 
@@ -346,47 +400,36 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
     Numeracao nEnt(p.entrada.tipo, QStringLiteral("movpro"));
     Numeracao nSai(p.saida.tipo, QStringLiteral("movpro"));
 
-    // one walk of the lines up to the cut-off date and one of the work table,
-    // summed by product and warehouse
-    Somas somas;
     const QString ateCorte = Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?");
     {
-        Percurso q(db(), QStringLiteral("select produto, armazem, afecta, quant from movpro where ") + ateCorte, {corte});
-        while (q.next())
-            SomaSaldosStock(somas[par(q.texto(0), q.texto(1))], q.texto(2), q.valor(3));
+        const DinheiroSql dinheiro(db());
+        somaPares(dinheiro, ateCorte, corte);
+        descontaComponentes(dinheiro, p.modo);
     }
+    // the warehouses in their stored order, with their keys
+    QList<std::pair<QString, QString>> armazens;
     {
-        Percurso q(db(), QStringLiteral("select produto, armazem, AQuantE, AQuantS from %1")
-                             .arg(Sql::nome(QStringLiteral("transabal"))));
-        while (q.next()) {
-            SomaStock& s = somas[par(q.texto(0), q.texto(1))];
-            s.entradas += Currency::fromDouble(q.valor(2).toDouble());
-            s.saidas += Currency::fromDouble(q.valor(3).toDouble());
-        }
-    }
-    QStringList armazens;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select codigo from armazem order by ") + Sql::idLinha());
+        QSqlQuery q = db().exec(QStringLiteral("select codigo, %1 from armazem order by %2")
+                                    .arg(chave(QStringLiteral("codigo")), Sql::idLinha()));
         while (db().next(q))
-            armazens << q.value(0).toString();
+            armazens.append({q.value(0).toString(), q.value(1).toString()});
     }
-    descontaComponentes(somas, armazens, p.modo);
 
+    // Each product in code order with its rows of sums beside it, added up by
+    // warehouse as they come; its balance lines when the next product starts.
     LinhasBalanco linhas(FormataDataBD(p.lancamento));
-    Percurso q(db(), QStringLiteral("select codigo, nome, prec_medio, ptab from produto order by codigo"));
-    while (q.next()) {
-        const QString produto = q.texto(0);
-        progresso(QStringLiteral("Calculando Saldos de Produtos (") + produto + QLatin1Char(')'));
-        const QString nome = q.texto(1);
-        const Currency pcusto = Currency::fromDb(q.valor(2));
-        const Currency ptab = Currency::fromDb(q.valor(3));
-        for (const QString& armazem : armazens) {
-            auto i = somas.constFind(par(produto, armazem));
-            if (i == somas.cend())
+    QList<std::pair<QString, SomaStock>> doProduto;  // by warehouse key
+    QString produto, nome;
+    Currency pcusto, ptab;
+    const auto escreveProduto = [&] {
+        for (const auto& [armazem, chaveArmazem] : armazens) {
+            const auto i = std::find_if(doProduto.cbegin(), doProduto.cend(),
+                                        [&](const auto& a) { return a.first == chaveArmazem; });
+            if (i == doProduto.cend())
                 continue;
             // accumulated: the quantity and totals in double precision, as summed;
             // single: one balance, its totals as money
-            const SomaStock q = quantidadesDasLinhas(p.modo, *i);
+            const SomaStock q = quantidadesDasLinhas(p.modo, i->second);
             auto escreve = [&](Currency qt, const TipoBalanco& t, Numeracao& n) {
                 if (qt.isZero())
                     return;
@@ -400,8 +443,40 @@ void FaseStock(const ParametrosReducao& p, const Progresso& progresso)
             escreve(q.entradas, p.entrada, nEnt);
             escreve(q.saidas, p.saida, nSai);
         }
+        doProduto.clear();
+    };
+    {
+        Percurso q(db(), QStringLiteral("select p.codigo, p.nome, p.prec_medio, p.ptab, s.armazem, s.entradas, "
+                                        "s.saidas from produto p left join %1 s on s.produto = %2 order by p.codigo")
+                             .arg(Sql::tabelaTemporaria(TabelaSomas), chave(QStringLiteral("p.codigo"))));
+        bool primeiro = true;
+        while (q.next()) {
+            const QString codigo = q.texto(0);
+            if (primeiro || codigo != produto) {
+                if (!primeiro)
+                    escreveProduto();
+                primeiro = false;
+                produto = codigo;
+                progresso(QStringLiteral("Calculando Saldos de Produtos (") + produto + QLatin1Char(')'));
+                nome = q.texto(1);
+                pcusto = Currency::fromDb(q.valor(2));
+                ptab = Currency::fromDb(q.valor(3));
+            }
+            const QVariant armazem = q.valor(4);
+            if (armazem.isNull())
+                continue;
+            const QString k = armazem.toString();
+            auto i = std::find_if(doProduto.begin(), doProduto.end(), [&](const auto& a) { return a.first == k; });
+            if (i == doProduto.end())
+                i = doProduto.insert(doProduto.end(), {k, {}});
+            i->second.entradas += Currency::fromRaw(q.inteiro(5));
+            i->second.saidas += Currency::fromRaw(q.inteiro(6));
+        }
+        if (!primeiro)
+            escreveProduto();
     }
     linhas.grava();
+    db().exec(Sql::apagaTemporaria(TabelaSomas));
     progresso(QStringLiteral("Limpando Movimentos em Stocks"));
     db().exec(QStringLiteral("delete from movpro where ") + ateCorte, {corte});
 }

@@ -438,6 +438,31 @@ TEST(ReducaoStock, BalanceLinesOfEachPairInEachMode)
          {"C 001 R- 0000000001 S+ 3 30 60", "X 001 R+ 0000000001 E+ 10 15 20"},
          {"C 001 R- 0000000001 S+ 3 30 60", "X 001 R+ 0000000001 E+ 10 15 20"},
          1},
+        {"a composite's codes in another letter case in its composition, its lines and the warehouses",
+         [] {
+             db().exec("insert into armazem (codigo) values ('A04')");
+             produto("C", 10, 20);
+             produto("x", 1.5, 2);
+             db().exec("insert into composicao (produtobase, produtoref, quantref) values ('c', 'X', 2)");
+             linhaStock("c", "a04", "S+", 3);
+             linhaStock("X", "A04", "E+", 10);
+             linhaStock("x", "a04", "S+", 1);
+         },
+         {"C A04 R- 0000000001 S+ 3 30 60", "x A04 R+ 0000000001 E+ 10 15 20", "x A04 R- 0000000002 S+ 1 1.5 2"},
+         {"C A04 R- 0000000001 S+ 3 30 60", "x A04 R+ 0000000001 E+ 9 13.5 18"},
+         0},
+        {"composites made of each other in a circle: the first by code carries both, the run ends",
+         [] {
+             produto("A", 1, 1);
+             produto("B", 1, 1);
+             db().exec("insert into composicao (produtobase, produtoref, quantref) values ('B', 'A', 1)");
+             db().exec("insert into composicao (produtobase, produtoref, quantref) values ('A', 'B', 1)");
+             linhaStock("A", "001", "S+", 3);
+             linhaStock("B", "001", "S+", 5);
+         },
+         {"A 001 R- 0000000001 S+ 8 8 8"},
+         {"A 001 R- 0000000001 S+ 8 8 8"},
+         0},
         {"a pair whose only movements are an invoiced envelope's",
          [] {
              db().exec("update configura set EnvArma = '002'");
