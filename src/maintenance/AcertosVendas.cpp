@@ -390,7 +390,11 @@ enum Col {
     CProduto, CQuant, CPmc, CHa, FParte, FSub
 };
 
-QString leituraHist()
+// The products the reading looks the suppliers and average costs up in: a
+// narrow copy of these fields where the engine makes one.
+const QString CopiaProdutos = QStringLiteral("hist_produtos");
+
+QString leituraHist(const QString& produtos)
 {
     // The product a part of the line stands for: the line's own, an envelope's
     // line, an order's line; a missing code reads as an empty one, as the
@@ -425,12 +429,12 @@ QString leituraHist()
                "left join envlinkit k on coalesce(e.kit, 0) <> 0 and k.envelope = e.numero and k.envreco = e.record "
                "left join tabdivlinmold t on coalesce(l.tipodiv, 0) <> 0 and t.tabdiv = l.produto "
                "left join composicao c on c.produtobase = %9 and %4 = %9 "
-               "left join produto fp on %5 = %6 "
-               "left join produto fs on %7 = %8 "
+               "left join %10 fp on %5 = %6 "
+               "left join %10 fs on %7 = %8 "
                "order by m.%1, e.record, l.record, k.%3, c.%3, t.%3")
         .arg(Sql::idCopia(), Sql::tabelaTemporaria(CopiaVendas), Sql::idLinha(),
              Sql::comCaixa(QStringLiteral("c.produtobase")), Sql::semCaixa(QStringLiteral("fp.codigo")), parte,
-             Sql::semCaixa(QStringLiteral("fs.codigo")), sub, composto);
+             Sql::semCaixa(QStringLiteral("fs.codigo")), sub, composto, produtos);
 }
 
 // Its bound values: the kinds of line, in the order the statement names them.
@@ -457,7 +461,15 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     QList<LinhaHistPmc> linhas;
     qint64 feito = 0, escritas = 0;
     const auto grava = [](const QList<LinhaHistPmc>& l) { RegistaHistPmc(l); };
-    Percurso q(db(), leituraHist(), valoresHist());
+    const QStringList copiaProdutos = Sql::copiaPorCodigo(
+        CopiaProdutos, QStringLiteral("produto"),
+        {QStringLiteral("codigo"), QStringLiteral("fornec_ext"), QStringLiteral("prec_medio")});
+    for (const QString& s : copiaProdutos)
+        db().exec(s);
+    Percurso q(db(),
+               leituraHist(copiaProdutos.isEmpty() ? QStringLiteral("produto")
+                                                   : Sql::tabelaTemporaria(CopiaProdutos)),
+               valoresHist());
 
     // The sale line being expanded, and the envelope or order line within it.
     enum class Tipo { Nenhum, Produto, Envelope, Moldura };
@@ -587,6 +599,8 @@ int ActualizaHist(const AvisoCusto& aviso, const Progresso& progresso)
     fechaVenda();
     despeja(linhas, escritas, grava, true);
     db().exec(QStringLiteral("drop table ") + Sql::tabelaTemporaria(CopiaVendas));
+    if (!copiaProdutos.isEmpty())
+        db().exec(QStringLiteral("drop table ") + Sql::tabelaTemporaria(CopiaProdutos));
     avanca(progresso, total, total);
     tx.commit();
     return int(escritas);

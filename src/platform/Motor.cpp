@@ -73,6 +73,21 @@ QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) co
 QString MotorSqlite::idCopia() const { return QStringLiteral("_rowid_"); }
 // The row id is the table's own key already.
 QString MotorSqlite::indiceCopia(const QString&) const { return QString(); }
+// Keyed on the code alone, without a row id: one search finds the code and
+// its fields together, in a table of a few narrow rows that stays in the
+// cache.
+QStringList MotorSqlite::copiaPorCodigo(const QString& n, const QString& tabela, const QStringList& campos) const
+{
+    QStringList nomes;
+    for (const QString& c : campos)
+        nomes << nome(c);
+    const QString chave = nomes.first();
+    const QString lista = nomes.join(QStringLiteral(", "));
+    nomes[0] += QStringLiteral(" text collate nocase primary key");
+    return {QStringLiteral("create temp table %1 (%2) without rowid").arg(nome(n), nomes.join(QStringLiteral(", "))),
+            QStringLiteral("insert into %1 (%2) select %2 from %3 where %4 is not null")
+                .arg(tabelaTemporaria(n), lista, nome(tabela), chave)};
+}
 QString MotorSqlite::planoConsulta(const QString& select) const { return QStringLiteral("explain query plan ") + select; }
 QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) const
 {

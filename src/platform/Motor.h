@@ -43,6 +43,7 @@ public:
     virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
     virtual QString idCopia() const = 0;
     virtual QString indiceCopia(const QString& n) const = 0;
+    virtual QStringList copiaPorCodigo(const QString&, const QString&, const QStringList&) const { return {}; }
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
     virtual QString intervaloPorLinha(const QString& tabela, const QString& campo) const = 0;
@@ -117,6 +118,7 @@ public:
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
     QString indiceCopia(const QString& n) const override;
+    QStringList copiaPorCodigo(const QString& n, const QString& tabela, const QStringList& campos) const override;
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;

@@ -76,6 +76,18 @@ inline QString copiaTemporaria(const QString& n, const QString& select) { return
 // query that names one of its fields so ("rowid as RowId") would hide it.
 inline QString idCopia() { return Motor::actual().idCopia(); }
 
+// The statements that make the temporary table `n` of the fields `campos` of
+// the rows of `tabela`, keyed on the first of them, a code found without
+// regard to letter case and unique so in `tabela`: a narrow copy for looking
+// a few fields up by code row after row, where reaching them in the table
+// itself costs a second search for each (the files, whose lookup through the
+// code's index then fetches the wide row). None where the table's own index
+// serves as well: the statement then reads `tabela` itself.
+inline QStringList copiaPorCodigo(const QString& n, const QString& tabela, const QStringList& campos)
+{
+    return Motor::actual().copiaPorCodigo(n, tabela, campos);
+}
+
 // The statement that keys a copy made by copiaTemporaria() on idCopia(), so
 // that a range of its rows is read without scanning the rest; empty where
 // the engine keys it so already.

@@ -70,17 +70,23 @@ void RegistaHistPmc(const QList<LinhaHistPmc>& linhas)
     std::optional<Transaction> propria;
     if (db().transactionDepth() == 0)
         propria.emplace();
-    for (qsizetype de = 0; de < linhas.size(); de += PorInsercao) {
-        const qsizetype n = std::min(PorInsercao, linhas.size() - de);
+    // On the files the engine's own batch writes many rows a statement
+    // already: the one-row statement, all the rows in one batch.
+    const qsizetype porInsercao = db().servidor() ? PorInsercao : 1;
+    for (qsizetype de = 0; de < linhas.size();) {
+        const qsizetype n = std::min(porInsercao, linhas.size() - de);
+        const qsizetype vezes = porInsercao == 1 ? linhas.size() - de : 1;
         QList<QVariantList> valores(9 * n);
-        for (qsizetype i = 0; i < n; ++i) {
-            const LinhaHistPmc& l = linhas.at(de + i);
-            const QVariant linha[9] = {l.produto, l.fornecedor, l.quant, l.tipoproduto, l.data, l.pmc.toDb(),
-                                       l.tipofact, l.numfact, l.destnum};
-            for (int c = 0; c < 9; ++c)
-                valores[9 * i + c] << linha[c];
-        }
+        for (qsizetype v = 0; v < vezes; ++v)
+            for (qsizetype i = 0; i < n; ++i) {
+                const LinhaHistPmc& l = linhas.at(de + v * n + i);
+                const QVariant linha[9] = {l.produto, l.fornecedor, l.quant, l.tipoproduto, l.data, l.pmc.toDb(),
+                                           l.tipofact, l.numfact, l.destnum};
+                for (int c = 0; c < 9; ++c)
+                    valores[9 * i + c] << linha[c];
+            }
         db().execLote(insereHist(QStringLiteral("?"), int(n)), valores);
+        de += n * vezes;
     }
     if (propria)
         propria->commit();
