@@ -178,7 +178,7 @@ std::pair<Figura, Figura> medeJobs()
 {
     const AvisoCusto calado = [](const QString&) {};
     const Figura hist = medeJobMotor([&] { AcertosVendas::ActualizaHist(calado); });
-    const Figura reducao = medeJob([] {
+    const Figura reducao = medeJobMotor([] {
         const Reducao::ParametrosReducao p = parametros();
         const Reducao::Progresso nada = [](const QString&) {};
         Transaction tx;
@@ -207,8 +207,9 @@ void imprimeJobs(const char* motor, double escala, const std::pair<Figura, Figur
 {
     reducoes().push_back({motor, escala, f.second});
     std::printf("%-7s scale %4.2f  cost history rebuild %9.1f ms, peak memory %5.1f MB above its start "
-                "(the files' engine up to %4.1f MB of it);  reduction %9.1f ms, peak memory %5.1f MB\n",
-                motor, escala, f.first.ms, f.first.pico, f.first.motor, f.second.ms, f.second.pico);
+                "(the files' engine up to %4.1f MB of it);  reduction %9.1f ms, peak memory %5.1f MB (the files' engine up "
+                "to %4.1f MB of it)\n",
+                motor, escala, f.first.ms, f.first.pico, f.first.motor, f.second.ms, f.second.pico, f.second.motor);
     std::fflush(stdout);
 }
 

@@ -97,13 +97,6 @@ QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) con
 // of their numbers: each page of the table read once, in file order, rather
 // than once for each row as the index scatters them.
 // The fields themselves: an index read in their order spares a sort.
-QString MotorSqlite::grupoDeLinha(const QString& tabela, const QStringList& campos) const
-{
-    QStringList c;
-    for (const QString& k : campos)
-        c << tabela + QLatin1Char('.') + k;
-    return c.join(QStringLiteral(", "));
-}
 QString MotorSqlite::intervaloPorLinha(const QString& tabela, const QString& campo) const
 {
     return QStringLiteral("%1 in (select %1 from %2 where %3 >= ? and %3 <= ?)").arg(idLinha(), tabela, campo);
@@ -286,10 +279,6 @@ QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { 
 // scan the whole table to match them.
 // The row id: a number is hashed far cheaper than a text in a collation
 // (a code compared without regard to case).
-QString MotorServidor::grupoDeLinha(const QString& tabela, const QStringList&) const
-{
-    return tabela + QLatin1Char('.') + idLinha();
-}
 QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) const
 {
     return QStringLiteral("%1 >= ? and %1 <= ?").arg(campo);

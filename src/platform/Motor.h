@@ -53,7 +53,6 @@ public:
     virtual QString esvazia(const QString& tabela) const = 0;
     virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                  const QStringList& ordem, const QString& select) const = 0;
-    virtual QString grupoDeLinha(const QString& tabela, const QStringList& campos) const = 0;
     virtual bool somaAntesDeJuntar() const = 0;
 
     // A text read from the database as it was written: the server keeps no
@@ -126,7 +125,6 @@ public:
     QString esvazia(const QString& tabela) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
-    QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
     bool somaAntesDeJuntar() const override { return false; }
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
@@ -165,7 +163,6 @@ public:
     QString esvazia(const QString& tabela) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
-    QString grupoDeLinha(const QString& tabela, const QStringList& campos) const override;
     bool somaAntesDeJuntar() const override { return true; }
     QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;

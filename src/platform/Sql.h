@@ -145,15 +145,6 @@ inline QString somasEmOrdem(const QString& tabela, const QStringList& chaves, co
     return Motor::actual().somasEmOrdem(tabela, chaves, somas, ordem, select);
 }
 
-// The GROUP BY list of a select that groups the rows joined to each row of
-// the table `tabela` (as the statement names it) and selects of it only
-// `campos`, each through min() or max() (which give the row's own value):
-// the fields, or the row's id, whichever the engine groups by faster.
-inline QString grupoDeLinha(const QString& tabela, const QStringList& campos)
-{
-    return Motor::actual().grupoDeLinha(tabela, campos);
-}
-
 // Whether a list of the rows of one table, each with sums of the rows of
 // another table joined to it by key, is made faster by adding up the other
 // table's rows by their key first and joining the sums (the server, which
