@@ -130,6 +130,11 @@ QString MotorSqlite::somasEmOrdem(const QString& tabela, const QStringList& chav
              soma.join(QStringLiteral(", ")));
 }
 
+QString MotorSqlite::juntaPeloIndice(const QString& tabela, const QString& alias, const QString& condicao) const
+{
+    return QStringLiteral("join %1 %2 on %3").arg(tabela, alias, condicao);
+}
+
 QString MotorSqlite::tipoColuna(const Schema::Campo& c) const
 {
     using Schema::Tipo;
@@ -295,22 +300,32 @@ QString MotorServidor::esvazia(const QString& tabela) const { return QStringLite
 QString MotorServidor::somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                     const QStringList& ordem, const QString& select) const
 {
-    QStringList primeiros, particao, totais;
+    // The rows sorted by key and then in their order feed the grouping as
+    // they come, each group's rows one after another in that order: the
+    // totals are added in it and the first row's spelling is the first in
+    // each group's list. (A window over the same sort keeps every row to
+    // the end and costs a third more.)
+    QStringList primeiros, grupo, totais;
     for (const QString& c : chaves) {
-        primeiros << QStringLiteral("first_value(%1) over w as %1").arg(c);
-        particao << semCaixa(c);
+        primeiros << QStringLiteral("(array_agg(%1))[1]").arg(c);
+        grupo << semCaixa(c);
     }
     for (const QString& s : somas)
-        totais << QStringLiteral("case when bool_and(%1 is not null) over w "
-                                 "then cast(0 as double precision) + sum(%1) over w end as %1")
-                      .arg(s);
-    const QString lista = (chaves + somas).join(QStringLiteral(", "));
-    return QStringLiteral("insert into %1 (%2) select %2 from (select %3, %4, row_number() over w as n_ordem "
-                          "from (%5) linhas window w as (partition by %6 order by %7 "
-                          "rows between unbounded preceding and unbounded following)) totais where n_ordem = 1")
-        .arg(tabela, lista, primeiros.join(QStringLiteral(", ")), totais.join(QStringLiteral(", ")), select,
-             particao.join(QStringLiteral(", ")), ordem.join(QStringLiteral(", ")));
+        totais << QStringLiteral("case when count(%1) = count(*) then cast(0 as double precision) + sum(%1) end").arg(s);
+    return QStringLiteral("insert into %1 (%2) select %3, %4 from (select * from (%5) linhas order by %6, %7) "
+                          "ordenadas group by %6")
+        .arg(tabela, (chaves + somas).join(QStringLiteral(", ")), primeiros.join(QStringLiteral(", ")),
+             totais.join(QStringLiteral(", ")), select, grupo.join(QStringLiteral(", ")),
+             ordem.join(QStringLiteral(", ")));
 }
+// Each row before looks its matches up through the index: a join the
+// planner would make by hashing hashes every row of `tabela` through the
+// case-blind collation, which costs more than the whole of their reading.
+QString MotorServidor::juntaPeloIndice(const QString& tabela, const QString& alias, const QString& condicao) const
+{
+    return QStringLiteral("cross join lateral (select * from %1 %2 where %3 offset 0) %2").arg(tabela, alias, condicao);
+}
+
 QString MotorServidor::textoLido(const QString& t) const
 {
     if (!t.contains(QChar(NulGuardado)))

@@ -152,6 +152,14 @@ inline QString somasEmOrdem(const QString& tabela, const QStringList& chaves, co
 // (the files, which read them through the key's index row by row).
 inline bool somaAntesDeJuntar() { return Motor::actual().somaAntesDeJuntar(); }
 
+// The join of `tabela` as `alias` to the rows before it in the FROM, on
+// `condicao`, for a few rows before and many in `tabela`, found through an
+// index of `tabela` on the fields `condicao` compares.
+inline QString juntaPeloIndice(const QString& tabela, const QString& alias, const QString& condicao)
+{
+    return Motor::actual().juntaPeloIndice(tabela, alias, condicao);
+}
+
 // A text read from a stored field (QSqlQuery::value) as it was written: a
 // character 0 in it comes back (Db::scalar gives it so already).
 inline QString textoLido(const QString& t) { return Motor::actual().textoLido(t); }

@@ -553,10 +553,11 @@ public:
                                 "m.armazem as armazem, m.data as data, m.afecta as afecta, m.quant as q1, "
                                 "c.quantref as q2, (%2 or %3 or m.armazem is null or m.data is null "
                                 "or c.produtoref is null) as falta "
-                                "from %4 m join %5 c on c.produtobase = m.produto")
+                                "from %4 c %5")
                      .arg(Sql::idLinha(), Sql::naoNumero(QStringLiteral("m.quant")),
-                          Sql::naoNumero(QStringLiteral("c.quantref")), Sql::nome(QStringLiteral("movpro")),
-                          Sql::nome(QStringLiteral("composicao")))
+                          Sql::naoNumero(QStringLiteral("c.quantref")), Sql::nome(QStringLiteral("composicao")),
+                          Sql::juntaPeloIndice(Sql::nome(QStringLiteral("movpro")), QStringLiteral("m"),
+                                               QStringLiteral("m.produto = c.produtobase")))
                      + (m_corte.isNull() ? QString()
                                          : QStringLiteral(" where ") + Sql::dataValida(QStringLiteral("m.data"))
                                                + QStringLiteral(" and m.data <= ?"));
