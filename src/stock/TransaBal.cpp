@@ -37,17 +37,31 @@ bool antes(QByteArrayView a, QByteArrayView b)
 }
 }
 
+MapaTransaBal::MapaTransaBal(std::size_t maximo, ArquivoTransaBal arquivo)
+    : m_maximo(maximo), m_arquivo(std::move(arquivo))
+{
+    m_linhas.reserve(maximo);
+    m_indice.reserve(maximo);
+}
+
 LinhaTransaBal& MapaTransaBal::linha(QByteArrayView produto, QByteArrayView armazem)
 {
     chaveDe(m_chave, produto, armazem);
-    auto i = m_indice.find(m_chave);
-    if (i == m_indice.end()) {
-        i = m_indice.emplace(m_chave, m_linhas.size()).first;
-        LinhaTransaBal& l = m_linhas.emplace_back();
-        l.produto = QString::fromUtf8(produto);
-        l.armazem = QString::fromUtf8(armazem);
+    if (const auto i = m_indice.find(m_chave); i != m_indice.end())
+        return m_linhas[i->second];
+    if (m_maximo > 0 && m_linhas.size() >= m_maximo) {
+        m_arquivo.guarda(m_linhas);
+        m_linhas.clear();
+        m_indice.clear();
+        m_arquivou = true;
     }
-    return m_linhas[i->second];
+    m_indice.emplace(m_chave, m_linhas.size());
+    LinhaTransaBal& l = m_linhas.emplace_back();
+    l.produto = QString::fromUtf8(produto);
+    l.armazem = QString::fromUtf8(armazem);
+    if (m_arquivou)
+        m_arquivo.le(l);
+    return l;
 }
 
 const LinhaTransaBal* MapaTransaBal::procura(const QString& produto, const QString& armazem) const
@@ -224,15 +238,70 @@ private:
     const std::function<void(bool)>& m_f;
 };
 
+QString tabelaTransaBal() { return Sql::nome(QStringLiteral("transabal")); }
+
+// Rows into the work table, each replacing the one of its codes stored
+// before: their quantities went on from that one's. A thousand at a time:
+// the values bound for all of them would take more memory than the rows.
+void guardaLinhas(const std::vector<LinhaTransaBal>& linhas)
+{
+    constexpr std::size_t Lote = 1000;
+    const QString sql = QStringLiteral("insert into %1 (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) "
+                                       "values (?, ?, ?, ?, ?, ?) on conflict (produto, armazem) do update set "
+                                       "AQuantE = excluded.AQuantE, AQuantS = excluded.AQuantS, "
+                                       "PQuantE = excluded.PQuantE, PQuantS = excluded.PQuantS")
+                            .arg(tabelaTransaBal());
+    for (std::size_t de = 0; de < linhas.size(); de += Lote) {
+        const std::size_t ate = std::min(linhas.size(), de + Lote);
+        QList<QVariantList> cols(6);
+        for (QVariantList& c : cols)
+            c.reserve(qsizetype(ate - de));
+        for (std::size_t i = de; i < ate; ++i) {
+            const LinhaTransaBal& l = linhas[i];
+            cols[0] << l.produto;
+            cols[1] << l.armazem;
+            cols[2] << l.AQuantE;
+            cols[3] << l.AQuantS;
+            cols[4] << l.PQuantE;
+            cols[5] << l.PQuantS;
+        }
+        db().execLote(sql, cols);
+    }
+}
+
+// The quantities the work table holds of a row's codes, when it holds them.
+void leLinha(LinhaTransaBal& l)
+{
+    QSqlQuery q = db().exec(QStringLiteral("select AQuantE, AQuantS, PQuantE, PQuantS from %1 "
+                                           "where produto = ? and armazem = ?")
+                                .arg(tabelaTransaBal()),
+                            {l.produto, l.armazem});
+    if (!db().next(q))
+        return;
+    l.AQuantE = q.value(0).toDouble();
+    l.AQuantS = q.value(1).toDouble();
+    l.PQuantE = q.value(2).toDouble();
+    l.PQuantS = q.value(3).toDouble();
+    q.finish();
+}
+
+// The rows of the result held in memory at most, about 4 MB: beyond them
+// those held go to the work table and a row met again is read back from it.
+// A rebuild of a few thousand products and warehouses never goes there.
+constexpr std::size_t LinhasEmMemoria = 16384;
+std::size_t limiteLinhas = LinhasEmMemoria;
+
 // The rebuild, a booking at a time: each pass reads the rows it books from
 // (a line with the parts it is made of, one row a part, in the order of the
 // lines and then of the parts) as the engine hands them over, and adds each
-// booking to its row at once: nothing but the rows of the result is held.
+// booking to its row at once: nothing but rows of the result is held, and no
+// more of them than LinhasEmMemoria.
 class Reconstrucao {
 public:
     Reconstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& p,
                  const FiltroReducao* reducao)
-        : m_periodo{dataIni.toUtf8(), dataFim.toUtf8()}, m_aviso(p.texto)
+        : m_periodo{dataIni.toUtf8(), dataFim.toUtf8()}, m_aviso(p.texto),
+          m_mapa(limiteLinhas, ArquivoTransaBal{guardaLinhas, leLinha})
     {
         if (reducao)
             m_corte = reducao->corte;
@@ -477,29 +546,6 @@ private:
     std::string m_chave;
 };
 
-void escreve(const MapaTransaBal& m)
-{
-    const QString tabela = Sql::nome(QStringLiteral("transabal"));
-    db().exec(Sql::esvazia(tabela));
-    if (m.size() == 0)
-        return;
-    QList<QVariantList> cols(6);
-    for (QVariantList& c : cols)
-        c.reserve(m.size());
-    for (const LinhaTransaBal& l : m.linhas()) {
-        cols[0] << l.produto;
-        cols[1] << l.armazem;
-        cols[2] << l.AQuantE;
-        cols[3] << l.AQuantS;
-        cols[4] << l.PQuantE;
-        cols[5] << l.PQuantS;
-    }
-    db().execLote(
-        QStringLiteral("insert into %1 (produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS) values (?, ?, ?, ?, ?, ?)")
-            .arg(tabela),
-        cols);
-}
-
 // The rebuild a booking at a time, read and written in one transaction.
 void reconstroi(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
                 TemposTransaBal& t, const FiltroReducao* reducao)
@@ -510,10 +556,11 @@ void reconstroi(const QString& dataIni, const QString& dataFim, const ProgressoT
     // another station commits meanwhile is wholly in or wholly out), and the
     // work table replaced in the same transaction
     Transaction tx(db(), Transaction::Alcance::Temporarias);
+    db().exec(Sql::esvazia(tabelaTransaBal()));
     Reconstrucao r(dataIni, dataFim, progresso, reducao);
     r.le(t);
     t.leitura = relogio.restart();
-    escreve(r.linhas());
+    guardaLinhas(r.linhas().linhas());
     tx.commit();
     t.escrita = relogio.elapsed();
 }
@@ -696,7 +743,7 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
                                 "from (%3) movimentos where falta or data <= ?")
                      .arg(quantidadeDoLado(QLatin1Char('E')), quantidadeDoLado(QLatin1Char('S')), m.sql);
     linhas.binds << dataIni << dataIni << m.binds << dataFim;
-    const QString tabela = Sql::nome(QStringLiteral("transabal"));
+    const QString tabela = tabelaTransaBal();
     const QString sql = Sql::somasEmOrdem(
         tabela, {QStringLiteral("produto"), QStringLiteral("armazem")},
         {QStringLiteral("AQuantE"), QStringLiteral("AQuantS"), QStringLiteral("PQuantE"), QStringLiteral("PQuantS")},
@@ -738,6 +785,8 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
 }
 
 }
+
+void LimitaLinhasTransaBal(std::size_t maximo) { limiteLinhas = maximo > 0 ? maximo : LinhasEmMemoria; }
 
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
                       TemposTransaBal* tempos, const FiltroReducao* reducao)

@@ -30,13 +30,29 @@ struct LinhaTransaBal {
     double PQuantS = 0;  // exits dated within the period
 };
 
+// Where a rebuild's rows go when more are met than memory should hold:
+// `guarda` stores the rows it is given (each added, or replacing the one of
+// its codes stored before), `le` puts the stored quantities of a row's codes
+// into it (leaving it as it is when none are stored).
+struct ArquivoTransaBal {
+    std::function<void(const std::vector<LinhaTransaBal>&)> guarda;
+    std::function<void(LinhaTransaBal&)> le;
+};
+
 // The rows of a rebuild as they are gathered, one per product and warehouse,
 // in the order they were first met. Codes are matched as the files' index
 // matches them: without regard to the case of their letters a to z.
 class MapaTransaBal {
 public:
+    MapaTransaBal() = default;
+    // At most `maximo` rows held: a row met beyond them first sends those
+    // held to `arquivo` and forgets them; a row met again after that goes on
+    // from the quantities `arquivo` kept of it.
+    MapaTransaBal(std::size_t maximo, ArquivoTransaBal arquivo);
+
     // The row of the codes (UTF-8), made with four zeros when missing.
     LinhaTransaBal& linha(QByteArrayView produto, QByteArrayView armazem);
+    // Of the rows held.
     const LinhaTransaBal* procura(const QString& produto, const QString& armazem) const;
     const std::vector<LinhaTransaBal>& linhas() const { return m_linhas; }
     int size() const { return int(m_linhas.size()); }
@@ -45,6 +61,9 @@ private:
     std::string m_chave;  // the key of the last row asked for, its memory kept
     std::unordered_map<std::string, std::size_t> m_indice;
     std::vector<LinhaTransaBal> m_linhas;
+    std::size_t m_maximo = 0;  // 0: no bound
+    ArquivoTransaBal m_arquivo;
+    bool m_arquivou = false;  // some rows were sent to the store
 };
 
 // The period of a rebuild: its first and last day, "yyyy-mm-dd" in UTF-8.
@@ -116,3 +135,8 @@ struct FiltroReducao {
 // and last: the statement meets no row one by one).
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso = {},
                       TemposTransaBal* tempos = nullptr, const FiltroReducao* reducao = nullptr);
+
+// For tests: the rows of the result that the rebuild a booking at a time
+// holds in memory at most, beyond which it keeps them in the work table
+// (0: the program's own bound).
+void LimitaLinhasTransaBal(std::size_t maximo);

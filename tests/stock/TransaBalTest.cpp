@@ -496,6 +496,55 @@ TEST_F(TransaBal_, TheRowsOfAShopsMonthToTheLastDigit)
     }));
 }
 
+namespace {
+// Holds at most `n` rows of the result in memory while it lives.
+struct PoucasLinhas {
+    explicit PoucasLinhas(std::size_t n) { LimitaLinhasTransaBal(n); }
+    ~PoucasLinhas() { LimitaLinhasTransaBal(0); }
+};
+}
+
+// A shop with more products and warehouses than the rebuild holds in memory:
+// the rows it puts aside and meets again go on from what it kept of them, so
+// every sum is added in the same order and every code spelt as first met.
+TEST_F(TransaBal_, RowsKeptAsideAndMetAgainGiveTheSameRowsToTheLastDigit)
+{
+    db().exec(QStringLiteral("delete from composicao"));
+    lojaDoMes();
+    const FiltroReducao reducao{QStringLiteral("2026-05-15")};
+    CalculaTransaBal(Ini, Fim);
+    const QStringList mes = linhasExactas();
+    CalculaTransaBal(QStringLiteral("1900-01-01"), QStringLiteral("2026-05-15"), {}, nullptr, &reducao);
+    const QStringList reduzidas = linhasExactas();
+    for (const std::size_t n : {1, 2, 5}) {
+        SCOPED_TRACE(n);
+        PoucasLinhas poucas(n);
+        CalculaTransaBal(Ini, Fim);
+        EXPECT_EQ(linhasExactas(), mes);
+        CalculaTransaBal(QStringLiteral("1900-01-01"), QStringLiteral("2026-05-15"), {}, nullptr, &reducao);
+        EXPECT_EQ(linhasExactas(), reduzidas);
+    }
+    // and failing at each statement, rows put aside or not, leaves the last rows
+    PoucasLinhas poucas(2);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        FalhaPasso f(n);
+        bool falhou = false;
+        try {
+            CalculaTransaBal(Ini, Fim);
+        } catch (const Erro&) {
+            falhou = true;
+        }
+        f.desliga();
+        if (!f.disparou())
+            break;
+        EXPECT_TRUE(falhou) << f.sql().toStdString();
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(linhasExactas(), reduzidas) << f.sql().toStdString();
+    }
+    EXPECT_EQ(linhasExactas(), mes);
+}
+
 TEST_F(TransaBal_, AValueABookingNeedsMissingFailsWhereverTheBookingFalls)
 {
     movpro("C", 1, "S+", "001", Dia);
