@@ -96,7 +96,6 @@ QString MotorSqlite::pelaChave(const QString& tabela, const QString& indice) con
 // The range's row numbers from the index alone, then the rows in the order
 // of their numbers: each page of the table read once, in file order, rather
 // than once for each row as the index scatters them.
-// The fields themselves: an index read in their order spares a sort.
 QString MotorSqlite::intervaloPorLinha(const QString& tabela, const QString& campo) const
 {
     return QStringLiteral("%1 in (select %1 from %2 where %3 >= ? and %3 <= ?)").arg(idLinha(), tabela, campo);
@@ -282,8 +281,6 @@ QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { 
 // The planner reads a range of an index in the table's page order itself (a
 // bitmap scan); a list of row numbers, its row id being no key, would have it
 // scan the whole table to match them.
-// The row id: a number is hashed far cheaper than a text in a collation
-// (a code compared without regard to case).
 QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) const
 {
     return QStringLiteral("%1 >= ? and %1 <= ?").arg(campo);
@@ -293,18 +290,15 @@ QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) c
 QString MotorServidor::naoNumero(const QString& expr) const { return QStringLiteral("%1 is null").arg(expr); }
 QString MotorServidor::esvazia(const QString& tabela) const { return QStringLiteral("truncate %1").arg(tabela); }
 // The server refuses to change one row twice in a statement: each key's rows
-// are sorted into their order once, and a window over them adds them up. Its
-// sum of double precision adds one value at a time in the window's order
-// from the first; 0 plus the total gives the zero the program's sum starts
-// from (a total of -0 reads 0).
+// are sorted into their order once and grouped as they come, one group's
+// rows after another in that order. Its sum of double precision adds one
+// value at a time in that order from the first, and the first spelling of a
+// key heads its group's list; 0 plus the total gives the zero the program's
+// sum starts from (a total of -0 reads 0). (A window over the same sort
+// keeps every row to the end and costs a third more.)
 QString MotorServidor::somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                     const QStringList& ordem, const QString& select) const
 {
-    // The rows sorted by key and then in their order feed the grouping as
-    // they come, each group's rows one after another in that order: the
-    // totals are added in it and the first row's spelling is the first in
-    // each group's list. (A window over the same sort keeps every row to
-    // the end and costs a third more.)
     QStringList primeiros, grupo, totais;
     for (const QString& c : chaves) {
         primeiros << QStringLiteral("(array_agg(%1))[1]").arg(c);
