@@ -272,17 +272,16 @@ void guardaLinhas(const std::vector<LinhaTransaBal>& linhas)
 // The quantities the work table holds of a row's codes, when it holds them.
 void leLinha(LinhaTransaBal& l)
 {
-    QSqlQuery q = db().exec(QStringLiteral("select AQuantE, AQuantS, PQuantE, PQuantS from %1 "
-                                           "where produto = ? and armazem = ?")
-                                .arg(tabelaTransaBal()),
-                            {l.produto, l.armazem});
-    if (!db().next(q))
+    QVector<QVariant> v;
+    if (db().leLinhas(QStringLiteral("select AQuantE, AQuantS, PQuantE, PQuantS from %1 where produto = ? and armazem = ?")
+                          .arg(tabelaTransaBal()),
+                      {l.produto, l.armazem}, v)
+        == 0)
         return;
-    l.AQuantE = q.value(0).toDouble();
-    l.AQuantS = q.value(1).toDouble();
-    l.PQuantE = q.value(2).toDouble();
-    l.PQuantS = q.value(3).toDouble();
-    q.finish();
+    l.AQuantE = v[0].toDouble();
+    l.AQuantS = v[1].toDouble();
+    l.PQuantE = v[2].toDouble();
+    l.PQuantS = v[3].toDouble();
 }
 
 // The rows of the result held in memory at most, about 4 MB: beyond them
@@ -290,6 +289,42 @@ void leLinha(LinhaTransaBal& l)
 // A rebuild of a few thousand products and warehouses never goes there.
 constexpr std::size_t LinhasEmMemoria = 16384;
 std::size_t limiteLinhas = LinhasEmMemoria;
+
+// A reduction's cut-off date (null outside one: everything counts) and what
+// it leaves of the envelope lines and orders: only those it removes.
+struct Corte {
+    explicit Corte(const FiltroReducao* reducao)
+    {
+        if (reducao)
+            data = reducao->corte;
+    }
+    // CondicaoLiquidados() on the fields of `tabela` (an alias; none: the
+    // table's own), after `juncao`; nothing outside a reduction.
+    QString liquidados(const QString& tabela, const QString& juncao) const
+    {
+        if (data.isNull())
+            return QString();
+        QString c = CondicaoLiquidados();
+        if (!tabela.isEmpty()) {
+            c.replace(QStringLiteral("facturado"), tabela + QStringLiteral(".facturado"));
+            c.replace(QStringLiteral("datafact"), tabela + QStringLiteral(".datafact"));
+        }
+        return juncao + c;
+    }
+    // The movement lines it removes, those dated `campo` up to it (a line
+    // with no valid date is neither counted nor removed): a WHERE; nothing
+    // outside a reduction.
+    QString movimentos(const QString& campo) const
+    {
+        if (data.isNull())
+            return QString();
+        return QStringLiteral(" where ") + Sql::dataValida(campo) + QStringLiteral(" and %1 <= ?").arg(campo);
+    }
+    // Its bound value, for either condition.
+    QVariantList binds() const { return data.isNull() ? QVariantList() : QVariantList{data}; }
+
+    QString data;
+};
 
 // The rebuild, a booking at a time: each pass reads the rows it books from
 // (a line with the parts it is made of, one row a part, in the order of the
@@ -300,11 +335,9 @@ class Reconstrucao {
 public:
     Reconstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& p,
                  const FiltroReducao* reducao)
-        : m_periodo{dataIni.toUtf8(), dataFim.toUtf8()}, m_aviso(p.texto),
+        : m_periodo{dataIni.toUtf8(), dataFim.toUtf8()}, m_corte(reducao), m_aviso(p.texto),
           m_mapa(limiteLinhas, ArquivoTransaBal{guardaLinhas, leLinha})
     {
-        if (reducao)
-            m_corte = reducao->corte;
     }
 
     void le(TemposTransaBal& t)
@@ -383,17 +416,11 @@ private:
     void passo1()
     {
         m_aviso.passo("Passo 1 : ");
-        QVariantList binds;
-        QString filtro;
-        if (!m_corte.isNull()) {
-            // a line with no valid date is neither counted nor removed
-            filtro = QStringLiteral(" where ") + Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?");
-            binds << m_corte;
-        }
         Percurso q(db(),
                    QStringLiteral("select produto, armazem, data, afecta, quant from %1%2 order by %3")
-                       .arg(Sql::nome(QStringLiteral("movpro")), filtro, Sql::idLinha()),
-                   binds);
+                       .arg(Sql::nome(QStringLiteral("movpro")), m_corte.movimentos(QStringLiteral("data")),
+                            Sql::idLinha()),
+                   m_corte.binds());
         while (q.next()) {
             const QByteArrayView produto = q.utf8OuNulo(0);
             if (m_aviso.ligado())
@@ -414,7 +441,7 @@ private:
     void passo2()
     {
         m_aviso.passo("Passo 2 : ");
-        const QString liquidados = this->liquidados(QStringLiteral("e"), QStringLiteral(" and "));
+        const QString liquidados = m_corte.liquidados(QStringLiteral("e"), QStringLiteral(" and "));
         // the parts of the invoiced kit lines, in the order of the lines, read
         // alongside them
         Percurso kits(db(),
@@ -423,13 +450,13 @@ private:
                                      "order by e.%1, k.%1")
                           .arg(Sql::idLinha(), Sql::nome(QStringLiteral("envelopes")),
                                Sql::nome(QStringLiteral("envlinkit")), liquidados),
-                      bindsLiquidados());
+                      m_corte.binds());
         bool haKit = kits.next();
         Percurso q(db(),
                    QStringLiteral("select %1, numero, produto, quant, data, origem, facturado, kit from %2%3 order by %1")
                        .arg(Sql::idLinha(), Sql::nome(QStringLiteral("envelopes")),
-                            this->liquidados(QString(), QStringLiteral(" where "))),
-                   bindsLiquidados());
+                            m_corte.liquidados(QString(), QStringLiteral(" where "))),
+                   m_corte.binds());
         while (q.next()) {
             if (m_aviso.ligado())
                 m_aviso(q.utf8(1));
@@ -477,9 +504,9 @@ private:
                                   "l.%1 from %2 l join %3 o on o.numero = l.numero%4 "
                                   "left join %5 t on l.tipodiv <> 0 and t.tabdiv = l.produto order by l.%1, t.%1")
                        .arg(Sql::idLinha(), Sql::nome(QStringLiteral("moldlin")), Sql::nome(QStringLiteral("molduras")),
-                            liquidados(QStringLiteral("o"), QStringLiteral(" and ")),
+                            m_corte.liquidados(QStringLiteral("o"), QStringLiteral(" and ")),
                             Sql::nome(QStringLiteral("tabdivlinmold"))),
-                   bindsLiquidados());
+                   m_corte.binds());
         std::optional<qint64> linha;
         while (q.next()) {
             if (m_aviso.ligado()) {
@@ -514,30 +541,16 @@ private:
         Percurso q(db(),
                    QStringLiteral("select prodfabric, data from %1 where %2 = 'F'%3 order by %4")
                        .arg(Sql::nome(QStringLiteral("molduras")), Sql::comCaixa(QStringLiteral("situacao")),
-                            liquidados(QString(), QStringLiteral(" and ")), Sql::idLinha()),
-                   bindsLiquidados());
+                            m_corte.liquidados(QString(), QStringLiteral(" and ")), Sql::idLinha()),
+                   m_corte.binds());
         while (q.next()) {
             const QByteArrayView produto = texto(q, 0, "molduras.prodfabric");
             book(texto(q, 1, "data"), 1, m_moldarma, produto, Entrada);
         }
     }
 
-    // In a reduction's rebuild, only the envelope lines and orders it removes.
-    QString liquidados(const QString& tabela, const QString& juncao) const
-    {
-        if (m_corte.isNull())
-            return QString();
-        QString c = CondicaoLiquidados();
-        if (!tabela.isEmpty()) {
-            c.replace(QStringLiteral("facturado"), tabela + QStringLiteral(".facturado"));
-            c.replace(QStringLiteral("datafact"), tabela + QStringLiteral(".datafact"));
-        }
-        return juncao + c;
-    }
-    QVariantList bindsLiquidados() const { return m_corte.isNull() ? QVariantList() : QVariantList{m_corte}; }
-
     const PeriodoTransaBal m_periodo;
-    QString m_corte;  // a reduction's cut-off date; null: everything counts
+    const Corte m_corte;
     Aviso m_aviso;
     double m_factor = 1;
     QByteArray m_moldarma, m_envarma;
@@ -579,10 +592,8 @@ struct Instrucao {
 class Movimentos {
 public:
     Movimentos(const QString& envarma, const QString& moldarma, const Currency& factor, const FiltroReducao* reducao)
-        : m_envarma(envarma), m_moldarma(moldarma), m_factor(factor)
+        : m_envarma(envarma), m_moldarma(moldarma), m_factor(factor), m_corte(reducao)
     {
-        if (reducao)
-            m_corte = reducao->corte;
     }
 
     Instrucao select() const
@@ -605,11 +616,8 @@ public:
                           Sql::naoNumero(QStringLiteral("c.quantref")), Sql::nome(QStringLiteral("composicao")),
                           Sql::juntaPeloIndice(Sql::nome(QStringLiteral("movpro")), QStringLiteral("m"),
                                                QStringLiteral("m.produto = c.produtobase")))
-                     + (m_corte.isNull() ? QString()
-                                         : QStringLiteral(" where ") + Sql::dataValida(QStringLiteral("m.data"))
-                                               + QStringLiteral(" and m.data <= ?"));
-        if (!m_corte.isNull())
-            p.binds << m_corte;
+                     + m_corte.movimentos(QStringLiteral("m.data"));
+        p.binds << m_corte.binds();
         // pass 2: an invoiced kit line's parts
         ramos << QStringLiteral("select 2, %1, k.%2, k.produto, %3, e.data, 'S+', e.quant, k.quant, "
                                 "(%4 or %5 or e.data is null or k.produto is null) "
@@ -619,7 +627,7 @@ public:
                           Sql::naoNumero(QStringLiteral("k.quant")), Sql::nome(QStringLiteral("envelopes")),
                           Sql::nome(QStringLiteral("envlinkit")))
                      + liquidados();
-        p.binds << m_envarma << bindsLiquidados();
+        p.binds << m_envarma << m_corte.binds();
         // the components of a composite product on any other line
         ramos << QStringLiteral("select 2, %1, c.%2, c.produtoref, %3, e.data, 'S+', e.quant, c.quantref, "
                                 "(%4 or %5 or e.data is null or c.produtoref is null) "
@@ -628,20 +636,20 @@ public:
                           Sql::naoNumero(QStringLiteral("c.quantref")), Sql::nome(QStringLiteral("envelopes")),
                           Sql::nome(QStringLiteral("composicao")), naoKit)
                      + liquidados();
-        p.binds << m_envarma << bindsLiquidados();
+        p.binds << m_envarma << m_corte.binds();
         // the line's own product: in (origin E) and out (E invoiced, G not yet)
         const QString proprio = QStringLiteral("select 2, %1, %2, e.produto, %3, e.data, '%4', e.quant, %5, "
                                                "(e.produto is null or %6 or e.data is null) from %7 e where %8 and (%9)");
         ramos << proprio.arg(linhaE, proprioE, n, QStringLiteral("E+"), um, Sql::naoNumero(QStringLiteral("e.quant")),
                              Sql::nome(QStringLiteral("envelopes")), naoKit, origemE)
                      + liquidados();
-        p.binds << m_envarma << bindsLiquidados();
+        p.binds << m_envarma << m_corte.binds();
         ramos << proprio.arg(linhaE, proprioS, n, QStringLiteral("S+"), um, Sql::naoNumero(QStringLiteral("e.quant")),
                              Sql::nome(QStringLiteral("envelopes")), naoKit,
                              QStringLiteral("(e.facturado <> 0 and %1) or (coalesce(e.facturado, 0) = 0 and e.origem = 'G')")
                                  .arg(origemE))
                      + liquidados();
-        p.binds << m_envarma << bindsLiquidados();
+        p.binds << m_envarma << m_corte.binds();
         // pass 3: a frame line of a configuration, its components' own quantities
         const QString ordem = QStringLiteral("%1 l join %2 o on o.numero = l.numero")
                                   .arg(Sql::nome(QStringLiteral("moldlin")), Sql::nome(QStringLiteral("molduras")));
@@ -651,7 +659,7 @@ public:
                      .arg(linhaL, Sql::idLinha(), n, um, Sql::naoNumero(QStringLiteral("t.quant")), ordem,
                           Sql::nome(QStringLiteral("tabdivlinmold")))
                      + liquidados(QStringLiteral("o"));
-        p.binds << m_moldarma << bindsLiquidados();
+        p.binds << m_moldarma << m_corte.binds();
         // any other line by its calculation kind: area, length surcharged, unit
         ramos << QStringLiteral("select 3, %1, 0, l.produto, %2, o.data, 'S+', "
                                 "case when l.tipocalc = 'U' then %3 else l.quant end, "
@@ -661,14 +669,14 @@ public:
                      .arg(linhaL, n, um, QString::number(Currency::Scale), Sql::naoNumero(QStringLiteral("l.quant")),
                           ordem)
                      + liquidados(QStringLiteral("o"));
-        p.binds << m_moldarma << qlonglong(m_factor.raw()) << bindsLiquidados();
+        p.binds << m_moldarma << qlonglong(m_factor.raw()) << m_corte.binds();
         // pass 4: the frames made for stock
         ramos << QStringLiteral("select 4, o.%1, 0, o.prodfabric, %2, o.data, 'E+', %3, %3, "
                                 "(o.prodfabric is null or o.data is null) from %4 o where %5 = 'F'")
                      .arg(Sql::idLinha(), n, um, Sql::nome(QStringLiteral("molduras")),
                           Sql::comCaixa(QStringLiteral("o.situacao")))
                      + liquidados(QStringLiteral("o"));
-        p.binds << m_moldarma << bindsLiquidados();
+        p.binds << m_moldarma << m_corte.binds();
         p.sql = ramos.join(QStringLiteral(" union all "));
         return p;
     }
@@ -677,18 +685,12 @@ private:
     // In a reduction's rebuild, only the envelope lines and orders it removes.
     QString liquidados(const QString& tabela = QStringLiteral("e")) const
     {
-        if (m_corte.isNull())
-            return QString();
-        QString c = CondicaoLiquidados();
-        c.replace(QStringLiteral("facturado"), tabela + QStringLiteral(".facturado"));
-        c.replace(QStringLiteral("datafact"), tabela + QStringLiteral(".datafact"));
-        return QStringLiteral(" and ") + c;
+        return m_corte.liquidados(tabela, QStringLiteral(" and "));
     }
-    QVariantList bindsLiquidados() const { return m_corte.isNull() ? QVariantList() : QVariantList{m_corte}; }
 
     QString m_envarma, m_moldarma;
     Currency m_factor;
-    QString m_corte;
+    const Corte m_corte;
 };
 
 // The side ("E" or "S") of a booking's quantity: the effect's sign, nothing
@@ -702,14 +704,14 @@ QString quantidadeDoLado(QChar lado)
 
 // The first and the last row of a pass as its progress shows them (the last
 // only when it is another row), read before and after the rebuild's one
-// statement: no row of a pass is met while the engine computes.
-QStringList extremos(const QString& passo, const QString& campo, const QString& tabela, const QString& filtro,
+// statement: no row of a pass is met while the engine computes. `onde`: the
+// pass's WHERE, if any.
+QStringList extremos(const QString& passo, const QString& campo, const QString& tabela, const QString& onde,
                      const QVariantList& binds)
 {
     QStringList e;
     const QString sql = QStringLiteral("select %1, %2 from %3%4 order by %1 %5 limit 1")
-                            .arg(Sql::idLinha(), campo, Sql::nome(tabela),
-                                 filtro.isEmpty() ? QString() : QStringLiteral(" where ") + filtro);
+                            .arg(Sql::idLinha(), campo, Sql::nome(tabela), onde);
     QSqlQuery primeiro = db().exec(sql.arg(QStringLiteral("asc")), binds);
     if (!db().next(primeiro))
         return e;
@@ -752,13 +754,11 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
     // the progress: what each pass shows first and last
     QList<QStringList> passos;
     if (progresso.texto) {
-        const QString ateCorte = reducao ? Sql::dataValida(QStringLiteral("data")) + QStringLiteral(" and data <= ?")
-                                         : QString();
-        const QVariantList corte = reducao ? QVariantList{reducao->corte} : QVariantList();
-        passos << extremos(QStringLiteral("Passo 1 : "), QStringLiteral("produto"), QStringLiteral("movpro"), ateCorte,
-                           corte)
+        const Corte corte(reducao);
+        passos << extremos(QStringLiteral("Passo 1 : "), QStringLiteral("produto"), QStringLiteral("movpro"),
+                           corte.movimentos(QStringLiteral("data")), corte.binds())
                << extremos(QStringLiteral("Passo 2 : "), QStringLiteral("numero"), QStringLiteral("envelopes"),
-                           reducao ? CondicaoLiquidados() : QString(), corte)
+                           corte.liquidados(QString(), QStringLiteral(" where ")), corte.binds())
                << extremos(QStringLiteral("Passo 3 : "), QStringLiteral("produto"), QStringLiteral("moldlin"),
                            QString(), {});
         if (!passos.first().isEmpty())
