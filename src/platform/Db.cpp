@@ -1047,15 +1047,13 @@ QByteArrayView Leitor::utf8(int c) const
     return m_utf8[size_t(c)];
 }
 
+QByteArrayView textoPresente(QByteArrayView texto) { return texto.isNull() ? QByteArrayView("", 0) : texto; }
+
 QByteArrayView Leitor::utf8OuNulo(int c) const
 {
     if (m_st)
         return utf8(c);
-    if (m_q->isNull(c))
-        return {};
-    const QByteArrayView t = utf8(c);
-    // an empty text is no missing one
-    return t.isNull() ? QByteArrayView("", 0) : t;
+    return m_q->isNull(c) ? QByteArrayView() : textoPresente(utf8(c));
 }
 
 namespace {

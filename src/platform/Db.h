@@ -400,6 +400,9 @@ private:
 
 // A value the driver gave, when it is a number (not missing, no text).
 std::optional<double> valorNumerico(const QVariant& v);
+// The bytes the driver gave for a text that is not missing: never a null
+// view, an empty text being no missing one.
+QByteArrayView textoPresente(QByteArrayView texto);
 
 // A SELECT read forward a row at a time, for a job that walks many rows and
 // uses few of their values: on the files each value is taken from the engine

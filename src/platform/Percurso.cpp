@@ -90,11 +90,7 @@ QByteArrayView Percurso::utf8OuNulo(int c) const
 {
     if (m_leitor)
         return m_leitor->utf8OuNulo(c);
-    if (m_bloco->isNull(c))
-        return {};
-    const QByteArrayView t = utf8(c);
-    // an empty text is no missing one
-    return t.isNull() ? QByteArrayView("", 0) : t;
+    return m_bloco->isNull(c) ? QByteArrayView() : textoPresente(utf8(c));
 }
 
 std::optional<double> Percurso::numero(int c) const
