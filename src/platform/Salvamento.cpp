@@ -494,7 +494,7 @@ QStringList Resultado::linhasPerdas() const
 
 bool Resultado::comPerdas() const { return !linhasVazias().isEmpty() || !linhasPerdas().isEmpty() || !esquemaLido; }
 
-bool Resultado::nadaRecuperado() const { return !esquemaLido && totalRecuperadas() == 0; }
+bool Resultado::nadaRecuperado() const { return (!esquemaLido || !tabelasDoPrograma) && totalRecuperadas() == 0; }
 
 qint64 Resultado::totalRecuperadas() const
 {
@@ -546,6 +546,8 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         }
         if (interna(o.nome))
             continue;
+        if (const Schema::Tabela* d = Schema::tabela(o.nome); d && d->ficheiro == ficheiro && !d->temporaria)
+            r.tabelasDoPrograma = true;
         QSqlQuery q = para.consulta();
         if (!q.exec(o.sql)) {
             // A statement that does not read whole: the program's own

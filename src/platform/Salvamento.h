@@ -45,6 +45,8 @@ struct Resultado {
     // False when the file's catalogue could not be read at all: the tables
     // are then the program's own declarations for the file.
     bool esquemaLido = false;
+    // Whether the catalogue named one of the program's own tables for the file.
+    bool tabelasDoPrograma = false;
     QList<Contagem> tabelas;
     QList<Perdida> perdidas;
     // Rows that read on pages no table could be told for: not kept.
@@ -62,8 +64,8 @@ struct Resultado {
     QStringList linhasPerdas() const;
     // Whether some row found was not kept, or some table was not read whole.
     bool comPerdas() const;
-    // Whether nothing of the file could be kept: its catalogue did not read,
-    // and no row read into a table.
+    // Whether nothing of the file could be kept: its catalogue did not read or
+    // named none of the program's tables for it, and no row read into a table.
     bool nadaRecuperado() const;
     qint64 totalRecuperadas() const;
     // -1 when a table could not be counted.

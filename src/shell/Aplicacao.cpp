@@ -2,7 +2,9 @@
 
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
+#include "platform/Db.h"
 #include "platform/FilaEscrita.h"
+#include "platform/LojaPerdida.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
@@ -12,6 +14,7 @@
 #include "shell/WLogin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -57,8 +60,9 @@ Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(p
 
 bool Aplicacao::mostraLogin()
 {
+    QString lojaAntiga;
     try {
-        arranque(m_args);
+        arranque(m_args, &lojaAntiga);
     } catch (const ErroArranque& e) {
         // the notice names the folder that is not there
         TrataErro(e.numero(), e.descricao(), e.caminho());
@@ -73,6 +77,13 @@ bool Aplicacao::mostraLogin()
         MsgBox(textoErro(e.numero(), e.descricao()) + QLatin1Char('\n') + e.pormenor());
         QCoreApplication::exit(1);
         return false;
+    } catch (const LojaPerdida::ErroPerdida& e) {
+        // The notice offers what can bring the shop back; brought back, the
+        // start begins again.
+        if (RecuperaNoArranque(e))
+            return mostraLogin();
+        QCoreApplication::exit(1);
+        return false;
     } catch (const ErroDanificado& e) {
         // The notice offers the repair; repaired, the start begins again.
         if (ReparaNoArranque(e))
@@ -83,6 +94,14 @@ bool Aplicacao::mostraLogin()
         TrataErro(e);
         QCoreApplication::exit(1);
         return false;
+    }
+    // A new shop is begun once: the login after a log-out opens it as any
+    // other, and a later loss is refused again.
+    if (!m_args.isEmpty() && m_args.first() == QLatin1String(LojaPerdida::OpcaoLojaNova)) {
+        m_args.removeFirst();
+        if (!lojaAntiga.isEmpty())
+            MsgBox(QStringLiteral("Loja nova começada. Os ficheiros da loja antiga ficaram na pasta %1.")
+                       .arg(QDir::toNativeSeparators(QDir(db().dir()).filePath(lojaAntiga))));
     }
     m_login = new WLogin;
     m_login->setAttribute(Qt::WA_DeleteOnClose);

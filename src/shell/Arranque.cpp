@@ -4,17 +4,43 @@
 #include "platform/Db.h"
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
+#include "platform/LojaPerdida.h"
 #include "platform/Manutencao.h"
 #include "platform/Mudanca.h"
+#include "platform/Servidor.h"
 #include "platform/Sessao.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-void arranque(const QStringList& argumentos)
+namespace {
+// The start of a new shop asked for on purpose: where the old files went, or
+// the refusal when the folder's shop has not lost its main file.
+QString comecaLojaNova(const QString& caminho, const LojaPerdida::Exame& exame)
 {
+    const QString opcao = QLatin1String(LojaPerdida::OpcaoLojaNova);
+    if (QFileInfo::exists(QDir(caminho).filePath(Servidor::ficheiro())))
+        throw Erro(ErrNo::IndiceForaDoIntervalo, caminho + QStringLiteral(": ") + opcao + QStringLiteral(" numa pasta do servidor"),
+                   QStringLiteral("A pasta %1 trabalha na base de dados do servidor (%2): %3 só serve a uma pasta "
+                                  "com os ficheiros da loja.")
+                       .arg(QDir::toNativeSeparators(caminho), Servidor::ficheiro(), opcao));
+    if (exame.estado == LojaPerdida::Estado::Presente)
+        throw Erro(ErrNo::IndiceForaDoIntervalo, caminho + QStringLiteral(": ") + opcao + QStringLiteral(" sobre uma loja"),
+                   QStringLiteral("A pasta %1 tem a base de dados da loja (%2): %3 só começa uma loja nova numa pasta "
+                                  "a que falta a base de dados principal.")
+                       .arg(QDir::toNativeSeparators(caminho), DbFiles::fileName(DbFile::Principal), opcao));
+    return LojaPerdida::afasta(caminho);
+}
+}
+
+void arranque(const QStringList& argumentos, QString* lojaAntiga)
+{
+    QStringList palavras = argumentos;
+    const bool lojaNova = !palavras.isEmpty() && palavras.first() == QLatin1String(LojaPerdida::OpcaoLojaNova);
+    if (lojaNova)
+        palavras.removeFirst();
     int n = 0;
-    const QStringList w = SeparaPalavras(argumentos.join(QLatin1Char(' ')), &n);
+    const QStringList w = SeparaPalavras(palavras.join(QLatin1Char(' ')), &n);
     if (n < 3)
         throw Erro(ErrNo::IndiceForaDoIntervalo, descricaoErro(ErrNo::IndiceForaDoIntervalo));
 
@@ -42,6 +68,17 @@ void arranque(const QStringList& argumentos)
     if (s.SepMilhar == s.SepDecimal) {
         s.SepMilhar = QStringLiteral(".");
         s.SepDecimal = QStringLiteral(",");
+    }
+    // A folder that still holds a shop's history but not its main file is
+    // never given a new, empty one without the clerk asking for it.
+    if (lojaNova) {
+        const QString antiga = comecaLojaNova(caminho, LojaPerdida::examina(caminho));
+        if (lojaAntiga)
+            *lojaAntiga = antiga;
+    } else if (!QFileInfo::exists(QDir(caminho).filePath(Servidor::ficheiro()))) {
+        const LojaPerdida::Exame exame = LojaPerdida::examina(caminho);
+        if (exame.perdida())
+            throw LojaPerdida::ErroPerdida(caminho, exame, true);
     }
     // Damage found now, while the start can still offer the repair: the
     // headers at every start, every page when the last sessions did not end

@@ -12,11 +12,18 @@
 // Runs the start-up steps on the words of the command line (argv without the
 // program's name): makes the directory current, sets the station and the
 // separators, checks the database files and opens the main database (created
-// when missing). Throws Erro; ErroArranque when the drive or the folder is
-// not there; ErroDanificado when the check finds a file damaged; ErroLigacao
-// when the folder's server does not answer; Mudanca::ErroMudada when the
-// database opened is the copy a move of the shop left behind.
-void arranque(const QStringList& argumentos);
+// when missing, unless the folder still holds the rest of a shop). Throws
+// Erro; ErroArranque when the drive or the folder is not there;
+// LojaPerdida::ErroPerdida when the main file is missing or not the shop's
+// while the folder holds the shop's other files; ErroDanificado when the
+// check finds a file damaged; ErroLigacao when the folder's server does not
+// answer; Mudanca::ErroMudada when the database opened is the copy a move of
+// the shop left behind.
+// A first word --loja-nova (LojaPerdida::OpcaoLojaNova) starts a new shop
+// over a lost main file: the old files are moved aside first (LojaPerdida::
+// afasta), and `lojaAntiga` gets the folder they went to; refused (Erro)
+// in a folder whose main file is the shop's, or that works on the server.
+void arranque(const QStringList& argumentos, QString* lojaAntiga = nullptr);
 
 // A start that did not find its drive or working folder: `caminho` names the
 // folder it looked for ("k: (/srv/drives/k)" for a drive; the word typed when

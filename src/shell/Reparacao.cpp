@@ -6,6 +6,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/LojaPerdida.h"
 #include "platform/Manutencao.h"
 #include "platform/Sessao.h"
 #include "common/Codigos.h"
@@ -89,6 +90,13 @@ QString Reparacao::mensagem() const
 
 Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
 {
+    // A main file that is not there, or holds nothing, has no row to
+    // salvage: "repaired", it would be a new, empty shop.
+    if (ficheiros.contains(DbFile::Principal)) {
+        const LojaPerdida::Exame exame = LojaPerdida::examina(pasta);
+        if (exame.estado == LojaPerdida::Estado::Falta || exame.estado == LojaPerdida::Estado::Vazio)
+            throw LojaPerdida::ErroPerdida(pasta, exame, false);
+    }
     Reparacao feito;
     const auto regista = [&] {
         for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros)) {
@@ -109,8 +117,10 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
             feito.ficheiros.append({f, Manutencao::repara(pasta, f), danificado});
         }
     } catch (const Erro&) {
-        // The files are in their places, repaired or as they were.
-        if (!Db::hasMain()) {
+        // The files are in their places, repaired or as they were; a main
+        // file that is still not the shop's is not opened, which would make
+        // it a new shop.
+        if (!Db::hasMain() && LojaPerdida::examina(pasta).estado == LojaPerdida::Estado::Presente) {
             try {
                 Db::openMain(pasta);
             } catch (const Erro&) {
@@ -174,6 +184,28 @@ void terminaReparacao(const Reparacao& feito)
                                         QStringLiteral("&Ecran"), QStringLiteral("&Impressora"));
     if (destino == Destino::Ecran || destino == Destino::Impressora)
         ImprimeIncompletos(feito.incompletos, destino);
+}
+}
+
+namespace {
+// The repair a start offers, under the hourglass, with its notice; true when
+// the files were repaired.
+bool reparaAntesDoLogin(const QString& pasta, const QList<DbFile>& ficheiros)
+{
+    // No one is logged in yet: the History row names no user.
+    Sessao& s = sessao();
+    s.CodUtilizador.clear();
+    s.UtilizadorMov.clear();
+    Reparacao feito;
+    try {
+        Ampulheta ampulheta;
+        feito = reparaFicheiros(pasta, ficheiros);
+    } catch (const Erro& falha) {
+        reporta(falha);
+        return false;
+    }
+    terminaReparacao(feito);
+    return true;
 }
 }
 
@@ -244,18 +276,37 @@ bool ReparaNoArranque(const ErroDanificado& e)
                           + QStringLiteral("\n\n") + perguntaReparacao();
     if (!Confirma({tituloReparacao(), texto, QStringLiteral("Confirma")}))
         return false;
-    // No one is logged in yet: the History row names no user.
-    Sessao& s = sessao();
-    s.CodUtilizador.clear();
-    s.UtilizadorMov.clear();
-    Reparacao feito;
-    try {
-        Ampulheta ampulheta;
-        feito = reparaFicheiros(e.pasta(), e.ficheiros());
-    } catch (const Erro& falha) {
-        reporta(falha);
+    return reparaAntesDoLogin(e.pasta(), e.ficheiros());
+}
+
+bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e)
+{
+    RegistaErro(e.numero(), e.descricao());
+    const LojaPerdida::Exame& exame = e.exame();
+    const QString repor = QStringLiteral("Repor &Cópia");
+    const QString reparar = QStringLiteral("&Reparar");
+    QStringList opcoes;
+    if (!exame.copia.isEmpty())
+        opcoes << repor;
+    if (exame.reparavel())
+        opcoes << reparar;
+    if (opcoes.isEmpty()) {
+        MsgBox(e.aviso());
         return false;
     }
-    terminaReparacao(feito);
-    return true;
+    const int escolha = Pergunta(QStringLiteral("Base de Dados"), e.aviso(), opcoes.value(0), opcoes.value(1));
+    if (escolha < 1 || escolha > opcoes.size())
+        return false;
+    if (opcoes[escolha - 1] == repor) {
+        try {
+            LojaPerdida::repoeCopia(e.pasta(), exame);
+        } catch (const Erro& falha) {
+            TrataErro(falha);
+            return false;
+        }
+        RegistaErro(e.numero(), QStringLiteral("%1 reposto da cópia de segurança %2")
+                                    .arg(DbFiles::fileName(DbFile::Principal), exame.copia));
+        return true;
+    }
+    return reparaAntesDoLogin(e.pasta(), {DbFile::Principal});
 }

@@ -15,6 +15,9 @@
 #include <QString>
 
 class ErroDanificado;
+namespace LojaPerdida {
+class ErroPerdida;
+}
 
 // The backup's name in the working directory.
 inline constexpr const char* FicheiroCopiaReparacao = "wkoar7.bak";
@@ -55,3 +58,9 @@ void ReparaBaseDados();
 // notice), asking with it whether to repair them. True when they were
 // repaired and the start may go on.
 bool ReparaNoArranque(const ErroDanificado& e);
+
+// The start that found the main file lost while the folder holds the rest of
+// the shop: reports it (error log and the notice) and offers what can bring
+// it back, the newest backup and the repair of what is left of the file.
+// True when one of them was done and the start may begin again.
+bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e);

@@ -1,0 +1,83 @@
+#pragma once
+// The main file of a folder's shop lost (deleted, emptied, overwritten, or
+// left without the shop's tables) while the folder still holds the rest of
+// the shop: its side files, its error log, its backups. Opening the folder
+// then would make a new, empty shop beside that history, and the two would
+// mix (the cost history of old sales taken for the new ones of the same
+// numbers). The start refuses, says what is missing and what can bring it
+// back; a new shop there is only begun on purpose, with the old files moved
+// aside first.
+#include "platform/Erro.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace LojaPerdida {
+
+// What the folder's main file is.
+enum class Estado {
+    Presente,      // a database with the shop's tables
+    Falta,         // no file
+    Vazio,         // a file of 0 bytes
+    NaoBaseDados,  // a file that does not read as a database
+    SemTabelas,    // a database with none of the shop's tables
+};
+
+struct Exame {
+    Estado estado = Estado::Presente;
+    // The shop's other files in the folder that hold something: the side
+    // files, the error log, the backups, the journals; by name.
+    QStringList historia;
+    // The newest backup of the main file in the folder, and its date; empty
+    // when there is none.
+    QString copia;
+    QDateTime dataCopia;
+
+    // The main file is not the shop's while the folder holds its history.
+    bool perdida() const { return estado != Estado::Presente && !historia.isEmpty(); }
+    // The main file has bytes a repair could read rows from.
+    bool reparavel() const { return estado == Estado::NaoBaseDados || estado == Estado::SemTabelas; }
+};
+
+// Looks at the files of `pasta` (a folder of files, not of the server).
+// Throws Erro when the main file cannot be looked at (another program
+// keeping it locked: 3260).
+Exame examina(const QString& pasta);
+
+// The notice: which file is missing or what it is, that the folder holds
+// the shop's history, and what can bring it back; with `opcoes`, the
+// captions of the start's choices ("Repor Cópia", "Reparar") beside them.
+QString aviso(const QString& pasta, const Exame& e, bool opcoes);
+
+// The lost main file found: 3024, the notice as its text to show.
+class ErroPerdida : public Erro {
+public:
+    ErroPerdida(const QString& pasta, const Exame& e, bool opcoes);
+    const QString& pasta() const { return m_pasta; }
+    const Exame& exame() const { return m_exame; }
+
+private:
+    QString m_pasta;
+    Exame m_exame;
+};
+
+// The word of the command line (before the drive) that starts a new shop
+// over a lost main file.
+inline constexpr const char* OpcaoLojaNova = "--loja-nova";
+
+// The deliberate start of a new shop in `pasta`: the main file left of the
+// old one and every file of its history moved, as they are, into a new
+// folder inside it named by the program's clock ("loja-antiga-2026-12-14-1030",
+// a number added when taken), so that nothing of the old shop is read into
+// the new one. The folder's name; empty when there was nothing to move.
+// Throws Erro when a file cannot be moved (those moved stay in the new folder).
+QString afasta(const QString& pasta);
+
+// Puts the newest backup `e.copia` in the place of the main file: a main
+// file with bytes in it is kept first under a dated name
+// ("wkora7-2026-12-14-1030.db"), with its journal; the backup itself stays.
+// Throws Erro.
+void repoeCopia(const QString& pasta, const Exame& e);
+
+}

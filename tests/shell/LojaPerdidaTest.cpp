@@ -1,0 +1,340 @@
+// A start over a folder whose main file is gone, empty or not the shop's,
+// while the folder still holds the rest of the shop, makes no new shop: it
+// says what is missing and offers the newest backup and the repair; a new
+// shop there is begun only with --loja-nova, the old files moved aside first.
+#include "common/Alert.h"
+#include "common/TrataErro.h"
+#include "platform/Ligacao.h"
+#include "platform/LojaPerdida.h"
+#include "platform/Manutencao.h"
+#include "platform/Relogio.h"
+#include "platform/Servidor.h"
+#include "shell/Arranque.h"
+#include "shell/Reparacao.h"
+#include "support/Programa.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+struct LojaPerdidaTest : ::testing::Test {
+    std::unique_ptr<Programa> prog = std::make_unique<Programa>();
+    QString loja() const { return QDir(prog->drive.path()).filePath("loja"); }
+    QString file(const QString& n) const { return QDir(loja()).filePath(n); }
+    void SetUp() override
+    {
+        Alert::limpaTeste();
+        Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    }
+    void TearDown() override
+    {
+        Relogio::define({});
+        Alert::limpaTeste();
+        Manutencao::terminaSessoes();
+    }
+    // A shop with its history: customers, stock lines and cost history, and
+    // two backups of its main file, the newer one a copy of it as it is.
+    void enche() const
+    {
+        Db::openMain(loja());
+        encheLoja(200, 500, 300);
+        Db::closeMain();
+        ASSERT_TRUE(QFile::copy(file("wkora7.db"), file("wkoar7-2026-11-02-0915.bak")));
+        ASSERT_TRUE(QFile::copy(file("wkora7.db"), file("wkoar7.bak")));
+        data(file("wkoar7-2026-11-02-0915.bak"), QDateTime(QDate(2026, 11, 2), QTime(9, 15)));
+        data(file("wkoar7.bak"), QDateTime(QDate(2026, 12, 10), QTime(18, 5)));
+    }
+    static void data(const QString& ficheiro, const QDateTime& quando)
+    {
+        QFile f(ficheiro);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    static void escreve(const QString& path, const QByteArray& b)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    }
+    // The files of the folder with their bytes, the lock file aside.
+    QMap<QString, QByteArray> ficheiros(const QString& pasta = {}) const
+    {
+        QMap<QString, QByteArray> out;
+        const QDir dir(pasta.isEmpty() ? loja() : pasta);
+        for (const QString& n : dir.entryList(QDir::Files))
+            if (n != "wkora7.lck")
+                out.insert(n, bytes(dir.filePath(n)));
+        return out;
+    }
+    // The ways a main file is lost.
+    struct Perda {
+        const char* nome;
+        std::function<void(const QString&)> faz;
+        LojaPerdida::Estado estado;
+        const char* texto;
+    };
+    static QList<Perda> perdas()
+    {
+        return {
+            {"deleted", [](const QString& f) { QFile::remove(f); }, LojaPerdida::Estado::Falta, "Falta o ficheiro %1, a base de dados principal da loja."},
+            {"emptied", [](const QString& f) { escreve(f, {}); }, LojaPerdida::Estado::Vazio,
+             "O ficheiro %1, a base de dados principal da loja, está vazio (0 bytes)."},
+            {"not a database", [](const QString& f) { escreve(f, QByteArray(8192, 'z')); },
+             LojaPerdida::Estado::NaoBaseDados, "O ficheiro %1, a base de dados principal da loja, não é uma base de dados."},
+            {"a database without the shop's tables",
+             [](const QString& f) {
+                 QFile::remove(f);
+                 const Ligacao l(f, QString());
+                 l.executa("create table notas (texto text)");
+             },
+             LojaPerdida::Estado::SemTabelas, "O ficheiro %1, a base de dados principal da loja, não tem as tabelas da loja."},
+        };
+    }
+};
+}
+
+TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffersTheBackupAndTheRepair)
+{
+    LUMORA_SO_SQLITE();
+    for (const Perda& p : perdas()) {
+        SCOPED_TRACE(p.nome);
+        enche();
+        p.faz(file("wkora7.db"));
+        const QMap<QString, QByteArray> antes = ficheiros();
+        Alert::respostasDeTeste({0});
+        EXPECT_FALSE(prog->app->mostraLogin());
+        EXPECT_FALSE(prog->app->login());
+        EXPECT_FALSE(Db::hasMain());
+        ASSERT_EQ(Alert::pedidos().size(), 1);
+        const Alert::Pedido pedido = Alert::pedidos()[0];
+        EXPECT_EQ(pedido.Titulo, "Base de Dados");
+        const bool reparavel = p.estado == LojaPerdida::Estado::NaoBaseDados || p.estado == LojaPerdida::Estado::SemTabelas;
+        EXPECT_EQ(pedido.Opcao1, "Repor &Cópia");
+        EXPECT_EQ(pedido.Opcao2, reparavel ? "&Reparar" : "");
+        QStringList esperado{
+            QString(p.texto).arg(file("wkora7.db")),
+            "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db, "
+            "wkoar7-2026-11-02-0915.bak, wkoar7.bak): não se começa uma loja nova por cima dela.",
+            "Pode trazê-la de volta com:",
+            QString("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia)") + (reparavel ? ";" : "")};
+        if (reparavel)
+            esperado << "- a reparação do ficheiro, que recupera os registos que dele ainda se lêem (Reparar)";
+        esperado << "Para começar uma loja nova, arranque o programa com --loja-nova: os ficheiros antigos passam "
+                    "primeiro para uma pasta datada.";
+        EXPECT_EQ(pedido.Messa, esperado.join('\n'));
+        // nothing made, nothing changed but the error log, which says what was found
+        QMap<QString, QByteArray> depois = ficheiros();
+        EXPECT_NE(depois.take("DBErros.db"), QByteArray());
+        QMap<QString, QByteArray> semRegisto = antes;
+        semRegisto.remove("DBErros.db");
+        EXPECT_EQ(depois, semRegisto);
+        const QStringList log = linhasRegistoErros(loja());
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().startsWith("3024 " + file("wkora7.db") + ": ")) << log.last().toStdString();
+        QDir(loja()).removeRecursively();
+        QDir(prog->drive.path()).mkdir("loja");
+        Alert::limpaTeste();
+        Manutencao::terminaSessoes();
+    }
+}
+
+TEST_F(LojaPerdidaTest, TheNewestBackupPutBackStartsTheShopAgainAndKeepsTheLostFile)
+{
+    LUMORA_SO_SQLITE();
+    for (const Perda& p : perdas()) {
+        SCOPED_TRACE(p.nome);
+        enche();
+        const QByteArray copia = bytes(file("wkoar7.bak"));
+        p.faz(file("wkora7.db"));
+        const QByteArray perdido = bytes(file("wkora7.db"));
+        Alert::respostasDeTeste({1});
+        ASSERT_TRUE(prog->app->mostraLogin());
+        ASSERT_EQ(Alert::pedidos().size(), 1);
+        ASSERT_TRUE(prog->login("", "qualquercoisa"));
+        EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 200);
+        EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 500);
+        EXPECT_EQ(bytes(file("wkoar7.bak")), copia);
+        // what the lost file held stays under a name of its own
+        EXPECT_EQ(QFile::exists(file("wkora7-2026-12-14-1030.db")), !perdido.isEmpty());
+        if (!perdido.isEmpty())
+            EXPECT_EQ(bytes(file("wkora7-2026-12-14-1030.db")), perdido);
+        EXPECT_FALSE(QFile::exists(file("wkora7.db.novo")));
+        prog.reset();
+        Manutencao::terminaSessoes();
+        prog = std::make_unique<Programa>();
+        Alert::limpaTeste();
+    }
+}
+
+TEST_F(LojaPerdidaTest, WithoutABackupTheNoticeSaysSoAndTheStartEnds)
+{
+    LUMORA_SO_SQLITE();
+    enche();
+    QFile::remove(file("wkoar7.bak"));
+    QFile::remove(file("wkoar7-2026-11-02-0915.bak"));
+    QFile::remove(file("wkora7.db"));
+    EXPECT_FALSE(prog->app->mostraLogin());
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto,
+              "Falta o ficheiro " + file("wkora7.db") + ", a base de dados principal da loja.\n"
+              "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db): "
+              "não se começa uma loja nova por cima dela.\n"
+              "Não há na pasta nenhuma cópia de segurança de wkora7.db: reponha-a de outra cópia da loja.\n"
+              "Para começar uma loja nova, arranque o programa com --loja-nova: os ficheiros antigos passam "
+              "primeiro para uma pasta datada.");
+    EXPECT_FALSE(QFile::exists(file("wkora7.db")));
+}
+
+TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
+{
+    LUMORA_SO_SQLITE();
+    enche();
+    escreve(file("wkora7.db"), {});
+    const QMap<QString, QByteArray> antigos = ficheiros();
+    Aplicacao app({"--loja-nova", "j", "loja", "SE"});
+    ASSERT_TRUE(app.mostraLogin());
+    EXPECT_TRUE(Alert::pedidos().isEmpty());
+    const QString antiga = file("loja-antiga-2026-12-14-1030");
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto, "Loja nova começada. Os ficheiros da loja antiga ficaram na pasta " + antiga + ".");
+    // every old file as it was, in the dated folder; a new shop beside it
+    EXPECT_EQ(ficheiros(antiga), antigos);
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 0);
+    for (const QString& n : {"wkoar7.bak", "wkoar7-2026-11-02-0915.bak"})
+        EXPECT_FALSE(QFile::exists(file(n))) << n.toStdString();
+    delete app.login();
+    Db::closeMain();
+    // the option asked again over the shop it made is refused, nothing moved
+    prog->rec.clear();
+    const QMap<QString, QByteArray> novos = ficheiros();
+    Aplicacao outra({"--loja-nova", "j", "loja", "SE"});
+    EXPECT_FALSE(outra.mostraLogin());
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto, "A pasta " + loja() + " tem a base de dados da loja (wkora7.db): --loja-nova só "
+                                       "começa uma loja nova numa pasta a que falta a base de dados principal.");
+    EXPECT_FALSE(QFile::exists(file("loja-antiga-2026-12-14-1030-2")));
+    QMap<QString, QByteArray> depois = ficheiros();
+    depois.remove("DBErros.db");
+    QMap<QString, QByteArray> esperados = novos;
+    esperados.remove("DBErros.db");
+    EXPECT_EQ(depois, esperados);
+}
+
+// A folder with nothing of a shop, or only the empty side files a start cut
+// short leaves, is a new shop as it always was; so is a folder on the
+// server, whatever old files it holds.
+TEST_F(LojaPerdidaTest, AFolderWithNothingOfAShopStillStarts)
+{
+    const struct {
+        const char* nome;
+        QStringList vazios;
+    } casos[] = {
+        {"an empty folder", {}},
+        {"empty side files", {"Whistpmc.db", "wcartao.db", "wkora7.db"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& n : c.vazios)
+            escreve(file(n), {});
+        ASSERT_TRUE(prog->app->mostraLogin());
+        EXPECT_TRUE(Alert::pedidos().isEmpty());
+        EXPECT_TRUE(prog->rec.msgs.isEmpty());
+        ASSERT_TRUE(prog->login("", "qualquercoisa"));
+        EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
+        prog.reset();
+        Manutencao::terminaSessoes();
+        prog = std::make_unique<Programa>();
+    }
+    // a folder on the server holds no main file: its old backups stop nothing
+    if (BaseTeste::servidor()) {
+        escreve(file("wkoar7.bak"), QByteArray(4096, 'x'));
+        escreve(file("Whistpmc.db"), QByteArray(4096, 'x'));
+        ASSERT_TRUE(prog->app->mostraLogin());
+        EXPECT_TRUE(Alert::pedidos().isEmpty());
+        ASSERT_TRUE(prog->login("", "qualquercoisa"));
+        EXPECT_FALSE(QFile::exists(file("wkora7.db")));
+    }
+}
+
+// The repair of a main file with nothing in it makes no empty shop: it is
+// refused with what the start says, and the file stays as it was.
+TEST_F(LojaPerdidaTest, TheRepairOfAMainFileMissingEmptyOrWithoutTheShopsTablesMakesNoEmptyShop)
+{
+    LUMORA_SO_SQLITE();
+    for (const Perda& p : perdas()) {
+        if (p.estado == LojaPerdida::Estado::NaoBaseDados)
+            continue;  // the salvage's own case: nothing reads, 3056
+        SCOPED_TRACE(p.nome);
+        enche();
+        p.faz(file("wkora7.db"));
+        const QMap<QString, QByteArray> antes = ficheiros();
+        int numero = 0;
+        QString aviso;
+        try {
+            reparaFicheiros(loja(), {DbFile::Principal});
+        } catch (const Erro& e) {
+            numero = e.numero();
+            aviso = textoErro(e);
+        }
+        EXPECT_FALSE(Db::hasMain());
+        if (p.estado == LojaPerdida::Estado::SemTabelas) {
+            EXPECT_EQ(numero, ErrNo::ImpossivelReparar);
+        } else {
+            EXPECT_EQ(numero, ErrNo::NaoEncontroFicheiro);
+            EXPECT_TRUE(aviso.startsWith(QString(p.texto).arg(file("wkora7.db")) + "\nA pasta ainda guarda a história"))
+                << aviso.toStdString();
+            EXPECT_TRUE(aviso.contains("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05\n"))
+                << aviso.toStdString();
+        }
+        QMap<QString, QByteArray> depois = ficheiros();
+        depois.remove("DBErros.db");
+        QMap<QString, QByteArray> esperados = antes;
+        esperados.remove("DBErros.db");
+        EXPECT_EQ(depois, esperados);
+        QDir(loja()).removeRecursively();
+        QDir(prog->drive.path()).mkdir("loja");
+    }
+}
+
+// The repair the start offers for a main file that no longer reads as a
+// database: what reads of it is the shop again; of a file of which nothing
+// reads, no shop is made.
+TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatReadsOrMakesNothing)
+{
+    LUMORA_SO_SQLITE();
+    enche();
+    QFile f(file("wkora7.db"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write(QByteArray(100, '\0'));
+    f.close();
+    Alert::respostasDeTeste({2});
+    ASSERT_TRUE(prog->app->mostraLogin());
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "&Reparar");
+    ASSERT_FALSE(prog->rec.msgs.isEmpty());
+    EXPECT_TRUE(prog->rec.msgs[0].texto.startsWith("Reparação Terminada")) << prog->rec.msgs[0].texto.toStdString();
+    ASSERT_TRUE(prog->login("", "qualquercoisa"));
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 200);
+    EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 500);
+
+    prog.reset();
+    Manutencao::terminaSessoes();
+    prog = std::make_unique<Programa>();
+    Alert::limpaTeste();
+    enche();
+    escreve(file("wkora7.db"), QByteArray(8192, 'z'));
+    Alert::respostasDeTeste({2});
+    EXPECT_FALSE(prog->app->mostraLogin());
+    EXPECT_FALSE(Db::hasMain());
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_TRUE(prog->rec.msgs[0].texto.startsWith("Impossivel Reparar a Base de Dados")) << prog->rec.msgs[0].texto.toStdString();
+    EXPECT_EQ(bytes(file("wkora7.db")), QByteArray(8192, 'z'));
+}
