@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "platform/Db.h"
+#include "platform/DbFiles.h"
 
 #include <QHash>
 #include <QMap>
@@ -15,7 +16,19 @@ struct Estado {
     bool semLinhas = false;  // a header with no line at all
     int linhasPerdidas = 0;
     QString outra;           // what else is missing
+    // What still names a document lost whole.
+    bool inteiro = false;    // no line of it is left: every one is missing, whatever the indexes counted
+    qint64 historico = 0;    // its cost-history rows
+    QStringList envelopes, molduras;  // the envelopes and frame orders sold with it
 };
+
+// "a, b e c".
+QString enumera(const QStringList& partes)
+{
+    if (partes.size() < 2)
+        return partes.join(QString());
+    return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + partes.last();
+}
 
 using Chave = std::pair<QString, QString>;  // type, number
 
@@ -165,6 +178,53 @@ public:
         }
     }
 
+    // The sales, invoices and stock entries lost whole, header and every
+    // line, that rows of other tables still name: the cost history of their
+    // lines (in its own file), the envelopes and frame orders marked as sold
+    // with them.
+    void testemunhas()
+    {
+        // No header and no line of that type and number anywhere.
+        const auto semDocumento = [](const QString& tipo, const QString& numero) {
+            return QStringLiteral("not exists (select 1 from movpro l where l.tipo = %1 and l.numero = %2) and not exists "
+                                  "(select 1 from movcli c where c.Tipo = %1 and c.Numero = %2) and not exists "
+                                  "(select 1 from movfor f where f.Tipo = %1 and f.Numero = %2)")
+                .arg(tipo, numero);
+        };
+        const auto perdido = [&](const QVariant& tipo, const QVariant& numero, const QVariant& data) -> Estado& {
+            const QString t = tipo.toString().trimmed();
+            Estado& e = m_docs[Chave{t, numeroTexto(numero)}];
+            // a stock entry has no header: only its lines are lost
+            if (m_modulos.value(t.toUpper()) != QLatin1String("ST"))
+                e.semCabecalho = true;
+            e.semLinhas = true;
+            e.inteiro = true;
+            if (e.data.isEmpty() && !data.isNull())
+                e.data = data.toString();
+            return e;
+        };
+        QSqlQuery q = db().exec(
+            QStringLiteral("select h.tipofact, h.numfact, min(h.data), count(*) from %1.histpmc h where h.tipofact <> '' "
+                           "and h.numfact <> '' and %2 group by h.tipofact, h.numfact")
+                .arg(DbFiles::schemaName(DbFile::HistPmc), semDocumento(QStringLiteral("h.tipofact"), QStringLiteral("h.numfact"))));
+        while (db().next(q))
+            perdido(q.value(0), q.value(1), q.value(2)).historico += q.value(3).toLongLong();
+        const auto marcados = [&](const QString& tabela, QStringList Estado::*onde) {
+            QSqlQuery m = db().exec(
+                QStringLiteral("select distinct v.facttipo, v.factnum, v.datafact, v.numero from %1 v where v.facttipo <> '' "
+                               "and v.factnum <> '' and %2 order by v.numero")
+                    .arg(tabela, semDocumento(QStringLiteral("v.facttipo"), QStringLiteral("v.factnum"))));
+            while (db().next(m)) {
+                QStringList& lista = perdido(m.value(0), m.value(1), m.value(2)).*onde;
+                const QString numero = numeroTexto(m.value(3));
+                if (!lista.contains(numero))
+                    lista << numero;
+            }
+        };
+        marcados(QStringLiteral("envelopes"), &Estado::envelopes);
+        marcados(QStringLiteral("molduras"), &Estado::molduras);
+    }
+
     QList<DocumentoIncompleto> lista() const
     {
         QList<DocumentoIncompleto> out;
@@ -173,7 +233,7 @@ public:
             QStringList falta;
             if (e.semCabecalho)
                 falta << QStringLiteral("Cabeçalho");
-            if (e.linhasPerdidas > 0)
+            if (e.linhasPerdidas > 0 && !e.inteiro)
                 falta << (e.linhasPerdidas == 1 ? QStringLiteral("1 Linha")
                                                 : QStringLiteral("%1 Linhas").arg(e.linhasPerdidas));
             else if (e.semLinhas)
@@ -182,7 +242,17 @@ public:
                 falta << e.outra;
             if (falta.isEmpty())
                 continue;
-            out.append({it.key().first, it.key().second, e.data, falta.join(QStringLiteral(" e "))});
+            QStringList resta;
+            if (e.historico > 0)
+                resta << (e.historico == 1 ? QStringLiteral("1 registo do histórico de custos")
+                                           : QStringLiteral("%1 registos do histórico de custos").arg(e.historico));
+            if (!e.envelopes.isEmpty())
+                resta << (e.envelopes.size() == 1 ? QStringLiteral("o envelope ") : QStringLiteral("os envelopes "))
+                             + enumera(e.envelopes);
+            if (!e.molduras.isEmpty())
+                resta << (e.molduras.size() == 1 ? QStringLiteral("a moldura ") : QStringLiteral("as molduras "))
+                             + enumera(e.molduras);
+            out.append({it.key().first, it.key().second, e.data, falta.join(QStringLiteral(" e ")), enumera(resta)});
         }
         return out;
     }
@@ -217,6 +287,7 @@ QList<DocumentoIncompleto> documentosIncompletos(const Salvamento::Resultado& r)
                  QStringLiteral("data"), QStringLiteral("moldlin"), QString(), QStringLiteral("numero"), QString(),
                  QString(), false});
     p.envelopes();
+    p.testemunhas();
     return p.lista();
 }
 
@@ -225,5 +296,8 @@ QString textoIncompleto(const DocumentoIncompleto& d)
     QString t = QStringLiteral("Documento incompleto: %1 %2").arg(d.tipo, d.numero);
     if (!d.data.isEmpty())
         t += QStringLiteral(" de ") + FormataData(d.data);
-    return t + QStringLiteral(": falta ") + d.falta;
+    t += QStringLiteral(": falta ") + d.falta;
+    if (!d.resta.isEmpty())
+        t += QStringLiteral("; resta ") + d.resta;
+    return t;
 }

@@ -216,11 +216,13 @@ void ImprimeIncompletos(const QList<DocumentoIncompleto>& docs, int destino)
             Transaction tx(db(), Transaction::Alcance::Temporarias);
             db().exec(QStringLiteral("delete from temp.docincompletos"));
             for (const DocumentoIncompleto& d : docs)
-                db().exec(QStringLiteral("insert into temp.docincompletos (tipo, numero, data, falta) values (?, ?, ?, ?)"),
-                          {d.tipo, d.numero, d.data, d.falta});
+                db().exec(QStringLiteral("insert into temp.docincompletos (tipo, numero, data, falta, resta) "
+                                         "values (?, ?, ?, ?, ?)"),
+                          {d.tipo, d.numero, d.data, d.falta, d.resta});
             tx.commit();
         }
-        ListingRows linhas(QStringLiteral("select tipo, numero, data, falta from temp.docincompletos order by tipo, numero"));
+        ListingRows linhas(
+            QStringLiteral("select tipo, numero, data, falta, resta from temp.docincompletos order by tipo, numero"));
         FolhaIncompletos f(destino);
         f.creditFooter = true;
         if (!f.begin())
@@ -233,6 +235,13 @@ void ImprimeIncompletos(const QList<DocumentoIncompleto>& docs, int destino)
             f.text(65, FormataData(linhas.text(2)));
             f.text(90, linhas.text(3));
             f.advance();
+            // What still names a document lost whole, on a line of its own below it.
+            if (!linhas.text(4).isEmpty()) {
+                if (!f.line())
+                    break;
+                f.text(35, QStringLiteral("resta ") + linhas.text(4));
+                f.advance();
+            }
         }
         f.finish();
     });

@@ -76,3 +76,50 @@ TEST_F(DocumentosIncompletosTest, HeadersAndLinesMissingEachOtherAreListedAndNot
     EXPECT_EQ(textos[6], "Documento incompleto: VD 2 de 02-03-2026: falta Linhas");
     EXPECT_EQ(textos[2], "Documento incompleto: Envelope 102: falta Linha do kit");
 }
+
+// A sale, an invoice or a stock entry that lost its header and every line is
+// still named by its cost history and by the envelopes and frame orders sold
+// with it: each is listed with its date and what still names it.
+TEST_F(DocumentosIncompletosTest, DocumentsLostWholeAreFoundByTheRowsThatStillNameThem)
+{
+    const auto historico = [](const char* tipo, const char* numero, const char* data) {
+        db().exec("insert into whistpmc.histpmc (produto, quant, data, tipofact, numfact) values ('P1', 1, ?, ?, ?)",
+                  {data, tipo, numero});
+    };
+    // Whole documents, with their cost history and an envelope sold with one.
+    cabecalho("movcli", "VD", "1");
+    linha("VD", "1");
+    historico("VD", "1", "2026-03-01");
+    linha("EN", "2");
+    historico("EN", "2", "2026-03-01");
+    db().exec("insert into envelopes (numero, data, produto, kit, facturado, facttipo, factnum, datafact) values "
+              "('300', '2026-03-01', 'F', 0, -1, 'VD', '1', '2026-03-01')");
+    historico("", "", "2026-03-01");  // a cost with no document
+    // Lost whole: a sale named by its cost history and two envelopes, one
+    // by a frame order alone, a supplier invoice and a stock entry by their
+    // cost history, a sale of a type no longer on file.
+    historico("VD", "10", "2026-03-07");
+    historico("VD", "10", "2026-03-07");
+    db().exec("insert into envelopes (numero, data, produto, kit, facturado, facttipo, factnum, datafact) values "
+              "('201', '2026-03-01', 'F', 0, -1, 'VD', '10', '2026-03-07'), "
+              "('200', '2026-03-01', 'F', 0, -1, 'VD', '10', '2026-03-07'), "
+              "('200', '2026-03-01', 'G', 0, -1, 'VD', '10', '2026-03-07')");
+    db().exec("insert into molduras (numero, data, orcamento, facturado, facttipo, factnum, datafact) values "
+              "(3, '2026-03-03', 0, -1, 'VD', '11', '2026-03-08')");
+    historico("FC", "12", "2026-03-09");
+    historico("EN", "13", "2026-03-10");
+    historico("ZZ", "14", "2026-03-11");
+
+    const QList<DocumentoIncompleto> docs = documentosIncompletos(Salvamento::Resultado{});
+    const QList<DocumentoIncompleto> esperados{
+        {"EN", "13", "2026-03-10", "Linhas", "1 registo do histórico de custos"},
+        {"FC", "12", "2026-03-09", "Cabeçalho e Linhas", "1 registo do histórico de custos"},
+        {"VD", "10", "2026-03-07", "Cabeçalho e Linhas", "2 registos do histórico de custos e os envelopes 200 e 201"},
+        {"VD", "11", "2026-03-08", "Cabeçalho e Linhas", "a moldura 3"},
+        {"ZZ", "14", "2026-03-11", "Cabeçalho e Linhas", "1 registo do histórico de custos"},
+    };
+    EXPECT_EQ(docs, esperados);
+    ASSERT_EQ(docs.size(), esperados.size());
+    EXPECT_EQ(textoIncompleto(docs[2]), "Documento incompleto: VD 10 de 07-03-2026: falta Cabeçalho e Linhas; resta 2 "
+                                        "registos do histórico de custos e os envelopes 200 e 201");
+}

@@ -200,6 +200,9 @@ protected:
                       {data, tipo, numero, 10.0 * nLinhas, 12.3 * nLinhas, data + " 10:00:00"});
             db().exec("update movcli set nomecli = ? where rowid = last_insert_rowid()",
                       {QString("Cliente da venda %1 ").arg(i) + QString(150, 'c')});
+            // the envelope sold with it
+            db().exec("update envelopes set facturado = -1, facttipo = ?, factnum = ?, datafact = ? where numero = ?",
+                      {tipo, numero, data, QString::number(1000 + i)});
             if (i % 10 == 0)
                 db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant) values "
                           "('P00001', 'Entrada', 'B01', ?, 'EN', ?, 5)",
@@ -215,15 +218,23 @@ protected:
     struct Doc {
         bool cabecalho = false;
         QSet<qint64> linhas;
+        QString data;           // the header's
+        QStringList envelopes;  // those marked as sold with it
     };
     static QMap<std::pair<QString, QString>, Doc> documentos(const QString& f)
     {
         QMap<std::pair<QString, QString>, Doc> out;
         const Ligacao l(f, QString());
         QSqlQuery q = l.consulta();
-        if (q.exec("select Tipo, Numero from movcli"))
+        if (q.exec("select Tipo, Numero, Data from movcli"))
+            while (q.next()) {
+                Doc& d = out[{q.value(0).toString(), q.value(1).toString()}];
+                d.cabecalho = true;
+                d.data = q.value(2).toString();
+            }
+        if (q.exec("select distinct facttipo, factnum, numero from envelopes where factnum <> '' order by numero"))
             while (q.next())
-                out[{q.value(0).toString(), q.value(1).toString()}].cabecalho = true;
+                out[{q.value(0).toString(), q.value(1).toString()}].envelopes << q.value(2).toString();
         if (q.exec("select tipo, numero, rowid from movpro where tipo <> 'EN'"))
             while (q.next())
                 out[{q.value(0).toString(), q.value(1).toString()}].linhas.insert(q.value(2).toLongLong());
@@ -266,6 +277,24 @@ protected:
             if (resto.contains("falta Cabeçalho")) {
                 EXPECT_TRUE(faltaCabecalho) << l.toStdString();
             }
+        }
+        // A sale lost whole, header and every line, is named by its cost
+        // history, which the side file keeps (one row a line), and by the
+        // envelope sold with it while that is kept.
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            const Doc d = depois.value(it.key());
+            if (!it->cabecalho || it->linhas.isEmpty() || d.cabecalho || !d.linhas.isEmpty()
+                || it.key().first == "Envelope" || it.key().first == "Moldura")
+                continue;
+            const qsizetype n = it->linhas.size();
+            QString resta = (n == 1 ? QString("1 registo") : QString("%1 registos").arg(n)) + " do histórico de custos";
+            if (!d.envelopes.isEmpty())
+                resta += " e o envelope " + d.envelopes.join(", ");
+            const QString esperado = prefixo + QString("%1 %2 de %3: falta Cabeçalho e Linhas; resta %4")
+                                                   .arg(it.key().first, it.key().second,
+                                                        QDate::fromString(it->data, "yyyy-MM-dd").toString("dd-MM-yyyy"), resta);
+            EXPECT_TRUE(log.contains(esperado))
+                << esperado.toStdString() << "\n" << log.filter(" " + it.key().second + " ").join('\n').toStdString();
         }
         for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
             const Doc d = depois.value(it.key());

@@ -11,7 +11,7 @@ Tabela docIncompletos()
     t.temporaria = true;
     t.nome = QStringLiteral("docincompletos");
     t.campos = {texto(QStringLiteral("tipo")), texto(QStringLiteral("numero")), data(QStringLiteral("data")),
-                texto(QStringLiteral("falta"))};
+                texto(QStringLiteral("falta")), texto(QStringLiteral("resta"))};
     return t;
 }
 }
