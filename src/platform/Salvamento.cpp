@@ -429,6 +429,92 @@ void vestigios(const Ficheiro& f, const Ligacao& para, const QList<Objecto>& obj
     }
 }
 
+
+
+// A table whose rows other tables of the same file name by its unique key:
+// each key they name was a row of it. A posting adds the stock accumulator
+// of every product and warehouse it moves (movpro); a document names its
+// customer or supplier and its movement type; a frame order's lines name it.
+struct Nomeada {
+    const char* tabela;
+    QStringList chave;
+    QList<std::pair<const char*, QStringList>> testemunhas;
+};
+
+const QList<Nomeada>& nomeadas()
+{
+    static const QList<Nomeada> n{
+        {"proacu", {QStringLiteral("produto"), QStringLiteral("armazem")},
+         {{"movpro", {QStringLiteral("produto"), QStringLiteral("armazem")}}}},
+        {"clientes", {QStringLiteral("CODIGO")}, {{"movcli", {QStringLiteral("Cliente")}}}},
+        {"fornecedor", {QStringLiteral("CODIGO")}, {{"movfor", {QStringLiteral("Fornecedor")}}}},
+        {"produto", {QStringLiteral("Codigo")}, {{"proacu", {QStringLiteral("produto")}}}},
+        {"molduras", {QStringLiteral("numero")}, {{"moldlin", {QStringLiteral("numero")}}}},
+        {"tipo_mov", {QStringLiteral("codigo")},
+         {{"movcli", {QStringLiteral("Tipo")}}, {"movfor", {QStringLiteral("Tipo")}}, {"movpro", {QStringLiteral("tipo")}}}},
+    };
+    return n;
+}
+
+QVariant campoDe(const QVariantMap& v, const QString& nome)
+{
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+// The rows the table `t` had at least, by the keys of its rows kept, of the
+// rows its indexes told of, and of those other tables kept name; -1 when no
+// table names its rows.
+qint64 contaNomeadas(const Ligacao& para, const Tabela& t, const QList<Tabela>& tabelas)
+{
+    const Nomeada* n = nullptr;
+    for (const Nomeada& x : nomeadas())
+        if (t.nome.compare(QLatin1String(x.tabela), Qt::CaseInsensitive) == 0)
+            n = &x;
+    if (!n)
+        return -1;
+    const auto existe = [&](const QString& nome) {
+        return std::any_of(tabelas.cbegin(), tabelas.cend(),
+                           [&](const Tabela& x) { return x.nome.compare(nome, Qt::CaseInsensitive) == 0; });
+    };
+    const auto seleccao = [](const QString& tabela, const QStringList& campos) {
+        QStringList nomes, condicoes;
+        for (const QString& c : campos) {
+            nomes << Sql::nome(c);
+            condicoes << QStringLiteral("%1 is not null and %1 <> ''").arg(Sql::nome(c));
+        }
+        return QStringLiteral("select %1 from %2 where %3")
+            .arg(nomes.join(QStringLiteral(", ")), Sql::nome(tabela), condicoes.join(QStringLiteral(" and ")));
+    };
+    QStringList partes{seleccao(t.nome, n->chave)};
+    for (const auto& [tabela, campos] : n->testemunhas)
+        if (existe(QLatin1String(tabela)))
+            partes << seleccao(QLatin1String(tabela), campos);
+    QSet<QString> chaves;
+    QSqlQuery q = para.consulta();
+    if (!q.exec(partes.join(QStringLiteral(" union "))))
+        return -1;
+    while (q.next()) {
+        QStringList k;
+        for (int i = 0; i < n->chave.size(); ++i)
+            k << q.value(i).toString();
+        chaves.insert(k.join(QChar(0x1f)));
+    }
+    for (auto it = t.vestigios.cbegin(); it != t.vestigios.cend(); ++it) {
+        QStringList k;
+        for (const QString& c : n->chave) {
+            const QVariant v = campoDe(it.value(), c);
+            if (v.isNull() || v.toString().isEmpty())
+                break;
+            k << v.toString();
+        }
+        if (k.size() == n->chave.size())
+            chaves.insert(k.join(QChar(0x1f)));
+    }
+    return chaves.size();
+}
 }
 
 namespace Salvamento {
@@ -672,6 +758,13 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
                     c.exacta = true;
                 }
             }
+        }
+        // Rows lost whole, pages and index entries alike, are still named by
+        // the rows of the tables that refer to them.
+        if (!c.exacta && ficheiro == DbFile::Principal) {
+            const qint64 nomeadas = contaNomeadas(para, t, tabelas);
+            if (nomeadas > 0 && nomeadas > c.antes)
+                c.antes = nomeadas;
         }
         c.teveLinhas = c.antes > 0 || t.raizInterior;
         r.tabelas << c;

@@ -378,3 +378,87 @@ TEST_F(SalvamentoTest, ARepairThatLostRowsKeepsTheDamagedFileUnderANameNoLaterRe
         EXPECT_EQ(bytes(file(c)), estragado) << c.toStdString();
     EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files).size(), 4);
 }
+
+// Rows lost with every page and index entry of their table are still counted
+// by the rows of other tables that name them: the stock accumulators by the
+// products and warehouses the movement lines name, the movement types by the
+// documents. Never more than the file had; as many as it had where every
+// row is named.
+TEST_F(SalvamentoTest, RowsLostWholeAreCountedByTheRowsThatNameThem)
+{
+    LUMORA_SO_SQLITE();
+    db().exec("delete from tipo_mov");
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('VD', 'Venda', 'FC'), ('FT', 'Factura', 'FC'), "
+              "('EN', 'Entrada', 'ST'), ('NC', 'Nota de crédito', 'FC')");  // NC: no document of it
+    const qint64 semLinhas = QFileInfo(db().path(DbFile::Principal)).size();
+    {
+        Transaction tx;
+        for (int i = 0; i < 219; ++i) {
+            const QString produto = QString("P%1").arg(i, 14, 10, QChar('0'));
+            const QString armazem = i % 3 ? "B01" : "A01";
+            db().exec("insert into proacu (produto, armazem, qea, vea) values (?, ?, ?, ?)", {produto, armazem, i, i * 2});
+            // every accumulator moved by lines of documents of three types
+            for (int l = 0; l < 3; ++l)
+                db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, quant) values "
+                          "(?, ?, ?, '2026-03-01', ?, ?, 1)",
+                          {produto, "Produto " + QString(60, QChar('a' + l)), armazem, l == 2 ? "EN" : (l ? "FT" : "VD"),
+                           QString("%1").arg(i * 3 + l, 10, 10, QChar('0'))});
+        }
+        tx.commit();
+    }
+    const QString principal = db().path(DbFile::Principal);
+    Db::closeMain();
+    const QByteArray intacta = bytes(principal);
+    const auto semIndices = [](const QString& t) {
+        return QString("name = '%1' or name in (select name from sqlite_master where tbl_name = '%1')").arg(t);
+    };
+    const struct {
+        const char* dano;
+        std::function<void(const QString&)> faz;
+        QString tabela;
+        qint64 tinha;
+        qint64 contadas;  // what the rows that name them count
+        bool vazia;
+    } casos[] = {
+        {"the accumulators' pages and index entries lost",
+         [&](const QString& f) { ASSERT_GT(zeraPaginas(f, semIndices("proacu")), 0); }, "proacu", 219, 219, true},
+        {"the movement types' page and index entries lost",
+         [&](const QString& f) { ASSERT_GT(zeraPaginas(f, semIndices("tipo_mov")), 0); }, "tipo_mov", 4, 3, true},
+        // the lines lost with them leave fewer to name them: never more than there were
+        {"the file cut in the middle of the lines", [&](const QString& f) {
+             QFile x(f);
+             ASSERT_TRUE(x.resize((semLinhas + (x.size() - semLinhas) / 2) / 4096 * 4096));
+         }, "proacu", 219, -1, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dano);
+        {
+            QFile f(principal);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(intacta);
+        }
+        c.faz(principal);
+        const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+        const Salvamento::Contagem* n = contagem(r, c.tabela);
+        ASSERT_TRUE(n);
+        EXPECT_FALSE(n->exacta);
+        EXPECT_LE(n->antes, c.tinha);
+        if (c.contadas >= 0)
+            EXPECT_EQ(n->antes, c.contadas);
+        if (c.vazia) {
+            EXPECT_EQ(n->recuperadas, 0);
+            EXPECT_TRUE(r.linhasVazias().contains(QString("%1: 0 de pelo menos %2 registos").arg(c.tabela).arg(c.contadas)))
+                << r.linhasVazias().join('\n').toStdString();
+        }
+        // at least every pair the lines kept still name
+        if (c.tabela == "proacu") {
+            const Ligacao l(principal, QString());
+            QSqlQuery q = l.executa("select count(*) from (select produto, armazem from movpro union "
+                                    "select produto, armazem from proacu)");
+            ASSERT_TRUE(q.next());
+            EXPECT_GE(n->antes, q.value(0).toLongLong());
+            EXPECT_GT(q.value(0).toLongLong(), 0);
+        }
+    }
+    Db::openMain(tmp.dir());
+}
