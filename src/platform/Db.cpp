@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/DiarioMestre.h"
 #include "platform/Escrita.h"
+#include "platform/LojaPerdida.h"
 #include "platform/Motor.h"
 #include "platform/RegistoErros.h"
 #include "platform/Servidor.h"
@@ -250,6 +251,14 @@ Db::Db(const QString& dir, const QString& connectionName)
         if (ficheiro.exists() && !ficheiro.isWritable())
             throw Erro(ErrNo::PermissaoNegada, QDir::toNativeSeparators(ficheiro.filePath())
                                                    + QStringLiteral(": ficheiro sem permissão de escrita"));
+    }
+    // A main file missing or empty beside the rest of a shop is never made
+    // a new, empty shop by opening it, whatever opens it: the start says so
+    // and offers what can bring it back.
+    if (const QFileInfo principal(path(DbFile::Principal)); !principal.exists() || principal.size() == 0) {
+        const LojaPerdida::Exame exame = LojaPerdida::examina(m_dir);
+        if (exame.perdida())
+            throw LojaPerdida::ErroPerdida(m_dir, exame, false);
     }
     try {
         abre();

@@ -190,6 +190,10 @@ TEST_F(LojaPerdidaTest, WithoutABackupTheNoticeSaysSoAndTheStartEnds)
               "Para começar uma loja nova, arranque o programa com --loja-nova: os ficheiros antigos passam "
               "primeiro para uma pasta datada.");
     EXPECT_FALSE(QFile::exists(file("wkora7.db")));
+    // nor does anything else that opens the folder make one
+    EXPECT_THROW(Db::openMain(loja()), LojaPerdida::ErroPerdida);
+    EXPECT_FALSE(Db::hasMain());
+    EXPECT_FALSE(QFile::exists(file("wkora7.db")));
 }
 
 TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
