@@ -292,8 +292,8 @@ bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e)
 {
     RegistaErro(e.numero(), e.descricao());
     const LojaPerdida::Exame& exame = e.exame();
-    const QString repor = QStringLiteral("Repor &Cópia");
-    const QString reparar = QStringLiteral("&Reparar");
+    const QString repor = QStringLiteral("&Repor Cópia");
+    const QString reparar = QStringLiteral("Re&parar");
     QStringList opcoes;
     if (!exame.copia.isEmpty())
         opcoes << repor;

@@ -115,8 +115,8 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
         const Alert::Pedido pedido = Alert::pedidos()[0];
         EXPECT_EQ(pedido.Titulo, "Base de Dados");
         const bool reparavel = p.estado == LojaPerdida::Estado::NaoBaseDados || p.estado == LojaPerdida::Estado::SemTabelas;
-        EXPECT_EQ(pedido.Opcao1, "Repor &Cópia");
-        EXPECT_EQ(pedido.Opcao2, reparavel ? "&Reparar" : "");
+        EXPECT_EQ(pedido.Opcao1, "&Repor Cópia");
+        EXPECT_EQ(pedido.Opcao2, reparavel ? "Re&parar" : "");
         QStringList esperado{
             QString(p.texto).arg(file("wkora7.db")),
             "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db, "
@@ -322,7 +322,7 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
     Alert::respostasDeTeste({2});
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_EQ(Alert::pedidos().size(), 1);
-    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "&Reparar");
+    EXPECT_EQ(Alert::pedidos()[0].Opcao2, "Re&parar");
     ASSERT_FALSE(prog->rec.msgs.isEmpty());
     EXPECT_TRUE(prog->rec.msgs[0].texto.startsWith("Reparação Terminada")) << prog->rec.msgs[0].texto.toStdString();
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
