@@ -278,6 +278,7 @@ protected:
                 EXPECT_TRUE(faltaCabecalho) << l.toStdString();
             }
         }
+        QStringList restas;
         // A sale lost whole, header and every line, is named by its cost
         // history, which the side file keeps (one row a line), and by the
         // envelope sold with it while that is kept.
@@ -293,6 +294,7 @@ protected:
             const QString esperado = prefixo + QString("%1 %2 de %3: falta Cabeçalho e Linhas; resta %4")
                                                    .arg(it.key().first, it.key().second,
                                                         QDate::fromString(it->data, "yyyy-MM-dd").toString("dd-MM-yyyy"), resta);
+            restas << "resta " + resta;
             EXPECT_TRUE(log.contains(esperado))
                 << esperado.toStdString() << "\n" << log.filter(" " + it.key().second + " ").join('\n').toStdString();
         }
@@ -319,6 +321,9 @@ protected:
             textos << impresso.textos(p);
         for (const auto& k : listados)
             EXPECT_TRUE(textos.join('\n').contains(k.second)) << k.second.toStdString();
+        // and, below each sale lost whole, what still names it
+        for (const QString& r : std::as_const(restas))
+            EXPECT_TRUE(textos.contains(r)) << r.toStdString();
     }
 };
 }
