@@ -10,6 +10,7 @@
 #include "platform/Schema.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +169,7 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(tw(fm, 120, 1200, 7815, 3615));
     ListView1->setModel(m_modelo);
+    ligaListaPaginada(ListView1, m_modelo);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -225,7 +227,8 @@ bool WPesqTabelas::abre()
         }))
         return false;
     mostraOrdem(m_ordem, false);
-    TotReg->setText(QString::number(m_modelo->total()));
+    // the count is shown: asked of the table, the rows read a page at a time
+    tenta([this] { TotReg->setText(QString::number(m_modelo->conta())); });
     if (m_modelo->total() == 0)
         Sair->setEnabled(false);
     seleccionaPrimeira();
@@ -241,7 +244,7 @@ void WPesqTabelas::pesquisa()
         m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
     });
     mostraOrdem(m_ordem, false);
-    TotReg->setText(QString::number(m_modelo->total()));
+    tenta([this] { TotReg->setText(QString::number(m_modelo->conta())); });
     seleccionaPrimeira();
 }
 

@@ -64,6 +64,8 @@ QString MotorSqlite::preencheZeros(const QString& expr, int largura) const
 }
 // this engine puts a missing value first in an ascending order unasked
 QString MotorSqlite::nulosPrimeiro(const QString& expr) const { return expr; }
+// and last in a descending one
+QString MotorSqlite::nulosUltimo(const QString& expr) const { return expr; }
 QString MotorSqlite::tabelaTemporaria(const QString& n) const { return QStringLiteral("temp.") + nome(n); }
 QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) const
 {
@@ -261,6 +263,7 @@ QString MotorServidor::preencheZeros(const QString& expr, int largura) const
         .arg(t, QString::number(largura));
 }
 QString MotorServidor::nulosPrimeiro(const QString& expr) const { return expr + QStringLiteral(" nulls first"); }
+QString MotorServidor::nulosUltimo(const QString& expr) const { return expr + QStringLiteral(" nulls last"); }
 QString MotorServidor::tabelaTemporaria(const QString& n) const { return QStringLiteral("pg_temp.") + nome(n); }
 // The copy numbers its rows in the order the select gives them, in a last
 // field of its own: the select's fields keep their places.
