@@ -109,7 +109,7 @@ TEST_F(ListaClientesTest, CtrlEndShowsTheLastCustomerAndASearchOpensOnItsFirstMa
     EXPECT_GT(w->ListView1->currentIndex().row(), 20);
     w->filtros[0]->setText(QStringLiteral("evora"));
     clica(w->PNome);
-    const QStringList evora = porNome(QStringLiteral("where NOME like '%VORA%'"));
+    const QStringList evora = porNome(QStringLiteral("where ") + Sql::semelhante(Sql::nome("NOME")), {QStringLiteral("%vora%")});
     ASSERT_FALSE(evora.isEmpty());
     EXPECT_EQ(actual(w), evora.first());
     EXPECT_EQ(w->ListView1->currentIndex().row(), 0);
