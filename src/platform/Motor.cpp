@@ -442,7 +442,7 @@ QStringList MotorServidor::posicionaContador(const QString& schema, const QStrin
 // with that way set aside, it names the index it would search on a shop's volumes.
 QStringList MotorServidor::indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const
 {
-    static const QRegularExpression passo(QStringLiteral("(?:Scan using|Bitmap Index Scan on) \"?(\\w+)"));
+    static const QRegularExpression passo(QStringLiteral("(?:Scan (?:Backward )?using|Bitmap Index Scan on) \"?(\\w+)"));
     db.exec(QStringLiteral("set enable_seqscan = off"));
     try {
         const QStringList out = indicesNoPlano(db, planoConsulta(sql), binds, passo);

@@ -179,3 +179,30 @@ TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
                         .arg(Sql::nulosPrimeiro(nome()), Sql::idLinha()))
                   .first());
 }
+
+// The page after a name and the page before it are ranges of the index of
+// names, on either engine: no page sorts the list again.
+TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
+{
+    for (int i = 0; i < 40; ++i)
+        db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
+                  {QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), i % 2 ? "Álvaro" : "ALVARO"});
+    QStringList instrucoes;
+    db().setFailureHook([&](const QString& sql) {
+        instrucoes << sql;
+        return false;
+    });
+    PaginaModel m;
+    m.setTamanhoPagina(Pagina);
+    m.define(QStringLiteral("select CODIGO, NOME from clientes"), {},
+             QStringLiteral("order by ") + Sql::ordemAlfabetica(Sql::nome("NOME")));
+    m.fetchMore();
+    const QString depois = instrucoes.last();
+    m.fim();
+    m.leAntes();
+    const QString antes = instrucoes.last();
+    db().setFailureHook({});
+    const QVariantList valores{QStringLiteral("ALVARO"), 5, Pagina};
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores).contains("cli_n")) << depois.toStdString();
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores).contains("cli_n")) << antes.toStdString();
+}
