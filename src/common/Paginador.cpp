@@ -73,19 +73,29 @@ void Paginador::define(const QString& sql, const QVariantList& binds, const QStr
     m_sql = sql;
     m_binds = binds;
     m_chaves = analisa(ordem);
-    // the row id keeps equal values apart, in the direction of the last key
+    // A query of one table's rows: the keys read beside its columns, and the
+    // row id keeps equal values apart, in the direction of the last key. A
+    // query that joins or groups rows is ordered by its own columns, which
+    // the caller's order makes whole.
+    static const QRegularExpression composta(QStringLiteral("\\b(join|group\\s+by|distinct|union)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const bool simples = !composta.match(sql).hasMatch();
     bool temLinha = false;
     for (const ChaveOrdem& c : m_chaves)
         temLinha = temLinha || eLinha(c.expr);
-    if (!temLinha)
+    if (!temLinha && (simples || m_chaves.isEmpty()))
         m_chaves << ChaveOrdem{Sql::idLinha(), {}, !m_chaves.isEmpty() && m_chaves.last().desc};
     QStringList colunas;
     for (int i = 0; i < m_chaves.size(); ++i)
-        colunas << QStringLiteral("%1 as %2").arg(m_chaves[i].expr, alias(i));
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = select.match(sql);
-    const int depois = m.hasMatch() ? m.capturedEnd() : 0;
-    m_interior = sql.left(depois) + colunas.join(QStringLiteral(", ")) + QStringLiteral(", ") + sql.mid(depois);
+        colunas << QStringLiteral("%1%2 as %3").arg(simples ? QString() : QStringLiteral("q."), m_chaves[i].expr, alias(i));
+    if (simples) {
+        static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = select.match(sql);
+        const int depois = m.hasMatch() ? m.capturedEnd() : 0;
+        m_interior = sql.left(depois) + colunas.join(QStringLiteral(", ")) + QStringLiteral(", ") + sql.mid(depois);
+    } else {
+        m_interior = QStringLiteral("select %1, q.* from (%2) q").arg(colunas.join(QStringLiteral(", ")), sql);
+    }
     m_colunas = 0;
 }
 

@@ -25,10 +25,12 @@ public:
     // Key values first (chaves() of them), then the query's own columns.
     using Linha = QVector<QVariant>;
 
-    // The rows of `sql` (a SELECT of one table without ORDER BY or LIMIT, its
-    // "?" bound to `binds`) in the order of `ordem` ("order by ..." text built
-    // from checked names; empty: the order the rows were written). The row id
-    // ends the keys where the order does not end in it already.
+    // The rows of `sql` (a SELECT without ORDER BY or LIMIT, its "?" bound
+    // to `binds`) in the order of `ordem` ("order by ..." text built from
+    // checked names; empty: the order the rows were written). Over one table
+    // the row id ends the keys where the order does not end in it already; a
+    // query that joins or groups rows is ordered by its own output columns,
+    // which `ordem` names and makes a whole order.
     void define(const QString& sql, const QVariantList& binds, const QString& ordem);
     bool definido() const { return !m_sql.isEmpty(); }
     int chaves() const { return int(m_chaves.size()); }

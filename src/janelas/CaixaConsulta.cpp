@@ -53,7 +53,7 @@ void CaixaConsulta::showPopup()
     int linha = -1;
     {
         const QSignalBlocker b(this);
-        if (!tenta([&] { linha = m_modelo->abre(); }))
+        if (!tenta([&] { linha = m_modelo->abre(currentIndex()); }))
             return;
         setCurrentIndex(linha);
     }
@@ -69,7 +69,7 @@ void CaixaConsulta::keyPressEvent(QKeyEvent* e)
         const bool ok = tenta([&] {
             const QSignalBlocker b(this);
             if (!m_modelo->aberta())
-                setCurrentIndex(m_modelo->abre());
+                setCurrentIndex(m_modelo->abre(currentIndex()));
             if (k == Qt::Key_Home) {
                 m_modelo->inicio();
                 setCurrentIndex(m_modelo->linhaAberta());

@@ -59,11 +59,10 @@ int ModeloConsulta::linhaDe(const QString& codigo)
     return m_linhaAberta;
 }
 
-int ModeloConsulta::abre()
+int ModeloConsulta::abre(int linha)
 {
-    const int actual = m_linhaAberta;
-    if (actual >= 0 && actual < m_linhas.size()) {
-        const Paginador::Linha l = m_linhas[actual];
+    if (linha >= 0 && linha < m_linhas.size()) {
+        const Paginador::Linha l = m_linhas[linha];
         leEm(&l, false);
     } else {
         leEm(nullptr, false);

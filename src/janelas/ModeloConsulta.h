@@ -27,9 +27,9 @@ public:
     // row, or -1 for none (the list then holds nothing until dropped).
     // Throws Erro.
     int linhaDe(const QString& codigo);
-    // Reads the pages around the row held (the list's first page when none)
-    // as the list drops; the row held then, or -1. Throws Erro.
-    int abre();
+    // Reads the pages around the row `linha` held (the list's first page for
+    // none, -1) as the list drops; that row then, or -1. Throws Erro.
+    int abre(int linha);
     bool aberta() const { return m_aberta; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

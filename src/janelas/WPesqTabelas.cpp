@@ -221,14 +221,16 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
 bool WPesqTabelas::abre()
 {
     Ampulheta a;
-    if (!tenta([this] {
+    // the count is shown: asked of the table, the rows read a page at a time
+    int total = 0;
+    if (!tenta([&] {
             const ConsultaPesquisa q = MontaPesquisa(m_campos, m_tabela, m_condicao, 0, QString());
             m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+            total = m_modelo->conta();
         }))
         return false;
     mostraOrdem(m_ordem, false);
-    // the count is shown: asked of the table, the rows read a page at a time
-    tenta([this] { TotReg->setText(QString::number(m_modelo->conta())); });
+    TotReg->setText(QString::number(total));
     if (m_modelo->total() == 0)
         Sair->setEnabled(false);
     seleccionaPrimeira();
@@ -238,13 +240,15 @@ bool WPesqTabelas::abre()
 void WPesqTabelas::pesquisa()
 {
     Ampulheta a;
-    tenta([this] {
+    int total = 0;
+    tenta([&] {
         const ConsultaPesquisa q =
             MontaPesquisa(m_campos, m_tabela, m_condicao, C_Coluna->currentIndex() + 1, Chave->text());
         m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+        total = m_modelo->conta();
     });
     mostraOrdem(m_ordem, false);
-    tenta([this] { TotReg->setText(QString::number(m_modelo->conta())); });
+    TotReg->setText(QString::number(total));
     seleccionaPrimeira();
 }
 

@@ -27,7 +27,7 @@ protected:
     // The list dropped and scrolled to its end.
     void todas()
     {
-        m.abre();
+        m.abre(-1);
         while (m.canFetchMore())
             m.fetchMore();
     }
@@ -68,7 +68,7 @@ TEST_F(ModeloConsultaTest, OnlyThePagesShownAreReadAndAReadFindsNewRows)
     EXPECT_EQ(m.linhaDe("4200"), 0);
     EXPECT_EQ(m.lidas(), 1);  // the row shown, found by asking the table
     EXPECT_EQ(mostra(0), "PORTO");
-    EXPECT_EQ(m.abre(), 3);
+    EXPECT_EQ(m.abre(0), 3);
     EXPECT_EQ(m.lidas(), 5);  // a page before it, what follows it
     EXPECT_EQ(mostra(0), "LISBOA");
 

@@ -151,7 +151,7 @@ TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
 
     // dropped: the pages before and after the row
     ASSERT_EQ(m.linhaDe(meio), 0);
-    const int linha = m.abre();
+    const int linha = m.abre(0);
     EXPECT_EQ(linha, Pagina);
     EXPECT_EQ(m.rowCount(), 2 * Pagina + 1);
     while (!m.noInicio())
@@ -171,7 +171,7 @@ TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
 
     // typed letters from the top: the first row they begin, read around
     m.rele();
-    m.abre();
+    m.abre(-1);
     const QModelIndexList r = m.match(m.index(0, 0), Qt::DisplayRole, QStringLiteral("Z"));
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(m.data(r.first(), Qt::UserRole).toString(),

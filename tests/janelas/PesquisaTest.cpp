@@ -286,7 +286,7 @@ TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
     auto w = janela();
     QApplication::processEvents();
     PaginaModel* m = w->modelo();
-    EXPECT_EQ(m->total(), 100006);
+    EXPECT_EQ(m->conta(), 100006);
     EXPECT_EQ(w->TotReg->text(), "100006");
     EXPECT_LT(m->carregadas(), 2000);
     // another station commits while the lookup is open
@@ -303,7 +303,8 @@ TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
     if (m->canFetchMore())
         m->fetchMore();
     EXPECT_GT(m->carregadas(), antes);
-    EXPECT_LT(m->carregadas(), m->total());
+    EXPECT_LT(m->carregadas(), 100007);
+    EXPECT_FALSE(m->noFim());
     // a search over the large table
     procura(*w, "CLIENTE 10009?");
     EXPECT_EQ(w->TotReg->text(), "10");

@@ -87,7 +87,7 @@ protected:
     {
         auto* c = w->controlo<Fichas::CaixaConsulta>(QLatin1String(nome));
         ASSERT_TRUE(c);
-        c->setCurrentIndex(c->modelo()->abre());
+        c->setCurrentIndex(c->modelo()->abre(c->currentIndex()));
     }
     QLineEdit* caixa(const char* nome) const { return w->controlo<QLineEdit>(QLatin1String(nome)); }
     QString modo() const { return w->Modo->text(); }
