@@ -158,16 +158,25 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
         for (int i : ks)
             simples = simples && semNulos(i) && descende(i) == descende(ks[0]) && !(*desde)[i].isNull();
         if (simples) {
-            // one comparison of the row's keys in a row: the index's range
-            QStringList cs, qs;
-            for (int i : ks) {
-                cs << chaveFora(m_chaves, i);
-                qs << QStringLiteral("?");
-                binds << (*desde)[i];
+            // the first key's range, which its index serves on either
+            // engine, then the rows of the same first key after the row
+            const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
+            const QString k0 = chaveFora(m_chaves, ks[0]);
+            if (ks.size() == 1) {
+                onde << QStringLiteral("%1 %2 ?").arg(k0, op);
+                binds << (*desde)[ks[0]];
+            } else {
+                QStringList cs, qs;
+                for (int j = 1; j < ks.size(); ++j) {
+                    cs << chaveFora(m_chaves, ks[j]);
+                    qs << QStringLiteral("?");
+                }
+                onde << QStringLiteral("%1 %2= ? and (%1 %2 ? or (%3) %2 (%4))")
+                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
+                binds << (*desde)[ks[0]] << (*desde)[ks[0]];
+                for (int j = 1; j < ks.size(); ++j)
+                    binds << (*desde)[ks[j]];
             }
-            onde << QStringLiteral("(%1) %2 (%3)")
-                        .arg(cs.join(QStringLiteral(", ")), descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">"),
-                             qs.join(QStringLiteral(", ")));
         } else {
             // key by key, a missing value the smallest: after(i) = beyond(i)
             // or (equal(i) and after(i + 1))

@@ -202,7 +202,7 @@ TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
     m.leAntes();
     const QString antes = instrucoes.last();
     db().setFailureHook({});
-    const QVariantList valores{QStringLiteral("ALVARO"), 5, Pagina};
+    const QVariantList valores{QStringLiteral("ALVARO"), QStringLiteral("ALVARO"), 5, Pagina};
     EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores).contains("cli_n")) << depois.toStdString();
     EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores).contains("cli_n")) << antes.toStdString();
 }
