@@ -1,5 +1,6 @@
 #include "common/PaginaModel.h"
 #include "janelas/WPesqTabelas.h"
+#include "platform/Motor.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
 
@@ -33,7 +34,10 @@ class Pesquisa : public DbTest {
 protected:
     void SetUp() override
     {
-        db().exec("create table teste_pesq (codigo integer, nome text, modulo text)");
+        // with the row id every table of the program has, on either engine
+        const QString linha = Motor::actual().colunaLinha();
+        db().exec(QStringLiteral("create table teste_pesq (codigo integer, nome text, modulo text%1)")
+                      .arg(linha.isEmpty() ? QString() : QStringLiteral(", ") + linha));
         const QVariantList linhas[] = {
             {1, "JOANA D'ARC", "ST"}, {2, "SILVA & FILHOS", "FC"}, {9, "ANTONIO SILVA", "CL"},
             {10, "100% ALGODAO", "ST"}, {11, "A_B LDA", "ST"}, {12, QVariant(QMetaType::fromType<QString>()), "FC"},
