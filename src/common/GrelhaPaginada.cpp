@@ -17,8 +17,8 @@ public:
         vista->installEventFilter(this);
         QScrollBar* barra = vista->verticalScrollBar();
         connect(barra, &QScrollBar::valueChanged, this, [this](int v) { mudouBarra(v); });
-        connect(barra, &QScrollBar::sliderReleased, this, [this] {
-            if (m_arrastadaAoFim)
+        connect(barra, &QScrollBar::sliderReleased, this, [this, barra] {
+            if ((m_arrastadaAoFim || barra->value() == barra->maximum()) && !m_lista->noFim())
                 vaiAoFim();
             m_arrastadaAoFim = false;
         });

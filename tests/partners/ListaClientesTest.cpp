@@ -103,6 +103,20 @@ TEST_F(ListaClientesTest, CtrlEndShowsTheLastCustomerAndASearchOpensOnItsFirstMa
     QTest::keyClick(w->ListView1, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(actual(w), todos.first());
 
+    // the scroll bar dragged to its bottom shows the end, then Ctrl+Home the top again
+    QScrollBar* barra = w->ListView1->verticalScrollBar();
+    w->ListView1->setFixedHeight(w->ListView1->rowHeight(0) * 4);
+    QCoreApplication::processEvents();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setSliderDown(true);
+    barra->setValue(barra->maximum());
+    barra->setSliderDown(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(actual(w), todos.last());
+    EXPECT_EQ(barra->value(), barra->maximum());
+    QTest::keyClick(w->ListView1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(actual(w), todos.first());
+
     // scrolled down, then a search and "Ver Todos": each opens on its first row
     for (int i = 0; i < 12; ++i)
         QTest::keyClick(w->ListView1, Qt::Key_PageDown);
