@@ -173,10 +173,20 @@ std::optional<Paginador::Linha> ModeloConsulta::comecada(const QString& texto, c
         if (mostra.startsWith(texto, Qt::CaseInsensitive))
             return *desde;
     }
+    QString onde = Sql::semelhante(Sql::nome(m_c.mostra));
+    QVariantList valores{EscapaLike(texto) + QLatin1Char('%')};
+    // Listed by the column it shows, in the order of names: every row that
+    // begins with the text comes at or after the text itself, so the search
+    // starts there in the order's index instead of reading the rows before.
+    const Schema::Campo* declarado = Schema::campo(m_c.tabela, m_c.ordem);
+    if (declarado && declarado->alfabetico && m_c.mostra.compare(m_c.ordem, Qt::CaseInsensitive) == 0) {
+        onde += QStringLiteral(" and %1 >= ?").arg(Sql::ordemAlfabetica(Sql::nome(m_c.ordem)));
+        valores << texto;
+    }
     Paginador procura;
     procura.define(QStringLiteral("select %1, %2 from %3 where %4")
-                       .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.tabela), Sql::semelhante(Sql::nome(m_c.mostra))),
-                   {EscapaLike(texto) + QLatin1Char('%')}, ordem());
+                       .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.tabela), onde),
+                   valores, ordem());
     const QVector<Paginador::Linha> r = procura.le(desde, false, 1);
     if (r.isEmpty())
         return std::nullopt;
