@@ -121,8 +121,11 @@ QVector<Paginador::Linha> Paginador::le(const Linha* desde, bool paraTras, int n
 {
     if (n <= 0 || m_sql.isEmpty())
         return {};
-    // A single key (the row id) is never missing: the list is one part.
-    if (m_chaves.size() == 1)
+    // A single key (the row id) is never missing: the list is one part. An
+    // engine whose order puts a missing value first unasked reads the list
+    // from either end in one part too, as its planner likes best.
+    const QString x = QStringLiteral("x");
+    if (m_chaves.size() == 1 || (!desde && Sql::nulosPrimeiro(x) == x))
         return leParte(Parte::Todas, desde, paraTras, n);
     // The rows missing their first key come first (the smallest value), each
     // part read through the index of the first key on its own.
