@@ -114,7 +114,7 @@ void corre()
         QCoreApplication::processEvents();  // the list painted
     });
     linha("enter the search tab (Ver Todos, painted)", entrar,
-          QStringLiteral("%1 rows listed, %2 read").arg(w->lista->total()).arg(w->lista->carregadas()));
+          QStringLiteral("%1 rows listed, %2 read").arg(w->lista->conta()).arg(w->lista->carregadas()));
 
     w->SSTab1->setCurrentIndex(1);
     QCoreApplication::processEvents();
@@ -127,13 +127,13 @@ void corre()
     };
     const Medida comum = mede([] {}, pesquisa(QStringLiteral("SILVA")));
     linha("search, name fragment \"SILVA\"", comum,
-          QStringLiteral("%1 rows found, %2 read").arg(w->lista->total()).arg(w->lista->carregadas()));
+          QStringLiteral("%1 rows found, %2 read").arg(w->lista->conta()).arg(w->lista->carregadas()));
     const Medida duplo = mede([] {}, pesquisa(QStringLiteral("ANA COSTA")));
     linha("search, name fragment \"ANA COSTA\"", duplo,
-          QStringLiteral("%1 rows found, %2 read").arg(w->lista->total()).arg(w->lista->carregadas()));
+          QStringLiteral("%1 rows found, %2 read").arg(w->lista->conta()).arg(w->lista->carregadas()));
     const Medida raro = mede([] {}, pesquisa(QStringLiteral("NINGUEM")));
     linha("search, fragment found nowhere", raro,
-          QStringLiteral("%1 rows found, %2 notices").arg(w->lista->total()).arg(avisos));
+          QStringLiteral("%1 rows found, %2 notices").arg(w->lista->conta()).arg(avisos));
 
     // Novo reads the highest code to propose the next one.
     const Medida novo = mede(
@@ -161,6 +161,19 @@ void corre()
     });
     std::printf("  %-44s %8.1f ms  (%d rows in pages of %d)\n", "scroll Ver Todos to its last row (once)", fim,
                 w->lista->carregadas(), w->lista->tamanhoPagina());
+    // Ctrl+End: the last page read from the end, whatever was read before.
+    const Medida ctrlEnd = mede(
+        [&] {
+            w->VerTodos->click();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            w->lista->fim();
+            QCoreApplication::processEvents();
+        });
+    linha("Ctrl+End from the top of Ver Todos", ctrlEnd,
+          QStringLiteral("last row %1, %2 read").arg(w->lista->texto(w->lista->rowCount() - 1, 1)).arg(w->lista->carregadas()));
+    BaseServidor::anota(QStringLiteral("Ctrl+End (ms)"), ctrlEnd.mediana);
 
     // The same scroll in the order of names (accents among their letters),
     // against the byte order of the names that the list read before: an

@@ -175,7 +175,7 @@ void corre()
         leTudo(QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
                               "order by Codigo limit 200"));
     });
-    linha("enter the search tab", pesquisas, pesquisasSql, QStringLiteral("%1 listed").arg(w->pesquisa()->total()));
+    linha("enter the search tab", pesquisas, pesquisasSql, QStringLiteral("%1 listed").arg(w->pesquisa()->conta()));
 
     w->Chave_Pesqui->setText(QStringLiteral("PRODUTO 123"));
     const double pesquisar = mediana([] {}, [&] {
@@ -186,7 +186,7 @@ void corre()
         leTudo(QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
                               "where record > 0 and NOME like '%PRODUTO 123%' order by NOME limit 200"));
     });
-    linha("search a name fragment", pesquisar, pesquisarSql, QStringLiteral("%1 found").arg(w->pesquisa()->total()));
+    linha("search a name fragment", pesquisar, pesquisarSql, QStringLiteral("%1 found").arg(w->pesquisa()->conta()));
 
     // what "Todos" does (its tab is open for composite products only)
     const double candidatos = mediana([] {}, [&] {

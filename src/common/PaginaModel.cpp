@@ -3,7 +3,7 @@
 #include "common/TrataErro.h"
 #include "platform/Db.h"
 
-#include <QSqlRecord>
+#include <algorithm>
 
 PaginaModel::PaginaModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -11,7 +11,7 @@ void PaginaModel::limpa()
 {
     beginResetModel();
     m_linhas.clear();
-    m_total = 0;
+    m_noInicio = m_noFim = true;
     endResetModel();
 }
 
@@ -20,32 +20,78 @@ void PaginaModel::define(const QString& sql, const QVariantList& binds, const QS
     m_sql = sql;
     m_binds = binds;
     m_ordem = ordem;
-    releInicio(true);
+    m_pag.define(sql, binds, ordem);
+    rele(false);
 }
 
 void PaginaModel::ordena(const QString& ordem)
 {
     m_ordem = ordem;
-    releInicio(false);
+    m_pag.define(m_sql, m_binds, ordem);
+    rele(false);
 }
 
-void PaginaModel::releInicio(bool conta)
+void PaginaModel::inicio()
+{
+    if (!m_noInicio)
+        rele(false);
+}
+
+void PaginaModel::fim()
+{
+    if (!m_noFim)
+        rele(true);
+}
+
+void PaginaModel::rele(bool doFim)
 {
     beginResetModel();
     m_linhas.clear();
+    m_noInicio = m_noFim = true;
+    m_doFim = doFim;
     try {
-        if (conta) {
-            m_total = 0;
-            m_total = db().scalar(QStringLiteral("select count(*) from (%1) as contagem").arg(m_sql), m_binds).toInt();
+        if (m_pag.definido()) {
+            m_linhas = m_pag.le(nullptr, doFim, m_pagina);
+            m_colunas = m_pag.colunas();
+            const bool cheia = m_linhas.size() >= m_pagina;
+            if (doFim) {
+                std::reverse(m_linhas.begin(), m_linhas.end());
+                m_noInicio = !cheia;
+            } else {
+                m_noFim = !cheia;
+            }
         }
-        m_linhas = lePagina(0);
     } catch (...) {
         m_linhas.clear();
-        m_total = 0;
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+int PaginaModel::leAntes()
+{
+    if (m_noInicio || m_linhas.isEmpty())
+        return 0;
+    QVector<QVector<QVariant>> novas;
+    try {
+        novas = m_pag.le(&m_linhas.first(), true, m_pagina);
+    } catch (const Erro& e) {
+        m_noInicio = true;  // stop asking for more
+        TrataErro(e);
+        return 0;
+    }
+    if (novas.size() < m_pagina)
+        m_noInicio = true;
+    if (novas.isEmpty())
+        return 0;
+    const int n = int(novas.size());
+    std::reverse(novas.begin(), novas.end());
+    beginInsertRows({}, 0, n - 1);
+    novas += m_linhas;
+    m_linhas = std::move(novas);
+    endInsertRows();
+    return n;
 }
 
 void PaginaModel::setCabecalhos(const QStringList& c)
@@ -63,31 +109,11 @@ void PaginaModel::setFormato(int coluna, std::function<QString(const QVariant&)>
     m_formatos[coluna] = std::move(formato);
 }
 
-QVector<QVector<QVariant>> PaginaModel::lePagina(int desde)
-{
-    QVariantList binds = m_binds;
-    binds << m_pagina << desde;
-    QVector<QVector<QVariant>> novas;
-    QSqlQuery q = db().exec(QStringLiteral("%1 %2 limit ? offset ?").arg(m_sql, m_ordem), binds);
-    m_colunas = q.record().count();
-    while (db().next(q)) {
-        QVector<QVariant> l(m_colunas);
-        for (int c = 0; c < m_colunas; ++c)
-            l[c] = q.value(c);
-        novas.append(std::move(l));
-    }
-    // Rows removed by another station since the count: the list ends here.
-    const int lidas = desde + int(novas.size());
-    if (novas.size() < m_pagina || m_total < lidas)
-        m_total = lidas;
-    return novas;
-}
-
 QVariant PaginaModel::valor(int linha, int coluna) const
 {
     if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_colunas)
         return {};
-    return m_linhas[linha][coluna];
+    return m_linhas[linha][m_pag.chaves() + coluna];
 }
 
 QString PaginaModel::texto(int linha, int coluna) const
@@ -131,7 +157,7 @@ QVariant PaginaModel::headerData(int section, Qt::Orientation o, int role) const
 
 bool PaginaModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_sql.isEmpty() && m_linhas.size() < m_total;
+    return !parent.isValid() && m_pag.definido() && !m_noFim;
 }
 
 void PaginaModel::fetchMore(const QModelIndex& parent)
@@ -141,12 +167,14 @@ void PaginaModel::fetchMore(const QModelIndex& parent)
     const int antes = int(m_linhas.size());
     QVector<QVector<QVariant>> novas;
     try {
-        novas = lePagina(antes);
+        novas = m_linhas.isEmpty() ? QVector<QVector<QVariant>>() : m_pag.le(&m_linhas.last(), false, m_pagina);
     } catch (const Erro& e) {
-        m_total = antes; // stop asking for more
+        m_noFim = true;  // stop asking for more
         TrataErro(e);
         return;
     }
+    if (novas.size() < m_pagina)
+        m_noFim = true;
     if (novas.isEmpty())
         return;
     beginInsertRows({}, antes, antes + int(novas.size()) - 1);

@@ -1,28 +1,47 @@
 #pragma once
-// A read-only grid model over a query, read a page at a time as the grid is
-// scrolled to its end (canFetchMore/fetchMore). Each page is one statement
-// read whole and closed at once, so no statement stays open between the
-// clerk's actions (an open read would hold the file and block the commits of
-// the other stations).
+// A read-only grid model over a query, read a page at a time by key
+// (Paginador) as the grid is scrolled: on down past its last row read
+// (canFetchMore/fetchMore), on up past its first (leAntes) once the list was
+// opened at its end (fim). Each page is one statement read whole and closed at
+// once, so no statement stays open between the clerk's actions (an open read
+// would hold the file and block the commits of the other stations).
+#include "common/Paginador.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 
-class PaginaModel : public QAbstractTableModel {
+class PaginaModel : public QAbstractTableModel, public ListaPaginada {
     Q_OBJECT
 public:
     explicit PaginaModel(QObject* parent = nullptr);
 
-    // The rows of `sql` (a SELECT without ORDER BY or LIMIT, its "?" bound to
-    // `binds`) in the order of `ordem` ("order by ..." built by the caller from
-    // checked names, or empty). Counts the rows and reads the first page.
-    // Throws Erro; the model is then empty.
+    // The rows of `sql` (a SELECT of one table without ORDER BY or LIMIT, its
+    // "?" bound to `binds`) in the order of `ordem` ("order by ..." built by
+    // the caller from checked names, or empty), the row id keeping equal keys
+    // apart. Reads the first page; the rows are not counted. Throws Erro; the
+    // model is then empty; a grid showing it opens on its first row.
     void define(const QString& sql, const QVariantList& binds, const QString& ordem);
     // Reads again from the first page, in another order.
     void ordena(const QString& ordem);
     void limpa();
+
+    // The list from its first row again (Ctrl+Home), where it was not read
+    // from there. Throws Erro.
+    void inicio() override;
+    // The list's last page, read backwards from its end (Ctrl+End): the rows
+    // before it are read as the grid is scrolled up. Throws Erro.
+    void fim() override;
+    // Reads the page before the first row read and puts it in front; the rows
+    // added (none at the start of the list). Reports a failure (TrataErro).
+    int leAntes() override;
+    // Whether the rows read begin at the list's first row / reach its last.
+    bool noInicio() const override { return m_noInicio; }
+    bool noFim() const override { return m_noFim; }
+    // The first row, or the last once the list was read from its end.
+    int linhaAberta() const override { return m_linhas.isEmpty() ? -1 : m_doFim ? int(m_linhas.size()) - 1 : 0; }
 
     void setCabecalhos(const QStringList& c);
     // How a column's value reads in the grid (and in texto()); none: the
@@ -31,9 +50,11 @@ public:
     void setTamanhoPagina(int n) { m_pagina = n > 0 ? n : 1; }
     int tamanhoPagina() const { return m_pagina; }
 
-    // Rows the query gives (counted when defined) and rows read so far.
-    int total() const { return m_total; }
+    // Rows read so far (none: the result is empty, once define() read it).
+    int total() const { return int(m_linhas.size()); }
     int carregadas() const { return int(m_linhas.size()); }
+    // The rows of the whole result, counted now: only for a count shown.
+    int conta() const { return m_pag.definido() ? m_pag.conta() : 0; }
     // The query shown, as define() and ordena() last gave it.
     const QString& consulta() const { return m_sql; }
     const QVariantList& valores() const { return m_binds; }
@@ -52,19 +73,21 @@ public:
     void fetchMore(const QModelIndex& parent = {}) override;
 
 private:
-    // Reads the first page of the query again (counting its rows first when
-    // `conta`), all in one reset of the model; throws Erro, the model then empty.
-    void releInicio(bool conta);
-    // The page that starts at row `desde`; throws Erro.
-    QVector<QVector<QVariant>> lePagina(int desde);
+    // Reads the first (or, `doFim`, the last) page of the query again, all in
+    // one reset of the model; throws Erro, the model then empty.
+    void rele(bool doFim);
 
+    Paginador m_pag;
     QString m_sql;
     QVariantList m_binds;
     QString m_ordem;
     QStringList m_cabecalhos;
     QVector<std::function<QString(const QVariant&)>> m_formatos;
     int m_colunas = 0;
-    int m_total = 0;
     int m_pagina = 200;
+    bool m_noInicio = true;
+    bool m_noFim = true;
+    bool m_doFim = false;  // last read again from the end
+    // each row: its key values (m_pag.chaves()), then the query's columns
     QVector<QVector<QVariant>> m_linhas;
 };

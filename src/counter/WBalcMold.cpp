@@ -13,6 +13,7 @@
 #include "platform/Sessao.h"
 #include "report/FormataValor.h"
 #include "stock/Configura.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -48,6 +49,7 @@ WBalcMold::WBalcMold(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v
                           : FormataValor(Currency::fromDb(v), 2, 1, 3, QStringLiteral(","), QStringLiteral(".")).trimmed();
     });
     DBGrid1->setModel(DMolduras);
+    ligaListaPaginada(DBGrid1, DMolduras);
     cabecalhosInteiros(DBGrid1);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (DBGrid1->hasFocus())

@@ -13,6 +13,7 @@
 #include "janelas/JanelaTabela.h"
 #include "janelas/LimiteTexto.h"
 #include "report/FormataValor.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -182,6 +183,7 @@ QWidget* JanelaCabecalhos::constroiComposicao()
                           : FormataCampo(Currency::fromDb(v), 1, 2, QStringLiteral("."), QStringLiteral(",")).trimmed();
     });
     DBGrid1->setModel(m_produtos);
+    ligaListaPaginada(DBGrid1, m_produtos);
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {

@@ -12,6 +12,7 @@
 #include "common/Valor.h"
 #include "platform/Sql.h"
 #include "stock/Stock.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ WGrupoMold::WGrupoMold(qint64 numero, QWidget* parent) : QDialog(parent), m_nume
     m_grupos = new PaginaModel(this);
     m_grupos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Descricao")});
     DBGrid1->setModel(m_grupos);
+    ligaListaPaginada(DBGrid1, m_grupos);
     tenta([this] {
         m_grupos->define(QStringLiteral("select Codigo, Descricao from TabProMold"), {},
                          QStringLiteral("order by %1").arg(Sql::idLinha()));

@@ -19,6 +19,7 @@
 #include "report/FormataValor.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -229,6 +230,7 @@ WMoldSit::WMoldSit(QWidget* parent) : SubJanela(parent)
         return v.isNull() ? QString() : FormataValor(Currency::fromDb(v), 2, 1, 3, QStringLiteral(","), QStringLiteral(".")).trimmed();
     });
     DBGrid1->setModel(DMolduras);
+    ligaListaPaginada(DBGrid1, DMolduras);
     cabecalhosInteiros(DBGrid1);
     DBGrid1->installEventFilter(this);
     auto* label1 = new QLabel(QStringLiteral("Listagem de &Molduras"), this);

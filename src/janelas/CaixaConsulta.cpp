@@ -1,5 +1,9 @@
 #include "janelas/CaixaConsulta.h"
 
+#include "common/GrelhaPaginada.h"
+#include "common/TrataErro.h"
+
+#include <QKeyEvent>
 #include <QListView>
 
 namespace Fichas {
@@ -19,6 +23,7 @@ CaixaConsulta::CaixaConsulta(const Consulta& consulta, QWidget* parent)
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setModel(m_modelo);
     setCurrentIndex(-1);
+    ligaListaPaginada(view(), m_modelo);
     connect(this, &QComboBox::activated, this, [this](int i) {
         m_guardado = itemData(i);
         Q_EMIT escolhido(m_guardado.toString());
@@ -41,6 +46,46 @@ void CaixaConsulta::setCodigo(const QVariant& codigo)
     setCurrentIndex(-1);
     if (!codigo.isNull())
         setCurrentIndex(m_modelo->linhaDe(codigo.toString()));
+}
+
+void CaixaConsulta::showPopup()
+{
+    int linha = -1;
+    {
+        const QSignalBlocker b(this);
+        if (!tenta([&] { linha = m_modelo->abre(currentIndex()); }))
+            return;
+        setCurrentIndex(linha);
+    }
+    QComboBox::showPopup();
+}
+
+void CaixaConsulta::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    const bool sobe = k == Qt::Key_Up || k == Qt::Key_PageUp;
+    const bool desce = k == Qt::Key_Down || k == Qt::Key_PageDown;
+    if ((sobe || desce || k == Qt::Key_Home || k == Qt::Key_End) && !(e->modifiers() & Qt::AltModifier)) {
+        const bool ok = tenta([&] {
+            const QSignalBlocker b(this);
+            if (!m_modelo->aberta())
+                setCurrentIndex(m_modelo->abre(currentIndex()));
+            if (k == Qt::Key_Home) {
+                m_modelo->inicio();
+                setCurrentIndex(m_modelo->linhaAberta());
+            } else if (k == Qt::Key_End) {
+                m_modelo->fim();
+                setCurrentIndex(m_modelo->linhaAberta());
+            } else if (sobe && currentIndex() <= 0) {
+                m_modelo->leAntes();
+            } else if (desce && currentIndex() >= count() - 1) {
+                m_modelo->fetchMore();
+            }
+        });
+        if (!ok)
+            return;
+    }
+    QComboBox::keyPressEvent(e);
 }
 
 QVariant CaixaConsulta::codigo() const

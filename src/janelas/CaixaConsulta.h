@@ -1,7 +1,8 @@
 #pragma once
 // A drop-down over a reference table: shows one column and stores another.
-// A stored value that is not among the rows is kept as it was. Its rows are
-// read only as they are shown.
+// A stored value that is not among the rows is kept as it was. The value is
+// shown by one keyed read of its row; the list is read only when dropped, a
+// page at a time by key around that row.
 #include "janelas/DescricaoFicha.h"
 #include "janelas/ModeloConsulta.h"
 
@@ -22,6 +23,12 @@ public:
     void setCodigo(const QVariant& codigo);
     QVariant codigo() const;
     ModeloConsulta* modelo() const { return m_modelo; }
+    void showPopup() override;
+
+protected:
+    // The arrows, page keys, Home and End on the closed box move through the
+    // list read by key around the value shown.
+    void keyPressEvent(QKeyEvent* e) override;
 Q_SIGNALS:
     // The clerk chose a row.
     void escolhido(const QString& codigo);

@@ -15,6 +15,7 @@
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "platform/Db.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -250,6 +251,7 @@ QWidget* JanelaFicha::constroiPesquisa()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     lista = new ModeloLista(m_d.colunas, this);
     ListView1->setModel(lista);
+    ligaListaPaginada(ListView1, lista);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectItems);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

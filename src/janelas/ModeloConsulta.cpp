@@ -1,187 +1,225 @@
 #include "janelas/ModeloConsulta.h"
 
 #include "common/PadraoLike.h"
+#include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/Schema.h"
 #include "platform/Sql.h"
 
+#include <algorithm>
+
 namespace Fichas {
 
-namespace {
-// The order column as the list compares it: a name in the order of names
-// (as its index keeps them), anything else as stored.
-QString chaveOrdem(const Consulta& c)
+ModeloConsulta::ModeloConsulta(Consulta c, QObject* parent) : QAbstractListModel(parent), m_c(std::move(c))
 {
-    const Schema::Campo* declarado = Schema::campo(c.tabela, c.ordem);
-    const QString o = Sql::nome(c.ordem);
-    return declarado && declarado->alfabetico ? Sql::ordemAlfabetica(o) : o;
-}
+    m_pag.define(QStringLiteral("select %1, %2 from %3").arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.tabela)),
+                 {}, ordem());
 }
 
-ModeloConsulta::ModeloConsulta(Consulta c, QObject* parent) : QAbstractListModel(parent), m_c(std::move(c)) {}
+// The order column as the list compares it: a name in the order of names
+// (as its index keeps them), anything else as stored.
+QString ModeloConsulta::ordem() const
+{
+    const Schema::Campo* declarado = Schema::campo(m_c.tabela, m_c.ordem);
+    const QString o = Sql::nome(m_c.ordem);
+    return QStringLiteral("order by ") + (declarado && declarado->alfabetico ? Sql::ordemAlfabetica(o) : o);
+}
 
 void ModeloConsulta::rele()
 {
-    const int n = db().scalar(QStringLiteral("select count(*) from %1").arg(Sql::nome(m_c.tabela))).toInt();
     beginResetModel();
-    m_total = n;
-    m_blocos.clear();
+    m_linhas.clear();
+    m_aberta = false;
+    m_noInicio = m_noFim = true;
+    m_linhaAberta = -1;
     endResetModel();
 }
 
-int ModeloConsulta::lidas() const
+int ModeloConsulta::linhaDe(const QString& codigo)
 {
-    int n = 0;
-    for (const QVector<Fila>& b : m_blocos)
-        n += int(b.size());
-    return n;
-}
-
-int ModeloConsulta::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_total; }
-
-QVector<ModeloConsulta::Fila> ModeloConsulta::leBloco(int bloco) const
-{
-    QVector<Fila> filas;
-    QSqlQuery q = db().exec(QStringLiteral("select %1, %2, %3, %4 from %5 order by %6, %4 limit ? offset ?")
-                                .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.ordem), Sql::idLinha(),
-                                     Sql::nome(m_c.tabela), Sql::nulosPrimeiro(chaveOrdem(m_c))),
-                            {m_bloco, bloco * m_bloco});
-    while (db().next(q))
-        filas.append({q.value(0), q.value(1), q.value(2), q.value(3).toLongLong()});
-    return filas;
-}
-
-const ModeloConsulta::Fila* ModeloConsulta::fila(int linha) const
-{
-    if (linha < 0 || linha >= m_total)
-        return nullptr;
-    const int bloco = linha / m_bloco;
-    auto it = m_blocos.find(bloco);
-    if (it == m_blocos.end()) {
-        QVector<Fila> lidas;
-        try {
-            lidas = leBloco(bloco);
-        } catch (const Erro&) {
-            return nullptr;  // shows nothing; asked again when shown again
-        }
-        if (m_blocos.size() >= BlocosGuardados)
-            m_blocos.clear();
-        it = m_blocos.insert(bloco, std::move(lidas));
+    Paginador chave;
+    chave.define(QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                     .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.tabela), Sql::semCaixa(Sql::nome(m_c.guarda))),
+                 {codigo}, ordem());
+    const std::optional<Paginador::Linha> l = chave.umaLinha();
+    if (!l) {
+        rele();
+        return -1;
     }
-    const int i = linha % m_bloco;
-    // rows deleted at another station since the count: the list ends sooner
-    return i < it->size() ? &it->at(i) : nullptr;
+    if (m_aberta) {
+        leEm(&*l, false);
+    } else {
+        // shown, not dropped: the one row
+        beginResetModel();
+        m_linhas = {*l};
+        m_noInicio = m_noFim = false;
+        m_linhaAberta = 0;
+        endResetModel();
+    }
+    return m_linhaAberta;
 }
+
+int ModeloConsulta::abre(int linha)
+{
+    if (linha >= 0 && linha < m_linhas.size()) {
+        const Paginador::Linha l = m_linhas[linha];
+        leEm(&l, false);
+    } else {
+        leEm(nullptr, false);
+        m_linhaAberta = -1;
+    }
+    return m_linhaAberta;
+}
+
+void ModeloConsulta::leEm(const Paginador::Linha* linha, bool doFim)
+{
+    QVector<Paginador::Linha> antes, depois;
+    if (linha) {
+        antes = m_pag.le(linha, true, m_bloco);
+        depois = m_pag.le(linha, false, m_bloco);
+    } else if (doFim) {
+        antes = m_pag.le(nullptr, true, m_bloco);
+    } else {
+        depois = m_pag.le(nullptr, false, m_bloco);
+    }
+    beginResetModel();
+    m_aberta = true;
+    m_noInicio = (linha || doFim) ? antes.size() < m_bloco : true;
+    m_noFim = (linha || !doFim) ? depois.size() < m_bloco : true;
+    std::reverse(antes.begin(), antes.end());
+    m_linhas = antes;
+    if (linha)
+        m_linhas << *linha;
+    m_linhas += depois;
+    m_linhaAberta = linha ? int(antes.size()) : m_linhas.isEmpty() ? -1 : doFim ? int(m_linhas.size()) - 1 : 0;
+    endResetModel();
+}
+
+int ModeloConsulta::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_linhas.size()); }
 
 QVariant ModeloConsulta::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::UserRole))
+    if (!index.isValid() || index.row() >= m_linhas.size() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::UserRole))
         return {};
-    const Fila* f = fila(index.row());
-    if (!f)
-        return {};
-    const QVariant& v = role == Qt::UserRole ? f->guarda : f->mostra;
+    const QVariant& v = m_linhas[index.row()].value(m_pag.chaves() + (role == Qt::UserRole ? 0 : 1));
     return v.isNull() ? QVariant(QString()) : QVariant(v.toString());
 }
 
-int ModeloConsulta::posicao(const QVariant& ordem, qint64 rowid) const
+bool ModeloConsulta::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_aberta && !m_noFim; }
+
+void ModeloConsulta::fetchMore(const QModelIndex& parent)
 {
-    const QString t = Sql::nome(m_c.tabela);
-    const QString o = chaveOrdem(m_c);
-    const QString id = Sql::idLinha();
-    // a missing value comes before every other
-    if (ordem.isNull())
-        return db().scalar(QStringLiteral("select count(*) from %1 where %2 is null and %3 < ?").arg(t, o, id), {rowid})
-            .toInt();
-    return db().scalar(QStringLiteral("select (select count(*) from %1 where %2 is null)"
-                                      " + (select count(*) from %1 where %2 < ?)"
-                                      " + (select count(*) from %1 where %2 = ? and %3 < ?)")
-                           .arg(t, o, id),
-                       {ordem, ordem, rowid})
-        .toInt();
+    if (!canFetchMore(parent) || m_linhas.isEmpty())
+        return;
+    QVector<Paginador::Linha> novas;
+    try {
+        novas = m_pag.le(&m_linhas.last(), false, m_bloco);
+    } catch (const Erro& e) {
+        m_noFim = true;
+        TrataErro(e);
+        return;
+    }
+    m_noFim = novas.size() < m_bloco;
+    if (novas.isEmpty())
+        return;
+    beginInsertRows({}, int(m_linhas.size()), int(m_linhas.size() + novas.size()) - 1);
+    m_linhas += novas;
+    endInsertRows();
 }
 
-int ModeloConsulta::linhaDe(const QString& codigo) const
+int ModeloConsulta::leAntes()
 {
-    QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 = ? order by %5, %2 limit 1")
-                                .arg(Sql::nome(m_c.ordem), Sql::idLinha(), Sql::nome(m_c.tabela),
-                                     Sql::semCaixa(Sql::nome(m_c.guarda)), Sql::nulosPrimeiro(chaveOrdem(m_c))),
-                            {codigo});
-    if (!q.next())
-        return -1;
-    const QVariant ordem = q.value(0);
-    const qint64 rowid = q.value(1).toLongLong();
-    q = QSqlQuery();
-    const int linha = posicao(ordem, rowid);
-    return linha < m_total ? linha : -1;
+    if (!m_aberta || m_noInicio || m_linhas.isEmpty())
+        return 0;
+    QVector<Paginador::Linha> novas;
+    try {
+        novas = m_pag.le(&m_linhas.first(), true, m_bloco);
+    } catch (const Erro& e) {
+        m_noInicio = true;
+        TrataErro(e);
+        return 0;
+    }
+    m_noInicio = novas.size() < m_bloco;
+    const int n = int(novas.size());
+    if (n == 0)
+        return 0;
+    std::reverse(novas.begin(), novas.end());
+    beginInsertRows({}, 0, n - 1);
+    novas += m_linhas;
+    m_linhas = std::move(novas);
+    if (m_linhaAberta >= 0)
+        m_linhaAberta += n;
+    endInsertRows();
+    return n;
 }
 
-QList<int> ModeloConsulta::comecados(const QString& texto, const Fila* desde, bool antes, int quantas) const
+void ModeloConsulta::inicio()
 {
-    const QString o = chaveOrdem(m_c);
-    const QString id = Sql::idLinha();
-    QString onde = Sql::semelhante(Sql::nome(m_c.mostra));
-    QVariantList binds{EscapaLike(texto) + QLatin1Char('%')};
+    if (!m_aberta || !m_noInicio)
+        leEm(nullptr, false);
+}
+
+void ModeloConsulta::fim()
+{
+    if (!m_aberta || !m_noFim)
+        leEm(nullptr, true);
+}
+
+std::optional<Paginador::Linha> ModeloConsulta::comecada(const QString& texto, const Paginador::Linha* desde) const
+{
     if (desde) {
-        const bool nulo = desde->ordem.isNull();
-        if (!antes && nulo) {
-            onde += QStringLiteral(" and (%1 is not null or %2 >= ?)").arg(o, id);
-            binds << desde->rowid;
-        } else if (!antes) {
-            onde += QStringLiteral(" and (%1 > ? or (%1 = ? and %2 >= ?))").arg(o, id);
-            binds << desde->ordem << desde->ordem << desde->rowid;
-        } else if (nulo) {
-            onde += QStringLiteral(" and %1 is null and %2 < ?").arg(o, id);
-            binds << desde->rowid;
-        } else {
-            onde += QStringLiteral(" and (%1 is null or %1 < ? or (%1 = ? and %2 < ?))").arg(o, id);
-            binds << desde->ordem << desde->ordem << desde->rowid;
-        }
+        const QString mostra = desde->value(m_pag.chaves() + 1).toString();
+        if (mostra.startsWith(texto, Qt::CaseInsensitive))
+            return *desde;
     }
-    binds << quantas;
-    QList<QPair<QVariant, qint64>> achados;
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select %1, %2 from %3 where %4 order by %5, %2 limit ?")
-                                    .arg(o, id, Sql::nome(m_c.tabela), onde, Sql::nulosPrimeiro(o)),
-                                binds);
-        while (db().next(q))
-            achados.append({q.value(0), q.value(1).toLongLong()});
+    QString onde = Sql::semelhante(Sql::nome(m_c.mostra));
+    QVariantList valores{EscapaLike(texto) + QLatin1Char('%')};
+    // Listed by the column it shows, in the order of names: every row that
+    // begins with the text comes at or after the text itself, so the search
+    // starts there in the order's index instead of reading the rows before.
+    const Schema::Campo* declarado = Schema::campo(m_c.tabela, m_c.ordem);
+    if (declarado && declarado->alfabetico && m_c.mostra.compare(m_c.ordem, Qt::CaseInsensitive) == 0) {
+        onde += QStringLiteral(" and %1 >= ?").arg(Sql::ordemAlfabetica(Sql::nome(m_c.ordem)));
+        valores << texto;
     }
-    QList<int> linhas;
-    for (const auto& [ordem, rowid] : achados) {
-        const int l = posicao(ordem, rowid);
-        if (l < m_total)
-            linhas << l;
-    }
-    return linhas;
+    Paginador procura;
+    procura.define(QStringLiteral("select %1, %2 from %3 where %4")
+                       .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.tabela), onde),
+                   valores, ordem());
+    const QVector<Paginador::Linha> r = procura.le(desde, false, 1);
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.first();
 }
 
 QModelIndexList ModeloConsulta::match(const QModelIndex& start, int role, const QVariant& value, int hits,
                                       Qt::MatchFlags flags) const
 {
     const Qt::MatchFlags tipo = flags & Qt::MatchTypeMask;
-    if (role != Qt::DisplayRole || tipo != Qt::MatchStartsWith || (flags & Qt::MatchCaseSensitive) ||
+    if (role != Qt::DisplayRole || tipo != Qt::MatchStartsWith || (flags & Qt::MatchCaseSensitive) || hits != 1 ||
         start.parent().isValid())
         return QAbstractListModel::match(start, role, value, hits, flags);
-    const int quantas = hits < 0 ? m_total : hits;
-    QModelIndexList out;
-    if (quantas == 0 || m_total == 0)
-        return out;
     const QString texto = value.toString();
     try {
-        Fila desde;
-        const Fila* f = fila(start.isValid() ? start.row() : 0);
-        if (f)
-            desde = *f;
-        QList<int> linhas = comecados(texto, f ? &desde : nullptr, false, quantas);
-        if (f && (flags & Qt::MatchWrap) && linhas.size() < quantas)
-            linhas += comecados(texto, &desde, true, quantas - int(linhas.size()));
-        for (int l : linhas)
-            out << index(l, 0);
+        const bool temInicio = start.isValid() && start.row() < m_linhas.size();
+        const Paginador::Linha desde = temInicio ? m_linhas[start.row()] : Paginador::Linha();
+        std::optional<Paginador::Linha> achada = comecada(texto, temInicio ? &desde : nullptr);
+        if (!achada && temInicio && (flags & Qt::MatchWrap))
+            achada = comecada(texto, nullptr);
+        if (!achada)
+            return {};
+        // the row among those read, or the list read again around it
+        const int nk = m_pag.chaves();
+        for (int i = 0; i < m_linhas.size(); ++i)
+            if (m_linhas[i].mid(0, nk) == achada->mid(0, nk))
+                return {index(i, 0)};
+        auto* eu = const_cast<ModeloConsulta*>(this);
+        eu->leEm(&*achada, false);
+        return {index(m_linhaAberta, 0)};
     } catch (const Erro&) {
         return {};
     }
-    return out;
 }
 
 }

@@ -1,63 +1,77 @@
 #pragma once
 // The rows of a lookup drop-down of the master files: a reference table in
 // the order of one of its columns, showing one column and keeping another.
-// The rows are counted when the list is read and fetched a block at a time as
-// they are shown, never whole: the postal codes of a whole country run to some
-// hundreds of thousands, and the list is read again at every activation of
-// the window. Each block is one statement read whole and closed at once.
+// Until the list is dropped it holds the one row of the value shown, found by
+// its code with one keyed read; dropped, it reads the pages around that row
+// by key (Paginador) and more as it is scrolled, never the whole table and
+// never a count of it: the postal codes of a whole country run to some
+// hundreds of thousands, and the value is shown again at every activation of
+// the window. Each read is one statement read whole and closed at once.
+#include "common/Paginador.h"
 #include "janelas/DescricaoFicha.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QVector>
 
 namespace Fichas {
 
-class ModeloConsulta : public QAbstractListModel {
+class ModeloConsulta : public QAbstractListModel, public ListaPaginada {
     Q_OBJECT
 public:
     ModeloConsulta(Consulta c, QObject* parent = nullptr);
 
-    // Counts the rows again and forgets every row read. Throws Erro (the
-    // list then keeps what it held).
+    // Forgets every row read (the list is read again as it is next shown).
     void rele();
-    // The row whose stored column holds `codigo` (without regard to letter
-    // case), or -1 for none. Throws Erro.
-    int linhaDe(const QString& codigo) const;
+    // Holds the row whose stored column holds `codigo` (without regard to
+    // letter case) and, once the list was dropped, the pages around it; its
+    // row, or -1 for none (the list then holds nothing until dropped).
+    // Throws Erro.
+    int linhaDe(const QString& codigo);
+    // Reads the pages around the row `linha` held (the list's first page for
+    // none, -1) as the list drops; that row then, or -1. Throws Erro.
+    int abre(int linha);
+    bool aberta() const { return m_aberta; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // DisplayRole: the column shown; UserRole: the column stored. A row that
-    // cannot be read shows nothing.
+    // DisplayRole: the column shown; UserRole: the column stored.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
     // The search of typed letters (a text the row's shown column begins with,
-    // without regard to case) is asked of the table, not of every row in turn.
+    // without regard to case) is asked of the table, from the row given on:
+    // the list is then read around the row found.
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
-    // Rows a block reads (200 unless set).
+    void inicio() override;
+    void fim() override;
+    int leAntes() override;
+    bool noInicio() const override { return m_noInicio; }
+    bool noFim() const override { return m_noFim; }
+    int linhaAberta() const override { return m_linhaAberta; }
+
+    // Rows a page reads (200 unless set).
     void setBloco(int n) { m_bloco = n > 0 ? n : 1; }
     // Rows held in memory now.
-    int lidas() const;
-    // Blocks kept at most; past that the reads are forgotten and made again as needed.
-    static constexpr int BlocosGuardados = 64;
+    int lidas() const { return int(m_linhas.size()); }
 
 private:
-    struct Fila {
-        QVariant guarda, mostra, ordem;
-        qint64 rowid = 0;
-    };
-    const Fila* fila(int linha) const;
-    QVector<Fila> leBloco(int bloco) const;
-    // The rows before the row with `ordem` and `rowid` in the list's order.
-    int posicao(const QVariant& ordem, qint64 rowid) const;
-    // The rows from (`ordem`, `rowid`) on (or before it, `antes`) whose shown
-    // column begins with `texto`, at most `quantas`, in the list's order.
-    QList<int> comecados(const QString& texto, const Fila* desde, bool antes, int quantas) const;
+    // The rows around `linha` (its keys and columns; none: from the start or,
+    // `doFim`, the end), in one reset of the model.
+    void leEm(const Paginador::Linha* linha, bool doFim);
+    // The first row from `desde` on (or from the start) whose shown column
+    // begins with `texto`.
+    std::optional<Paginador::Linha> comecada(const QString& texto, const Paginador::Linha* desde) const;
+    QString ordem() const;
 
     Consulta m_c;
-    int m_total = 0;
+    Paginador m_pag;
     int m_bloco = 200;
-    mutable QHash<int, QVector<Fila>> m_blocos;
+    QVector<Paginador::Linha> m_linhas;
+    bool m_aberta = false;
+    bool m_noInicio = true;
+    bool m_noFim = true;
+    int m_linhaAberta = -1;
 };
 
 }

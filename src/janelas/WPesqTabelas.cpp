@@ -10,6 +10,7 @@
 #include "platform/Schema.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +169,7 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(tw(fm, 120, 1200, 7815, 3615));
     ListView1->setModel(m_modelo);
+    ligaListaPaginada(ListView1, m_modelo);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -219,13 +221,16 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
 bool WPesqTabelas::abre()
 {
     Ampulheta a;
-    if (!tenta([this] {
+    // the count is shown: asked of the table, the rows read a page at a time
+    int total = 0;
+    if (!tenta([&] {
             const ConsultaPesquisa q = MontaPesquisa(m_campos, m_tabela, m_condicao, 0, QString());
             m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+            total = m_modelo->conta();
         }))
         return false;
     mostraOrdem(m_ordem, false);
-    TotReg->setText(QString::number(m_modelo->total()));
+    TotReg->setText(QString::number(total));
     if (m_modelo->total() == 0)
         Sair->setEnabled(false);
     seleccionaPrimeira();
@@ -235,13 +240,15 @@ bool WPesqTabelas::abre()
 void WPesqTabelas::pesquisa()
 {
     Ampulheta a;
-    tenta([this] {
+    int total = 0;
+    tenta([&] {
         const ConsultaPesquisa q =
             MontaPesquisa(m_campos, m_tabela, m_condicao, C_Coluna->currentIndex() + 1, Chave->text());
         m_modelo->define(q.sql, q.binds, OrdemPesquisa(m_campos, m_tabela, m_ordem, false));
+        total = m_modelo->conta();
     });
     mostraOrdem(m_ordem, false);
-    TotReg->setText(QString::number(m_modelo->total()));
+    TotReg->setText(QString::number(total));
     seleccionaPrimeira();
 }
 

@@ -12,6 +12,7 @@
 #include "movements/Pesquisas.h"
 #include "platform/Sessao.h"
 #include "common/Codigos.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -115,6 +116,7 @@ JanelaMovimentos::JanelaMovimentos(const QString& nome, const QString& titulo, c
     cabecalhos << QStringLiteral("record");
     m_grelha->setCabecalhos(cabecalhos);
     DBGrid1->setModel(m_grelha);
+    ligaListaPaginada(DBGrid1, m_grelha);
     DBGrid1->setColumnHidden(int(m_def.colunas.size()), true);
     cabecalhosInteiros(DBGrid1);
     constroiPesquisa();

@@ -64,6 +64,8 @@ QString MotorSqlite::preencheZeros(const QString& expr, int largura) const
 }
 // this engine puts a missing value first in an ascending order unasked
 QString MotorSqlite::nulosPrimeiro(const QString& expr) const { return expr; }
+// and last in a descending one
+QString MotorSqlite::nulosUltimo(const QString& expr) const { return expr; }
 QString MotorSqlite::tabelaTemporaria(const QString& n) const { return QStringLiteral("temp.") + nome(n); }
 QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) const
 {
@@ -261,6 +263,7 @@ QString MotorServidor::preencheZeros(const QString& expr, int largura) const
         .arg(t, QString::number(largura));
 }
 QString MotorServidor::nulosPrimeiro(const QString& expr) const { return expr + QStringLiteral(" nulls first"); }
+QString MotorServidor::nulosUltimo(const QString& expr) const { return expr + QStringLiteral(" nulls last"); }
 QString MotorServidor::tabelaTemporaria(const QString& n) const { return QStringLiteral("pg_temp.") + nome(n); }
 // The copy numbers its rows in the order the select gives them, in a last
 // field of its own: the select's fields keep their places.
@@ -439,7 +442,7 @@ QStringList MotorServidor::posicionaContador(const QString& schema, const QStrin
 // with that way set aside, it names the index it would search on a shop's volumes.
 QStringList MotorServidor::indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const
 {
-    static const QRegularExpression passo(QStringLiteral("(?:Scan using|Bitmap Index Scan on) \"?(\\w+)"));
+    static const QRegularExpression passo(QStringLiteral("(?:Scan (?:Backward )?using|Bitmap Index Scan on) \"?(\\w+)"));
     db.exec(QStringLiteral("set enable_seqscan = off"));
     try {
         const QStringList out = indicesNoPlano(db, planoConsulta(sql), binds, passo);

@@ -39,6 +39,7 @@ public:
     virtual QString arredonda(const QString& expr, int casas) const = 0;
     virtual QString preencheZeros(const QString& expr, int largura) const = 0;
     virtual QString nulosPrimeiro(const QString& expr) const = 0;
+    virtual QString nulosUltimo(const QString& expr) const = 0;
     virtual QString tabelaTemporaria(const QString& n) const = 0;
     virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
     virtual QString idCopia() const = 0;
@@ -114,6 +115,7 @@ public:
     QString arredonda(const QString& expr, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
+    QString nulosUltimo(const QString& expr) const override;
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
@@ -154,6 +156,7 @@ public:
     QString arredonda(const QString& expr, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
+    QString nulosUltimo(const QString& expr) const override;
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;

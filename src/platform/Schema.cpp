@@ -153,14 +153,25 @@ QString camposIndice(const Tabela& t, const Indice& i)
                 declarado = &k;
         cs << (declarado && declarado->alfabetico ? Sql::ordemAlfabetica(quoted(c)) : quoted(c));
     }
+    // A list of names pages by name and then row id (equal names kept
+    // apart): the engine whose row id is a column of its own keeps it in the
+    // index of names, so that each page is a range of the index; the other
+    // keeps the row id in every index already.
+    if (!i.unico && cs.size() == 1 && cs.first().contains(QLatin1String("alfabetica")) &&
+        !Motor::actual().colunaLinha().isEmpty())
+        cs << Sql::idLinha();
     return cs.join(QLatin1String(", "));
 }
 
-// An index made before its names were kept in the order of names.
+// An index made before its names were kept in the order of names, or before
+// the row id followed them.
 bool indiceAntigo(const Tabela& t, const Indice& i, const QString& sqlGuardado)
 {
-    return camposIndice(t, i).contains(QLatin1String("alfabetica"))
-           && !sqlGuardado.contains(QLatin1String("alfabetica"), Qt::CaseInsensitive);
+    const QString campos = camposIndice(t, i);
+    if (campos.contains(QLatin1String("alfabetica")) && !sqlGuardado.contains(QLatin1String("alfabetica"), Qt::CaseInsensitive))
+        return true;
+    const QString fimLinha = QStringLiteral(", ") + Sql::idLinha();
+    return campos.endsWith(fimLinha) && !sqlGuardado.contains(fimLinha, Qt::CaseInsensitive);
 }
 
 QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)

@@ -62,6 +62,9 @@ inline QString preencheZeros(const QString& expr, int largura) { return Motor::a
 // `expr` as a key of an ascending order in which a missing value (NULL) comes
 // before every other.
 inline QString nulosPrimeiro(const QString& expr) { return Motor::actual().nulosPrimeiro(expr); }
+// `expr` (ending in "desc") as a key of a descending order in which a missing
+// value comes after every other: the exact reverse of nulosPrimeiro().
+inline QString nulosUltimo(const QString& expr) { return Motor::actual().nulosUltimo(expr); }
 
 // The temporary table `n` as a statement names it: a table of the
 // connection's own, seen by no other station and gone when it closes.

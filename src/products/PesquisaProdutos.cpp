@@ -48,7 +48,8 @@ ConsultaPesquisa PesquisaTodos()
     return {QStringLiteral("select %1 from produto").arg(colunas()), {}, QStringLiteral("order by Codigo")};
 }
 
-bool SemProdutos() { return !db().scalar(QStringLiteral("select Codigo from produto")).isValid(); }
+// one row is enough to answer: no codes shipped
+bool SemProdutos() { return db().scalar(QStringLiteral("select exists (select 1 from produto)")).toInt() == 0; }
 
 QList<LinhaExistencia> Existencias(const QString& codigo, Currency pmc)
 {

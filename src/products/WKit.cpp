@@ -13,6 +13,7 @@
 #include "janelas/LimiteTexto.h"
 #include "products/GrelhasProdutos.h"
 #include "report/FormataValor.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -186,6 +187,7 @@ QWidget* WKit::constroiComposicao()
                                QStringLiteral("P.Médio Custo"), QStringLiteral("P.Venda")});
     m_produtos->setFormato(ProPmc, montanteGrelha);
     DBGrid1->setModel(m_produtos);
+    ligaListaPaginada(DBGrid1, m_produtos);
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {

@@ -20,6 +20,7 @@
 #include "products/EliminaProduto.h"
 #include "products/PesquisaProdutos.h"
 #include "products/PrecoVenda.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -423,6 +424,7 @@ QWidget* WProduto::constroiPesquisas()
     ListView1 = new QTableView(pagina);
     regista(ListView1, QStringLiteral("ListView1"), false);
     ListView1->setModel(m_pesquisa);
+    ligaListaPaginada(ListView1, m_pesquisa);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -453,6 +455,7 @@ QWidget* WProduto::constroiComposicao()
     DBGrid1 = new QTableView(pagina);
     regista(DBGrid1, QStringLiteral("DBGrid1"), false);
     DBGrid1->setModel(m_candidatos);
+    ligaListaPaginada(DBGrid1, m_candidatos);
     DBGrid1->setColumnHidden(2, true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -516,11 +519,7 @@ QWidget* WProduto::constroiComposicao()
     g->setRowStretch(5, 1);
     g->setColumnStretch(0, 1);
 
-    // the candidate components as the window opens: the products that are not composite, by name
-    tenta([this] {
-        const ConsultaGrelha c = CandidatosIniciais();
-        m_candidatos->define(c.sql, c.binds, c.ordem);
-    });
+    // the candidate components are read when the tab is first shown (leCandidatos)
     return pagina;
 }
 
@@ -723,6 +722,9 @@ void WProduto::tabsConsulta()
 
 void WProduto::tabMudou(int indice)
 {
+    // the candidate components, the products that are not composite by name, at the tab's first showing
+    if (SSTab1->widget(indice) == DBGrid1->parentWidget() && !m_candidatosLidos)
+        leCandidatos();
     // the tabs change only in browse; showing the record tab for an entry changes no button
     if (m_ciclo.emEdicao())
         return;
@@ -1214,8 +1216,19 @@ void WProduto::irParaFicha()
 
 // ---------------------------------------------------------------- composition tab
 
+void WProduto::leCandidatos()
+{
+    m_candidatosLidos = true;
+    tenta([this] {
+        const ConsultaGrelha c = CandidatosIniciais();
+        m_candidatos->define(c.sql, c.binds, c.ordem);
+    });
+}
+
 void WProduto::refrescaCandidatos()
 {
+    if (!m_candidatosLidos)
+        return;
     tenta([this] { m_candidatos->define(m_candidatos->consulta(), m_candidatos->valores(), m_candidatos->ordem()); });
 }
 

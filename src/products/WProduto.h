@@ -180,6 +180,8 @@ private:
     QWidget* constroiExistencias();
     // The candidate grid read again with the query it shows.
     void refrescaCandidatos();
+    // The candidate grid read when its tab is first shown.
+    void leCandidatos();
     void composicaoDesligada();
     void regista(QWidget* w, const QString& nome, bool navega = true);
 
@@ -218,6 +220,7 @@ private:
 
     PaginaModel* m_pesquisa = nullptr;
     PaginaModel* m_candidatos = nullptr;
+    bool m_candidatosLidos = false;
     FonteProdutos m_fonte;
     CicloEdicao m_ciclo;
     QHash<QString, QWidget*> m_controlos;

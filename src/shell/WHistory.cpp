@@ -12,6 +12,7 @@
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "shell/ConsultaHistorico.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -50,6 +51,7 @@ WHistory::WHistory(QWidget* parent) : SubJanela(parent)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_modelo);
+    ligaListaPaginada(DBGrid1, m_modelo);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);

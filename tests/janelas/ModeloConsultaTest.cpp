@@ -1,7 +1,7 @@
-// The rows of a lookup drop-down, read a block at a time: the list is in the
+// The rows of a lookup drop-down, read a page at a time by key: the list is in the
 // order of its column (a description in the order of names, a missing value first, equal values in the order they
 // were written), a stored code finds its row, and typed letters find the rows
-// that begin with them, across blocks, without the list being read whole.
+// that begin with them, across pages, without the list being read whole.
 #include "janelas/ModeloConsulta.h"
 #include "support/Fixtures.h"
 
@@ -24,6 +24,13 @@ protected:
         m.setBloco(3);
         m.rele();
     }
+    // The list dropped and scrolled to its end.
+    void todas()
+    {
+        m.abre(-1);
+        while (m.canFetchMore())
+            m.fetchMore();
+    }
     QString mostra(int r) const { return m.data(m.index(r, 0)).toString(); }
     QString guarda(int r) const { return m.data(m.index(r, 0), Qt::UserRole).toString(); }
 
@@ -38,39 +45,46 @@ TEST_F(ModeloConsultaTest, RowsComeInDescriptionOrderAndEachCodeFindsItsRow)
     // "coimbra" with the C's, whatever its letter case
     const QStringList codigos{"9000", "9100", "3000", "8000", "1000", "1100", "4000", "4100", "4200", "2000"};
     const QStringList textos{"", "", "coimbra", "FARO", "LISBOA", "LISBOA", "PORTO", "PORTO", "PORTO", "SANTAREM"};
+    EXPECT_EQ(m.rowCount(), 0);
+    todas();
     ASSERT_EQ(m.rowCount(), 10);
-    // read from the end back, so every block is read out of turn
     for (int r = 9; r >= 0; --r) {
         EXPECT_EQ(guarda(r), codigos[r]) << r;
         EXPECT_EQ(mostra(r), textos[r]) << r;
     }
-    for (int r = 0; r < 10; ++r)
-        EXPECT_EQ(m.linhaDe(codigos[r]), r) << codigos[r].toStdString();
+    // a code found is read around: its row among the rows then held
+    for (int r = 0; r < 10; ++r) {
+        const int l = m.linhaDe(codigos[r]);
+        EXPECT_EQ(l, std::min(r, 3)) << codigos[r].toStdString();
+        EXPECT_EQ(guarda(l), codigos[r]);
+    }
     EXPECT_EQ(m.linhaDe("5000"), -1);
     EXPECT_FALSE(m.index(10, 0).data().isValid());
 }
 
-TEST_F(ModeloConsultaTest, OnlyTheBlocksShownAreReadAndAReadFindsNewRows)
+TEST_F(ModeloConsultaTest, OnlyThePagesShownAreReadAndAReadFindsNewRows)
 {
     EXPECT_EQ(m.lidas(), 0);
-    EXPECT_EQ(m.linhaDe("4200"), 8);
-    EXPECT_EQ(m.lidas(), 0);  // the row is found by asking the table
-    EXPECT_EQ(mostra(8), "PORTO");
-    EXPECT_EQ(m.lidas(), 3);  // its block, no more
-    EXPECT_EQ(mostra(3), "FARO");
+    EXPECT_EQ(m.linhaDe("4200"), 0);
+    EXPECT_EQ(m.lidas(), 1);  // the row shown, found by asking the table
+    EXPECT_EQ(mostra(0), "PORTO");
+    EXPECT_EQ(m.abre(0), 3);
+    EXPECT_EQ(m.lidas(), 5);  // a page before it, what follows it
+    EXPECT_EQ(mostra(0), "LISBOA");
 
     db().exec("insert into postais (CODIGO, DESCRICAO) values ('1500', 'AMADORA')");
-    EXPECT_EQ(mostra(3), "FARO");  // kept until the list is read again
+    EXPECT_EQ(mostra(0), "LISBOA");  // kept until the list is read again
     m.rele();
+    EXPECT_EQ(m.rowCount(), 0);
+    todas();
     EXPECT_EQ(m.rowCount(), 11);
-    EXPECT_EQ(m.lidas(), 0);
     EXPECT_EQ(mostra(2), "AMADORA");
     EXPECT_EQ(mostra(3), "coimbra");
-    EXPECT_EQ(m.linhaDe("4200"), 9);
 }
 
 TEST_F(ModeloConsultaTest, TypedLettersFindTheNextRowThatBeginsWithThemAndWrapAround)
 {
+    todas();
     const auto primeira = [this](int desde, const char* texto, Qt::MatchFlags f = Qt::MatchStartsWith | Qt::MatchWrap) {
         const QModelIndexList r = m.match(m.index(desde, 0), Qt::DisplayRole, QString::fromUtf8(texto), 1, f);
         return r.isEmpty() ? -1 : r.first().row();
@@ -108,11 +122,13 @@ TEST_F(ModeloConsultaTest, TheListHoldsNoReadWhileItIsShown)
         outra->exec("insert into armazem (CODIGO, DESCRICAO) values (?, 'X')", {QString::number(++postadas)});
         tx.commit();
     };
+    todas();
     EXPECT_EQ(mostra(4), "LISBOA");
     EXPECT_NO_THROW(posta());
-    EXPECT_EQ(m.linhaDe("4100"), 7);
+    EXPECT_EQ(guarda(m.linhaDe("4100")), "4100");
     EXPECT_NO_THROW(posta());
-    EXPECT_EQ(m.match(m.index(0, 0), Qt::DisplayRole, "POR").value(0).row(), 6);
+    m.rele();
+    EXPECT_EQ(guarda(m.match(m.index(0, 0), Qt::DisplayRole, "POR").value(0).row()), "4000");
     EXPECT_NO_THROW(posta());
     m.rele();
     EXPECT_NO_THROW(posta());

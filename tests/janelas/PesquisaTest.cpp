@@ -1,5 +1,6 @@
 #include "common/PaginaModel.h"
 #include "janelas/WPesqTabelas.h"
+#include "platform/Motor.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
 
@@ -33,7 +34,10 @@ class Pesquisa : public DbTest {
 protected:
     void SetUp() override
     {
-        db().exec("create table teste_pesq (codigo integer, nome text, modulo text)");
+        // with the row id every table of the program has, on either engine
+        const QString linha = Motor::actual().colunaLinha();
+        db().exec(QStringLiteral("create table teste_pesq (codigo integer, nome text, modulo text%1)")
+                      .arg(linha.isEmpty() ? QString() : QStringLiteral(", ") + linha));
         const QVariantList linhas[] = {
             {1, "JOANA D'ARC", "ST"}, {2, "SILVA & FILHOS", "FC"}, {9, "ANTONIO SILVA", "CL"},
             {10, "100% ALGODAO", "ST"}, {11, "A_B LDA", "ST"}, {12, QVariant(QMetaType::fromType<QString>()), "FC"},
@@ -286,7 +290,7 @@ TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
     auto w = janela();
     QApplication::processEvents();
     PaginaModel* m = w->modelo();
-    EXPECT_EQ(m->total(), 100006);
+    EXPECT_EQ(m->conta(), 100006);
     EXPECT_EQ(w->TotReg->text(), "100006");
     EXPECT_LT(m->carregadas(), 2000);
     // another station commits while the lookup is open
@@ -303,7 +307,8 @@ TEST_F(Pesquisa, LargeTableOpensAPageAndKeepsNoReadOpen)
     if (m->canFetchMore())
         m->fetchMore();
     EXPECT_GT(m->carregadas(), antes);
-    EXPECT_LT(m->carregadas(), m->total());
+    EXPECT_LT(m->carregadas(), 100007);
+    EXPECT_FALSE(m->noFim());
     // a search over the large table
     procura(*w, "CLIENTE 10009?");
     EXPECT_EQ(w->TotReg->text(), "10");

@@ -4,6 +4,7 @@
 // buttons, typing and pressing Enter/Esc, then reading back what it shows.
 #include "common/Alert.h"
 #include "common/Janelas.h"
+#include "janelas/CaixaConsulta.h"
 #include "janelas/JanelaFicha.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
@@ -80,6 +81,13 @@ protected:
             if (!p->objectName().isEmpty() && (w->controlo(p->objectName()) == p || p == w->Codigo))
                 return p->objectName();
         return {};
+    }
+    // The list of a lookup box read as it drops, the value shown kept.
+    void deixaCair(const char* nome)
+    {
+        auto* c = w->controlo<Fichas::CaixaConsulta>(QLatin1String(nome));
+        ASSERT_TRUE(c);
+        c->setCurrentIndex(c->modelo()->abre(c->currentIndex()));
     }
     QLineEdit* caixa(const char* nome) const { return w->controlo<QLineEdit>(QLatin1String(nome)); }
     QString modo() const { return w->Modo->text(); }

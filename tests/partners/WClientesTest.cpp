@@ -382,11 +382,15 @@ TEST_F(WClientesTest, LookupsStoreTheCodeShowThePostalCodeAndAreReadAgainOnActiv
     EXPECT_EQ(w->controlo<QComboBox>("Familia")->currentText(), "");  // 009 is no family
     auto* situacao = w->controlo<QComboBox>("Situacao");
     EXPECT_EQ(situacao->currentText(), "BLOQUEADO");
+    EXPECT_EQ(situacao->count(), 1);  // the row shown; the list is read when dropped
+    deixaCair("Situacao");
     ASSERT_EQ(situacao->count(), 2);
     EXPECT_EQ(situacao->itemText(0), "NORMAL");  // in code order
+    EXPECT_EQ(situacao->currentText(), "BLOQUEADO");
 
     db().exec("insert into fam_cliente (COD_FAM, DES_FAM) values ('002', 'EMPRESAS')");
     w->activada();
+    deixaCair("Familia");
     EXPECT_EQ(w->controlo<QComboBox>("Familia")->count(), 2);
 
     clica(w->Alterar);
@@ -414,9 +418,10 @@ TEST_F(WClientesTest, APostalCodeAmongAWholeCountrysIsShownChosenByItsLettersAnd
     abre();
     auto* postal = w->controlo<Fichas::CaixaConsulta>("CodPost");
     ASSERT_NE(postal, nullptr);
-    EXPECT_EQ(postal->count(), 3000);
     EXPECT_EQ(postal->currentText(), "PORTO 2997");  // the last row of the list
-    EXPECT_EQ(postal->itemText(0), "LISBOA 0001");
+    EXPECT_EQ(postal->modelo()->lidas(), 1);  // shown by its code; the list is read when dropped
+    deixaCair("CodPost");
+    EXPECT_EQ(postal->currentText(), "PORTO 2997");
     EXPECT_LT(postal->modelo()->lidas(), 1000);  // the list is not read whole
 
     clica(w->Alterar);
@@ -434,8 +439,8 @@ TEST_F(WClientesTest, APostalCodeAmongAWholeCountrysIsShownChosenByItsLettersAnd
     // read again at the activation: a row added before it moves the one shown
     db().exec("insert into postais (CODIGO, DESCRICAO) values ('0000001', 'AAA')");
     w->activada();
-    EXPECT_EQ(postal->count(), 3001);
     EXPECT_EQ(postal->currentText(), "PORTO 2994");
+    EXPECT_EQ(postal->modelo()->lidas(), 1);
     EXPECT_EQ(caixa("Text1")->text(), "1002994");
 }
 

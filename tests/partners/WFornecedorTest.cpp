@@ -442,6 +442,8 @@ TEST_F(WFornecedorTest, LookupsAreInDescriptionOrderAndStoreTheirCode)
     auto* familia = w->controlo<QComboBox>("Familia");
     auto* situacao = w->controlo<QComboBox>("Situacao");
     auto* postal = w->controlo<QComboBox>("CodPost");
+    for (const char* c : {"Familia", "Situacao", "CodPost"})
+        deixaCair(c);
     EXPECT_EQ(familia->itemText(0), "MOLDURAS");
     EXPECT_EQ(situacao->itemText(0), "BLOQUEADO");
     EXPECT_EQ(postal->itemText(0), "LISBOA");

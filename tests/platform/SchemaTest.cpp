@@ -377,7 +377,9 @@ TEST(Schema, AServerDatabaseMadeWithoutTheRowIdIndexesGainsThemAtTheNextStart)
     const QStringList clientes = linhasTexto("select rowid, codigo, nome from clientes order by rowid");
     for (const auto& [tabela, indice] : tabelasComIndiceLinha())
         db().exec(QStringLiteral("drop index %1.%2").arg(tabela.section(QLatin1Char('.'), 0, 0), indice));
-    ASSERT_TRUE(indicesDaProcura("main.clientes").isEmpty());
+    // (the index of names, which ends in the row id, may still be read whole)
+    const QString indiceLinha = Motor::actual().indiceLinha(QStringLiteral("clientes"));
+    ASSERT_FALSE(indicesDaProcura("main.clientes").contains(indiceLinha));
 
     // A start while another station holds the writers' turn does not wait
     // for it: the indexes wait for a later start.
@@ -386,7 +388,7 @@ TEST(Schema, AServerDatabaseMadeWithoutTheRowIdIndexesGainsThemAtTheNextStart)
         Transaction posting(*outra);
         outra->exec("insert into History (utilizador, Accao) values ('01', 'longa')");
         Db::openMain(t.dir());
-        EXPECT_TRUE(indicesDaProcura("main.clientes").isEmpty());
+        EXPECT_FALSE(indicesDaProcura("main.clientes").contains(indiceLinha));
     }
 
     Db::openMain(t.dir());
@@ -395,4 +397,22 @@ TEST(Schema, AServerDatabaseMadeWithoutTheRowIdIndexesGainsThemAtTheNextStart)
     EXPECT_EQ(linhasTexto("select rowid, codigo, nome from clientes order by rowid"), clientes);
     EXPECT_EQ(linhasTexto("select codigo from clientes where rowid = ?", " ", {clientes.at(4).section(' ', 0, 0)}),
               QStringList{clientes.at(4).section(' ', 1, 1)});
+}
+
+// An index of names made before the row id followed the names in it is made
+// again at the next start: the lists page through it by name and row id.
+TEST(Schema, AServerIndexOfNamesWithoutTheRowIdGainsItAtTheNextStart)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "the files keep the row id in every index";
+    TempDb t;
+    const auto definicao = [] {
+        return db().scalar("select indexdef from pg_indexes where schemaname = 'main' and indexname = 'cli_n'").toString();
+    };
+    EXPECT_TRUE(definicao().endsWith(", rowid)")) << definicao().toStdString();
+    db().exec("drop index main.cli_n");
+    db().exec(QStringLiteral("create index cli_n on main.clientes (%1)").arg(Sql::ordemAlfabetica(Sql::nome("NOME"))));
+    ASSERT_FALSE(definicao().contains("rowid"));
+    Db::openMain(t.dir());
+    EXPECT_TRUE(definicao().endsWith(", rowid)")) << definicao().toStdString();
 }

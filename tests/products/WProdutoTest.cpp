@@ -955,7 +955,11 @@ TEST_F(WProdutoAbasTest, EliminarDeletesACompositeWithItsCompositionAndShowsTheL
               "'000000000000008', 0.5)");
     abre();
     ASSERT_EQ(w->Codigo->text(), "000000000000005");
+    // the candidates are read when their tab is first shown, not as the window opens
+    EXPECT_EQ(w->candidatos()->rowCount(), 0);
+    aba(2);
     ASSERT_EQ(w->candidatos()->rowCount(), 2);
+    aba(0);
     // a component of another product is refused
     codigo("8");
     Alert::respostasDeTeste({1, 1});

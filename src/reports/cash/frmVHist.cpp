@@ -8,6 +8,7 @@
 #include "common/Valor.h"
 #include "platform/Sessao.h"
 #include "reports/cash/MovCartao.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,7 @@ frmVHist::frmVHist(QWidget* parent) : QDialog(parent)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_modelo);
+    ligaListaPaginada(DBGrid1, m_modelo);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -8,6 +8,7 @@
 #include "report/FormataValor.h"
 #include "reports/partners/ImprimeLiquidacao.h"
 #include "reports/partners/LiquidacaoFornecedores.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -39,6 +40,7 @@ WPagForDis::WPagForDis(QWidget* parent) : QWidget(parent, Qt::Window)
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     DBGrid1->setModel(m_modelo);
+    ligaListaPaginada(DBGrid1, m_modelo);
     ajustaColunas(DBGrid1, {QStringLiteral("00000000"), QString(30, QLatin1Char('N')), QString(15, QLatin1Char('0')),
                             QString(40, QLatin1Char('N')), QStringLiteral("00,000.0000"),
                             QStringLiteral("0,000,000.00")});

@@ -11,6 +11,7 @@
 #include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "reports/stock/PropostaEncomendas.h"
+#include "common/GrelhaPaginada.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -52,6 +53,7 @@ WProdEnc::WProdEnc(QWidget* parent) : QDialog(parent)
     DProdutos = new PaginaModel(this);
     DProdutos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Descrição")});
     DBGrid1->setModel(DProdutos);
+    ligaListaPaginada(DBGrid1, DProdutos);
     DBGrid1->setMinimumSize(DBGrid1->fontMetrics().averageCharWidth() * 70, DBGrid1->fontMetrics().height() * 15);
 
     Adicionar = botao(QStringLiteral("Adicionar"), QStringLiteral("&Adicionar"), this);

@@ -1,0 +1,245 @@
+#include "common/Paginador.h"
+
+#include "platform/Db.h"
+#include "platform/Sql.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <functional>
+
+namespace {
+
+QString alias(int i) { return QStringLiteral("pk__%1").arg(i); }
+
+// A key as the outer statement compares it: the inner column under the
+// key's own collation, so that the index of the table's field serves it.
+QString chaveFora(const QVector<ChaveOrdem>& c, int i) { return QStringLiteral("p.") + alias(i) + c[i].colacao; }
+
+bool eLinha(const QString& expr) { return expr.trimmed().compare(Sql::idLinha(), Qt::CaseInsensitive) == 0; }
+
+}
+
+QVector<ChaveOrdem> Paginador::analisa(const QString& ordem)
+{
+    QString t = ordem.trimmed();
+    static const QRegularExpression inicio(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
+    t.remove(inicio);
+    QStringList termos;
+    int nivel = 0;
+    bool aspas = false;
+    QString actual;
+    for (const QChar ch : t) {
+        if (ch == QLatin1Char('\'') )
+            aspas = !aspas;
+        else if (!aspas && ch == QLatin1Char('('))
+            ++nivel;
+        else if (!aspas && ch == QLatin1Char(')'))
+            --nivel;
+        if (!aspas && nivel == 0 && ch == QLatin1Char(',')) {
+            termos << actual;
+            actual.clear();
+        } else {
+            actual += ch;
+        }
+    }
+    if (!actual.trimmed().isEmpty())
+        termos << actual;
+    static const QRegularExpression nulos(QStringLiteral("\\s+nulls\\s+(first|last)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colacao(QStringLiteral("\\s+(collate\\s+(\"[^\"]+\"|\\w+))\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QVector<ChaveOrdem> out;
+    for (QString termo : termos) {
+        ChaveOrdem c;
+        termo = termo.trimmed();
+        termo.remove(nulos);
+        if (const QRegularExpressionMatch m = sentido.match(termo); m.hasMatch()) {
+            c.desc = m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            termo.truncate(m.capturedStart());
+        }
+        if (const QRegularExpressionMatch m = colacao.match(termo); m.hasMatch()) {
+            c.colacao = QLatin1Char(' ') + m.captured(1);
+            termo.truncate(m.capturedStart());
+        }
+        c.expr = termo.trimmed();
+        if (!c.expr.isEmpty())
+            out << c;
+    }
+    return out;
+}
+
+void Paginador::define(const QString& sql, const QVariantList& binds, const QString& ordem)
+{
+    m_sql = sql;
+    m_binds = binds;
+    m_chaves = analisa(ordem);
+    // A query of one table's rows: the keys read beside its columns, and the
+    // row id keeps equal values apart, in the direction of the last key. A
+    // query that joins or groups rows is ordered by its own columns, which
+    // the caller's order makes whole.
+    static const QRegularExpression composta(QStringLiteral("\\b(join|group\\s+by|distinct|union)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const bool simples = !composta.match(sql).hasMatch();
+    bool temLinha = false;
+    for (const ChaveOrdem& c : m_chaves)
+        temLinha = temLinha || eLinha(c.expr);
+    if (!temLinha && (simples || m_chaves.isEmpty()))
+        m_chaves << ChaveOrdem{Sql::idLinha(), {}, !m_chaves.isEmpty() && m_chaves.last().desc};
+    QStringList colunas;
+    for (int i = 0; i < m_chaves.size(); ++i)
+        colunas << QStringLiteral("%1%2 as %3").arg(simples ? QString() : QStringLiteral("q."), m_chaves[i].expr, alias(i));
+    if (simples) {
+        static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = select.match(sql);
+        const int depois = m.hasMatch() ? m.capturedEnd() : 0;
+        m_interior = sql.left(depois) + colunas.join(QStringLiteral(", ")) + QStringLiteral(", ") + sql.mid(depois);
+    } else {
+        m_interior = QStringLiteral("select %1, q.* from (%2) q").arg(colunas.join(QStringLiteral(", ")), sql);
+    }
+    m_colunas = 0;
+}
+
+int Paginador::conta() const
+{
+    return db().scalar(QStringLiteral("select count(*) from (%1) as contagem").arg(m_sql), m_binds).toInt();
+}
+
+std::optional<Paginador::Linha> Paginador::umaLinha() const
+{
+    QSqlQuery q = db().exec(m_interior + QStringLiteral(" limit 1"), m_binds);
+    const int total = q.record().count();
+    m_colunas = total - int(m_chaves.size());
+    if (!db().next(q))
+        return std::nullopt;
+    Linha l(total);
+    for (int c = 0; c < total; ++c)
+        l[c] = q.value(c);
+    return l;
+}
+
+QVector<Paginador::Linha> Paginador::le(const Linha* desde, bool paraTras, int n) const
+{
+    if (n <= 0 || m_sql.isEmpty())
+        return {};
+    // A single key (the row id) is never missing: the list is one part. An
+    // engine whose order puts a missing value first unasked reads the list
+    // from either end in one part too, as its planner likes best.
+    const QString x = QStringLiteral("x");
+    if (m_chaves.size() == 1 || (!desde && Sql::nulosPrimeiro(x) == x))
+        return leParte(Parte::Todas, desde, paraTras, n);
+    // The rows missing their first key come first (the smallest value), each
+    // part read through the index of the first key on its own.
+    const bool nulasPrimeiro = m_chaves[0].desc == paraTras;
+    const Parte partes[2] = {nulasPrimeiro ? Parte::Nulas : Parte::Valores, nulasPrimeiro ? Parte::Valores : Parte::Nulas};
+    int i = 0;
+    if (desde && !desde->isEmpty())
+        i = ((*desde)[0].isNull() ? Parte::Nulas : Parte::Valores) == partes[0] ? 0 : 1;
+    QVector<Linha> out;
+    for (bool primeira = true; i < 2 && out.size() < n; ++i, primeira = false)
+        out += leParte(partes[i], primeira ? desde : nullptr, paraTras, n - int(out.size()));
+    return out;
+}
+
+QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n) const
+{
+    const int nk = int(m_chaves.size());
+    // the keys that tell the part's rows apart, and which of them are never missing
+    QVector<int> ks;
+    for (int i = p == Parte::Nulas ? 1 : 0; i < nk; ++i)
+        ks << i;
+    const auto semNulos = [&](int i) { return i == nk - 1 || (i == 0 && p == Parte::Valores) || eLinha(m_chaves[i].expr); };
+    const auto descende = [&](int i) { return m_chaves[i].desc != paraTras; };
+
+    QStringList onde;
+    QVariantList binds = m_binds;
+    if (p == Parte::Nulas)
+        onde << chaveFora(m_chaves, 0) + QStringLiteral(" is null");
+    else if (p == Parte::Valores)
+        onde << chaveFora(m_chaves, 0) + QStringLiteral(" is not null");
+    if (desde) {
+        bool simples = true;
+        for (int i : ks)
+            simples = simples && semNulos(i) && descende(i) == descende(ks[0]) && !(*desde)[i].isNull();
+        if (simples) {
+            // the first key's range, which its index serves on either
+            // engine, then the rows of the same first key after the row
+            const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
+            const QString k0 = chaveFora(m_chaves, ks[0]);
+            if (ks.size() == 1) {
+                onde << QStringLiteral("%1 %2 ?").arg(k0, op);
+                binds << (*desde)[ks[0]];
+            } else {
+                QStringList cs, qs;
+                for (int j = 1; j < ks.size(); ++j) {
+                    cs << chaveFora(m_chaves, ks[j]);
+                    qs << QStringLiteral("?");
+                }
+                onde << QStringLiteral("%1 %2= ? and (%1 %2 ? or (%3) %2 (%4))")
+                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
+                binds << (*desde)[ks[0]] << (*desde)[ks[0]];
+                for (int j = 1; j < ks.size(); ++j)
+                    binds << (*desde)[ks[j]];
+            }
+        } else {
+            // key by key, a missing value the smallest: after(i) = beyond(i)
+            // or (equal(i) and after(i + 1))
+            QString cond;
+            for (int j = int(ks.size()) - 1; j >= 0; --j) {
+                const int i = ks[j];
+                const QString k = chaveFora(m_chaves, i);
+                const QVariant& v = (*desde)[i];
+                QString alem;
+                if (v.isNull())
+                    alem = descende(i) ? QStringLiteral("1 = 0") : k + QStringLiteral(" is not null");
+                else if (descende(i))
+                    alem = QStringLiteral("(%1 < ? or %1 is null)").arg(k);
+                else
+                    alem = k + QStringLiteral(" > ?");
+                if (cond.isEmpty()) {
+                    cond = alem;
+                } else {
+                    const QString igual = v.isNull() ? k + QStringLiteral(" is null") : k + QStringLiteral(" = ?");
+                    cond = QStringLiteral("(%1 or (%2 and %3))").arg(alem, igual, cond);
+                }
+            }
+            // the values in the order of their "?"
+            const std::function<void(int)> valores = [&](int j) {
+                const int i = ks[j];
+                const QVariant& v = (*desde)[i];
+                if (!v.isNull())
+                    binds << v;  // beyond
+                if (j + 1 < ks.size()) {
+                    if (!v.isNull())
+                        binds << v;  // equal
+                    valores(j + 1);
+                }
+            };
+            valores(0);
+            onde << cond;
+        }
+    }
+    QStringList ordem;
+    for (int i : ks) {
+        const QString k = chaveFora(m_chaves, i);
+        if (semNulos(i))
+            ordem << (descende(i) ? k + QStringLiteral(" desc") : k);
+        else
+            ordem << (descende(i) ? Sql::nulosUltimo(k + QStringLiteral(" desc")) : Sql::nulosPrimeiro(k));
+    }
+    binds << n;
+    QSqlQuery q = db().exec(QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
+                                .arg(m_interior,
+                                     onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
+                                     ordem.join(QStringLiteral(", "))),
+                            binds);
+    const int total = q.record().count();
+    m_colunas = total - nk;
+    QVector<Linha> out;
+    while (db().next(q)) {
+        Linha l(total);
+        for (int c = 0; c < total; ++c)
+            l[c] = q.value(c);
+        out << std::move(l);
+    }
+    return out;
+}

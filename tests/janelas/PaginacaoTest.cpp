@@ -1,0 +1,208 @@
+// Lists read a page at a time by key: a few hundred postal codes whose
+// descriptions repeat, differ only in accents and case, or are missing, read
+// seven rows a page, so that every page boundary falls among equal names.
+// Read forwards or backwards from the end, in any order a list is given, the
+// rows come each once and in the order of the whole result read at once.
+#include "common/PaginaModel.h"
+#include "janelas/ModeloConsulta.h"
+#include "platform/Sql.h"
+#include "support/Fixtures.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int Linhas = 300;
+constexpr int Pagina = 7;
+
+class PaginacaoTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        const QStringList nomes{"Águeda", "Agua", "AGUA", "agua", "Álvaro", "Alvaro", "Évora", "evora", "Evora", "Zé", "ze", "Ana"};
+        Transaction tx(db());
+        for (int i = 0; i < Linhas; ++i) {
+            // written out of code order; one in forty without a description
+            const QString codigo = QStringLiteral("%1").arg((i * 37) % Linhas + 1000, 7, 10, QLatin1Char('0'));
+            const QVariant nome = i % 40 == 3 ? QVariant() : QVariant(nomes[i % nomes.size()]);
+            db().exec(QStringLiteral("insert into postais (CODIGO, DESCRICAO) values (?, ?)"), {codigo, nome});
+        }
+        tx.commit();
+    }
+    // The codes of the whole result read at once in `ordem`.
+    static QStringList todos(const QString& ordem)
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(QStringLiteral("select CODIGO from postais ") + ordem);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    static QStringList codigos(const PaginaModel& m)
+    {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.texto(r, 0);
+        return out;
+    }
+    static QString nome() { return Sql::ordemAlfabetica(Sql::nome(QStringLiteral("DESCRICAO"))); }
+};
+
+struct Caso {
+    QString ordem;     // as the list is given it
+    QString completa;  // the same order read at once, a missing value the smallest
+};
+
+QList<Caso> casos()
+{
+    const QString n = Sql::ordemAlfabetica(Sql::nome(QStringLiteral("DESCRICAO")));
+    const QString id = Sql::idLinha();
+    return {
+        {QStringLiteral("order by %1").arg(n), QStringLiteral("order by %1, %2").arg(Sql::nulosPrimeiro(n), id)},
+        {QStringLiteral("order by %1 desc, %2 desc").arg(n, id),
+         QStringLiteral("order by %1, %2 desc").arg(Sql::nulosUltimo(n + " desc"), id)},
+        {QStringLiteral("order by CODIGO"), QStringLiteral("order by CODIGO, %1").arg(id)},
+        // two keys in opposite directions
+        {QStringLiteral("order by %1, CODIGO desc").arg(n),
+         QStringLiteral("order by %1, CODIGO desc, %2 desc").arg(Sql::nulosPrimeiro(n), id)},
+        {QStringLiteral("order by upper(DESCRICAO) desc"),
+         QStringLiteral("order by %1, %2 desc").arg(Sql::nulosUltimo("upper(DESCRICAO) desc"), id)},
+    };
+}
+
+}
+
+TEST_F(PaginacaoTest, PagesByKeyGiveEveryRowOnceInOrderBothWays)
+{
+    for (const Caso& c : casos()) {
+        const QStringList esperado = todos(c.completa);
+        ASSERT_EQ(esperado.size(), Linhas);
+        PaginaModel m;
+        m.setTamanhoPagina(Pagina);
+        m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, c.ordem);
+        EXPECT_EQ(m.rowCount(), Pagina);
+        while (m.canFetchMore())
+            m.fetchMore();
+        EXPECT_EQ(codigos(m), esperado) << c.ordem.toStdString();
+        EXPECT_TRUE(m.noInicio() && m.noFim());
+
+        // from the end: one page, its last row the list's last, then upwards
+        m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, c.ordem);
+        m.fim();
+        ASSERT_EQ(m.rowCount(), Pagina);
+        EXPECT_EQ(m.texto(Pagina - 1, 0), esperado.last());
+        EXPECT_TRUE(m.noFim());
+        EXPECT_FALSE(m.canFetchMore());
+        while (!m.noInicio())
+            m.leAntes();
+        EXPECT_EQ(codigos(m), esperado) << c.ordem.toStdString();
+        EXPECT_EQ(m.leAntes(), 0);
+    }
+}
+
+TEST_F(PaginacaoTest, ACountOnlyWhenAskedAndNoneOfTheReadsByOffset)
+{
+    QStringList instrucoes;
+    db().setFailureHook([&](const QString& sql) {
+        instrucoes << sql;
+        return false;
+    });
+    PaginaModel m;
+    m.setTamanhoPagina(Pagina);
+    m.define(QStringLiteral("select CODIGO, DESCRICAO from postais where CODIGO >= ?"), {"0001100"},
+             QStringLiteral("order by ") + nome());
+    while (m.canFetchMore())
+        m.fetchMore();
+    m.fim();
+    db().setFailureHook({});
+    EXPECT_EQ(m.texto(m.rowCount() - 1, 0), todos(QStringLiteral("where CODIGO >= '0001100' order by %1, %2")
+                                                      .arg(Sql::nulosPrimeiro(nome()), Sql::idLinha()))
+                                                 .last());
+    for (const QString& s : instrucoes) {
+        EXPECT_FALSE(s.contains("count(", Qt::CaseInsensitive)) << s.toStdString();
+        EXPECT_FALSE(s.contains("offset", Qt::CaseInsensitive)) << s.toStdString();
+    }
+    // two reads at most a page
+    EXPECT_LE(instrucoes.size(), 2 * (Linhas / Pagina + 3));
+    EXPECT_EQ(m.conta(), db().scalar("select count(*) from postais where CODIGO >= '0001100'").toInt());
+}
+
+TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
+{
+    using Fichas::ModeloConsulta;
+    ModeloConsulta m{{QStringLiteral("postais"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")}};
+    m.setBloco(Pagina);
+    const QStringList esperado = todos(QStringLiteral("order by %1, %2").arg(Sql::nulosPrimeiro(nome()), Sql::idLinha()));
+    const QString meio = esperado[150];
+
+    int lidas = 0;
+    QStringList instrucoes;
+    db().setFailureHook([&](const QString& sql) {
+        instrucoes << sql;
+        return false;
+    });
+    ASSERT_EQ(m.linhaDe(meio.toLower()), 0);
+    EXPECT_EQ(instrucoes.size(), 1);
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::UserRole).toString(), meio);
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.linhaDe("9999999"), -1);
+    lidas = int(instrucoes.size());
+
+    // dropped: the pages before and after the row
+    ASSERT_EQ(m.linhaDe(meio), 0);
+    const int linha = m.abre(0);
+    EXPECT_EQ(linha, Pagina);
+    EXPECT_EQ(m.rowCount(), 2 * Pagina + 1);
+    while (!m.noInicio())
+        m.leAntes();
+    while (m.canFetchMore())
+        m.fetchMore();
+    QStringList lista;
+    for (int r = 0; r < m.rowCount(); ++r)
+        lista << m.data(m.index(r, 0), Qt::UserRole).toString();
+    EXPECT_EQ(lista, esperado);
+    EXPECT_EQ(m.data(m.index(m.linhaAberta(), 0), Qt::UserRole).toString(), meio);
+    db().setFailureHook({});
+    for (const QString& s : instrucoes.mid(lidas)) {
+        EXPECT_FALSE(s.contains("count(", Qt::CaseInsensitive)) << s.toStdString();
+        EXPECT_FALSE(s.contains("offset", Qt::CaseInsensitive)) << s.toStdString();
+    }
+
+    // typed letters from the top: the first row they begin, read around
+    m.rele();
+    m.abre(-1);
+    const QModelIndexList r = m.match(m.index(0, 0), Qt::DisplayRole, QStringLiteral("Z"));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(m.data(r.first(), Qt::UserRole).toString(),
+              todos(QStringLiteral("where DESCRICAO like 'Z%' or DESCRICAO like 'z%' order by %1, %2")
+                        .arg(Sql::nulosPrimeiro(nome()), Sql::idLinha()))
+                  .first());
+}
+
+// The page after a name and the page before it are ranges of the index of
+// names, on either engine: no page sorts the list again.
+TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
+{
+    for (int i = 0; i < 40; ++i)
+        db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
+                  {QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), i % 2 ? "Álvaro" : "ALVARO"});
+    QStringList instrucoes;
+    db().setFailureHook([&](const QString& sql) {
+        instrucoes << sql;
+        return false;
+    });
+    PaginaModel m;
+    m.setTamanhoPagina(Pagina);
+    m.define(QStringLiteral("select CODIGO, NOME from clientes"), {},
+             QStringLiteral("order by ") + Sql::ordemAlfabetica(Sql::nome("NOME")));
+    m.fetchMore();
+    const QString depois = instrucoes.last();
+    m.fim();
+    m.leAntes();
+    const QString antes = instrucoes.last();
+    db().setFailureHook({});
+    const QVariantList valores{QStringLiteral("ALVARO"), QStringLiteral("ALVARO"), 5, Pagina};
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores).contains("cli_n")) << depois.toStdString();
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores).contains("cli_n")) << antes.toStdString();
+}
