@@ -16,8 +16,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QDir>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -212,6 +216,107 @@ TEST_F(ServidorFalhas, ALostAnswerWithTheServerGoneIsToldAsUnknownNeverAsNotStor
     aceitaLigacoes(true);
     EXPECT_EQ(recibo.faz(*this), 0);
     EXPECT_EQ(conta(recibo.contagem), 2);
+}
+
+// The station's own end of its connection over TCP: the socket whose port is
+// the one the server sees the session come from; -1 on the Unix socket.
+int socketDoPosto()
+{
+    const QVariant porta = db().scalar("select inet_client_port()");
+    if (porta.isNull())
+        return -1;
+    for (const QString& f : QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        const int fd = f.toInt();
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.sin_family == AF_INET
+            && ntohs(a.sin_port) == porta.toInt())
+            return fd;
+    }
+    return -1;
+}
+
+TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
+{
+    // The network gone under the station, the server not saying a word: over
+    // SSL the driver then reads "SSL SYSCALL error: EOF detected", with no
+    // code, where the socket reads otherwise.
+    if (db().scalar("select inet_client_port()").isNull())
+        GTEST_SKIP() << "a connection over TCP (the test command's server run)";
+    EXPECT_TRUE(db().scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool());
+    // the station's end of the connection shut under it
+    const auto corta = [] {
+        const int fd = socketDoPosto();
+        ASSERT_GE(fd, 0);
+        ::shutdown(fd, SHUT_RDWR);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> faz;
+        int numero;
+        int guardadas;
+    };
+    // At the COMMIT: cut before it goes out, or once it is out, while the
+    // server stores the posting (slowly, a check made at the commit taking
+    // half a second) and before its answer comes.
+    std::thread cortaDepois;
+    const auto noCommit = [&](bool saiu) {
+        const int fd = socketDoPosto();
+        db().setFailureHook([&, fd, saiu, feito = false](const QString& sql) mutable {
+            if (sql != QLatin1String("COMMIT") || std::exchange(feito, true))
+                return false;
+            if (!saiu)
+                ::shutdown(fd, SHUT_RDWR);
+            else
+                cortaDepois = std::thread([fd] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                    ::shutdown(fd, SHUT_RDWR);
+                });
+            return false;
+        });
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        tx.commit();
+    };
+    outra->exec("create function main.devagar() returns trigger language plpgsql as "
+                "$f$ begin perform pg_sleep(0.5); return null; end $f$");
+    outra->exec("create constraint trigger devagar after insert on main.movpro deferrable initially deferred "
+                "for each row execute function main.devagar()");
+    const Caso casos[] = {
+        {"between two reads",
+         [&] {
+             corta();
+             EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
+         },
+         0, 0},
+        {"in the middle of a posting",
+         [&] {
+             Transaction tx;
+             db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+             corta();
+             db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')");
+             tx.commit();
+         },
+         ErrNo::LancamentoNaoGuardado, 0},
+        {"before the COMMIT went out", [&] { noCommit(false); }, ErrNo::LancamentoNaoGuardado, 0},
+        {"the COMMIT's answer lost", [&] { noCommit(true); }, 0, 1},
+    };
+    int guardadas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        rec.clear();
+        const QVariant antes = db().scalar("select pg_backend_pid()");
+        EXPECT_EQ(numeroDoErro(c.faz), c.numero);
+        if (cortaDepois.joinable())
+            cortaDepois.join();
+        desarma();
+        guardadas += c.guardadas;
+        EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), guardadas);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        // the station is on a new session, over SSL again
+        EXPECT_NE(db().scalar("select pg_backend_pid()"), antes);
+        EXPECT_TRUE(db().scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool());
+    }
 }
 
 TEST_F(ServidorFalhas, TheFirstStatementAfterTheServerEndedTheSessionConnectsAgain)
