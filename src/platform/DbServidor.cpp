@@ -411,7 +411,11 @@ Erro Db::semResposta(int ms, bool lancamento)
                         .arg(QString::number(ms / 1000.0, 'g', 4));
     if (lancamento)
         texto += QStringLiteral(" e o lançamento não foi guardado");
-    return Erro(ErrNo::SemResposta, texto + QLatin1Char('.'));
+    texto += QLatin1Char('.');
+    Erro e(ErrNo::SemResposta, texto);
+    e.comPormenor(lancamento ? QStringLiteral("Verifique se o servidor está a funcionar e faça o lançamento de novo.")
+                             : QStringLiteral("Verifique se o servidor está a funcionar e repita a operação."));
+    return e;
 }
 
 LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }

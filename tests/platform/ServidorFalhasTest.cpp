@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QDir>
 #include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <netinet/in.h>
 #include <optional>
@@ -525,6 +526,49 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
         curto.ampulheta();
     }
     EXPECT_EQ(conta(lancamentos[0].contagem), int(std::size(casos)));
+}
+
+TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatement)
+{
+    // A statement that showed the hourglass leaves the watch waiting for its
+    // limit; the next statement, frozen inside a posting, has it shown within
+    // a moment all the same, not when that earlier limit comes.
+    db().defineLimite(3000);
+    LimitePostoCurto curto(200, 300);
+    QElapsedTimer t;
+    std::atomic<qint64> mostrada{-1};
+    const auto antes = VigiaInstrucao::ampulheta();
+    VigiaInstrucao::defineAmpulheta([&, antes](bool sim) {
+        antes(sim);
+        if (sim && t.isValid() && mostrada < 0)
+            mostrada = t.elapsed();
+    });
+    db().exec("select pg_sleep(0.4)");
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    std::optional<Congelada> congelada;
+    Erro erro(0, {});
+    try {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        congelada.emplace(pid);
+        if (!congelada->parada())
+            GTEST_SKIP() << "the server's processes cannot be stopped from here";
+        t.start();
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')");
+        tx.commit();
+    } catch (const Erro& e) {
+        erro = e;
+    }
+    congelada->solta(true);
+    VigiaInstrucao::defineAmpulheta(antes);
+    EXPECT_GE(mostrada, 0);
+    EXPECT_LT(mostrada, 1500);
+    // the message says what became of the posting and what to do
+    EXPECT_EQ(erro.numero(), ErrNo::SemResposta);
+    EXPECT_EQ(erro.descricao(),
+              "O servidor não respondeu em 3.2 s: a operação foi interrompida e o lançamento não foi guardado.");
+    EXPECT_EQ(erro.pormenor(), "Verifique se o servidor está a funcionar e faça o lançamento de novo.");
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
 }
 
 TEST_F(ServidorFalhas, AJobThatLiftsTheServersLimitIsNotCutByTheStation)
