@@ -320,6 +320,46 @@ TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
     }
 }
 
+TEST_F(ServidorFalhas, AServerGoneDuringTheDayIsToldOnceAnActionWithItsReasonAndTheNextActionAsksAgain)
+{
+    aceitaLigacoes(false);
+    cortaLigacao(db().scalar("select pg_backend_pid()"));
+    const auto le = [] { db().scalar("select count(*) from produto"); };
+    const auto lanca = [] {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        tx.commit();
+    };
+    // One action: a read, another, a posting. The first says where, why and
+    // what to look at, as the start does; the rest fail with it, untold.
+    rec.clear();
+    int numeros[3] = {};
+    int i = 0;
+    for (const auto& passo : {std::function<void()>(le), std::function<void()>(le), std::function<void()>(lanca)})
+        tenta(passo, &numeros[i++]);
+    EXPECT_EQ(numeros[0], ErrNo::ErroRedeDisco);
+    EXPECT_EQ(numeros[1], ErrNo::ErroRedeDisco);
+    EXPECT_EQ(numeros[2], ErrNo::LancamentoNaoGuardado);
+    ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
+    EXPECT_TRUE(rec.textos().constFirst().startsWith("Erro de Rede ou de Disco\nNão foi possível ligar ao servidor "));
+    EXPECT_TRUE(rec.textos().constFirst().contains("\nO servidor respondeu: "));
+    // The next action asks the server again: a posting, not stored, says so
+    // with the server's reason.
+    QCoreApplication::processEvents();
+    rec.clear();
+    EXPECT_FALSE(tenta(lanca));
+    ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
+    EXPECT_TRUE(rec.textos().constFirst().startsWith(textoErro(ErrNo::LancamentoNaoGuardado, {})
+                                                     + "\nNão foi possível ligar ao servidor "))
+        << rec.textos().constFirst().toStdString();
+    // the server back, the next action goes through
+    aceitaLigacoes(true);
+    rec.clear();
+    EXPECT_TRUE(tenta(lanca));
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 1);
+}
+
 TEST_F(ServidorFalhas, TheFirstStatementAfterTheServerEndedTheSessionConnectsAgain)
 {
     // a read, a posting, and a write of its own, each after the session
