@@ -441,6 +441,15 @@ Erro Db::falhaServidor(const QSqlError& falha)
     }
     if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout")))
         return semResposta(m_limite, m_depth > 0);
+    // Cancelled neither by the server's limit nor by the station's: asked
+    // on the server for another statement (by hand). Nothing was locked,
+    // and the statement did nothing.
+    if (falha.nativeErrorCode() == QLatin1String("57014")) {
+        Erro c(3000, QStringLiteral("Instrução cancelada no servidor: ") + e.descricao());
+        c.comPormenor(m_depth > 0 ? QStringLiteral("O lançamento não foi guardado: faça-o de novo.")
+                                  : QStringLiteral("Repita a operação."));
+        return c;
+    }
     return e;
 }
 

@@ -611,6 +611,20 @@ TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatem
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
 }
 
+TEST_F(ServidorFalhas, AStatementCancelledOnTheServerByNoLimitIsNotToldAsALockedRecord)
+{
+    // cancelled as a cancel meant for another statement would cancel it
+    try {
+        db().exec("select pg_cancel_backend(pg_backend_pid()), pg_sleep(2)");
+        ADD_FAILURE() << "not cancelled";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3000);
+        EXPECT_TRUE(e.descricao().startsWith("Instrução cancelada no servidor: ")) << e.descricao().toStdString();
+        EXPECT_EQ(e.pormenor(), "Repita a operação.");
+    }
+    EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
+}
+
 TEST_F(ServidorFalhas, AJobThatLiftsTheServersLimitIsNotCutByTheStation)
 {
     LimitePostoCurto curto(200, 200);
