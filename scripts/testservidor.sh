@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built test suite on a throwaway PostgreSQL cluster: started here in a temporary
-# folder (Unix socket only), stopped and removed at the end, also when a test fails or the
-# run is interrupted. Extra arguments go to ctest (e.g. -R test_counter -j3).
+# folder, stopped and removed at the end, also when a test fails or the run is interrupted.
+# The stations connect as a shop's do: by address and port over TCP, with SSL required;
+# LUMORA_TEST_LIGACAO=socket runs them on the cluster's Unix socket instead.
+# Extra arguments go to ctest (e.g. -R test_counter -j3).
 #   scripts/testservidor.sh [build-dir] [ctest arguments...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,5 +12,14 @@ shift || true
 cluster=$(mktemp -d /tmp/lumora-pg.XXXXXX)
 trap '"$here/pgcluster.sh" stop "$cluster"' EXIT INT TERM
 "$here/pgcluster.sh" start "$cluster"
+porta=$(cat "$cluster/porta")
+if [ "${LUMORA_TEST_LIGACAO:-tcp}" = socket ]; then
+  host="$cluster/sock"
+else
+  host=127.0.0.1
+  # the client library refuses a connection the server would give without SSL
+  export PGSSLMODE=require
+fi
 cd "$build"
-LUMORA_TEST_SERVIDOR="$cluster/sock" QT_QPA_PLATFORM=offscreen ctest --output-on-failure "$@"
+export PGHOST="$host" PGPORT="$porta"
+LUMORA_TEST_SERVIDOR="$host" LUMORA_TEST_PORTA="$porta" QT_QPA_PLATFORM=offscreen ctest --output-on-failure "$@"

@@ -76,7 +76,12 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
 
 void MostraErro(const Erro& e, const QString& antes)
 {
-    MsgBox(antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e), {}, Icone::Erro);
+    if (e.jaAvisado())
+        return;
+    QString texto = antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e);
+    if (!e.pormenor().isEmpty())
+        texto += QLatin1Char('\n') + e.pormenor();
+    MsgBox(texto, {}, Icone::Erro);
 }
 
 bool PerguntaSimNao(const QString& texto, const QString& titulo)

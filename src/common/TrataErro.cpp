@@ -85,7 +85,13 @@ void TrataErro(int numero, const QString& descricao, const QString& pormenor)
     reporta(numero, textoErro(numero, descricao), descricao, pormenor);
 }
 
-void TrataErro(const Erro& e) { reporta(e.numero(), textoErro(e), e.descricao(), QString()); }
+void TrataErro(const Erro& e)
+{
+    // told already in this action: the clerk has the notice, the log the row
+    if (e.jaAvisado())
+        return;
+    reporta(e.numero(), textoErro(e), e.descricao(), e.pormenor());
+}
 
 void RegistaErro(int numero, const QString& descricao)
 {

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct Servidor;
+class QObject;
 class VigiaInstrucao;
 struct pg_conn;
 struct sqlite3;
@@ -253,6 +254,14 @@ private:
     // the network back), with the session as it was; throws Erro 3043
     // naming the server while it does not answer.
     void religaServidor();
+    // The connection refused again (`e`, the server's reason and the advice):
+    // told once in the action under way, whose further statements fail with
+    // it unasked; the next action connects again (fimDaAccao).
+    void lembraRecusa(const Erro& e);
+    void fimDaAccao();
+    // `e`, the connection found lost outside a posting, told with the server
+    // and what to do.
+    Erro perdaServidor(const Erro& e) const;
     // One statement on the server through `q`, as QSqlQuery::exec runs it,
     // under the station's own limit and with the hourglass after a moment
     // (VigiaInstrucao). Every statement to the server goes through it.
@@ -311,6 +320,11 @@ private:
     // the last one (the station's limit passed).
     std::unique_ptr<VigiaInstrucao> m_vigia;
     bool m_semResposta = false;
+    // The reconnection refused in the action under way (see lembraRecusa),
+    // the event loop's depth the action runs at, and what ends it.
+    std::optional<Erro> m_recusa;
+    int m_nivelRecusa = 0;
+    std::unique_ptr<QObject> m_accao;
     int m_limite = limiteInstrucao();
     // Statements already compiled, by their text, each one not in use: a
     // statement is taken out while it runs and comes back when its rows are

@@ -19,6 +19,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -410,7 +411,11 @@ Erro Db::semResposta(int ms, bool lancamento)
                         .arg(QString::number(ms / 1000.0, 'g', 4));
     if (lancamento)
         texto += QStringLiteral(" e o lançamento não foi guardado");
-    return Erro(ErrNo::SemResposta, texto + QLatin1Char('.'));
+    texto += QLatin1Char('.');
+    Erro e(ErrNo::SemResposta, texto);
+    e.comPormenor(lancamento ? QStringLiteral("Verifique se o servidor está a funcionar e faça o lançamento de novo.")
+                             : QStringLiteral("Verifique se o servidor está a funcionar e repita a operação."));
+    return e;
 }
 
 LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }
@@ -419,7 +424,7 @@ LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 
 Erro Db::falhaServidor(const QSqlError& falha)
 {
-    const Erro e = erroFromSql(falha);
+    const Erro e = Motor::actual().erroNaLigacao(falha, handle());
     // Given up by the station: whether the server cancelled it or the
     // connection was cut, the statement did nothing, and a posting under
     // way is undone with it (the server undoes it when the session ends).
@@ -432,15 +437,27 @@ Erro Db::falhaServidor(const QSqlError& falha)
         // the server may have stored, is asked after in commitServidor).
         if (m_depth > 0)
             return lancamentoNaoGuardado(e.descricao());
-        return e;
+        return perdaServidor(e);
     }
     if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout")))
         return semResposta(m_limite, m_depth > 0);
+    // Cancelled neither by the server's limit nor by the station's: asked
+    // on the server for another statement (by hand). Nothing was locked,
+    // and the statement did nothing.
+    if (falha.nativeErrorCode() == QLatin1String("57014")) {
+        Erro c(3000, QStringLiteral("Instrução cancelada no servidor: ") + e.descricao());
+        c.comPormenor(m_depth > 0 ? QStringLiteral("O lançamento não foi guardado: faça-o de novo.")
+                                  : QStringLiteral("Repita a operação."));
+        return c;
+    }
     return e;
 }
 
 void Db::religaServidor()
 {
+    // refused already in this action: told once, not waited for again
+    if (m_recusa)
+        throw m_recusa->avisado();
     // What the server held for the session went with it: a posting under
     // way was undone there, the work tables and the exclusive hold are gone.
     QSqlDatabase c = handle();
@@ -455,9 +472,19 @@ void Db::religaServidor()
         QString razao = c.lastError().databaseText().trimmed();
         if (razao.isEmpty())
             razao = c.lastError().text().trimmed();
-        const std::optional<Servidor> s = Servidor::daPasta(m_dir);
-        throw Erro(ErrNo::ErroRedeDisco, QStringLiteral("Sem ligação ao %1: %2")
-                                             .arg(s ? s->descricao() : QStringLiteral("servidor"), razao));
+        // told as the start tells it: the server, its reason, the advice
+        std::optional<Servidor> s;
+        try {
+            s = Servidor::daPasta(m_dir);
+        } catch (const Erro&) {
+        }
+        if (!s) {
+            s = Servidor();
+            s->host = c.hostName();
+            s->porta = c.port();
+            s->base = c.databaseName();
+        }
+        throw ErroLigacao(*s, razao);
     }
     m_semLigacao = false;
     preparaSessaoServidor();
@@ -467,6 +494,49 @@ void Db::religaServidor()
         m_exclusivo = false;
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador"));
     }
+}
+
+void Db::lembraRecusa(const Erro& e)
+{
+    // The action is what the program's thread runs for one event; the
+    // notice's own loop runs deeper, and the action goes on after it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    m_recusa = e;
+    m_nivelRecusa = QThread::currentThread()->loopLevel();
+    if (!m_accao)
+        m_accao = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_accao.get(), [this] { fimDaAccao(); });
+}
+
+void Db::fimDaAccao()
+{
+    if (!m_recusa)
+        return;
+    // still inside the action (its notice shown): looked at again later
+    if (QThread::currentThread()->loopLevel() > m_nivelRecusa) {
+        QTimer::singleShot(50, m_accao.get(), [this] { fimDaAccao(); });
+        return;
+    }
+    m_recusa.reset();
+}
+
+Erro Db::perdaServidor(const Erro& e) const
+{
+    std::optional<Servidor> s;
+    try {
+        s = Servidor::daPasta(m_dir);
+    } catch (const Erro&) {
+    }
+    QString razao = e.descricao().section(QStringLiteral(": "), 1, -1).trimmed();
+    razao.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+    Erro perda = e;
+    perda.comPormenor(QStringLiteral("Perdeu-se a ligação ao %1.\nO servidor respondeu: %2\n"
+                                     "A operação não terminou: repita-a, e o programa volta a ligar ao servidor.")
+                          .arg(s ? s->descricao() : QStringLiteral("servidor"),
+                               razao.isEmpty() ? QStringLiteral("a ligação foi cortada") : razao));
+    return perda;
 }
 
 void Db::preparaServidor()
@@ -582,8 +652,15 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
     // (its COMMIT, once sent, is asked after instead).
     const bool repete = m_depth == 0 && (propria || repetivel(sql));
     for (int vez = 0;; ++vez) {
-        if (m_semLigacao && m_depth == 0)
-            religaServidor();
+        if (m_semLigacao && m_depth == 0) {
+            try {
+                religaServidor();
+            } catch (const Erro& e) {
+                if (!e.jaAvisado())
+                    lembraRecusa(e);
+                throw;
+            }
+        }
         try {
             return propria ? escreveSozinha(texto) : correServidor(texto);
         } catch (const Erro& e) {
@@ -666,7 +743,7 @@ void Db::confirmaServidor(qint64 id)
         falha = q.lastError();
     }
     q.finish();
-    const Erro e = erroFromSql(falha);
+    const Erro e = Motor::actual().erroNaLigacao(falha, handle());
     // The server answered: it refused the commit (or cancelled it, the
     // station asking) and undid the transaction.
     if (e.numero() != ErrNo::ErroRedeDisco)
@@ -721,8 +798,21 @@ void Db::comecaServidor(bool soTemporarias)
     // BEGIN finds a connection lost since the last statement and connects
     // again (execServidor); the turn, taken after it, is asked once more when
     // the connection breaks then.
+    // A posting the server is not there for is told so, with the server's
+    // reason and the advice: not stored, and to be posted again.
+    const auto naoGuardado = [](const Erro& e) {
+        if (e.numero() != ErrNo::ErroRedeDisco)
+            return e;
+        Erro n = lancamentoNaoGuardado(e.descricao());
+        n.comPormenor(e.pormenor());
+        return e.jaAvisado() ? n.avisado() : n;
+    };
     for (int vez = 0;; ++vez) {
-        exec(QStringLiteral("BEGIN"));
+        try {
+            exec(QStringLiteral("BEGIN"));
+        } catch (const Erro& e) {
+            throw naoGuardado(e);
+        }
         if (soTemporarias)
             return;
         try {
@@ -731,7 +821,7 @@ void Db::comecaServidor(bool soTemporarias)
         } catch (const Erro& e) {
             // a server the station gave up on is not asked again at once
             if (vez > 0 || !m_semLigacao || e.numero() == ErrNo::SemResposta)
-                throw;
+                throw naoGuardado(e);
         }
     }
 }

@@ -14,11 +14,30 @@ public:
     // number, when the failure knows more than its number does (which
     // station holds the shop's data); empty otherwise.
     const QString& aviso() const { return m_aviso; }
+    // What the clerk is told below the message, and the log keeps with the
+    // description: where and why (the server, its reason and the advice).
+    const QString& pormenor() const { return m_pormenor; }
+    Erro& comPormenor(const QString& pormenor)
+    {
+        m_pormenor = pormenor;
+        return *this;
+    }
+    // The same failure once more within the action that was told it
+    // already (the server still not there): not told again.
+    bool jaAvisado() const { return m_avisado; }
+    Erro avisado() const
+    {
+        Erro e = *this;
+        e.m_avisado = true;
+        return e;
+    }
 
 private:
     int m_numero;
     QString m_descricao;
     QString m_aviso;
+    QString m_pormenor;
+    bool m_avisado = false;
 };
 
 // Well-known numbers of the error table, for failures raised by the program itself.

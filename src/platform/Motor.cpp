@@ -4,7 +4,10 @@
 #include "platform/Schema.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <libpq-fe.h>
 #include <algorithm>
 #include <QSqlRecord>
 
@@ -36,6 +39,18 @@ QStringList indicesNoPlano(Db& db, const QString& plano, const QVariantList& bin
 const Motor& Motor::actual() { return *g_actual; }
 
 void Motor::usaServidor(bool servidor) { g_actual = servidor ? static_cast<const Motor*>(&g_servidor) : &g_sqlite; }
+
+Erro Motor::erroNaLigacao(const QSqlError& e, const QSqlDatabase& c) const
+{
+    if (!ligacaoPerdida(c))
+        return erro(e);
+    QString texto = e.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = e.text().trimmed();
+    if (texto.isEmpty())
+        texto = QStringLiteral("a ligação está fechada");
+    return Erro(ErrNo::ErroRedeDisco, QStringLiteral("Ligação ao servidor perdida: ") + texto);
+}
 
 // ---------------------------------------------------------------- SQLite
 
@@ -492,10 +507,24 @@ Erro MotorServidor::erro(const QSqlError& e) const
         return Erro(ErrNo::TipoIncompativel, text);
     if (estado == QLatin1String("22003"))
         return Erro(ErrNo::Overflow, text);
-    if (classe("08") || classe("57P") || has("server closed the connection") || has("no connection to the server")
-        || has("connection to server") || has("terminating connection"))
+    // The server's own word that it ended the session (shut down, the
+    // session ended by an administrator); a connection broken without a
+    // word is told by its state (ligacaoPerdida).
+    if (classe("08") || classe("57P"))
         return Erro(ErrNo::ErroRedeDisco, QStringLiteral("Ligação ao servidor perdida: ") + text.trimmed());
     if (classe("XX") || classe("58"))
         return Erro(ErrNo::ErroIO, text);
     return Erro(3000, text.isEmpty() ? QStringLiteral("Erro na base de dados") : text);
+}
+
+bool MotorServidor::ligacaoPerdida(const QSqlDatabase& c) const
+{
+    // closed (a connection not made again), or broken under the driver
+    if (!c.isOpen())
+        return true;
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return false;
+    const PGconn* conn = *static_cast<PGconn* const*>(h.constData());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
 }

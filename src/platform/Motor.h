@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 class Db;
+class QSqlDatabase;
 class QSqlError;
 
 namespace Schema {
@@ -97,6 +98,13 @@ public:
 
     // A driver failure as the program's error.
     virtual Erro erro(const QSqlError& e) const = 0;
+    // Whether the connection `c` is gone (the server ended its session, the
+    // network or the socket broke, it was closed): told by the connection's
+    // own state, whatever words the failure came with (over SSL a broken
+    // connection reads otherwise than over a socket, and with no code).
+    virtual bool ligacaoPerdida(const QSqlDatabase&) const { return false; }
+    // The failure `e` of a statement on the connection `c`, gone or not.
+    Erro erroNaLigacao(const QSqlError& e, const QSqlDatabase& c) const;
 
     // The indexes the engine would search to run `sql` (see Sql.h).
     virtual QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const = 0;
@@ -184,5 +192,6 @@ public:
     QStringList posicionaContador(const QString& schema, const QString& tabela, const QString& campo,
                                   qint64 ultimo) const override;
     Erro erro(const QSqlError& e) const override;
+    bool ligacaoPerdida(const QSqlDatabase& c) const override;
     QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const override;
 };

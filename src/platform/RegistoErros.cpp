@@ -1,6 +1,8 @@
 #include "platform/RegistoErros.h"
 
+#include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/FilaEscrita.h"
 #include "platform/DiarioMestre.h"
 #include "platform/Erro.h"
 #include "platform/Relogio.h"
@@ -83,6 +85,13 @@ bool noRegisto(const QString& dir, const Escrita& escreve, QString* falha)
     try {
         if (const std::optional<Servidor> servidor = Servidor::daPasta(dir)) {
             QSqlDatabase c = servidor->liga(nome);
+            // The shop's connection's limits (its connection's is liga's
+            // own): a server that stops answering holds the report no
+            // longer than it holds a statement of the shop's.
+            QSqlQuery limites(c);
+            limites.exec(QStringLiteral("set statement_timeout = %1").arg(Db::limiteInstrucao()));
+            limites.exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+            limites.finish();
             ok = escreve(c, QStringLiteral("dberros.errorlog"), falha);
             c.close();
         } else {

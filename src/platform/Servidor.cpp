@@ -134,16 +134,12 @@ ErroLigacao::ErroLigacao(const Servidor& s, const QString& razao)
       m_onde(s.descricao()),
       m_razao(razao)
 {
-}
-
-QString ErroLigacao::pormenor() const
-{
     // the client library breaks its reason over indented lines
-    QString razao = m_razao;
-    razao.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
-    QString t = QStringLiteral("Não foi possível ligar ao %1.\nO servidor respondeu: %2").arg(m_onde, razao);
+    QString uma = m_razao;
+    uma.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+    QString t = QStringLiteral("Não foi possível ligar ao %1.\nO servidor respondeu: %2").arg(m_onde, uma);
     const QString c = Servidor::conselho(m_razao);
     if (!c.isEmpty())
         t += QLatin1Char('\n') + c;
-    return t;
+    comPormenor(t);
 }

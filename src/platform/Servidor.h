@@ -46,8 +46,7 @@ public:
     ErroLigacao(const Servidor& s, const QString& razao);
     const QString& onde() const { return m_onde; }
     const QString& razao() const { return m_razao; }
-    // The text of the start's notice: where, why and what to look at.
-    QString pormenor() const;
+    // pormenor(): the text of the start's notice, where, why and what to look at.
 
 private:
     QString m_onde;

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <utility>
+#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<int> g_folga{10000};
@@ -60,19 +61,23 @@ void VigiaInstrucao::arma(pg_conn* conn, int limite)
 {
     // Taken here, on the connection's thread, once a connection: the key
     // that lets another connection ask the server to cancel this one's
-    // statement.
+    // statement, and the watch's own descriptor of its socket.
+    std::lock_guard<std::mutex> l(m_mutex);
     if (!m_cancel && conn)
         m_cancel = PQgetCancel(conn);
-    const int socket = conn ? PQsocket(conn) : -1;
-    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_proprio < 0 && conn && PQsocket(conn) >= 0)
+        m_proprio = ::fcntl(PQsocket(conn), F_DUPFD_CLOEXEC, 0);
     m_armada = true;
+    m_ficha = std::make_shared<Ficha>();
     m_inicio = Relogio::now();
     m_limite = limite;
-    m_socket = socket;
     m_mostrada = m_cancelada = m_cortada = false;
-    // A watch already waiting for a moment of an earlier statement wakes
-    // then and finds this one's: no wake-up a statement.
-    if (m_dorme)
+    // A watch already waiting for a moment of an earlier statement no later
+    // than this one's first wakes then and finds this one's: no wake-up a
+    // statement. One waiting for a later moment (the limit of an earlier
+    // statement that showed the hourglass) is woken now.
+    Relogio::time_point primeiro;
+    if (m_dorme || (m_aguarda && proximo(primeiro) && primeiro < m_acordaEm))
         m_acorda.notify_one();
 }
 
@@ -80,6 +85,20 @@ VigiaInstrucao::Fim VigiaInstrucao::desarma()
 {
     bool mostrada;
     Fim fim;
+    std::shared_ptr<Ficha> ficha;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        ficha = std::move(m_ficha);
+    }
+    if (ficha) {
+        // A cancel on its way is let reach the server before the next
+        // statement goes (the server drops one that finds its session
+        // idle); from a server that does not take it, not longer than the
+        // watch waits for it.
+        std::unique_lock<std::mutex> l(ficha->mutex);
+        ficha->armada = false;
+        ficha->fim.wait_for(l, std::chrono::milliseconds(esperaCancelamento()), [&] { return !ficha->cancelando; });
+    }
     {
         std::lock_guard<std::mutex> l(m_mutex);
         m_armada = false;
@@ -97,6 +116,10 @@ void VigiaInstrucao::esquece()
     if (m_cancel)
         PQfreeCancel(m_cancel);
     m_cancel = nullptr;
+    // the connection's socket let go: closed by the driver, gone
+    if (m_proprio >= 0)
+        ::close(m_proprio);
+    m_proprio = -1;
 }
 
 bool VigiaInstrucao::proximo(Relogio::time_point& quando) const
@@ -132,7 +155,10 @@ void VigiaInstrucao::corre()
         }
         const auto agora = Relogio::now();
         if (agora < quando) {
+            m_aguarda = true;
+            m_acordaEm = quando;
             m_acorda.wait_until(l, quando);
+            m_aguarda = false;
             continue;
         }
         // The connection's thread is in the driver, and stays there (its
@@ -153,29 +179,28 @@ void VigiaInstrucao::corre()
     }
 }
 
-namespace {
-// The socket's identity, to tell it from another opened since under the same number.
-unsigned long long identidade(int socket)
-{
-    struct stat s {};
-    return socket >= 0 && ::fstat(socket, &s) == 0 ? s.st_ino : 0;
-}
-}
-
 void VigiaInstrucao::cancela()
 {
-    m_identidade = identidade(m_socket);
-    if (!m_cancel)
+    if (!m_cancel || !m_ficha)
         return;
     // The request goes on a connection of its own to the server, which a
     // hung server may leave unanswered for ever: it is sent from a thread of
     // its own, which keeps the key, and the watch goes on to cut the
-    // connection in time whatever became of it.
-    pg_cancel* c = std::exchange(m_cancel, nullptr);
-    std::thread([c] {
-        char erro[256];
-        PQcancel(c, erro, sizeof erro);
+    // connection in time whatever became of it. Sent only while its
+    // statement still runs: one ended meanwhile is not cancelled.
+    std::thread([c = std::exchange(m_cancel, nullptr), ficha = m_ficha] {
+        {
+            std::lock_guard<std::mutex> l(ficha->mutex);
+            ficha->cancelando = ficha->armada;
+        }
+        if (ficha->cancelando) {
+            char erro[256];
+            PQcancel(c, erro, sizeof erro);
+        }
         PQfreeCancel(c);
+        std::lock_guard<std::mutex> l(ficha->mutex);
+        ficha->cancelando = false;
+        ficha->fim.notify_all();
     }).detach();
 }
 
@@ -183,6 +208,6 @@ void VigiaInstrucao::corta()
 {
     // Shut, not closed: the socket stays the driver's, which finds it ended
     // and returns with the connection lost.
-    if (m_socket >= 0 && identidade(m_socket) == m_identidade)
-        ::shutdown(m_socket, SHUT_RDWR);
+    if (m_proprio >= 0)
+        ::shutdown(m_proprio, SHUT_RDWR);
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -75,12 +76,26 @@ private:
     std::condition_variable m_acorda;
     bool m_fim = false;
     bool m_dorme = false;
+    // the moment the watch waits for, when it waits for one
+    bool m_aguarda = false;
+    Relogio::time_point m_acordaEm;
     bool m_armada = false;
+    // The statement armed, as a cancel asked for it knows it: the cancel
+    // goes only while that statement runs, and the statement's end waits
+    // while it is on its way, so that it never reaches the next one.
+    struct Ficha {
+        std::mutex mutex;
+        std::condition_variable fim;
+        bool armada = true;
+        bool cancelando = false;
+    };
+    std::shared_ptr<Ficha> m_ficha;
+    // The connection's socket as the watch keeps it, a descriptor of its
+    // own: the driver may close its own, and the number be given to another
+    // file, which a shut must never reach.
+    int m_proprio = -1;
     Relogio::time_point m_inicio;
     int m_limite = 0;
-    int m_socket = -1;
-    // the socket's inode when the cancel was asked (see corta)
-    unsigned long long m_identidade = 0;
     pg_cancel* m_cancel = nullptr;
     bool m_mostrada = false;
     bool m_cancelada = false;

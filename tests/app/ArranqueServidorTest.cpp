@@ -34,17 +34,11 @@ int portaFechada()
     return porta;
 }
 
-// The throwaway cluster's socket folder (empty when the suite runs on the files).
-QString socketTeste() { return qEnvironmentVariable("LUMORA_TEST_SERVIDOR"); }
-
-// A role of the cluster that must give its password on the socket (the
+// A role of the cluster that must give its password (the
 // cluster's pg_hba.conf asks lumora_senha for it), made once.
 void criaRoleComPassword()
 {
-    Servidor admin;
-    admin.host = socketTeste();
-    admin.base = QStringLiteral("postgres");
-    admin.utilizador = QStringLiteral("lumora");
+    const Servidor admin = servidorDoTeste(QStringLiteral("postgres"), QStringLiteral("lumora"));
     {
         QSqlDatabase c = admin.liga(QStringLiteral("arranque_admin"));
         QSqlQuery q(c);
@@ -108,11 +102,7 @@ TEST(ArranqueServidor, AServerThatDoesNotLetTheStationInIsNamedWithItsReasonAndT
         return s;
     };
     const auto cluster = [](const char* base, const char* utilizador) {
-        Servidor s;
-        s.host = socketTeste();
-        s.base = QString::fromLatin1(base);
-        s.utilizador = QString::fromLatin1(utilizador);
-        return s;
+        return servidorDoTeste(QString::fromLatin1(base), QString::fromLatin1(utilizador));
     };
     const QList<Caso> casos = {
         {"closed port", false, [&] { return tcp(QStringLiteral("127.0.0.1"), portaFechada()); }, nullptr,

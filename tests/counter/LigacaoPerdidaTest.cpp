@@ -53,6 +53,8 @@ protected:
     // The clerk closes the sale: "OK" to the question, the password.
     void fecha()
     {
+        // each closing is an action of its own, come from the event loop
+        QCoreApplication::processEvents();
         rec.clear();
         sat.pedidos.clear();
         sat.passwords = {"AB"};
@@ -178,10 +180,12 @@ TEST_F(LigacaoPerdida, WhileTheServerDoesNotAnswerEachClosingSaysSoAndKeepsTheSa
     // the clerk tries again: the server still does not answer
     for (int vez = 0; vez < 2; ++vez) {
         fecha();
-        // (the closing reads the counter's settings first, and says it there too)
-        EXPECT_FALSE(rec.msgs.isEmpty());
-        for (const QString& t : rec.textos())
-            EXPECT_EQ(t, "Erro de Rede ou de Disco");
+        // once (the closing reads the counter's settings first), as the
+        // start says it: the server and its reason
+        ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
+        EXPECT_TRUE(rec.textos().constFirst().startsWith("Erro de Rede ou de Disco\nNão foi possível ligar ao servidor "))
+            << rec.textos().constFirst().toStdString();
+        EXPECT_TRUE(rec.textos().constFirst().contains("\nO servidor respondeu: "));
         vendaNoEcra("no server, try " + std::to_string(vez));
     }
     EXPECT_EQ(conta("select count(*) from movcli"), 0);

@@ -243,7 +243,8 @@ TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot
         {"answer lost", Falha::RespostaPerdida, {}},
         {"cut before the commit", Falha::CorteAntes, textoErro(ErrNo::LancamentoNaoGuardado, {})},
         {"server frozen", Falha::Congelada,
-         "O servidor não respondeu em 0.5 s: a operação foi interrompida e o lançamento não foi guardado."},
+         "O servidor não respondeu em 0.5 s: a operação foi interrompida e o lançamento não foi guardado.\n"
+         "Verifique se o servidor está a funcionar e faça o lançamento de novo."},
     };
     GravadorImpressao impressos;
     WBalcao* w = abreBalcao();

@@ -5,7 +5,7 @@
 # script and nothing outside /usr, the office menu entry and its icon are
 # there, and the menu entry's command starts the unpacked program offscreen on
 # a fresh folder, which comes up with its database and ends cleanly. With
-# LUMORA_TEST_SERVIDOR (the test cluster's socket folder) the folder names a
+# LUMORA_TEST_SERVIDOR (the test cluster's address or socket folder, LUMORA_TEST_PORTA its port) the folder names a
 # fresh server database instead.
 #   pacote.sh CPACK BUILD-DIR
 set -euo pipefail
@@ -15,7 +15,7 @@ scratch=$(mktemp -d /tmp/lumora-pacote.XXXXXX)
 base=""
 limpa() {
   if [ -n "$base" ]; then
-    psql -X -q -h "$LUMORA_TEST_SERVIDOR" -U lumora -d postgres -c "drop database if exists $base" >/dev/null 2>&1 || true
+    psql -X -q -h "$LUMORA_TEST_SERVIDOR" -p "${LUMORA_TEST_PORTA:-5432}" -U lumora -d postgres -c "drop database if exists $base" >/dev/null 2>&1 || true
   fi
   rm -rf "$scratch"
 }
@@ -69,9 +69,9 @@ drive="$scratch/c"
 loja="$drive/loja"
 if [ -n "${LUMORA_TEST_SERVIDOR:-}" ]; then
   base="pacote_$$"
-  psql -X -q -h "$LUMORA_TEST_SERVIDOR" -U lumora -d postgres -c "create database $base" >/dev/null
+  psql -X -q -h "$LUMORA_TEST_SERVIDOR" -p "${LUMORA_TEST_PORTA:-5432}" -U lumora -d postgres -c "create database $base" >/dev/null
   mkdir -p "$loja"
-  printf '[Servidor]\nhost=%s\nporta=5432\nbase=%s\nutilizador=lumora\n' "$LUMORA_TEST_SERVIDOR" "$base" >"$loja/servidor.ini"
+  printf '[Servidor]\nhost=%s\nporta=%s\nbase=%s\nutilizador=lumora\n' "$LUMORA_TEST_SERVIDOR" "${LUMORA_TEST_PORTA:-5432}" "$base" >"$loja/servidor.ini"
 fi
 mkdir -p "$scratch/casa"
 set +e
@@ -83,7 +83,7 @@ set -e
 [ $rc -eq 0 ] || { cat "$scratch/saida.log" >&2; falha "the program ended with $rc"; }
 if [ -n "$base" ]; then
   [ ! -e "$loja/wkora7.db" ] || falha "a station on the server made a SQLite file"
-  n=$(psql -X -At -h "$LUMORA_TEST_SERVIDOR" -U lumora -d "$base" \
+  n=$(psql -X -At -h "$LUMORA_TEST_SERVIDOR" -p "${LUMORA_TEST_PORTA:-5432}" -U lumora -d "$base" \
         -c "select count(*) from information_schema.tables where table_schema = 'main'")
   [ "$n" -gt 0 ] || falha "the server database got no tables"
 else

@@ -16,8 +16,13 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QDir>
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -212,6 +217,147 @@ TEST_F(ServidorFalhas, ALostAnswerWithTheServerGoneIsToldAsUnknownNeverAsNotStor
     aceitaLigacoes(true);
     EXPECT_EQ(recibo.faz(*this), 0);
     EXPECT_EQ(conta(recibo.contagem), 2);
+}
+
+// The station's own end of its connection over TCP: the socket whose port is
+// the one the server sees the session come from; -1 on the Unix socket.
+int socketDoPosto()
+{
+    const QVariant porta = db().scalar("select inet_client_port()");
+    if (porta.isNull())
+        return -1;
+    for (const QString& f : QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        const int fd = f.toInt();
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.sin_family == AF_INET
+            && ntohs(a.sin_port) == porta.toInt())
+            return fd;
+    }
+    return -1;
+}
+
+TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
+{
+    // The network gone under the station, the server not saying a word: over
+    // SSL the driver then reads "SSL SYSCALL error: EOF detected", with no
+    // code, where the socket reads otherwise.
+    if (db().scalar("select inet_client_port()").isNull())
+        GTEST_SKIP() << "a connection over TCP (the test command's server run)";
+    EXPECT_TRUE(db().scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool());
+    // the station's end of the connection shut under it
+    const auto corta = [] {
+        const int fd = socketDoPosto();
+        ASSERT_GE(fd, 0);
+        ::shutdown(fd, SHUT_RDWR);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> faz;
+        int numero;
+        int guardadas;
+    };
+    // At the COMMIT: cut before it goes out, or once it is out, while the
+    // server stores the posting (slowly, a check made at the commit taking
+    // half a second) and before its answer comes.
+    std::thread cortaDepois;
+    const auto noCommit = [&](bool saiu) {
+        const int fd = socketDoPosto();
+        db().setFailureHook([&, fd, saiu, feito = false](const QString& sql) mutable {
+            if (sql != QLatin1String("COMMIT") || std::exchange(feito, true))
+                return false;
+            if (!saiu)
+                ::shutdown(fd, SHUT_RDWR);
+            else
+                cortaDepois = std::thread([fd] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                    ::shutdown(fd, SHUT_RDWR);
+                });
+            return false;
+        });
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        tx.commit();
+    };
+    outra->exec("create function main.devagar() returns trigger language plpgsql as "
+                "$f$ begin perform pg_sleep(0.5); return null; end $f$");
+    outra->exec("create constraint trigger devagar after insert on main.movpro deferrable initially deferred "
+                "for each row execute function main.devagar()");
+    const Caso casos[] = {
+        {"between two reads",
+         [&] {
+             corta();
+             EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
+         },
+         0, 0},
+        {"in the middle of a posting",
+         [&] {
+             Transaction tx;
+             db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+             corta();
+             db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')");
+             tx.commit();
+         },
+         ErrNo::LancamentoNaoGuardado, 0},
+        {"before the COMMIT went out", [&] { noCommit(false); }, ErrNo::LancamentoNaoGuardado, 0},
+        {"the COMMIT's answer lost", [&] { noCommit(true); }, 0, 1},
+    };
+    int guardadas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        rec.clear();
+        const QVariant antes = db().scalar("select pg_backend_pid()");
+        EXPECT_EQ(numeroDoErro(c.faz), c.numero);
+        if (cortaDepois.joinable())
+            cortaDepois.join();
+        desarma();
+        guardadas += c.guardadas;
+        EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), guardadas);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        // the station is on a new session, over SSL again
+        EXPECT_NE(db().scalar("select pg_backend_pid()"), antes);
+        EXPECT_TRUE(db().scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool());
+    }
+}
+
+TEST_F(ServidorFalhas, AServerGoneDuringTheDayIsToldOnceAnActionWithItsReasonAndTheNextActionAsksAgain)
+{
+    aceitaLigacoes(false);
+    cortaLigacao(db().scalar("select pg_backend_pid()"));
+    const auto le = [] { db().scalar("select count(*) from produto"); };
+    const auto lanca = [] {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        tx.commit();
+    };
+    // One action: a read, another, a posting. The first says where, why and
+    // what to look at, as the start does; the rest fail with it, untold.
+    rec.clear();
+    int numeros[3] = {};
+    int i = 0;
+    for (const auto& passo : {std::function<void()>(le), std::function<void()>(le), std::function<void()>(lanca)})
+        tenta(passo, &numeros[i++]);
+    EXPECT_EQ(numeros[0], ErrNo::ErroRedeDisco);
+    EXPECT_EQ(numeros[1], ErrNo::ErroRedeDisco);
+    EXPECT_EQ(numeros[2], ErrNo::LancamentoNaoGuardado);
+    ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
+    EXPECT_TRUE(rec.textos().constFirst().startsWith("Erro de Rede ou de Disco\nNão foi possível ligar ao servidor "));
+    EXPECT_TRUE(rec.textos().constFirst().contains("\nO servidor respondeu: "));
+    // The next action asks the server again: a posting, not stored, says so
+    // with the server's reason.
+    QCoreApplication::processEvents();
+    rec.clear();
+    EXPECT_FALSE(tenta(lanca));
+    ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
+    EXPECT_TRUE(rec.textos().constFirst().startsWith(textoErro(ErrNo::LancamentoNaoGuardado, {})
+                                                     + "\nNão foi possível ligar ao servidor "))
+        << rec.textos().constFirst().toStdString();
+    // the server back, the next action goes through
+    aceitaLigacoes(true);
+    rec.clear();
+    EXPECT_TRUE(tenta(lanca));
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 1);
 }
 
 TEST_F(ServidorFalhas, TheFirstStatementAfterTheServerEndedTheSessionConnectsAgain)
@@ -420,6 +566,63 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
         curto.ampulheta();
     }
     EXPECT_EQ(conta(lancamentos[0].contagem), int(std::size(casos)));
+}
+
+TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatement)
+{
+    // A statement that showed the hourglass leaves the watch waiting for its
+    // limit; the next statement, frozen inside a posting, has it shown within
+    // a moment all the same, not when that earlier limit comes.
+    db().defineLimite(3000);
+    LimitePostoCurto curto(200, 300);
+    QElapsedTimer t;
+    std::atomic<qint64> mostrada{-1};
+    const auto antes = VigiaInstrucao::ampulheta();
+    VigiaInstrucao::defineAmpulheta([&, antes](bool sim) {
+        antes(sim);
+        if (sim && t.isValid() && mostrada < 0)
+            mostrada = t.elapsed();
+    });
+    db().exec("select pg_sleep(0.4)");
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    std::optional<Congelada> congelada;
+    Erro erro(0, {});
+    try {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        congelada.emplace(pid);
+        if (!congelada->parada())
+            GTEST_SKIP() << "the server's processes cannot be stopped from here";
+        t.start();
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '2')");
+        tx.commit();
+    } catch (const Erro& e) {
+        erro = e;
+    }
+    congelada->solta(true);
+    VigiaInstrucao::defineAmpulheta(antes);
+    EXPECT_GE(mostrada, 0);
+    EXPECT_LT(mostrada, 1500);
+    // the message says what became of the posting and what to do
+    EXPECT_EQ(erro.numero(), ErrNo::SemResposta);
+    EXPECT_EQ(erro.descricao(),
+              "O servidor não respondeu em 3.2 s: a operação foi interrompida e o lançamento não foi guardado.");
+    EXPECT_EQ(erro.pormenor(), "Verifique se o servidor está a funcionar e faça o lançamento de novo.");
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
+}
+
+TEST_F(ServidorFalhas, AStatementCancelledOnTheServerByNoLimitIsNotToldAsALockedRecord)
+{
+    // cancelled as a cancel meant for another statement would cancel it
+    try {
+        db().exec("select pg_cancel_backend(pg_backend_pid()), pg_sleep(2)");
+        ADD_FAILURE() << "not cancelled";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3000);
+        EXPECT_TRUE(e.descricao().startsWith("Instrução cancelada no servidor: ")) << e.descricao().toStdString();
+        EXPECT_EQ(e.pormenor(), "Repita a operação.");
+    }
+    EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
 }
 
 TEST_F(ServidorFalhas, AJobThatLiftsTheServersLimitIsNotCutByTheStation)

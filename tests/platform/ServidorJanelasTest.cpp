@@ -187,7 +187,12 @@ TEST_F(PassMovSemBase, WithTheServerDownTheClerkIsToldSoNotThatThePasswordIsWron
     aceitaLigacoes(tmp.dir(), false);
     outra->exec("select pg_terminate_backend(?, 10000)", {db().scalar("select pg_backend_pid()")});
     processa("ab");
-    EXPECT_EQ(rec.textos(), QStringList{"Erro de Rede ou de Disco"});
+    // once, as the start says it: the server, its reason
+    ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
+    const QString dito = rec.textos().constFirst();
+    EXPECT_TRUE(dito.startsWith("Erro de Rede ou de Disco\nNão foi possível ligar ao servidor ")) << dito.toStdString();
+    EXPECT_TRUE(dito.contains("\nO servidor respondeu: ")) << dito.toStdString();
+    EXPECT_TRUE(dito.contains("not currently accepting connections")) << dito.toStdString();
     vendaGuardada(false, *outra);
     // the server back: the same closing posts the sale
     aceitaLigacoes(tmp.dir(), true);

@@ -22,14 +22,7 @@
 namespace {
 QString socketServidor() { return qEnvironmentVariable("LUMORA_TEST_SERVIDOR"); }
 
-Servidor servidorTeste(const QString& base)
-{
-    Servidor s;
-    s.host = socketServidor();
-    s.base = base;
-    s.utilizador = QStringLiteral("lumora");
-    return s;
-}
+Servidor servidorTeste(const QString& base) { return servidorDoTeste(base, QStringLiteral("lumora")); }
 
 // The cluster's maintenance connection, kept for the process.
 QSqlDatabase administracao()
@@ -75,6 +68,18 @@ void preparaModelo()
 }
 
 bool BaseTeste::servidor() { return !socketServidor().isEmpty(); }
+
+Servidor servidorDoTeste(const QString& base, const QString& utilizador)
+{
+    Servidor s;
+    s.host = socketServidor();
+    const int porta = qEnvironmentVariableIntValue("LUMORA_TEST_PORTA");
+    if (porta > 0)
+        s.porta = porta;
+    s.base = base;
+    s.utilizador = utilizador;
+    return s;
+}
 
 BaseTeste::BaseTeste(const QString& dir, Conteudo c)
 {
@@ -325,6 +330,10 @@ void aceitaLigacoes(const QString& pasta, bool sim)
     ASSERT_TRUE(s.has_value());
     EXPECT_TRUE(executa(QStringLiteral("alter database %1 allow_connections = %2")
                             .arg(s->base, sim ? QStringLiteral("true") : QStringLiteral("false"))));
+    // The clerk's next action comes from the event loop, after the notice of
+    // the last one: a station told the server was not there asks again then.
+    if (sim)
+        QTest::qWait(100);
 }
 
 QStringList linhasRegistoErros(const QString& pasta)

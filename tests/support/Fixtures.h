@@ -13,8 +13,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// When the suite runs for the server (LUMORA_TEST_SERVIDOR: the folder of
-// the throwaway cluster's socket), a fresh database on it, named by the
+struct Servidor;
+
+// When the suite runs for the server (LUMORA_TEST_SERVIDOR: the throwaway
+// cluster's address, or the folder of its socket; LUMORA_TEST_PORTA: its
+// port), a fresh database on it, named by the
 // folder's servidor.ini, so the folder opens on the server as a shop's
 // would; dropped at the end. Without the variable, nothing: the folder gets
 // its own files.
@@ -37,6 +40,9 @@ public:
 private:
     QString m_base;
 };
+
+// The throwaway cluster as a folder's servidor.ini names it: database `base`, role `utilizador`.
+Servidor servidorDoTeste(const QString& base, const QString& utilizador);
 
 // For a test about the SQLite files themselves (damaged pages, journals, the
 // lock file, the engine's own statements): skipped when the suite runs for
