@@ -189,8 +189,7 @@ void WUtilSTK::possePerdida(bool retomada)
     // the list, and the quantities proposed from it, may no longer be the stock
     if (retomada) {
         limpaCaixas();
-        if (lista->rowCount() > 0)
-            carregar();
+        carregar();
         return;
     }
     MsgBox(QStringLiteral("Perdeu-se a ligação ao servidor e outro posto tomou entretanto os dados da loja. "
