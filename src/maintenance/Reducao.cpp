@@ -367,7 +367,7 @@ void descontaComponentes(const DinheiroSql& dinheiro, Modo modo)
                                               : QStringLiteral("case when x.e - x.s > 0 then 0 else x.s - x.e end");
     const QString vezes = QStringLiteral("-%1").arg(
         dinheiro.deNumero(QStringLiteral("%1 * %2").arg(DinheiroSql::valor(QStringLiteral("%1")),
-                                                      DinheiroSql::real(QStringLiteral("c.quantref")))));
+                                                      dinheiro.numero(QStringLiteral("c.quantref")))));
     const QString somas = Sql::tabelaTemporaria(TabelaSomas);
     const QString desconto =
         QStringLiteral("insert into %1 (produto, armazem, entradas, saidas) select %2, x.armazem, %3, %4 from "

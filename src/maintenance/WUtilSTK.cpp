@@ -150,6 +150,12 @@ WUtilSTK::WUtilSTK(std::unique_ptr<PosseExclusiva> posse) : m_posse(std::move(po
     h->addLayout(esquerda, 1);
     h->addLayout(direita);
 
+    // Told from inside the statement that found the connection gone: the
+    // window answers once that statement is over.
+    m_posse->aoPerder([this](bool retomada) {
+        QMetaObject::invokeMethod(this, [this, retomada] { possePerdida(retomada); }, Qt::QueuedConnection);
+    });
+
     Acerto1->installEventFilter(this);
     Acerto2->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &WUtilSTK::carregar);
@@ -176,6 +182,19 @@ bool WUtilSTK::eventFilter(QObject* o, QEvent* e)
         QTimer::singleShot(0, caixa, [caixa] { SeleccionaCaixa(caixa); });
     }
     return SubJanela::eventFilter(o, e);
+}
+
+void WUtilSTK::possePerdida(bool retomada)
+{
+    // the list, and the quantities proposed from it, may no longer be the stock
+    if (retomada) {
+        limpaCaixas();
+        carregar();
+        return;
+    }
+    MsgBox(QStringLiteral("Perdeu-se a ligação ao servidor e outro posto tomou entretanto os dados da loja. "
+                          "A verificação de stocks vai fechar."));
+    fecha();
 }
 
 void WUtilSTK::limpaCaixas()

@@ -53,6 +53,10 @@ protected:
 private:
     explicit WUtilSTK(std::unique_ptr<PosseExclusiva> posse);
     void limpaCaixas();
+    // The hold lost with the connection to the server: the list loaded
+    // again when it was taken again, the window closed when another station
+    // took the shop's data meanwhile.
+    void possePerdida(bool retomada);
 
     std::unique_ptr<PosseExclusiva> m_posse;
 };

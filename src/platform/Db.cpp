@@ -185,6 +185,70 @@ bool nomeia(const QString& sql, const QString& tabela)
     return false;
 }
 
+// What a statement does to one of the connection's work tables as a whole:
+// makes it or empties it (its rows start from nothing now), or drops it.
+enum class Obra { Nenhuma, Recomeca, Larga };
+struct ObraDe {
+    Obra obra = Obra::Nenhuma;
+    QString tabela;  // lower case, without its schema
+    // a table of the connection's own for certain (one made or dropped as such)
+    bool temporaria = false;
+};
+
+ObraDe obraDe(const QString& sql)
+{
+    const QStringList p = palavrasDe(sql, 8);
+    const auto e = [&](qsizetype i, const char* w) {
+        return i < p.size() && p.at(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    if (e(0, "drop") || (e(0, "create") && !e(1, "index") && !e(1, "unique"))) {
+        const QString t = temporariaDe(sql);
+        if (t.isEmpty())
+            return {};
+        return {e(0, "drop") ? Obra::Larga : Obra::Recomeca, t.toLower(), true};
+    }
+    // "truncate [table] [schema.]t" and "delete from [schema.]t", nothing after
+    qsizetype i = 0;
+    if (e(0, "truncate"))
+        i = e(1, "table") ? 2 : 1;
+    else if (e(0, "delete") && e(1, "from"))
+        i = 2;
+    else
+        return {};
+    if (i + 2 < p.size() && p.at(i + 1) == QLatin1String("."))
+        i += 2;
+    if (i + 1 != p.size())
+        return {};
+    return {Obra::Recomeca, p.at(i).toLower(), false};
+}
+
+// The work tables every connection makes (Schema's `temporaria`), lower case.
+const QStringList& temporariasDeclaradas()
+{
+    static const QStringList nomes = [] {
+        QStringList n;
+        for (const Schema::Tabela& t : Schema::tabelas())
+            if (t.temporaria)
+                n << t.nome.toLower();
+        return n;
+    }();
+    return nomes;
+}
+
+// Whether the statement may write a table: any but a read, a setting or a
+// transaction's own.
+bool podeEscrever(const QString& sql)
+{
+    const QStringList p = palavrasDe(sql, 1);
+    if (p.isEmpty())
+        return false;
+    for (const char* w : {"select", "show", "values", "explain", "set", "reset", "begin", "commit", "rollback",
+                          "savepoint", "release"})
+        if (p.first().compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
 // Enough for the statements of any posting or listing; more are compiled anew.
 constexpr qsizetype MaximoPreparadas = 256;
 
@@ -1400,4 +1464,41 @@ void Transaction::rollback()
         m_db.rollback();
     m_open = false;
     m_db.correDepois();
+}
+
+void Db::confereObra(const QString& sql) const
+{
+    // the new session's own making (its work tables made empty) goes on
+    if (m_preparaSessao)
+        return;
+    for (auto i = m_obra.cbegin(); i != m_obra.cend(); ++i) {
+        if (i.value() == m_geracao || !nomeia(sql, i.key()))
+            continue;
+        // made afresh, emptied or dropped: the work starts again
+        const ObraDe o = obraDe(sql);
+        if (o.obra != Obra::Nenhuma && o.tabela == i.key())
+            continue;
+        throw trabalhoPerdido(i.key());
+    }
+}
+
+void Db::notaObra(const QString& sql)
+{
+    if (m_preparaSessao)
+        return;
+    const ObraDe o = obraDe(sql);
+    if (o.obra == Obra::Larga) {
+        m_obra.remove(o.tabela);
+        return;
+    }
+    if (o.obra == Obra::Recomeca) {
+        if (o.temporaria || m_obra.contains(o.tabela) || temporariasDeclaradas().contains(o.tabela))
+            m_obra.insert(o.tabela, m_geracao);
+        return;
+    }
+    if (!podeEscrever(sql))
+        return;
+    for (const QString& t : temporariasDeclaradas())
+        if (!m_obra.contains(t) && nomeia(sql, t))
+            m_obra.insert(t, m_geracao);
 }

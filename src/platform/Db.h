@@ -159,6 +159,13 @@ public:
     // Gives the file back to the other stations; failures are ignored.
     void largaExclusivo() noexcept;
     bool exclusivo() const { return m_exclusivo; }
+    // On the server: `f` is told, from inside the statement that found the
+    // connection gone and made it again, that the shop held alone was let go
+    // with the old session (other stations may have posted meanwhile), with
+    // whether it was taken again. That statement, and any other that went
+    // on from what the old session held, fails (Erro 3910): what it belongs
+    // to starts again. Empty: no one is told.
+    void avisaPossePerdida(std::function<void(bool retomada)> f) { m_aoPerderPosse = std::move(f); }
 
     // On the server: makes the database ready for the shop's tables (the
     // files' schemas, the order of names and the case-blind comparison, the
@@ -251,9 +258,19 @@ private:
     // marked lost when it is what failed.
     Erro falhaServidor(const QSqlError& e);
     // Connects again after the connection was lost (the server restarted,
-    // the network back), with the session as it was; throws Erro 3043
-    // naming the server while it does not answer.
-    void religaServidor();
+    // the network back), with the session's settings as they were; throws
+    // Erro 3043 naming the server while it does not answer. Returns whether
+    // the old session held the shop alone (taken again when no other
+    // station took it meanwhile).
+    bool religaServidor();
+    // Before a statement on the server: throws Erro 3910 when it reads or
+    // adds to a work table the session wrote before the connection was made
+    // again (found empty now); and after it ran, notes the work tables it
+    // wrote, emptied, made or dropped.
+    void confereObra(const QString& sql) const;
+    void notaObra(const QString& sql);
+    // After a setting statement ran: kept to be made again on a new session.
+    void notaAjuste(const QString& sql);
     // The connection refused again (`e`, the server's reason and the advice):
     // told once in the action under way, whose further statements fail with
     // it unasked; the next action connects again (fimDaAccao).
@@ -276,7 +293,8 @@ private:
     QSqlQuery correServidor(const QString& texto);
     QSqlQuery escreveSozinha(const QString& texto);
     // The outermost COMMIT on the server; and the COMMIT of the transaction
-    // `id` (txid_current) sent: returns when the server stored it, throws
+    // `id` (txid_current_if_assigned; 0 for one that wrote nothing, whose
+    // answer lost loses nothing) sent: returns when the server stored it, throws
     // when it refused it or the answer was lost and it did not store it (or
     // could not be asked).
     void commitServidor();
@@ -309,6 +327,20 @@ private:
     // the session ended on the server): the next statement outside a
     // posting connects again.
     bool m_semLigacao = false;
+    // On the server, what a session holds and a new one does not: the
+    // connection's generation, one more each time it is made again; the
+    // work tables the session wrote (lower-case names) with the generation
+    // they were written in, which a statement of a later one may not read
+    // or add to (confereObra); the settings the program made on the session
+    // after the start, by name, made again on a new one; the session's name
+    // while it holds the shop alone, with the moment it took it; and who is
+    // told when the hold went with the session.
+    int m_geracao = 0;
+    QHash<QString, int> m_obra;
+    QList<std::pair<QString, QString>> m_ajustes;
+    bool m_preparaSessao = false;
+    QString m_nomeExclusivo;
+    std::function<void(bool)> m_aoPerderPosse;
     // The transaction depth whose undoing ends m_perdida: on the server the
     // depth at which it refused a statement (it undoes up to the savepoint
     // around it); 1, the whole transaction, when the files' engine undid it
@@ -347,9 +379,19 @@ inline Db& db() { return Db::main(); }
 class PosseExclusiva {
 public:
     explicit PosseExclusiva(Db& d = Db::main()) : m_db(d) { m_db.tomaExclusivo(); }
-    ~PosseExclusiva() { m_db.largaExclusivo(); }
+    ~PosseExclusiva()
+    {
+        m_db.avisaPossePerdida({});
+        m_db.largaExclusivo();
+    }
     PosseExclusiva(const PosseExclusiva&) = delete;
     PosseExclusiva& operator=(const PosseExclusiva&) = delete;
+    // `f` told, while the object lives, that the hold went with a lost
+    // connection (Db::avisaPossePerdida).
+    void aoPerder(std::function<void(bool retomada)> f) { m_db.avisaPossePerdida(std::move(f)); }
+    // Whether the hold is still this connection's (false once lost with the
+    // connection and taken by another station meanwhile).
+    bool segura() const { return m_db.exclusivo(); }
 
 private:
     Db& m_db;

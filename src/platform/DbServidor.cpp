@@ -18,7 +18,9 @@
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QScopedValueRollback>
 #include <QThread>
+#include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -311,6 +313,7 @@ void Db::abreServidor(const Servidor& s, bool prepara)
     const QCoreApplication* app = QCoreApplication::instance();
     m_vigia = std::make_unique<VigiaInstrucao>(app && QThread::currentThread() == app->thread());
     s.liga(m_name);
+    const QScopedValueRollback preparaSessao(m_preparaSessao, true);
     try {
         preparaSessaoServidor();
         if (!prepara)
@@ -331,6 +334,33 @@ void Db::abreServidor(const Servidor& s, bool prepara)
 
 void Db::preparaSessaoServidor()
 {
+    // What the program relies on, whatever the database or the role sets
+    // for its sessions: every number read back with all its digits (the
+    // double the server holds, so that money computed on the server is the
+    // program's to the last digit); a text's quotes doubled and nothing else
+    // escaped, as `literal` writes it; dates in ISO order; texts in UTF-8;
+    // transactions that see what was committed before each statement, that
+    // may write, and whose commit is on the server's disk when answered; a
+    // session that lives while the station sits idle (its work tables, the
+    // shop held alone). One round trip; a setting an older server lacks left out.
+    exec(QStringLiteral(
+        "select set_config(s.nome, s.valor, false) from (values ('extra_float_digits', '3'), "
+        "('standard_conforming_strings', 'on'), ('datestyle', 'ISO, YMD'), ('intervalstyle', 'postgres'), "
+        "('client_encoding', 'UTF8'), ('default_transaction_isolation', 'read committed'), "
+        "('default_transaction_read_only', 'off'), ('synchronous_commit', 'on'), ('idle_session_timeout', '0')) "
+        "s(nome, valor) where exists (select 1 from pg_settings p where lower(p.name) = s.nome)"));
+    // The moments the server gives (since when a station holds the shop's
+    // data) in the station's own time, as the program's clock reads it: by
+    // the zone's name, or where the server does not know it, by its offset now.
+    {
+        QSqlQuery q(handle());
+        const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (zona.isEmpty() || !execVigiado(q, QStringLiteral("set time zone %1").arg(literal(zona)))) {
+            q.finish();
+            exec(QStringLiteral("set time zone interval '%1 seconds'")
+                     .arg(Relogio::agora().offsetFromUtc()));
+        }
+    }
     exec(QStringLiteral("set client_min_messages = warning"));
     exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
     // a posting waits its turn as long as a station waits in the folder's queue
@@ -453,7 +483,7 @@ Erro Db::falhaServidor(const QSqlError& falha)
     return e;
 }
 
-void Db::religaServidor()
+bool Db::religaServidor()
 {
     // refused already in this action: told once, not waited for again
     if (m_recusa)
@@ -487,13 +517,60 @@ void Db::religaServidor()
         throw ErroLigacao(*s, razao);
     }
     m_semLigacao = false;
-    preparaSessaoServidor();
-    Schema::ensure(*this);
-    if (m_exclusivo && !scalar(QStringLiteral("select pg_try_advisory_lock(%1)").arg(ChaveHold)).toBool()) {
-        // another station took the shop's data meanwhile
-        m_exclusivo = false;
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador"));
+    {
+        const QScopedValueRollback prepara(m_preparaSessao, true);
+        preparaSessaoServidor();
+        Schema::ensure(*this);
     }
+    // A new session: the work tables the old one wrote are not in it.
+    ++m_geracao;
+    // the settings the program made on the old one, made again in their order
+    const QList<std::pair<QString, QString>> ajustes = m_ajustes;
+    for (const auto& [nome, texto] : ajustes)
+        exec(texto);
+    if (!m_exclusivo)
+        return false;
+    // The hold went with the old session, and another station may have
+    // posted meanwhile: taken again when free, its name keeping the moment
+    // it was first taken; those who rely on it are told.
+    const bool retomada =
+        scalar(QStringLiteral("select case when pg_try_advisory_lock(%1) "
+                              "then set_config('application_name', ?, false) is not null else false end")
+                   .arg(ChaveHold),
+               {m_nomeExclusivo})
+            .toBool();
+    if (!retomada)
+        m_exclusivo = false;
+    if (m_aoPerderPosse)
+        m_aoPerderPosse(retomada);
+    return true;
+}
+
+void Db::notaAjuste(const QString& sql)
+{
+    // "set [session] name ..." and "reset name": a setting of the session
+    // ("set local" and a transaction's own last only as long as it).
+    static const QRegularExpression ajuste(QStringLiteral(R"(^\s*(set|reset)\s+(?:session\s+)?([\w.]+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (m_preparaSessao)
+        return;
+    const QRegularExpressionMatch m = ajuste.match(sql);
+    if (!m.hasMatch())
+        return;
+    const QString nome = m.captured(2).toLower();
+    if (nome == QLatin1String("local") || nome == QLatin1String("transaction") || nome == QLatin1String("constraints")
+        || nome == QLatin1String("characteristics"))
+        return;
+    if (nome == QLatin1String("all")) {
+        // every setting back to the database's: the session's own pinned again
+        m_ajustes.clear();
+        const QScopedValueRollback prepara(m_preparaSessao, true);
+        preparaSessaoServidor();
+        return;
+    }
+    m_ajustes.removeIf([&](const std::pair<QString, QString>& a) { return a.first == nome; });
+    if (m.captured(1).compare(QLatin1String("set"), Qt::CaseInsensitive) == 0)
+        m_ajustes.append({nome, sql});
 }
 
 void Db::lembraRecusa(const Erro& e)
@@ -652,17 +729,26 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
     // (its COMMIT, once sent, is asked after instead).
     const bool repete = m_depth == 0 && (propria || repetivel(sql));
     for (int vez = 0;; ++vez) {
+        // Made again, the connection is a new session: a statement that went
+        // on from the shop held alone by the old one is not run.
         if (m_semLigacao && m_depth == 0) {
+            bool tinhaPosse = false;
             try {
-                religaServidor();
+                tinhaPosse = religaServidor();
             } catch (const Erro& e) {
                 if (!e.jaAvisado())
                     lembraRecusa(e);
                 throw;
             }
+            if (tinhaPosse)
+                throw trabalhoPerdido({});
         }
+        confereObra(sql);
         try {
-            return propria ? escreveSozinha(texto) : correServidor(texto);
+            QSqlQuery q = propria ? escreveSozinha(texto) : correServidor(texto);
+            notaObra(sql);
+            notaAjuste(texto);
+            return q;
         } catch (const Erro& e) {
             if (vez > 0 || !repete || !m_semLigacao || e.numero() != ErrNo::ErroRedeDisco)
                 throw;
@@ -691,30 +777,32 @@ QSqlQuery Db::escreveSozinha(const QString& texto)
         throw falhaServidor(inicio.lastError());
     tomaVezServidor();
     QSqlQuery q(handle());
-    qint64 id = 0;
+    std::optional<qint64> id;
     if (execVigiado(q, texto)) {
         QSqlQuery t(handle());
-        if (execVigiado(t, QStringLiteral("select txid_current()")) && t.next())
-            id = t.value(0).toLongLong();
+        if (execVigiado(t, QStringLiteral("select txid_current_if_assigned()")) && t.next())
+            id = t.value(0).isNull() ? 0 : t.value(0).toLongLong();
         else
             q = t;
     }
-    if (id == 0) {
+    if (!id) {
         const Erro e = falhaServidor(q.lastError());
         q.finish();
         QSqlQuery fim(handle());
         execVigiado(fim, QStringLiteral("ROLLBACK"));
         throw e;
     }
-    confirmaServidor(id);
+    confirmaServidor(*id);
     return q;
 }
 
 void Db::commitServidor()
 {
     // The transaction's id, taken before the COMMIT: should its answer be
-    // lost, the server is asked after it.
-    const qint64 id = scalar(QStringLiteral("select txid_current()")).toLongLong();
+    // lost, the server is asked after it. Only a transaction that wrote has
+    // one: asking for it would give one to a read as well, and with it a
+    // commit record the server writes to its log and waits for the disk.
+    const qint64 id = scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
     if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
     // whatever comes back, the transaction is over on the server
@@ -749,6 +837,10 @@ void Db::confirmaServidor(qint64 id)
     if (e.numero() != ErrNo::ErroRedeDisco)
         throw desistiu ? semResposta(limitePosto(), true) : e;
     m_semLigacao = true;
+    // A transaction that wrote nothing has nothing to lose: whatever became
+    // of its COMMIT, the shop's data are as they were.
+    if (id == 0)
+        return;
     // The COMMIT went out and no answer came back: the server may have
     // stored the posting before the connection broke, or not. A posting
     // told "not stored" that was stored is posted again by the clerk (the
@@ -830,11 +922,12 @@ void Db::tomaExclusivoServidor()
 {
     // Held by the session: the server lets it go with the connection. The
     // session's name says from when, to the stations it keeps out.
-    if (!scalar(QStringLiteral("select case when pg_try_advisory_lock(%1) then set_config('application_name', "
-                               "%2 || '|' || to_char(now(), 'YYYY-MM-DD HH24:MI'), false) is not null else false end")
-                    .arg(ChaveHold)
-                    .arg(NomeSemDesde))
-             .toBool())
+    m_nomeExclusivo = scalar(QStringLiteral("select case when pg_try_advisory_lock(%1) then set_config('application_name', "
+                                            "%2 || '|' || to_char(now(), 'YYYY-MM-DD HH24:MI'), false) end")
+                                 .arg(ChaveHold)
+                                 .arg(NomeSemDesde))
+                          .toString();
+    if (m_nomeExclusivo.isEmpty())
         throw recusaComOcupante(
             handle(), [this](QSqlQuery& q, const QString& texto) { return execVigiado(q, texto); },
             Erro(ErrNo::RegistoBloqueado, QStringLiteral("Ficheiro bloqueado por outro utilizador")), true);

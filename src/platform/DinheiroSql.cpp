@@ -35,6 +35,20 @@ QString numeroLido(const QString& expr)
 {
     return QStringLiteral("coalesce(nullif(%1, 'NaN'), 0)").arg(DinheiroSql::real(expr));
 }
+
+// The ten-thousandths of the floating-point number `x` (a double on the
+// server), whole by `redondo` (its text with %1 for the number times 10000),
+// held to the range of money as the program holds it. The server refuses a
+// product beyond its range ("value out of range: overflow") where the
+// program's goes on to an infinity and stops at the largest amount: a number
+// past any amount is not multiplied but taken as it is. A number well inside
+// the range, the usual case, is tested once and worked out once.
+QString dezMilesimasNoServidor(const QString& x, const QString& redondo)
+{
+    const QString vezes = redondo.arg(QStringLiteral("(%1 * 10000)").arg(x));
+    return QStringLiteral("(case when abs(%1) < 9e14 then cast(%2 as bigint) else %3 end)")
+        .arg(x, vezes, inteiroNoServidor(QStringLiteral("(case when abs(%1) < 1e300 then %2 else %1 end)").arg(x, vezes)));
+}
 }
 
 DinheiroSql::DinheiroSql(Db& d) : m_servidor(d.servidor())
@@ -64,7 +78,7 @@ QString DinheiroSql::deNumero(const QString& expr) const
 QString DinheiroSql::deNumeroNoServidor(const QString& expr)
 {
     // round() of a double is the processor's: the nearest, a tie to even
-    return inteiroNoServidor(QStringLiteral("round(%1 * 10000)").arg(real(expr)));
+    return dezMilesimasNoServidor(real(expr), QStringLiteral("round(%1)"));
 }
 
 QString DinheiroSql::doGuardado(const QString& expr) const
@@ -76,9 +90,9 @@ QString DinheiroSql::doGuardadoNoServidor(const QString& expr)
 {
     // A tie is found exactly (what is left of a double past its whole part
     // is exact) and taken away from zero; anything else to the nearest.
-    const QString y = QStringLiteral("(coalesce(%1, 0) * 10000)").arg(real(expr));
-    return inteiroNoServidor(
-        QStringLiteral("(case when abs(%1 - trunc(%1)) = 0.5 then trunc(%1) + sign(%1) else round(%1) end)").arg(y));
+    return dezMilesimasNoServidor(
+        QStringLiteral("coalesce(%1, 0)").arg(real(expr)),
+        QStringLiteral("(case when abs(%1 - trunc(%1)) = 0.5 then trunc(%1) + sign(%1) else round(%1) end)"));
 }
 
 QString DinheiroSql::vezes(const QString& valor, const QString& quant) const
@@ -87,8 +101,21 @@ QString DinheiroSql::vezes(const QString& valor, const QString& quant) const
         return m_vezes->chamada({valor, quant});
     // the amount as a number times the quantity, back to money as a product
     // of money is converted
-    return deNumeroNoServidor(
-        QStringLiteral("%1 * %2").arg(DinheiroSql::valor(doGuardadoNoServidor(valor)), numeroLido(quant)));
+    return deNumeroNoServidor(QStringLiteral("%1 * %2").arg(DinheiroSql::valor(doGuardadoNoServidor(valor)),
+                                                          contidoNoServidor(numeroLido(quant))));
+}
+
+QString DinheiroSql::numero(const QString& expr) const { return m_servidor ? contidoNoServidor(real(expr)) : real(expr); }
+
+QString DinheiroSql::contidoNoServidor(const QString& x)
+{
+    // An amount is 0 or between 1e-4 and 1e15: its product with a number
+    // held so is as far beyond the range of money, or as near 0, as with
+    // the number itself, and the server neither overflows nor underflows.
+    return QStringLiteral("(case when %1 = 'NaN' then %1 when %1 > 1e290 then cast(1e290 as double precision) "
+                          "when %1 < -1e290 then cast(-1e290 as double precision) "
+                          "when %1 > -1e-290 and %1 < 1e-290 then cast(0 as double precision) else %1 end)")
+        .arg(x);
 }
 
 QString DinheiroSql::valor(const QString& raw)

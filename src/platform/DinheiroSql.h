@@ -38,6 +38,16 @@ public:
     // `expr` as a floating-point number (a whole number too), for arithmetic
     // in the program's floating point.
     static QString real(const QString& expr);
+    // `expr` as a floating-point number that multiplies an amount (value()
+    // of ten-thousandths), for a product converted to money with deNumero:
+    // on the server held within 1e-290 and 1e290 in size (contidoNoServidor),
+    // whose refusal of a product beyond its range would fail the whole
+    // statement where the program's goes on to its largest amount or to 0.
+    QString numero(const QString& expr) const;
+    // The double `x` held so on the server: a size above 1e290 is 1e290, one
+    // below 1e-290 is 0, a value that is not a number kept. Times an amount,
+    // converted to money, it gives what the number itself gives.
+    static QString contidoNoServidor(const QString& x);
     // Ten-thousandths `raw` rounded to `casas` places, halves away from zero
     // (Currency::roundedHalfAway).
     static QString arredonda(const QString& raw, int casas);

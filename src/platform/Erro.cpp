@@ -23,6 +23,19 @@ Erro lancamentoIncerto(const QString& razao)
                 QStringLiteral("Lançamento talvez guardado, sem resposta ao COMMIT: ") + razao);
 }
 
+Erro trabalhoPerdido(const QString& tabela)
+{
+    if (tabela.isEmpty())
+        return Erro(ErrNo::TrabalhoPerdido,
+                    QStringLiteral("Ligação ao servidor refeita: a posse exclusiva dos dados perdeu-se com a anterior"),
+                    QStringLiteral("Perdeu-se a ligação ao servidor e com ela a posse exclusiva dos dados da loja: "
+                                   "outro posto pode tê-los alterado entretanto. Comece o trabalho de novo."));
+    return Erro(ErrNo::TrabalhoPerdido,
+                QStringLiteral("Ligação ao servidor refeita: a tabela de trabalho %1 perdeu-se com a anterior").arg(tabela),
+                QStringLiteral("Perdeu-se a ligação ao servidor e com ela o trabalho em curso neste posto. "
+                               "Comece-o de novo."));
+}
+
 QString descricaoErro(int numero)
 {
     switch (numero) {

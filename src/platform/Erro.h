@@ -79,6 +79,10 @@ constexpr int RegistoEliminado = 3167;
 constexpr int LancamentoNaoGuardado = 3901;
 constexpr int LancamentoIncerto = 3902;
 constexpr int SemResposta = 3903;
+// The connection to the server made again after it was lost, a statement
+// refused that went on from what the old session held (a work table's
+// rows, the shop held alone): that work starts again.
+constexpr int TrabalhoPerdido = 3910;
 }
 
 // The failures of a write on a row that the windows raise, the same in every
@@ -92,6 +96,9 @@ Erro registoEliminado();
 // lost; `razao` (the server's or the driver's words) goes into the log.
 Erro lancamentoNaoGuardado(const QString& razao);
 Erro lancamentoIncerto(const QString& razao);
+// The work under way lost with the connection: with its work table
+// `tabela`, or (empty) with the shop held alone.
+Erro trabalhoPerdido(const QString& tabela);
 
 // The run time's own description of the numbers the program raises itself.
 QString descricaoErro(int numero);

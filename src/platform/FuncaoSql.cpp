@@ -173,11 +173,8 @@ void ContaServidor::verifica(Passo p) const
 
 ContaServidor::Passo ContaServidor::numero(const QString& campo)
 {
-    const QString x = QStringLiteral("cast(coalesce(o.%1, 0) as double precision)").arg(campo);
     return junta(false, true,
-                 QStringLiteral("case when %1 = 'NaN' then %1 when %1 > %2 then %2 when %1 < -%2 then -%2 "
-                                "when %1 > -%3 and %1 < %3 then %4 else %1 end")
-                     .arg(x, real(1e290), real(1e-290), real(0)),
+                 DinheiroSql::contidoNoServidor(QStringLiteral("cast(coalesce(o.%1, 0) as double precision)").arg(campo)),
                  {});
 }
 

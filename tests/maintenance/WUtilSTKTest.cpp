@@ -348,6 +348,47 @@ TEST_F(WUtilSTKTest, WhileOpenTheMainFileIsThisStationsAlone)
     EXPECT_TRUE(estacaoLeEEscreve());
 }
 
+// The connection to the server lost while the window holds the shop's data,
+// another station posting meanwhile: the clerk's next action is refused and
+// said so, nothing is posted from the list as it was, and the list is loaded
+// afresh under the hold taken again; or, another station having taken the
+// shop's data meanwhile, the window closes and says so.
+TEST_F(WUtilSTKTest, AfterTheConnectionWasLostTheListIsLoadedAgainOrTheWindowCloses)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "a connection to lose only on the server";
+    Db& ela = estacao();
+    const auto corta = [&] { ela.exec("select pg_terminate_backend(?, 10000)", {db().scalar("select pg_backend_pid()")}); };
+    const QString perdida = "Perdeu-se a ligação ao servidor e com ela a posse exclusiva dos dados da loja: outro posto "
+                            "pode tê-los alterado entretanto. Comece o trabalho de novo.";
+    ASSERT_TRUE(abre());
+    clica(w->Command1);
+    clicaLinha(w->ListView1, 1);
+    EXPECT_EQ(caixas(w), (QStringList{"-1.5", "1.5", "0", ""}));
+    corta();
+    // Bico's stock in "001" brought to 0 by another station
+    ela.exec("update proacu set qsa = 2 where produto = 'A' and armazem = '001'");
+    acerta();
+    EXPECT_TRUE(zetas().isEmpty());
+    EXPECT_EQ(prog->rec.textos(), QStringList{perdida});
+    EXPECT_EVENTUALLY(linhas(w->ListView1) == QStringList{"B Agulha 2 -0.75"});
+    EXPECT_EQ(estacaoLanca(), ErrNo::RegistoBloqueado);
+    clicaLinha(w->ListView1, 0);
+    acerta();
+    EXPECT_EQ(zetas(), QStringList{"B Agulha 002 2024-03-05 0000000001 E+ 0.75"});
+
+    corta();
+    {
+        PosseExclusiva dela(ela);
+        prog->rec.clear();
+        clica(w->Command1);
+        EXPECT_EVENTUALLY(m->mdi()->subWindowList().isEmpty());
+        EXPECT_EQ(prog->rec.textos(), (QStringList{perdida, "Perdeu-se a ligação ao servidor e outro posto tomou "
+                                                            "entretanto os dados da loja. A verificação de stocks vai fechar."}));
+    }
+    EXPECT_TRUE(estacaoLeEEscreve());
+}
+
 namespace {
 struct CenaAcerto {
     std::unique_ptr<WUtilSTK> w;

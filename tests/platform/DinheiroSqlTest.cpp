@@ -33,7 +33,11 @@ const double Valores[] = {0,
                           -1e15,
                           9.3e14,
                           1e300,      // beyond the range of money
-                          -1e300};
+                          -1e300,
+                          1e305,      // beyond the server's range once in ten-thousandths
+                          -1.7976931348623157e308,
+                          4.9406564584124654e-324,  // the smallest number there is
+                          -2.2250738585072014e-308};
 
 qint64 inteiro(const QVariant& v) { return v.toLongLong(); }
 
@@ -146,7 +150,19 @@ TEST_F(DinheiroSqlTest, ProductsBeyondTheRangePlacesBelowNoneAndMissingNumbersAr
     const DinheiroSql d(db());
     const struct {
         double preco, quant;
-    } casos[] = {{1e15, 1e6}, {-1e15, 1e6}, {9e14, -2e4}, {922337203685477.5807, 1.0}};
+    } casos[] = {{1e15, 1e6},
+                 {-1e15, 1e6},
+                 {9e14, -2e4},
+                 {922337203685477.5807, 1.0},
+                 // products beyond the server's range, and below its smallest number
+                 {1e15, 1e300},
+                 {-7.5, 1.7976931348623157e308},
+                 {0.0001, -1e299},
+                 {1e305, 2.0},
+                 {0.0001, 4.9406564584124654e-324},
+                 {-9e14, 1e-310},
+                 {1e-320, 1e-320},
+                 {0.0, 1e308}};
     for (const auto& c : casos) {
         const QVariant v = db().scalar(
             QStringLiteral("select %1 from (select cast(? as double precision) as p, cast(? as double precision) as q) t")

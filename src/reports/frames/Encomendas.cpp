@@ -158,7 +158,7 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     // money, to two places; capped by the family's maximum. The stock on
     // hand as money.
     const QString vezesPerc =
-        d.deNumero(QStringLiteral("%1 * %2").arg(d.real(QStringLiteral("a.soma")), d.valor(QStringLiteral("a.perc"))));
+        d.deNumero(QStringLiteral("%1 * %2").arg(d.numero(QStringLiteral("a.soma")), d.valor(QStringLiteral("a.perc"))));
     const QString deCompras = d.arredonda(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(vezesPerc))), 2);
     const QString figuras =
         QStringLiteral("select a.codigo, case when a.kf = 1 then %1 else a.stkproduto end as stkmin, a.encmin, "

@@ -9,6 +9,7 @@
 #include "CartaoFixture.h"
 
 #include <QSqlQuery>
+#include <limits>
 
 using namespace CartaoFixture;
 
@@ -298,6 +299,34 @@ TEST_F(MovCartaoTest, TheStoredFiguresOnEveryEdgeAreTheProgramsOwnToTheLastDigit
                   "[888] [00000008] [] -0.00029999999999999997 -0.00029999999999999997 30.0001 -0.00029999999999999997 2025-06-30",
                   "[999] [00000009] [GIL] 1 1 30.0001 1 2025-06-30",
                   "[1212] [00000012] [FILIPA] 13.7502 13.7502 30.0001 13.7502 2025-06-30"}));
+}
+
+// Lines whose product is beyond the range of money or below the smallest
+// number: each stops where the program's money does, and no wild line fails
+// the processing of the other holders.
+TEST_F(MovCartaoTest, AWildLineStopsAtTheRangeOfMoneyAndFailsNoOtherHolder)
+{
+    cliente("00000001", "ANA", "111");
+    linha("FR", "2025-06-02", "00000001", 20, 1e300);
+    linha("FR", "2025-06-02", "00000001", 0.0001, 1e-320);
+    cliente("00000002", "BRUNO", "222");
+    linha("FR", "2025-06-03", "00000002", 0.0001, 4.9406564584124654e-324);
+    linha("VB", "2025-06-03", "00000002", 10, 1.5);
+    cliente("00000003", "CARLA", "333");
+    linha("FR", "2025-06-04", "00000003", 7.5, -1.7976931348623157e308);
+    const MovCartao::Resultado r = processa(Junho, FimJunho, 0);
+    EXPECT_EQ(r.fim, MovCartao::Fim::Feito);
+    EXPECT_EQ(r.clientes, 3);
+    // each line as the program's money gives it: its largest amount, or 0
+    const Currency maior = Currency::fromDbDouble(20) * 1e300;
+    const Currency menor = Currency::fromDbDouble(7.5) * -1.7976931348623157e308;
+    EXPECT_EQ(maior.raw(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(menor.raw(), -std::numeric_limits<int64_t>::max());
+    EXPECT_TRUE((Currency::fromDbDouble(0.0001) * 1e-320).isZero());
+    const QString m = QString::number(maior.toDouble(), 'g', 17), n = QString::number(menor.toDouble(), 'g', 17);
+    EXPECT_EQ(guardados("2025-06-01"), (QStringList{QStringLiteral("[111] [00000001] [ANA] %1 %1 0 %1 2025-06-30").arg(m),
+                                                    "[222] [00000002] [BRUNO] 15 15 0 15 2025-06-30",
+                                                    QStringLiteral("[333] [00000003] [CARLA] %1 %1 0 %1 2025-06-30").arg(n)}));
 }
 
 TEST_F(MovCartaoTest, TheHistoryMonthIsAMonthOfOneYear)

@@ -319,6 +319,37 @@ QStringList figurasGuardadas()
 }
 }
 
+// Purchases beyond the range of money, or so small that their product with
+// the percentage is below the smallest number, and a stock beyond the range:
+// each product's figures stop where the program's do, and no wild row fails
+// the run for the others.
+TEST_F(EncomendasTest, AWildRowStopsAtTheRangeOfMoneyAsTheProgramDoesAndFailsNoOther)
+{
+    familia("001", "BAGUETES", "F", 50, 0, 0, 1e300);
+    const struct {
+        double compras, existencia;
+    } casos[] = {{1e300, 0}, {-1e300, 0}, {1e-320, 0}, {100, 0}, {2, 1e305}, {3, 1e306}};
+    int n = 0;
+    for (const auto& k : casos) {
+        produto(++n, "001");
+        compra(n, "CO", "2026-03-10", k.compras);
+        if (k.existencia != 0)
+            stock(n, "001", k.existencia);
+    }
+    ProcessaEncomendas(parametros({"001"}));
+    n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(k.compras).arg(k.existencia).toStdString());
+        const Currency minimo = stkMinimoDeCompras(k.compras, c(50));
+        ++n;
+        EXPECT_EQ(campo(n, "EncStockMinimo").toDouble(), minimo.toDouble());
+        EXPECT_EQ(campo(n, "EncEncomenda").toDouble(),
+                  PropostaEncomenda(minimo, Currency::fromDouble(k.existencia), Currency()).toDouble());
+    }
+    EXPECT_EQ(campo(4, "EncStockMinimo").toDouble(), 50.0);
+    EXPECT_EQ(campo(1, "EncStockMinimo").toDouble(), Currency::fromRaw(92233720368547800).toDouble());
+}
+
 // The figures as the run computed them product by product (captured from it):
 // code, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior,
 // EncEncomendaMinima, EncQuantidade, EncEncomenda.
