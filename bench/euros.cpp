@@ -69,7 +69,7 @@ int corre(double escala)
         for (const Conversoes::PassoEuros& p : Conversoes::passosEuros())
             for (const QString& c : p.campos)
                 if (Schema::campo(p.tabela, c))
-                    s << db().scalar(QStringLiteral("select round(sum(%1), 2) from %2").arg(Sql::nome(c), p.tabela))
+                    s << db().scalar(QStringLiteral("select round(cast(sum(%1) as numeric), 2) from %2").arg(Sql::nome(c), p.tabela))
                              .toString();
         return s.join(u' ');
     };

@@ -336,10 +336,10 @@ void corre(bool soHistorico, const int& avisos)
     // engine's own calls, 500 a statement, in a transaction of the
     // connection's tables; checked to leave what the program left.
     const auto assinatura = [] {
-        return db().scalar(QStringLiteral("select count(*) || ':' || round(sum(vcusto), 2) || ':' || round(sum(quant), 3) "
+        return db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || round(cast(sum(quant) as numeric), 3) "
                                           "|| ':' || max(fornecedor) || max(produto) from transap")).toString()
             + QLatin1Char('|')
-            + db().scalar(QStringLiteral("select count(*) || ':' || round(sum(vcusto), 2) || ':' || max(nomef) "
+            + db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || max(nomef) "
                                          "from transaf")).toString();
     };
     const QString deixado = assinatura();
