@@ -1,8 +1,8 @@
 // The euro conversion over a shop's volumes: 1,000,000 movpro lines, 300,000
 // movcli, 40,000 movfor, 100,000 envelope lines, 200,000 histpmc and 20,000
 // card rows. Per step and in total: the time, the rows a second, against the
-// bare statements doing the same work (one update ... round(f / 200.482, 2)
-// per table), as a ratio, run once before the conversion and once after it,
+// bare statements doing the same work (one update a table, each amount
+// divided by 200.482 and rounded as the program rounds it), as a ratio, run once before the conversion and once after it,
 // each on the tables filled afresh, and checked to store the same amounts; and the rollback journals' size across the three
 // files, the price of converting everything in one transaction. The bare
 // statements are the floor, run through the engine's own calls. On the
@@ -15,6 +15,7 @@
 #include "common/Mensagens.h"
 #include "maintenance/ConversaoEuros.h"
 #include "platform/Db.h"
+#include "platform/FuncaoSql.h"
 #include "platform/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Sql.h"
@@ -74,8 +75,13 @@ int corre(double escala)
         return s.join(u' ');
     };
     // the floor: the bare statements, table by table, in one transaction
-    // too, through the engine's own calls
+    // too, through the engine's own calls; each amount rounded as the
+    // program rounds it (its own function registered on the files, the same
+    // steps in the server's own arithmetic), so that it stores the same
     const auto piso = [&](QList<double>& bare) {
+        FuncaoNumero euros(db(), QStringLiteral("euros_piso"),
+                           [](double v) { return Conversoes::valorEmEuros(v).toDouble(); },
+                           DivisaoArredondada{Conversoes::TaxaEuro, 2});
         QElapsedTimer t;
         t.start();
         const QSqlDatabase h = db().handle();
@@ -84,7 +90,7 @@ int corre(double escala)
             QStringList sets;
             for (const QString& c : p.campos)
                 if (Schema::campo(p.tabela, c))
-                    sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), Sql::arredonda(Sql::nome(c) + QStringLiteral(" / 200.482"), 2));
+                    sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), euros.chamada(Sql::nome(c)));
             bare << (sets.isEmpty() ? 0.0
                                     : PisoMotor::mede(h, QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", "))));
         }
