@@ -171,7 +171,7 @@ int main(int argc, char** argv)
         Db::closeMain();
     }
     imprime("SQLite files", local);
-    const QString razao = QStringLiteral("save / one change committed, median");
+    const QString razao = QStringLiteral("save / floor (change, audit row, read-back), median");
     BaseServidor::anota(razao, local.grava.mediana / local.piso.mediana);
     const std::optional<Servidor> s = BaseServidor::pedido();
     if (!s) {
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         Db::closeMain();
     }
     std::printf("server against SQLite: move median %.2fx, p95 %.2fx; next median %.2fx; save median %.2fx, "
-                "p95 %.2fx; one change committed %.2fx\n",
+                "p95 %.2fx; floor %.2fx\n",
                 servidor.move.mediana / local.move.mediana, servidor.move.p95 / local.move.p95,
                 servidor.seguinte.mediana / local.seguinte.mediana,
                 servidor.grava.mediana / local.grava.mediana, servidor.grava.p95 / local.grava.p95,
