@@ -4,6 +4,7 @@
 // socket (as scripts/pgcluster.sh makes it; the user then is PGUSER, or
 // `lumora`). The benchmark gets a fresh database of its own there, made in a
 // temporary folder's servidor.ini and dropped at the end.
+#include "PisoMotor.h"
 #include "platform/Db.h"
 #include "platform/Servidor.h"
 
@@ -42,7 +43,7 @@ inline std::optional<Servidor> pedido()
 }
 
 // `sql` run on the server of `s` outside any database of the benchmark's
-// (creating or dropping one); a failure told on stderr.
+// (creating or dropping one); a failure fails the benchmark.
 inline void administra(const Servidor& s, const QString& sql)
 {
     const QString nome = QStringLiteral("lumora_bench_admin");
@@ -51,8 +52,9 @@ inline void administra(const Servidor& s, const QString& sql)
         a.base = QStringLiteral("postgres");
         QSqlDatabase c = a.liga(nome);
         QSqlQuery q(c);
+        // a database not made leaves the run on another one: the run fails
         if (!q.exec(sql))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+            PisoMotor::falha(qPrintable(sql), qPrintable(q.lastError().text()));
     }
     QSqlDatabase::removeDatabase(nome);
 }
@@ -62,7 +64,9 @@ class Base {
 public:
     explicit Base(Servidor s) : m_s(std::move(s))
     {
-        m_s.base = QStringLiteral("lumora_bench_%1").arg(QCoreApplication::applicationPid());
+        // one database a run: a benchmark that makes several gets one name each
+        static int serie = 0;
+        m_s.base = QStringLiteral("lumora_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serie);
         administra(QStringLiteral("create database %1").arg(m_s.base));
         Servidor::escreve(m_dir.path(), m_s);
     }

@@ -147,14 +147,32 @@ inline Pisos pisos(int rondas, const QList<QPair<QString, QVariantList>>& consul
     return p;
 }
 
+// The records `lista` (a listing to the screen) writes to the preview file.
+inline qint32 registosDe(const std::function<void()>& lista);
+inline double escritaNua(qint32 registos, double* cpu, bool copiada);
+
 // A listing's time against its floor (the engine's own calls) and against its
 // query stepped through Qt's driver, which makes a Qt value of every field
 // (the figure the benchmarks gave before, kept beside it): the two lines
 // and the ratios, printed under `nome`, the floor's ratio noted for the
-// side-by-side figures as `nome`.
-inline void imprimePiso(const char* nome, double lista, double piso, int linhas, double qt)
+// side-by-side figures as `nome`. Given the listing `lista`, the floor also
+// writes as many records as it writes to the preview file, in buffered
+// writes (escritaNua, median of three): a listing's least work is its query
+// and its document written.
+inline void imprimePiso(const char* nome, double lista, double piso, int linhas, double qt,
+                        const std::function<void()>& listagem = {})
 {
     std::printf("  floor, the engine's own calls:   %9.1f ms  (%d rows)\n", piso, linhas);
+    if (listagem) {
+        const qint32 registos = registosDe(listagem);
+        std::vector<double> escritas;
+        for (int i = 0; i < 3; ++i)
+            escritas.push_back(escritaNua(registos, nullptr, false));
+        std::sort(escritas.begin(), escritas.end());
+        piso += escritas[1];
+        std::printf("  floor with its records written:  %9.1f ms  (%d records in buffered writes, %.1f ms)\n", piso,
+                    registos, escritas[1]);
+    }
     std::printf("  query stepped through Qt:        %9.1f ms\n", qt);
     std::printf("  ratio %s / floor:%*s%9.2f  (/ Qt-stepped query %.2f)\n", nome,
                 std::max(0, 25 - int(std::strlen(nome))), "", lista / piso, lista / qt);
@@ -421,6 +439,14 @@ private:
     QList<Letra> letras;
 };
 
+inline qint32 registosDe(const std::function<void()>& lista)
+{
+    GravadorImpressao g;
+    Alert::respostasDeTeste({1});
+    lista();
+    return qint32(g.itens.size());
+}
+
 struct Escrita {
     qint32 registos = 0;
     double escrita = 0, nua = 0;
@@ -525,7 +551,14 @@ inline void imprimeEscrita(const std::function<void()>& consulta, const std::fun
     if (WEcran* e = WEcran::aberta())
         e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // the peak of the listing alone, once more: not the floor's whole result
+    esquecePico();
+    Alert::respostasDeTeste({1});
+    lista();
     const double pico = picoMemoria();
+    if (WEcran* e = WEcran::aberta())
+        e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const Escrita e = medeEscrita(lista);
     esquecePico();
     std::printf("  in processor time of the thread, the query's %.1f ms:\n", consultaCpu);

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
@@ -65,7 +67,33 @@ struct Resultado {
     bool ok = true;
 };
 
+// Whether a floor failed in this run: its figure would be a rolled-back
+// statement's or an empty read's. The benchmark then ends with a failure,
+// after its run has cleaned up (its temporary folders, its server database).
+inline bool& falhou()
+{
+    static bool f = false;
+    return f;
+}
+inline void falha(const char* texto, const char* porque)
+{
+    std::fprintf(stderr, "PisoMotor: the floor failed: %s: %s\n", texto, porque);
+    falhou() = true;
+}
 namespace detalhe {
+struct FimComFalha {
+    ~FimComFalha()
+    {
+        if (!falhou())
+            return;
+        std::fprintf(stderr, "PisoMotor: a floor failed: the benchmark's figures are void\n");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+};
+inline FimComFalha fimComFalha;
+
 // What the rows held, kept where the compiler cannot drop the reading of them.
 inline volatile long long sumidouro = 0;
 
@@ -114,7 +142,7 @@ inline void passa(sqlite3* bd, sqlite3_stmt* st, const QByteArray& texto, Result
     }
     sumidouro = visto;
     if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(bd));
+        falha(texto.constData(), sqlite3_errmsg(bd));
         r.ok = false;
     }
 }
@@ -150,7 +178,7 @@ inline void recebe(PGconn* pg, PGresult* res, const QByteArray& texto, Resultado
         sumidouro = visto;
         r.linhas = linhas;
     } else if (s != PGRES_COMMAND_OK) {
-        std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), PQerrorMessage(pg));
+        falha(texto.constData(), PQerrorMessage(pg));
         r.ok = false;
     }
     PQclear(res);
@@ -164,7 +192,7 @@ inline Resultado nosFicheiros(sqlite3* bd, const QString& sql, const QVariantLis
     const QByteArray texto = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(bd, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "PisoMotor: %s: %s\n", texto.constData(), sqlite3_errmsg(bd));
+        falha(texto.constData(), sqlite3_errmsg(bd));
         r.ok = false;
         return r;
     }
@@ -199,7 +227,7 @@ inline Resultado corre(const QSqlDatabase& c, const QString& sql, const QVariant
         return detalhe::nosFicheiros(bd, sql, binds);
     if (PGconn* pg = servidor(c))
         return detalhe::noServidor(pg, sql, binds);
-    std::fprintf(stderr, "PisoMotor: a connection of neither engine\n");
+    falha(qPrintable(sql), "a connection of neither engine");
     return Resultado{0, 0, false};
 }
 
@@ -235,14 +263,14 @@ public:
         if (m_bd) {
             m_texto = sql.toUtf8();
             if (sqlite3_prepare_v2(m_bd, m_texto.constData(), int(m_texto.size()), &m_st, nullptr) != SQLITE_OK)
-                std::fprintf(stderr, "PisoMotor: %s: %s\n", m_texto.constData(), sqlite3_errmsg(m_bd));
+                falha(m_texto.constData(), sqlite3_errmsg(m_bd));
         } else if (m_pg) {
             static int serie = 0;
             m_nome = "piso_motor_" + QByteArray::number(++serie);
             m_texto = numerada(sql);
             PGresult* r = PQprepare(m_pg, m_nome.constData(), m_texto.constData(), 0, nullptr);
             if (PQresultStatus(r) != PGRES_COMMAND_OK)
-                std::fprintf(stderr, "PisoMotor: %s\n", PQerrorMessage(m_pg));
+                falha(m_texto.constData(), PQerrorMessage(m_pg));
             PQclear(r);
         }
     }
@@ -274,6 +302,7 @@ public:
                                            nullptr, 0),
                             m_texto, r);
         } else {
+            falha(m_texto.constData(), "a connection of neither engine");
             r.ok = false;
         }
         r.ms = t.nsecsElapsed() / 1e6;
@@ -290,12 +319,27 @@ private:
 
 // The statements of a job, each prepared on its first run on `c` and kept
 // for the next (Preparada): corre() as the free corre() without preparing the
-// same text again. "begin" and "commit" go as they are.
+// same text again. "begin" and "commit" go as they are. On the server the
+// statements from a "begin" to its "commit" go in libpq's pipeline, the
+// whole transaction in one round trip, as a job that needs none of their
+// answers meanwhile could send them: their answers (and any failure) are
+// read at the commit, and corre() gives no rows before it.
 class Preparadas {
 public:
-    explicit Preparadas(const QSqlDatabase& c) : m_c(c) {}
+    explicit Preparadas(const QSqlDatabase& c) : m_c(c), m_pg(servidor(c)) {}
+    ~Preparadas()
+    {
+        if (m_pg)
+            for (const auto& [texto, nome] : m_nomes)
+                PQclear(PQexec(m_pg, ("deallocate " + nome).constData()));
+    }
+    Preparadas(const Preparadas&) = delete;
+    Preparadas& operator=(const Preparadas&) = delete;
+
     Resultado corre(const QString& sql, const QVariantList& binds = {})
     {
+        if (m_pg)
+            return noServidor(sql, binds);
         if (sql == QLatin1String("begin") || sql == QLatin1String("commit"))
             return PisoMotor::corre(m_c, sql, binds);
         std::unique_ptr<Preparada>& p = m_feitas[sql];
@@ -305,8 +349,124 @@ public:
     }
 
 private:
+    Resultado noServidor(const QString& sql, const QVariantList& binds)
+    {
+        Resultado r;
+        QElapsedTimer t;
+        t.start();
+        const bool inicio = sql == QLatin1String("begin"), fim = sql == QLatin1String("commit");
+        if (!m_lote && !inicio) {
+            // outside a transaction: one statement, answered at once
+            r = PisoMotor::corre(m_c, sql, binds);
+            return r;
+        }
+        if (inicio) {
+            if (!PQenterPipelineMode(m_pg))
+                falha("begin", PQerrorMessage(m_pg));
+            m_lote = true;
+        }
+        if (inicio || fim) {
+            envia(PQsendQueryParams(m_pg, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0), sql);
+        } else {
+            QByteArray& nome = m_nomes[sql];
+            if (nome.isEmpty()) {
+                static int serie = 0;
+                nome = "piso_lote_" + QByteArray::number(++serie);
+                envia(PQsendPrepare(m_pg, nome.constData(), numerada(sql).constData(), 0, nullptr), sql);
+            }
+            std::vector<QByteArray> textos;
+            const std::vector<const char*> ponteiros = detalhe::parametros(binds, textos);
+            envia(PQsendQueryPrepared(m_pg, nome.constData(), int(ponteiros.size()), ponteiros.data(), nullptr,
+                                      nullptr, 0),
+                  sql);
+        }
+        if (fim) {
+            if (!PQpipelineSync(m_pg))
+                falha("commit", PQerrorMessage(m_pg));
+            // every answer, up to the sync's
+            for (size_t lido = 0; lido < m_textos.size();) {
+                PGresult* res = PQgetResult(m_pg);
+                if (!res) {
+                    if (PQstatus(m_pg) == CONNECTION_BAD) {
+                        falha("commit", PQerrorMessage(m_pg));
+                        break;
+                    }
+                    continue;
+                }
+                const ExecStatusType s = PQresultStatus(res);
+                if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+                    falha(m_textos[lido].constData(), s == PGRES_PIPELINE_ABORTED ? "not run after a failure"
+                                                                                : PQresultErrorMessage(res));
+                PQclear(res);
+                ++lido;
+            }
+            for (;;) {
+                PGresult* res = PQgetResult(m_pg);
+                if (!res) {
+                    if (PQstatus(m_pg) == CONNECTION_BAD)
+                        break;
+                    continue;
+                }
+                const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                PQclear(res);
+                if (sync)
+                    break;
+            }
+            if (!PQexitPipelineMode(m_pg))
+                falha("commit", PQerrorMessage(m_pg));
+            m_textos.clear();
+            m_lote = false;
+            r.ok = !falhou();
+        }
+        r.ms = t.nsecsElapsed() / 1e6;
+        return r;
+    }
+    void envia(int enviado, const QString& sql)
+    {
+        if (!enviado)
+            falha(qPrintable(sql), PQerrorMessage(m_pg));
+        else
+            m_textos.push_back(sql.toUtf8());
+    }
+
     QSqlDatabase m_c;
+    PGconn* m_pg = nullptr;
+    bool m_lote = false;
     std::map<QString, std::unique_ptr<Preparada>> m_feitas;
+    std::map<QString, QByteArray> m_nomes;
+    // the texts sent in the pipeline, in order, their answers still unread
+    std::vector<QByteArray> m_textos;
 };
+
+// The rows `linhas` (one list of values a row, in the order of `campos`)
+// written into `tabela` through the engine's own calls, `porInsercao` rows a
+// statement of bound values, each statement prepared once: the least work
+// of a job that stores rows it computed. No transaction of its own. The ms.
+inline double insereEmBlocos(const QSqlDatabase& c, const QString& tabela, const QStringList& campos,
+                             const std::vector<QVariantList>& linhas, int porInsercao = 500)
+{
+    QElapsedTimer t;
+    t.start();
+    const QString grupo = QLatin1Char('(') + QStringList(campos.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
+    const auto texto = [&](qsizetype n) {
+        return QStringLiteral("insert into %1 (%2) values %3")
+            .arg(tabela, campos.join(QStringLiteral(", ")), QStringList(n, grupo).join(u','));
+    };
+    std::unique_ptr<Preparada> cheia;
+    for (size_t i = 0; i < linhas.size(); i += size_t(porInsercao)) {
+        const size_t n = std::min(linhas.size() - i, size_t(porInsercao));
+        QVariantList valores;
+        for (size_t l = i; l < i + n; ++l)
+            valores += linhas[l];
+        if (n == size_t(porInsercao)) {
+            if (!cheia)
+                cheia = std::make_unique<Preparada>(c, texto(porInsercao));
+            cheia->corre(valores);
+        } else {
+            Preparada(c, texto(qsizetype(n))).corre(valores);
+        }
+    }
+    return t.nsecsElapsed() / 1e6;
+}
 
 }

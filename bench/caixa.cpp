@@ -71,7 +71,7 @@ void mede(const int& avisos)
     std::printf("cash book of one month: %d lines among %d, %d receipts\n", linhas, Linhas, Recibos);
     std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
                 linhas / (lista / 1000.0));
-    Medida::imprimePiso("cash book", lista, piso, linhas, bare);
+    Medida::imprimePiso("cash book", lista, piso, linhas, bare, [&] { imprimeCaixa(s); });
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeCaixa(s); });
     Medida::imprimeCopia({{c.sql, c.binds}}, 5);
     std::printf("  plan of the query:\n");

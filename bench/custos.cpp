@@ -312,12 +312,14 @@ void acertoMinimo()
     // the lines read in the order they are stored (the date compared, not
     // searched by its index); the product's average cost looked up for each
     // figure: cheaper here than a join the update then goes back through
-    sqlite3_exec(bd, "update movpro set punit = m_duas(punit), totalnormal = m_duas(totalnormal), "
+    if (sqlite3_exec(bd, "update movpro set punit = m_duas(punit), totalnormal = m_duas(totalnormal), "
                      "pcusto = m_custo(ivat, pcusto, (select prec_medio from produto p where p.codigo = movpro.produto)), "
                      "totalcusto = m_custo(ivat, pcusto, (select prec_medio from produto p where p.codigo = "
                      "movpro.produto), quant), troca = -1 where trim(tipo) in ('VB', 'FR', 'FA') and "
                      "+data > '1998-01-02' and m_fica(ivat) = 0",
-                 nullptr, nullptr, nullptr);
+                     nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        PisoMotor::falha("the floor of Acerto", sqlite3_errmsg(bd));
 }
 
 // The same least work on the server, which cannot call back into the

@@ -1,8 +1,9 @@
 // The euro conversion over a shop's volumes: 1,000,000 movpro lines, 300,000
 // movcli, 40,000 movfor, 100,000 envelope lines, 200,000 histpmc and 20,000
 // card rows. Per step and in total: the time, the rows a second, against the
-// bare statements doing the same work (one update ... round(f / 200.482, 2)
-// per table), as a ratio; and the rollback journals' size across the three
+// bare statements doing the same work (one update a table, each amount
+// divided by 200.482 and rounded as the program rounds it), as a ratio, run once before the conversion and once after it,
+// each on the tables filled afresh, and checked to store the same amounts; and the rollback journals' size across the three
 // files, the price of converting everything in one transaction. The bare
 // statements are the floor, run through the engine's own calls. On the
 // SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
@@ -14,6 +15,7 @@
 #include "common/Mensagens.h"
 #include "maintenance/ConversaoEuros.h"
 #include "platform/Db.h"
+#include "platform/FuncaoSql.h"
 #include "platform/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Sql.h"
@@ -41,8 +43,14 @@ int corre(double escala)
     auto n = [&](int v) { return std::max(1, int(v * escala)); };
     const QString pasta = db().dir();
     setMsgSink([](const QString& t, const QString&, Icone) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
-    {
+    // The tables filled afresh before each measured run: the floor before
+    // the conversion and after it, each on rows as fresh as the conversion's
+    // own, never on rows one of them rewrote.
+    const auto enche6 = [&](bool esvazia) {
         Transaction tx;
+        if (esvazia)
+            for (const char* t : {"movpro", "movcli", "movfor", "envelopes", "whistpmc.histpmc", "wcartao.movcartao"})
+                db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         enche("movpro", n(1000000), "tipo, ptabela, pcusto, punit, ivai, ivav, totalcusto, totalnormal, descv",
               "'FR', i % 1000, i % 700, i % 1000, 23, i % 230, i % 700, i % 1000, 0");
         enche("movcli", n(300000), "tipo, valor, descontov, totaldoc, totaldocpmc, saldo, totaliva",
@@ -55,7 +63,45 @@ int corre(double escala)
               GeraLoja::codigo("i", 8) + ", i % 900, i % 1200, 3000, i % 300, '2001-01-01', '2001-01-31'");
         tx.commit();
         GeraLoja::estatisticas();
-    }
+    };
+    // the stored amounts, to check that the floor stores what the conversion stores
+    const auto soma = [] {
+        QStringList s;
+        for (const Conversoes::PassoEuros& p : Conversoes::passosEuros())
+            for (const QString& c : p.campos)
+                if (Schema::campo(p.tabela, c))
+                    s << db().scalar(QStringLiteral("select round(cast(sum(%1) as numeric), 2) from %2").arg(Sql::nome(c), p.tabela))
+                             .toString();
+        return s.join(u' ');
+    };
+    // the floor: the bare statements, table by table, in one transaction
+    // too, through the engine's own calls; each amount rounded as the
+    // program rounds it (its own function registered on the files, the same
+    // steps in the server's own arithmetic), so that it stores the same
+    const auto piso = [&](QList<double>& bare) {
+        FuncaoNumero euros(db(), QStringLiteral("euros_piso"),
+                           [](double v) { return Conversoes::valorEmEuros(v).toDouble(); },
+                           DivisaoArredondada{Conversoes::TaxaEuro, 2});
+        QElapsedTimer t;
+        t.start();
+        const QSqlDatabase h = db().handle();
+        PisoMotor::corre(h, QStringLiteral("begin"));
+        for (const Conversoes::PassoEuros& p : Conversoes::passosEuros()) {
+            QStringList sets;
+            for (const QString& c : p.campos)
+                if (Schema::campo(p.tabela, c))
+                    sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), euros.chamada(Sql::nome(c)));
+            bare << (sets.isEmpty() ? 0.0
+                                    : PisoMotor::mede(h, QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", "))));
+        }
+        PisoMotor::corre(h, QStringLiteral("commit"));
+        return t.nsecsElapsed() / 1e6;
+    };
+    enche6(false);
+    QList<double> bareAntes, bare;
+    const double totalAntes = piso(bareAntes);
+    const QString somaPiso = soma();
+    enche6(true);
     respostasSimNao({true});
     QElapsedTimer t;
     QList<std::pair<QString, double>> passos;
@@ -76,24 +122,19 @@ int corre(double escala)
         return 1;
     }
 
-    // the floor: the bare statements, table by table, in one transaction
-    // too, through the engine's own calls
-    QList<double> bare;
-    t.restart();
-    {
-        const QSqlDatabase h = db().handle();
-        PisoMotor::corre(h, QStringLiteral("begin"));
-        for (const Conversoes::PassoEuros& p : Conversoes::passosEuros()) {
-            QStringList sets;
-            for (const QString& c : p.campos)
-                if (Schema::campo(p.tabela, c))
-                    sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), Sql::arredonda(Sql::nome(c) + QStringLiteral(" / 200.482"), 2));
-            bare << (sets.isEmpty() ? 0.0
-                                    : PisoMotor::mede(h, QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", "))));
-        }
-        PisoMotor::corre(h, QStringLiteral("commit"));
+    const QString somaConversao = soma();
+    enche6(true);
+    const double totalDepois = piso(bare);
+    const double totalBare = (totalAntes + totalDepois) / 2;
+    for (int i = 0; i < bare.size(); ++i)
+        bare[i] = (bare[i] + bareAntes.value(i)) / 2;
+    if (somaPiso != somaConversao) {
+        std::printf("the floor stored other amounts than the conversion: %s against %s\n", qPrintable(somaPiso),
+                    qPrintable(somaConversao));
+        PisoMotor::falhou() = true;
     }
-    const double totalBare = t.nsecsElapsed() / 1e6;
+    std::printf("floor before the conversion %.0f ms, after it %.0f ms (each on tables filled afresh)\n", totalAntes,
+                totalDepois);
 
     for (int i = 0; i < passos.size(); ++i) {
         const Conversoes::PassoEuros& p = Conversoes::passosEuros()[i];

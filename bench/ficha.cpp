@@ -6,9 +6,9 @@
 // spread over the whole file; median and 95th percentile of each step, on the
 // SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
 // BaseServidor.h), on a fresh database there, with the server against the
-// files as ratios. Beside them, the cost of a transaction that changes one
-// customer found by its code, through the engine's own calls (the disk's
-// floor a save stands on: its commits).
+// files as ratios. Beside them, the floor of a save through the engine's own
+// calls: one customer found by its code changed and its audit row written in
+// a transaction, then read back.
 // On the server the same again once the row-id indexes of the customers and
 // of the audit rows are dropped, as on a database made before them.
 //   bench_ficha [saves]   (300 by default)
@@ -103,17 +103,31 @@ Resultado mede(int gravacoes)
     r.seguinte = tempos(seguintes);
     r.grava = tempos(gravacoesMs);
 
+    // The floor of a save: the customer changed, its audit row written, in
+    // one transaction, then the record read back to be shown; each statement
+    // prepared once, as the program keeps its own.
     std::vector<double> pisos;
+    PisoMotor::Preparadas preparadas(db().handle());
+    const int historia = db().scalar(QStringLiteral("select count(*) from History")).toInt();
     for (int n = 0; n < gravacoes; ++n) {
         const QString codigo = QString::number(qint64(n) * 104729 % Clientes + 1).rightJustified(8, QLatin1Char('0'));
-        const QSqlDatabase h = db().handle();
         t.restart();
-        PisoMotor::corre(h, QStringLiteral("begin"));
-        PisoMotor::corre(h, QStringLiteral("update clientes set NOME = ? where CODIGO = ?"),
+        preparadas.corre(QStringLiteral("begin"));
+        preparadas.corre(QStringLiteral("update clientes set NOME = ? where CODIGO = ?"),
                          {QStringLiteral("CLIENTE DIRECTO %1").arg(n), codigo});
-        PisoMotor::corre(h, QStringLiteral("commit"));
+        preparadas.corre(QStringLiteral("insert into History (utilizador, Nome, datahora, observa, Accao) "
+                                        "values (?, ?, ?, ?, ?)"),
+                         {QStringLiteral("01"), QStringLiteral("SUPERVISOR"), QStringLiteral("2026-03-02 10:00:00"),
+                          QStringLiteral("Cliente ") + codigo, QStringLiteral("Alterou")});
+        preparadas.corre(QStringLiteral("commit"));
+        const PisoMotor::Resultado lido =
+            preparadas.corre(QStringLiteral("select * from clientes where CODIGO = ?"), {codigo});
         pisos.push_back(t.nsecsElapsed() / 1e6);
+        if (lido.linhas != 1)
+            PisoMotor::falha("the floor's read-back", "not one customer");
     }
+    if (db().scalar(QStringLiteral("select count(*) from History")).toInt() != historia + gravacoes)
+        PisoMotor::falha("the floor's audit rows", "not one a save");
     r.piso = tempos(pisos);
     return r;
 }
@@ -134,7 +148,7 @@ void imprime(const char* onde, const Resultado& r)
     std::printf("  the next record:                     median %7.3f ms  p95 %7.3f ms\n", r.seguinte.mediana,
                 r.seguinte.p95);
     std::printf("  Alterar, save, show the record:      median %7.3f ms  p95 %7.3f ms\n", r.grava.mediana, r.grava.p95);
-    std::printf("  one customer changed and committed:  median %7.3f ms  p95 %7.3f ms (the disk's floor)\n",
+    std::printf("  floor: changed, audited, read back median %7.3f ms  p95 %7.3f ms (the engine's own calls)\n",
                 r.piso.mediana, r.piso.p95);
     if (r.avisos > 0)
         std::printf("  %d notices (there should be none)\n", r.avisos);
@@ -157,7 +171,7 @@ int main(int argc, char** argv)
         Db::closeMain();
     }
     imprime("SQLite files", local);
-    const QString razao = QStringLiteral("save / one change committed, median");
+    const QString razao = QStringLiteral("save / floor (change, audit row, read-back), median");
     BaseServidor::anota(razao, local.grava.mediana / local.piso.mediana);
     const std::optional<Servidor> s = BaseServidor::pedido();
     if (!s) {
@@ -183,7 +197,7 @@ int main(int argc, char** argv)
         Db::closeMain();
     }
     std::printf("server against SQLite: move median %.2fx, p95 %.2fx; next median %.2fx; save median %.2fx, "
-                "p95 %.2fx; one change committed %.2fx\n",
+                "p95 %.2fx; floor %.2fx\n",
                 servidor.move.mediana / local.move.mediana, servidor.move.p95 / local.move.p95,
                 servidor.seguinte.mediana / local.seguinte.mediana,
                 servidor.grava.mediana / local.grava.mediana, servidor.grava.p95 / local.grava.p95,

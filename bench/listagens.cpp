@@ -131,7 +131,7 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
     });
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
-    Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta);
+    Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta, imprime);
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
@@ -201,7 +201,7 @@ void medeAntiguidade()
                 Clientes * DocumentosCliente, Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages; its two queries the floor)\n", lista,
                 paginas);
-    Medida::imprimePiso("open items by age", lista, piso, linhas, consulta);
+    Medida::imprimePiso("open items by age", lista, piso, linhas, consulta, [&] { RelParceiros::ListaAntSaldCli(s); });
 }
 
 // The order proposal's scan filling the window's list, against stepping its
@@ -462,7 +462,7 @@ void mede(const char* ordem, bool porNome)
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %.0f pages/s)\n", lista, paginas,
                 paginas / (lista / 1000.0));
     Medida::imprimePiso(qPrintable(QStringLiteral("product list, %1 order").arg(QLatin1String(ordem))), lista, piso,
-                        linhas, consulta);
+                        linhas, consulta, [&] { imprimeProdutos(s); });
     // the two sides in turn, so that neither alone meets a passing load
     const Medida::Alternadas alt = Medida::medianasAlternadas(
         Rondas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });

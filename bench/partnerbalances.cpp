@@ -98,7 +98,8 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, rondas);
     if (!soExtractos) {
         std::printf("  trial balance of 2009 to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
-        Medida::imprimePiso("trial balance", balancete, piso, linhas, consulta);
+        Medida::imprimePiso("trial balance", balancete, piso, linhas, consulta,
+                            [&] { imprimeBalancete(Parceiro::Cliente, s); });
         // the two sides in turn: the query reads the documents of a customer
         // scattered over the file, and what that costs moves with the
         // machine's load and page cache between the runs
@@ -109,7 +110,9 @@ void mede(bool soExtractos, int rondas, const int& avisos)
                     alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
     }
     std::printf("  %d statements to the preview file:  %9.1f ms  (%d pages)\n", Extractos, extractos, paginasExtractos);
-    Medida::imprimePiso("statements", extractos, pisoExtractos, linhasExtractos, consultasExtractos);
+    Medida::imprimePiso("statements", extractos, pisoExtractos, linhasExtractos, consultasExtractos, [&] {
+        imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
+    });
     if (!soExtractos) {
         std::printf("  trial balance, split:\n");
         Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); },

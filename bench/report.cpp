@@ -9,6 +9,7 @@
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "ListagemEnsaio.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -88,7 +89,7 @@ int listagemTabela()
     for (int ordem = 1; ordem <= 2; ++ordem) {
         const QString sql = QStringLiteral("select * from postais order by %1, %2").arg(ordens[ordem - 1], Sql::idLinha());
         qint64 soma = 0;
-        const double piso = mede([&] { soma += PisoMotor::corre(db().handle(), sql).linhas; });
+        const double pisoConsulta = mede([&] { soma += PisoMotor::corre(db().handle(), sql).linhas; });
         const double bare = mede([&] {
             QSqlQuery q = db().exec(sql);
             while (db().next(q))
@@ -109,12 +110,21 @@ int listagemTabela()
         });
         const int paginas = estadoImpressao().TotalPaginas;
         fechaPreview();
+        // the listing's least work: its query and its records written in buffered writes
+        const qint32 registos = Medida::registosDe([&] {
+            Alert::respostasDeTeste({ordem, 1});
+            Tabelas::ListaPostais();
+        });
+        fechaPreview();
+        const double piso = pisoConsulta + mede([&] { Medida::escritaNua(registos); });
         const char* nome = ordem == 1 ? "numeric" : "alphabetical";
-        std::printf("  %s order (%d pages): floor, the query through the engine's own calls %.1f ms; "
-                    "stepped through Qt %.1f ms (x%.2f)\n",
-                    nome, paginas, piso, bare, bare / piso);
-        std::printf("    copy made (the only read of the file) %8.1f ms  x%.2f\n", leitura, leitura / piso);
-        std::printf("    copy made and read back               %8.1f ms  x%.2f\n", copia, copia / piso);
+        std::printf("  %s order (%d pages): floor, the query through the engine's own calls %.1f ms and its %d "
+                    "records in buffered writes, %.1f ms; the query stepped through Qt %.1f ms (x%.2f)\n",
+                    nome, paginas, pisoConsulta, registos, piso, bare, bare / pisoConsulta);
+        std::printf("    copy made (the only read of the file) %8.1f ms  x%.2f of the query\n", leitura,
+                    leitura / pisoConsulta);
+        std::printf("    copy made and read back               %8.1f ms  x%.2f of the query\n", copia,
+                    copia / pisoConsulta);
         std::printf("    listing to the preview file           %8.1f ms  x%.2f  (x%.2f the query stepped through Qt)\n",
                     listagem, listagem / piso, listagem / bare);
         BaseServidor::anota(QStringLiteral("postal codes, %1 order / floor").arg(QLatin1String(nome)), listagem / piso);

@@ -40,6 +40,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstring>
 #include <ctime>
@@ -201,7 +202,7 @@ std::function<void()> historico()
                   datas);
         PisoMotor::corre(h, QStringLiteral("insert into transaf (fornecedor, nomef, vcusto, vvenda) "
                                  "select t.fornecedor, f.nome, sum(t.vcusto), 0 from transap t "
-                                 "left join fornecedor f on f.codigo = t.fornecedor group by t.fornecedor"));
+                                 "left join fornecedor f on f.codigo = t.fornecedor group by t.fornecedor, f.nome"));
         PisoMotor::corre(h, QStringLiteral("commit"));
         partes[2] = t.nsecsElapsed() / 1e6 - partes[0] - partes[1];
     };
@@ -331,6 +332,45 @@ void corre(bool soHistorico, const int& avisos)
                            q.value(2).toDouble());
     }
     const double troca = Medida::mediana(Rondas, [&] { acum.substitui(); });
+    // The least work of the replacement: the same rows written through the
+    // engine's own calls, 500 a statement, in a transaction of the
+    // connection's tables; checked to leave what the program left.
+    const auto assinatura = [] {
+        return db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || round(cast(sum(quant) as numeric), 3) "
+                                          "|| ':' || max(fornecedor) || max(produto) from transap")).toString()
+            + QLatin1Char('|')
+            + db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || max(nomef) "
+                                         "from transaf")).toString();
+    };
+    const QString deixado = assinatura();
+    std::vector<QVariantList> trocaF, trocaP;
+    for (const auto& [sql, destino] : {std::pair{QStringLiteral("select fornecedor, nomef, vcusto, vvenda from transaf "
+                                                                "order by fornecedor"), &trocaF},
+                                       std::pair{QStringLiteral("select fornecedor, produto, quant, vcusto, vvenda "
+                                                                "from transap order by fornecedor, produto"), &trocaP}}) {
+        QSqlQuery q = db().exec(sql);
+        while (db().next(q)) {
+            QVariantList v;
+            for (int c = 0; c < q.record().count(); ++c)
+                v << q.value(c);
+            destino->push_back(v);
+        }
+    }
+    const double trocaPiso = Medida::mediana(Rondas, [&] {
+        const QSqlDatabase h = db().handle();
+        PisoMotor::corre(h, QStringLiteral("begin"));
+        PisoMotor::corre(h, QStringLiteral("delete from transaf"));
+        PisoMotor::corre(h, QStringLiteral("delete from transap"));
+        PisoMotor::insereEmBlocos(h, QStringLiteral("transaf"), {"fornecedor", "nomef", "vcusto", "vvenda"}, trocaF);
+        PisoMotor::insereEmBlocos(h, QStringLiteral("transap"), {"fornecedor", "produto", "quant", "vcusto", "vvenda"},
+                                  trocaP);
+        PisoMotor::corre(h, QStringLiteral("commit"));
+    });
+    if (assinatura() != deixado) {
+        std::fprintf(stderr, "the replacement's floor left other rows: %s against %s\n", qPrintable(assinatura()),
+                     qPrintable(deixado));
+        PisoMotor::falhou() = true;
+    }
 
     const auto imprimeHistorico = historico();
 
@@ -350,16 +390,20 @@ void corre(bool soHistorico, const int& avisos)
                 run / walkQt);
     BaseServidor::anota(QStringLiteral("settlement from the sales / walk of its lines"), run / walk);
     BaseServidor::anota(QStringLiteral("settlement from the sales / joined walk + replacement"),
-                        run / (walkJuntas + troca));
+                        run / (walkJuntas + trocaPiso));
+    BaseServidor::anota(QStringLiteral("settlement's replacement / 500-row inserts"), troca / trocaPiso);
     std::printf("    walk, rows read by row number:   %9.1f ms  (ratio run / it %.2f)\n", walkPorLinha, run / walkPorLinha);
     std::printf("    walk, whole journal scanned:     %9.1f ms\n", walkVarrida);
     std::printf("    joined walk by row number:       %9.1f ms  (%d rows: each line with the rows it settles)\n",
                 walkJuntas, linhasJuntas);
-    std::printf("    joined walk + replacement:       %9.1f ms  (ratio run / them %.2f)\n", walkJuntas + troca,
-                run / (walkJuntas + troca));
+    std::printf("    joined walk + replacement:       %9.1f ms  (ratio run / them %.2f; the replacement by the engine's "
+                "own calls, 500 rows a statement)\n",
+                walkJuntas + trocaPiso, run / (walkJuntas + trocaPiso));
     std::printf("    one day (%d lines), by row number %7.1f ms, whole journal scanned %.1f ms\n", linhasDia, diaPorLinha,
                 diaVarrida);
     std::printf("    replacement of the work tables:  %9.1f ms  (tables of the connection: no shared lock)\n", troca);
+    std::printf("    floor, the same rows 500 a statement: %6.1f ms  (the engine's own calls; ratio %.2f)\n", trocaPiso,
+                troca / trocaPiso);
     imprimeHistorico();
     std::printf("  listing of %d suppliers\n", fornecedores);
     std::printf("    floor, the engine's own calls:   %9.1f ms\n", bareLista);

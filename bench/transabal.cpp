@@ -204,7 +204,7 @@ void percorre(const QSqlDatabase& c, const QString& sql, F&& f)
     if (sqlite3* bd = PisoMotor::ficheiros(c)) {
         const QByteArray texto = sql.toUtf8();
         if (sqlite3_prepare_v2(bd, texto.constData(), int(texto.size()), &linha.st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", texto.constData(), sqlite3_errmsg(bd));
+            PisoMotor::falha(texto.constData(), sqlite3_errmsg(bd));
             return;
         }
         while (sqlite3_step(linha.st) == SQLITE_ROW)
@@ -213,7 +213,7 @@ void percorre(const QSqlDatabase& c, const QString& sql, F&& f)
     } else if (PGconn* pg = PisoMotor::servidor(c)) {
         linha.res = PQexec(pg, sql.toUtf8().constData());
         if (PQresultStatus(linha.res) != PGRES_TUPLES_OK)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), PQerrorMessage(pg));
+            PisoMotor::falha(qPrintable(sql), PQerrorMessage(pg));
         for (const int n = PQntuples(linha.res); linha.l < n; ++linha.l)
             f(linha);
         PQclear(linha.res);
@@ -295,7 +295,7 @@ void insere(const QSqlDatabase& c, const std::vector<Soma>& linhas)
             for (const double v : {s.ae, s.as, s.pe, s.ps})
                 sqlite3_bind_double(st, p++, v);
             if (sqlite3_step(st) != SQLITE_DONE)
-                std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(bd));
+                PisoMotor::falha("insert", sqlite3_errmsg(bd));
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
@@ -325,7 +325,7 @@ void insere(const QSqlDatabase& c, const std::vector<Soma>& linhas)
         PGresult* res = PQexecPrepared(pg, n == 1 ? "piso_uma" : "piso_bloco", int(n * 6), valores.data(), nullptr,
                                        nullptr, 0);
         if (PQresultStatus(res) != PGRES_COMMAND_OK)
-            std::fprintf(stderr, "insert: %s\n", PQerrorMessage(pg));
+            PisoMotor::falha("insert", PQerrorMessage(pg));
         PQclear(res);
         i += n;
     }

@@ -606,16 +606,10 @@ QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
     QList<int> mudadas;
     mudadas.reserve(linhas);
     if (m_servidor) {
-        // one statement run for each row, as on the files: the hook is asked once
+        // the hook asked once, of the statement as given
         if (m_failHook && m_failHook(sql))
             throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-        for (qsizetype i = 0; i < linhas; ++i) {
-            QVariantList valores;
-            for (const QVariantList& coluna : colunas)
-                valores << coluna.at(i);
-            mudadas << execServidor(sql, valores, false).numRowsAffected();
-        }
-        return mudadas;
+        return execLoteServidor(sql, colunas);
     }
     // The values as they are bound, each made so once. The engine's own
     // statement binds a number, a text or nothing as the driver does; a
@@ -1129,10 +1123,6 @@ QByteArrayView Leitor::utf8OuNulo(int c) const
     return m_q->isNull(c) ? QByteArrayView() : textoPresente(utf8(c));
 }
 
-namespace {
-// The text that inserts `linhas` rows at once, for an insert of one row
-// whose values are all bound ("insert into t (a, b) values (?, ?)"); empty
-// for any other statement, or one of `valores` other than `colunas` values.
 QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
 {
     static const QRegularExpression forma(
@@ -1145,7 +1135,6 @@ QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
     for (int i = 0; i < linhas; ++i)
         grupos << m.captured(2);
     return m.captured(1) + grupos.join(QStringLiteral(", "));
-}
 }
 
 QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados)

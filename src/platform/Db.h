@@ -288,6 +288,13 @@ private:
     static Erro semResposta(int ms, bool lancamento);
     // `gancho` false: the test hook was asked already (one batch, one statement).
     QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true);
+    // execLote() on the server: the rows' statements sent many at a time
+    // (an insert's rows as inserts of many rows), each message one round
+    // trip; outside a posting all of them in one transaction of their own.
+    QList<int> execLoteServidor(const QString& sql, const QList<QVariantList>& colunas);
+    // Sends `textos` as one message and gives the rows each changed; throws
+    // Erro at the first that fails (the server runs none after it).
+    QList<int> correVarias(const QStringList& textos);
     // One statement on the connection as it is; and one that writes the
     // shop's data outside a posting, in a transaction of its own.
     QSqlQuery correServidor(const QString& texto);
@@ -415,6 +422,10 @@ private:
 
 // Maps a failure of the database driver onto the program's error table.
 Erro erroFromSql(const QSqlError& e);
+// The text that inserts `linhas` rows at once, for an insert of one row
+// whose values are all bound ("insert into t (a, b) values (?, ?)"); empty
+// for any other statement, or one of `valores` other than `colunas` values.
+QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas);
 
 // A posting's transaction. The outermost guard waits for the station's turn in
 // the folder's queue (FilaEscrita), then takes the write lock of the main file

@@ -12,6 +12,8 @@
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
 
+#include <libpq-fe.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -754,6 +756,145 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
                 throw;
         }
     }
+}
+
+QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& colunas)
+{
+    if (m_perdida)
+        throw *m_perdida;
+    const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
+    if (linhas == 0)
+        return {};
+    // A row a statement is a round trip a row: the rows' statements go many
+    // to a message instead, which the server runs one after another as it
+    // would run them one at a time, each with its own figure, stopping at the
+    // first that fails. The values are the same literals a statement alone
+    // gets, so the server reads them as the same types. An insert of bound
+    // values goes as inserts of many rows: the server coerces every row's
+    // values to the fields' types as for one row, and plans each once.
+    constexpr int PorInsercao = 500;
+    constexpr qsizetype PorMensagem = 1 << 20;
+    const QString grupo = insercaoMultipla(sql, colunas.size(), 1);
+    const QString inicio = grupo.isEmpty() ? QString() : insercaoMultipla(sql, colunas.size(), 0);
+    const QString umaLinha = grupo.mid(inicio.size());
+    // Outside a posting the batch is a transaction of its own, all or
+    // nothing: on the shop's tables in the writers' turn, as each of its
+    // statements alone would be.
+    // The test hook was asked of the batch: its transaction's statements
+    // are not asked again.
+    struct SemGancho {
+        Db& d;
+        std::function<bool(const QString&)> gancho = std::exchange(d.m_failHook, {});
+        ~SemGancho() { d.m_failHook = std::move(gancho); }
+    };
+    std::optional<Transaction> propria;
+    if (m_depth == 0) {
+        const SemGancho sem{*this};
+        propria.emplace(*this, escreveNaLoja(sql) ? Transaction::Alcance::Ficheiros
+                                                  : Transaction::Alcance::Temporarias);
+    }
+    QList<int> mudadas;
+    mudadas.reserve(linhas);
+    QStringList textos;
+    QList<int> porTexto;
+    qsizetype tamanho = 0;
+    auto envia = [&] {
+        if (textos.isEmpty())
+            return;
+        const QList<int> feitas = correVarias(textos);
+        for (qsizetype t = 0; t < textos.size(); ++t) {
+            // an insert of many rows adds one for each, or fails whole
+            if (porTexto.at(t) > 1)
+                mudadas.insert(mudadas.size(), porTexto.at(t), 1);
+            else
+                mudadas << feitas.at(t);
+        }
+        textos.clear();
+        porTexto.clear();
+        tamanho = 0;
+    };
+    QVariantList valores;
+    for (qsizetype i = 0; i < linhas;) {
+        const qsizetype ate = umaLinha.isEmpty() ? i + 1 : std::min(linhas, i + PorInsercao);
+        QString texto = inicio;
+        for (qsizetype l = i; l < ate; ++l) {
+            valores.clear();
+            for (const QVariantList& coluna : colunas)
+                valores << coluna.at(l);
+            if (umaLinha.isEmpty()) {
+                texto = comValores(sql, valores);
+            } else {
+                if (l > i)
+                    texto += QStringLiteral(", ");
+                texto += comValores(umaLinha, valores);
+            }
+        }
+        tamanho += texto.size();
+        textos << texto;
+        porTexto << int(ate - i);
+        i = ate;
+        if (tamanho >= PorMensagem)
+            envia();
+    }
+    envia();
+    if (propria) {
+        const SemGancho sem{*this};
+        propria->commit();
+    }
+    return mudadas;
+}
+
+QList<int> Db::correVarias(const QStringList& textos)
+{
+    const QVariant h = handle().driver() ? handle().driver()->handle() : QVariant();
+    pg_conn* conn = h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
+                        ? *static_cast<pg_conn* const*>(h.constData())
+                        : nullptr;
+    QList<int> feitas;
+    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        // a read of the driver's still being answered: each statement
+        // through the driver, which waits for it
+        for (const QString& t : textos)
+            feitas << correServidor(t).numRowsAffected();
+        return feitas;
+    }
+    QString junto = textos.join(QStringLiteral(";\n"));
+    m_vigia->arma(conn, limitePosto());
+    int enviada = PQsendQuery(conn, junto.toUtf8().constData());
+    std::optional<QSqlError> falha;
+    while (PGresult* r = enviada ? PQgetResult(conn) : nullptr) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) {
+            feitas << QByteArray(PQcmdTuples(r)).toInt();
+        } else if (!falha) {
+            const char* codigo = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            falha = QSqlError(QStringLiteral("Unable to create query"),
+                              QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), QSqlError::StatementError,
+                              QString::fromLatin1(codigo ? codigo : ""));
+        }
+        PQclear(r);
+    }
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+    // The connection's own state tells a broken one, whatever the words.
+    if (PQstatus(conn) == CONNECTION_BAD)
+        falha = QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
+                          QSqlError::ConnectionError, QStringLiteral("08006"));
+    else if (!enviada && !falha)
+        falha = QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
+                          QSqlError::StatementError);
+    if (!falha && feitas.size() != textos.size())
+        falha = QSqlError(QStringLiteral("Unable to create query"),
+                          QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(feitas.size()).arg(textos.size()),
+                          QSqlError::StatementError);
+    if (falha) {
+        const Erro e = falhaServidor(*falha);
+        verificaTransacao(e);
+        throw e;
+    }
+    return feitas;
 }
 
 QSqlQuery Db::correServidor(const QString& texto)

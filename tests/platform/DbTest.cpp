@@ -1389,6 +1389,101 @@ TEST(Db, ABatchCountsTheRowsEachRunChanged)
     db().setFailureHook({});
 }
 
+// A batch of any length stores the rows the same statement run a row at a
+// time stores, values of every kind and missing ones alike, with the rows
+// each run changed; one row that fails undoes the whole batch in the
+// posting, rows sent before it included.
+TEST(Db, ABatchOfAnyLengthStoresWhatRowsAloneStore)
+{
+    TempDb t;
+    for (const char* tabela : {"ta", "tb"})
+        db().exec(QStringLiteral("create table %1 (n integer unique, i integer, g bigint, r real, m numeric(18, 4), "
+                                 "t text, d date)")
+                      .arg(QLatin1String(tabela)));
+    // more rows than the server is sent in one statement, and a text long
+    // enough that the updates go in more than one message
+    constexpr int Linhas = 2600;
+    const QString longo(420, QChar(u'ã'));
+    const auto valor = [](int k, int coluna, const QVariant& v) { return k % 6 == coluna ? QVariant() : v; };
+    QList<QVariantList> colunas(7);
+    for (int k = 0; k < Linhas; ++k) {
+        colunas[0] << k;
+        colunas[1] << valor(k, 1, k - 1300);
+        colunas[2] << valor(k, 2, qlonglong(k) * 10000000019LL);
+        colunas[3] << valor(k, 3, k / 8.0 - 7);
+        colunas[4] << valor(k, 4, QVariant::fromValue(Currency::fromDouble(k * 1.0001 - 1000)));
+        colunas[5] << valor(k, 5, QStringLiteral("d'Ávila \"%1\" ?; --").arg(k));
+        colunas[6] << valor(k, 0, QDate(2024, 2, 28).addDays(k));
+    }
+    const QString campos = QStringLiteral(" (n, i, g, r, m, t, d) values (?, ?, ?, ?, ?, ?, ?)");
+    {
+        Transaction tx;
+        for (int k = 0; k < Linhas; ++k) {
+            QVariantList linha;
+            for (const QVariantList& c : colunas)
+                linha << c.at(k);
+            db().exec(QStringLiteral("insert into ta") + campos, linha);
+        }
+        EXPECT_EQ(db().execLote(QStringLiteral("insert into tb") + campos, colunas), QList<int>(Linhas, 1));
+        tx.commit();
+    }
+    const auto linhas = [](const QString& tabela) {
+        QVector<QVariant> v;
+        db().leLinhas(QStringLiteral("select n, i, g, r, m, t, d from %1 order by n").arg(tabela), {}, v);
+        QStringList out;
+        for (const QVariant& x : v)
+            out << (x.isNull() ? QStringLiteral("<null>") : x.toString());
+        return out;
+    };
+    ASSERT_EQ(linhas("ta").size(), 7 * Linhas);
+    EXPECT_EQ(linhas("tb"), linhas("ta"));
+    EXPECT_EQ(db().scalar("select count(*) from tb where i is null").toInt(), (Linhas + 4) / 6);
+
+    // an update a row at a time, some rows matching none
+    QList<QVariantList> mudancas(3);
+    for (int k = 0; k < Linhas; ++k) {
+        mudancas[0] << longo + QString::number(k);
+        mudancas[1] << (k % 3 ? QVariant(QVariant::fromValue(Currency::fromDouble(k / 4.0))) : QVariant());
+        mudancas[2] << (k % 10 == 9 ? k + Linhas : k);
+    }
+    QList<int> esperadas;
+    for (int k = 0; k < Linhas; ++k)
+        esperadas << (k % 10 == 9 ? 0 : 1);
+    const QString muda = QStringLiteral(" set t = ?, m = ? where n = ?");
+    {
+        Transaction tx;
+        for (int k = 0; k < Linhas; ++k)
+            db().exec(QStringLiteral("update ta") + muda, {mudancas[0].at(k), mudancas[1].at(k), mudancas[2].at(k)});
+        tx.commit();
+    }
+    {
+        Transaction tx;
+        EXPECT_EQ(db().execLote(QStringLiteral("update tb") + muda, mudancas), esperadas);
+        tx.commit();
+    }
+    const QStringList antes = linhas("tb");
+    EXPECT_EQ(antes, linhas("ta"));
+
+    // the last row breaks the key: nothing of the batch stays
+    QList<QVariantList> chaves(2);
+    for (int k = 0; k < Linhas; ++k) {
+        chaves[0] << (k == Linhas - 1 ? 1 + 10 * Linhas : k + 10 * Linhas);
+        chaves[1] << k;
+    }
+    for (const QString& outro : {QString(), longo}) {
+        if (!outro.isEmpty())
+            chaves.prepend(QVariantList(Linhas, outro));
+        const QString sql = outro.isEmpty() ? QStringLiteral("update tb set n = ? where n = ?")
+                                            : QStringLiteral("update tb set t = ?, n = ? where n = ?");
+        {
+            Transaction tx;
+            EXPECT_THROW(db().execLote(sql, chaves), Erro);
+        }
+        EXPECT_EQ(linhas("tb"), antes);
+    }
+    EXPECT_FALSE(db().leituraAberta());
+}
+
 // A read handed on in blocks gives the rows a whole read gives, in blocks of
 // the size asked (the last one short), and stops where told, leaving no read
 // open; the same text read again starts from its first row.
