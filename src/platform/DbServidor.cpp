@@ -765,6 +765,9 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
     if (linhas == 0)
         return {};
+    // a work table written before the connection was made again is not
+    // added to as if it still held its rows
+    confereObra(sql);
     // A row a statement is a round trip a row: the rows' statements go many
     // to a message instead, which the server runs one after another as it
     // would run them one at a time, each with its own figure, stopping at the
@@ -841,6 +844,7 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
         const SemGancho sem{*this};
         propria->commit();
     }
+    notaObra(sql);
     return mudadas;
 }
 
