@@ -227,19 +227,30 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
             ordem << (descende(i) ? Sql::nulosUltimo(k + QStringLiteral(" desc")) : Sql::nulosPrimeiro(k));
     }
     binds << n;
-    QSqlQuery q = db().exec(QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
-                                .arg(m_interior,
-                                     onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
-                                     ordem.join(QStringLiteral(", "))),
-                            binds);
-    const int total = q.record().count();
+    const QString sql = QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
+                            .arg(m_interior,
+                                 onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
+                                 ordem.join(QStringLiteral(", ")));
+    // The page's values straight from the engine (on the files without the
+    // driver's row cache, a text repeated down a column read once), the
+    // statement kept for the next page, which differs only in its values.
+    QVector<QVariant> valores;
+    const int linhas = db().leLinhas(sql, binds, valores);
+    if (linhas == 0) {
+        // the columns of a page without rows, known once from the statement
+        if (m_colunas == 0) {
+            QSqlQuery q = db().exec(sql, binds);
+            m_colunas = q.record().count() - nk;
+            while (db().next(q)) {
+            }
+        }
+        return {};
+    }
+    const int total = int(valores.size() / linhas);
     m_colunas = total - nk;
     QVector<Linha> out;
-    while (db().next(q)) {
-        Linha l(total);
-        for (int c = 0; c < total; ++c)
-            l[c] = q.value(c);
-        out << std::move(l);
-    }
+    out.reserve(linhas);
+    for (int r = 0; r < linhas; ++r)
+        out << Linha(valores.cbegin() + qsizetype(r) * total, valores.cbegin() + qsizetype(r + 1) * total);
     return out;
 }
