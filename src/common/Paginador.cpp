@@ -22,37 +22,52 @@ QString nomeSimples(const QString& expr)
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
-// The columns of a query's select list, each a bare name or empty, where the
-// list can be told apart (no "*"); none otherwise.
-QStringList colunasDaLista(const QString& sql, int depoisDoSelect)
+// The terms of `t` from `desde`, split at its top-level commas (outside
+// brackets and quoted text); with `ateFrom`, up to its top-level "from",
+// none when it has none.
+QStringList termosDeTopo(const QString& t, qsizetype desde, bool ateFrom)
 {
     QStringList out;
     QString actual;
     int nivel = 0;
     bool aspas = false;
-    for (qsizetype i = depoisDoSelect; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
+    for (qsizetype i = desde; i < t.size(); ++i) {
+        const QChar ch = t[i];
         if (ch == QLatin1Char('\''))
             aspas = !aspas;
         else if (!aspas && ch == QLatin1Char('('))
             ++nivel;
         else if (!aspas && ch == QLatin1Char(')'))
             --nivel;
-        if (!aspas && nivel == 0 && ch.isSpace() && sql.mid(i + 1, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
-            && (i + 5 >= sql.size() || sql[i + 5].isSpace())) {
-            out << nomeSimples(actual);
-            return actual.contains(QLatin1Char('*')) ? QStringList() : out;
-        }
-        if (!aspas && nivel == 0 && ch == QLatin1Char(',')) {
-            if (actual.contains(QLatin1Char('*')))
-                return {};
-            out << nomeSimples(actual);
+        const bool topo = !aspas && nivel == 0;
+        if (ateFrom && topo && ch.isSpace() && t.mid(i + 1, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
+            && (i + 5 >= t.size() || t[i + 5].isSpace()))
+            return out << actual;
+        if (topo && ch == QLatin1Char(',')) {
+            out << actual;
             actual.clear();
         } else {
             actual += ch;
         }
     }
-    return {};
+    if (ateFrom)
+        return {};
+    if (!actual.trimmed().isEmpty())
+        out << actual;
+    return out;
+}
+
+// The columns of a query's select list, each a bare name or empty, where the
+// list can be told apart (no "*"); none otherwise.
+QStringList colunasDaLista(const QString& sql, int depoisDoSelect)
+{
+    QStringList out;
+    for (const QString& termo : termosDeTopo(sql, depoisDoSelect, true)) {
+        if (termo.contains(QLatin1Char('*')))
+            return {};
+        out << nomeSimples(termo);
+    }
+    return out;
 }
 
 }
@@ -75,26 +90,7 @@ QVector<ChaveOrdem> Paginador::analisa(const QString& ordem)
     QString t = ordem.trimmed();
     static const QRegularExpression inicio(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
     t.remove(inicio);
-    QStringList termos;
-    int nivel = 0;
-    bool aspas = false;
-    QString actual;
-    for (const QChar ch : t) {
-        if (ch == QLatin1Char('\'') )
-            aspas = !aspas;
-        else if (!aspas && ch == QLatin1Char('('))
-            ++nivel;
-        else if (!aspas && ch == QLatin1Char(')'))
-            --nivel;
-        if (!aspas && nivel == 0 && ch == QLatin1Char(',')) {
-            termos << actual;
-            actual.clear();
-        } else {
-            actual += ch;
-        }
-    }
-    if (!actual.trimmed().isEmpty())
-        termos << actual;
+    const QStringList termos = termosDeTopo(t, 0, false);
     static const QRegularExpression nulos(QStringLiteral("\\s+nulls\\s+(first|last)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression colacao(QStringLiteral("\\s+(collate\\s+(\"[^\"]+\"|\\w+))\\s*$"),
