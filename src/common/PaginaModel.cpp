@@ -95,7 +95,7 @@ int PaginaModel::leAntes()
     const int n = int(novas.size());
     std::reverse(novas.begin(), novas.end());
     beginInsertRows({}, 0, n - 1);
-    novas += m_linhas;
+    novas += std::move(m_linhas);
     m_linhas = std::move(novas);
     endInsertRows();
     return n;
@@ -187,6 +187,6 @@ void PaginaModel::fetchMore(const QModelIndex& parent)
     if (novas.isEmpty())
         return;
     beginInsertRows({}, antes, antes + int(novas.size()) - 1);
-    m_linhas += novas;
+    m_linhas += std::move(novas);
     endInsertRows();
 }

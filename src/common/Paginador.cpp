@@ -303,24 +303,22 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
                                  ordem.join(QStringLiteral(", ")));
     // The page's values straight from the engine (on the files without the
     // driver's row cache, a text repeated down a column read once), the
-    // statement kept for the next page, which differs only in its values.
-    QVector<QVariant> valores;
-    const int linhas = db().leLinhas(sql, binds, valores);
-    if (linhas == 0) {
-        // the columns of a page without rows, known once from the statement
-        if (m_colunas == 0) {
-            QSqlQuery q = db().exec(sql, binds);
-            m_colunas = q.record().count() - m_lidas;
-            while (db().next(q)) {
-            }
-        }
-        return {};
-    }
-    const int total = int(valores.size() / linhas);
-    m_colunas = total - m_lidas;
+    // statement kept for the next page, which differs only in its values;
+    // the rows handed on a few hundred at a time, into one buffer.
     QVector<Linha> out;
-    out.reserve(linhas);
-    for (int r = 0; r < linhas; ++r)
-        out << linha(valores.cbegin() + qsizetype(r) * total);
+    out.reserve(n);
+    const int linhas = db().percorreLinhas(sql, binds, 256, [&](const QVector<QVariant>& valores, int total) {
+        m_colunas = total - m_lidas;
+        for (qsizetype i = 0; total > 0 && i + total <= valores.size(); i += total)
+            out << linha(valores.cbegin() + i);
+        return true;
+    });
+    if (linhas == 0 && m_colunas == 0) {
+        // the columns of a page without rows, known once from the statement
+        QSqlQuery q = db().exec(sql, binds);
+        m_colunas = q.record().count() - m_lidas;
+        while (db().next(q)) {
+        }
+    }
     return out;
 }
