@@ -159,8 +159,8 @@ void corre()
         while (w->lista->canFetchMore())
             w->lista->fetchMore();
     });
-    std::printf("  %-44s %8.1f ms  (%d rows in pages of %d)\n", "scroll Ver Todos to its last row (once)", fim,
-                w->lista->carregadas(), w->lista->tamanhoPagina());
+    std::printf("  %-44s %8.1f ms  (%d rows, pages from %d up to %d)\n", "scroll Ver Todos to its last row (once)", fim,
+                w->lista->carregadas(), w->lista->tamanhoPagina(), PaginaModel::PaginaMaxima);
     // Ctrl+End: the last page read from the end, whatever was read before.
     const Medida ctrlEnd = mede(
         [&] {
@@ -183,8 +183,8 @@ void corre()
     const Medida piso = mede([] {}, [&] {
         PisoMotor::corre(db().handle(), QStringLiteral("select CODIGO, NOME from clientes ") + alfabetica);
     });
-    // on the server each page sorts the whole list again: one run there
-    const int rondasRolar = BaseServidor::noServidor() ? 1 : Rondas;
+    // fewer runs on the server, whose rows cross its socket
+    const int rondasRolar = BaseServidor::noServidor() ? 5 : Rondas;
     auto rolaAteAoFim = [&](const QString& ordem) {
         PaginaModel m;
         return mede([] {}, [&] {

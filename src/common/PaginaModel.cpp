@@ -7,6 +7,8 @@
 
 PaginaModel::PaginaModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+int PaginaModel::seguinte(int pedidas) const { return std::max(m_pagina, std::min(pedidas * 2, m_maxima)); }
+
 void PaginaModel::limpa()
 {
     beginResetModel();
@@ -49,6 +51,9 @@ void PaginaModel::rele(bool doFim)
     m_linhas.clear();
     m_noInicio = m_noFim = true;
     m_doFim = doFim;
+    // the page after the first one read doubles it, in the direction read
+    m_depois = doFim ? m_pagina : seguinte(m_pagina);
+    m_antes = doFim ? seguinte(m_pagina) : m_pagina;
     try {
         if (m_pag.definido()) {
             m_linhas = m_pag.le(nullptr, doFim, m_pagina);
@@ -74,21 +79,23 @@ int PaginaModel::leAntes()
     if (m_noInicio || m_linhas.isEmpty())
         return 0;
     QVector<QVector<QVariant>> novas;
+    const int pedidas = m_antes;
     try {
-        novas = m_pag.le(&m_linhas.first(), true, m_pagina);
+        novas = m_pag.le(&m_linhas.first(), true, pedidas);
     } catch (const Erro& e) {
         m_noInicio = true;  // stop asking for more
         TrataErro(e);
         return 0;
     }
-    if (novas.size() < m_pagina)
+    m_antes = seguinte(pedidas);
+    if (novas.size() < pedidas)
         m_noInicio = true;
     if (novas.isEmpty())
         return 0;
     const int n = int(novas.size());
     std::reverse(novas.begin(), novas.end());
     beginInsertRows({}, 0, n - 1);
-    novas += m_linhas;
+    novas += std::move(m_linhas);
     m_linhas = std::move(novas);
     endInsertRows();
     return n;
@@ -166,18 +173,20 @@ void PaginaModel::fetchMore(const QModelIndex& parent)
         return;
     const int antes = int(m_linhas.size());
     QVector<QVector<QVariant>> novas;
+    const int pedidas = m_depois;
     try {
-        novas = m_linhas.isEmpty() ? QVector<QVector<QVariant>>() : m_pag.le(&m_linhas.last(), false, m_pagina);
+        novas = m_linhas.isEmpty() ? QVector<QVector<QVariant>>() : m_pag.le(&m_linhas.last(), false, pedidas);
     } catch (const Erro& e) {
         m_noFim = true;  // stop asking for more
         TrataErro(e);
         return;
     }
-    if (novas.size() < m_pagina)
+    m_depois = seguinte(pedidas);
+    if (novas.size() < pedidas)
         m_noFim = true;
     if (novas.isEmpty())
         return;
     beginInsertRows({}, antes, antes + int(novas.size()) - 1);
-    m_linhas += novas;
+    m_linhas += std::move(novas);
     endInsertRows();
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <functional>
 
 class PaginaModel : public QAbstractTableModel, public ListaPaginada {
@@ -47,8 +48,18 @@ public:
     // How a column's value reads in the grid (and in texto()); none: the
     // value as text, a missing value empty.
     void setFormato(int coluna, std::function<QString(const QVariant&)> formato);
-    void setTamanhoPagina(int n) { m_pagina = n > 0 ? n : 1; }
+    // The first page's rows; each further page read in the same direction
+    // doubles, up to `maxima` rows (never below the first page's size), so a
+    // list scrolled far costs a few statements, and each page comes to the
+    // grid in one insertion.
+    void setTamanhoPagina(int n, int maxima = PaginaMaxima)
+    {
+        m_pagina = n > 0 ? n : 1;
+        m_maxima = std::max(m_pagina, maxima);
+        m_depois = m_antes = m_pagina;
+    }
     int tamanhoPagina() const { return m_pagina; }
+    static constexpr int PaginaMaxima = 4000;
 
     // Rows read so far (none: the result is empty, once define() read it).
     int total() const { return int(m_linhas.size()); }
@@ -76,6 +87,8 @@ private:
     // Reads the first (or, `doFim`, the last) page of the query again, all in
     // one reset of the model; throws Erro, the model then empty.
     void rele(bool doFim);
+    // The size of the page read after one of `pedidas` rows in the same direction.
+    int seguinte(int pedidas) const;
 
     Paginador m_pag;
     QString m_sql;
@@ -85,6 +98,10 @@ private:
     QVector<std::function<QString(const QVariant&)>> m_formatos;
     int m_colunas = 0;
     int m_pagina = 200;
+    int m_maxima = PaginaMaxima;
+    // the size of the next page read after the last row read / before the first
+    int m_depois = 200;
+    int m_antes = 200;
     bool m_noInicio = true;
     bool m_noFim = true;
     bool m_doFim = false;  // last read again from the end

@@ -11,9 +11,75 @@ namespace {
 
 QString alias(int i) { return QStringLiteral("pk__%1").arg(i); }
 
+bool eLinha(const QString& expr);
+
+// A field's name as a select list or an order spells it, quotes and letter
+// case aside; empty for anything but a bare name.
+QString nomeSimples(const QString& expr)
+{
+    static const QRegularExpression nome(QStringLiteral("^\\s*\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\s*$"));
+    const QRegularExpressionMatch m = nome.match(expr);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// The terms of `t` from `desde`, split at its top-level commas (outside
+// brackets and quoted text); with `ateFrom`, up to its top-level "from",
+// none when it has none.
+QStringList termosDeTopo(const QString& t, qsizetype desde, bool ateFrom)
+{
+    QStringList out;
+    QString actual;
+    int nivel = 0;
+    bool aspas = false;
+    for (qsizetype i = desde; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == QLatin1Char('\''))
+            aspas = !aspas;
+        else if (!aspas && ch == QLatin1Char('('))
+            ++nivel;
+        else if (!aspas && ch == QLatin1Char(')'))
+            --nivel;
+        const bool topo = !aspas && nivel == 0;
+        if (ateFrom && topo && ch.isSpace() && t.mid(i + 1, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
+            && (i + 5 >= t.size() || t[i + 5].isSpace()))
+            return out << actual;
+        if (topo && ch == QLatin1Char(',')) {
+            out << actual;
+            actual.clear();
+        } else {
+            actual += ch;
+        }
+    }
+    if (ateFrom)
+        return {};
+    if (!actual.trimmed().isEmpty())
+        out << actual;
+    return out;
+}
+
+// The columns of a query's select list, each a bare name or empty, where the
+// list can be told apart (no "*"); none otherwise.
+QStringList colunasDaLista(const QString& sql, int depoisDoSelect)
+{
+    QStringList out;
+    for (const QString& termo : termosDeTopo(sql, depoisDoSelect, true)) {
+        if (termo.contains(QLatin1Char('*')))
+            return {};
+        out << nomeSimples(termo);
+    }
+    return out;
+}
+
+}
+
 // A key as the outer statement compares it: the inner column under the
 // key's own collation, so that the index of the table's field serves it.
-QString chaveFora(const QVector<ChaveOrdem>& c, int i) { return QStringLiteral("p.") + alias(i) + c[i].colacao; }
+QString Paginador::chaveFora(int i) const
+{
+    return QStringLiteral("p.") + (m_fonte[i] >= 0 ? m_chaves[i].expr : alias(i)) + m_chaves[i].colacao;
+}
+
+namespace {
 
 bool eLinha(const QString& expr) { return expr.trimmed().compare(Sql::idLinha(), Qt::CaseInsensitive) == 0; }
 
@@ -24,26 +90,7 @@ QVector<ChaveOrdem> Paginador::analisa(const QString& ordem)
     QString t = ordem.trimmed();
     static const QRegularExpression inicio(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
     t.remove(inicio);
-    QStringList termos;
-    int nivel = 0;
-    bool aspas = false;
-    QString actual;
-    for (const QChar ch : t) {
-        if (ch == QLatin1Char('\'') )
-            aspas = !aspas;
-        else if (!aspas && ch == QLatin1Char('('))
-            ++nivel;
-        else if (!aspas && ch == QLatin1Char(')'))
-            --nivel;
-        if (!aspas && nivel == 0 && ch == QLatin1Char(',')) {
-            termos << actual;
-            actual.clear();
-        } else {
-            actual += ch;
-        }
-    }
-    if (!actual.trimmed().isEmpty())
-        termos << actual;
+    const QStringList termos = termosDeTopo(t, 0, false);
     static const QRegularExpression nulos(QStringLiteral("\\s+nulls\\s+(first|last)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression colacao(QStringLiteral("\\s+(collate\\s+(\"[^\"]+\"|\\w+))\\s*$"),
@@ -85,14 +132,26 @@ void Paginador::define(const QString& sql, const QVariantList& binds, const QStr
         temLinha = temLinha || eLinha(c.expr);
     if (!temLinha && (simples || m_chaves.isEmpty()))
         m_chaves << ChaveOrdem{Sql::idLinha(), {}, !m_chaves.isEmpty() && m_chaves.last().desc};
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(sql);
+    const int depois = m.hasMatch() ? m.capturedEnd() : 0;
+    // A key that is a field the query reads already is compared and read
+    // there, not read a second time beside it.
+    const QStringList lista = simples ? colunasDaLista(sql, depois) : QStringList();
+    m_fonte.fill(-1, m_chaves.size());
     QStringList colunas;
-    for (int i = 0; i < m_chaves.size(); ++i)
+    for (int i = 0; i < m_chaves.size(); ++i) {
+        const QString n = nomeSimples(m_chaves[i].expr);
+        if (!n.isEmpty() && lista.count(n) == 1) {
+            m_fonte[i] = int(lista.indexOf(n));
+            continue;
+        }
         colunas << QStringLiteral("%1%2 as %3").arg(simples ? QString() : QStringLiteral("q."), m_chaves[i].expr, alias(i));
+    }
+    m_lidas = int(colunas.size());
     if (simples) {
-        static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = select.match(sql);
-        const int depois = m.hasMatch() ? m.capturedEnd() : 0;
-        m_interior = sql.left(depois) + colunas.join(QStringLiteral(", ")) + QStringLiteral(", ") + sql.mid(depois);
+        m_interior = sql.left(depois) + colunas.join(QStringLiteral(", ")) + (colunas.isEmpty() ? QString() : QStringLiteral(", "))
+                     + sql.mid(depois);
     } else {
         m_interior = QStringLiteral("select %1, q.* from (%2) q").arg(colunas.join(QStringLiteral(", ")), sql);
     }
@@ -108,12 +167,23 @@ std::optional<Paginador::Linha> Paginador::umaLinha() const
 {
     QSqlQuery q = db().exec(m_interior + QStringLiteral(" limit 1"), m_binds);
     const int total = q.record().count();
-    m_colunas = total - int(m_chaves.size());
+    m_colunas = total - m_lidas;
     if (!db().next(q))
         return std::nullopt;
-    Linha l(total);
+    QVector<QVariant> valores(total);
     for (int c = 0; c < total; ++c)
-        l[c] = q.value(c);
+        valores[c] = q.value(c);
+    return linha(valores.cbegin());
+}
+
+Paginador::Linha Paginador::linha(QVector<QVariant>::const_iterator lida) const
+{
+    // the keys read on their own in front of the query's columns, in their order
+    Linha l(m_chaves.size() + m_colunas);
+    const auto colunas = lida + m_lidas;
+    for (int i = 0, propria = 0; i < m_chaves.size(); ++i)
+        l[i] = m_fonte[i] >= 0 ? colunas[m_fonte[i]] : lida[propria++];
+    std::copy(colunas, colunas + m_colunas, l.begin() + m_chaves.size());
     return l;
 }
 
@@ -153,9 +223,9 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
     QStringList onde;
     QVariantList binds = m_binds;
     if (p == Parte::Nulas)
-        onde << chaveFora(m_chaves, 0) + QStringLiteral(" is null");
+        onde << chaveFora(0) + QStringLiteral(" is null");
     else if (p == Parte::Valores)
-        onde << chaveFora(m_chaves, 0) + QStringLiteral(" is not null");
+        onde << chaveFora(0) + QStringLiteral(" is not null");
     if (desde) {
         bool simples = true;
         for (int i : ks)
@@ -164,14 +234,14 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
             // the first key's range, which its index serves on either
             // engine, then the rows of the same first key after the row
             const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
-            const QString k0 = chaveFora(m_chaves, ks[0]);
+            const QString k0 = chaveFora(ks[0]);
             if (ks.size() == 1) {
                 onde << QStringLiteral("%1 %2 ?").arg(k0, op);
                 binds << (*desde)[ks[0]];
             } else {
                 QStringList cs, qs;
                 for (int j = 1; j < ks.size(); ++j) {
-                    cs << chaveFora(m_chaves, ks[j]);
+                    cs << chaveFora(ks[j]);
                     qs << QStringLiteral("?");
                 }
                 onde << QStringLiteral("%1 %2= ? and (%1 %2 ? or (%3) %2 (%4))")
@@ -186,7 +256,7 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
             QString cond;
             for (int j = int(ks.size()) - 1; j >= 0; --j) {
                 const int i = ks[j];
-                const QString k = chaveFora(m_chaves, i);
+                const QString k = chaveFora(i);
                 const QVariant& v = (*desde)[i];
                 QString alem;
                 if (v.isNull())
@@ -220,26 +290,35 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
     }
     QStringList ordem;
     for (int i : ks) {
-        const QString k = chaveFora(m_chaves, i);
+        const QString k = chaveFora(i);
         if (semNulos(i))
             ordem << (descende(i) ? k + QStringLiteral(" desc") : k);
         else
             ordem << (descende(i) ? Sql::nulosUltimo(k + QStringLiteral(" desc")) : Sql::nulosPrimeiro(k));
     }
     binds << n;
-    QSqlQuery q = db().exec(QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
-                                .arg(m_interior,
-                                     onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
-                                     ordem.join(QStringLiteral(", "))),
-                            binds);
-    const int total = q.record().count();
-    m_colunas = total - nk;
+    const QString sql = QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
+                            .arg(m_interior,
+                                 onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
+                                 ordem.join(QStringLiteral(", ")));
+    // The page's values straight from the engine (on the files without the
+    // driver's row cache, a text repeated down a column read once), the
+    // statement kept for the next page, which differs only in its values;
+    // the rows handed on a few hundred at a time, into one buffer.
     QVector<Linha> out;
-    while (db().next(q)) {
-        Linha l(total);
-        for (int c = 0; c < total; ++c)
-            l[c] = q.value(c);
-        out << std::move(l);
+    out.reserve(n);
+    const int linhas = db().percorreLinhas(sql, binds, 256, [&](const QVector<QVariant>& valores, int total) {
+        m_colunas = total - m_lidas;
+        for (qsizetype i = 0; total > 0 && i + total <= valores.size(); i += total)
+            out << linha(valores.cbegin() + i);
+        return true;
+    });
+    if (linhas == 0 && m_colunas == 0) {
+        // the columns of a page without rows, known once from the statement
+        QSqlQuery q = db().exec(sql, binds);
+        m_colunas = q.record().count() - m_lidas;
+        while (db().next(q)) {
+        }
     }
     return out;
 }

@@ -55,11 +55,17 @@ public:
 private:
     enum class Parte { Todas, Nulas, Valores };
     QVector<Linha> leParte(Parte p, const Linha* desde, bool paraTras, int n) const;
+    QString chaveFora(int i) const;
+    // A row as read (the keys read on their own, then the query's columns) as le() gives it.
+    Linha linha(QVector<QVariant>::const_iterator lida) const;
 
     QString m_sql;
     QString m_interior;  // the query with its keys in front
     QVariantList m_binds;
     QVector<ChaveOrdem> m_chaves;
+    // each key's column among the query's own (-1: read on its own in front)
+    QVector<int> m_fonte;
+    int m_lidas = 0;  // the keys read on their own
     mutable int m_colunas = 0;
 };
 

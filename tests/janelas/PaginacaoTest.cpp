@@ -78,7 +78,7 @@ TEST_F(PaginacaoTest, PagesByKeyGiveEveryRowOnceInOrderBothWays)
         const QStringList esperado = todos(c.completa);
         ASSERT_EQ(esperado.size(), Linhas);
         PaginaModel m;
-        m.setTamanhoPagina(Pagina);
+        m.setTamanhoPagina(Pagina, Pagina);  // every boundary among equal names
         m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, c.ordem);
         EXPECT_EQ(m.rowCount(), Pagina);
         while (m.canFetchMore())
@@ -97,6 +97,50 @@ TEST_F(PaginacaoTest, PagesByKeyGiveEveryRowOnceInOrderBothWays)
             m.leAntes();
         EXPECT_EQ(codigos(m), esperado) << c.ordem.toStdString();
         EXPECT_EQ(m.leAntes(), 0);
+    }
+}
+
+// A list scrolled on reads pages that double up to their most: every row
+// once and in order, each page one statement, both ways.
+TEST_F(PaginacaoTest, PagesGrowAsTheListIsScrolledOn)
+{
+    constexpr int Maxima = 40;
+    for (const Caso& c : casos()) {
+        const QStringList esperado = todos(c.completa);
+        PaginaModel m;
+        m.setTamanhoPagina(3, Maxima);
+        int leituras = 0;
+        db().setFailureHook([&](const QString&) {
+            ++leituras;
+            return false;
+        });
+        m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, c.ordem);
+        QList<int> tamanhos{m.rowCount()};
+        while (m.canFetchMore()) {
+            const int antes = m.rowCount();
+            m.fetchMore();
+            tamanhos << m.rowCount() - antes;
+        }
+        EXPECT_EQ(codigos(m), esperado) << c.ordem.toStdString();
+        // 3, 6, 12, 24, then 40 a page up to the rest
+        ASSERT_GE(tamanhos.size(), 6);
+        EXPECT_EQ(tamanhos.mid(0, 6), (QList<int>{3, 6, 12, 24, Maxima, Maxima}));
+        EXPECT_LE(tamanhos.last(), Maxima);
+        // one statement a page; the rows missing a name are read apart from
+        // the others where the engine puts them last unasked: at most two more
+        EXPECT_LE(leituras, tamanhos.size() + 2);
+
+        // from the end upwards, growing the same way
+        m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, c.ordem);
+        m.fim();
+        ASSERT_EQ(m.rowCount(), 3);
+        QList<int> acima;
+        while (!m.noInicio())
+            acima << m.leAntes();
+        EXPECT_EQ(codigos(m), esperado) << c.ordem.toStdString();
+        ASSERT_GE(acima.size(), 5);
+        EXPECT_EQ(acima.mid(0, 5), (QList<int>{6, 12, 24, Maxima, Maxima}));
+        db().setFailureHook({});
     }
 }
 

@@ -61,7 +61,7 @@ Currency& ModeloProposta::figura(FigurasProposta& f, int coluna) const
 
 FigurasProposta ModeloProposta::figuras(int linha) const
 {
-    const auto v = m_vistas.constFind(linha);
+    const auto v = m_vistas.constFind(codigo(linha));
     if (v != m_vistas.constEnd())
         return *v;
     FigurasProposta f;
@@ -120,7 +120,7 @@ bool ModeloProposta::leFigura(const QString& texto, Currency* valor)
 
 void ModeloProposta::mostra(int linha, const FigurasProposta& f)
 {
-    m_vistas[linha] = f;
+    m_vistas[codigo(linha)] = f;
     Q_EMIT dataChanged(index(linha, StkMin), index(linha, Encomenda));
 }
 
@@ -136,7 +136,7 @@ bool ModeloProposta::setData(const QModelIndex& index, const QVariant& value, in
     if (figura(f, index.column()) == novo)
         return true;
     figura(f, index.column()) = novo;
-    m_porGravar.insert(linha);
+    m_porGravar.insert(codigo(linha));
     mostra(linha, f);
     if (index.column() != Encomenda)
         recalcula(linha);
@@ -156,36 +156,45 @@ void ModeloProposta::recalcula(int linha)
     l.encomendaMinima = Currency::fromDb(valor(linha, CampoEncomendaMinima));
     l.metros = metros(linha);
     f.encomenda = RecalcEncomenda(l);
-    m_porGravar.insert(linha);
+    m_porGravar.insert(codigo(linha));
     mostra(linha, f);
     grava(linha);
 }
 
 bool ModeloProposta::grava(int linha)
 {
-    if (!m_porGravar.contains(linha))
+    if (linha < 0 || linha >= rowCount())
         return true;
-    m_porGravar.remove(linha);
-    const QString cod = codigo(linha);
-    const FigurasProposta f = figuras(linha);
+    return gravaCodigo(codigo(linha), linha);
+}
+
+bool ModeloProposta::gravaCodigo(const QString& cod, int linha)
+{
+    if (!m_porGravar.remove(cod))
+        return true;
+    const FigurasProposta f = m_vistas.value(cod);
     if (tenta([&] { GravaLinhaProposta(cod, f); }))
         return true;
     // the row shows what its product holds
     try {
-        mostra(linha, LeFigurasProposta(cod));
+        m_vistas[cod] = LeFigurasProposta(cod);
     } catch (const Erro&) {
-        m_vistas.remove(linha);
-        Q_EMIT dataChanged(index(linha, StkMin), index(linha, Encomenda));
+        m_vistas.remove(cod);
     }
+    if (linha >= 0)
+        Q_EMIT dataChanged(index(linha, StkMin), index(linha, Encomenda));
     return false;
 }
 
 void ModeloProposta::gravaTudo()
 {
-    QList<int> linhas(m_porGravar.begin(), m_porGravar.end());
-    std::sort(linhas.begin(), linhas.end());
-    for (int l : linhas)
+    // the rows read now in their order, then any changed row no longer read
+    for (int l = 0; l < rowCount() && !m_porGravar.isEmpty(); ++l)
         grava(l);
+    QStringList resto(m_porGravar.begin(), m_porGravar.end());
+    std::sort(resto.begin(), resto.end());
+    for (const QString& cod : resto)
+        gravaCodigo(cod, -1);
 }
 
 }

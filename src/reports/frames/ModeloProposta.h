@@ -38,7 +38,7 @@ public:
     // Writes a changed row in one statement. A failure is reported and the
     // row shows its stored values again; false then.
     bool grava(int linha);
-    bool porGravar(int linha) const { return m_porGravar.contains(linha); }
+    bool porGravar(int linha) const { return m_porGravar.contains(codigo(linha)); }
     // Writes every changed row.
     void gravaTudo();
 
@@ -59,8 +59,13 @@ private:
     void mostra(int linha, const FigurasProposta& f);
 
     QMap<QString, Currency> m_metros;
-    QHash<int, FigurasProposta> m_vistas;  // rows changed since they were read
-    QSet<int> m_porGravar;
+    // Rows changed since they were read, by their product's code: a row keeps
+    // its changes while the list is read again from its end or grows in front.
+    QHash<QString, FigurasProposta> m_vistas;
+    QSet<QString> m_porGravar;
+    // Writes the changes of the product `cod` (shown at `linha`, -1: not
+    // read now); false when it failed (reported; its stored values shown).
+    bool gravaCodigo(const QString& cod, int linha);
 };
 
 }

@@ -1,6 +1,7 @@
 #include "reports/frames/WLisEncBagPreview.h"
 
 #include "common/Controlos.h"
+#include "common/GrelhaPaginada.h"
 #include "common/Larguras.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -62,6 +63,9 @@ WLisEncBagPreview::WLisEncBagPreview(QWidget* parent) : QDialog(parent)
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_modelo);
+    // the changed rows are kept by their product: the list may be read again
+    // from its end (Ctrl+End) and grow in front as it is scrolled up
+    ligaListaPaginada(DBGrid1, m_modelo);
     DBGrid1->setItemDelegate(new DelegadoFiguras(DBGrid1));
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -146,6 +146,49 @@ TEST_F(ModeloPropostaTest, WithoutTheCalculationNothingIsRecalculated)
     EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 15);
 }
 
+// The grid read again from its end (Ctrl+End) and grown in front as it is
+// scrolled up: each change stays with its product, and every change is
+// written at the end, read now or not.
+TEST_F(ModeloPropostaTest, ChangesKeepToTheirProductWhenTheListIsReadAgain)
+{
+    m.fazContas = false;
+    m.setTamanhoPagina(1, 1);
+    m.defineProposta(consultaProposta({"001", "002", "003"}), {{"001", c(4)}, {"003", c(2)}, {"002", Currency()}});
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "15"));  // the first product, waiting
+    m.fim();
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.codigo(0), cod(2));
+    EXPECT_FALSE(m.porGravar(0));
+    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "32");
+    EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "7"));
+    while (m.leAntes() > 0) {
+    }
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.codigo(0), cod(1));
+    EXPECT_EQ(m.codigo(2), cod(2));
+    EXPECT_TRUE(m.porGravar(0));
+    EXPECT_FALSE(m.porGravar(1));
+    EXPECT_TRUE(m.porGravar(2));
+    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "15");
+    EXPECT_EQ(m.index(1, ModeloProposta::Encomenda).data().toString(), "32");
+    EXPECT_EQ(m.index(2, ModeloProposta::Encomenda).data().toString(), "7");
+    m.gravaTudo();
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 15);
+    EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 7);
+    EXPECT_EQ(campo(3, "EncEncomenda").toDouble(), 32);
+    EXPECT_FALSE(m.porGravar(0) || m.porGravar(2));
+
+    // a change of a row no longer read is written too
+    m.defineProposta(consultaProposta({"001", "002", "003"}), {{"001", c(4)}, {"003", c(2)}, {"002", Currency()}});
+    EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "9"));
+    m.fim();
+    ASSERT_EQ(m.codigo(0), cod(2));
+    m.gravaTudo();
+    EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 9);
+    EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 7);
+}
+
 namespace {
 struct CenaGrelha {
     CenaGrelha()
