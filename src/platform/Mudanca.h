@@ -9,6 +9,8 @@
 // of the move while the shop goes on elsewhere.
 #include "platform/Servidor.h"
 
+#include "platform/Erro.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -73,8 +75,34 @@ struct Marca {
 };
 std::optional<Marca> marca(Db& db);
 // The start's check: refuses (ErroMudada) a database whose shop was moved
-// away, saying where it went and how to go on.
+// away, saying where it went and how to go on; on the server, a database a
+// move is leaving meanwhile too.
 void confereNaoMudada(Db& db);
+// The refusal of a shop's data moved elsewhere (ErroMudada), at the start
+// as in the middle of the day: where the shop is now and the one step that
+// leads there.
+Erro recusa(const Marca& m, bool servidor);
+
+// The statements of the connection's own check, at the writers' turn and
+// at a read's start (Db), which runs them outside the test hook: whether the
+// database holds a mark (one keyed read), and the mark.
+QString existeMarcaSql(bool servidor);
+QString leMarcaSql();
+// The server's channel on which a move tells the stations open on the
+// database it leaves (they listen from their start).
+extern const char* const AvisoMudanca;
+
+// Marks the database open on `d` as moved to `destino` (as Marca::destino
+// says it), inside the caller's transaction; on the server the stations
+// listening are told when it commits.
+void marcaMudada(Db& d, const QString& destino);
+// After the way back: the old files of the folder `pasta`, when marked as
+// moved to the server `servidor`, say from then on that the shop went to
+// `destino`, as the server does: no message sends the way back to the
+// server. Nothing when the folder has no files so marked. Throws Erro.
+void encaminha(const QString& pasta, const Servidor& servidor, const QString& destino);
+// The way a folder of a machine is named as where a shop went.
+QString descricaoPasta(const QString& pasta);
 
 // For tests: asked before each statement on the server (the failure hook of
 // its connection); returning true makes it fail as a locked record would.
