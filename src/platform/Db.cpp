@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -455,6 +456,19 @@ sqlite3* motorDe(const QSqlDatabase& c)
 }
 }
 
+namespace {
+// Whether the engine's statement prepared for `q` changes the files (a
+// transaction's start or end, an attach, a read: not).
+bool escreveFicheiros(const QSqlQuery& q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
+    return st && !sqlite3_stmt_readonly(st);
+}
+}
+
 void Db::instalaEspera()
 {
     if (sqlite3* bd = motorDe(handle()))
@@ -523,6 +537,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
         return q;
     }
     QSqlQuery q = prepara(sql);
+    // A write outside a posting is one of its own: a copy the shop has left takes none.
+    if (m_depth == 0 && m_vigiaLeituras && escreveFicheiros(q))
+        confereMudanca();
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec()) {

@@ -70,7 +70,8 @@ std::unique_ptr<Vez> tentaToma(const QString& pasta);
 // The stations at work on a folder: each marks its presence in the lock file
 // from its start to its end, a lock that the system drops however the
 // process ends, for the upkeep that runs only where it keeps no other station
-// waiting. Presence is the process's: its connections are one station.
+// waiting; and writes there, at a place of its own it holds so too, the name
+// it goes by. Presence is the process's: its connections are one station.
 void marcaPresenca(const QString& pasta);
 void largaPresenca(const QString& pasta);
 // Whether this process is the only station present on the folder; false

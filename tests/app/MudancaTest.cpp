@@ -934,6 +934,8 @@ TEST_F(MudancaTest, AStationLeftOpenAcrossAMoveRefusesItsNextPostingAndReads)
         QVector<QVariant> v;
         db().leLinhas("select codigo from clientes", {}, v);
     });
+    // a write outside a posting is one of its own
+    mudada([] { db().exec("insert into clientes (codigo, nome) values ('00000003', 'Carla')"); });
     EXPECT_EQ(db().transactionDepth(), 0);
     Db::closeMain();
     // nothing of the posting stored
