@@ -428,12 +428,15 @@ QList<QStringList> listagens()
 // A shop with 200,000 stock movement lines more than the small one, moved by
 // the command: it tells how far the copy of that table is while it runs;
 // right afterwards every counter gives the number the files would have given;
-// and the same listings print the same pages from both, the stock journal of
-// a day among them.
+// and the same listings print the same pages from both (the folder's from a
+// copy of it taken before the move: the moved files print for no one), the
+// stock journal of a day among them.
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
     PastaLoja pasta(200000);
+    QTemporaryDir antes;
+    copiaPasta(pasta.dir(), antes.path());
     BaseVazia base;
     const Saida saida = corre({pasta.dir(), base.ini()});
     ASSERT_EQ(saida.estado, 0) << saida.erros.toStdString();
@@ -461,7 +464,7 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
             }
     }  // rolled back
 
-    Db::openMain(pasta.dir());
+    Db::openMain(antes.path());
     ASSERT_FALSE(db().servidor());
     const QList<QStringList> daPasta = listagens();
     Db::openMain(base.dir());
