@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -456,18 +455,8 @@ sqlite3* motorDe(const QSqlDatabase& c)
 }
 }
 
-namespace {
-// Whether the engine's statement prepared for `q` changes the files (a
-// transaction's start or end, an attach, a read: not).
-bool escreveFicheiros(const QSqlQuery& q)
-{
-    const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return false;
-    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
-    return st && !sqlite3_stmt_readonly(st);
-}
-}
+// Whether `sql` writes one of the tables of the shop's main file (DbServidor.cpp).
+bool escreveTabelaPrincipal(const QString& sql);
 
 void Db::instalaEspera()
 {
@@ -536,10 +525,12 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
             confereLeitura();
         return q;
     }
-    QSqlQuery q = prepara(sql);
-    // A write outside a posting is one of its own: a copy the shop has left takes none.
-    if (m_depth == 0 && m_vigiaLeituras && escreveFicheiros(q))
+    // A write of the main file outside a posting is one of its own: a copy
+    // the shop has left takes none. (The side files stay open to writes
+    // while another station holds the main file alone.)
+    if (m_depth == 0 && m_vigiaLeituras && escreveTabelaPrincipal(sql))
         confereMudanca();
+    QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec()) {

@@ -118,6 +118,11 @@ bool escreveNaLoja(const QString& sql)
     return t && !t->temporaria && t->ficheiro == DbFile::Principal;
 }
 
+}
+
+bool escreveTabelaPrincipal(const QString& sql) { return escreveNaLoja(sql); }
+
+namespace {
 // Whether `sql`, run once more on a new session after the connection was
 // found gone, stores nothing twice: a read, a setting, a transaction's start.
 bool repetivel(const QString& sql)
