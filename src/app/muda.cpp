@@ -12,6 +12,7 @@
 #include "platform/Erro.h"
 #include "platform/Mudanca.h"
 #include "platform/Servidor.h"
+#include "platform/Sessao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,8 @@ int main(int argc, char* argv[])
                                        "uma loja."));
         return 2;
     }
+    // the name the stations are told it by, while it holds the shop
+    sessao().NomePosto = QStringLiteral("lumora-muda");
     const QString pasta = QDir(DriveMap::localPath(args.at(0))).absolutePath();
     const QString onde = volta ? QStringLiteral("Nada foi escrito na pasta nem no servidor.")
                                : QStringLiteral("Nada foi escrito no servidor.");
@@ -72,6 +75,16 @@ int main(int argc, char* argv[])
                                 .arg(servidor.descricao(), QDir::toNativeSeparators(pasta)));
             const Mudanca::Resultado r = Mudanca::paraPasta(servidor, pasta, passo);
             escreve(stdout, QStringLiteral("Mudança terminada: %1 tabelas, %2 registos na pasta.").arg(r.tabelas).arg(r.linhas));
+            // The folder of the servidor.ini given, when it holds the files
+            // the shop once left for this server: they now send to the new
+            // folder too, not back to the server.
+            try {
+                Mudanca::encaminha(QFileInfo(ini).absolutePath(), servidor, Mudanca::descricaoPasta(pasta));
+            } catch (const Erro& e) {
+                escreve(stderr, QStringLiteral("Aviso: os ficheiros antigos da pasta %1 continuam a indicar o %2: %3")
+                                    .arg(QDir::toNativeSeparators(QFileInfo(ini).absolutePath()), servidor.descricao(),
+                                         e.descricao()));
+            }
             return 0;
         }
         escreve(stdout, QStringLiteral("A mudar a loja de %1 para o %2.").arg(QDir::toNativeSeparators(pasta), servidor.descricao()));

@@ -5,6 +5,7 @@
 #include "platform/Escrita.h"
 #include "platform/LojaPerdida.h"
 #include "platform/Motor.h"
+#include "platform/Mudanca.h"
 #include "platform/RegistoErros.h"
 #include "platform/Servidor.h"
 #include "platform/Schema.h"
@@ -301,6 +302,7 @@ Db::Db(const QString& dir, const QString& connectionName)
     if (m_servidor) {
         abreServidor(*servidor, true);
         copiaRegistosPendentes(m_dir);
+        m_vigiaLeituras = true;
         return;
     }
     // The files are opened for writing. The engine would open a file it may
@@ -338,6 +340,9 @@ Db::Db(const QString& dir, const QString& connectionName)
     }
     preparaRegistoErros();
     copiaRegistosPendentes(m_dir);
+    // the start checks the files as they are now; a read checks them again once they change
+    confereLeitura();
+    m_vigiaLeituras = true;
 }
 
 Db::Db(const Servidor& s, const QString& connectionName) : m_name(connectionName), m_servidor(true)
@@ -523,6 +528,9 @@ sqlite3* motorDe(const QSqlDatabase& c)
 }
 }
 
+// Whether `sql` writes one of the tables of the shop's main file (DbServidor.cpp).
+bool escreveTabelaPrincipal(const QString& sql);
+
 void Db::instalaEspera()
 {
     if (sqlite3* bd = motorDe(handle()))
@@ -584,8 +592,17 @@ void Db::fimEspera() noexcept
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
     const FimEspera fim{*this};
-    if (m_servidor)
-        return execServidor(sql, binds);
+    if (m_servidor) {
+        QSqlQuery q = execServidor(sql, binds);
+        if (q.isSelect())
+            confereLeitura();
+        return q;
+    }
+    // A write of the main file outside a posting is one of its own: a copy
+    // the shop has left takes none. (The side files stay open to writes
+    // while another station holds the main file alone.)
+    if (m_depth == 0 && m_vigiaLeituras && escreveTabelaPrincipal(sql))
+        confereMudanca();
     QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
@@ -596,7 +613,58 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     }
     if (!q.isSelect())
         guarda(q);
+    else
+        confereLeitura();
     return q;
+}
+
+void Db::confereLeitura()
+{
+    if (m_depth > 0)
+        return;
+    if (m_servidor) {
+        // the server's word of a move comes with the answer to a statement
+        if (avisoMudanca())
+            m_marcaPorConferir = true;
+        if (!m_vigiaLeituras || !m_marcaPorConferir)
+            return;
+        confereMudanca();
+        m_marcaPorConferir = false;
+        return;
+    }
+    // The read has started: the engine knows by now whether the main file
+    // changed since it last looked.
+    sqlite3* bd = motorDe(handle());
+    unsigned versao = 0;
+    if (!bd || sqlite3_file_control(bd, "main", SQLITE_FCNTL_DATA_VERSION, &versao) != SQLITE_OK
+        || versao == m_versaoVista)
+        return;
+    if (m_vigiaLeituras)
+        confereMudanca();
+    m_versaoVista = versao;
+}
+
+void Db::confereMudanca()
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    const auto corre = [&](const QString& sql) { return m_servidor ? execVigiado(q, sql) : q.exec(sql); };
+    if (!corre(Mudanca::existeMarcaSql(m_servidor)) || !q.next()) {
+        const Erro e = m_servidor ? falhaServidor(q.lastError()) : erroFromSql(q.lastError());
+        q.finish();
+        throw e;
+    }
+    const bool marcada = q.value(0).toLongLong() > 0;
+    q.finish();
+    if (!marcada)
+        return;
+    Mudanca::Marca m;
+    if (corre(Mudanca::leMarcaSql()) && q.next()) {
+        m.destino = q.value(0).toString();
+        m.data = q.value(1).toString();
+    }
+    q.finish();
+    throw Mudanca::recusa(m, m_servidor);
 }
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
@@ -1013,6 +1081,8 @@ bool Leitor::next()
         return m_q && m_db.next(*m_q);
     const FimEspera fim{m_db};
     const int rc = sqlite3_step(m_st);
+    if (!std::exchange(m_passou, true) && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+        m_db.confereLeitura();
     if (rc == SQLITE_ROW)
         return true;
     sqlite3_stmt* st = std::exchange(m_st, nullptr);
@@ -1250,6 +1320,14 @@ void Db::begin(bool soTemporarias)
         throw e;
     }
     q.finish();
+    // the turn taken on a copy the shop has left: refused before anything is stored
+    try {
+        confereMudanca();
+    } catch (...) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_vez.reset();
+        throw;
+    }
     ++m_depth;
 }
 

@@ -135,9 +135,14 @@ public:
     void depoisDaVez(std::function<void()> f);
     // On the server: names the session (application_name) after the machine,
     // the station and the user logged in, so that a station refused the
-    // writers' turn or the shop's data is told who holds it. Nothing on the
-    // files; a failure is ignored (the name only informs).
+    // writers' turn or the shop's data is told who holds it. On the files the
+    // station's presence in the folder is named so (FilaEscrita). A failure
+    // is ignored (the name only informs).
     void nomeiaPosto() noexcept;
+    // On the server: the other sessions open on the database, each named as
+    // the stations name themselves (a tool by its own name or its address),
+    // for a job that must not run while any is. Throws Erro.
+    QStringList outrasSessoes();
     // Whether the connection keeps a read of the shop's data open: on the
     // files, a statement whose rows are not read to the end or a transaction
     // (another station's commit would wait for it); on the server, a
@@ -313,6 +318,16 @@ private:
     void largaExclusivoServidor() noexcept;
     // The guards' side of depoisDaVez: what waited, run once the outermost has ended.
     void correDepois() noexcept;
+    // The mark of a move (Mudanca) read outside the test hook: a station
+    // left open on a copy its shop has left is refused (Erro ErroMudada)
+    // before it stores anything. Checked inside the writers' turn, and at a
+    // read's start where that costs no round trip of its own: on the files
+    // when the main file changed since the last check, on the server when
+    // the server told of a move (or the connection was made again).
+    void confereMudanca();
+    void confereLeitura();
+    // On the server: whether a move told of itself since the last statement.
+    bool avisoMudanca();
 
     QString m_dir;
     QString m_name;
@@ -330,6 +345,13 @@ private:
     bool m_ampulheta = false;
     bool m_exclusivo = false;
     bool m_servidor = false;
+    // A station's connection, once its start has checked the mark: its
+    // reads are checked from then on.
+    bool m_vigiaLeituras = false;
+    // The main file's version at the last check (the files); a check owed
+    // (the server: told of a move, or connected again).
+    unsigned m_versaoVista = 0;
+    bool m_marcaPorConferir = false;
     // The server's connection broke (the server stopped, the network gone,
     // the session ended on the server): the next statement outside a
     // posting connects again.
@@ -513,6 +535,7 @@ private:
     Db& m_db;
     QString m_sql;
     sqlite3_stmt* m_st = nullptr;
+    bool m_passou = false;  // the statement has started
     std::optional<QSqlQuery> m_q;
     mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
 };

@@ -6,6 +6,7 @@
 #include "platform/Escrita.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Motor.h"
+#include "platform/Mudanca.h"
 #include "platform/Relogio.h"
 #include "platform/Schema.h"
 #include "platform/Servidor.h"
@@ -120,6 +121,11 @@ bool escreveNaLoja(const QString& sql)
     return t && !t->temporaria && t->ficheiro == DbFile::Principal;
 }
 
+}
+
+bool escreveTabelaPrincipal(const QString& sql) { return escreveNaLoja(sql); }
+
+namespace {
 // Whether `sql`, run once more on a new session after the connection was
 // found gone, stores nothing twice: a read, a setting, a transaction's start.
 bool repetivel(const QString& sql)
@@ -384,12 +390,19 @@ void Db::preparaSessaoServidor()
     // A statement the server does not answer within the limit is given up.
     exec(QStringLiteral("set statement_timeout = %1").arg(m_limite));
     nomeiaPosto();
+    // A move of the shop away tells the stations open on the database: the
+    // word comes with the answer to their next statement, a read refused
+    // then at no cost of its own. A session made again may have missed it.
+    exec(QStringLiteral("listen ") + QLatin1String(Mudanca::AvisoMudanca));
+    m_marcaPorConferir = m_vigiaLeituras;
 }
 
 void Db::nomeiaPosto() noexcept
 {
-    if (!m_servidor)
+    if (!m_servidor) {
+        FilaEscrita::nomeiaPresenca(m_dir);
         return;
+    }
     QSqlQuery q(handle());
     execVigiado(q, QStringLiteral("select set_config('application_name', %1, false)").arg(literal(nomeDoPosto())));
 }
@@ -1028,6 +1041,14 @@ void Db::tomaVezServidor()
             m_semLigacao = true;
         throw;
     }
+    // the turn taken on a copy the shop has left: refused before anything is stored
+    try {
+        confereMudanca();
+    } catch (...) {
+        QSqlQuery q(handle());
+        execVigiado(q, QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 void Db::comecaServidor(bool soTemporarias)
@@ -1083,4 +1104,53 @@ void Db::largaExclusivoServidor() noexcept
     // the session's name no longer says since when
     QSqlQuery q(handle());
     execVigiado(q, QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)").arg(NomeSemDesde));
+}
+
+namespace {
+// The driver's connection of a query (its type named after the struct or the library's typedef).
+pg_conn* ligacaoDe(const QSqlDriver* driver)
+{
+    const QVariant h = driver ? driver->handle() : QVariant();
+    return h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
+               ? *static_cast<pg_conn* const*>(h.constData())
+               : nullptr;
+}
+}
+
+bool Db::avisoMudanca()
+{
+    pg_conn* conn = ligacaoDe(handle().driver());
+    if (!conn)
+        return false;
+    bool aviso = false;
+    while (PGnotify* n = PQnotifies(conn)) {
+        aviso = aviso || qstrcmp(n->relname, Mudanca::AvisoMudanca) == 0;
+        PQfreemem(n);
+    }
+    return aviso;
+}
+
+QStringList Db::outrasSessoes()
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("select application_name, host(client_addr) from pg_stat_activity "
+                                      "where datname = current_database() and pid <> pg_backend_pid() "
+                                      "and backend_type = 'client backend' order by backend_start"));
+    while (next(q)) {
+        const QString nome = q.value(0).toString();
+        const QStringList partes = nome.split(QLatin1Char('|'));
+        QString posto;
+        if (partes.size() >= 2) {
+            posto = descodificado(partes.at(0));
+            const QString utilizador = descodificado(partes.at(1)).trimmed();
+            if (!utilizador.isEmpty())
+                posto += QStringLiteral(" (utilizador %1)").arg(utilizador);
+        } else {
+            // not a station of the program (a tool on the server)
+            posto = !nome.isEmpty() ? nome : !q.value(1).toString().isEmpty() ? q.value(1).toString() : QStringLiteral("uma sessão sem nome");
+        }
+        if (!out.contains(posto))
+            out << posto;
+    }
+    return out;
 }

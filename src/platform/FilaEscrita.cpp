@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSysInfo>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -39,6 +40,12 @@ constexpr char SessaoFechada = 'F';
 constexpr char SessaoAberta = 'A';
 constexpr off_t Bilhetes = 1024;
 constexpr qint64 Anel = 256;
+// Each station present also locks a place of its own and writes there the
+// name it goes by, for a job that must name the stations it waits for.
+constexpr off_t Lugares = 2048;
+constexpr int NumLugares = 128;
+constexpr off_t Nomes = 4096;
+constexpr int BytesNome = 128;
 
 off_t byteDe(qint64 bilhete) { return Bilhetes + off_t(bilhete % Anel); }
 
@@ -87,6 +94,7 @@ struct Vez::Fila {
     bool aPedir = false;    // a waiting thread is in the stations' queue
     qint64 bilhete = -1;    // the process's ticket, its byte locked; -1 without one
     QString causa;          // why the system refused to lock the file
+    int lugar = -1;         // the place of the process's presence, -1 without one
     bool registada = false; // and whether the error log says so already
 
     // The system refused to lock the file: from now on the engine's own wait
@@ -322,16 +330,93 @@ void escreveMarca(int fd, char marca)
 }
 }
 
+namespace {
+// The station as the others are told it: the machine, the station of the
+// command line, the user once logged in.
+QString nomePresenca()
+{
+    const Sessao& s = sessao();
+    QString nome = QSysInfo::machineHostName();
+    if (!s.NomePosto.trimmed().isEmpty())
+        nome += QLatin1Char('/') + s.NomePosto.trimmed();
+    const QString utilizador = (s.CodUtilizador.trimmed() + QLatin1Char(' ') + s.NomeUtilizador.trimmed()).trimmed();
+    if (!utilizador.isEmpty())
+        nome += QStringLiteral(" (utilizador %1)").arg(utilizador);
+    return nome;
+}
+
+void escreveNome(int fd, int lugar)
+{
+    QString nome = nomePresenca();
+    QByteArray b = nome.toUtf8();
+    while (b.size() >= BytesNome) {
+        nome.chop(1);
+        b = nome.toUtf8();
+    }
+    b.resize(BytesNome, '\0');
+    if (::pwrite(fd, b.constData(), size_t(b.size()), Nomes + off_t(lugar) * BytesNome) < 0)
+        return;  // the name only informs
+}
+}
+
 void marcaPresenca(const QString& pasta)
 {
-    if (const int fd = descritor(pasta); fd >= 0)
-        bloqueia(fd, Presenca, false, F_RDLCK);
+    const std::shared_ptr<Vez::Fila> f = filaDe(pasta);
+    std::lock_guard<std::mutex> l(f->m);
+    if (f->semBloqueio)
+        return;
+    bloqueia(f->fd, Presenca, false, F_RDLCK);
+    for (int i = 0; f->lugar < 0 && i < NumLugares; ++i)
+        if (bloqueia(f->fd, Lugares + i, false) == 0)
+            f->lugar = i;
+    if (f->lugar >= 0)
+        escreveNome(f->fd, f->lugar);
 }
 
 void largaPresenca(const QString& pasta)
 {
-    if (const int fd = descritor(pasta); fd >= 0)
-        liberta(fd, Presenca);
+    const std::shared_ptr<Vez::Fila> f = filaDe(pasta);
+    std::lock_guard<std::mutex> l(f->m);
+    if (f->semBloqueio)
+        return;
+    liberta(f->fd, Presenca);
+    if (f->lugar >= 0)
+        liberta(f->fd, Lugares + f->lugar);
+    f->lugar = -1;
+}
+
+void nomeiaPresenca(const QString& pasta)
+{
+    const std::shared_ptr<Vez::Fila> f = filaDe(pasta);
+    std::lock_guard<std::mutex> l(f->m);
+    if (!f->semBloqueio && f->lugar >= 0)
+        escreveNome(f->fd, f->lugar);
+}
+
+QStringList presentes(const QString& pasta)
+{
+    const int fd = descritor(pasta);
+    if (fd < 0)
+        return {};
+    QStringList out;
+    for (int i = 0; i < NumLugares; ++i) {
+        // the system answers with a lock of another process only
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = Lugares + i;
+        fl.l_len = 1;
+        if (fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
+            continue;
+        char b[BytesNome] = {};
+        const ssize_t n = ::pread(fd, b, sizeof b, Nomes + off_t(i) * BytesNome);
+        const QString nome = n > 0 ? QString::fromUtf8(b, qsizetype(strnlen(b, size_t(n)))).trimmed() : QString();
+        out << (nome.isEmpty() ? QStringLiteral("um posto sem nome") : nome);
+    }
+    // a station present without a place (all taken)
+    if (out.isEmpty() && !sozinha(pasta))
+        out << QStringLiteral("um posto sem nome");
+    return out;
 }
 
 bool sozinha(const QString& pasta)

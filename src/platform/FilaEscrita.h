@@ -20,6 +20,7 @@
 // A folder whose file system does not lock files is written with the engine's
 // own wait alone; the error log says so once.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -69,12 +70,22 @@ std::unique_ptr<Vez> tentaToma(const QString& pasta);
 // The stations at work on a folder: each marks its presence in the lock file
 // from its start to its end, a lock that the system drops however the
 // process ends, for the upkeep that runs only where it keeps no other station
-// waiting. Presence is the process's: its connections are one station.
+// waiting; and writes there, at a place of its own it holds so too, the name
+// it goes by. Presence is the process's: its connections are one station.
 void marcaPresenca(const QString& pasta);
 void largaPresenca(const QString& pasta);
 // Whether this process is the only station present on the folder; false
 // too where the file system does not lock files (no one can tell).
 bool sozinha(const QString& pasta);
+// The stations present on the folder other than this process, each by the
+// name it gave (the machine, the station of its command line and, once
+// logged in, the user), for a job that must not run while any works there;
+// a station whose name cannot be read is told as "um posto sem nome". None
+// where the file system does not lock files.
+QStringList presentes(const QString& pasta);
+// The name this process's presence gives the other stations, written again
+// (after a login, with the user).
+void nomeiaPresenca(const QString& pasta);
 
 // The mark of the stations' sessions on a folder, kept in the lock file: set
 // from a station's start, cleared by the clean end of the last one. A mark

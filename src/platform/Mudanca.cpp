@@ -1,6 +1,7 @@
 #include "platform/Mudanca.h"
 
 #include "platform/Db.h"
+#include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
 #include "platform/Manutencao.h"
 #include "platform/Motor.h"
@@ -44,6 +45,32 @@ const QString TabelaMarca = QStringLiteral("LojaMudada");
 const QString CriaMarca = QStringLiteral("create table main.LojaMudada (Destino text, Data text)");
 const QString InsereMarca = QStringLiteral("insert into main.LojaMudada (Destino, Data) values (?, ?)");
 const QString LeMarca = QStringLiteral("select Destino, Data from main.LojaMudada");
+const QString ExisteMarcaFicheiros =
+    QStringLiteral("select count(*) from main.sqlite_master where type = 'table' and lower(name) = 'lojamudada'");
+// by the catalogue's index of names
+const QString ExisteMarcaServidor =
+    QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                   "where n.nspname = 'main' and c.relname = 'lojamudada'");
+
+// The lock a move from the server holds for its whole run, by which a
+// station starting meanwhile knows it (the shop held alone keeps postings
+// out, not starts).
+constexpr qint64 ChaveMudanca = 7261004;
+
+// Refuses a move while other stations have the shop open, naming them.
+void confereSemPostos(const QStringList& postos)
+{
+    if (postos.isEmpty())
+        return;
+    throw Erro(ErrNo::RegistoBloqueado,
+               postos.size() == 1
+                   ? QStringLiteral("A loja está aberta noutro posto (%1). Feche o programa nesse posto e mude a loja "
+                                    "depois.")
+                         .arg(postos.first())
+                   : QStringLiteral("A loja está aberta noutros postos (%1). Feche o programa em cada um deles e mude "
+                                    "a loja depois.")
+                         .arg(postos.join(QStringLiteral(", "))));
+}
 
 QString agoraMarca() { return Relogio::agora().toString(QStringLiteral("dd-MM-yyyy hh:mm")); }
 
@@ -126,10 +153,13 @@ public:
             }
             m_presentes.insert(f);
         }
-        // Every file's write lock taken now, the main file's first (every
-        // posting takes its lock first): a station's posting stored during
-        // the copy would stay behind in files no one works on afterwards.
-        m_ligacao.executa(QStringLiteral("BEGIN IMMEDIATE"));
+        // Every file held alone now, the main file's first (every posting
+        // takes its lock first), and the main file until the move's end: a
+        // station's posting stored during the copy would stay behind in
+        // files no one works on afterwards, and a station starting meanwhile
+        // would work there.
+        m_ligacao.executa(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
+        m_ligacao.executa(QStringLiteral("BEGIN EXCLUSIVE"));
         for (DbFile f : Ficheiros) {
             if (!m_presentes.contains(f))
                 continue;
@@ -416,6 +446,7 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
         throw Erro(ErrNo::FicheiroNaoEncontrado,
                    QStringLiteral("%1: não existe; a pasta não tem os dados de uma loja").arg(nativo(principal)));
     verificaFicheiros(pasta);
+    confereSemPostos(FilaEscrita::presentes(pasta));
 
     static std::atomic<int> serie{0};
     Db alvo(destino, QStringLiteral("lumora_mudanca_%1").arg(++serie));
@@ -424,6 +455,8 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
         alvo.setFailureHook(g_falha);
     verificaVazia(alvo, destino);
     Origem origem(pasta);
+    // a station that came before the files were held
+    confereSemPostos(FilaEscrita::presentes(pasta));
     if (const std::optional<Marca> m = origem.marca())
         throw Erro(ErroMudada, QStringLiteral("Os dados da loja da pasta %1 já foram mudados em %2 para o %3: os "
                                               "ficheiros da pasta são a cópia desse dia e não se mudam de novo.")
@@ -637,6 +670,13 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
                                               "dados é a cópia desse dia e não se muda de novo.")
                                    .arg(origem.descricao(), m->data, m->destino));
 
+    // The shop held alone for the whole move, no posting stored meanwhile;
+    // the move's own lock tells a station starting meanwhile. Then no other
+    // session may be open on the database.
+    PosseExclusiva posse(fonte);
+    fonte.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(ChaveMudanca));
+    confereSemPostos(fonte.outrasSessoes());
+
     Resultado r;
     // The stations' turn on the server: no posting is stored while the rows
     // are read, and none after them but in the database marked as moved.
@@ -665,10 +705,7 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
     // The database marked inside the transaction that read it; the files put
     // in the folder next, then the server's commit, whose failure takes them
     // out again.
-    fonte.exec(CriaMarca);
-    fonte.exec(InsereMarca, {QStringLiteral("pasta %1 da máquina %2").arg(nativo(QDir(pasta).absolutePath()),
-                                                                           QSysInfo::machineHostName()),
-                             agoraMarca()});
+    marcaMudada(fonte, descricaoPasta(pasta));
     auto tiraPostos = [&] {
         for (const QString& f : postos)
             QFile::remove(QDir(pasta).filePath(f));
@@ -697,14 +734,28 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
     return r;
 }
 
+const char* const AvisoMudanca = "lumora_mudanca";
+
+QString existeMarcaSql(bool servidor) { return servidor ? ExisteMarcaServidor : ExisteMarcaFicheiros; }
+
+QString leMarcaSql() { return LeMarca; }
+
+QString descricaoPasta(const QString& pasta)
+{
+    return QStringLiteral("pasta %1 da máquina %2").arg(nativo(QDir(pasta).absolutePath()), QSysInfo::machineHostName());
+}
+
+void marcaMudada(Db& d, const QString& destino)
+{
+    d.exec(CriaMarca);
+    d.exec(InsereMarca, {destino, agoraMarca()});
+    if (d.servidor())
+        d.exec(QStringLiteral("notify ") + QLatin1String(AvisoMudanca));
+}
+
 std::optional<Marca> marca(Db& db)
 {
-    const QString existe =
-        db.servidor()
-            ? QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                             "where n.nspname = 'main' and c.relname = 'lojamudada'")
-            : QStringLiteral("select count(*) from main.sqlite_master where type = 'table' and lower(name) = 'lojamudada'");
-    if (db.scalar(existe).toLongLong() == 0)
+    if (db.scalar(existeMarcaSql(db.servidor())).toLongLong() == 0)
         return std::nullopt;
     Marca m;
     QSqlQuery q = db.exec(LeMarca);
@@ -715,23 +766,52 @@ std::optional<Marca> marca(Db& db)
     return m;
 }
 
+Erro recusa(const Marca& m, bool servidor)
+{
+    // Where the shop is now, and the one step there: a folder is started in,
+    // a server is reached through the folder's servidor.ini. Never back to
+    // where the shop left, which would send the clerk round in a circle.
+    const bool pasta = m.destino.startsWith(QLatin1String("pasta "));
+    return Erro(ErroMudada,
+                QStringLiteral("Os dados desta loja foram mudados em %1%2 para %3 %4, onde a loja está agora. %5 "
+                               "Para trabalhar na loja, %6")
+                    .arg(m.data, servidor ? QStringLiteral(" deste servidor") : QString(),
+                         pasta ? QStringLiteral("a") : QStringLiteral("o"), m.destino,
+                         servidor ? QStringLiteral("Esta base de dados é a cópia do dia da mudança e não abre como a "
+                                                   "loja.")
+                                  : QStringLiteral("Os ficheiros desta pasta são a cópia do dia da mudança e não abrem "
+                                                   "como a loja."),
+                         pasta ? QStringLiteral("inicie o programa nessa pasta, nessa máquina.")
+                               : QStringLiteral("ponha nesta pasta o ficheiro servidor.ini que indica esse servidor.")));
+}
+
 void confereNaoMudada(Db& db)
 {
-    const std::optional<Marca> m = marca(db);
-    if (!m)
+    if (const std::optional<Marca> m = marca(db))
+        throw recusa(*m, db.servidor());
+    if (db.servidor()
+        && db.scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and granted "
+                                    "and classid = 0 and objid = %1 and objsubid = 1 and pid <> pg_backend_pid() "
+                                    "and database = (select oid from pg_database where datname = current_database())")
+                         .arg(ChaveMudanca))
+                   .toLongLong()
+               > 0)
+        throw Erro(ErroMudada, QStringLiteral("Os dados desta loja estão a ser mudados deste servidor para uma pasta "
+                                              "(lumora-muda). Espere que a mudança termine e inicie o programa de novo."));
+}
+
+void encaminha(const QString& pasta, const Servidor& servidor, const QString& destino)
+{
+    const QString principal = QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal));
+    if (!QFileInfo(principal).isFile())
         return;
-    if (db.servidor())
-        throw Erro(ErroMudada,
-                   QStringLiteral("Os dados desta loja foram mudados em %1 deste servidor para a %2. Esta base de "
-                                  "dados é a cópia desse dia e não abre como a loja. Trabalhe na loja nessa pasta; "
-                                  "nesta, tire o ficheiro servidor.ini, que indica este servidor.")
-                       .arg(m->data, m->destino));
-    throw Erro(ErroMudada,
-               QStringLiteral("Os dados desta loja foram mudados em %1 para o %2. Os ficheiros desta pasta são a cópia "
-                              "do dia da mudança e não abrem como a loja. Para trabalhar na loja, reponha nesta pasta "
-                              "o ficheiro servidor.ini que indica esse servidor; para a trazer de volta para uma só "
-                              "máquina, use lumora-muda --volta com uma pasta vazia.")
-                   .arg(m->data, m->destino));
+    const Ligacao l(principal, QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    QSqlQuery q = l.executa(ExisteMarcaFicheiros);
+    if (!q.next() || q.value(0).toLongLong() == 0)
+        return;
+    q.finish();
+    l.executa(QStringLiteral("update main.LojaMudada set Destino = ?, Data = ? where Destino = ?"),
+              {destino, agoraMarca(), servidor.descricao()});
 }
 
 }

@@ -9,6 +9,8 @@
 // of the move while the shop goes on elsewhere.
 #include "platform/Servidor.h"
 
+#include "platform/Erro.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -44,11 +46,12 @@ constexpr int ErroMudada = 3000;
 // hold none of a shop's tables, all in one transaction of the server: on any
 // failure the database is left as it was. Before anything is written it
 // refuses a database that already holds a shop's tables (3010), a folder
-// without the main file (53), a folder already moved (ErroMudada) and a
-// damaged file (3428, the file named, to repair first); a value the server
-// cannot hold as its field's kind, or a table whose rows on the server do not
-// number those read, stops the move. No station writes the files while it
-// runs; the main file is marked as moved to `destino` just before the
+// without the main file (53), a folder already moved (ErroMudada), a
+// damaged file (3428, the file named, to repair first) and a folder another
+// station has open (3260, the stations named); a value the server cannot
+// hold as its field's kind, or a table whose rows on the server do not
+// number those read, stops the move. The files are held alone while it
+// runs, so no station starts on them; the main file is marked as moved to `destino` just before the
 // server's commit, and the mark taken off again when that commit fails.
 // `progresso` hears of each table once it is copied and checked, and of a
 // large table every LinhasPorAviso rows while it is copied. Throws Erro.
@@ -59,8 +62,10 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino,
 // files of the folder `pasta`, all or nothing: on any failure the folder is
 // left as it was and the database unmarked. Refuses a folder that is not
 // there (76) or holds any of a shop's files (3010, the files named), a
-// database without a shop's tables (3024) or whose shop was moved away
-// (ErroMudada). Each table's rows are counted on both sides; the database is
+// database without a shop's tables (3024), whose shop was moved away
+// (ErroMudada), or on which another session is open (3260, the stations
+// named). The shop is held alone on the server for the whole move, and a
+// station starting meanwhile is told of it. Each table's rows are counted on both sides; the database is
 // marked as moved to the folder in the transaction that read it. Throws Erro.
 Resultado paraPasta(const Servidor& origem, const QString& pasta,
                     const std::function<void(const Passo&)>& progresso = {});
@@ -73,8 +78,34 @@ struct Marca {
 };
 std::optional<Marca> marca(Db& db);
 // The start's check: refuses (ErroMudada) a database whose shop was moved
-// away, saying where it went and how to go on.
+// away, saying where it went and how to go on; on the server, a database a
+// move is leaving meanwhile too.
 void confereNaoMudada(Db& db);
+// The refusal of a shop's data moved elsewhere (ErroMudada), at the start
+// as in the middle of the day: where the shop is now and the one step that
+// leads there.
+Erro recusa(const Marca& m, bool servidor);
+
+// The statements of the connection's own check, at the writers' turn and
+// at a read's start (Db), which runs them outside the test hook: whether the
+// database holds a mark (one keyed read), and the mark.
+QString existeMarcaSql(bool servidor);
+QString leMarcaSql();
+// The server's channel on which a move tells the stations open on the
+// database it leaves (they listen from their start).
+extern const char* const AvisoMudanca;
+
+// Marks the database open on `d` as moved to `destino` (as Marca::destino
+// says it), inside the caller's transaction; on the server the stations
+// listening are told when it commits.
+void marcaMudada(Db& d, const QString& destino);
+// After the way back: the old files of the folder `pasta`, when marked as
+// moved to the server `servidor`, say from then on that the shop went to
+// `destino`, as the server does: no message sends the way back to the
+// server. Nothing when the folder has no files so marked. Throws Erro.
+void encaminha(const QString& pasta, const Servidor& servidor, const QString& destino);
+// The way a folder of a machine is named as where a shop went.
+QString descricaoPasta(const QString& pasta);
 
 // For tests: asked before each statement on the server (the failure hook of
 // its connection); returning true makes it fail as a locked record would.

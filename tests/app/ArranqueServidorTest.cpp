@@ -190,12 +190,12 @@ TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)
     const Servidor servidor = *Servidor::daPasta(onde.path());
     Mudanca::paraServidor(velha, servidor);
 
-    // the folder's old files, without its servidor.ini: refused, saying where the shop went and how back
+    // the folder's old files, without its servidor.ini: refused, saying where the shop is and the one step there
     recomeca(p, "velha");
     EXPECT_FALSE(p.app->mostraLogin());
     ASSERT_EQ(p.rec.msgs.size(), 1);
-    for (const QString& parte : {servidor.descricao(), QStringLiteral("reponha nesta pasta o ficheiro servidor.ini"),
-                                 QStringLiteral("lumora-muda --volta")})
+    for (const QString& parte : {servidor.descricao(), QStringLiteral("onde a loja está agora"),
+                                 QStringLiteral("ponha nesta pasta o ficheiro servidor.ini que indica esse servidor")})
         EXPECT_TRUE(p.rec.msgs.first().texto.contains(parte)) << p.rec.msgs.first().texto.toStdString();
     // so are the same files copied elsewhere together
     drive.mkdir("copia");
@@ -222,10 +222,24 @@ TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)
     ASSERT_TRUE(p.login("", "qualquercoisa"));
     EXPECT_FALSE(db().servidor());
     EXPECT_EQ(db().scalar("select nome from clientes where codigo = '00000001'").toString(), QStringLiteral("Álvaro"));
-    recomeca(p, "velha");
-    EXPECT_FALSE(p.app->mostraLogin());
-    ASSERT_EQ(p.rec.msgs.size(), 1);
-    for (const QString& parte : {QDir::toNativeSeparators(drive.filePath("nova")),
-                                 QStringLiteral("tire o ficheiro servidor.ini")})
-        EXPECT_TRUE(p.rec.msgs.first().texto.contains(parte)) << p.rec.msgs.first().texto.toStdString();
+    // The old folder, its servidor.ini kept or taken away, is sent to the new
+    // folder in one step: never back to the server, nor from the server back
+    // to the old files. (The files learn it as lumora-muda --volta tells them
+    // when given this folder's servidor.ini.)
+    Mudanca::encaminha(velha, servidor, Mudanca::descricaoPasta(drive.filePath("nova")));
+    for (const bool comIni : {true, false}) {
+        SCOPED_TRACE(comIni);
+        if (!comIni)
+            ASSERT_TRUE(QFile::remove(QDir(velha).filePath(Servidor::ficheiro())));
+        recomeca(p, "velha");
+        EXPECT_FALSE(p.app->mostraLogin());
+        ASSERT_EQ(p.rec.msgs.size(), 1);
+        const QString& texto = p.rec.msgs.first().texto;
+        for (const QString& parte : {QDir::toNativeSeparators(drive.filePath("nova")), QStringLiteral("onde a loja está agora"),
+                                     QStringLiteral("inicie o programa nessa pasta, nessa máquina.")})
+            EXPECT_TRUE(texto.contains(parte)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("servidor.ini")) << texto.toStdString();
+    }
+    recomeca(p, "nova");
+    ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
 }

@@ -21,6 +21,7 @@
 #include "reports/partners/ImprimeLista.h"
 #include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeProdutos.h"
+#include "support/Estacoes.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -427,12 +428,15 @@ QList<QStringList> listagens()
 // A shop with 200,000 stock movement lines more than the small one, moved by
 // the command: it tells how far the copy of that table is while it runs;
 // right afterwards every counter gives the number the files would have given;
-// and the same listings print the same pages from both, the stock journal of
-// a day among them.
+// and the same listings print the same pages from both (the folder's from a
+// copy of it taken before the move: the moved files print for no one), the
+// stock journal of a day among them.
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
     PastaLoja pasta(200000);
+    QTemporaryDir antes;
+    copiaPasta(pasta.dir(), antes.path());
     BaseVazia base;
     const Saida saida = corre({pasta.dir(), base.ini()});
     ASSERT_EQ(saida.estado, 0) << saida.erros.toStdString();
@@ -460,7 +464,7 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
             }
     }  // rolled back
 
-    Db::openMain(pasta.dir());
+    Db::openMain(antes.path());
     ASSERT_FALSE(db().servidor());
     const QList<QStringList> daPasta = listagens();
     Db::openMain(base.dir());
@@ -839,6 +843,141 @@ TEST_F(MudancaTest, AFailureOnTheWayBackLeavesTheFolderEmptyAndTheDatabaseTheSho
     const Mudanca::Resultado r = Mudanca::paraPasta(fonte.servidor(), pastaVolta.path());
     EXPECT_EQ(r.tabelas, tabelasDaLoja().size());
     EXPECT_TRUE(baseMarcada(fonte.servidor()));
+}
+
+// A station of its own process open on the shop: the move, either way, is
+// refused naming it, with nothing copied or marked; once it has ended, the
+// shop moves. On the files the stations present in the folder are told
+// before the server is asked (a server that is not there is never reached).
+TEST_F(MudancaTest, TheMoveWaitsForEveryOtherStationToCloseNamingThem)
+{
+    PastaLoja pasta;
+    std::optional<BaseVazia> base;
+    Servidor destino;
+    destino.host = "/nenhum/servidor";
+    destino.base = "nenhuma";
+    QTemporaryDir ini;
+    if (BaseTeste::servidor()) {
+        base.emplace();
+        destino = base->servidor();
+    }
+    Servidor::escreve(ini.path(), destino);
+    const QString iniFicheiro = QDir(ini.path()).filePath(Servidor::ficheiro());
+    const auto recusada = [](const Saida& s, const QString& nada) {
+        EXPECT_EQ(s.estado, 1) << s.erros.toStdString();
+        EXPECT_TRUE(s.erros.contains("A loja está aberta noutro posto (") && s.erros.contains("/P9)"))
+            << s.erros.toStdString();
+        EXPECT_TRUE(s.erros.contains(nada)) << s.erros.toStdString();
+    };
+    {
+        auto estacao = Estacoes::inicia(pasta.dir(), {QStringLiteral("sessao")});
+        ASSERT_EQ(Estacoes::linha(*estacao), "sessao") << estacao->readAllStandardError().toStdString();
+        recusada(corre({pasta.dir(), iniFicheiro}), "Nada foi escrito no servidor.");
+        EXPECT_FALSE(pastaMarcada(pasta.dir()));
+        if (base) {
+            EXPECT_EQ(base->schemas(), 0);
+        }
+        estacao->write("fim\n");
+        EXPECT_TRUE(estacao->waitForFinished(30000));
+    }
+    if (!base)
+        return;
+    ASSERT_EQ(corre({pasta.dir(), iniFicheiro}).estado, 0);
+    EXPECT_TRUE(pastaMarcada(pasta.dir()));
+
+    // the way back, a station open on the server database
+    QTemporaryDir volta;
+    {
+        auto estacao = Estacoes::inicia(base->dir(), {QStringLiteral("sessao")});
+        ASSERT_EQ(Estacoes::linha(*estacao), "sessao") << estacao->readAllStandardError().toStdString();
+        recusada(corre({"--volta", volta.path(), base->ini()}), "Nada foi escrito na pasta nem no servidor.");
+        EXPECT_TRUE(conteudo(volta.path()).isEmpty()) << conteudo(volta.path()).join(' ').toStdString();
+        EXPECT_FALSE(baseMarcada(base->servidor()));
+        estacao->write("fim\n");
+        EXPECT_TRUE(estacao->waitForFinished(30000));
+    }
+    const Saida s = corre({"--volta", volta.path(), base->ini()});
+    ASSERT_EQ(s.estado, 0) << s.erros.toStdString();
+    EXPECT_TRUE(baseMarcada(base->servidor()));
+}
+
+// A station left open on its shop while the shop is moved away (the mark set
+// under it by another connection, as the move sets it): its next posting and
+// its next reads are refused with the moved message, and the posting stores
+// nothing.
+TEST_F(MudancaTest, AStationLeftOpenAcrossAMoveRefusesItsNextPostingAndReads)
+{
+    TempDb t;
+    db().exec("insert into clientes (codigo, nome) values ('00000001', 'Álvaro')");
+    EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 1);
+    const QString onde = Mudanca::descricaoPasta(QStringLiteral("/outra/loja"));
+    {
+        Db outra(t.dir(), QStringLiteral("mudanca_outra"));
+        Transaction tx(outra);
+        Mudanca::marcaMudada(outra, onde);
+        tx.commit();
+    }
+    const auto mudada = [&](const std::function<void()>& f) {
+        try {
+            f();
+            ADD_FAILURE() << "not refused";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), Mudanca::ErroMudada);
+            EXPECT_TRUE(e.descricao().contains(onde + ", onde a loja está agora")) << e.descricao().toStdString();
+            EXPECT_TRUE(e.descricao().contains("inicie o programa nessa pasta, nessa máquina.")) << e.descricao().toStdString();
+        }
+    };
+    mudada([] { db().scalar("select nome from clientes where codigo = '00000001'"); });
+    mudada([] {
+        Transaction tx;
+        db().exec("insert into clientes (codigo, nome) values ('00000002', 'Berta')");
+        tx.commit();
+    });
+    mudada([] {
+        QVector<QVariant> v;
+        db().leLinhas("select codigo from clientes", {}, v);
+    });
+    // a write outside a posting is one of its own
+    mudada([] { db().exec("insert into clientes (codigo, nome) values ('00000003', 'Carla')"); });
+    EXPECT_EQ(db().transactionDepth(), 0);
+    Db::closeMain();
+    // nothing of the posting stored
+    Db depois(t.dir(), QStringLiteral("mudanca_depois"));
+    EXPECT_EQ(depois.scalar("select count(*) from clientes").toInt(), 1);
+}
+
+// After the way back, given the servidor.ini of the folder the shop first
+// left, both the server and that folder's old files name the new folder as
+// where the shop is: the one step there, with or without the servidor.ini.
+TEST_F(MudancaTest, AfterTheWayBackTheOldFilesAndTheServerBothSendToTheNewFolder)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    Mudanca::paraServidor(pasta.dir(), base.servidor());
+    ASSERT_TRUE(QFile::copy(base.ini(), QDir(pasta.dir()).filePath(Servidor::ficheiro())));
+    QTemporaryDir volta;
+    const Saida s = corre({"--volta", volta.path(), QDir(pasta.dir()).filePath(Servidor::ficheiro())});
+    ASSERT_EQ(s.estado, 0) << s.erros.toStdString();
+    const QString onde = Mudanca::descricaoPasta(volta.path());
+    const auto mensagem = [](const QString& dir) {
+        Db d(dir, QStringLiteral("mudanca_mensagem"));
+        try {
+            Mudanca::confereNaoMudada(d);
+        } catch (const Erro& e) {
+            return e.descricao();
+        }
+        return QString();
+    };
+    for (const bool comIni : {true, false}) {
+        SCOPED_TRACE(comIni);
+        if (!comIni)
+            ASSERT_TRUE(QFile::remove(QDir(pasta.dir()).filePath(Servidor::ficheiro())));
+        const QString texto = mensagem(pasta.dir());
+        EXPECT_TRUE(texto.contains("para a " + onde + ", onde a loja está agora")) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith("inicie o programa nessa pasta, nessa máquina.")) << texto.toStdString();
+    }
+    EXPECT_TRUE(mensagem(volta.path()).isEmpty());
 }
 
 }
