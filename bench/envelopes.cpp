@@ -175,7 +175,10 @@ void corre(double escala, int linhas, const int& avisos)
 
     // (a) the collection, with the kits (the lines and the components read side by side) and without
     CCEnvelopes colhidas;
+    // the collection's own peak, apart from the floors' whole results above
+    Medida::esquecePico();
     const Tempo colheKits = mediana([&] { colhidas = LinhasMovEnvelopes(comKits); });
+    std::printf("  peak memory of the collection alone: %.1f MB\n", Medida::picoMemoria());
     int semKitsLinhas = 0;
     const Tempo colheSem = mediana([&] { semKitsLinhas = LinhasMovEnvelopes(doAno(false)).Count(); });
     // ... with the progress shown in a label: as the window shows it, and painted at every line

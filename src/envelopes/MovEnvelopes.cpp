@@ -90,11 +90,11 @@ CCEnvelopes LinhasMovEnvelopes(const CriteriosMovEnvelopes& c, const std::functi
     Somas somas(linhas);
     // Each row's values taken as they are needed: the description only for
     // a code first seen, the code's text only then and for the chosen product.
-    Leitor q(d, linhasSql, binds);
+    Leitor q(d, linhasSql, binds, Leitor::Entrega::EmBlocos);
     std::optional<Leitor> k;
     bool haComponente = false;
     if (c.incluirKits) {
-        k.emplace(d, componentesSql, binds);
+        k.emplace(d, componentesSql, binds, Leitor::Entrega::EmBlocos);
         haComponente = k->next();
     }
     // an envelope's lines follow one another: its text is made once for them

@@ -18,8 +18,10 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <memory>
 #include <sqlite3.h>
@@ -896,7 +898,7 @@ struct BlocoLinhas::TextosRecentes {
 int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
                    const std::function<bool(const QVector<QVariant>&, int)>& bloco)
 {
-    Leitor l(*this, sql, binds);
+    Leitor l(*this, sql, binds, porBloco > 0 ? Leitor::Entrega::EmBlocos : Leitor::Entrega::Inteira);
     int colunas = 0;
     // A listing's rows repeat a text down a column (the date, the
     // customer, the kind of document): one equal to the row above's is the
@@ -1053,9 +1055,27 @@ QString BlocoLinhas::texto(const Celula& c) const
     }
 }
 
-Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds) : m_db(d), m_sql(sql)
+namespace {
+// Rows a block of a cursor: few enough to be nothing in memory, many enough
+// that the round trips to the server cost little beside the rows.
+constexpr int LinhasCursor = 2000;
+}
+
+Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega entrega) : m_db(d), m_sql(sql)
 {
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
+    if (d.m_servidor && entrega == Entrega::EmBlocos) {
+        static std::atomic<quint64> cursores{0};
+        const QString nome = QStringLiteral("lumora_leitor_%1").arg(++cursores);
+        m_fora = d.m_depth == 0;
+        m_excecoes = std::uncaught_exceptions();
+        d.exec(QStringLiteral("declare %1 no scroll cursor %2 for ")
+                   .arg(nome, m_fora ? QStringLiteral("with hold") : QString()) + sql,
+               binds);
+        m_cursor = nome;
+        proximoBloco();
+        return;
+    }
     // Only the default reading of decimals is repeated here (a double).
     if (!bd || d.handle().driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble) {
         m_q = d.exec(sql, binds);
@@ -1073,12 +1093,51 @@ Leitor::~Leitor()
 {
     // rows left unread: the statement is not kept, so it holds no read of the files
     sqlite3_finalize(m_st);
+    // A job that failed rolls its transaction back, and the cursor with it;
+    // one held outside any stays until it is closed.
+    if (m_fora || std::uncaught_exceptions() <= m_excecoes)
+        fechaCursor();
+}
+
+void Leitor::fechaCursor() noexcept
+{
+    if (m_cursor.isEmpty())
+        return;
+    try {
+        m_db.exec(QStringLiteral("close ") + std::exchange(m_cursor, QString()));
+    } catch (...) {
+    }
+}
+
+bool Leitor::proximoBloco()
+{
+    if (m_cursor.isEmpty())
+        return false;
+    // a block short of full was the last (a failure to close it is the
+    // read's, as any other statement's of the job)
+    if (m_q && m_noBloco < LinhasCursor) {
+        m_q.reset();
+        m_db.exec(QStringLiteral("close ") + std::exchange(m_cursor, QString()));
+        return false;
+    }
+    m_q.reset();
+    m_q = m_db.exec(QStringLiteral("fetch forward %1 from %2").arg(LinhasCursor).arg(m_cursor));
+    m_noBloco = 0;
+    return true;
 }
 
 bool Leitor::next()
 {
-    if (!m_st)
-        return m_q && m_db.next(*m_q);
+    if (!m_st) {
+        for (;;) {
+            if (m_q && m_db.next(*m_q)) {
+                ++m_noBloco;
+                return true;
+            }
+            if (!proximoBloco())
+                return false;
+        }
+    }
     const FimEspera fim{m_db};
     const int rc = sqlite3_step(m_st);
     if (!std::exchange(m_passou, true) && (rc == SQLITE_ROW || rc == SQLITE_DONE))

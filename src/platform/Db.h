@@ -503,7 +503,13 @@ QByteArrayView textoPresente(QByteArrayView texto);
 // once read to its end. Throws Erro, as exec() and next() do.
 class Leitor {
 public:
-    Leitor(Db& d, const QString& sql, const QVariantList& binds = {});
+    // How the server hands the rows over: whole, or through a cursor of the
+    // connection a block at a time, for a walk over more rows than memory
+    // should hold (the job's statements run between two blocks; outside a
+    // transaction the cursor is held past its statement's own, the server
+    // keeping the rows it gave when declared). The same on the files.
+    enum class Entrega { Inteira, EmBlocos };
+    Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
     ~Leitor();
     Leitor(const Leitor&) = delete;
     Leitor& operator=(const Leitor&) = delete;
@@ -532,10 +538,21 @@ private:
     // The engine's type of the value (SQLITE_INTEGER ...); 0 on the server.
     int tipo(int c) const;
 
+    // The server's next block, false after the last.
+    bool proximoBloco();
+    void fechaCursor() noexcept;
+
     Db& m_db;
     QString m_sql;
     sqlite3_stmt* m_st = nullptr;
     bool m_passou = false;  // the statement has started
     std::optional<QSqlQuery> m_q;
+    // The server's cursor while it is open; whether it was declared outside
+    // any transaction; the rows read of its block; the exceptions under way
+    // when it was declared.
+    QString m_cursor;
+    bool m_fora = false;
+    int m_noBloco = 0;
+    int m_excecoes = 0;
     mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
 };

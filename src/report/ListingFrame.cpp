@@ -26,6 +26,21 @@ ListingRows::ListingRows(const QString& select, const QVariantList& binds) : Lis
 ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds)
     : m_db(d), m_table(QStringLiteral("listagem_%1").arg(++g_copias))
 {
+    if (const QString cursor = Sql::abreCursor(m_table, select); !cursor.isEmpty()) {
+        m_db.exec(cursor, binds);
+        m_cursor = m_cursorAberto = true;
+        try {
+            m_count = m_db.exec(Sql::contaCursor(m_table)).numRowsAffected();
+            m_record = m_db.exec(Sql::inicioCursor(m_table)).record();
+            m_columns = m_record.count();
+            if (m_count == 0)
+                fechaCursor();
+        } catch (...) {
+            larga();
+            throw;
+        }
+        return;
+    }
     m_db.exec(Sql::copiaTemporaria(m_table, select), binds);
     try {
         // The copy's rows are numbered 1..count in the query's order.
@@ -36,25 +51,43 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
         m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
         m_columns = m_record.count();
     } catch (...) {
-        try {
-            m_db.exec(Sql::apagaTemporaria(m_table));
-        } catch (const Erro&) {
-        }
+        larga();
         throw;
     }
 }
 
-ListingRows::~ListingRows()
+ListingRows::~ListingRows() { larga(); }
+
+void ListingRows::larga() noexcept
 {
-    // A copy that cannot be dropped goes with the connection.
+    // A copy or cursor that cannot be dropped goes with the connection.
     try {
-        m_db.exec(Sql::apagaTemporaria(m_table));
+        if (m_cursor)
+            fechaCursor();
+        else
+            m_db.exec(Sql::apagaTemporaria(m_table));
     } catch (const Erro&) {
     }
 }
 
+void ListingRows::fechaCursor()
+{
+    if (!m_cursorAberto)
+        return;
+    m_cursorAberto = false;
+    m_db.exec(Sql::fechaCursor(m_table));
+}
+
 void ListingRows::readBlock()
 {
+    if (m_cursor) {
+        m_blockRows = m_db.leBloco(Sql::leCursor(m_table, m_block), {}, m_rows);
+        // The server lets the rows go as soon as the last is read, while the
+        // listing is still printing: a failure then is the listing's.
+        if (m_blockStart + m_blockRows >= m_count)
+            fechaCursor();
+        return;
+    }
     m_blockRows = m_db.leBloco(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
                                    .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
                                {m_blockStart, m_blockStart + m_block}, m_rows);

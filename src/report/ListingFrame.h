@@ -31,20 +31,23 @@
 #include <QVector>
 #include <functional>
 
-// The rows a listing prints. The listing's query runs once, into a temporary
-// table of the connection: that one statement is the whole read of the shop's
-// files, ended before the first line prints, so another station's posting
-// commits while a long listing is still printing (an open read would hold
-// every commit until the listing ended). The rows are then read back from the
-// copy a block at a time, each block one statement read whole and closed: no
-// listing holds more than a block of rows in memory, whatever the table.
+// The rows a listing prints. The listing's query runs once, and that one
+// statement is the whole read of the shop's data, ended before the first line
+// prints: another station's posting commits while a long listing is still
+// printing (on the files an open read would hold every commit until the
+// listing ended), and the listing shows the shop as it stood when it began.
+// On the files the rows go into a temporary table of the connection and are
+// read back from that copy a block at a time, each block one statement read
+// whole and closed; on the server they stay with the server, in a cursor of
+// the connection held outside any transaction, and come a block at a time.
+// No listing holds more than a block of rows in memory, whatever the table.
 class ListingRows {
 public:
     // Runs `select` (a whole SELECT with its ORDER BY, "?" bound to `binds`)
-    // into the copy on `d`. Throws Erro.
+    // into the copy or the cursor on `d`. Throws Erro.
     explicit ListingRows(const QString& select, const QVariantList& binds = {});
     ListingRows(Db& d, const QString& select, const QVariantList& binds = {});
-    // Drops the copy.
+    // Drops the copy or the cursor.
     ~ListingRows();
     ListingRows(const ListingRows&) = delete;
     ListingRows& operator=(const ListingRows&) = delete;
@@ -72,9 +75,16 @@ public:
 
 private:
     void readBlock();
+    // Drops the copy or the cursor; a failure is left to the connection's end.
+    void larga() noexcept;
 
     Db& m_db;
     QString m_table;
+    // The rows come through a cursor of the connection rather than a copy;
+    // and it is still open (closed once its last row is read). Throws Erro.
+    bool m_cursor = false;
+    bool m_cursorAberto = false;
+    void fechaCursor();
     int m_count = 0;
     int m_block = 500;
     int m_position = 0;         // rows passed; the current one is m_position

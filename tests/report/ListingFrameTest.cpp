@@ -198,13 +198,16 @@ protected:
             db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
                       {QString::fromLatin1(l[0]), l[1] ? QVariant(QString::fromLatin1(l[1])) : QVariant()});
     }
-    // the listings' copies among the connection's temporary tables (its work tables are there too)
+    // the listings' copies among the connection's temporary tables (its work tables are there too), and
+    // on the server the cursors the rows come through
     static int copiasAbertas()
     {
         int n = 0;
         QSqlQuery q = db().exec(Motor::actual().catalogo("temp"));
         while (q.next())
             n += q.value(0).toString() == "table" && q.value(1).toString().startsWith("listagem", Qt::CaseInsensitive);
+        if (db().servidor())
+            n += db().scalar("select count(*) from pg_cursors where name like 'listagem%'").toInt();
         return n;
     }
 };
@@ -266,10 +269,72 @@ TEST_F(Copia, NoReadOfTheFilesStaysOpenWhileTheRowsAreRead)
             EXPECT_NO_THROW(tx.commit()) << lidas;
         }
         EXPECT_EQ(lidas, 10);
-        EXPECT_EQ(copiasAbertas(), 1);
+        // the server's cursor is closed once its last row is read
+        EXPECT_EQ(copiasAbertas(), db().servidor() ? 0 : 1);
     }
     EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), 10);
     // the copy goes with the listing
+    EXPECT_EQ(copiasAbertas(), 0);
+}
+
+TEST_F(Copia, AListingShowsTheShopAsItStoodWhenItBegan)
+{
+    // Another station's postings between the rows: neither waits for the
+    // listing nor shows in it, and the listing's own station posts meanwhile
+    // too (a document printed while the listing runs).
+    auto outra = tmp.outraEstacao();
+    const EsperaCurta curta(50);
+    QStringList lidos;
+    {
+        ListingRows r("select CODIGO from armazem order by CODIGO");
+        r.setBlockSize(4);
+        while (r.next()) {
+            lidos << r.text(0);
+            EXPECT_FALSE(db().leituraAberta()) << lidos.size();
+            Transaction tx(*outra);
+            outra->exec("insert into armazem (CODIGO, DESCRICAO) values (?, 'NOVO')",
+                        {QStringLiteral("0%1").arg(lidos.size() + 10)});
+            outra->exec("delete from armazem where CODIGO = ?", {QStringLiteral("%1").arg(11 - lidos.size(), 3, 10, QLatin1Char('0'))});
+            EXPECT_NO_THROW(tx.commit()) << lidos.size();
+            Transaction propria;
+            db().exec("insert into postais (CODIGO, DESCRICAO) values (?, 'X')", {QString::number(lidos.size())});
+            propria.commit();
+        }
+        EXPECT_EQ(r.count(), 10);
+    }
+    EXPECT_EQ(lidos, (QStringList{"001", "002", "003", "004", "005", "006", "007", "008", "009", "010"}));
+    EXPECT_EQ(db().scalar("select count(*) from armazem where DESCRICAO = 'NOVO'").toInt(), 10);
+    EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), 10);
+    EXPECT_EQ(copiasAbertas(), 0);
+}
+
+TEST_F(Copia, ManyRowsComeInTheirOrderWhateverTheBlock)
+{
+    // more rows than a block, numbers and texts of every length, against a
+    // plain read of the same query
+    {
+        Transaction tx;
+        for (int i = 0; i < 1234; ++i)
+            db().exec("insert into postais (CODIGO, DESCRICAO) values (?, ?)",
+                      {QStringLiteral("%1").arg(i * 7919 % 10000, 7, 10, QLatin1Char('0')),
+                       i % 5 == 0 ? QVariant() : QVariant(QString(i % 26, QLatin1Char('a' + i % 26)))});
+        tx.commit();
+    }
+    const QString sql = "select CODIGO, DESCRICAO, length(DESCRICAO) as n from postais order by DESCRICAO, CODIGO";
+    QStringList esperados;
+    QSqlQuery q = db().exec(sql);
+    while (q.next())
+        esperados << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+    ASSERT_EQ(esperados.size(), 1234);
+    for (int bloco : {1, 499, 500, 1234, 5000}) {
+        ListingRows r(sql);
+        r.setBlockSize(bloco);
+        EXPECT_EQ(r.count(), 1234) << bloco;
+        QStringList lidos;
+        while (r.next())
+            lidos << r.text(0) + "|" + r.text(1) + "|" + r.value(2).toString();
+        EXPECT_EQ(lidos, esperados) << bloco;
+    }
     EXPECT_EQ(copiasAbertas(), 0);
 }
 

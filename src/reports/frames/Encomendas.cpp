@@ -203,19 +203,20 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
 
     if (produtos) {
         produtos->clear();
-        QSqlQuery r = db().exec(QStringLiteral("select Codigo, FAMILIA, EncStockMinimo, EncExistencia, "
-                                               "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto p where ")
-                                    + criterio.sql + QStringLiteral(" and ENCActivo = 1 order by Codigo"),
-                                criterio.binds);
-        while (db().next(r)) {
+        // a block of rows at a time: the proposal's lines are all the memory it holds
+        Leitor r(db(), QStringLiteral("select Codigo, FAMILIA, EncStockMinimo, EncExistencia, "
+                                      "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto p where ")
+                           + criterio.sql + QStringLiteral(" and ENCActivo = 1 order by Codigo"),
+                 criterio.binds, Leitor::Entrega::EmBlocos);
+        while (r.next()) {
             PropostaProduto x;
-            x.codigo = r.value(0).toString();
-            x.familia = r.value(1).toString();
-            x.stockMinimo = Currency::fromDb(r.value(2));
-            x.existencia = r.value(3).toDouble();
-            x.encomendaMinima = Currency::fromDb(r.value(4));
-            x.quantidade = r.value(5).toInt();
-            x.encomenda = Currency::fromDb(r.value(6));
+            x.codigo = r.texto(0);
+            x.familia = r.texto(1);
+            x.stockMinimo = Currency::fromDb(r.valor(2));
+            x.existencia = r.real(3);
+            x.encomendaMinima = Currency::fromDb(r.valor(4));
+            x.quantidade = r.valor(5).toInt();
+            x.encomenda = Currency::fromDb(r.valor(6));
             *produtos << x;
         }
     }

@@ -635,7 +635,7 @@ FimLiquidacao liquidaVendas(const SelecaoLiquidacao& s, const std::function<void
             std::optional<qint64> actual;
             {
                 // let go before any notice is shown
-                Leitor r(db(), leituraVendas(), {depois});
+                Leitor r(db(), leituraVendas(), {depois}, Leitor::Entrega::EmBlocos);
                 LinhaVenda q(r);
                 while (r.next()) {
                     const qint64 id = q.inteiro(MLinha);
@@ -713,7 +713,7 @@ FimLiquidacao liquidaHistorico(const SelecaoLiquidacao& s, const std::function<v
         {
             Leitor r(db(), QStringLiteral("select h.fornecedor, h.produto, h.quant, h.pmc from %1 h where %2 order by h.fornecedor")
                                .arg(Sql::nome(QStringLiteral("histpmc")), filtro),
-                     binds);
+                     binds, Leitor::Entrega::EmBlocos);
             TextoRepetido fornecedor;
             CodigosVistos produtos(fontes);
             int i = 0;

@@ -53,7 +53,7 @@ QList<LinhaEncomenda> propostaEncomendas(const SelecaoEncomendas& s,
     const Consulta c = consultaEncomendas(s);
     // each value taken from the engine as it is needed: the code and the
     // name only for a product listed
-    Leitor q(db(), c.sql, c.binds);
+    Leitor q(db(), c.sql, c.binds, Leitor::Entrega::EmBlocos);
     int feitos = 0;
     while (q.next()) {
         if (progresso)

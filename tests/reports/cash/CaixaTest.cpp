@@ -195,7 +195,7 @@ TEST_F(CaixaTest, AFailingQueryOrRowIsReportedOnceWithNoDocument)
                                   return sql.contains("listagem_") && sql.contains("movpro");
                               }),
                               std::function<bool(const QString&)>([n = 0](const QString& sql) mutable {
-                                  return sql.contains("listagem_") && sql.contains("> ?") && ++n == 2;
+                                  return leBlocoListagem(sql) && ++n == 2;
                               })}) {
         rec.clear();
         GravadorImpressao g;

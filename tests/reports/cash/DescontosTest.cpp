@@ -121,7 +121,7 @@ TEST_F(DescontosTest, NothingInTheRangeAndAFailingQuery)
     rec.clear();
     int leituras = 0;
     db().setFailureHook([&leituras](const QString& sql) {
-        return sql.contains("listagem_") && sql.contains("> ?") && ++leituras == 2;
+        return leBlocoListagem(sql) && ++leituras == 2;
     });
     Alert::respostasDeTeste({1});
     imprimeDescontos("01-12-2026", "31-12-2026");

@@ -197,7 +197,7 @@ TEST_F(ImprimePropostaTest, AFailingReadEndsTheDocumentUnshownWithOneReport)
     rec.clear();
     int leituras = 0;
     db().setFailureHook([&leituras](const QString& sql) {
-        return sql.contains("listagem_") && sql.contains("> ?") && ++leituras == 1;
+        return leBlocoListagem(sql) && ++leituras == 1;
     });
     imprime();
     db().setFailureHook({});

@@ -282,7 +282,7 @@ TEST_F(FalhaDiarioTest, AFailureHalfWayDropsTheDocument)
 {
     int leituras = 0;
     db().setFailureHook([&leituras](const QString& sql) {
-        return sql.contains("listagem_") && sql.contains("> ?") && ++leituras == 2;
+        return leBlocoListagem(sql) && ++leituras == 2;
     });
     GravadorImpressao g;
     imprimeJunho();

@@ -99,7 +99,7 @@ TEST_F(ImpTransaFTest, AFailureWhilePrintingDropsTheDocument)
         fornecedorLiquidado(codigo(i), "F", 1);
     int leituras = 0;
     db().setFailureHook([&leituras](const QString& sql) {
-        return sql.contains("listagem_") && sql.contains("> ?") && ++leituras == 2;
+        return leBlocoListagem(sql) && ++leituras == 2;
     });
     GravadorImpressao g;
     Alert::respostasDeTeste({1});

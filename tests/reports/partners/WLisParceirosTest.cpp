@@ -336,7 +336,7 @@ TEST_F(FalhaListaTest, AFailureHalfWayDropsTheDocument)
     clientes(700);  // two blocks of rows: the second read fails on page 10
     int leituras = 0;
     db().setFailureHook([&leituras](const QString& sql) {
-        return sql.contains("listagem_") && sql.contains("> ?") && ++leituras == 2;
+        return leBlocoListagem(sql) && ++leituras == 2;
     });
     GravadorImpressao g;
     Alert::respostasDeTeste({1});

@@ -263,7 +263,7 @@ TEST_F(WLisProTest, AnEmptyFileAndAFailingQuery)
                                   return sql.contains("listagem_") && sql.contains("produto");
                               }),
                               std::function<bool(const QString&)>([n = 0](const QString& sql) mutable {
-                                  return sql.contains("listagem_") && sql.contains("> ?") && ++n == 2;
+                                  return leBlocoListagem(sql) && ++n == 2;
                               })}) {
         prog.rec.clear();
         db().setFailureHook(falha);
