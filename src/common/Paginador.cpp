@@ -307,12 +307,15 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
     // the rows handed on a few hundred at a time, into one buffer.
     QVector<Linha> out;
     out.reserve(n);
-    const int linhas = db().percorreLinhas(sql, binds, 256, [&](const QVector<QVariant>& valores, int total) {
-        m_colunas = total - m_lidas;
-        for (qsizetype i = 0; total > 0 && i + total <= valores.size(); i += total)
-            out << linha(valores.cbegin() + i);
-        return true;
-    });
+    const int linhas = db().percorreLinhas(
+        sql, binds, 256,
+        [&](const QVector<QVariant>& valores, int total) {
+            m_colunas = total - m_lidas;
+            for (qsizetype i = 0; total > 0 && i + total <= valores.size(); i += total)
+                out << linha(valores.cbegin() + i);
+            return true;
+        },
+        true);
     if (linhas == 0 && m_colunas == 0) {
         // the columns of a page without rows, known once from the statement
         QSqlQuery q = db().exec(sql, binds);

@@ -847,10 +847,10 @@ int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant
 }
 
 int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBloco,
-                       const std::function<bool(const QVector<QVariant>&, int)>& bloco)
+                       const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta)
 {
     QVector<QVariant> valores;
-    return leEmBlocos(sql, binds, valores, std::max(porBloco, 1), bloco);
+    return leEmBlocos(sql, binds, valores, std::max(porBloco, 1), bloco, curta);
 }
 
 sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
@@ -896,9 +896,9 @@ struct BlocoLinhas::TextosRecentes {
 };
 
 int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
-                   const std::function<bool(const QVector<QVariant>&, int)>& bloco)
+                   const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta)
 {
-    Leitor l(*this, sql, binds, porBloco > 0 ? Leitor::Entrega::EmBlocos : Leitor::Entrega::Inteira);
+    Leitor l(*this, sql, binds, porBloco > 0 && !curta ? Leitor::Entrega::EmBlocos : Leitor::Entrega::Inteira);
     int colunas = 0;
     // A listing's rows repeat a text down a column (the date, the
     // customer, the kind of document): one equal to the row above's is the

@@ -115,8 +115,11 @@ public:
     // answers whether to go on; the rows after a block it answers false to
     // are not read. The statement stays open while `bloco` runs and is done
     // with before this returns: no read stays open. The rows read. Throws Erro.
+    // `curta`: a statement of few rows (a page under its limit), read whole
+    // in one round trip on the server instead of through a cursor of its own.
     int percorreLinhas(const QString& sql, const QVariantList& binds, int porBloco,
-                       const std::function<bool(const QVector<QVariant>& valores, int colunas)>& bloco);
+                       const std::function<bool(const QVector<QVariant>& valores, int colunas)>& bloco,
+                       bool curta = false);
     // Rows changed by a write statement.
     int execCount(const QString& sql, const QVariantList& binds = {});
     // Runs an insert of one row and gives the row's id (the column Sql::idLinha).
@@ -236,7 +239,7 @@ private:
     void guardaMotor(const QString& sql, sqlite3_stmt* st);
     // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
     int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
-                   const std::function<bool(const QVector<QVariant>&, int)>& bloco);
+                   const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta = false);
     // execLote() on the files through the engine's own statements, of values
     // bindable() made ready.
     QList<int> execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados);
