@@ -12,9 +12,14 @@ scripts/build.sh
 # the times of each run in that file itself.
 mkdir -p build/Testing/Temporary
 [ -f build/Testing/Temporary/CTestCostData.txt ] || cp tests/CTestCostData.txt build/Testing/Temporary/
+# The run on the files notes the tests that never ask which engine the suite
+# runs for (see tests/support/Fixtures.cpp); they run the same on the server,
+# so its run leaves them out (their label sem_motor).
+rm -rf build/Testing/sem-motor
 rc=0
 echo "== SQLite"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300) || rc=1
+(cd build && LUMORA_TESTES_SEM_MOTOR="$PWD/Testing/sem-motor" QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 300) || rc=1
 echo "== PostgreSQL"
-scripts/testservidor.sh build --parallel "$(nproc)" --timeout 300 || rc=1
+scripts/testservidor.sh build --label-exclude sem_motor --parallel "$(nproc)" --timeout 300 || rc=1
 exit $rc

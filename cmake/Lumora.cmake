@@ -42,6 +42,23 @@ function(lumora_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # The tests the last run on the files noted as never asking which engine the
+  # suite runs for (LUMORA_TESTES_SEM_MOTOR, see tests/support/Fixtures.cpp)
+  # get the label sem_motor: they run the same on the server, so test.sh
+  # leaves them out of the server's run. Read by ctest after the discovered
+  # tests, at every run.
+  set(lista ${CMAKE_BINARY_DIR}/Testing/sem-motor/test_${name}.txt)
+  set(rotulos ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_sem_motor.cmake)
+  file(CONFIGURE OUTPUT ${rotulos} CONTENT [=[
+if(EXISTS "@lista@")
+  file(STRINGS "@lista@" _nomes)
+  list(REMOVE_DUPLICATES _nomes)
+  foreach(_nome IN LISTS _nomes)
+    set_tests_properties("${_nome}" PROPERTIES LABELS sem_motor)
+  endforeach()
+endif()
+]=] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${rotulos})
 endfunction()
 
 # Everything `target` links, directly or through what it links.

@@ -35,7 +35,7 @@ int portaFechada()
 }
 
 // The throwaway cluster's socket folder (empty when the suite runs on the files).
-QString socketTeste() { return qEnvironmentVariable("LUMORA_TEST_SERVIDOR"); }
+QString socketTeste() { return BaseTeste::socket(); }
 
 // A role of the cluster that must give its password on the socket (the
 // cluster's pg_hba.conf asks lumora_senha for it), made once.
