@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, offscreen, once on the SQLite files and
 # once on a throwaway PostgreSQL cluster (started in a temporary folder, stopped
-# and removed at the end, also when a test fails). Fails when either run fails.
+# and removed at the end, also when a test fails); a test that never asks which
+# engine it runs on runs on the files alone. Fails when either run fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
