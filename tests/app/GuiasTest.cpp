@@ -58,7 +58,7 @@ TEST(Guias, TheReadmeGivesTheCommandsAndWhatTheyInstall)
     ASSERT_TRUE(m.hasMatch());
     const QStringList pacotes = m.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     ASSERT_GE(pacotes.size(), 10);
-    const QString corre = seccao(readme, QStringLiteral("## Run it"));
+    const QString corre = seccao(readme, QStringLiteral("## What the two commands install"));
     const auto inicio = corre.indexOf(QStringLiteral("What is missing is installed"));
     ASSERT_GE(inicio, 0);
     const QString instala = corre.mid(inicio, corre.indexOf(QStringLiteral("\n\n"), inicio) - inicio);
