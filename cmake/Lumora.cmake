@@ -130,12 +130,16 @@ set(LUMORA_PCH_ui ${LUMORA_PCH_core}
   <QRadioButton> <QStyle> <QTabWidget> <QTableView> <QTreeWidget> <QVBoxLayout> <QWidget>)
 set(LUMORA_PCH_test_core ${LUMORA_PCH_core} <gtest/gtest.h>)
 set(LUMORA_PCH_test_ui ${LUMORA_PCH_ui} <gtest/gtest.h>)
+set(LUMORA_PCH_leve_core ${LUMORA_PCH_core})
+set(LUMORA_PCH_leve_ui ${LUMORA_PCH_ui})
 # Not QtTest: it defines a macro naming each test's own build folder, which
 # would make a shared precompiled header unusable for every other test.
 set(LUMORA_PCH_LIBS_core Qt6::Core Qt6::Sql)
 set(LUMORA_PCH_LIBS_ui Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets)
 set(LUMORA_PCH_LIBS_test_core Qt6::Core Qt6::Sql GTest::gtest)
 set(LUMORA_PCH_LIBS_test_ui Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets GTest::gtest)
+set(LUMORA_PCH_LIBS_leve_core ${LUMORA_PCH_LIBS_core})
+set(LUMORA_PCH_LIBS_leve_ui ${LUMORA_PCH_LIBS_ui})
 
 if(LUMORA_PCH)
   # A precompiled header is used only when the flags match the ones it was
@@ -149,15 +153,19 @@ if(LUMORA_PCH)
     add_compile_options(-fpch-preprocess)
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/lumora_pch.cpp CONTENT "// the precompiled headers' own unit\n")
-  foreach(kind core ui test_core test_ui)
-    add_library(lumora_pch_${kind} STATIC ${CMAKE_BINARY_DIR}/lumora_pch.cpp)
+  # each made only when a target uses it
+  foreach(kind core ui test_core test_ui leve_core leve_ui)
+    add_library(lumora_pch_${kind} STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/lumora_pch.cpp)
     set_target_properties(lumora_pch_${kind} PROPERTIES AUTOMOC OFF)
     target_link_libraries(lumora_pch_${kind} PRIVATE ${LUMORA_PCH_LIBS_${kind}})
     target_precompile_headers(lumora_pch_${kind} PRIVATE ${LUMORA_PCH_${kind}})
   endforeach()
-  # the test programs are compiled at a lower level (see lumora_test)
-  target_compile_options(lumora_pch_test_core PRIVATE $<$<CONFIG:Release>:-O1>)
-  target_compile_options(lumora_pch_test_ui PRIVATE $<$<CONFIG:Release>:-O1>)
+  # the test programs are compiled at a lower level (see lumora_test), and so
+  # may the benchmarks be, which link no GoogleTest (whose macros would make
+  # the tests' header unusable for them)
+  foreach(kind test_core test_ui leve_core leve_ui)
+    target_compile_options(lumora_pch_${kind} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endforeach()
 endif()
 
 # Every target defined in `dir` and below.
@@ -210,8 +218,10 @@ function(lumora_build_speed)
       get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
       get_target_property(opts ${t} COMPILE_OPTIONS)
       set(level "")
-      if(opts MATCHES "-O1")
+      if(opts MATCHES "-O1" AND gtest)
         set(level test_)
+      elseif(opts MATCHES "-O1")
+        set(level leve_)
       elseif(opts MATCHES "-O")
         set(own ON)
       endif()
