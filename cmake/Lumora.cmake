@@ -42,6 +42,23 @@ function(lumora_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # The tests the last run on the files noted as never asking which engine the
+  # suite runs for (LUMORA_TESTES_SEM_MOTOR, see tests/support/Fixtures.cpp)
+  # get the label sem_motor: they run the same on the server, so test.sh
+  # leaves them out of the server's run. Read by ctest after the discovered
+  # tests, at every run.
+  set(lista ${CMAKE_BINARY_DIR}/Testing/sem-motor/test_${name}.txt)
+  set(rotulos ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_sem_motor.cmake)
+  file(CONFIGURE OUTPUT ${rotulos} CONTENT [=[
+if(EXISTS "@lista@")
+  file(STRINGS "@lista@" _nomes)
+  list(REMOVE_DUPLICATES _nomes)
+  foreach(_nome IN LISTS _nomes)
+    set_tests_properties("${_nome}" PROPERTIES LABELS sem_motor)
+  endforeach()
+endif()
+]=] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${rotulos})
 endfunction()
 
 # Everything `target` links, directly or through what it links.
@@ -87,5 +104,134 @@ function(lumora_check_logic)
         message(FATAL_ERROR "${t} is logic without windows, yet it links ${bad}")
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# ---------------------------------------------------------------------------
+# Build speed: precompiled headers.
+#
+# Every unit includes the same Qt and standard headers; parsing them was most
+# of the build's time. They are precompiled once for each kind of target and
+# shared (REUSE_FROM) by every target of that kind, the kinds differing in what
+# the headers may bring in, logic (Qt Core and Sql) or windows (with the
+# widgets), and in the level they are compiled at: the libraries' or the
+# tests' lower one (with GoogleTest). -DLUMORA_PCH=OFF turns them off, for
+# instance to check that every file includes what it uses.
+option(LUMORA_PCH "Precompile the Qt and standard headers every unit includes" ON)
+
+set(LUMORA_PCH_core
+  <algorithm> <cmath> <functional> <memory> <optional> <vector> <map> <set>
+  <QCoreApplication> <QDate> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+  <QObject> <QPointer> <QRegularExpression> <QSet> <QString> <QStringList> <QTemporaryDir> <QTimer>
+  <QVariant> <QVariantList> <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord>)
+set(LUMORA_PCH_ui ${LUMORA_PCH_core}
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QFocusEvent> <QFont> <QGridLayout> <QGroupBox>
+  <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMdiArea> <QMdiSubWindow> <QPushButton>
+  <QRadioButton> <QStyle> <QTabWidget> <QTableView> <QTreeWidget> <QVBoxLayout> <QWidget>)
+set(LUMORA_PCH_test_core ${LUMORA_PCH_core} <gtest/gtest.h>)
+set(LUMORA_PCH_test_ui ${LUMORA_PCH_ui} <gtest/gtest.h>)
+set(LUMORA_PCH_leve_core ${LUMORA_PCH_core})
+set(LUMORA_PCH_leve_ui ${LUMORA_PCH_ui})
+# Not QtTest: it defines a macro naming each test's own build folder, which
+# would make a shared precompiled header unusable for every other test.
+set(LUMORA_PCH_LIBS_core Qt6::Core Qt6::Sql)
+set(LUMORA_PCH_LIBS_ui Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets)
+set(LUMORA_PCH_LIBS_test_core Qt6::Core Qt6::Sql GTest::gtest)
+set(LUMORA_PCH_LIBS_test_ui Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets GTest::gtest)
+set(LUMORA_PCH_LIBS_leve_core ${LUMORA_PCH_LIBS_core})
+set(LUMORA_PCH_LIBS_leve_ui ${LUMORA_PCH_LIBS_ui})
+
+if(LUMORA_PCH)
+  # A precompiled header is used only when the flags match the ones it was
+  # made with: say so when they do not, rather than silently parse it all.
+  add_compile_options(-Winvalid-pch)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    # ccache caches the units that use a precompiled header only with these.
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+      env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+    add_compile_options(-fpch-preprocess)
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/lumora_pch.cpp CONTENT "// the precompiled headers' own unit\n")
+  # each made only when a target uses it
+  foreach(kind core ui test_core test_ui leve_core leve_ui)
+    add_library(lumora_pch_${kind} STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/lumora_pch.cpp)
+    set_target_properties(lumora_pch_${kind} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(lumora_pch_${kind} PRIVATE ${LUMORA_PCH_LIBS_${kind}})
+    target_precompile_headers(lumora_pch_${kind} PRIVATE ${LUMORA_PCH_${kind}})
+  endforeach()
+  # the test programs are compiled at a lower level (see lumora_test), and so
+  # may the benchmarks be, which link no GoogleTest (whose macros would make
+  # the tests' header unusable for them)
+  foreach(kind test_core test_ui leve_core leve_ui)
+    target_compile_options(lumora_pch_${kind} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endforeach()
+endif()
+
+# Every target defined in `dir` and below.
+function(_lumora_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subs})
+    _lumora_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Benchmarks are built with the project so they never rot. Where they are
+# only built, never run (CI sets CI), they are compiled at the tests' lower
+# level; elsewhere at the level of the code they measure, so that their floors
+# are not slowed by it.
+if(DEFINED ENV{CI})
+  set(_lumora_bench_leve ON)
+else()
+  set(_lumora_bench_leve OFF)
+endif()
+option(LUMORA_BENCH_LEVE "Compile the benchmarks at -O1" ${_lumora_bench_leve})
+
+# Gives every library and program its precompiled headers (by what it links
+# and the level it is compiled at: a header precompiled at another level
+# crashes the compiler); called once every target is defined, so a new target gets them without a word in its
+# folder. A target with a level of its own gets no precompiled header.
+function(lumora_build_speed)
+  _lumora_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR t MATCHES "^lumora_pch_")
+      continue()
+    endif()
+    _lumora_links(${t} links)
+    set(gtest OFF)
+    if(GTest::gtest IN_LIST links OR GTest::GTest IN_LIST links)
+      set(gtest ON)
+    endif()
+    # the test support libraries at the level of the tests they serve
+    if(gtest AND NOT t MATCHES "^test_")
+      target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-O1>)
+    endif()
+    if(LUMORA_BENCH_LEVE AND t MATCHES "^bench_")
+      target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-O1>)
+    endif()
+    if(LUMORA_PCH)
+      get_target_property(own ${t} PRECOMPILE_HEADERS)
+      get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+      get_target_property(opts ${t} COMPILE_OPTIONS)
+      set(level "")
+      if(opts MATCHES "-O1" AND gtest)
+        set(level test_)
+      elseif(opts MATCHES "-O1")
+        set(level leve_)
+      elseif(opts MATCHES "-O")
+        set(own ON)
+      endif()
+      if(NOT own AND NOT reuse)
+        set(kind core)
+        if(Qt6::Widgets IN_LIST links)
+          set(kind ui)
+        endif()
+        target_precompile_headers(${t} REUSE_FROM lumora_pch_${level}${kind})
+      endif()
+    endif()
   endforeach()
 endfunction()

@@ -1,6 +1,6 @@
 # The workstation's Debian package (`cpack -G DEB` in the build folder): the
 # program, the start script the menu entry runs (the same start as ./run.sh),
-# the office menu entry with its icon and the README. Nothing goes into a
+# the office menu entry with its icon, the README and its guides. Nothing goes into a
 # working folder and the package runs no script of its own when installed or
 # removed, so removing it leaves the shop's data alone.
 install(TARGETS lumora RUNTIME DESTINATION bin)
@@ -8,6 +8,7 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/lumora-loja DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/src/app/lumora.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/src/app/lumora.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/lumora)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/lumora/docs FILES_MATCHING PATTERN "*.md")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumora)

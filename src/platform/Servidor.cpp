@@ -85,9 +85,9 @@ QSqlDatabase Servidor::liga(const QString& nome) const
 
 namespace {
 // The server's reasons (the client library's and the server's own words, in
-// English as a server set up as the README says writes them), each with what
-// to look at: the same list, in the same order, as the README's "When the
-// server cannot be reached".
+// English as a server set up as the server guide says writes them), each with
+// what to look at: the same list, in the same order, as the server guide's
+// "When the server cannot be reached" (docs/servidor.md).
 struct Conselho {
     const char* razao;  // a pattern, matched without regard to case
     const char* texto;

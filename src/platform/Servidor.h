@@ -34,8 +34,8 @@ struct Servidor {
     QSqlDatabase liga(const QString& nome) const;
 
     // What to look at for a connection the server refused for `razao` (its
-    // own words), one line of the README's list "When the server cannot be
-    // reached"; empty when no line fits.
+    // own words), one line of the server guide's list "When the server cannot
+    // be reached" (docs/servidor.md); empty when no line fits.
     static QString conselho(const QString& razao);
 };
 

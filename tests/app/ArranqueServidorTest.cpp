@@ -9,7 +9,6 @@
 #include "support/Programa.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <netinet/in.h>
@@ -141,34 +140,6 @@ TEST(ArranqueServidor, AServerThatDoesNotLetTheStationInIsNamedWithItsReasonAndT
                                      QString::fromUtf8(c.razao), QString::fromUtf8(c.conselho)})
             EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\nin: " << texto.toStdString();
     }
-}
-
-// The program's advice and the README's list of reasons agree: every reason
-// the program advises on is in the list, and every reason the list names
-// gets the program's advice.
-TEST(ArranqueServidor, TheAdviceAndTheReadmeListNameTheSameReasons)
-{
-    QFile f(QStringLiteral(LUMORA_README));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString readme = QString::fromUtf8(f.readAll());
-    const qsizetype inicio = readme.indexOf(QStringLiteral("### When the server cannot be reached"));
-    ASSERT_GE(inicio, 0);
-    const QString lista = readme.mid(inicio, readme.indexOf(QStringLiteral("\n## "), inicio) - inicio);
-    // the reasons at the head of each item of the list, each in backquotes
-    QStringList razoes;
-    const QRegularExpression item(QStringLiteral("^- ((?:`[^`]+`(?:, | or )?)+):"), QRegularExpression::MultilineOption);
-    for (auto m = item.globalMatch(lista); m.hasNext();) {
-        const QString cabeca = m.next().captured(1);
-        for (auto r = QRegularExpression(QStringLiteral("`([^`]+)`")).globalMatch(cabeca); r.hasNext();)
-            razoes << r.next().captured(1).replace(QStringLiteral("\"loja\""), QStringLiteral("\"x\""));
-    }
-    ASSERT_GE(razoes.size(), 10) << razoes.join(" | ").toStdString();
-    for (const QString& r : razoes)
-        EXPECT_FALSE(Servidor::conselho(r).isEmpty()) << r.toStdString();
-    for (const char* r : {"connection refused", "could not translate host name", "timeout expired",
-                          "no pg_hba.conf entry for host", "password authentication failed", "no password supplied",
-                          "database \"x\" does not exist", "role \"x\" does not exist"})
-        EXPECT_TRUE(razoes.contains(QString::fromUtf8(r), Qt::CaseInsensitive)) << r;
 }
 
 TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)

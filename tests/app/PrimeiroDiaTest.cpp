@@ -1,9 +1,9 @@
-// A new shop's first day, from an empty folder: the tables the README's "A
-// first day" lists are filled as their windows store them, and nothing
+// A new shop's first day, from an empty folder: the tables the shop's guide's
+// "The first day" (docs/loja.md) lists are filled as their windows store them, and nothing
 // else; then the first sale at the counter (walk-in and on credit), a
 // receipt that the cash book takes, a planner job, an envelope and a frame
 // order, with no message on the way. The planner without its shifts says where they are set.
-// The first user, made from the users' table as the README says, is the one
+// The first user, made from the users' table as the guide says, is the one
 // whose movement password the counter's postings ask for.
 #include "ProgramaInteiro.h"
 #include "common/WPassMov.h"
@@ -49,7 +49,7 @@ protected:
         Relogio::define({});
     }
 
-    // The README's list, in its order, as each window stores it.
+    // The guide's list, in its order, as each window stores it.
     void preencheComoOReadme()
     {
         // 1. a situation that blocks nothing

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
 #include <condition_variable>
@@ -20,7 +21,40 @@
 #include <thread>
 
 namespace {
-QString socketServidor() { return qEnvironmentVariable("LUMORA_TEST_SERVIDOR"); }
+// Whether the engine the suite runs for was asked since the last look: a test
+// that never asks runs the same on either.
+std::atomic<bool> motorPerguntado{false};
+
+QString socketServidor()
+{
+    motorPerguntado = true;
+    return qEnvironmentVariable("LUMORA_TEST_SERVIDOR");
+}
+
+// Notes, in the folder LUMORA_TESTES_SEM_MOTOR names, one file a test program,
+// every test that never asked which engine the suite runs for (neither
+// directly nor by opening a database for it, nor in its suite's or program's
+// set-up): the server's run of the suite leaves those out (test.sh).
+class TestesSemMotor : public ::testing::EmptyTestEventListener {
+public:
+    explicit TestesSemMotor(const QString& pasta) : m_pasta(pasta) {}
+
+private:
+    void OnTestProgramStart(const ::testing::UnitTest&) override { m_programa = motorPerguntado.exchange(false); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { motorPerguntado = false; }
+    void OnTestStart(const ::testing::TestInfo&) override { m_conjunto = motorPerguntado.exchange(false); }
+    void OnTestEnd(const ::testing::TestInfo& t) override
+    {
+        if (motorPerguntado || m_conjunto || m_programa)
+            return;
+        QDir().mkpath(m_pasta);
+        QFile f(QDir(m_pasta).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".txt"));
+        if (f.open(QIODevice::Append))
+            f.write(QStringLiteral("%1.%2\n").arg(t.test_suite_name(), t.name()).toUtf8());
+    }
+    QString m_pasta;
+    bool m_programa = false, m_conjunto = false;
+};
 
 Servidor servidorTeste(const QString& base) { return servidorDoTeste(base, QStringLiteral("lumora")); }
 
@@ -79,6 +113,15 @@ Servidor servidorDoTeste(const QString& base, const QString& utilizador)
     s.base = base;
     s.utilizador = utilizador;
     return s;
+}
+
+QString BaseTeste::socket() { return socketServidor(); }
+
+void BaseTeste::notaTestesSemMotor()
+{
+    const QString pasta = qEnvironmentVariable("LUMORA_TESTES_SEM_MOTOR");
+    if (!pasta.isEmpty())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TestesSemMotor(pasta));
 }
 
 BaseTeste::BaseTeste(const QString& dir, Conteudo c)

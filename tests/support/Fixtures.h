@@ -41,6 +41,11 @@ public:
     BaseTeste& operator=(const BaseTeste&) = delete;
     // Whether the suite runs for the server.
     static bool servidor();
+    // The folder of the throwaway cluster's socket; empty on the files.
+    static QString socket();
+    // Test programs' main: with LUMORA_TESTES_SEM_MOTOR set, notes the tests
+    // that never asked which engine the suite runs for (see Fixtures.cpp).
+    static void notaTestesSemMotor();
     // Waits for the databases of the tests that ended to be dropped: the
     // test programs' main calls it when the tests are done.
     static void terminaLargadas();

@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     instalaCaixas();
     vigiaJanelasModais();
     ::testing::InitGoogleTest(&argc, argv);
+    BaseTeste::notaTestesSemMotor();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PedidoDeSaida);
     const int r = RUN_ALL_TESTS();
     BaseTeste::terminaLargadas();

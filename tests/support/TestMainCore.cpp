@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Lumora"));
     instalaVigiaCaixas();
     ::testing::InitGoogleTest(&argc, argv);
+    BaseTeste::notaTestesSemMotor();
     const int r = RUN_ALL_TESTS();
     BaseTeste::terminaLargadas();
     return r;
