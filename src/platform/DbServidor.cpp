@@ -434,11 +434,7 @@ int Db::limitePosto() const { return m_limite > 0 ? m_limite + VigiaInstrucao::f
 
 bool Db::execVigiado(QSqlQuery& q, const QString& texto)
 {
-    // the driver's connection (its type named after the struct or the library's typedef)
-    const QVariant h = q.driver() ? q.driver()->handle() : QVariant();
-    pg_conn* conn = h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
-                        ? *static_cast<pg_conn* const*>(h.constData())
-                        : nullptr;
+    pg_conn* conn = ligacaoPg(q.driver());
     m_vigia->arma(conn, limitePosto());
     const bool feita = q.exec(texto);
     const VigiaInstrucao::Fim fim = m_vigia->desarma();
@@ -863,10 +859,7 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
 
 QList<int> Db::correVarias(const QStringList& textos)
 {
-    const QVariant h = handle().driver() ? handle().driver()->handle() : QVariant();
-    pg_conn* conn = h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
-                        ? *static_cast<pg_conn* const*>(h.constData())
-                        : nullptr;
+    pg_conn* conn = ligacaoPg(handle().driver());
     QList<int> feitas;
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         // a read of the driver's still being answered: each statement
@@ -1106,20 +1099,10 @@ void Db::largaExclusivoServidor() noexcept
     execVigiado(q, QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)").arg(NomeSemDesde));
 }
 
-namespace {
-// The driver's connection of a query (its type named after the struct or the library's typedef).
-pg_conn* ligacaoDe(const QSqlDriver* driver)
-{
-    const QVariant h = driver ? driver->handle() : QVariant();
-    return h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
-               ? *static_cast<pg_conn* const*>(h.constData())
-               : nullptr;
-}
-}
 
 bool Db::avisoMudanca()
 {
-    pg_conn* conn = ligacaoDe(handle().driver());
+    pg_conn* conn = ligacaoPg(handle().driver());
     if (!conn)
         return false;
     bool aviso = false;

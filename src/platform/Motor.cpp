@@ -538,9 +538,15 @@ bool MotorServidor::ligacaoPerdida(const QSqlDatabase& c) const
     // closed (a connection not made again), or broken under the driver
     if (!c.isOpen())
         return true;
-    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-        return false;
-    const PGconn* conn = *static_cast<PGconn* const*>(h.constData());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    // (an open connection of the server's driver always has its own)
+    const PGconn* conn = ligacaoPg(c.driver());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+pg_conn* ligacaoPg(const QSqlDriver* driver)
+{
+    const QVariant h = driver ? driver->handle() : QVariant();
+    return h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)
+               ? *static_cast<pg_conn* const*>(h.constData())
+               : nullptr;
 }

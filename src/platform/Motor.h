@@ -158,6 +158,12 @@ public:
     QStringList indicesDoPlano(Db& db, const QString& sql, const QVariantList& binds) const override;
 };
 
+struct pg_conn;
+class QSqlDriver;
+// The server's own connection under a driver of the server (its type named
+// after the struct or the library's typedef); null under any other driver.
+pg_conn* ligacaoPg(const QSqlDriver* driver);
+
 class MotorServidor final : public Motor {
 public:
     bool servidor() const override { return true; }
