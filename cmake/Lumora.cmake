@@ -21,6 +21,9 @@ function(lumora_ui name)
   lumora_library(${name}_ui ${ARGN})
 endfunction()
 
+option(LUMORA_UNITY "Compile a test program's files a few at a time, as one unit" ON)
+set(LUMORA_UNITY_LOTE 8 CACHE STRING "How many of a test program's files make one unit")
+
 # lumora_test(<name> SOURCES ... LIBS ...)
 #   A GoogleTest program run offscreen through ctest; the shared main creates the
 #   QApplication and a private temporary home for settings and drive folders.
@@ -39,6 +42,9 @@ function(lumora_test name)
   # Test programs are compiled at a lower level: they build far faster and
   # run about as fast.
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(LUMORA_UNITY)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMORA_UNITY_LOTE})
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

@@ -28,7 +28,7 @@ struct FiltroPesquisa {
     QString campo;
     QVariantList valores;
 };
-using CondicaoPesquisa = QList<FiltroPesquisa>;
+using CondicaoPesquisa = QList<::FiltroPesquisa>;
 
 struct ConsultaPesquisa {
     QString sql;

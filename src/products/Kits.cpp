@@ -67,19 +67,19 @@ bool kitTemLinhas(const QString& kit)
     return db().scalar(QStringLiteral("select count(*) from kitlin where kit = ?"), {kit}).toInt() > 0;
 }
 
-Insercao insereLinhaKit(const QString& kit, const LinhaKit& linha)
+InsercaoKit insereLinhaKit(const QString& kit, const LinhaKit& linha)
 {
     if (kit.trimmed().isEmpty() || linha.produto.trimmed().isEmpty())
-        return Insercao::SemChave;
+        return InsercaoKit::SemChave;
     Transaction tx;
     if (db().scalar(QStringLiteral("select count(*) from kitlin where kit = ? and produto = ?"), {kit, linha.produto})
             .toInt()
         > 0)
-        return Insercao::Repetida;
+        return InsercaoKit::Repetida;
     db().exec(QStringLiteral("insert into kitlin (kit, produto, pdescricao, quant, preco, pmc) values (?, ?, ?, ?, ?, ?)"),
               {kit, linha.produto, linha.pdescricao, linha.quant, linha.preco.toDb(), linha.pmc.toDb()});
     tx.commit();
-    return Insercao::Inserida;
+    return InsercaoKit::Inserida;
 }
 
 bool retiraLinhaKit(const QString& kit, const QString& produto)

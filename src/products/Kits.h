@@ -40,14 +40,14 @@ QList<LinhaKit> linhasKit(const QString& kit);
 // Whether the kit has at least one line. Throws Erro.
 bool kitTemLinhas(const QString& kit);
 
-enum class Insercao {
+enum class InsercaoKit {
     Inserida,
     Repetida,  // the product is already in the kit: nothing stored
     SemChave,  // no kit or no product: nothing stored
 };
 // Adds the product to the kit, in one transaction, unless it is there
 // already. Throws Erro.
-Insercao insereLinhaKit(const QString& kit, const LinhaKit& linha);
+InsercaoKit insereLinhaKit(const QString& kit, const LinhaKit& linha);
 // Removes the product from the kit; answers whether a line went. Throws Erro.
 bool retiraLinhaKit(const QString& kit, const QString& produto);
 

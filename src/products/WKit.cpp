@@ -399,10 +399,10 @@ void WKit::inserir()
     linha.quant = QuantRef->valor().toDouble();
     linha.preco = MPVenda->valor();
     linha.pmc = MPMC->valor();
-    Produtos::Insercao r = Produtos::Insercao::SemChave;
+    Produtos::InsercaoKit r = Produtos::InsercaoKit::SemChave;
     if (!tenta([&] { r = Produtos::insereLinhaKit(kit, linha); }))
         return;
-    if (r == Produtos::Insercao::Repetida) {
+    if (r == Produtos::InsercaoKit::Repetida) {
         MsgBox(QStringLiteral("Já existe este Produto na Composição do Kit"));
         DBGrid1->setFocus(Qt::OtherFocusReason);
         return;

@@ -43,7 +43,7 @@ QStringList linhas(const QString& tabela)
     return out;
 }
 
-QPushButton* botao(QWidget* janela, const QString& nome)
+QPushButton* botaoInvalido(QWidget* janela, const QString& nome)
 {
     for (QPushButton* b : janela->findChildren<QPushButton*>(nome))
         if (b->isVisibleTo(janela) && b->isEnabled())
@@ -81,7 +81,7 @@ protected:
     }
     void clica(QWidget* janela, const char* nome)
     {
-        QPushButton* b = botao(janela, QString::fromLatin1(nome));
+        QPushButton* b = botaoInvalido(janela, QString::fromLatin1(nome));
         ASSERT_NE(b, nullptr) << nome;
         QTest::mouseClick(b, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -222,7 +222,7 @@ TEST_F(TextosInvalidos, EveryOtherWindowRefusesItBeforeStoringAnything)
         EXPECT_EQ(prog->rec.textos(), QStringList{aviso(c.campo)});
         EXPECT_EQ(linhas(tabela), antes);
         // the entry stays, or is dropped where the window drops any refused save
-        if (QPushButton* cancelar = botao(w, "Cancelar")) {
+        if (QPushButton* cancelar = botaoInvalido(w, "Cancelar")) {
             EXPECT_EQ(caixa->text(), partido);
             QTest::mouseClick(cancelar, Qt::LeftButton);
         }

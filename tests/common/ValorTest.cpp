@@ -34,12 +34,12 @@ Currency cur(const char* s)
 
 // A window with a line edit before and after the control under test.
 template <class C>
-struct Janela {
+struct JanelaValor {
     QWidget w;
     QLineEdit* antes;
     C* c;
     QLineEdit* depois;
-    Janela()
+    JanelaValor()
     {
         auto* l = new QVBoxLayout(&w);
         antes = new QLineEdit(&w);
@@ -123,7 +123,7 @@ TEST(AceitaTeclaValor, Keys)
 
 TEST(Valor, EnteringShowsTheBareNumberAndLeavingFormats)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setValor(cur("1234.5"));
     EXPECT_EQ(j.c->Text1->text(), "1,234.50");
     EXPECT_EQ(j.c->Texto(), "1,234.50");
@@ -146,7 +146,7 @@ TEST(Valor, EnteringShowsTheBareNumberAndLeavingFormats)
 
 TEST(Valor, LengthAndRefusedKeys)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setFocus();
     QTest::keyClicks(j.c->Text1, "123456789012"); // the default length is 10
     EXPECT_EQ(j.c->Text1->text(), "1234567890");
@@ -197,7 +197,7 @@ TEST(Valor, ACommaAndTheKeypadsDecimalKeyEnterTheDecimalPoint)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.valor);
-        Janela<Valor> j;
+        JanelaValor<Valor> j;
         j.c->setSeparador(QString::fromLatin1(k.sep));
         j.c->setSepMilhares(QString::fromLatin1(k.mil));
         j.c->setFocus();
@@ -223,7 +223,7 @@ TEST(Valor, NoDecimalsShowTheBareInteger)
         {"", "", "123456", "123 456"}, {".", ",", "-0.4", "0"},
     };
     for (const Case& k : cases) {
-        Janela<Valor> j;
+        JanelaValor<Valor> j;
         j.c->setSepMilhares(QString::fromLatin1(k.mil));
         j.c->setSeparador(QString::fromLatin1(k.sep));
         j.c->setDecimais(0);
@@ -232,7 +232,7 @@ TEST(Valor, NoDecimalsShowTheBareInteger)
         EXPECT_EQ(j.c->Texto(), QString::fromLatin1(k.mostrado)) << k.valor;
     }
     // typed, entered and left again
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setDecimais(0);
     j.c->setFocus();
     QTest::keyClicks(j.c->Text1, "5");
@@ -251,7 +251,7 @@ TEST(Valor, NoTextReachesTheBoxButThroughItsKeys)
 {
     // pasting is refused from the keyboard; the box's menu, the middle button
     // and a drop must not paste "12,50" (read as 12) behind the clerk's back
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setFocus();
     QTest::keyClicks(j.c->Text1, "7");
     QGuiApplication::clipboard()->setText(QStringLiteral("12,50"));
@@ -282,7 +282,7 @@ TEST(Valor, NoTextReachesTheBoxButThroughItsKeys)
 
 TEST(Valor, PercentAndDocumentNumberBoxes)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setDecimais(0);
     j.c->setSeparador("%");
     j.c->setSepMilhares("");
@@ -305,7 +305,7 @@ TEST(Valor, PercentAndDocumentNumberBoxes)
 
 TEST(Valor, PropertiesReformatWhenTheySay)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setValor(cur("1234.5"));
     j.c->setSepMilhares(".");
     EXPECT_EQ(j.c->Text1->text(), "1,234.50"); // shows at the next formatting
@@ -324,7 +324,7 @@ TEST(Valor, PropertiesReformatWhenTheySay)
 
 TEST(Valor, EnterFormatsRaisesItsEventsAndKeepsTheFocus)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     QStringList eventos;
     QObject::connect(j.c, &Valor::enter, [&] { eventos << "Enter:" + j.c->Text1->text(); });
     QObject::connect(j.c, &Valor::keyPress, [&](int k) { eventos << QString("KeyPress:%1").arg(k); });
@@ -340,7 +340,7 @@ TEST(Valor, EnterFormatsRaisesItsEventsAndKeepsTheFocus)
 TEST(Valor, EditingAfterEnterGoesOnFromTheBareNumber)
 {
     // With "." as thousands character, the formatted text read as typed would be 1.234.
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setSepMilhares(".");
     j.c->setSeparador(",");
     j.c->setFocus();
@@ -359,7 +359,7 @@ TEST(Valor, EditingAfterEnterGoesOnFromTheBareNumber)
 
 TEST(Valor, WalksWithNavegaCampos)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     setTag(j.antes, "1");
     setTag(j.c, "1");
     setTag(j.depois, "1");
@@ -400,7 +400,7 @@ TEST(Inteiro, LimitsAndSteps)
 
 TEST(Inteiro, LimitsApplyWhenTheBoxIsLeft)
 {
-    Janela<Inteiro> j;
+    JanelaValor<Inteiro> j;
     EXPECT_EQ(j.c->Maximo(), 10);
     EXPECT_EQ(j.c->Minimo(), 0);
     Currency visto;
@@ -441,7 +441,7 @@ TEST(Inteiro, LimitsApplyWhenTheBoxIsLeft)
 
 TEST(Inteiro, SpinnerStepsWithinTheLimits)
 {
-    Janela<Inteiro> j;
+    JanelaValor<Inteiro> j;
     j.c->setMaximo(3);
     j.c->setValor(cur("2"));
     j.c->UpDown1->Cima->click();
@@ -497,7 +497,7 @@ TEST(Controlos, EnterAndEscWalkOverEveryKindOfControl)
 
 TEST(Valor, LockedBoxTakesTheFocusAndEnterButNoTyping)
 {
-    Janela<Valor> j;
+    JanelaValor<Valor> j;
     j.c->setValor(cur("12.5"));
     j.c->setLocked(true);
     int enters = 0;
@@ -551,7 +551,7 @@ TEST(Controlos, EnterWorksUnderTheKeyFilterToo)
 // is left for the button first, so the limits hold for what the button reads.
 TEST(Inteiro, AccessKeyOfAButtonAppliesTheLimitsFirst)
 {
-    Janela<Inteiro> j;
+    JanelaValor<Inteiro> j;
     auto* gravar = new QPushButton(QStringLiteral("&Gravar"), &j.w);
     j.w.layout()->addWidget(gravar);
     gravar->show();

@@ -16,7 +16,7 @@ namespace {
 
 const QString P = "000000000000010", X = "000000000000031", Y = "000000000000032", G = "000000000000022";
 
-double real(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toDouble(); }
+double realEnc(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toDouble(); }
 
 // What the envelope window would answer, and what it was asked to do.
 struct Clerk : ClerkEncerramento {
@@ -43,7 +43,7 @@ struct Clerk : ClerkEncerramento {
     }
 };
 
-void loja()
+void lojaEnc()
 {
     db().exec("update configura set envarma = 'E01'");
     db().exec("insert into produto (Codigo, NOME, Contador) values (?, 'REVELACAO', 0), (?, 'ROLO', 0), "
@@ -82,7 +82,7 @@ class EncerramentoTest : public DbTest {
 protected:
     void SetUp() override
     {
-        loja();
+        lojaEnc();
         Alert::limpaTeste();
     }
     void TearDown() override
@@ -131,7 +131,7 @@ TEST_F(EncerramentoTest, EachKindOfLinePostsItsStockIntoTheEnvelopeWarehouse)
         SCOPED_TRACE(c.nome);
         TempDb t;
         MsgRecorder r;
-        loja();
+        lojaEnc();
         c.linhas();
         Clerk k;
         Alert::respostasDeTeste({1});
@@ -140,8 +140,8 @@ TEST_F(EncerramentoTest, EachKindOfLinePostsItsStockIntoTheEnvelopeWarehouse)
         EXPECT_EQ(stock(), c.stock);
         EXPECT_EQ(k.pedidos, QStringList({"pass", "cliente", "pinta D 255"}) + c.propostas);
         // the counter follows every posting, the product's entry included
-        EXPECT_DOUBLE_EQ(real("select sum(Contador) from produto"),
-                         real("select coalesce(sum(qea + qsa), 0) from proacu"));
+        EXPECT_DOUBLE_EQ(realEnc("select sum(Contador) from produto"),
+                         realEnc("select coalesce(sum(qea + qsa), 0) from proacu"));
         EXPECT_EQ(db().scalar("select count(*) from envelopes where processado = 'S' and cliente = '00000001' and "
                               "desconto = 15 and utilizador = 'MARIA' and datahora = '2027-03-05 10:30:15'")
                       .toInt(),
@@ -241,7 +241,7 @@ TEST_F(EncerramentoTest, AnyCustomerCodeIsTakenAndNoGridLeavesTheSeriesAlone)
         SCOPED_TRACE(c.nome);
         TempDb t;
         MsgRecorder r;
-        loja();
+        lojaEnc();
         linha(P, 2);
         Clerk k;
         k.codigo = c.cliente;
@@ -276,7 +276,7 @@ namespace {
 struct CenaEncerra {
     CenaEncerra()
     {
-        loja();
+        lojaEnc();
         compoe(P);
         linha(P, 4);
         linha(G, 1, "E", false, "S");

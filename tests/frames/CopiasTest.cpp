@@ -176,9 +176,9 @@ TEST_F(CopiasTest, TheFabricationOfOneFrameAndOfFour)
     EXPECT_EQ(stock().at(3), "P:6/0");
 }
 
-class Cena {
+class CenaCopias {
 public:
-    Cena()
+    CenaCopias()
     {
         db().exec("update configura set MoldArma = '009'");
         db().exec("insert into molduras (numero, data, cliente, situacao, dataenc) values (12, '2026-03-01', '1', 'P', '2026-03-05')");
@@ -197,9 +197,9 @@ public:
 
 TEST(FalhaPassoFabrico, TheFabricationStoresAllOrNothing)
 {
-    EmCadaPasso<Cena>(
-        [] { return std::make_unique<Cena>(); }, [](Cena& c) { c.faz(); }, [](Cena&, MsgRecorder&) {},
-        [](Cena&, const Passo& p) { EXPECT_EQ(p.depois, p.antes); }, 60);
+    EmCadaPasso<CenaCopias>(
+        [] { return std::make_unique<CenaCopias>(); }, [](CenaCopias& c) { c.faz(); }, [](CenaCopias&, MsgRecorder&) {},
+        [](CenaCopias&, const Passo& p) { EXPECT_EQ(p.depois, p.antes); }, 60);
 }
 
 }

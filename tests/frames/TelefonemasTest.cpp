@@ -99,14 +99,14 @@ TEST_F(TelefonemasTest, ReasonsKeepTheirDaysAndTheDefaultRowIsListedFirst)
     EXPECT_EQ(DiasPorDefeito(), 9);
 }
 
-class Cena {
+class CenaTelefonemas {
 public:
-    Cena()
+    CenaTelefonemas()
     {
         Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(9, 15)));
         db().exec("insert into molduras (numero, data, cliente, situacao) values (1, '2026-03-01', '1', 'P')");
     }
-    ~Cena() { Relogio::define({}); }
+    ~CenaTelefonemas() { Relogio::define({}); }
     static QStringList dados() { return fotografia({"molduras", "HistTelefMold"}); }
     void faz()
     {
@@ -120,9 +120,9 @@ public:
 
 TEST(FalhaPassoTelefonemas, TheNoteAndTheOrdersDateAreWrittenTogetherOrNeither)
 {
-    EmCadaPasso<Cena>(
-        [] { return std::make_unique<Cena>(); }, [](Cena& c) { c.faz(); }, [](Cena&, MsgRecorder&) {},
-        [](Cena&, const Passo& p) { EXPECT_EQ(p.depois, p.antes); }, 20);
+    EmCadaPasso<CenaTelefonemas>(
+        [] { return std::make_unique<CenaTelefonemas>(); }, [](CenaTelefonemas& c) { c.faz(); }, [](CenaTelefonemas&, MsgRecorder&) {},
+        [](CenaTelefonemas&, const Passo& p) { EXPECT_EQ(p.depois, p.antes); }, 20);
 }
 
 }

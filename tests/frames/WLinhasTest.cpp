@@ -187,9 +187,9 @@ TEST_F(WLinhasTest, EmptyListsDoNothing)
 
 // ---------------------------------------------------------------------------
 
-class Cena {
+class CenaLinhas {
 public:
-    explicit Cena(bool grupo) : m_grupo(grupo)
+    explicit CenaLinhas(bool grupo) : m_grupo(grupo)
     {
         db().exec("insert into molduras (numero, data, cliente, situacao) values (12, '2026-01-01', '1', 'P')");
         produto("P0", 0);
@@ -214,9 +214,9 @@ public:
 TEST(FalhaPassoLinhas, BothAddsStoreTheLineAndTheSituationTogetherOrNothing)
 {
     for (bool grupo : {true, false}) {
-        EmCadaPasso<Cena>(
-            [grupo] { return std::make_unique<Cena>(grupo); }, [](Cena& c) { c.faz(); }, [](Cena&, MsgRecorder&) {},
-            [](Cena&, const Passo& p) { EXPECT_EQ(p.depois, p.antes); }, 20);
+        EmCadaPasso<CenaLinhas>(
+            [grupo] { return std::make_unique<CenaLinhas>(grupo); }, [](CenaLinhas& c) { c.faz(); }, [](CenaLinhas&, MsgRecorder&) {},
+            [](CenaLinhas&, const Passo& p) { EXPECT_EQ(p.depois, p.antes); }, 20);
     }
 }
 

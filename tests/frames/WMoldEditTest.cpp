@@ -25,9 +25,9 @@ using namespace Molduras;
 
 namespace {
 
-class Cena {
+class CenaMoldEdit {
 public:
-    explicit Cena(bool orcamento = false)
+    explicit CenaMoldEdit(bool orcamento = false)
     {
         Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
         db().exec("update configura set MoldArma = '009', AgravaPMold = 15, AgravaPrazo = 10, AgravaOrca = 5");
@@ -49,7 +49,7 @@ public:
         QApplication::setActiveWindow(w.get());
         QCoreApplication::processEvents();
     }
-    ~Cena()
+    ~CenaMoldEdit()
     {
         w.reset();
         janela.reset();
@@ -75,7 +75,7 @@ class WMoldEditTest : public DbTest {};
 
 TEST_F(WMoldEditTest, TheMeasuresGiveAreaAndPerimeterAndATypedPerimeterHoldsUntilAMeasureIsLeft)
 {
-    Cena c;
+    CenaMoldEdit c;
     EXPECT_EQ(c.w->windowTitle(), "Lançamento em Molduras");
     digita(c.w->CompArea, "0,40");
     tecla(Qt::Key_Return);
@@ -94,11 +94,11 @@ TEST_F(WMoldEditTest, TheMeasuresGiveAreaAndPerimeterAndATypedPerimeterHoldsUnti
     EXPECT_EQ(c.w->CompComp->valor(), Currency::fromInt(2));
 
     // a refused password writes nothing, not even History; the dialog stays
-    const QStringList antes = Cena::dados();
+    const QStringList antes = CenaMoldEdit::dados();
     c.senha = false;
     clica(c.w->Continuar);
     EXPECT_EQ(rec.textos(), QStringList{"O Processamento foi cancelado por falta de Password"});
-    EXPECT_EQ(Cena::dados(), antes);
+    EXPECT_EQ(CenaMoldEdit::dados(), antes);
     EXPECT_TRUE(historicoEscrito().isEmpty());
     EXPECT_TRUE(c.w->isVisible());
     EXPECT_FALSE(c.w->gravou());
@@ -118,7 +118,7 @@ TEST_F(WMoldEditTest, TheMeasuresGiveAreaAndPerimeterAndATypedPerimeterHoldsUnti
 
 TEST_F(WMoldEditTest, TheBudgetShowsItsValueOnTheOrderWindow)
 {
-    Cena c(true);
+    CenaMoldEdit c(true);
     c.faz();
     // (16 + 9.99) x 1.10 = 28.589, x 1.05 = 30.01845 → 30.02
     EXPECT_EQ(c.janela->ValOrca->valor(), Currency::fromDouble(30.02));
@@ -130,13 +130,13 @@ TEST(FalhaPassoMoldEdit, TheClosingAndTheBudgetStoreAllOrNothing)
 {
     for (bool orcamento : {false, true}) {
         SCOPED_TRACE(orcamento);
-        EmCadaPasso<Cena>(
-            [orcamento] { return std::make_unique<Cena>(orcamento); }, [](Cena& c) { c.faz(); },
-            [](Cena& c, MsgRecorder& rec) {
+        EmCadaPasso<CenaMoldEdit>(
+            [orcamento] { return std::make_unique<CenaMoldEdit>(orcamento); }, [](CenaMoldEdit& c) { c.faz(); },
+            [](CenaMoldEdit& c, MsgRecorder& rec) {
                 ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
                 ASSERT_TRUE(c.w->gravou());
             },
-            [](Cena& c, const Passo& p) {
+            [](CenaMoldEdit& c, const Passo& p) {
                 if (p.depois == p.antes) {
                     EXPECT_FALSE(p.rec.msgs.isEmpty());
                     EXPECT_TRUE(c.w->isVisible());
@@ -154,7 +154,7 @@ namespace {
 
 TEST_F(WMoldEditTest, TheFabricationDialogAnswersAStoredProductAndItsQuantity)
 {
-    Cena c;
+    CenaMoldEdit c;
     db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000000123', 'QUADRO 123', 0)");
     WMoldFabric f(c.janela.get());
     f.show();

@@ -53,7 +53,7 @@ qint64 linha(qint64 numero, const char* produto)
 QStringList historico()
 {
     QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select observa, Accao, Nome from History order by rowid"));
+    QSqlQuery q = db().exec(QStringLiteral("select observa, AccaoMolduras, Nome from History order by rowid"));
     while (q.next())
         out << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
     return out;
@@ -530,11 +530,11 @@ TEST_F(WMoldurasTest, CancelarShowsTheMenuAgain)
 // ---------------------------------------------------------------------------
 // The database failing at each statement of the registration and the line deletion.
 
-enum class Accao { Regista, EliminaLinha };
+enum class AccaoMolduras { Regista, EliminaLinha };
 
-class Cena {
+class CenaMolduras {
 public:
-    explicit Cena(Accao a) : accao(a)
+    explicit CenaMolduras(AccaoMolduras a) : accao(a)
     {
         db().exec("insert into molduras (numero, data, cliente, situacao) values (7, '2026-03-02', '1', 'N')");
         db().exec("insert into moldlin (numero, produto, pdescricao, tipocalc) values (7, 'P1', 'L', 'A')");
@@ -547,16 +547,16 @@ public:
         };
         w->show();
         QApplication::setActiveWindow(w.get());
-        w->Opcao->setText(a == Accao::Regista ? "1" : "3");
+        w->Opcao->setText(a == AccaoMolduras::Regista ? "1" : "3");
         w->Numero->setValor(Currency::fromInt(8));
         w->DCliente->setText("ANA");
-        if (a == Accao::EliminaLinha)
+        if (a == AccaoMolduras::EliminaLinha)
             w->CarregaLinhas(7), w->Numero->setValor(Currency::fromInt(7));
         // the clerk is at the buttons
         w->Fechar->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
-    ~Cena()
+    ~CenaMolduras()
     {
         w.reset();
         Alert::limpaTeste();
@@ -566,12 +566,12 @@ public:
     void faz()
     {
         Alert::respostasDeTeste({1, 0});
-        if (accao == Accao::Regista)
+        if (accao == AccaoMolduras::Regista)
             w->registar();
         else
             w->eliminarLinha();
     }
-    Accao accao;
+    AccaoMolduras accao;
     std::unique_ptr<WMolduras> w;
 };
 
@@ -579,15 +579,15 @@ TEST(FalhaPassoMolduras, RegistrationAndLineDeletionStoreAllOrNothing)
 {
     Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(10, 30)));
     EDatas::fixaHoje(QDate(2026, 3, 10));
-    for (Accao a : {Accao::Regista, Accao::EliminaLinha}) {
+    for (AccaoMolduras a : {AccaoMolduras::Regista, AccaoMolduras::EliminaLinha}) {
         SCOPED_TRACE(int(a));
-        EmCadaPasso<Cena>(
-            [a] { return std::make_unique<Cena>(a); }, [](Cena& c) { c.faz(); },
-            [](Cena&, MsgRecorder& rec) { ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString(); },
+        EmCadaPasso<CenaMolduras>(
+            [a] { return std::make_unique<CenaMolduras>(a); }, [](CenaMolduras& c) { c.faz(); },
+            [](CenaMolduras&, MsgRecorder& rec) { ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString(); },
 
-            [](Cena& c, const Passo& p) {
+            [](CenaMolduras& c, const Passo& p) {
                 // the entries stay; the list shows what is stored
-                if (c.accao == Accao::Regista)
+                if (c.accao == AccaoMolduras::Regista)
                     EXPECT_EQ(c.w->DCliente->text(), "ANA");
                 else
                     EXPECT_EQ(c.w->ListView1->topLevelItemCount(), linhasEcra(7).size());

@@ -15,9 +15,9 @@
 using namespace AcertosVendas;
 
 namespace {
-void produto(const QString& codigo, double pmc)
+void produtoVenda(const QString& codigo, double pmc)
 {
-    db().exec("insert into produto (codigo, nome, prec_medio, fornec_ext) values (?, ?, ?, '00000009')",
+    db().exec("insert into produtoVenda (codigo, nome, prec_medio, fornec_ext) values (?, ?, ?, '00000009')",
               {codigo, "Nome " + codigo, pmc});
 }
 struct Venda {
@@ -82,8 +82,8 @@ QStringList historico()
 
 TEST_F(DbTest, AcertoRecostsSaleLinesFromTheAverageCostWithTheLinesVat)
 {
-    produto("A", 8);
-    produto("Z", 0);
+    produtoVenda("A", 8);
+    produtoVenda("Z", 0);
     const qint64 a = venda({.quant = 5, .punit = 3.456, .totalnormal = 12.345});
     const qint64 semMedio = venda({.produto = "Z", .quant = 2, .pcusto = 24.60});
     const qint64 semProduto = venda({.produto = "FALTA", .quant = 2, .pcusto = 24.60});
@@ -158,7 +158,7 @@ TEST_F(DbTest, AcertoStoresWhatTheLineByLineJobStored)
     const QVariantList precos = {3.455, -2.345, 1.005, 0.125, QVariant(), 2.675, -0.005, 1234.56789, 0.00025, -0.00045};
     const QStringList tipos = {"VB", "FR", "FA", " FA", "fa", "VB ", "X", "Fr"};
     for (int i = 0; i < medios.size(); ++i)
-        produto(QString("P%1").arg(i), medios[i].toDouble());
+        produtoVenda(QString("P%1").arg(i), medios[i].toDouble());
     Transaction tx;
     for (int i = 0; i < 700; ++i) {
         const QVariantList v = {tipos[i % tipos.size()], i % 37 == 5 ? "1998-01-02" : "2024-01-10",
@@ -233,7 +233,7 @@ TEST_F(DbTest, AcertoStoresTheProgramsOwnFiguresToTheLastBit)
     for (int i = 0; i < casos.size(); ++i) {
         const Caso& c = casos[i];
         if (!c.medio.isNull())
-            produto(QString("M%1").arg(i), c.medio.toDouble());
+            produtoVenda(QString("M%1").arg(i), c.medio.toDouble());
         linhas << db().execInsert("insert into movpro (tipo, data, produto, quant, ivat, pcusto, punit, totalnormal, "
                                   "numero, troca) values ('VB', '2024-01-10', ?, ?, ?, ?, ?, ?, '0000000001', 0)",
                                   {QString("M%1").arg(i), c.quant, c.ivat, c.pcusto, c.punit, c.totalnormal});
@@ -268,7 +268,7 @@ TEST_F(DbTest, AcertoStoresTheProgramsOwnFiguresToTheLastBit)
 // to its end.
 TEST_F(DbTest, AcertoShowsItsProgressByThePlaceInTheFile)
 {
-    produto("A", 8);
+    produtoVenda("A", 8);
     for (int i = 0; i < 5; ++i)
         venda({.quant = double(i + 1)});
     const qint64 ultima = db().scalar("select max(record) from movpro").toLongLong();
@@ -299,8 +299,8 @@ TEST_F(DbTest, AcertoIIGivesKitLinesTheSumOfTheirComponents)
 
 TEST_F(DbTest, AcertoIIIAndMovProRecostWithTheFactor)
 {
-    produto("A", 12.50);
-    produto("B", 5);
+    produtoVenda("A", 12.50);
+    produtoVenda("B", 5);
     linhaEnvelope("300", "A", 3, 4.50);
     linhaEnvelope("300", "B", 1, 2);
     db().exec("insert into molduras (numero, situacao, facturado, totalcusto) values (7, 'P', 0, 10)");
@@ -331,10 +331,10 @@ TEST_F(DbTest, AcertoIIIAndMovProRecostWithTheFactor)
 
 TEST_F(DbTest, TheCostHistoryIsRebuiltFromTheSaleLines)
 {
-    produto("C", 50);
-    produto("D", 4);
-    produto("E", 0.8);
-    produto("PL", 1);
+    produtoVenda("C", 50);
+    produtoVenda("D", 4);
+    produtoVenda("E", 0.8);
+    produtoVenda("PL", 1);
     db().exec("insert into composicao (produtobase, produtoref, quantref) values ('C', 'D', 3), ('C', 'E', 0.25)");
     // envelope 500: a plain line, a composite line and a kit line
     linhaEnvelope("500", "PL", 2, 1.5);
@@ -396,9 +396,9 @@ TEST_F(DbTest, TheCostHistoryIsWrittenByProductCaseBlindThenByLine)
 
 TEST_F(DbTest, TheCostHistoryTakesCompositionsKitsAndConfigurationsAsTheirCodesAreStored)
 {
-    produto("C", 50);
-    produto("D", 4);
-    produto("k", 2);
+    produtoVenda("C", 50);
+    produtoVenda("D", 4);
+    produtoVenda("k", 2);
     // a composition under the code in other letters is another product's
     db().exec("insert into composicao (produtobase, produtoref, quantref) values ('c', 'k', 1), ('C', 'D', 3), "
               "('C', 'FALTA', 2)");
@@ -445,7 +445,7 @@ TEST_F(DbTest, TheCostHistoryTakesEachSupplierAsTheProductFileGivesIt)
     // component, an envelope's line, a kit's component, an order's line and a
     // configuration's row. Each row gets the supplier the look-up of a
     // single row gives.
-    db().exec("insert into produto (codigo, nome, prec_medio, fornec_ext) values ('AB', 'Nome AB', 1, '00000001'), "
+    db().exec("insert into produtoVenda (codigo, nome, prec_medio, fornec_ext) values ('AB', 'Nome AB', 1, '00000001'), "
               "('ef', 'Nome ef', 2, '00000003'), ('CD', 'Nome CD', 3, null)");
     const QStringList codigos = {"AB", "ab", "AB ", " AB", "CD", "cd", "EF", "ef", "ZZ", ""};
     const qint64 kit = linhaEnvelope("40", "K", 1, 1, true);
@@ -494,8 +494,8 @@ struct CenaVendas {
     bool ok = false;
     explicit CenaVendas(std::function<void(const AvisoCusto&)> j) : job(std::move(j))
     {
-        produto("A", 8);
-        produto("C", 5);
+        produtoVenda("A", 8);
+        produtoVenda("C", 5);
         db().exec("insert into composicao (produtobase, produtoref, quantref) values ('C', 'A', 2)");
         const qint64 kit = linhaEnvelope("300", "K", 1, 3, true);
         componenteKit("300", kit, "A", 2, 6);

@@ -26,7 +26,7 @@ using Movimentos::WMovPro;
 
 namespace {
 
-void fixture()
+void fixturePro()
 {
     db().exec("insert into produto (Codigo, NOME, PTab, ultprectab, prec_medio, Contador, FORNEC_EXT, pvenda1) values "
               "('000000000000007', 'ROLO T', 11, 10.5, 10, 2, '00000009', 30), "
@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         ProgramaMovimentos::SetUp();
-        fixture();
+        fixturePro();
         abre("M03");
     }
 };
@@ -277,7 +277,7 @@ class CenaStock {
 public:
     CenaStock()
     {
-        fixture();
+        fixturePro();
         w = janelaSolta(std::make_unique<WMovPro>());
         compra(w.get());
         w->chkActPrecos->setChecked(true);

@@ -101,14 +101,14 @@ TEST_F(LimpaContadoresTest, AJobThatFindsNoSlotAgainRollsItsKindBack)
     EXPECT_FALSE(depois.contains("2009-06-09 09:15 1 6"));
 }
 
-struct Cena {
-    Cena()
+struct CenaLimpa {
+    CenaLimpa()
     {
         gravaConfiguracao();
         movimentosDaLimpeza();
         movimento(Terca, "12:50", "1", 2);
     }
-    ~Cena() { Relogio::define({}); }
+    ~CenaLimpa() { Relogio::define({}); }
     static QStringList dados() { return fotografia({QStringLiteral("MovContador")}); }
     bool ok = false;
     Planeador p;
@@ -116,13 +116,13 @@ struct Cena {
 
 TEST(FalhaPassoLimpaContadores, AClearingFailingAtEachStatementLeavesTheRowsAsTheyWere)
 {
-    EmCadaPasso<Cena>(
-        [] { return std::make_unique<Cena>(); }, [](Cena& c) { c.ok = LimpaContadores(c.p, db(), ate("11:00")); },
-        [](Cena& c, MsgRecorder& rec) {
+    EmCadaPasso<CenaLimpa>(
+        [] { return std::make_unique<CenaLimpa>(); }, [](CenaLimpa& c) { c.ok = LimpaContadores(c.p, db(), ate("11:00")); },
+        [](CenaLimpa& c, MsgRecorder& rec) {
             EXPECT_TRUE(c.ok);
             EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
         },
-        [](Cena& c, const Passo& p) {
+        [](CenaLimpa& c, const Passo& p) {
             if (!c.ok) {
                 EXPECT_EQ(p.depois, p.antes);
                 EXPECT_FALSE(p.rec.msgs.isEmpty());

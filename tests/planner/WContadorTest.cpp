@@ -345,9 +345,9 @@ TEST_F(WContadorTest, TheClearingDialogChecksItsChoicesAndCancelChangesNothing)
 }
 
 // The planner over a temporary database, for the failure sweep of the clearing.
-class Cena {
+class CenaContador {
 public:
-    Cena()
+    CenaContador()
     {
         gravaConfiguracao();
         movimentosDaLimpeza();
@@ -356,7 +356,7 @@ public:
         QApplication::setActiveWindow(w);
         QCoreApplication::processEvents();
     }
-    ~Cena()
+    ~CenaContador()
     {
         delete w.data();
         Relogio::define({});
@@ -372,10 +372,10 @@ public:
 
 TEST(FalhaPassoContador, AClearingFailingAtEachStatementLeavesTheRowsAndKeepsTheDialogsChoices)
 {
-    EmCadaPasso<Cena>(
-        [] { return std::make_unique<Cena>(); }, [](Cena& c) { c.limpa(); },
-        [](Cena&, MsgRecorder& rec) { EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString(); },
-        [](Cena& c, const Passo& p) {
+    EmCadaPasso<CenaContador>(
+        [] { return std::make_unique<CenaContador>(); }, [](CenaContador& c) { c.limpa(); },
+        [](CenaContador&, MsgRecorder& rec) { EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString(); },
+        [](CenaContador& c, const Passo& p) {
             if (p.depois != p.antes)
                 return;  // stored whole; a read after it failed
             EXPECT_FALSE(p.rec.msgs.isEmpty());

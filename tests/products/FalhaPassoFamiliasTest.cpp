@@ -21,11 +21,11 @@ namespace {
 
 using Estado = WFam_Produto::Estado;
 
-enum class Accao { Novo, Alterar, Eliminar };
+enum class AccaoFamilias { Novo, Alterar, Eliminar };
 
-class Cena {
+class CenaFamilias {
 public:
-    Cena()
+    CenaFamilias()
     {
         for (const char* c : {"001", "002"})
             db().exec(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values (?, ?, 'P')"),
@@ -35,28 +35,28 @@ public:
         QApplication::setActiveWindow(w.get());
         QCoreApplication::processEvents();
     }
-    ~Cena()
+    ~CenaFamilias()
     {
         w.reset();
         Alert::limpaTeste();
         Janelas::setBDireito({});
     }
     static QStringList dados() { return fotografia({QStringLiteral("fam_produto")}); }
-    void faz(Accao a)
+    void faz(AccaoFamilias a)
     {
         switch (a) {
-        case Accao::Novo:
+        case AccaoFamilias::Novo:
             clica(w->Novo);
             substitui(w->Codigo, QStringLiteral("005"));
             substitui(w->Descricao, QStringLiteral("NOVA"));
             clica(w->Aceitar);
             break;
-        case Accao::Alterar:
+        case AccaoFamilias::Alterar:
             clica(w->Alterar);
             substitui(w->Descricao, QStringLiteral("MUDADA"));
             clica(w->Aceitar);
             break;
-        case Accao::Eliminar:
+        case AccaoFamilias::Eliminar:
             Alert::respostasDeTeste({1});
             clica(w->Eliminar);
             break;
@@ -69,18 +69,18 @@ public:
 
 TEST(FalhaPassoFamilias, EachActionFailingAtEachStatementIsReportedOnceAndLeavesNoHalf)
 {
-    for (Accao a : {Accao::Novo, Accao::Alterar, Accao::Eliminar}) {
+    for (AccaoFamilias a : {AccaoFamilias::Novo, AccaoFamilias::Alterar, AccaoFamilias::Eliminar}) {
         SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
-        EmCadaPasso<Cena>(
-            [] { return std::make_unique<Cena>(); }, [a](Cena& c) { c.faz(a); },
-            [](Cena& c, MsgRecorder& rec) {
+        EmCadaPasso<CenaFamilias>(
+            [] { return std::make_unique<CenaFamilias>(); }, [a](CenaFamilias& c) { c.faz(a); },
+            [](CenaFamilias& c, MsgRecorder& rec) {
                 ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
                 ASSERT_EQ(c.w->estado(), Estado::Consulta);
             },
-            [a](Cena& c, const Passo& p) {
+            [a](CenaFamilias& c, const Passo& p) {
                 const FalhaPasso& f = p.falha;
                 MsgRecorder& rec = p.rec;
-                const bool semEdicao = a == Accao::Alterar && f.sql().contains(QLatin1String("where rowid"))
+                const bool semEdicao = a == AccaoFamilias::Alterar && f.sql().contains(QLatin1String("where rowid"))
                                        && f.sql().startsWith(QLatin1String("select"));
                 if (semEdicao && rec.msgs.size() == 2)
                     EXPECT_EQ(rec.textos().at(1), "Actualização sem edição pendente.");
@@ -93,7 +93,7 @@ TEST(FalhaPassoFamilias, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
                 EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
                 if (edicao) {
                     EXPECT_EQ(p.depois, p.antes);
-                    EXPECT_EQ(c.w->Descricao->text(), a == Accao::Novo ? "NOVA" : "MUDADA");
+                    EXPECT_EQ(c.w->Descricao->text(), a == AccaoFamilias::Novo ? "NOVA" : "MUDADA");
                 }
                 rec.clear();
                 if (p.depois != p.esperado) {

@@ -28,9 +28,9 @@ namespace {
 using Estado = WProduto::Estado;
 
 // The entry typed and waiting for Actualizar: a new product or a change.
-class Cena {
+class CenaProduto {
 public:
-    explicit Cena(bool novo) : m_novo(novo)
+    explicit CenaProduto(bool novo) : m_novo(novo)
     {
         db().exec("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('001', 'ROLOS', 'P')");
         db().exec("insert into situacao (CODIGO, DESCRICAO) values ('1', 'NORMAL')");
@@ -56,7 +56,7 @@ public:
         w->Nome->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
-    ~Cena()
+    ~CenaProduto()
     {
         w.reset();
         Alert::limpaTeste();
@@ -76,13 +76,13 @@ TEST(FalhaPassoProduto, TheSaveFailingAtEachStatementIsReportedOnceAndStoresAllO
 {
     for (bool novo : {true, false}) {
         SCOPED_TRACE(novo ? "new product" : "change");
-        EmCadaPasso<Cena>(
-            [novo] { return std::make_unique<Cena>(novo); }, [](Cena& c) { c.grava(); },
-            [](Cena& c, MsgRecorder& rec) {
+        EmCadaPasso<CenaProduto>(
+            [novo] { return std::make_unique<CenaProduto>(novo); }, [](CenaProduto& c) { c.grava(); },
+            [](CenaProduto& c, MsgRecorder& rec) {
                 ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
                 ASSERT_EQ(c.w->estado(), Estado::Consulta);
             },
-            [](Cena& c, const Passo& p) {
+            [](CenaProduto& c, const Passo& p) {
                 MsgRecorder& rec = p.rec;
                 EXPECT_EQ(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
                 ASSERT_FALSE(rec.msgs.isEmpty());

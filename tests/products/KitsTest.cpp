@@ -68,15 +68,15 @@ TEST_F(KitsTest, ALineIsAddedOnceAsAFrozenCopyAndRemoved)
     kit("002");
     const LinhaKit r{QStringLiteral("000000000000004"), QStringLiteral("Rolo"), 4, Currency::fromDouble(0.95),
                      Currency::fromDouble(3.75)};
-    EXPECT_EQ(insereLinhaKit("001", r), Insercao::Inserida);
-    EXPECT_EQ(insereLinhaKit("001", r), Insercao::Repetida);
-    EXPECT_EQ(insereLinhaKit("002", r), Insercao::Inserida);  // the same product in another kit
-    EXPECT_EQ(insereLinhaKit("", r), Insercao::SemChave);
-    EXPECT_EQ(insereLinhaKit("001", LinhaKit{}), Insercao::SemChave);
+    EXPECT_EQ(insereLinhaKit("001", r), InsercaoKit::Inserida);
+    EXPECT_EQ(insereLinhaKit("001", r), InsercaoKit::Repetida);
+    EXPECT_EQ(insereLinhaKit("002", r), InsercaoKit::Inserida);  // the same product in another kit
+    EXPECT_EQ(insereLinhaKit("", r), InsercaoKit::SemChave);
+    EXPECT_EQ(insereLinhaKit("001", LinhaKit{}), InsercaoKit::SemChave);
     LinhaKit b = r;
     b.produto = QStringLiteral("000000000000001");
     b.quant = -1;  // any quantity is taken
-    EXPECT_EQ(insereLinhaKit("001", b), Insercao::Inserida);
+    EXPECT_EQ(insereLinhaKit("001", b), InsercaoKit::Inserida);
 
     const QList<LinhaKit> linhas = linhasKit("001");
     ASSERT_EQ(linhas.size(), 2);

@@ -64,7 +64,7 @@ QStringList kits()
 QStringList historico()
 {
     QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select observa, Accao from History order by rowid"));
+    QSqlQuery q = db().exec(QStringLiteral("select observa, AccaoKit from History order by rowid"));
     while (q.next())
         out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
     return out;
@@ -401,11 +401,11 @@ TEST_F(WKitTest, ClosingWithAPendingKitLeavesTheTableUnchanged)
 // ---------------------------------------------------------------------------
 // The database failing at each statement of Aceitar, Inserir and Eliminar.
 
-enum class Accao { NovoKit, AlteraKit, Inserir, Eliminar };
+enum class AccaoKit { NovoKit, AlteraKit, Inserir, Eliminar };
 
-class Cena {
+class CenaKit {
 public:
-    Cena()
+    CenaKit()
     {
         db().exec(QStringLiteral("insert into kit (Codigo, Descricao, Preco) values ('001', 'UM', 1), ('002', 'DOIS', 2)"));
         produto("000000000000007", "ROLO R", 3.75, 0.8);
@@ -414,34 +414,34 @@ public:
         QApplication::setActiveWindow(w.get());
         QCoreApplication::processEvents();
     }
-    ~Cena()
+    ~CenaKit()
     {
         w.reset();
         Alert::limpaTeste();
     }
     static QStringList dados() { return fotografia({QStringLiteral("kit"), QStringLiteral("kitlin")}); }
-    void faz(Accao a)
+    void faz(AccaoKit a)
     {
         switch (a) {
-        case Accao::NovoKit:
+        case AccaoKit::NovoKit:
             clica(w->Novo);
             substitui(w->Numero, QStringLiteral("005"));
             substitui(w->Descricao, QStringLiteral("NOVO"));
             clica(w->Aceitar);
             break;
-        case Accao::AlteraKit:
+        case AccaoKit::AlteraKit:
             clica(w->Alterar);
             if (w->estado() != Estado::Alterar)
                 return;  // the kit could not be read again: still browsing
             substitui(w->Descricao, QStringLiteral("MUDADO"));
             clica(w->Aceitar);
             break;
-        case Accao::Inserir:
+        case AccaoKit::Inserir:
             w->Paginas->setCurrentIndex(1);
             clicaLinha(w->DBGrid1, 0);
             clica(w->Inserir);
             break;
-        case Accao::Eliminar:
+        case AccaoKit::Eliminar:
             Alert::respostasDeTeste({1});
             clica(w->Eliminar);
             break;
@@ -452,15 +452,15 @@ public:
 
 TEST(FalhaPassoKits, EachActionFailingAtEachStatementLeavesAllOrNothing)
 {
-    for (Accao a : {Accao::NovoKit, Accao::AlteraKit, Accao::Inserir, Accao::Eliminar}) {
+    for (AccaoKit a : {AccaoKit::NovoKit, AccaoKit::AlteraKit, AccaoKit::Inserir, AccaoKit::Eliminar}) {
         SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
-        EmCadaPasso<Cena>(
-            [] { return std::make_unique<Cena>(); }, [a](Cena& c) { c.faz(a); },
-            [](Cena& c, MsgRecorder& rec) {
+        EmCadaPasso<CenaKit>(
+            [] { return std::make_unique<CenaKit>(); }, [a](CenaKit& c) { c.faz(a); },
+            [](CenaKit& c, MsgRecorder& rec) {
                 ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
                 ASSERT_EQ(c.w->estado(), Estado::Consulta);
             },
-            [a](Cena& c, const Passo& p) {
+            [a](CenaKit& c, const Passo& p) {
                 if (p.falha.sql().startsWith(QLatin1String("insert into History"))) {
                     // recording never stops or undoes the action recorded
                     EXPECT_EQ(p.depois, p.esperado);
@@ -470,18 +470,18 @@ TEST(FalhaPassoKits, EachActionFailingAtEachStatementLeavesAllOrNothing)
                 // the failure is reported
                 ASSERT_FALSE(p.rec.msgs.isEmpty());
                 EXPECT_EQ(p.rec.textos().at(0), textoBloqueado());
-                if (p.depois == p.esperado || a == Accao::Inserir || a == Accao::Eliminar) {
+                if (p.depois == p.esperado || a == AccaoKit::Inserir || a == AccaoKit::Eliminar) {
                     EXPECT_EQ(c.w->estado(), Estado::Consulta);
                     return;
                 }
                 p.rec.clear();
                 if (c.w->estado() == Estado::Consulta) {
                     // Alterar refused: done again, it is stored
-                    ASSERT_EQ(a, Accao::AlteraKit);
+                    ASSERT_EQ(a, AccaoKit::AlteraKit);
                     c.faz(a);
                 } else {
                     // the kit stays for another try
-                    EXPECT_EQ(c.w->Descricao->text(), a == Accao::NovoKit ? "NOVO" : "MUDADO");
+                    EXPECT_EQ(c.w->Descricao->text(), a == AccaoKit::NovoKit ? "NOVO" : "MUDADO");
                     clica(c.w->Aceitar);
                 }
                 EXPECT_EQ(c.dados(), p.esperado);

@@ -275,11 +275,11 @@ TEST_F(WPromocoesTest, ASaveTheDatabaseRefusesIsReportedAndStaysInEdit)
 // ---------------------------------------------------------------------------
 // The database failing at each statement of "Acei&tar" and "&Eliminar".
 
-enum class Accao { Nova, Altera, Elimina };
+enum class AccaoPromocoes { Nova, Altera, Elimina };
 
-class Cena {
+class CenaPromocoes {
 public:
-    Cena()
+    CenaPromocoes()
     {
         db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000004567', 'ROLO 36', 0)");
         promocao("000000000004567", "2027-01-01", "2027-01-31", 2, 0);
@@ -289,24 +289,24 @@ public:
         QCoreApplication::processEvents();
     }
     static QStringList dados() { return fotografia({QStringLiteral("promocoes")}); }
-    void faz(Accao a)
+    void faz(AccaoPromocoes a)
     {
         switch (a) {
-        case Accao::Nova:
+        case AccaoPromocoes::Nova:
             clica(w->Novo);
             digita(w->DataIni, QStringLiteral("01-05-2027"));
             digita(w->Desconto, QStringLiteral("5"));
             digita(w->Preco, QStringLiteral("0"));
             clica(w->Aceitar);
             break;
-        case Accao::Altera:
+        case AccaoPromocoes::Altera:
             clica(w->Alterar);
             if (w->estado() != Estado::Alterar)
                 return;  // the promotion could not be read again: still browsing
             digita(w->Preco, QStringLiteral("3"));
             clica(w->Aceitar);
             break;
-        case Accao::Elimina:
+        case AccaoPromocoes::Elimina:
             clica(w->Eliminar);
             break;
         }
@@ -316,25 +316,25 @@ public:
 
 TEST(FalhaPassoPromocoes, EachActionFailingAtEachStatementIsReportedAndLeavesAllOrNothing)
 {
-    for (Accao a : {Accao::Nova, Accao::Altera, Accao::Elimina}) {
+    for (AccaoPromocoes a : {AccaoPromocoes::Nova, AccaoPromocoes::Altera, AccaoPromocoes::Elimina}) {
         SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
-        EmCadaPasso<Cena>(
-            [] { return std::make_unique<Cena>(); }, [a](Cena& c) { c.faz(a); },
-            [](Cena& c, MsgRecorder& rec) {
+        EmCadaPasso<CenaPromocoes>(
+            [] { return std::make_unique<CenaPromocoes>(); }, [a](CenaPromocoes& c) { c.faz(a); },
+            [](CenaPromocoes& c, MsgRecorder& rec) {
                 ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
                 ASSERT_EQ(c.w->estado(), Estado::Consulta);
             },
-            [a](Cena& c, const Passo& p) {
+            [a](CenaPromocoes& c, const Passo& p) {
                 if (p.depois == p.esperado)
                     return;  // stored; a read after it failed
                 ASSERT_FALSE(p.rec.msgs.isEmpty());
                 EXPECT_EQ(p.rec.textos().at(0), textoBloqueado());
-                if (a == Accao::Elimina)
+                if (a == AccaoPromocoes::Elimina)
                     return;
                 p.rec.clear();
                 if (c.w->estado() == Estado::Consulta) {
                     // Alterar refused: done again, it is stored
-                    ASSERT_EQ(a, Accao::Altera);
+                    ASSERT_EQ(a, AccaoPromocoes::Altera);
                     c.faz(a);
                 } else {
                     // still editing what was typed: accepted again, it is stored

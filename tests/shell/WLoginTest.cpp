@@ -21,7 +21,7 @@
 #include <QTimer>
 
 namespace {
-void addUser(const QString& code, const QString& login, const QString& pass)
+void addUserLogin(const QString& code, const QString& login, const QString& pass)
 {
     db().exec("insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
               {code, login, CifraPassword(pass), code});
@@ -31,8 +31,8 @@ class WLoginTest : public DbTest {
 protected:
     void SetUp() override
     {
-        addUser("01", "SUPERVISOR", "Segredo");
-        addUser("02", "ANA", "ana");
+        addUserLogin("01", "SUPERVISOR", "Segredo");
+        addUserLogin("02", "ANA", "ana");
         w = std::make_unique<WLogin>();
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -172,7 +172,7 @@ TEST_F(WLoginTest, UnreadableUsersTableIsReportedOnce)
 
 TEST_F(WLoginTest, PesquisarLooksUpTheUsers)
 {
-    addUser("03", "D'ALMEIDA", "x");
+    addUserLogin("03", "D'ALMEIDA", "x");
     EXPECT_TRUE(w->Command2->isEnabled());
     auto naPesquisa = [](std::function<void(WPesqTabelas*)> f) {
         QTimer::singleShot(0, [f] {
@@ -278,7 +278,7 @@ TEST(Aplicacao, FailedStartupReportsAndRefuses)
 
 TEST_F(WLoginTest, RowWithCodeZeroZeroNeverLogsIn)
 {
-    addUser("00", "SUPERVISOR", "x");
+    addUserLogin("00", "SUPERVISOR", "x");
     QSignalSpy accepted(w.get(), &QDialog::accepted);
     w->Text1->setText("00");
     enter(w->Text1);
@@ -297,7 +297,7 @@ TEST_F(WLoginTest, StoredPasswordOfAnyLatinCharacterLogsIn)
     const Case cases[] = {{"05", QString::fromLatin1("a\xFF" "b")}, {"06", QString::fromLatin1("\xFF")},
                           {"07", QString::fromLatin1("\x0F\xE7\xE3o")}};
     for (const Case& k : cases)
-        addUser(k.code, "U", k.pass);
+        addUserLogin(k.code, "U", k.pass);
     for (const Case& k : cases) {
         Login l;
         ASSERT_TRUE(l.procura(k.code)) << k.code;

@@ -90,15 +90,15 @@ protected:
     }
 };
 
-struct Caso {
+struct CasoTransaBal {
     const char* nome;
     std::function<void()> monta;
     Tabela esperado;
 };
 
-void corre(const QList<Caso>& casos)
+void corre(const QList<CasoTransaBal>& casos)
 {
-    for (const Caso& c : casos) {
+    for (const CasoTransaBal& c : casos) {
         SCOPED_TRACE(c.nome);
         db().exec(QStringLiteral("delete from movpro"));
         db().exec(QStringLiteral("delete from envelopes"));

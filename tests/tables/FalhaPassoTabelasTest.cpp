@@ -23,7 +23,7 @@ using Estado = JanelaTabela::Estado;
 
 namespace {
 
-struct Membro {
+struct MembroFalha {
     const char* nome;
     std::function<JanelaTabela*()> cria;
     QString tabela, campoCodigo, campoDescricao;
@@ -31,11 +31,11 @@ struct Membro {
     bool paraNaFalha;    // a refused save keeps the typing in new or alter
 };
 
-void PrintTo(const Membro& m, std::ostream* os) { *os << m.nome; }
+void PrintTo(const MembroFalha& m, std::ostream* os) { *os << m.nome; }
 
-const QList<Membro>& membros()
+const QList<MembroFalha>& membrosFalha()
 {
-    static const QList<Membro> m = {
+    static const QList<MembroFalha> m = {
         {"WArmazem", [] { return new WArmazem; }, "armazem", "CODIGO", "DESCRICAO", "005", true},
         {"WPostais", [] { return new WPostais; }, "postais", "CODIGO", "DESCRICAO", "4000", true},
         {"WFam_Cliente", [] { return new WFam_Cliente; }, "fam_cliente", "COD_FAM", "DES_FAM", "005", false},
@@ -52,7 +52,7 @@ enum class Accao { Novo, Alterar, Eliminar };
 // One run of an action on a fresh database, failing its n-th statement (0: none).
 class Cena {
 public:
-    Cena(const Membro& m) : m_m(m)
+    Cena(const MembroFalha& m) : m_m(m)
     {
         // two rows, with codes as wide as the member's
         const int largura = qMin(3, int(m.codigoNovo.size()));
@@ -105,10 +105,10 @@ public:
     std::unique_ptr<JanelaTabela> w;
 
 private:
-    Membro m_m;
+    MembroFalha m_m;
 };
 
-class FalhaEmCadaPasso : public ::testing::TestWithParam<Membro> {
+class FalhaEmCadaPasso : public ::testing::TestWithParam<MembroFalha> {
 protected:
     void TearDown() override { Janelas::setBDireito({}); }
 };
@@ -117,7 +117,7 @@ protected:
 
 TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeavesNoHalf)
 {
-    const Membro& m = GetParam();
+    const MembroFalha& m = GetParam();
     for (Accao a : {Accao::Novo, Accao::Alterar, Accao::Eliminar}) {
         SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
         EmCadaPasso<Cena>(
@@ -192,7 +192,7 @@ TEST_P(FalhaEmCadaPasso, EachActionFailingAtEachStatementIsReportedOnceAndLeaves
 
 TEST_P(FalhaEmCadaPasso, ATableThatCannotBeReadDoesNotOpenAndReadsWhenOpenedAgain)
 {
-    const Membro& m = GetParam();
+    const MembroFalha& m = GetParam();
     TempDb t;
     MsgRecorder rec;
     db().exec(QStringLiteral("insert into %1 (%2, %3) values ('1', 'A')").arg(m.tabela, m.campoCodigo, m.campoDescricao));
@@ -212,7 +212,7 @@ TEST_P(FalhaEmCadaPasso, ATableThatCannotBeReadDoesNotOpenAndReadsWhenOpenedAgai
 TEST(FalhaPassoProposta, ASaveOfTheProposalFailingAtEachStatementStoresNothingAndKeepsTheEntry)
 {
     // the proposal is taken again inside the save: its read and the insert are one posting
-    const Membro m = membros().at(0);  // WArmazem: proposes, keeps the entry
+    const MembroFalha m = membrosFalha().at(0);  // WArmazem: proposes, keeps the entry
     ASSERT_STREQ(m.nome, "WArmazem");
     EmCadaPasso<Cena>(
         [&] { return std::make_unique<Cena>(m); },
@@ -245,5 +245,5 @@ TEST(FalhaPassoProposta, ASaveOfTheProposalFailingAtEachStatementStoresNothingAn
         40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Membros, FalhaEmCadaPasso, ::testing::ValuesIn(membros()),
+INSTANTIATE_TEST_SUITE_P(Membros, FalhaEmCadaPasso, ::testing::ValuesIn(membrosFalha()),
                          [](const auto& info) { return std::string(info.param.nome); });

@@ -10,7 +10,7 @@
 using namespace Tabelas;
 
 namespace {
-void insere(const QString& tabela, const QString& codigo, const QString& descricao = QStringLiteral("X"))
+void insereReferencia(const QString& tabela, const QString& codigo, const QString& descricao = QStringLiteral("X"))
 {
     const bool familia = tabela.startsWith(QLatin1String("fam_"));
     db().exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
@@ -155,11 +155,11 @@ TEST_F(TabelaReferenciaTest, EveryKindOfValueReadsBackAsThePlainReadGivesIt)
 TEST_F(TabelaReferenciaTest, AFailedReadKeepsTheRowsReadBefore)
 {
     for (const char* c : {"001", "002"})
-        insere("armazem", c, QStringLiteral("LOJA ") + c);
+        insereReferencia("armazem", c, QStringLiteral("LOJA ") + c);
     TabelaReferencia t(descricaoArmazem());
     t.carrega();
     t.posiciona(1);
-    insere("armazem", "003");
+    insereReferencia("armazem", "003");
     db().setFailureHook([](const QString& sql) { return sql.startsWith(QLatin1String("select")); });
     EXPECT_EQ(numeroDoErro([&] { t.carrega(); }), ErrNo::RegistoBloqueado);
     db().setFailureHook({});
@@ -178,7 +178,7 @@ TEST_F(TabelaReferenciaTest, ProposalReadsTheLastRowInCodeOrder)
     EXPECT_EQ(t.propoeCodigo(), "1");
     EXPECT_EQ(t.actual(), -1);
     for (const char* c : {"009", "001", "005"})
-        insere("armazem", c);
+        insereReferencia("armazem", c);
     t.carrega();
     EXPECT_EQ(t.linhaActual()->valor("codigo").toString(), "001");
     EXPECT_EQ(t.propoeCodigo(), "10");
@@ -188,7 +188,7 @@ TEST_F(TabelaReferenciaTest, ProposalReadsTheLastRowInCodeOrder)
 TEST_F(TabelaReferenciaTest, AsARecordSourceItMovesAmongTheRowsReadAndReadsTheStoredProposalWithoutMoving)
 {
     for (const char* c : {"001", "002", "003"})
-        insere("armazem", c);
+        insereReferencia("armazem", c);
     TabelaReferencia t(descricaoArmazem());
     FonteRegistos& f = t;
     t.carrega();
@@ -205,7 +205,7 @@ TEST_F(TabelaReferenciaTest, AsARecordSourceItMovesAmongTheRowsReadAndReadsTheSt
     EXPECT_FALSE(f.procuraCodigo("2"));
     EXPECT_EQ(codigo(), "002");
     // another station stores a row: the stored proposal sees it, the current row stays
-    insere("armazem", "007");
+    insereReferencia("armazem", "007");
     EXPECT_EQ(f.propostaGuardada(), "8");
     EXPECT_EQ(codigo(), "002");
     EXPECT_EQ(f.normaliza("8"), "008");
@@ -235,8 +235,8 @@ TEST_F(TabelaReferenciaTest, CodeIndexesAreUniqueWithoutRegardToCaseAndWidthChec
     };
     for (const auto& c : casos) {
         db().exec(QStringLiteral("delete from %1").arg(c.tabela));
-        insere(c.tabela, c.codigo);
-        EXPECT_EQ(numeroDoErro([&] { insere(c.tabela, c.outro); }), c.erro) << c.tabela << " " << c.outro;
+        insereReferencia(c.tabela, c.codigo);
+        EXPECT_EQ(numeroDoErro([&] { insereReferencia(c.tabela, c.outro); }), c.erro) << c.tabela << " " << c.outro;
     }
     EXPECT_EQ(textoErro(ErrNo::ChaveDuplicada, "x"), "Chave duplicada no indexado.");
 }
@@ -273,8 +273,8 @@ TEST_F(TabelaReferenciaTest, AStaleRowWhoseIdAnotherRowTookIsNeitherChangedNorDe
     // The database hands the id of a deleted last row to the next row stored,
     // so a row shown here may stand for another one by the time it is used.
     TabelaReferencia t(descricaoArmazem());
-    insere("armazem", "001", "LOJA");
-    insere("armazem", "002", "ARMAZEM");
+    insereReferencia("armazem", "001", "LOJA");
+    insereReferencia("armazem", "002", "ARMAZEM");
     t.carrega();
     t.posiciona(1);
     auto outra = tmp.outraEstacao();
@@ -319,7 +319,7 @@ TEST_F(TabelaReferenciaTest, AStaleRowWhoseIdAnotherRowTookIsNeitherChangedNorDe
 TEST_F(TabelaReferenciaTest, AFailedWriteLeavesNothing)
 {
     TabelaReferencia t(descricaoArmazem());
-    insere("armazem", "001", "LOJA");
+    insereReferencia("armazem", "001", "LOJA");
     t.carrega();
     db().setFailureHook([](const QString& sql) { return sql.startsWith(QLatin1String("delete")); });
     EXPECT_EQ(numeroDoErro([&] { t.eliminaActual(); }), ErrNo::RegistoBloqueado);

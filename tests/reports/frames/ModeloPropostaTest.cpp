@@ -13,7 +13,7 @@ using namespace RelMolduras;
 using namespace EncomendasFixture;
 
 namespace {
-Currency c(double v) { return Currency::fromDouble(v); }
+Currency cProposta(double v) { return Currency::fromDouble(v); }
 }
 
 TEST(RecalcEncomenda, RuleOfTheGrid)
@@ -32,8 +32,8 @@ TEST(RecalcEncomenda, RuleOfTheGrid)
         {10, 0, 0, 0, 0, -3, 10},     // a minimum order below 0 counts as none
     };
     for (const Caso& k : casos) {
-        LinhaRecalculo l{c(k.quantidade), c(k.encAnterior), c(k.existencia), c(k.minimo), c(k.encMinima), c(k.metros)};
-        EXPECT_EQ(RecalcEncomenda(l), c(k.esperado)) << k.minimo << " " << k.encAnterior << " " << k.encMinima;
+        LinhaRecalculo l{cProposta(k.quantidade), cProposta(k.encAnterior), cProposta(k.existencia), cProposta(k.minimo), cProposta(k.encMinima), cProposta(k.metros)};
+        EXPECT_EQ(RecalcEncomenda(l), cProposta(k.esperado)) << k.minimo << " " << k.encAnterior << " " << k.encMinima;
     }
 }
 
@@ -55,7 +55,7 @@ protected:
                   "EncEncAnterior = 0, EncEncomendaMinima = 8, EncEncomenda = 32 where Codigo <> ?",
                   {cod(4)});
         m.defineProposta(consultaProposta({"001", "002", "003"}),
-                         {{"001", c(4)}, {"003", c(2)}, {"002", Currency()}});
+                         {{"001", cProposta(4)}, {"003", cProposta(2)}, {"002", Currency()}});
     }
     void TearDown() override { db().setFailureHook({}); }
     bool escreve(int linha, int coluna, const QString& texto) { return m.setData(m.index(linha, coluna), texto); }
@@ -72,7 +72,7 @@ TEST_F(ModeloPropostaTest, RowsColumnsAndWhatCanBeEdited)
     EXPECT_EQ(m.codigo(0), cod(1));
     EXPECT_EQ(m.codigo(1), cod(3));
     EXPECT_EQ(m.codigo(2), cod(2));
-    EXPECT_EQ(m.metros(2), c(2));
+    EXPECT_EQ(m.metros(2), cProposta(2));
     db().exec("update produto set EncStockMinimo = 1234.5, EncExistencia = -0.25 where Codigo = ?", {cod(1)});
     m.defineProposta(consultaProposta({"001"}), {});
     EXPECT_EQ(m.index(0, 2).data().toString(), "MOLDURA OURO");
@@ -98,7 +98,7 @@ TEST_F(ModeloPropostaTest, RowsColumnsAndWhatCanBeEdited)
     Currency v;
     for (const auto& [t, x] : {std::pair{"12", 12.0}, {"-3,5", -3.5}, {".25", 0.25}, {" 7. ", 7.0}, {"", 0.0}}) {
         ASSERT_TRUE(ModeloProposta::leFigura(t, &v)) << t;
-        EXPECT_EQ(v, c(x)) << t;
+        EXPECT_EQ(v, cProposta(x)) << t;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ModeloPropostaTest, ChangesKeepToTheirProductWhenTheListIsReadAgain)
 {
     m.fazContas = false;
     m.setTamanhoPagina(1, 1);
-    m.defineProposta(consultaProposta({"001", "002", "003"}), {{"001", c(4)}, {"003", c(2)}, {"002", Currency()}});
+    m.defineProposta(consultaProposta({"001", "002", "003"}), {{"001", cProposta(4)}, {"003", cProposta(2)}, {"002", Currency()}});
     ASSERT_EQ(m.rowCount(), 1);
     EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "15"));  // the first product, waiting
     m.fim();
@@ -180,7 +180,7 @@ TEST_F(ModeloPropostaTest, ChangesKeepToTheirProductWhenTheListIsReadAgain)
     EXPECT_FALSE(m.porGravar(0) || m.porGravar(2));
 
     // a change of a row no longer read is written too
-    m.defineProposta(consultaProposta({"001", "002", "003"}), {{"001", c(4)}, {"003", c(2)}, {"002", Currency()}});
+    m.defineProposta(consultaProposta({"001", "002", "003"}), {{"001", cProposta(4)}, {"003", cProposta(2)}, {"002", Currency()}});
     EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "9"));
     m.fim();
     ASSERT_EQ(m.codigo(0), cod(2));

@@ -9,14 +9,14 @@ using namespace RelParceiros;
 
 namespace {
 
-Currency c(double v) { return Currency::fromDouble(v); }
+Currency cAntiguidade(double v) { return Currency::fromDouble(v); }
 
 // What is left open of one document against a credit: settled or the amount.
 QString aberto(Parceiro p, double total, double credito)
 {
     AtribuicaoCredito a(p, "2025-03-31");
-    a.parceiro(c(credito));
-    const auto d = a.examina("2025-01-01", c(total));
+    a.parceiro(cAntiguidade(credito));
+    const auto d = a.examina("2025-01-01", cAntiguidade(total));
     if (d.estado == AtribuicaoCredito::Estado::Liquidado)
         return "liquidado";
     return d.aberto.toString(2);
@@ -49,37 +49,37 @@ TEST(AntiguidadeSaldos, SettledRuleOfEachLedger)
 
 TEST(AntiguidadeSaldos, ToleranceOfASupplierTotal)
 {
-    EXPECT_EQ(toleranciaFornecedor(c(40)), c(40));
-    EXPECT_EQ(toleranciaFornecedor(c(75.3)), c(76));
-    EXPECT_EQ(toleranciaFornecedor(c(75.35)), c(75));
-    EXPECT_EQ(toleranciaFornecedor(c(75.3501)), c(75));
-    EXPECT_EQ(toleranciaFornecedor(c(123456789.5)), c(123456790));
+    EXPECT_EQ(toleranciaFornecedor(cAntiguidade(40)), cAntiguidade(40));
+    EXPECT_EQ(toleranciaFornecedor(cAntiguidade(75.3)), cAntiguidade(76));
+    EXPECT_EQ(toleranciaFornecedor(cAntiguidade(75.35)), cAntiguidade(75));
+    EXPECT_EQ(toleranciaFornecedor(cAntiguidade(75.3501)), cAntiguidade(75));
+    EXPECT_EQ(toleranciaFornecedor(cAntiguidade(123456789.5)), cAntiguidade(123456790));
 }
 
 TEST(AntiguidadeSaldos, CreditRunsAlongTheDueDocumentsOnly)
 {
     AtribuicaoCredito a(Parceiro::Fornecedor, "2025-03-31");
-    a.parceiro(c(100));
+    a.parceiro(cAntiguidade(100));
     using E = AtribuicaoCredito::Estado;
     // not yet due: no credit taken
-    EXPECT_EQ(a.examina("2025-04-01", c(30)).estado, E::PorVencer);
-    EXPECT_EQ(a.credito(), c(100));
+    EXPECT_EQ(a.examina("2025-04-01", cAntiguidade(30)).estado, E::PorVencer);
+    EXPECT_EQ(a.credito(), cAntiguidade(100));
     // settled by the tolerance: the exact total comes off, the credit goes below 0
-    EXPECT_EQ(a.examina("2025-03-31", c(100.25)).estado, E::Liquidado);
-    EXPECT_EQ(a.credito(), c(-0.25));
+    EXPECT_EQ(a.examina("2025-03-31", cAntiguidade(100.25)).estado, E::Liquidado);
+    EXPECT_EQ(a.credito(), cAntiguidade(-0.25));
     // the next is listed whole, a due date left empty counts as due
-    auto d = a.examina("", c(20));
+    auto d = a.examina("", cAntiguidade(20));
     EXPECT_EQ(d.estado, E::Aberto);
-    EXPECT_EQ(d.aberto, c(20));
-    EXPECT_EQ(a.totalAberto(), c(20));
+    EXPECT_EQ(d.aberto, cAntiguidade(20));
+    EXPECT_EQ(a.totalAberto(), cAntiguidade(20));
     // a partly covered document leaves the rest open and the credit at 0
-    a.parceiro(c(70));
+    a.parceiro(cAntiguidade(70));
     EXPECT_EQ(a.totalAberto(), Currency());
-    d = a.examina("2025-02-14", c(80.40));
-    EXPECT_EQ(d.aberto, c(10.40));
+    d = a.examina("2025-02-14", cAntiguidade(80.40));
+    EXPECT_EQ(d.aberto, cAntiguidade(10.40));
     EXPECT_EQ(a.credito(), Currency());
-    EXPECT_EQ(a.examina("2025-03-12", c(60)).aberto, c(60));
-    EXPECT_EQ(a.totalAberto(), c(70.40));
+    EXPECT_EQ(a.examina("2025-03-12", cAntiguidade(60)).aberto, cAntiguidade(60));
+    EXPECT_EQ(a.totalAberto(), cAntiguidade(70.40));
 }
 
 TEST(AntiguidadeSaldos, DaysFromTheDueDate)
@@ -118,7 +118,7 @@ TEST_F(AntiguidadeDbTest, CreditsOfEachPartnerAndTheDocumentsInTheirOrder)
 
     SelecaoAntiguidade todos;
     const auto creditos = creditosParceiros(Parceiro::Fornecedor, todos);
-    EXPECT_EQ(creditos.value("00000001"), c(15.5));
+    EXPECT_EQ(creditos.value("00000001"), cAntiguidade(15.5));
     EXPECT_EQ(creditos.value("00000002"), Currency());
     EXPECT_EQ(creditos.size(), 2);
 

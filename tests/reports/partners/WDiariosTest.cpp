@@ -27,7 +27,7 @@ using RelatorioTeste::textoEm;
 namespace {
 
 // The y of each document line of a page (a date at x 0 from y 50 down).
-QList<int> linhasDaPagina(const GravadorImpressao& g, int pagina)
+QList<int> linhasDiario(const GravadorImpressao& g, int pagina)
 {
     QList<int> out;
     for (const GravadorImpressao::Item& i : g.daPagina(pagina))
@@ -185,10 +185,10 @@ TEST_F(WDiariosTest, PagesOf54LinesOnContinuousPaperUnderTheHeader)
     EXPECT_EQ(Alert::pedidos()[0].Messa, "Tipo de Impressão Pretendida ?");
     ASSERT_EQ(g.paginas, 3);
     EXPECT_EQ(g.terminados, 1);
-    EXPECT_EQ(linhasDaPagina(g, 1).size(), 54);
-    EXPECT_EQ(linhasDaPagina(g, 1).last(), 262);
-    EXPECT_EQ(linhasDaPagina(g, 2).size(), 54);
-    EXPECT_EQ(linhasDaPagina(g, 3), QList<int>{50});
+    EXPECT_EQ(linhasDiario(g, 1).size(), 54);
+    EXPECT_EQ(linhasDiario(g, 1).last(), 262);
+    EXPECT_EQ(linhasDiario(g, 2).size(), 54);
+    EXPECT_EQ(linhasDiario(g, 3), QList<int>{50});
     EXPECT_EQ(lido(g, 3, 54, 0), QString(180, '-'));
     EXPECT_EQ(lido(g, 3, 59, 20), "TOTAIS.......");
     EXPECT_EQ(lido(g, 3, 59, 170), "109,00");
@@ -215,7 +215,7 @@ TEST_F(WDiariosTest, VBDocumentsArePassedOverByCustomersListedBySuppliers)
     imprime();
     ASSERT_EQ(g.documentos, 1);
     EXPECT_EQ(g.paginas, 1);
-    EXPECT_TRUE(linhasDaPagina(g, 1).isEmpty());
+    EXPECT_TRUE(linhasDiario(g, 1).isEmpty());
     EXPECT_EQ(lido(g, 1, 50, 0), QString(180, '-'));
     EXPECT_EQ(lido(g, 1, 55, 170), ",00");
     abre("d0204");

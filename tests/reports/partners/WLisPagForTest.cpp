@@ -20,7 +20,7 @@ using RelatorioTeste::lido;
 
 namespace {
 
-QString codigo(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+QString codigoFornecedor(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
 void fornecedorLiquidado(const QString& fornecedor, const QString& nome, double custo)
 {
@@ -28,7 +28,7 @@ void fornecedorLiquidado(const QString& fornecedor, const QString& nome, double 
 }
 
 // The y of each supplier line of a page (the cost at x 110 from y 50 down).
-QList<int> linhasDaPagina(const GravadorImpressao& g, int pagina)
+QList<int> linhasPagamentos(const GravadorImpressao& g, int pagina)
 {
     QList<int> out;
     for (const GravadorImpressao::Item& i : g.daPagina(pagina))
@@ -44,21 +44,21 @@ protected:
 
 TEST_F(ImpTransaFTest, EachCostIsRoundedBeforeTheTotal)
 {
-    fornecedorLiquidado(codigo(1), "UM", 0.125);
-    fornecedorLiquidado(codigo(2), "DOIS", 0.125);
+    fornecedorLiquidado(codigoFornecedor(1), "UM", 0.125);
+    fornecedorLiquidado(codigoFornecedor(2), "DOIS", 0.125);
     fornecedorLiquidado("", "", 0.125);
     GravadorImpressao g;
     Alert::respostasDeTeste({1});
     ImpTransaF();
     ASSERT_EQ(g.terminados, 1);
     EXPECT_EQ(Alert::pedidos().size(), 1);
-    EXPECT_EQ(linhasDaPagina(g, 1), (QList<int>{50, 54, 58, 69}));  // three suppliers and the total
+    EXPECT_EQ(linhasPagamentos(g, 1), (QList<int>{50, 54, 58, 69}));  // three suppliers and the total
     for (int y : {50, 54, 58})
         EXPECT_EQ(lido(g, 1, y, 110), ",13");
     // the empty code first, without code or name
     EXPECT_EQ(lido(g, 1, 50, 0), "<nada>");
     EXPECT_EQ(lido(g, 1, 50, 39), "<nada>");
-    EXPECT_EQ(lido(g, 1, 54, 0), codigo(1));
+    EXPECT_EQ(lido(g, 1, 54, 0), codigoFornecedor(1));
     EXPECT_EQ(lido(g, 1, 54, 39), "UM");
     EXPECT_EQ(RelatorioTeste::textoEm(g, 1, 54, 39)->op.letra.tamanho, 8);
     EXPECT_EQ(RelatorioTeste::textoEm(g, 1, 54, 0)->op.letra.tamanho, 10);
@@ -74,29 +74,29 @@ TEST_F(ImpTransaFTest, EachCostIsRoundedBeforeTheTotal)
 TEST_F(ImpTransaFTest, PagesOf53SuppliersOnA4And21OnHalfA4)
 {
     for (int i = 1; i <= 107; ++i)
-        fornecedorLiquidado(codigo(i), "F", 1);
+        fornecedorLiquidado(codigoFornecedor(i), "F", 1);
     GravadorImpressao g;
     Alert::respostasDeTeste({1});
     ImpTransaF();
     ASSERT_EQ(g.paginas, 3);
-    EXPECT_EQ(linhasDaPagina(g, 1).size(), 53);
-    EXPECT_EQ(linhasDaPagina(g, 1).last(), 258);
-    EXPECT_EQ(linhasDaPagina(g, 2).size(), 53);
-    EXPECT_EQ(linhasDaPagina(g, 3), (QList<int>{50, 61}));  // the last line and the total
+    EXPECT_EQ(linhasPagamentos(g, 1).size(), 53);
+    EXPECT_EQ(linhasPagamentos(g, 1).last(), 258);
+    EXPECT_EQ(linhasPagamentos(g, 2).size(), 53);
+    EXPECT_EQ(linhasPagamentos(g, 3), (QList<int>{50, 61}));  // the last line and the total
     EXPECT_EQ(lido(g, 3, 61, 110), "107,00");
     EXPECT_EQ(RelatorioTeste::textoEm(g, 3, 0, 90)->op.letra.tamanho, 10);
 
     sessao().TipoPapel = 4;
     Alert::respostasDeTeste({1});
     ImpTransaF();
-    EXPECT_EQ(linhasDaPagina(g, 1).size(), 21);
-    EXPECT_EQ(linhasDaPagina(g, 1).last(), 130);
+    EXPECT_EQ(linhasPagamentos(g, 1).size(), 21);
+    EXPECT_EQ(linhasPagamentos(g, 1).last(), 130);
 }
 
 TEST_F(ImpTransaFTest, AFailureWhilePrintingDropsTheDocument)
 {
     for (int i = 1; i <= 700; ++i)
-        fornecedorLiquidado(codigo(i), "F", 1);
+        fornecedorLiquidado(codigoFornecedor(i), "F", 1);
     int leituras = 0;
     db().setFailureHook([&leituras](const QString& sql) {
         return leBlocoListagem(sql) && ++leituras == 2;

@@ -31,23 +31,23 @@ using namespace RelStock;
 
 namespace {
 
-QString codigo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
+QString codigoInventario(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
 
-void stock(int produto, const QString& armazem, double qea, double qsa)
+void stockInventario(int produto, const QString& armazem, double qea, double qsa)
 {
     db().exec("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values (?, ?, ?, ?, 0, 0, 0)",
-              {codigo(produto), armazem, qea, qsa});
+              {codigoInventario(produto), armazem, qea, qsa});
 }
 
 class StockProdutosTest : public DbTest {};
 
 TEST_F(StockProdutosTest, EqualsStockProdutoForEveryProduct)
 {
-    stock(1, "001", 10, 2.5);
-    stock(1, "002", 3.3, 0.1);
-    stock(1, "03 ", 0.1, 0.2);
-    stock(2, "002", 0.3, 0.1);
-    db().exec("update proacu set qsa = qsa + 0.2 where produto = ?", {codigo(2)});
+    stockInventario(1, "001", 10, 2.5);
+    stockInventario(1, "002", 3.3, 0.1);
+    stockInventario(1, "03 ", 0.1, 0.2);
+    stockInventario(2, "002", 0.3, 0.1);
+    db().exec("update proacu set qsa = qsa + 0.2 where produto = ?", {codigoInventario(2)});
     for (const QString& armazem : {QString(), QString("002"), QString(" 002"), QString("03"), QString("009")}) {
         QVariantList binds;
         const QString sql = StockProdutos(armazem, binds);
@@ -57,12 +57,12 @@ TEST_F(StockProdutosTest, EqualsStockProdutoForEveryProduct)
             conjunto[q.value("produto").toString()] = q.value("stock").toDouble();
         for (int p : {1, 2, 3}) {
             SCOPED_TRACE(armazem.toStdString() + " / " + std::to_string(p));
-            EXPECT_DOUBLE_EQ(conjunto.value(codigo(p), 0.0), StockProduto(codigo(p), armazem));
+            EXPECT_DOUBLE_EQ(conjunto.value(codigoInventario(p), 0.0), StockProduto(codigoInventario(p), armazem));
         }
     }
     QVariantList binds;
     EXPECT_DOUBLE_EQ(db().scalar("select stock from (" + StockProdutos("", binds) + ") as s where produto = ?",
-                                 {codigo(2)}).toDouble(), 0.0);
+                                 {codigoInventario(2)}).toDouble(), 0.0);
 }
 
 class InventarioTest : public JanelaStockTest {
@@ -78,7 +78,7 @@ protected:
                  const QVariant& familia = {})
     {
         db().exec("insert into produto (Codigo, NOME, prec_medio, PTab, FAMILIA, Contador) values (?, ?, ?, ?, ?, 0)",
-                  {codigo(n), nome, prec, ptab, familia});
+                  {codigoInventario(n), nome, prec, ptab, familia});
     }
     template <class W>
     W* abre(const char* item)
@@ -99,8 +99,8 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     if (db().scalar("select count(*) from configura").toInt() == 0)
         db().exec("insert into configura (p_agrava) values (25)");
     produto(1, "ROLO", 1.5, 4.0);
-    stock(1, "001", 6, 0);
-    stock(1, "002", 5, 1);
+    stockInventario(1, "001", 6, 0);
+    stockInventario(1, "002", 5, 1);
     db().exec("insert into molduras (numero, data, situacao, facturado, total, totalcusto) values "
               "('1', '2026-12-01', 'P', 0, 40, 15), ('2', '2026-12-12', 'P', 0, 25, 10), "
               "('3', '2026-12-13', 'P', 0, 99, 99), ('4', '2026-12-01', 'A', 0, 99, 99)");
@@ -109,7 +109,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
               "('2026-12-12', 'S', 0, 1, 0.5, 1), ('2026-12-02', 'N', 0, 9, 9, 9)");
     auto* w = abre<WMapaInv>("d0302");
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->ProIni->text(), codigo(1));
+    EXPECT_EQ(w->ProIni->text(), codigoInventario(1));
     EXPECT_EQ(w->DProFim->text(), "ROLO");
     EXPECT_TRUE(w->Vazio->isChecked());
     EXPECT_TRUE(w->Todos_Pro->isHidden());
@@ -120,7 +120,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     ASSERT_EQ(g.documentos, 1);
     EXPECT_EQ(em(g, 1, 10), QStringList{"--------->  Mapa de Inventário  <--------@48"});
     EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120", "@150", "@180"}));
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@0", "ROLO@39", "13.0000@100", "15,00@140", "50,00@170"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "13.0000@100", "15,00@140", "50,00@170"}));
     EXPECT_EQ(em(g, 1, 54), (QStringList{"Molduras em Stock@39", "2.0000@100", "25,00@140", "65,00@170"}));
     EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3.0000@100", "5,00@140", "12,50@170"}));
     EXPECT_EQ(em(g, 1, 64), (QStringList{"TOTAIS.......@80", "45,00@140", "127,50@170"}));
@@ -130,7 +130,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     w->Normal->setChecked(true);
     w->Command2->setFocus();
     imprime();
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@0", "ROLO@39", "10.0000@100", "15,00@140"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "10.0000@100", "15,00@140"}));
     EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120", "V. P.M.C@150"}));
 
     // no values: no captions, values nor totals; the quantities stay
@@ -139,7 +139,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     w->Command2->setFocus();
     imprime();
     EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120"}));
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@0", "ROLO@39", "10.0000@100"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "10.0000@100"}));
     // without the frames line the envelopes line stands 8 mm below the product
     EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3.0000@100"}));
     EXPECT_TRUE(em(g, 1, 64).isEmpty());
@@ -162,7 +162,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
         tx.commit();
     }
     sessao().TipoPapel = 4;
-    w->ProFim->setText(codigo(21));
+    w->ProFim->setText(codigoInventario(21));
     w->Command2->setFocus();
     imprime();
     EXPECT_EQ(g.paginas, 2);
@@ -179,10 +179,10 @@ TEST_F(InventarioTest, TheRangeIsProposedAtEveryActivationOnly)
     produto(3, "ALBUM");
     auto* w = abre<WMapaInv>("d0302");
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->ProFim->text(), codigo(3));
+    EXPECT_EQ(w->ProFim->text(), codigoInventario(3));
     substitui(w->ProFim, "2");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(w->ProFim->text(), codigo(2));
+    EXPECT_EQ(w->ProFim->text(), codigoInventario(2));
     // a question and a lookup over the window leave the typed range
     Alert::respostasDeTeste({0});
     Pergunta("Imprimir", "?", "Ecran", "Impressora");
@@ -194,13 +194,13 @@ TEST_F(InventarioTest, TheRangeIsProposedAtEveryActivationOnly)
     });
     clica(w->P1);
     QTest::qWait(50);
-    EXPECT_EQ(w->ProFim->text(), codigo(2));
+    EXPECT_EQ(w->ProFim->text(), codigoInventario(2));
     // another child, then back: the range again
     QMdiSubWindow* outra = abreItem(m, "d0301");
     ASSERT_TRUE(outra && outra != sub);
     m->mdi()->setActiveSubWindow(sub);
     QTest::qWait(50);
-    EXPECT_EQ(w->ProFim->text(), codigo(3));
+    EXPECT_EQ(w->ProFim->text(), codigoInventario(3));
     EXPECT_EQ(w->DProFim->text(), "ALBUM");
     fechaFilha(outra);
 }
@@ -221,8 +221,8 @@ TEST_F(InventarioTest, MissingFromTheShop)
         ++n;
         produto(n, QStringLiteral("PRODUTO %1 COM UM NOME MUITO COMPRIDO PARA A COLUNA").arg(char('Z' - n)), {}, {},
                 "001");
-        stock(n, "002", c.armazem, 0);
-        stock(n, "001", c.loja, 0);
+        stockInventario(n, "002", c.armazem, 0);
+        stockInventario(n, "001", c.loja, 0);
     }
     auto* w = abre<WLisZero>("d0308");
     ASSERT_TRUE(w);
@@ -242,7 +242,7 @@ TEST_F(InventarioTest, MissingFromTheShop)
         if (!c.textoArmazem)
             continue;
         const QString nome = QStringLiteral("PRODUTO %1 COM UM NOME MUITO COMPRIDO PARA A COLUNA").arg(char('Z' - n));
-        EXPECT_EQ(em(g, 1, y), (QStringList{codigo(n) + "@0", nome.left(40).trimmed() + "@30",
+        EXPECT_EQ(em(g, 1, y), (QStringList{codigoInventario(n) + "@0", nome.left(40).trimmed() + "@30",
                                             QString(c.textoArmazem) + "@120", QString(c.textoLoja) + "@150"}));
         y += 4;
     }
@@ -252,7 +252,7 @@ TEST_F(InventarioTest, MissingFromTheShop)
     QTest::mouseClick(w->OrdNom, Qt::LeftButton, {}, QPoint(6, w->OrdNom->height() / 2));
     w->Command2->setFocus();
     imprime();
-    EXPECT_EQ(em(g, 1, 50).first(), codigo(3) + "@0");
+    EXPECT_EQ(em(g, 1, 50).first(), codigoInventario(3) + "@0");
 
     // both fields blank: the header only
     w->ArmazemO->clear();
@@ -281,7 +281,7 @@ TEST_F(InventarioTest, MissingFromTheShopOpensAPageForAProductReadAfterAFullOne)
         Transaction tx;
         for (int n = 1; n <= 54; ++n) {
             produto(n, QStringLiteral("PRODUTO %1").arg(n, 2, 10, QLatin1Char('0')), {}, {}, "001");
-            stock(n, "002", 1, 0);
+            stockInventario(n, "002", 1, 0);
         }
         tx.commit();
     }
@@ -303,7 +303,7 @@ TEST_F(InventarioTest, MissingFromTheShopOpensAPageForAProductReadAfterAFullOne)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.codigo) + c.nome + c.familia + (c.porNome ? " by name" : " by code"));
-        db().exec("delete from produto where codigo in (?, ?)", {codigo(0), codigo(55)});
+        db().exec("delete from produto where codigo in (?, ?)", {codigoInventario(0), codigoInventario(55)});
         produto(c.codigo, c.nome, {}, {}, c.familia);
         SelecaoZero s;
         s.armazemO = "002";
@@ -316,9 +316,9 @@ TEST_F(InventarioTest, MissingFromTheShopOpensAPageForAProductReadAfterAFullOne)
         imprimeZero(s);
         EXPECT_EQ(g.terminados, 1);
         EXPECT_EQ(g.paginas, c.paginas);
-        EXPECT_EQ(em(g, 1, 262).value(0), codigo(54) + "@0");
+        EXPECT_EQ(em(g, 1, 262).value(0), codigoInventario(54) + "@0");
         EXPECT_TRUE(em(g, 2, 50).isEmpty());
-        EXPECT_TRUE(g.procura(codigo(c.codigo)) == nullptr);
+        EXPECT_TRUE(g.procura(codigoInventario(c.codigo)) == nullptr);
     }
 }
 

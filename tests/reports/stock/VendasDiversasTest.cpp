@@ -29,7 +29,7 @@ namespace {
 
 const QString Sub = QStringLiteral("******* Sub Total do Documento Anterior........:@11");
 
-QString produto(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
+QString produtoDiverso(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
 
 void tipos()
 {
@@ -43,7 +43,7 @@ void linha(const QString& data, const QString& tipo, const QString& numero, int 
 {
     db().exec("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, punit, pcusto, descv) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {data, tipo, numero, produto(p), QStringLiteral("PRODUTO %1").arg(p), cliente, quant, punit, pcusto,
+              {data, tipo, numero, produtoDiverso(p), QStringLiteral("PRODUTO %1").arg(p), cliente, quant, punit, pcusto,
                descv});
 }
 
@@ -159,9 +159,9 @@ TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
     };
     SelecaoVendas p1 = dia(), p2 = dia(), cli = dia(), tipo = dia(), semCliente = dia();
     p1.todosProdutos = false;
-    p1.produto = " " + produto(1);
+    p1.produto = " " + produtoDiverso(1);
     p2.todosProdutos = false;
-    p2.produto = produto(2);
+    p2.produto = produtoDiverso(2);
     cli.todosClientes = false;
     cli.cliente = "00000002";
     cli.dataFim = "2025-11-05";
@@ -254,7 +254,7 @@ class WLisDivStkTest : public JanelaStockTest {};
 TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
 {
     diaDeVendas();
-    db().exec("insert into produto (Codigo, NOME, Contador) values (?, 'PRODUTO 2', 0)", {produto(2)});
+    db().exec("insert into produtoDiverso (Codigo, NOME, Contador) values (?, 'PRODUTO 2', 0)", {produtoDiverso(2)});
     sub = abreDoMenu(m, "d0305");
     ASSERT_TRUE(sub);
     auto* w = qobject_cast<WLisDivStk*>(sub->widget());
@@ -274,7 +274,7 @@ TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
     escreve("7");
     tecla(Qt::Key_Return);
     EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
-    EXPECT_EQ(w->PProduto->text(), produto(7));
+    EXPECT_EQ(w->PProduto->text(), produtoDiverso(7));
     EXPECT_EQ(foco(), w->PTipo);
     // a type in small letters is sought in capitals; one not on file is emptied
     escreve("vd");

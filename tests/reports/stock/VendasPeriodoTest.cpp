@@ -27,13 +27,13 @@ using namespace RelStock;
 
 namespace {
 
-QString produto(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
+QString produtoPeriodo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
 
 // ------------------------------------------------------------ the journal
 
 void artigo(int n, const QString& nome, QVariant servico)
 {
-    db().exec("insert into produto (Codigo, NOME, SERVICO, Contador) values (?, ?, ?, 0)", {produto(n), nome, servico});
+    db().exec("insert into produtoPeriodo (Codigo, NOME, SERVICO, Contador) values (?, ?, ?, 0)", {produtoPeriodo(n), nome, servico});
 }
 
 void venda(const QString& data, int p, double quant, double punit, QVariant descv = {},
@@ -41,7 +41,7 @@ void venda(const QString& data, int p, double quant, double punit, QVariant desc
 {
     db().exec("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant, punit, descv) "
               "values (?, 'VD', '0000000001', ?, ?, ?, ?, ?, ?)",
-              {data, produto(p), QStringLiteral("LINHA %1").arg(p), cliente, quant, punit, descv});
+              {data, produtoPeriodo(p), QStringLiteral("LINHA %1").arg(p), cliente, quant, punit, descv});
 }
 
 // October's sales: two products with lines, one whose quantity comes to
@@ -100,11 +100,11 @@ TEST_F(VendasPeriodoTest, JournalOfProductsServicesAndTheSummary)
     const Caso casos[] = {
         {"products",
          mes(),
-         {{produto(1) + "@0", "LINHA 1@50", "3@140", "21,50@160"},
-          {produto(4) + "@0", "LINHA 4@50", "1@140", "2,00@160"},
+         {{produtoPeriodo(1) + "@0", "LINHA 1@50", "3@140", "21,50@160"},
+          {produtoPeriodo(4) + "@0", "LINHA 4@50", "1@140", "2,00@160"},
           {},
           {"TOTAL FINAL...@100", "22,50@160"}}},
-        {"services", mes(true), {{produto(9) + "@0", "LINHA 9@50", "2@140", "30,00@160"}, {}, {"TOTAL FINAL...@100", "30,00@160"}}},
+        {"services", mes(true), {{produtoPeriodo(9) + "@0", "LINHA 9@50", "2@140", "30,00@160"}, {}, {"TOTAL FINAL...@100", "30,00@160"}}},
         {"the total alone", mes(false, false), {{}, {"TOTAL FINAL...@100", "22,50@160"}}},
     };
     for (const Caso& c : casos) {
@@ -143,8 +143,8 @@ TEST_F(VendasPeriodoTest, JournalPagesAndEmptyCases)
     GravadorImpressao g;
     imprime(mes());
     ASSERT_EQ(g.paginas, 2);
-    EXPECT_EQ(em(g, 1, 262).value(0), produto(54) + "@0");
-    EXPECT_EQ(em(g, 2, 60).value(0), produto(55) + "@0");
+    EXPECT_EQ(em(g, 1, 262).value(0), produtoPeriodo(54) + "@0");
+    EXPECT_EQ(em(g, 2, 60).value(0), produtoPeriodo(55) + "@0");
     EXPECT_EQ(em(g, 2, 30).mid(1), (QStringList{"Página:@150", "2@170"}));
     EXPECT_EQ(em(g, 2, 68), (QStringList{"TOTAL FINAL...@100", "55,00@160"}));
 
@@ -394,7 +394,7 @@ TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
     Alert::respostasDeTeste({2});
     tecla(Qt::Key_Return);
     ASSERT_EQ(g.terminados, 1);
-    EXPECT_EQ(textosEm(g, 1, 50), (QStringList{produto(9) + "@0", "LINHA 9@50", "2@140", "30,00@160"}));
+    EXPECT_EQ(textosEm(g, 1, 50), (QStringList{produtoPeriodo(9) + "@0", "LINHA 9@50", "2@140", "30,00@160"}));
     escolhe(w->SProdutos);
     escolhe(w->Resumo);
     imprimePorTecla(2);

@@ -27,22 +27,22 @@ using namespace RelStock;
 
 namespace {
 
-QString codigo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
+QString codigoVendido(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin1Char('0')); }
 
-void produto(int n, bool envelope = false)
+void produtoVendido(int n, bool envelope = false)
 {
-    db().exec("insert into produto (Codigo, NOME, prec_medio, Contador, ENVELOPE) values (?, ?, 1, 0, ?)",
-              {codigo(n), QStringLiteral("PRODUTO %1").arg(n), envelope ? -1 : 0});
+    db().exec("insert into produtoVendido (Codigo, NOME, prec_medio, Contador, ENVELOPE) values (?, ?, 1, 0, ?)",
+              {codigoVendido(n), QStringLiteral("PRODUTO %1").arg(n), envelope ? -1 : 0});
 }
 void venda(const QString& data, int n, double quant, const QVariant& cliente = QStringLiteral("00000001"))
 {
     db().exec("insert into movpro (data, tipo, numero, produto, nomep, cliente, quant) "
               "values (?, 'FT', '0000000001', ?, ?, ?, ?)",
-              {data, codigo(n), QStringLiteral("VENDIDO %1").arg(n), cliente, quant});
+              {data, codigoVendido(n), QStringLiteral("VENDIDO %1").arg(n), cliente, quant});
 }
-void stock(int n, const QString& armazem, double qea, double qsa = 0)
+void stockVendido(int n, const QString& armazem, double qea, double qsa = 0)
 {
-    db().exec("insert into proacu (produto, armazem, qea, qsa) values (?, ?, ?, ?)", {codigo(n), armazem, qea, qsa});
+    db().exec("insert into proacu (produto, armazem, qea, qsa) values (?, ?, ?, ?)", {codigoVendido(n), armazem, qea, qsa});
 }
 int linhasTP() { return db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP'").toInt(); }
 
@@ -128,16 +128,16 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
     {
         Transaction tx;
         for (int n = 1; n <= 24; ++n) {
-            produto(n);
+            produtoVendido(n);
             venda("2025-09-03", n, n == 24 ? 0 : 1.5);  // the last sums to nothing
         }
         venda("2025-09-03", 1, 2, {});
         tx.commit();
     }
-    stock(1, "002", 4.5);
-    stock(1, "001", 5.5);
-    stock(2, "002", 0, 2.5);
-    stock(3, "002", 7.5);
+    stockVendido(1, "002", 4.5);
+    stockVendido(1, "001", 5.5);
+    stockVendido(2, "002", 0, 2.5);
+    stockVendido(3, "002", 7.5);
     auto* w = abre();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Listagem de Vendas produtos( Quantidades )");
@@ -153,17 +153,17 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
     EXPECT_EQ(em(g, 1, 20), QStringList{"De : 03-09-2025@65"});
     EXPECT_EQ(em(g, 1, 40),
               (QStringList{"Codigo@5", "Descrição@44", "Quant@125", "Ex.ARMAZEM@150", "Ex.LOJA@180"}));
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@5", "VENDIDO 1@44", "1.5@125", "4.0@150", "6.0@180"}));
-    EXPECT_EQ(em(g, 1, 54), (QStringList{codigo(2) + "@5", "VENDIDO 2@44", "1.5@125", "-2.0@150", "0.0@180"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoVendido(1) + "@5", "VENDIDO 1@44", "1.5@125", "4.0@150", "6.0@180"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "1.5@125", "-2.0@150", "0.0@180"}));
     EXPECT_EQ(em(g, 1, 58).value(3), "8.0@150");
-    EXPECT_EQ(em(g, 1, 130).value(0), codigo(21) + "@5");
-    EXPECT_EQ(em(g, 2, 50).value(0), codigo(22) + "@5");
-    EXPECT_EQ(em(g, 2, 54).value(0), codigo(23) + "@5");
+    EXPECT_EQ(em(g, 1, 130).value(0), codigoVendido(21) + "@5");
+    EXPECT_EQ(em(g, 2, 50).value(0), codigoVendido(22) + "@5");
+    EXPECT_EQ(em(g, 2, 54).value(0), codigoVendido(23) + "@5");
     EXPECT_TRUE(em(g, 2, 58).isEmpty());
     EXPECT_EQ(g.paginas, 2);
 
     // only envelope sales on the date: a page of the header alone
-    produto(30, true);
+    produtoVendido(30, true);
     venda("2025-09-05", 30, 3);
     w->Data->setConteudo("05-09-2025");
     imprimePorTecla();
@@ -200,9 +200,9 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
 
 TEST_F(WLisVendProdTest, RefusalsBeforeThePasswordWriteNothing)
 {
-    produto(1);
+    produtoVendido(1);
     venda("2025-09-03", 1, 2);
-    stock(1, "002", 5);
+    stockVendido(1, "002", 5);
     struct Caso {
         const char* nome;
         std::function<void(WLisVendProd*)> prepara;
@@ -244,13 +244,13 @@ TEST_F(WLisVendProdTest, RefusalsBeforeThePasswordWriteNothing)
 
 TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMovedStock)
 {
-    produto(1);
-    produto(2);
+    produtoVendido(1);
+    produtoVendido(2);
     venda("2025-09-03", 1, 6);
     venda("2025-09-03", 2, 3);
-    stock(1, "002", 5);
-    stock(1, "001", 1);
-    stock(2, "002", 0);
+    stockVendido(1, "002", 5);
+    stockVendido(1, "001", 1);
+    stockVendido(2, "002", 0);
     auto* w = abre("op6");
     ASSERT_TRUE(w);
     w->Data->setConteudo("03-09-2025");
@@ -281,7 +281,7 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     EXPECT_EQ(linhasTP(), 2);
     EXPECT_EQ(db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP' and utilizador = 'RITA' and quant = 5 "
                           "and produto = ?",
-                          {codigo(1)})
+                          {codigoVendido(1)})
                   .toInt(),
               2);
     EXPECT_TRUE(temFoco(w->Data));
@@ -289,8 +289,8 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     // the listing reads the stocks as it prints
     GravadorImpressao g;
     imprimePorTecla();
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigo(1) + "@5", "VENDIDO 1@44", "6@125", "0.0@150", "6.0@180"}));
-    EXPECT_EQ(em(g, 1, 54), (QStringList{codigo(2) + "@5", "VENDIDO 2@44", "3@125", "0.0@150", "0.0@180"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoVendido(1) + "@5", "VENDIDO 1@44", "6@125", "0.0@150", "6.0@180"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "3@125", "0.0@150", "0.0@180"}));
 
     // the same date again, from the other warehouses too
     prog.rec.clear();
@@ -307,9 +307,9 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
 
 TEST_F(WLisVendProdTest, AFailedRefillIsReportedOnceAndLeavesTheWindowAsItWas)
 {
-    produto(1);
+    produtoVendido(1);
     venda("2025-09-03", 1, 2);
-    stock(1, "002", 5);
+    stockVendido(1, "002", 5);
     auto* w = abre();
     ASSERT_TRUE(w);
     w->Data->setConteudo("03-09-2025");
