@@ -1,3 +1,6 @@
+option(LUMORA_UNITY "Compile a test program's files a few at a time, as one unit" ON)
+set(LUMORA_UNITY_LOTE 8 CACHE STRING "How many of a test program's files make one unit")
+
 # lumora_library(<name> SOURCES ... LIBS ...)
 #   A library: lumora_<name>, headers reachable as "<folder>/File.h" from src/.
 function(lumora_library name)
@@ -5,6 +8,9 @@ function(lumora_library name)
   add_library(lumora_${name} STATIC ${ARG_SOURCES})
   target_include_directories(lumora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lumora_${name} PUBLIC ${ARG_LIBS})
+  if(LUMORA_UNITY)
+    set_target_properties(lumora_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMORA_UNITY_LOTE})
+  endif()
 endfunction()
 
 # lumora_logic(<name> SOURCES ... LIBS ...)
@@ -20,9 +26,6 @@ endfunction()
 function(lumora_ui name)
   lumora_library(${name}_ui ${ARGN})
 endfunction()
-
-option(LUMORA_UNITY "Compile a test program's files a few at a time, as one unit" ON)
-set(LUMORA_UNITY_LOTE 8 CACHE STRING "How many of a test program's files make one unit")
 
 # lumora_test(<name> SOURCES ... LIBS ...)
 #   A GoogleTest program run offscreen through ctest; the shared main creates the

@@ -11,7 +11,7 @@ MsgSink& sink()
     static MsgSink s;
     return s;
 }
-MsgSink& janela()
+MsgSink& janelaMensagens()
 {
     static MsgSink j;
     return j;
@@ -54,7 +54,7 @@ QString textoValorNegativo() { return QStringLiteral("Valor Inválido ! Não pod
 
 void setMsgSink(MsgSink s) { sink() = std::move(s); }
 
-void setMsgJanela(MsgSink j) { janela() = std::move(j); }
+void setMsgJanela(MsgSink j) { janelaMensagens() = std::move(j); }
 
 void MsgBox(const QString& texto, const QString& titulo, Icone icone)
 {
@@ -67,8 +67,8 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
         sink()(texto, caption, icone);
         return;
     }
-    if (janela()) {
-        janela()(texto, caption, icone);
+    if (janelaMensagens()) {
+        janelaMensagens()(texto, caption, icone);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
