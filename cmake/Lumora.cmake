@@ -1,5 +1,13 @@
-option(LUMORA_UNITY "Compile a test program's files a few at a time, as one unit" ON)
-set(LUMORA_UNITY_LOTE 8 CACHE STRING "How many of a test program's files make one unit")
+# Unity build: a target's files are compiled several to a unit (CMake's
+# UNITY_BUILD), which parses the program's own headers and instantiates the
+# templates they share once a unit instead of once a file. The test programs
+# go whole (up to 16 files) into a unit, the libraries 8 files to one, so an
+# edit recompiles little. A file whose own names clash with another's is
+# listed with SKIP_UNITY_BUILD_INCLUSION in its folder. -DLUMORA_UNITY=OFF
+# compiles file by file, to check that each includes what it uses.
+option(LUMORA_UNITY "Compile several files of a target as one unit" ON)
+set(LUMORA_UNITY_LOTE 8 CACHE STRING "Files to a unit in a library")
+set(LUMORA_UNITY_LOTE_TESTES 16 CACHE STRING "Files to a unit in a test program")
 
 # lumora_library(<name> SOURCES ... LIBS ...)
 #   A library: lumora_<name>, headers reachable as "<folder>/File.h" from src/.
@@ -46,7 +54,7 @@ function(lumora_test name)
   # run about as fast.
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(LUMORA_UNITY)
-    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMORA_UNITY_LOTE})
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMORA_UNITY_LOTE_TESTES})
   endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
@@ -169,11 +177,15 @@ if(LUMORA_PCH)
     target_link_libraries(lumora_pch_${kind} PRIVATE ${LUMORA_PCH_LIBS_${kind}})
     target_precompile_headers(lumora_pch_${kind} PRIVATE ${LUMORA_PCH_${kind}})
   endforeach()
-  # the test programs are compiled at a lower level (see lumora_test), and so
-  # may the benchmarks be, which link no GoogleTest (whose macros would make
-  # the tests' header unusable for them)
-  foreach(kind test_core test_ui leve_core leve_ui)
+  # the test programs are compiled at a lower level (see lumora_test), and
+  # the benchmarks where they are only built at none (LUMORA_BENCH_LEVE); they
+  # link no GoogleTest, whose macros would make the tests' header unusable
+  # for them
+  foreach(kind test_core test_ui)
     target_compile_options(lumora_pch_${kind} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endforeach()
+  foreach(kind leve_core leve_ui)
+    target_compile_options(lumora_pch_${kind} PRIVATE $<$<CONFIG:Release>:-O0>)
   endforeach()
 endif()
 
@@ -189,15 +201,42 @@ function(_lumora_targets dir out)
 endfunction()
 
 # Benchmarks are built with the project so they never rot. Where they are
-# only built, never run (CI sets CI), they are compiled at the tests' lower
-# level; elsewhere at the level of the code they measure, so that their floors
+# only built, never run (CI sets CI), they are compiled without optimisation,
+# which builds them fastest; elsewhere at the level of the code they measure, so that their floors
 # are not slowed by it.
 if(DEFINED ENV{CI})
   set(_lumora_bench_leve ON)
 else()
   set(_lumora_bench_leve OFF)
 endif()
-option(LUMORA_BENCH_LEVE "Compile the benchmarks at -O1" ${_lumora_bench_leve})
+option(LUMORA_BENCH_LEVE "Compile the benchmarks at -O0, to build them only" ${_lumora_bench_leve})
+
+# No moc step for a target none of whose files (nor the headers beside them)
+# declares a class for moc: the step and the empty unit it makes cost about as
+# much as compiling a small file, for each test program and benchmark.
+function(_lumora_moc_needed t)
+  get_target_property(automoc ${t} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(dir ${t} SOURCE_DIR)
+  get_target_property(srcs ${t} SOURCES)
+  foreach(s ${srcs})
+    if(NOT IS_ABSOLUTE ${s})
+      set(s ${dir}/${s})
+    endif()
+    string(REGEX REPLACE "\\.[^./]*$" "" base ${s})
+    foreach(f ${s} ${base}.h)
+      if(EXISTS ${f})
+        file(STRINGS ${f} marcas REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \".*\\.moc\"")
+        if(marcas)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+endfunction()
 
 # Gives every library and program its precompiled headers (by what it links
 # and the level it is compiled at: a header precompiled at another level
@@ -210,6 +249,7 @@ function(lumora_build_speed)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR t MATCHES "^lumora_pch_")
       continue()
     endif()
+    _lumora_moc_needed(${t})
     _lumora_links(${t} links)
     set(gtest OFF)
     if(GTest::gtest IN_LIST links OR GTest::GTest IN_LIST links)
@@ -220,7 +260,7 @@ function(lumora_build_speed)
       target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-O1>)
     endif()
     if(LUMORA_BENCH_LEVE AND t MATCHES "^bench_")
-      target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-O1>)
+      target_compile_options(${t} PRIVATE $<$<CONFIG:Release>:-O0>)
     endif()
     if(LUMORA_PCH)
       get_target_property(own ${t} PRECOMPILE_HEADERS)
@@ -229,7 +269,7 @@ function(lumora_build_speed)
       set(level "")
       if(opts MATCHES "-O1" AND gtest)
         set(level test_)
-      elseif(opts MATCHES "-O1")
+      elseif(opts MATCHES "-O0")
         set(level leve_)
       elseif(opts MATCHES "-O")
         set(own ON)
