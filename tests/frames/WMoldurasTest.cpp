@@ -53,7 +53,7 @@ qint64 linha(qint64 numero, const char* produto)
 QStringList historico()
 {
     QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select observa, AccaoMolduras, Nome from History order by rowid"));
+    QSqlQuery q = db().exec(QStringLiteral("select observa, Accao, Nome from History order by rowid"));
     while (q.next())
         out << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
     return out;

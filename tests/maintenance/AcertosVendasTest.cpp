@@ -17,7 +17,7 @@ using namespace AcertosVendas;
 namespace {
 void produtoVenda(const QString& codigo, double pmc)
 {
-    db().exec("insert into produtoVenda (codigo, nome, prec_medio, fornec_ext) values (?, ?, ?, '00000009')",
+    db().exec("insert into produto (codigo, nome, prec_medio, fornec_ext) values (?, ?, ?, '00000009')",
               {codigo, "Nome " + codigo, pmc});
 }
 struct Venda {
@@ -445,7 +445,7 @@ TEST_F(DbTest, TheCostHistoryTakesEachSupplierAsTheProductFileGivesIt)
     // component, an envelope's line, a kit's component, an order's line and a
     // configuration's row. Each row gets the supplier the look-up of a
     // single row gives.
-    db().exec("insert into produtoVenda (codigo, nome, prec_medio, fornec_ext) values ('AB', 'Nome AB', 1, '00000001'), "
+    db().exec("insert into produto (codigo, nome, prec_medio, fornec_ext) values ('AB', 'Nome AB', 1, '00000001'), "
               "('ef', 'Nome ef', 2, '00000003'), ('CD', 'Nome CD', 3, null)");
     const QStringList codigos = {"AB", "ab", "AB ", " AB", "CD", "cd", "EF", "ef", "ZZ", ""};
     const qint64 kit = linhaEnvelope("40", "K", 1, 1, true);

@@ -64,7 +64,7 @@ QStringList kits()
 QStringList historico()
 {
     QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select observa, AccaoKit from History order by rowid"));
+    QSqlQuery q = db().exec(QStringLiteral("select observa, Accao from History order by rowid"));
     while (q.next())
         out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
     return out;

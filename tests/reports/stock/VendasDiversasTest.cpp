@@ -254,7 +254,7 @@ class WLisDivStkTest : public JanelaStockTest {};
 TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
 {
     diaDeVendas();
-    db().exec("insert into produtoDiverso (Codigo, NOME, Contador) values (?, 'PRODUTO 2', 0)", {produtoDiverso(2)});
+    db().exec("insert into produto (Codigo, NOME, Contador) values (?, 'PRODUTO 2', 0)", {produtoDiverso(2)});
     sub = abreDoMenu(m, "d0305");
     ASSERT_TRUE(sub);
     auto* w = qobject_cast<WLisDivStk*>(sub->widget());

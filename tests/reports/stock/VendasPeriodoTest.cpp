@@ -33,7 +33,7 @@ QString produtoPeriodo(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLati
 
 void artigo(int n, const QString& nome, QVariant servico)
 {
-    db().exec("insert into produtoPeriodo (Codigo, NOME, SERVICO, Contador) values (?, ?, ?, 0)", {produtoPeriodo(n), nome, servico});
+    db().exec("insert into produto (Codigo, NOME, SERVICO, Contador) values (?, ?, ?, 0)", {produtoPeriodo(n), nome, servico});
 }
 
 void venda(const QString& data, int p, double quant, double punit, QVariant descv = {},

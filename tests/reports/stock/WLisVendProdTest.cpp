@@ -31,7 +31,7 @@ QString codigoVendido(int n) { return QStringLiteral("%1").arg(n, 15, 10, QLatin
 
 void produtoVendido(int n, bool envelope = false)
 {
-    db().exec("insert into produtoVendido (Codigo, NOME, prec_medio, Contador, ENVELOPE) values (?, ?, 1, 0, ?)",
+    db().exec("insert into produto (Codigo, NOME, prec_medio, Contador, ENVELOPE) values (?, ?, 1, 0, ?)",
               {codigoVendido(n), QStringLiteral("PRODUTO %1").arg(n), envelope ? -1 : 0});
 }
 void venda(const QString& data, int n, double quant, const QVariant& cliente = QStringLiteral("00000001"))
