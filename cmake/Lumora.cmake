@@ -55,6 +55,9 @@ function(lumora_test name)
   target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(LUMORA_UNITY)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMORA_UNITY_LOTE_TESTES})
+    # a test file's fixtures live in its anonymous namespace; included into
+    # the unit, GCC takes the file for a header and warns of each test of it
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
