@@ -7,6 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
+# The tests' folders, and the throwaway cluster's, in a memory-backed folder
+# when the machine has one with room: a fresh shop's files are made with some
+# thirty syncs to the disk, which on a disk took most of a test's time (the
+# tests check what a station stores and reads back, never the disk under it).
+# LUMORA_TESTES_DISCO=1 keeps them in the usual temporary folder.
+if [ -z "${LUMORA_TESTES_DISCO:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
+  && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((2 * 1024 * 1024)) ]; then
+  TMPDIR=$(mktemp -d /dev/shm/lumora-testes.XXXXXX)
+  # the cluster's server runs as the postgres user when the tests run as root
+  chmod 755 "$TMPDIR"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 # The longest tests start first: on a fresh clone ctest knows no times yet and
 # would start them in the order they are declared, some at the very end, one
 # core working alone on them while the other waits. Afterwards ctest keeps
@@ -22,5 +35,7 @@ echo "== SQLite"
 (cd build && LUMORA_TESTES_SEM_MOTOR="$PWD/Testing/sem-motor" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure --parallel "$(nproc)" --timeout 300) || rc=1
 echo "== PostgreSQL"
-scripts/testservidor.sh build --label-exclude sem_motor --parallel "$(nproc)" --timeout 300 || rc=1
+# Twice as many tests at once as there are cores: a test on the server spends
+# much of its time waiting for the server's answers.
+scripts/testservidor.sh build --label-exclude sem_motor --parallel "$((2 * $(nproc)))" --timeout 300 || rc=1
 exit $rc

@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 shift || true
-cluster=$(mktemp -d /tmp/lumora-pg.XXXXXX)
+cluster=$(mktemp -d "${TMPDIR:-/tmp}/lumora-pg.XXXXXX")
 trap '"$here/pgcluster.sh" stop "$cluster"' EXIT INT TERM
 "$here/pgcluster.sh" start "$cluster"
 porta=$(cat "$cluster/porta")
