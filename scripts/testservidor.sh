@@ -7,10 +7,26 @@
 #   scripts/testservidor.sh [build-dir] [ctest arguments...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
+build=$(cd "${1:-$here/../build}" && pwd)
 shift || true
-cluster=$(mktemp -d /tmp/lumora-pg.XXXXXX)
-trap '"$here/pgcluster.sh" stop "$cluster"' EXIT INT TERM
+# ctest keeps each test's time of the last run in one file of the build
+# folder and starts the longest first; a test of the server alone takes no
+# time on the files, so the server's times are kept apart from the files',
+# in CTestCostData-servidor.txt (at first the repository's), and put in
+# place for this run only.
+tempos=$build/Testing/Temporary
+mkdir -p "$tempos"
+[ -f "$tempos/CTestCostData-servidor.txt" ] || cp "$here/../tests/CTestCostData-servidor.txt" "$tempos/"
+[ ! -f "$tempos/CTestCostData.txt" ] || mv "$tempos/CTestCostData.txt" "$tempos/CTestCostData-ficheiros.txt"
+mv "$tempos/CTestCostData-servidor.txt" "$tempos/CTestCostData.txt"
+repoeTempos() {
+  [ -z "${repostos:-}" ] || return 0
+  repostos=1
+  [ ! -f "$tempos/CTestCostData.txt" ] || mv "$tempos/CTestCostData.txt" "$tempos/CTestCostData-servidor.txt"
+  [ ! -f "$tempos/CTestCostData-ficheiros.txt" ] || mv "$tempos/CTestCostData-ficheiros.txt" "$tempos/CTestCostData.txt"
+}
+cluster=$(mktemp -d "${TMPDIR:-/tmp}/lumora-pg.XXXXXX")
+trap 'repoeTempos; "$here/pgcluster.sh" stop "$cluster"' EXIT INT TERM
 "$here/pgcluster.sh" start "$cluster"
 porta=$(cat "$cluster/porta")
 if [ "${LUMORA_TEST_LIGACAO:-tcp}" = socket ]; then

@@ -54,7 +54,7 @@ void addUser(const QString& code)
 TEST(Db, FreshFolderGetsEveryFileAndTable)
 {
     LUMORA_SO_SQLITE();
-    TempDb t;
+    TempDb t(TempDb::Origem::Criada);
     for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao})
         EXPECT_TRUE(QFile::exists(t.db().path(f))) << DbFiles::fileName(f).toStdString();
     for (const char* table : {"utilizadores", "History"})
@@ -75,7 +75,7 @@ TEST(Db, FreshFolderGetsEveryFileAndTable)
 TEST(Db, ErrorLogFileIsReadyButNotAttached)
 {
     LUMORA_SO_SQLITE();
-    TempDb t;
+    TempDb t(TempDb::Origem::Criada);
     const QString erros = t.db().path(DbFile::Erros);
     ASSERT_TRUE(QFile::exists(erros));
     // Written through connections of its own, never inside a posting.

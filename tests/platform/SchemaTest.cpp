@@ -238,7 +238,7 @@ QMap<QString, IndiceReal> indices(const QString& s)
 TEST(Schema, FreshFilesHoldEveryTableWithItsColumnsAndIndexes)
 {
     LUMORA_SO_SQLITE();
-    TempDb t;
+    TempDb t(TempDb::Origem::Criada);
     for (const TabelaEsperada& e : esperadas()) {
         SCOPED_TRACE(e.nome);
         const QMap<QString, QString> cols = colunas(esquema(e), QLatin1String(e.nome));

@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
 #include "platform/Servidor.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <atomic>
 #include <condition_variable>
@@ -248,8 +250,64 @@ void BaseTeste::terminaLargadas()
         Largadas::instancia().termina();
 }
 
-TempDb::TempDb()
+namespace {
+// Makes the files of a fresh shop in `pasta` (which must not exist yet) as a
+// station opening an empty folder makes them, and closes them.
+void criaModeloFicheiros(const QString& pasta)
 {
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    Db modelo(pasta, QStringLiteral("lumora_teste_modelo_ficheiros"));
+}
+
+// The folder holding the files of a fresh shop, made once: in the run's
+// folder LUMORA_TESTES_MODELO (by the first test program that needs it, the
+// others waiting for it; renamed into place only once whole), else in a
+// folder of the process.
+QString modeloFicheiros()
+{
+    static QString pasta;
+    if (!pasta.isEmpty())
+        return pasta;
+    const QString daCorrida = qEnvironmentVariable("LUMORA_TESTES_MODELO");
+    if (daCorrida.isEmpty()) {
+        static QTemporaryDir propria;
+        pasta = QDir(propria.path()).filePath(QStringLiteral("ficheiros"));
+        criaModeloFicheiros(pasta);
+        return pasta;
+    }
+    QDir().mkpath(daCorrida);
+    const QString alvo = QDir(daCorrida).filePath(QStringLiteral("ficheiros"));
+    QLockFile vez(alvo + QStringLiteral(".lock"));
+    if (!vez.tryLock(120000))
+        throw Erro(3000, QStringLiteral("modelo de teste sem vez: ") + alvo);
+    if (!QFileInfo::exists(alvo)) {
+        const QString novo = alvo + QStringLiteral(".novo");
+        criaModeloFicheiros(novo);
+        if (!QDir().rename(novo, alvo))
+            throw Erro(3000, QStringLiteral("modelo de teste não criado: ") + alvo);
+    }
+    pasta = alvo;
+    return pasta;
+}
+
+// The model's database files alone: the lock file and its marks are made by
+// the station that opens the copy, as on an empty folder.
+void copiaModeloFicheiros(const QString& destino)
+{
+    const QDir modelo(modeloFicheiros());
+    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros}) {
+        const QString nome = DbFiles::fileName(f);
+        if (QFileInfo::exists(modelo.filePath(nome)) && !QFile::copy(modelo.filePath(nome), QDir(destino).filePath(nome)))
+            throw Erro(3000, QStringLiteral("modelo de teste não copiado: ") + nome);
+    }
+}
+}
+
+TempDb::TempDb(Origem origem)
+{
+    if (origem == Origem::Copia && !BaseTeste::servidor())
+        copiaModeloFicheiros(m_dir.path());
     Db::openMain(m_dir.path());
 }
 

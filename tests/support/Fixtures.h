@@ -70,7 +70,14 @@ Servidor servidorDoTeste(const QString& base, const QString& utilizador);
 // process's connection. Closed and removed at the end of the test.
 class TempDb {
 public:
-    TempDb();
+    // On the files, Copia: the files of a fresh shop copied from a set made
+    // once (by the run when LUMORA_TESTES_MODELO names a folder for it, else
+    // by the process): making every table for each test, and each step of a
+    // sweep, was much of the run. Criada: made here by the station opening
+    // the empty folder, for the tests of that making itself. On the server
+    // the database is the model's copy either way (see BaseTeste).
+    enum class Origem { Copia, Criada };
+    explicit TempDb(Origem origem = Origem::Copia);
     ~TempDb();
     QString dir() const { return m_dir.path(); }
     Db& db() { return Db::main(); }
