@@ -1142,13 +1142,20 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
     if (d.m_servidor) {
         m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
-        if (entrega == Entrega::EmBlocos) {
+        if (entrega != Entrega::Inteira) {
             static std::atomic<quint64> cursores{0};
-            const QString nome = QStringLiteral("lumora_leitor_%1").arg(++cursores);
-            m_fora = d.m_depth == 0;
+            const bool listagem = entrega == Entrega::Listagem;
+            const QString nome = QStringLiteral("%1_%2")
+                                     .arg(listagem ? QStringLiteral("listagem") : QStringLiteral("lumora_leitor"))
+                                     .arg(++cursores);
+            m_fora = listagem || d.m_depth == 0;
             m_excecoes = std::uncaught_exceptions();
-            d.exec(QStringLiteral("declare %1 no scroll cursor %2 for ")
-                       .arg(nome, m_fora ? QStringLiteral("with hold") : QString()) + sql,
+            // held, the query runs whole when its transaction ends, and its
+            // rows stay with the server: counting them is a move over them
+            d.exec(QStringLiteral("declare %1 %2 cursor %3 for ")
+                       .arg(nome, listagem ? QStringLiteral("scroll") : QStringLiteral("no scroll"),
+                            m_fora ? QStringLiteral("with hold") : QString())
+                       + sql,
                    binds);
             m_cursor = nome;
             proximoBloco();
@@ -1226,9 +1233,37 @@ bool Leitor::proximoBloco()
     tomaResultado(r);
     if (!r)
         m_q = std::move(q);
+    m_recebidas += r ? m_linhasRes : m_q->size();
     m_noBloco = 0;
     return true;
 }
+
+qint64 Leitor::conta()
+{
+    if (m_total >= 0)
+        return m_total;
+    if (m_cursor.isEmpty()) {
+        // the read whole, or its cursor read to its end
+        if (!m_db.servidor() || m_q)
+            throw Erro(3000, QStringLiteral("Leitura sem contagem: ") + m_sql);
+        return m_total = m_recebidas > 0 ? m_recebidas : m_linhasRes;
+    }
+    // to its end, then back to where the reader stands
+    const qint64 resto = m_db.exec(QStringLiteral("move forward all in ") + m_cursor).numRowsAffected();
+    m_db.exec(QStringLiteral("move absolute %1 in %2").arg(m_recebidas).arg(m_cursor));
+    return m_total = m_recebidas + resto;
+}
+
+QString Leitor::nome(int c) const
+{
+    if (m_st)
+        return QString::fromUtf8(sqlite3_column_name(m_st, c));
+    if (m_res)
+        return QString::fromUtf8(PQfname(m_res, c));
+    return m_q ? m_q->record().fieldName(c) : QString();
+}
+
+bool Leitor::ehTexto(int c) const { return tipo(c) == SQLITE_TEXT; }
 
 bool Leitor::next()
 {

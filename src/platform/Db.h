@@ -528,7 +528,11 @@ public:
     // should hold (the job's statements run between two blocks; outside a
     // transaction the cursor is held past its statement's own, the server
     // keeping the rows it gave when declared). The same on the files.
-    enum class Entrega { Inteira, EmBlocos };
+    // Listagem: as EmBlocos, for a listing that prints while other stations
+    // post: the cursor held past any transaction (the server keeps the rows
+    // the query gave when declared: the shop as it stood then), and its rows
+    // countable before they are read (conta()).
+    enum class Entrega { Inteira, EmBlocos, Listagem };
     Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
     ~Leitor();
     Leitor(const Leitor&) = delete;
@@ -547,8 +551,15 @@ public:
     // The same, but a null view for a missing value (which utf8() gives as
     // the driver writes it: on the server a missing number as 0).
     QByteArrayView utf8OuNulo(int c) const;
-    // The row's columns.
+    // The row's columns, and the name of each as the query gives it.
     int colunas() const;
+    QString nome(int c) const;
+    // Whether the value is a text (not missing): utf8() gives its bytes as
+    // the engine holds them.
+    bool ehTexto(int c) const;
+    // The rows of the whole read, those read included; counted by the server
+    // without handing them over (Entrega::Listagem). Throws Erro.
+    qint64 conta();
     // The value when it is a number as the engine holds it; nothing when
     // it is missing or a text.
     std::optional<double> numero(int c) const;
@@ -581,6 +592,9 @@ private:
     QString m_cursor;
     bool m_fora = false;
     int m_noBloco = 0;
+    // the rows the cursor gave so far; all of them, once counted
+    qint64 m_recebidas = 0;
+    qint64 m_total = -1;
     int m_excecoes = 0;
     mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
     // On the server: the rows as it sent them (its text, converted only when
