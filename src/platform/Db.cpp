@@ -1069,6 +1069,8 @@ namespace {
 // Rows a block of a cursor: few enough to be nothing in memory, many enough
 // that the round trips to the server cost little beside the rows.
 constexpr int LinhasCursor = 2000;
+// A listing's first block: the rows of its first pages.
+constexpr int LinhasListagem = 500;
 
 // How the server's driver reads a column of each of the server's types
 // (its type numbers): the value the program has always been given.
@@ -1149,6 +1151,7 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
                                      .arg(listagem ? QStringLiteral("listagem") : QStringLiteral("lumora_leitor"))
                                      .arg(++cursores);
             m_fora = listagem || d.m_depth == 0;
+            m_porBloco = listagem ? LinhasListagem : LinhasCursor;
             m_excecoes = std::uncaught_exceptions();
             // held, the query runs whole when its transaction ends, and its
             // rows stay with the server: counting them is a move over them
@@ -1158,7 +1161,18 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
                        + sql,
                    binds);
             m_cursor = nome;
-            proximoBloco();
+            if (!listagem) {
+                proximoBloco();
+                return;
+            }
+            // whether there is a row, then back before the first, which gives the fields
+            if (d.exec(QStringLiteral("move forward 1 in ") + nome).numRowsAffected() == 0)
+                m_total = 0;
+            pg_result* r = nullptr;
+            QSqlQuery q = d.leServidor(QStringLiteral("fetch absolute 0 from ") + nome, {}, r);
+            tomaResultado(r);
+            if (!r)
+                m_q = std::move(q);
             return;
         }
         pg_result* r = nullptr;
@@ -1222,14 +1236,15 @@ bool Leitor::proximoBloco()
         return false;
     // a block short of full was the last (a failure to close it is the
     // read's, as any other statement's of the job)
-    const bool ultimo = (m_res || m_q) && m_noBloco < LinhasCursor;
+    const bool ultimo = (m_res || m_q) && m_noBloco < m_pedidas;
     m_q.reset();
     if (ultimo) {
         m_db.exec(QStringLiteral("close ") + std::exchange(m_cursor, QString()));
         return false;
     }
     pg_result* r = nullptr;
-    QSqlQuery q = m_db.leServidor(QStringLiteral("fetch forward %1 from %2").arg(LinhasCursor).arg(m_cursor), {}, r);
+    m_pedidas = m_porBloco;
+    QSqlQuery q = m_db.leServidor(QStringLiteral("fetch forward %1 from %2").arg(m_pedidas).arg(m_cursor), {}, r);
     tomaResultado(r);
     if (!r)
         m_q = std::move(q);

@@ -531,7 +531,8 @@ public:
     // Listagem: as EmBlocos, for a listing that prints while other stations
     // post: the cursor held past any transaction (the server keeps the rows
     // the query gave when declared: the shop as it stood then), and its rows
-    // countable before they are read (conta()).
+    // countable before they are read (conta()); its first block is read by
+    // the first next(), the fields and whether there is a row known before.
     enum class Entrega { Inteira, EmBlocos, Listagem };
     Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
     ~Leitor();
@@ -560,6 +561,12 @@ public:
     // The rows of the whole read, those read included; counted by the server
     // without handing them over (Entrega::Listagem). Throws Erro.
     qint64 conta();
+    // The rows the server hands over at a time from the next block on (a
+    // listing's block): 2000 unless set, 500 for a listing.
+    void defineBloco(int linhas) { m_porBloco = std::max(linhas, 1); }
+    // Whether the read gives any row, known before the first is read
+    // (Entrega::Listagem, whose first block the first next() reads).
+    bool temLinhas() const { return m_total != 0; }
     // The value when it is a number as the engine holds it; nothing when
     // it is missing or a text.
     std::optional<double> numero(int c) const;
@@ -595,6 +602,9 @@ private:
     // the rows the cursor gave so far; all of them, once counted
     qint64 m_recebidas = 0;
     qint64 m_total = -1;
+    // rows a fetch, and those the last fetch asked for
+    int m_porBloco = 0;
+    int m_pedidas = 0;
     int m_excecoes = 0;
     mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
     // On the server: the rows as it sent them (its text, converted only when

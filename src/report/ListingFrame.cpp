@@ -30,8 +30,7 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
 {
     if (m_db.servidor()) {
         m_leitor = std::make_unique<Leitor>(m_db, select, binds, Leitor::Entrega::Listagem);
-        m_adiantada = m_leitor->next();
-        m_vazia = !m_adiantada;
+        m_vazia = !m_leitor->temLinhas();
         m_columns = m_leitor->colunas();
         for (int c = 0; c < m_columns; ++c)
             m_record.append(QSqlField(m_leitor->nome(c)));
@@ -77,6 +76,13 @@ int ListingRows::count() const
     return m_count;
 }
 
+void ListingRows::setBlockSize(int n)
+{
+    m_block = n > 0 ? n : 1;
+    if (m_leitor)
+        m_leitor->defineBloco(m_block);
+}
+
 void ListingRows::readBlock()
 {
     m_blockRows = m_db.leBloco(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
@@ -92,7 +98,7 @@ bool ListingRows::next()
             return false;
         // the server lets the rows go as soon as the last is read, while the
         // listing is still printing: a failure then is the listing's
-        if (!std::exchange(m_adiantada, false) && !m_leitor->next()) {
+        if (!m_leitor->next()) {
             m_fim = true;
             m_count = m_position;
             return false;

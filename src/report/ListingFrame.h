@@ -78,9 +78,8 @@ public:
     // The field as text, empty for a missing value.
     QString text(int column) const;
 
-    // Rows read back from the files' copy in one statement (500 unless
-    // set), from the next read; the server's cursor gives its own blocks.
-    void setBlockSize(int n) { m_block = n > 0 ? n : 1; }
+    // Rows read back in one statement (500 unless set), from the next read.
+    void setBlockSize(int n);
 
 private:
     void readBlock();
@@ -89,9 +88,8 @@ private:
 
     Db& m_db;
     QString m_table;
-    // On the server: the cursor's reader, its first row read ahead.
+    // On the server: the cursor's reader.
     std::unique_ptr<Leitor> m_leitor;
-    bool m_adiantada = false;
     bool m_fim = false;
     mutable int m_count = -1;
     bool m_vazia = true;
