@@ -25,6 +25,9 @@
 #include <string>
 #include <memory>
 #include <sqlite3.h>
+#include <libpq-fe.h>
+#include <charconv>
+#include <QDateTime>
 #include <thread>
 #include <utility>
 
@@ -973,6 +976,13 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
         sqlite3_stmt* st = l.m_st;
         for (int c = 0; c < b.colunas; ++c) {
             BlocoLinhas::Celula& cel = linha[c];
+            if (!st && l.tipo(c) == SQLITE_TEXT) {
+                // the server's text as it sent it
+                const QByteArrayView t = l.utf8(c);
+                cel.tipo = Tipo::Texto;
+                cel.indice = b.m_recentes->indice(c, t.data(), size_t(t.size()), b.textos);
+                continue;
+            }
             if (!st) {
                 cel.tipo = Tipo::Outro;
                 cel.indice = b.outros.size();
@@ -1059,21 +1069,104 @@ namespace {
 // Rows a block of a cursor: few enough to be nothing in memory, many enough
 // that the round trips to the server cost little beside the rows.
 constexpr int LinhasCursor = 2000;
+
+// How the server's driver reads a column of each of the server's types
+// (its type numbers): the value the program has always been given.
+enum GeneroPg : quint8 { GTexto, GLogico, GInt, GLongo, GDecimal, GReal, GData, GHora, GDataHora, GBytes };
+
+GeneroPg generoPg(Oid tipo)
+{
+    switch (tipo) {
+    case 16: return GLogico;
+    case 20: return GLongo;
+    case 21:
+    case 23:
+    case 24:
+    case 28:
+    case 29:
+    case 2278: return GInt;
+    case 1700: return GDecimal;
+    case 700:
+    case 701: return GReal;
+    case 702:
+    case 703:
+    case 1082: return GData;
+    case 1083:
+    case 1266: return GHora;
+    case 1114:
+    case 1184: return GDataHora;
+    case 17: return GBytes;
+    default: return GTexto;
+    }
+}
+
+QMetaType tipoGenero(int g)
+{
+    switch (g) {
+    case GLogico: return QMetaType::fromType<bool>();
+    case GInt: return QMetaType::fromType<int>();
+    case GLongo: return QMetaType::fromType<qlonglong>();
+    case GDecimal:
+    case GReal: return QMetaType::fromType<double>();
+    case GData: return QMetaType::fromType<QDate>();
+    case GHora: return QMetaType::fromType<QTime>();
+    case GDataHora: return QMetaType::fromType<QDateTime>();
+    case GBytes: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+// A whole number as the server writes it.
+std::optional<qint64> inteiroPg(QByteArrayView t)
+{
+    qint64 v = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (erro != std::errc() || fim != t.data() + t.size())
+        return std::nullopt;
+    return v;
+}
+
+// A number with decimals as the server writes it, whatever the locale.
+std::optional<double> realPg(QByteArrayView t)
+{
+    double v = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (erro != std::errc() || fim != t.data() + t.size())
+        return std::nullopt;
+    return v;
+}
 }
 
 Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega entrega) : m_db(d), m_sql(sql)
 {
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
-    if (d.m_servidor && entrega == Entrega::EmBlocos) {
-        static std::atomic<quint64> cursores{0};
-        const QString nome = QStringLiteral("lumora_leitor_%1").arg(++cursores);
-        m_fora = d.m_depth == 0;
-        m_excecoes = std::uncaught_exceptions();
-        d.exec(QStringLiteral("declare %1 no scroll cursor %2 for ")
-                   .arg(nome, m_fora ? QStringLiteral("with hold") : QString()) + sql,
-               binds);
-        m_cursor = nome;
-        proximoBloco();
+    if (d.m_servidor) {
+        m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
+        if (entrega != Entrega::Inteira) {
+            static std::atomic<quint64> cursores{0};
+            const bool listagem = entrega == Entrega::Listagem;
+            const QString nome = QStringLiteral("%1_%2")
+                                     .arg(listagem ? QStringLiteral("listagem") : QStringLiteral("lumora_leitor"))
+                                     .arg(++cursores);
+            m_fora = listagem || d.m_depth == 0;
+            m_excecoes = std::uncaught_exceptions();
+            // held, the query runs whole when its transaction ends, and its
+            // rows stay with the server: counting them is a move over them
+            d.exec(QStringLiteral("declare %1 %2 cursor %3 for ")
+                       .arg(nome, listagem ? QStringLiteral("scroll") : QStringLiteral("no scroll"),
+                            m_fora ? QStringLiteral("with hold") : QString())
+                       + sql,
+                   binds);
+            m_cursor = nome;
+            proximoBloco();
+            return;
+        }
+        pg_result* r = nullptr;
+        QSqlQuery q = d.leServidor(sql, binds, r);
+        if (r)
+            tomaResultado(r);
+        else
+            m_q = std::move(q);
         return;
     }
     // Only the default reading of decimals is repeated here (a double).
@@ -1093,10 +1186,24 @@ Leitor::~Leitor()
 {
     // rows left unread: the statement is not kept, so it holds no read of the files
     sqlite3_finalize(m_st);
+    PQclear(m_res);
     // A job that failed rolls its transaction back, and the cursor with it;
     // one held outside any stays until it is closed.
     if (m_fora || std::uncaught_exceptions() <= m_excecoes)
         fechaCursor();
+}
+
+void Leitor::tomaResultado(pg_result* r)
+{
+    PQclear(std::exchange(m_res, r));
+    m_linha = -1;
+    m_linhasRes = r ? PQntuples(r) : 0;
+    if (!r)
+        return;
+    const int n = PQnfields(r);
+    m_generos.resize(size_t(n));
+    for (int c = 0; c < n; ++c)
+        m_generos[size_t(c)] = generoPg(PQftype(r, c));
 }
 
 void Leitor::fechaCursor() noexcept
@@ -1115,22 +1222,60 @@ bool Leitor::proximoBloco()
         return false;
     // a block short of full was the last (a failure to close it is the
     // read's, as any other statement's of the job)
-    if (m_q && m_noBloco < LinhasCursor) {
-        m_q.reset();
+    const bool ultimo = (m_res || m_q) && m_noBloco < LinhasCursor;
+    m_q.reset();
+    if (ultimo) {
         m_db.exec(QStringLiteral("close ") + std::exchange(m_cursor, QString()));
         return false;
     }
-    m_q.reset();
-    m_q = m_db.exec(QStringLiteral("fetch forward %1 from %2").arg(LinhasCursor).arg(m_cursor));
+    pg_result* r = nullptr;
+    QSqlQuery q = m_db.leServidor(QStringLiteral("fetch forward %1 from %2").arg(LinhasCursor).arg(m_cursor), {}, r);
+    tomaResultado(r);
+    if (!r)
+        m_q = std::move(q);
+    m_recebidas += r ? m_linhasRes : m_q->size();
     m_noBloco = 0;
     return true;
 }
+
+qint64 Leitor::conta()
+{
+    if (m_total >= 0)
+        return m_total;
+    if (m_cursor.isEmpty()) {
+        // the read whole, or its cursor read to its end
+        if (!m_db.servidor() || m_q)
+            throw Erro(3000, QStringLiteral("Leitura sem contagem: ") + m_sql);
+        return m_total = m_recebidas > 0 ? m_recebidas : m_linhasRes;
+    }
+    // to its end, then back to where the reader stands
+    const qint64 resto = m_db.exec(QStringLiteral("move forward all in ") + m_cursor).numRowsAffected();
+    m_db.exec(QStringLiteral("move absolute %1 in %2").arg(m_recebidas).arg(m_cursor));
+    return m_total = m_recebidas + resto;
+}
+
+QString Leitor::nome(int c) const
+{
+    if (m_st)
+        return QString::fromUtf8(sqlite3_column_name(m_st, c));
+    if (m_res)
+        return QString::fromUtf8(PQfname(m_res, c));
+    return m_q ? m_q->record().fieldName(c) : QString();
+}
+
+bool Leitor::ehTexto(int c) const { return tipo(c) == SQLITE_TEXT; }
 
 bool Leitor::next()
 {
     if (!m_st) {
         for (;;) {
-            if (m_q && m_db.next(*m_q)) {
+            if (m_res) {
+                if (m_linha + 1 < m_linhasRes) {
+                    ++m_linha;
+                    ++m_noBloco;
+                    return true;
+                }
+            } else if (m_q && m_db.next(*m_q)) {
                 ++m_noBloco;
                 return true;
             }
@@ -1154,9 +1299,28 @@ bool Leitor::next()
     m_db.falhou(e);
 }
 
-int Leitor::colunas() const { return m_st ? sqlite3_column_count(m_st) : m_q ? m_q->record().count() : 0; }
+int Leitor::colunas() const
+{
+    if (m_st)
+        return sqlite3_column_count(m_st);
+    if (m_res)
+        return PQnfields(m_res);
+    return m_q ? m_q->record().count() : 0;
+}
 
-int Leitor::tipo(int c) const { return m_st ? sqlite3_column_type(m_st, c) : 0; }
+int Leitor::tipo(int c) const
+{
+    if (m_st)
+        return sqlite3_column_type(m_st, c);
+    return m_res && genero(c) == GTexto && !nuloPg(c) ? SQLITE_TEXT : 0;
+}
+
+bool Leitor::nuloPg(int c) const { return PQgetisnull(m_res, m_linha, c) != 0; }
+
+QByteArrayView Leitor::textoPg(int c) const
+{
+    return QByteArrayView(PQgetvalue(m_res, m_linha, c), PQgetlength(m_res, m_linha, c));
+}
 
 std::optional<double> valorNumerico(const QVariant& v)
 {
@@ -1174,6 +1338,31 @@ std::optional<double> valorNumerico(const QVariant& v)
 
 std::optional<double> Leitor::numero(int c) const
 {
+    if (m_res) {
+        if (nuloPg(c))
+            return std::nullopt;
+        switch (genero(c)) {
+        case GTexto:
+        case GLogico: return std::nullopt;
+        case GInt:
+        case GLongo:
+            if (const std::optional<qint64> v = inteiroPg(textoPg(c)))
+                return double(*v);
+            break;
+        case GReal:
+            if (const std::optional<double> v = realPg(textoPg(c)))
+                return v;
+            break;
+        case GDecimal:
+            if (m_politica != QSql::LowPrecisionDouble)
+                break;
+            if (const std::optional<double> v = realPg(textoPg(c)))
+                return v;
+            break;
+        default: break;
+        }
+        return valorNumerico(valor(c));
+    }
     if (!m_st)
         return valorNumerico(m_q->value(c));
     switch (sqlite3_column_type(m_st, c)) {
@@ -1185,6 +1374,59 @@ std::optional<double> Leitor::numero(int c) const
 
 QVariant Leitor::valor(int c) const
 {
+    if (m_res) {
+        const int g = genero(c);
+        if (nuloPg(c))
+            return QVariant(tipoGenero(g), nullptr);
+        const QByteArrayView t = textoPg(c);
+        switch (g) {
+        case GTexto: return QVariant(QString::fromUtf8(t));
+        case GLogico: return QVariant(t.size() > 0 && t.at(0) == 't');
+        case GInt: return QVariant(QByteArray::fromRawData(t.data(), t.size()).toInt());
+        case GLongo: {
+            const QByteArray b = QByteArray::fromRawData(t.data(), t.size());
+            // as the driver gives it: a number not below zero unsigned
+            return t.size() > 0 && t.at(0) == '-' ? QVariant(b.toLongLong()) : QVariant(b.toULongLong());
+        }
+        case GDecimal:
+        case GReal: {
+            if (g == GDecimal && m_politica == QSql::HighPrecision)
+                return QVariant(QString::fromLatin1(t));
+            std::optional<double> v = realPg(t);
+            if (!v) {
+                const QByteArray b = QByteArray::fromRawData(t.data(), t.size()).toLower();
+                if (b == "nan")
+                    v = qQNaN();
+                else if (b == "infinity")
+                    v = qInf();
+                else if (b == "-infinity")
+                    v = -qInf();
+                else
+                    return QVariant();
+            }
+            if (g == GDecimal && m_politica == QSql::LowPrecisionInt64)
+                return QVariant(qlonglong(*v));
+            if (g == GDecimal && m_politica == QSql::LowPrecisionInt32)
+                return QVariant(int(*v));
+            return QVariant(*v);
+        }
+        case GData: return QVariant(QDate::fromString(QString::fromLatin1(t), Qt::ISODate));
+        case GHora: return QVariant(QTime::fromString(QString::fromLatin1(t), Qt::ISODate));
+        case GDataHora: {
+            QString d = QString::fromLatin1(t);
+            return QVariant(QDateTime::fromString(d, Qt::ISODate).toLocalTime());
+        }
+        case GBytes: {
+            size_t n = 0;
+            unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.data()), &n);
+            const QByteArray bytes(reinterpret_cast<const char*>(b), qsizetype(n));
+            PQfreemem(b);
+            return QVariant(bytes);
+        }
+        default: break;
+        }
+        return QVariant();
+    }
     if (!m_st)
         return m_q->value(c);
     switch (sqlite3_column_type(m_st, c)) {
@@ -1200,6 +1442,14 @@ QVariant Leitor::valor(int c) const
 
 qint64 Leitor::inteiro(int c) const
 {
+    if (m_res) {
+        if (nuloPg(c))
+            return 0;
+        if (genero(c) == GInt || genero(c) == GLongo)
+            if (const std::optional<qint64> v = inteiroPg(textoPg(c)))
+                return *v;
+        return valor(c).toLongLong();
+    }
     if (m_st) {
         switch (sqlite3_column_type(m_st, c)) {
         case SQLITE_INTEGER: return sqlite3_column_int64(m_st, c);
@@ -1212,6 +1462,13 @@ qint64 Leitor::inteiro(int c) const
 
 double Leitor::real(int c) const
 {
+    if (m_res) {
+        if (nuloPg(c))
+            return 0;
+        if (const std::optional<double> v = genero(c) == GTexto ? std::nullopt : numero(c))
+            return *v;
+        return valor(c).toDouble();
+    }
     if (m_st) {
         switch (sqlite3_column_type(m_st, c)) {
         case SQLITE_FLOAT: return sqlite3_column_double(m_st, c);
@@ -1223,7 +1480,12 @@ double Leitor::real(int c) const
     return valor(c).toDouble();
 }
 
-QString Leitor::texto(int c) const { return valor(c).toString(); }
+QString Leitor::texto(int c) const
+{
+    if (m_res && genero(c) == GTexto && !nuloPg(c))
+        return QString::fromUtf8(textoPg(c));
+    return valor(c).toString();
+}
 
 QByteArrayView Leitor::utf8(int c) const
 {
@@ -1237,6 +1499,10 @@ QByteArrayView Leitor::utf8(int c) const
         default: break;  // a number as QVariant writes it, not as the engine does
         }
     }
+    // the server's own text of a text or a whole number, as the driver's
+    // value would write it
+    if (m_res && !nuloPg(c) && (genero(c) == GTexto || genero(c) == GInt || genero(c) == GLongo))
+        return textoPg(c);
     if (m_utf8.size() <= size_t(c))
         m_utf8.resize(size_t(c) + 1);
     m_utf8[size_t(c)] = valor(c).toString().toUtf8();
@@ -1249,6 +1515,8 @@ QByteArrayView Leitor::utf8OuNulo(int c) const
 {
     if (m_st)
         return utf8(c);
+    if (m_res)
+        return nuloPg(c) ? QByteArrayView() : textoPresente(utf8(c));
     return m_q->isNull(c) ? QByteArrayView() : textoPresente(utf8(c));
 }
 

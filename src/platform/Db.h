@@ -22,6 +22,7 @@ struct Servidor;
 class QObject;
 class VigiaInstrucao;
 struct pg_conn;
+struct pg_result;
 struct sqlite3;
 struct sqlite3_stmt;
 class Leitor;
@@ -295,7 +296,19 @@ private:
     // the posting under way when `lancamento`.
     static Erro semResposta(int ms, bool lancamento);
     // `gancho` false: the test hook was asked already (one batch, one statement).
-    QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true);
+    // `linhas`: the rows go there as the server sent them, not through the
+    // driver (an empty query is returned).
+    QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true,
+                           pg_result** linhas = nullptr);
+    // A read on the server as exec() runs it, its rows put in `linhas` as the
+    // server sent them, in its own text, for a reader that converts only what
+    // it asks for (the caller frees them, PQclear); while a read of the
+    // driver's is still being answered on the connection, through the driver
+    // instead (`linhas` null, the query returned). Throws Erro.
+    QSqlQuery leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas);
+    // One statement on the connection through the server's library: its
+    // result; null when the connection is busy with a read of the driver's.
+    pg_result* correPg(const QString& texto);
     // execLote() on the server: the rows' statements sent many at a time
     // (an insert's rows as inserts of many rows), each message one round
     // trip; outside a posting all of them in one transaction of their own.
@@ -499,9 +512,13 @@ QByteArrayView textoPresente(QByteArrayView texto);
 // A SELECT read forward a row at a time, for a job that walks many rows and
 // uses few of their values: on the files each value is taken from the engine
 // only when asked for, as the type asked for, without the driver's row cache
-// (which reads and converts every column of every row). On the server, and
-// where the driver reads decimals otherwise than as a double, it steps a
-// query of exec(). The values are those QSqlQuery::value() gives, converted as
+// (which reads and converts every column of every row). On the server the
+// rows come as the server sends them, in its text, through its own library on
+// the driver's connection (the statement run as exec() runs it: its values,
+// its watch, its failures), and a value is converted only when asked for: a
+// text or a whole number handed over as the server's own bytes. Where the
+// files' driver reads decimals otherwise than as a double, it steps a query
+// of exec(). The values are those QSqlQuery::value() gives, converted as
 // QVariant converts them. The statement is kept for the next run of its text
 // once read to its end. Throws Erro, as exec() and next() do.
 class Leitor {
@@ -511,7 +528,11 @@ public:
     // should hold (the job's statements run between two blocks; outside a
     // transaction the cursor is held past its statement's own, the server
     // keeping the rows it gave when declared). The same on the files.
-    enum class Entrega { Inteira, EmBlocos };
+    // Listagem: as EmBlocos, for a listing that prints while other stations
+    // post: the cursor held past any transaction (the server keeps the rows
+    // the query gave when declared: the shop as it stood then), and its rows
+    // countable before they are read (conta()).
+    enum class Entrega { Inteira, EmBlocos, Listagem };
     Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
     ~Leitor();
     Leitor(const Leitor&) = delete;
@@ -523,23 +544,38 @@ public:
     qint64 inteiro(int c) const;
     double real(int c) const;
     QString texto(int c) const;
-    // The text in UTF-8, valid until the next step (on the server, until the
-    // next call for the column). On the files a text is the engine's own
-    // bytes, nothing copied.
+    // The text in UTF-8, valid until the next step (on the server, a value
+    // other than a text or a whole number until the next call for the
+    // column). A text is the engine's own bytes, nothing copied.
     QByteArrayView utf8(int c) const;
     // The same, but a null view for a missing value (which utf8() gives as
     // the driver writes it: on the server a missing number as 0).
     QByteArrayView utf8OuNulo(int c) const;
-    // The row's columns.
+    // The row's columns, and the name of each as the query gives it.
     int colunas() const;
+    QString nome(int c) const;
+    // Whether the value is a text (not missing): utf8() gives its bytes as
+    // the engine holds them.
+    bool ehTexto(int c) const;
+    // The rows of the whole read, those read included; counted by the server
+    // without handing them over (Entrega::Listagem). Throws Erro.
+    qint64 conta();
     // The value when it is a number as the engine holds it; nothing when
     // it is missing or a text.
     std::optional<double> numero(int c) const;
 
 private:
     friend class Db;
-    // The engine's type of the value (SQLITE_INTEGER ...); 0 on the server.
+    // The engine's type of the value (SQLITE_INTEGER ...); on the server
+    // SQLITE_TEXT for a text present, otherwise 0.
     int tipo(int c) const;
+    // On the server: how the driver would read the column (Genero); whether
+    // the current row's value is missing; its text as the server sent it.
+    int genero(int c) const { return m_generos[size_t(c)]; }
+    bool nuloPg(int c) const;
+    QByteArrayView textoPg(int c) const;
+    // A statement's rows from the server taken in place of the last.
+    void tomaResultado(pg_result* r);
 
     // The server's next block, false after the last.
     bool proximoBloco();
@@ -556,6 +592,17 @@ private:
     QString m_cursor;
     bool m_fora = false;
     int m_noBloco = 0;
+    // the rows the cursor gave so far; all of them, once counted
+    qint64 m_recebidas = 0;
+    qint64 m_total = -1;
     int m_excecoes = 0;
     mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
+    // On the server: the rows as it sent them (its text, converted only when
+    // asked for), the current one, how many, each column's kind and the
+    // driver's reading of decimals.
+    pg_result* m_res = nullptr;
+    int m_linha = -1;
+    int m_linhasRes = 0;
+    std::vector<quint8> m_generos;
+    int m_politica = 0;
 };

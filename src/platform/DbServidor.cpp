@@ -724,7 +724,7 @@ void Db::preparaServidor()
                         "(sfunc = main.group_concat_passo, stype = text)"));
 }
 
-QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool gancho)
+QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool gancho, pg_result** linhas)
 {
     if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
@@ -756,7 +756,9 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         }
         confereObra(sql);
         try {
-            QSqlQuery q = propria ? escreveSozinha(texto) : correServidor(texto);
+            QSqlQuery q = propria  ? escreveSozinha(texto)
+                          : linhas && (*linhas = correPg(texto)) ? QSqlQuery()
+                                                                 : correServidor(texto);
             notaObra(sql);
             notaAjuste(texto);
             return q;
@@ -855,6 +857,62 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
     }
     notaObra(sql);
     return mudadas;
+}
+
+QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas)
+{
+    linhas = nullptr;
+    QSqlQuery q = execServidor(sql, binds, true, &linhas);
+    if (linhas ? PQresultStatus(linhas) == PGRES_TUPLES_OK : q.isSelect()) {
+        try {
+            confereLeitura();
+        } catch (...) {
+            PQclear(std::exchange(linhas, nullptr));
+            throw;
+        }
+    }
+    return q;
+}
+
+pg_result* Db::correPg(const QString& texto)
+{
+    pg_conn* conn = ligacaoPg(handle().driver());
+    // a read of the driver's still being answered: the driver waits for it
+    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    m_vigia->arma(conn, limitePosto());
+    const int enviada = PQsendQuery(conn, texto.toUtf8().constData());
+    PGresult* r = nullptr;
+    // one statement, one result (the rest, if any, read to free the connection)
+    while (PGresult* p = enviada ? PQgetResult(conn) : nullptr) {
+        if (!r)
+            r = p;
+        else
+            PQclear(p);
+    }
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+    const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    std::optional<QSqlError> falha;
+    // The connection's own state tells a broken one, whatever the words.
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        falha = QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
+                          QSqlError::ConnectionError, QStringLiteral("08006"));
+    } else if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+        const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        falha = QSqlError(QStringLiteral("Unable to create query"),
+                          QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed(),
+                          QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
+    }
+    if (falha) {
+        PQclear(r);
+        const Erro e = falhaServidor(*falha);
+        verificaTransacao(e);
+        throw e;
+    }
+    return r;
 }
 
 QList<int> Db::correVarias(const QStringList& textos)

@@ -299,22 +299,6 @@ QString MotorServidor::pelaChave(const QString& tabela, const QString&) const { 
 // The planner reads a range of an index in the table's page order itself (a
 // bitmap scan); a list of row numbers, its row id being no key, would have it
 // scan the whole table to match them.
-// Held past the statement's own transaction: the query runs whole when it
-// is declared, outside any transaction, its rows kept by the server; its
-// result is the shop as it stood then, whatever other stations post while the
-// listing prints, and no transaction (nor its snapshot) stays open meanwhile.
-// Scrollable, to be counted and then read from its start.
-QString MotorServidor::abreCursor(const QString& n, const QString& select) const
-{
-    return QStringLiteral("declare %1 scroll cursor with hold for %2").arg(nome(n), select);
-}
-QString MotorServidor::contaCursor(const QString& n) const { return QStringLiteral("move forward all in %1").arg(nome(n)); }
-QString MotorServidor::inicioCursor(const QString& n) const { return QStringLiteral("fetch absolute 0 from %1").arg(nome(n)); }
-QString MotorServidor::leCursor(const QString& n, int linhas) const
-{
-    return QStringLiteral("fetch forward %1 from %2").arg(linhas).arg(nome(n));
-}
-QString MotorServidor::fechaCursor(const QString& n) const { return QStringLiteral("close %1").arg(nome(n)); }
 QString MotorServidor::intervaloPorLinha(const QString&, const QString& campo) const
 {
     return QStringLiteral("%1 >= ? and %1 <= ?").arg(campo);

@@ -46,13 +46,6 @@ public:
     virtual QString idCopia() const = 0;
     virtual QString indiceCopia(const QString& n) const = 0;
     virtual QStringList copiaPorCodigo(const QString&, const QString&, const QStringList&) const { return {}; }
-    // A listing's rows read through a cursor of the connection (see Sql.h);
-    // none where the engine has none.
-    virtual QString abreCursor(const QString&, const QString&) const { return {}; }
-    virtual QString contaCursor(const QString&) const { return {}; }
-    virtual QString inicioCursor(const QString&) const { return {}; }
-    virtual QString leCursor(const QString&, int) const { return {}; }
-    virtual QString fechaCursor(const QString&) const { return {}; }
     virtual QString planoConsulta(const QString& select) const = 0;
     virtual QString pelaChave(const QString& tabela, const QString& indice) const = 0;
     virtual QString intervaloPorLinha(const QString& tabela, const QString& campo) const = 0;
@@ -185,11 +178,6 @@ public:
     QString planoConsulta(const QString& select) const override;
     QString pelaChave(const QString& tabela, const QString& indice) const override;
     QString intervaloPorLinha(const QString& tabela, const QString& campo) const override;
-    QString abreCursor(const QString& n, const QString& select) const override;
-    QString contaCursor(const QString& n) const override;
-    QString inicioCursor(const QString& n) const override;
-    QString leCursor(const QString& n, int linhas) const override;
-    QString fechaCursor(const QString& n) const override;
     QString naoNumero(const QString& expr) const override;
     QString esvazia(const QString& tabela) const override;
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,

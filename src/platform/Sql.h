@@ -91,18 +91,6 @@ inline QStringList copiaPorCodigo(const QString& n, const QString& tabela, const
     return Motor::actual().copiaPorCodigo(n, tabela, campos);
 }
 
-// A listing's rows through the cursor `n` of the connection, where the
-// engine keeps one: the statement that runs `select` into it (empty where
-// there is none: the rows are copied then, copiaTemporaria()); the one that
-// passes every row, its count the rows changed; the one that goes back before
-// the first row, giving the fields and no row; the one that reads the next
-// `linhas` rows; and the one that drops it.
-inline QString abreCursor(const QString& n, const QString& select) { return Motor::actual().abreCursor(n, select); }
-inline QString contaCursor(const QString& n) { return Motor::actual().contaCursor(n); }
-inline QString inicioCursor(const QString& n) { return Motor::actual().inicioCursor(n); }
-inline QString leCursor(const QString& n, int linhas) { return Motor::actual().leCursor(n, linhas); }
-inline QString fechaCursor(const QString& n) { return Motor::actual().fechaCursor(n); }
-
 // The statement that keys a copy made by copiaTemporaria() on idCopia(), so
 // that a range of its rows is read without scanning the rest; empty where
 // the engine keys it so already.

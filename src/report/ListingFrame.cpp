@@ -9,6 +9,8 @@
 #include "report/Papel.h"
 
 #include <QCursor>
+#include <QSqlField>
+#include <cstring>
 #include <QGuiApplication>
 
 namespace {
@@ -26,18 +28,17 @@ ListingRows::ListingRows(const QString& select, const QVariantList& binds) : Lis
 ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds)
     : m_db(d), m_table(QStringLiteral("listagem_%1").arg(++g_copias))
 {
-    if (const QString cursor = Sql::abreCursor(m_table, select); !cursor.isEmpty()) {
-        m_db.exec(cursor, binds);
-        m_cursor = m_cursorAberto = true;
-        try {
-            m_count = m_db.exec(Sql::contaCursor(m_table)).numRowsAffected();
-            m_record = m_db.exec(Sql::inicioCursor(m_table)).record();
-            m_columns = m_record.count();
-            if (m_count == 0)
-                fechaCursor();
-        } catch (...) {
-            larga();
-            throw;
+    if (m_db.servidor()) {
+        m_leitor = std::make_unique<Leitor>(m_db, select, binds, Leitor::Entrega::Listagem);
+        m_adiantada = m_leitor->next();
+        m_vazia = !m_adiantada;
+        m_columns = m_leitor->colunas();
+        for (int c = 0; c < m_columns; ++c)
+            m_record.append(QSqlField(m_leitor->nome(c)));
+        m_acima.resize(size_t(m_columns));
+        if (m_vazia) {
+            m_count = 0;
+            m_fim = true;
         }
         return;
     }
@@ -45,9 +46,8 @@ ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds
     try {
         // The copy's rows are numbered 1..count in the query's order.
         const QString copia = Sql::tabelaTemporaria(m_table);
-        if (const QString indice = Sql::indiceCopia(m_table); !indice.isEmpty())
-            m_db.exec(indice);
         m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idCopia(), copia)).toInt();
+        m_vazia = m_count == 0;
         m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
         m_columns = m_record.count();
     } catch (...) {
@@ -62,32 +62,23 @@ void ListingRows::larga() noexcept
 {
     // A copy or cursor that cannot be dropped goes with the connection.
     try {
-        if (m_cursor)
-            fechaCursor();
+        if (m_db.servidor())
+            m_leitor.reset();
         else
             m_db.exec(Sql::apagaTemporaria(m_table));
     } catch (const Erro&) {
     }
 }
 
-void ListingRows::fechaCursor()
+int ListingRows::count() const
 {
-    if (!m_cursorAberto)
-        return;
-    m_cursorAberto = false;
-    m_db.exec(Sql::fechaCursor(m_table));
+    if (m_count < 0)
+        m_count = int(m_leitor->conta());
+    return m_count;
 }
 
 void ListingRows::readBlock()
 {
-    if (m_cursor) {
-        m_blockRows = m_db.leBloco(Sql::leCursor(m_table, m_block), {}, m_rows);
-        // The server lets the rows go as soon as the last is read, while the
-        // listing is still printing: a failure then is the listing's.
-        if (m_blockStart + m_blockRows >= m_count)
-            fechaCursor();
-        return;
-    }
     m_blockRows = m_db.leBloco(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
                                    .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
                                {m_blockStart, m_blockStart + m_block}, m_rows);
@@ -96,6 +87,20 @@ void ListingRows::readBlock()
 bool ListingRows::next()
 {
     m_current = false;
+    if (m_leitor) {
+        if (m_fim)
+            return false;
+        // the server lets the rows go as soon as the last is read, while the
+        // listing is still printing: a failure then is the listing's
+        if (!std::exchange(m_adiantada, false) && !m_leitor->next()) {
+            m_fim = true;
+            m_count = m_position;
+            return false;
+        }
+        ++m_position;
+        m_current = true;
+        return true;
+    }
     if (m_position >= m_count)
         return false;
     if (m_position - m_blockStart >= m_blockRows) {
@@ -119,14 +124,32 @@ const BlocoLinhas::Celula* ListingRows::cell(int column) const
 
 QVariant ListingRows::value(int column) const
 {
+    if (m_leitor)
+        return m_current && column >= 0 && column < m_columns ? m_leitor->valor(column) : QVariant();
     const BlocoLinhas::Celula* c = cell(column);
     return c ? m_rows.valor(*c) : QVariant();
 }
 
 QString ListingRows::text(int column) const
 {
-    const BlocoLinhas::Celula* c = cell(column);
-    return c ? m_rows.texto(*c) : QString();
+    if (!m_leitor) {
+        const BlocoLinhas::Celula* c = cell(column);
+        return c ? m_rows.texto(*c) : QString();
+    }
+    if (!m_current || column < 0 || column >= m_columns)
+        return {};
+    if (!m_leitor->ehTexto(column)) {
+        const QVariant v = m_leitor->valor(column);
+        return v.isNull() ? QString() : v.toString();
+    }
+    const QByteArrayView t = m_leitor->utf8(column);
+    Acima& a = m_acima[size_t(column)];
+    if (!a.lido || a.bytes.size() != t.size() || std::memcmp(a.bytes.constData(), t.data(), size_t(t.size())) != 0) {
+        a.bytes = t.toByteArray();
+        a.texto = QString::fromUtf8(t);
+        a.lido = true;
+    }
+    return a.texto;
 }
 
 void ListingFrame::setPageHook(std::function<void(int)> hook) { pageHook() = std::move(hook); }

@@ -30,6 +30,8 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // The rows a listing prints. The listing's query runs once, and that one
 // statement is the whole read of the shop's data, ended before the first line
@@ -38,9 +40,13 @@
 // listing ended), and the listing shows the shop as it stood when it began.
 // On the files the rows go into a temporary table of the connection and are
 // read back from that copy a block at a time, each block one statement read
-// whole and closed; on the server they stay with the server, in a cursor of
-// the connection held outside any transaction, and come a block at a time.
-// No listing holds more than a block of rows in memory, whatever the table.
+// whole and closed (a statement left open on the copy would keep the read of
+// every file another statement of the listing touched meanwhile); on the
+// server they stay with the server, in a cursor of the connection held
+// outside any transaction (Leitor::Entrega::Listagem), and come a block at a
+// time as the server sends them, a value converted only when the listing asks
+// for it. No listing holds more than a block of rows in memory, whatever the
+// table.
 class ListingRows {
 public:
     // Runs `select` (a whole SELECT with its ORDER BY, "?" bound to `binds`)
@@ -52,8 +58,10 @@ public:
     ListingRows(const ListingRows&) = delete;
     ListingRows& operator=(const ListingRows&) = delete;
 
-    int count() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
+    // The rows of the listing (on the server counted when first asked).
+    // Throws Erro.
+    int count() const;
+    bool isEmpty() const { return m_vazia; }
     // Moves to the next row, the first at the first call; false after the
     // last. Throws Erro (a block that cannot be read).
     bool next();
@@ -70,7 +78,8 @@ public:
     // The field as text, empty for a missing value.
     QString text(int column) const;
 
-    // Rows read back in one statement (500 unless set), from the next read.
+    // Rows read back from the files' copy in one statement (500 unless
+    // set), from the next read; the server's cursor gives its own blocks.
     void setBlockSize(int n) { m_block = n > 0 ? n : 1; }
 
 private:
@@ -80,12 +89,12 @@ private:
 
     Db& m_db;
     QString m_table;
-    // The rows come through a cursor of the connection rather than a copy;
-    // and it is still open (closed once its last row is read). Throws Erro.
-    bool m_cursor = false;
-    bool m_cursorAberto = false;
-    void fechaCursor();
-    int m_count = 0;
+    // On the server: the cursor's reader, its first row read ahead.
+    std::unique_ptr<Leitor> m_leitor;
+    bool m_adiantada = false;
+    bool m_fim = false;
+    mutable int m_count = -1;
+    bool m_vazia = true;
     int m_block = 500;
     int m_position = 0;         // rows passed; the current one is m_position
     bool m_current = false;     // a row is current (not before the first, nor past the last)
@@ -97,6 +106,15 @@ private:
     int m_blockRows = 0;
     // The current row's cell of `column`, or none.
     const BlocoLinhas::Celula* cell(int column) const;
+    // On the server, each column's text of the row above: a listing repeats
+    // a text down its rows (the date, the customer), given again shared,
+    // not converted anew.
+    struct Acima {
+        QByteArray bytes;
+        QString texto;
+        bool lido = false;
+    };
+    mutable std::vector<Acima> m_acima;
 };
 
 class ListingFrame {

@@ -1277,6 +1277,99 @@ TEST(Db, AReaderReportsARowThatCannotBeRead)
     terminaNaFalha([&] { return l.next(); });
 }
 
+// On the server the reader takes the server's own text of each value and
+// converts only what it is asked for: every kind of the server's must read
+// as the driver reads it, missing or not, whole or a block at a time.
+TEST(Db, AReaderOnTheServerGivesWhatTheDriverGivesForEveryKind)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "only on the server";
+    TempDb t;
+    db().exec("create table tk (n integer, a integer, b real, c text)");
+    const QString insere = "insert into tk (n, a, b, c) values (?, ?, ?, ?)";
+    db().exec(insere, {1, 1, 2.5, "ação €"});
+    db().exec(insere, {2, -7, 0.1, ""});
+    db().exec(insere, {3, QVariant(), 1e15 + 0.5, "0042"});
+    db().exec(insere, {4, 3, QVariant(), QVariant()});
+    const char* sql =
+        "select n, a, b, c, sum(a) over (order by n), count(*) over (), cast(n as integer), cast(a as smallint), "
+        "cast(b as numeric(20, 3)), a > 0, a is null, date '2024-02-28' + cast(n as integer), "
+        "cast(case when a is null then null else time '12:34:56.5' end as time), "
+        "cast(case when a > 0 then timestamp '2024-01-02 03:04:05.25' end as timestamp), "
+        "cast(case when a > 0 then timestamptz '2024-01-02 03:04:05+01' end as timestamptz), "
+        "cast(c as bytea), cast(null as text), cast(b as real), 'x' || c, a * 1.5 "
+        "from tk order by n";
+    for (Leitor::Entrega entrega : {Leitor::Entrega::Inteira, Leitor::Entrega::EmBlocos}) {
+        QSqlQuery q = db().exec(sql);
+        const int colunas = q.record().count();
+        Leitor l(db(), sql, {}, entrega);
+        int linhas = 0;
+        while (db().next(q)) {
+            ASSERT_TRUE(l.next()) << linhas;
+            ASSERT_EQ(l.colunas(), colunas);
+            for (int c = 0; c < colunas; ++c) {
+                const QVariant v = q.value(c);
+                const auto onde = [&] { return QStringLiteral("row %1 column %2").arg(linhas).arg(c); };
+                EXPECT_EQ(l.valor(c).typeId(), v.typeId()) << qPrintable(onde());
+                EXPECT_EQ(l.valor(c), v) << qPrintable(onde());
+                EXPECT_EQ(l.valor(c).isNull(), v.isNull()) << qPrintable(onde());
+                EXPECT_EQ(l.inteiro(c), v.toLongLong()) << qPrintable(onde());
+                EXPECT_EQ(l.real(c), v.toDouble()) << qPrintable(onde());
+                EXPECT_EQ(l.numero(c), valorNumerico(v)) << qPrintable(onde());
+                EXPECT_EQ(l.texto(c), v.toString()) << qPrintable(onde());
+                EXPECT_EQ(l.utf8(c).toByteArray(), v.toString().toUtf8()) << qPrintable(onde());
+                EXPECT_EQ(l.utf8OuNulo(c).isNull(), v.isNull()) << qPrintable(onde());
+            }
+            ++linhas;
+        }
+        EXPECT_EQ(linhas, 4);
+        EXPECT_FALSE(l.next());
+    }
+    // a bound value reads as exec() binds it
+    Leitor l(db(), "select c from tk where n = ? and c = ?", {1, "ação €"});
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.texto(0), "ação €");
+    EXPECT_FALSE(l.next());
+    // a failure as exec() reports it
+    try {
+        Leitor f(db(), "select * from tabela_que_nao_existe");
+        FAIL() << "no failure";
+    } catch (const Erro& e) {
+        try {
+            db().exec("select * from tabela_que_nao_existe");
+        } catch (const Erro& d) {
+            EXPECT_EQ(e.numero(), d.numero());
+        }
+    }
+}
+
+// A walk a block at a time whose connection is lost between two blocks ends
+// with the connection's loss, told by its state, not with the rows read so far.
+TEST(Db, AWalkWhoseConnectionIsLostBetweenTwoBlocksSaysSo)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "a connection to lose only on the server";
+    TempDb t;
+    auto outra = t.outraEstacao();
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    Leitor l(db(), "select g, 'linha ' || g from generate_series(1, 5000) g", {}, Leitor::Entrega::EmBlocos);
+    int lidas = 0;
+    try {
+        while (l.next()) {
+            if (++lidas == 10)
+                outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+            EXPECT_EQ(l.inteiro(0), lidas);
+        }
+        FAIL() << "stopped after " << lidas << " rows as if there were no more";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ErroRedeDisco) << qPrintable(e.descricao());
+        EXPECT_GE(lidas, 10);
+        EXPECT_LT(lidas, 5000);
+    }
+    // the next statement connects again
+    EXPECT_EQ(db().scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
+}
+
 // A batch stores each value as the same statement run alone stores it,
 // whatever its kind: the plain kinds bound by the engine's own statement,
 // any other converted by the driver as it converts it alone.

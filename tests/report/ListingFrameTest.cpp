@@ -375,3 +375,46 @@ TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
         EXPECT_EQ(i, descricoes.size()) << bloco;
     }
 }
+
+TEST_F(Copia, ALongListingGivesWhatAPlainReadGivesAndLetsTheOthersPost)
+{
+    // more rows than the server hands over at once, counted before they are
+    // read, numbers, texts and missing values as a plain read gives them;
+    // another station posts part-way, neither waiting nor shown
+    db().exec("insert into postais (CODIGO, DESCRICAO) "
+              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 4500) select "
+              + Sql::preencheZeros("i", 7) + ", case when i % 7 = 0 then null else 'rua ' || (i % 50) end from n");
+    const QString sql = "select CODIGO, DESCRICAO, length(CODIGO) * 1.5 as metade, length(DESCRICAO) as n "
+                        "from postais order by CODIGO";
+    QList<QVariantList> esperados;
+    {
+        QSqlQuery q = db().exec(sql);
+        while (q.next())
+            esperados << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
+    }
+    ASSERT_EQ(esperados.size(), 4500);
+    auto outra = tmp.outraEstacao();
+    const EsperaCurta curta(50);
+    ListingRows r(sql);
+    EXPECT_EQ(r.count(), 4500);
+    int i = 0;
+    while (r.next()) {
+        ASSERT_LT(i, esperados.size());
+        for (int c = 0; c < 4; ++c) {
+            const QVariant& e = esperados.at(i).at(c);
+            EXPECT_EQ(r.value(c).typeId(), e.typeId()) << i << " " << c;
+            EXPECT_EQ(r.value(c), e) << i << " " << c;
+            EXPECT_EQ(r.text(c), e.isNull() ? QString() : e.toString()) << i << " " << c;
+        }
+        if (++i == 2500) {
+            Transaction tx(*outra);
+            outra->exec("insert into postais (CODIGO, DESCRICAO) values ('000001x', 'nova')");
+            outra->exec("delete from postais where CODIGO = '0004400'");
+            EXPECT_NO_THROW(tx.commit());
+            EXPECT_EQ(r.count(), 4500);
+        }
+    }
+    EXPECT_EQ(i, 4500);
+    EXPECT_EQ(r.count(), 4500);
+    EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), 4500);
+}
