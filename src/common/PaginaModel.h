@@ -60,7 +60,7 @@ public:
         m_depois = m_antes = m_pagina;
     }
     int tamanhoPagina() const { return m_pagina; }
-    static constexpr int PaginaMaxima = 4000;
+    static constexpr int PaginaMaxima = 16000;
 
     // Rows read so far (none: the result is empty, once define() read it).
     int total() const { return m_total; }

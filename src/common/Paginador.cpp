@@ -1,6 +1,7 @@
 #include "common/Paginador.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/Sql.h"
 
 #include <QRegularExpression>
@@ -82,6 +83,11 @@ QString Paginador::chaveFora(int i) const
 namespace {
 
 bool eLinha(const QString& expr) { return expr.trimmed().compare(Sql::idLinha(), Qt::CaseInsensitive) == 0; }
+
+// Whether the row id is a column of its own, which the index of a list's
+// order keeps after its keys (see Schema), rather than the engine's own
+// number of the row, kept in every index but no column of it.
+bool linhaNoIndice() { return !Motor::actual().colunaLinha().isEmpty(); }
 
 }
 
@@ -222,7 +228,7 @@ QVector<BlocoLinhas> Paginador::leBlocos(const Linha* desde, bool paraTras, int 
     // from either end in one part too, as its planner likes best.
     const QString x = QStringLiteral("x");
     if (m_chaves.size() == 1 || (!desde && Sql::nulosPrimeiro(x) == x))
-        return {leParte(Parte::Todas, desde, paraTras, n)};
+        return {leParte(Parte::Todas, desde, paraTras, n, true)};
     // The rows missing their first key come first (the smallest value), each
     // part read through the index of the first key on its own.
     const bool nulasPrimeiro = m_chaves[0].desc == paraTras;
@@ -233,7 +239,7 @@ QVector<BlocoLinhas> Paginador::leBlocos(const Linha* desde, bool paraTras, int 
     QVector<BlocoLinhas> out;
     int lidas = 0;
     for (bool primeira = true; i < 2 && lidas < n; ++i, primeira = false) {
-        BlocoLinhas b = leParte(partes[i], primeira ? desde : nullptr, paraTras, n - lidas);
+        BlocoLinhas b = leParte(partes[i], primeira ? desde : nullptr, paraTras, n - lidas, i == 1);
         lidas += b.linhas;
         if (b.linhas > 0)
             out << std::move(b);
@@ -241,7 +247,7 @@ QVector<BlocoLinhas> Paginador::leBlocos(const Linha* desde, bool paraTras, int 
     return out;
 }
 
-BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n) const
+BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n, bool ultima) const
 {
     const int nk = int(m_chaves.size());
     // the keys that tell the part's rows apart, and which of them are never missing
@@ -262,21 +268,28 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
         for (int i : ks)
             simples = simples && semNulos(i) && descende(i) == descende(ks[0]) && !(*desde)[i].isNull();
         if (simples) {
-            // the first key's range, which its index serves on either
-            // engine, then the rows of the same first key after the row
             const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
             const QString k0 = chaveFora(ks[0]);
-            if (ks.size() == 1) {
-                onde << QStringLiteral("%1 %2 ?").arg(k0, op);
-                binds << (*desde)[ks[0]];
+            QStringList cs, qs;
+            for (int j = 0; j < ks.size(); ++j) {
+                cs << chaveFora(ks[j]);
+                qs << QStringLiteral("?");
+            }
+            if (ks.size() == 1 || linhaNoIndice()) {
+                // the keys together after the row: where the row id is a
+                // column of the index of the keys, the index starts there
+                // and no row of the range is compared again (nor estimated
+                // twice: the first key's range beside it makes the planner
+                // take a handful of rows for thousands, and sort them)
+                onde << QStringLiteral("(%1) %2 (%3)").arg(cs.join(QStringLiteral(", ")), op, qs.join(QStringLiteral(", ")));
+                for (int i : ks)
+                    binds << (*desde)[i];
             } else {
-                QStringList cs, qs;
-                for (int j = 1; j < ks.size(); ++j) {
-                    cs << chaveFora(ks[j]);
-                    qs << QStringLiteral("?");
-                }
+                // the first key's range, which its index serves (the row id
+                // kept in it is no column a range of keys can start at), then
+                // the rows of the same first key after the row
                 onde << QStringLiteral("%1 %2= ? and (%1 %2 ? or (%3) %2 (%4))")
-                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
+                            .arg(k0, op, cs.mid(1).join(QStringLiteral(", ")), qs.mid(1).join(QStringLiteral(", ")));
                 binds << (*desde)[ks[0]] << (*desde)[ks[0]];
                 for (int j = 1; j < ks.size(); ++j)
                     binds << (*desde)[ks[j]];
@@ -338,7 +351,7 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
     BlocoLinhas b;
     if (db().leBloco(sql, binds, b) > 0) {
         colunasLidas(b.colunas);
-    } else if (m_colunas == 0) {
+    } else if (m_colunas == 0 && ultima) {
         // the columns of a page without rows, known once from the statement
         QSqlQuery q = db().exec(sql, binds);
         colunasLidas(q.record().count());

@@ -65,7 +65,8 @@ public:
 
 private:
     enum class Parte { Todas, Nulas, Valores };
-    BlocoLinhas leParte(Parte p, const Linha* desde, bool paraTras, int n) const;
+    // `ultima`: the page's last part, which tells the columns of a page without rows.
+    BlocoLinhas leParte(Parte p, const Linha* desde, bool paraTras, int n, bool ultima) const;
     QString chaveFora(int i) const;
     // The columns of a row read known: `total`, the keys read on their own included.
     void colunasLidas(int total) const;

@@ -246,7 +246,34 @@ TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
     m.leAntes();
     const QString antes = instrucoes.last();
     db().setFailureHook({});
-    const QVariantList valores{QStringLiteral("ALVARO"), QStringLiteral("ALVARO"), 5, Pagina};
-    EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores).contains("cli_n")) << depois.toStdString();
-    EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores).contains("cli_n")) << antes.toStdString();
+    // the name where the page starts, as often as the statement asks for it, then the row id and the page's size
+    const auto valores = [](const QString& sql) {
+        QVariantList v;
+        for (qsizetype i = sql.count(QLatin1Char('?')); i > 2; --i)
+            v << QStringLiteral("ALVARO");
+        return v << 5 << Pagina;
+    };
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores(depois)).contains("cli_n")) << depois.toStdString();
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores(antes)).contains("cli_n")) << antes.toStdString();
+}
+
+// The first page of a list none of whose names is missing: the part of the
+// missing ones found empty costs its one statement, and the columns come
+// with the rows of the others, not from a statement run again.
+TEST_F(PaginacaoTest, TheFirstPageIsOneStatementAPartNoneRunAgain)
+{
+    db().exec("delete from postais where DESCRICAO is null");
+    QStringList instrucoes;
+    db().setFailureHook([&](const QString& sql) {
+        instrucoes << sql;
+        return false;
+    });
+    PaginaModel m;
+    m.setTamanhoPagina(Pagina);
+    m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, QStringLiteral("order by ") + nome());
+    db().setFailureHook({});
+    EXPECT_EQ(m.rowCount(), Pagina);
+    EXPECT_EQ(m.texto(0, 0), todos(QStringLiteral("order by %1, %2").arg(nome(), Sql::idLinha())).first());
+    EXPECT_LE(instrucoes.size(), 2);
+    EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
 }
