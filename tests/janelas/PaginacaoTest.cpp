@@ -46,6 +46,14 @@ protected:
         return out;
     }
     static QString nome() { return Sql::ordemAlfabetica(Sql::nome(QStringLiteral("DESCRICAO"))); }
+    // Each statement run from now on noted in `instrucoes`, until the hook is taken off.
+    static void anota(QStringList& instrucoes)
+    {
+        db().setFailureHook([&instrucoes](const QString& sql) {
+            instrucoes << sql;
+            return false;
+        });
+    }
 };
 
 struct Caso {
@@ -147,10 +155,7 @@ TEST_F(PaginacaoTest, PagesGrowAsTheListIsScrolledOn)
 TEST_F(PaginacaoTest, ACountOnlyWhenAskedAndNoneOfTheReadsByOffset)
 {
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     PaginaModel m;
     m.setTamanhoPagina(Pagina);
     m.define(QStringLiteral("select CODIGO, DESCRICAO from postais where CODIGO >= ?"), {"0001100"},
@@ -181,10 +186,7 @@ TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
 
     int lidas = 0;
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     ASSERT_EQ(m.linhaDe(meio.toLower()), 0);
     EXPECT_EQ(instrucoes.size(), 1);
     EXPECT_EQ(m.rowCount(), 1);
@@ -232,10 +234,7 @@ TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
         db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
                   {QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), i % 2 ? "Álvaro" : "ALVARO"});
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     PaginaModel m;
     m.setTamanhoPagina(Pagina);
     m.define(QStringLiteral("select CODIGO, NOME from clientes"), {},
@@ -264,10 +263,7 @@ TEST_F(PaginacaoTest, TheFirstPageIsOneStatementAPartNoneRunAgain)
 {
     db().exec("delete from postais where DESCRICAO is null");
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     PaginaModel m;
     m.setTamanhoPagina(Pagina);
     m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, QStringLiteral("order by ") + nome());
