@@ -1,7 +1,6 @@
 #include "common/Paginador.h"
 
 #include "platform/Db.h"
-#include "platform/Motor.h"
 #include "platform/Sql.h"
 
 #include <QRegularExpression>
@@ -83,11 +82,6 @@ QString Paginador::chaveFora(int i) const
 namespace {
 
 bool eLinha(const QString& expr) { return expr.trimmed().compare(Sql::idLinha(), Qt::CaseInsensitive) == 0; }
-
-// Whether the row id is a column of its own, which the index of a list's
-// order keeps after its keys (see Schema), rather than the engine's own
-// number of the row, kept in every index but no column of it.
-bool linhaNoIndice() { return !Motor::actual().colunaLinha().isEmpty(); }
 
 }
 
@@ -268,28 +262,26 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
         for (int i : ks)
             simples = simples && semNulos(i) && descende(i) == descende(ks[0]) && !(*desde)[i].isNull();
         if (simples) {
+            // the first key's range, which its index serves on either engine
+            // (and which, beside another bound of the query's own on that
+            // key, starts where the nearer of the two says), then the rows
+            // of the same first key after the row: told apart from the
+            // others by their equality, which is no comparison in the order
+            // of names on the server, only of the bytes (equal names there
+            // are equal bytes)
             const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
             const QString k0 = chaveFora(ks[0]);
-            QStringList cs, qs;
-            for (int j = 0; j < ks.size(); ++j) {
-                cs << chaveFora(ks[j]);
-                qs << QStringLiteral("?");
-            }
-            if (ks.size() == 1 || linhaNoIndice()) {
-                // the keys together after the row: where the row id is a
-                // column of the index of the keys, the index starts there
-                // and no row of the range is compared again (nor estimated
-                // twice: the first key's range beside it makes the planner
-                // take a handful of rows for thousands, and sort them)
-                onde << QStringLiteral("(%1) %2 (%3)").arg(cs.join(QStringLiteral(", ")), op, qs.join(QStringLiteral(", ")));
-                for (int i : ks)
-                    binds << (*desde)[i];
+            if (ks.size() == 1) {
+                onde << QStringLiteral("%1 %2 ?").arg(k0, op);
+                binds << (*desde)[ks[0]];
             } else {
-                // the first key's range, which its index serves (the row id
-                // kept in it is no column a range of keys can start at), then
-                // the rows of the same first key after the row
-                onde << QStringLiteral("%1 %2= ? and (%1 %2 ? or (%3) %2 (%4))")
-                            .arg(k0, op, cs.mid(1).join(QStringLiteral(", ")), qs.mid(1).join(QStringLiteral(", ")));
+                QStringList cs, qs;
+                for (int j = 1; j < ks.size(); ++j) {
+                    cs << chaveFora(ks[j]);
+                    qs << QStringLiteral("?");
+                }
+                onde << QStringLiteral("%1 %2= ? and (%1 <> ? or (%3) %2 (%4))")
+                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
                 binds << (*desde)[ks[0]] << (*desde)[ks[0]];
                 for (int j = 1; j < ks.size(); ++j)
                     binds << (*desde)[ks[j]];
