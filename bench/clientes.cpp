@@ -180,28 +180,48 @@ void corre()
     // index on the names as bytes is made for the comparison only.
     db().exec(QStringLiteral("create index bench_nome_bytes on clientes (NOME)"));
     const QString alfabetica = QStringLiteral("order by %1, rowid").arg(Sql::ordemAlfabetica(QStringLiteral("NOME")));
-    const Medida piso = mede([] {}, [&] {
-        PisoMotor::corre(db().handle(), QStringLiteral("select CODIGO, NOME from clientes ") + alfabetica);
-    });
-    // fewer runs on the server, whose rows cross its socket
-    const int rondasRolar = BaseServidor::noServidor() ? 5 : Rondas;
-    auto rolaAteAoFim = [&](const QString& ordem) {
+    // The floor and the two scrolls run in turn, round after round (each
+    // round in another order), so that a machine busy with other work
+    // weighs on the three alike: the ratio is of their medians.
+    auto rola = [&](const QString& ordem) {
         PaginaModel m;
-        return mede([] {}, [&] {
-            m.define(QStringLiteral("select CODIGO, NOME from clientes"), {}, ordem);
-            while (m.canFetchMore())
-                m.fetchMore();
-        }, rondasRolar);
+        m.define(QStringLiteral("select CODIGO, NOME from clientes"), {}, ordem);
+        while (m.canFetchMore())
+            m.fetchMore();
     };
-    const Medida bytes = rolaAteAoFim(QStringLiteral("order by NOME, rowid"));
-    const Medida nomes = rolaAteAoFim(alfabetica);
+    const std::function<void()> passos[3] = {
+        [&] { PisoMotor::corre(db().handle(), QStringLiteral("select CODIGO, NOME from clientes ") + alfabetica); },
+        [&] { rola(QStringLiteral("order by NOME, rowid")); },
+        [&] { rola(alfabetica); },
+    };
+    std::vector<double> tempos[3];
+    std::vector<double> razoes;
+    for (int r = 0; r < Rondas; ++r) {
+        double t[3];
+        for (int k = 0; k < 3; ++k) {
+            const int p = (r + k) % 3;
+            t[p] = ms(passos[p]);
+            tempos[p].push_back(t[p]);
+        }
+        razoes.push_back(t[2] / t[0]);
+    }
+    const auto medida = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return Medida{v[v.size() / 2], v.front(), v.back()};
+    };
+    const Medida piso = medida(tempos[0]), bytes = medida(tempos[1]), nomes = medida(tempos[2]);
+    const Medida razao = medida(razoes);
     db().exec(QStringLiteral("drop index bench_nome_bytes"));
-    std::printf("\nscrolling all %d customers to the last row, median of %d runs\n", Clientes, rondasRolar);
+    std::printf("\nscrolling all %d customers to the last row, median of %d runs, each round the three in turn\n",
+                Clientes, Rondas);
     linha("in the byte order of names (before)", bytes, QString());
     linha("in the order of names (now)", nomes, QString());
     linha("floor: the rows whole, the engine's own calls", piso, QString());
     std::printf("  ratio now / before: %.2f\n", nomes.mediana / bytes.mediana);
-    std::printf("  ratio now / floor:  %.2f\n", nomes.mediana / piso.mediana);
+    std::printf("  ratio now / floor:  %.2f (a round's own: median %.2f, from %.2f to %.2f)\n",
+                nomes.mediana / piso.mediana, razao.mediana, razao.minimo, razao.maximo);
+    BaseServidor::anota(QStringLiteral("scroll in the names' order (ms)"), nomes.mediana);
+    BaseServidor::anota(QStringLiteral("its floor (ms)"), piso.mediana);
     BaseServidor::anota(QStringLiteral("scroll in the names' order / floor"), nomes.mediana / piso.mediana);
     BaseServidor::anota(QStringLiteral("scroll, names' order / bytes' order"), nomes.mediana / bytes.mediana);
     BaseServidor::anota(QStringLiteral("search tab entered (ms)"), entrar.mediana);

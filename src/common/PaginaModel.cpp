@@ -12,9 +12,52 @@ int PaginaModel::seguinte(int pedidas) const { return std::max(m_pagina, std::mi
 void PaginaModel::limpa()
 {
     beginResetModel();
-    m_linhas.clear();
+    esvazia();
     m_noInicio = m_noFim = true;
     endResetModel();
+}
+
+void PaginaModel::esvazia()
+{
+    m_pedacos.clear();
+    m_total = 0;
+}
+
+int PaginaModel::junta(QVector<BlocoLinhas>&& blocos, bool paraTras)
+{
+    int n = 0;
+    for (BlocoLinhas& b : blocos) {
+        if (b.linhas == 0)
+            continue;
+        n += b.linhas;
+        Pedaco p{std::make_shared<const BlocoLinhas>(std::move(b)), paraTras, 0};
+        if (paraTras)
+            m_pedacos.prepend(std::move(p));
+        else
+            m_pedacos.append(std::move(p));
+    }
+    m_total += n;
+    int inicio = 0;
+    for (Pedaco& p : m_pedacos) {
+        p.inicio = inicio;
+        inicio += p.linhas->linhas;
+    }
+    return n;
+}
+
+std::pair<const BlocoLinhas*, int> PaginaModel::onde(int linha) const
+{
+    auto i = std::upper_bound(m_pedacos.cbegin(), m_pedacos.cend(), linha,
+                              [](int l, const Pedaco& p) { return l < p.inicio; });
+    const Pedaco& p = *(i - 1);
+    const int r = linha - p.inicio;
+    return {p.linhas.get(), p.invertido ? p.linhas->linhas - 1 - r : r};
+}
+
+Paginador::Linha PaginaModel::chave(int linha) const
+{
+    const auto [b, r] = onde(linha);
+    return m_pag.linha(*b, r);
 }
 
 void PaginaModel::define(const QString& sql, const QVariantList& binds, const QString& ordem)
@@ -48,7 +91,7 @@ void PaginaModel::fim()
 void PaginaModel::rele(bool doFim)
 {
     beginResetModel();
-    m_linhas.clear();
+    esvazia();
     m_noInicio = m_noFim = true;
     m_doFim = doFim;
     // the page after the first one read doubles it, in the direction read
@@ -56,18 +99,15 @@ void PaginaModel::rele(bool doFim)
     m_antes = doFim ? seguinte(m_pagina) : m_pagina;
     try {
         if (m_pag.definido()) {
-            m_linhas = m_pag.le(nullptr, doFim, m_pagina);
+            const bool cheia = junta(m_pag.leBlocos(nullptr, doFim, m_pagina), doFim) >= m_pagina;
             m_colunas = m_pag.colunas();
-            const bool cheia = m_linhas.size() >= m_pagina;
-            if (doFim) {
-                std::reverse(m_linhas.begin(), m_linhas.end());
+            if (doFim)
                 m_noInicio = !cheia;
-            } else {
+            else
                 m_noFim = !cheia;
-            }
         }
     } catch (...) {
-        m_linhas.clear();
+        esvazia();
         endResetModel();
         throw;
     }
@@ -76,27 +116,28 @@ void PaginaModel::rele(bool doFim)
 
 int PaginaModel::leAntes()
 {
-    if (m_noInicio || m_linhas.isEmpty())
+    if (m_noInicio || m_total == 0)
         return 0;
-    QVector<QVector<QVariant>> novas;
+    QVector<BlocoLinhas> novas;
     const int pedidas = m_antes;
     try {
-        novas = m_pag.le(&m_linhas.first(), true, pedidas);
+        const Paginador::Linha desde = chave(0);
+        novas = m_pag.leBlocos(&desde, true, pedidas);
     } catch (const Erro& e) {
         m_noInicio = true;  // stop asking for more
         TrataErro(e);
         return 0;
     }
     m_antes = seguinte(pedidas);
-    if (novas.size() < pedidas)
+    int n = 0;
+    for (const BlocoLinhas& b : std::as_const(novas))
+        n += b.linhas;
+    if (n < pedidas)
         m_noInicio = true;
-    if (novas.isEmpty())
+    if (n == 0)
         return 0;
-    const int n = int(novas.size());
-    std::reverse(novas.begin(), novas.end());
     beginInsertRows({}, 0, n - 1);
-    novas += std::move(m_linhas);
-    m_linhas = std::move(novas);
+    junta(std::move(novas), true);
     endInsertRows();
     return n;
 }
@@ -118,17 +159,21 @@ void PaginaModel::setFormato(int coluna, std::function<QString(const QVariant&)>
 
 QVariant PaginaModel::valor(int linha, int coluna) const
 {
-    if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_colunas)
+    if (linha < 0 || linha >= m_total || coluna < 0 || coluna >= m_colunas)
         return {};
-    return m_linhas[linha][m_pag.chaves() + coluna];
+    const auto [b, r] = onde(linha);
+    return b->valor(b->celula(r, m_pag.colunaNoBloco(m_pag.chaves() + coluna)));
 }
 
 QString PaginaModel::texto(int linha, int coluna) const
 {
-    const QVariant v = valor(linha, coluna);
     if (coluna >= 0 && coluna < m_formatos.size() && m_formatos[coluna])
-        return m_formatos[coluna](v);
-    return v.isNull() ? QString() : v.toString();
+        return m_formatos[coluna](valor(linha, coluna));
+    if (linha < 0 || linha >= m_total || coluna < 0 || coluna >= m_colunas)
+        return {};
+    // a text as it was kept, not copied
+    const auto [b, r] = onde(linha);
+    return b->texto(b->celula(r, m_pag.colunaNoBloco(m_pag.chaves() + coluna)));
 }
 
 QStringList PaginaModel::linha(int linha) const
@@ -139,7 +184,7 @@ QStringList PaginaModel::linha(int linha) const
     return out;
 }
 
-int PaginaModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_linhas.size()); }
+int PaginaModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_total; }
 
 int PaginaModel::columnCount(const QModelIndex& parent) const
 {
@@ -171,22 +216,28 @@ void PaginaModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int antes = int(m_linhas.size());
-    QVector<QVector<QVariant>> novas;
+    const int antes = m_total;
+    QVector<BlocoLinhas> novas;
     const int pedidas = m_depois;
     try {
-        novas = m_linhas.isEmpty() ? QVector<QVector<QVariant>>() : m_pag.le(&m_linhas.last(), false, pedidas);
+        if (m_total > 0) {
+            const Paginador::Linha desde = chave(m_total - 1);
+            novas = m_pag.leBlocos(&desde, false, pedidas);
+        }
     } catch (const Erro& e) {
         m_noFim = true;  // stop asking for more
         TrataErro(e);
         return;
     }
     m_depois = seguinte(pedidas);
-    if (novas.size() < pedidas)
+    int n = 0;
+    for (const BlocoLinhas& b : std::as_const(novas))
+        n += b.linhas;
+    if (n < pedidas)
         m_noFim = true;
-    if (novas.isEmpty())
+    if (n == 0)
         return;
-    beginInsertRows({}, antes, antes + int(novas.size()) - 1);
-    m_linhas += std::move(novas);
+    beginInsertRows({}, antes, antes + n - 1);
+    junta(std::move(novas), false);
     endInsertRows();
 }

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 class PaginaModel : public QAbstractTableModel, public ListaPaginada {
     Q_OBJECT
@@ -42,7 +43,7 @@ public:
     bool noInicio() const override { return m_noInicio; }
     bool noFim() const override { return m_noFim; }
     // The first row, or the last once the list was read from its end.
-    int linhaAberta() const override { return m_linhas.isEmpty() ? -1 : m_doFim ? int(m_linhas.size()) - 1 : 0; }
+    int linhaAberta() const override { return m_total == 0 ? -1 : m_doFim ? m_total - 1 : 0; }
 
     void setCabecalhos(const QStringList& c);
     // How a column's value reads in the grid (and in texto()); none: the
@@ -59,11 +60,11 @@ public:
         m_depois = m_antes = m_pagina;
     }
     int tamanhoPagina() const { return m_pagina; }
-    static constexpr int PaginaMaxima = 4000;
+    static constexpr int PaginaMaxima = 16000;
 
     // Rows read so far (none: the result is empty, once define() read it).
-    int total() const { return int(m_linhas.size()); }
-    int carregadas() const { return int(m_linhas.size()); }
+    int total() const { return m_total; }
+    int carregadas() const { return m_total; }
     // The rows of the whole result, counted now: only for a count shown.
     int conta() const { return m_pag.definido() ? m_pag.conta() : 0; }
     // The query shown, as define() and ordena() last gave it.
@@ -89,6 +90,14 @@ private:
     void rele(bool doFim);
     // The size of the page read after one of `pedidas` rows in the same direction.
     int seguinte(int pedidas) const;
+    // The rows of a page added after the rows read, or (`paraTras`, the
+    // nearest first, as read) before them; the rows added.
+    int junta(QVector<BlocoLinhas>&& blocos, bool paraTras);
+    void esvazia();
+    // The block holding the row `linha` and the row's place in it.
+    std::pair<const BlocoLinhas*, int> onde(int linha) const;
+    // The key values of the row `linha`, to read on from it.
+    Paginador::Linha chave(int linha) const;
 
     Paginador m_pag;
     QString m_sql;
@@ -105,6 +114,14 @@ private:
     bool m_noInicio = true;
     bool m_noFim = true;
     bool m_doFim = false;  // last read again from the end
-    // each row: its key values (m_pag.chaves()), then the query's columns
-    QVector<QVector<QVariant>> m_linhas;
+    // The rows read, in the grid's order, as the engine gave them: a block
+    // a statement, its values made only when a cell is asked for (a row
+    // read backwards keeps its block's order, read from its end).
+    struct Pedaco {
+        std::shared_ptr<const BlocoLinhas> linhas;
+        bool invertido = false;
+        int inicio = 0;  // its first row in the grid
+    };
+    QVector<Pedaco> m_pedacos;
+    int m_total = 0;
 };

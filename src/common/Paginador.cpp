@@ -156,6 +156,7 @@ void Paginador::define(const QString& sql, const QVariantList& binds, const QStr
         m_interior = QStringLiteral("select %1, q.* from (%2) q").arg(colunas.join(QStringLiteral(", ")), sql);
     }
     m_colunas = 0;
+    m_noBloco.clear();
 }
 
 int Paginador::conta() const
@@ -163,11 +164,22 @@ int Paginador::conta() const
     return db().scalar(QStringLiteral("select count(*) from (%1) as contagem").arg(m_sql), m_binds).toInt();
 }
 
+void Paginador::colunasLidas(int total) const
+{
+    m_colunas = total - m_lidas;
+    // the keys read on their own in front of the query's columns, in their order
+    m_noBloco.resize(m_chaves.size() + m_colunas);
+    for (int i = 0, propria = 0; i < m_chaves.size(); ++i)
+        m_noBloco[i] = m_fonte[i] >= 0 ? m_lidas + m_fonte[i] : propria++;
+    for (int c = 0; c < m_colunas; ++c)
+        m_noBloco[m_chaves.size() + c] = m_lidas + c;
+}
+
 std::optional<Paginador::Linha> Paginador::umaLinha() const
 {
     QSqlQuery q = db().exec(m_interior + QStringLiteral(" limit 1"), m_binds);
     const int total = q.record().count();
-    m_colunas = total - m_lidas;
+    colunasLidas(total);
     if (!db().next(q))
         return std::nullopt;
     QVector<QVariant> valores(total);
@@ -178,16 +190,30 @@ std::optional<Paginador::Linha> Paginador::umaLinha() const
 
 Paginador::Linha Paginador::linha(QVector<QVariant>::const_iterator lida) const
 {
-    // the keys read on their own in front of the query's columns, in their order
-    Linha l(m_chaves.size() + m_colunas);
-    const auto colunas = lida + m_lidas;
-    for (int i = 0, propria = 0; i < m_chaves.size(); ++i)
-        l[i] = m_fonte[i] >= 0 ? colunas[m_fonte[i]] : lida[propria++];
-    std::copy(colunas, colunas + m_colunas, l.begin() + m_chaves.size());
+    Linha l(m_noBloco.size());
+    for (int i = 0; i < l.size(); ++i)
+        l[i] = lida[m_noBloco[i]];
     return l;
 }
 
 QVector<Paginador::Linha> Paginador::le(const Linha* desde, bool paraTras, int n) const
+{
+    QVector<Linha> out;
+    for (const BlocoLinhas& b : leBlocos(desde, paraTras, n))
+        for (int i = 0; i < b.linhas; ++i)
+            out << linha(b, i);
+    return out;
+}
+
+Paginador::Linha Paginador::linha(const BlocoLinhas& b, int linha) const
+{
+    Linha l(m_noBloco.size());
+    for (int i = 0; i < l.size(); ++i)
+        l[i] = b.valor(b.celula(linha, m_noBloco[i]));
+    return l;
+}
+
+QVector<BlocoLinhas> Paginador::leBlocos(const Linha* desde, bool paraTras, int n) const
 {
     if (n <= 0 || m_sql.isEmpty())
         return {};
@@ -196,7 +222,7 @@ QVector<Paginador::Linha> Paginador::le(const Linha* desde, bool paraTras, int n
     // from either end in one part too, as its planner likes best.
     const QString x = QStringLiteral("x");
     if (m_chaves.size() == 1 || (!desde && Sql::nulosPrimeiro(x) == x))
-        return leParte(Parte::Todas, desde, paraTras, n);
+        return {leParte(Parte::Todas, desde, paraTras, n, true)};
     // The rows missing their first key come first (the smallest value), each
     // part read through the index of the first key on its own.
     const bool nulasPrimeiro = m_chaves[0].desc == paraTras;
@@ -204,13 +230,18 @@ QVector<Paginador::Linha> Paginador::le(const Linha* desde, bool paraTras, int n
     int i = 0;
     if (desde && !desde->isEmpty())
         i = ((*desde)[0].isNull() ? Parte::Nulas : Parte::Valores) == partes[0] ? 0 : 1;
-    QVector<Linha> out;
-    for (bool primeira = true; i < 2 && out.size() < n; ++i, primeira = false)
-        out += leParte(partes[i], primeira ? desde : nullptr, paraTras, n - int(out.size()));
+    QVector<BlocoLinhas> out;
+    int lidas = 0;
+    for (bool primeira = true; i < 2 && lidas < n; ++i, primeira = false) {
+        BlocoLinhas b = leParte(partes[i], primeira ? desde : nullptr, paraTras, n - lidas, i == 1);
+        lidas += b.linhas;
+        if (b.linhas > 0)
+            out << std::move(b);
+    }
     return out;
 }
 
-QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n) const
+BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n, bool ultima) const
 {
     const int nk = int(m_chaves.size());
     // the keys that tell the part's rows apart, and which of them are never missing
@@ -231,8 +262,13 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
         for (int i : ks)
             simples = simples && semNulos(i) && descende(i) == descende(ks[0]) && !(*desde)[i].isNull();
         if (simples) {
-            // the first key's range, which its index serves on either
-            // engine, then the rows of the same first key after the row
+            // the first key's range, which its index serves on either engine
+            // (and which, beside another bound of the query's own on that
+            // key, starts where the nearer of the two says), then the rows
+            // of the same first key after the row: told apart from the
+            // others by their equality, which is no comparison in the order
+            // of names on the server, only of the bytes (equal names there
+            // are equal bytes)
             const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
             const QString k0 = chaveFora(ks[0]);
             if (ks.size() == 1) {
@@ -244,7 +280,7 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
                     cs << chaveFora(ks[j]);
                     qs << QStringLiteral("?");
                 }
-                onde << QStringLiteral("%1 %2= ? and (%1 %2 ? or (%3) %2 (%4))")
+                onde << QStringLiteral("%1 %2= ? and (%1 <> ? or (%3) %2 (%4))")
                             .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
                 binds << (*desde)[ks[0]] << (*desde)[ks[0]];
                 for (int j = 1; j < ks.size(); ++j)
@@ -301,27 +337,18 @@ QVector<Paginador::Linha> Paginador::leParte(Parte p, const Linha* desde, bool p
                             .arg(m_interior,
                                  onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
                                  ordem.join(QStringLiteral(", ")));
-    // The page's values straight from the engine (on the files without the
-    // driver's row cache, a text repeated down a column read once), the
-    // statement kept for the next page, which differs only in its values;
-    // the rows handed on a few hundred at a time, into one buffer.
-    QVector<Linha> out;
-    out.reserve(n);
-    const int linhas = db().percorreLinhas(
-        sql, binds, 256,
-        [&](const QVector<QVariant>& valores, int total) {
-            m_colunas = total - m_lidas;
-            for (qsizetype i = 0; total > 0 && i + total <= valores.size(); i += total)
-                out << linha(valores.cbegin() + i);
-            return true;
-        },
-        true);
-    if (linhas == 0 && m_colunas == 0) {
+    // The page whole, its values as the engine gave them (on the files
+    // straight from its own statement, kept for the next page, which differs
+    // only in its values), a text repeated down a column kept once.
+    BlocoLinhas b;
+    if (db().leBloco(sql, binds, b) > 0) {
+        colunasLidas(b.colunas);
+    } else if (m_colunas == 0 && ultima) {
         // the columns of a page without rows, known once from the statement
         QSqlQuery q = db().exec(sql, binds);
-        m_colunas = q.record().count() - m_lidas;
+        colunasLidas(q.record().count());
         while (db().next(q)) {
         }
     }
-    return out;
+    return b;
 }

@@ -13,6 +13,8 @@
 #include <QVector>
 #include <optional>
 
+struct BlocoLinhas;
+
 // One key of a list's order.
 struct ChaveOrdem {
     QString expr;     // the expression of the query's rows
@@ -41,6 +43,15 @@ public:
     // it, the nearest first (null: from the end of the list backwards).
     // Throws Erro.
     QVector<Linha> le(const Linha* desde, bool paraTras, int n) const;
+    // The same rows as the engine gave them, a block for each statement
+    // read (each in the order le() gives), no value made of a cell until
+    // one is asked for: how a long list keeps its rows.
+    QVector<BlocoLinhas> leBlocos(const Linha* desde, bool paraTras, int n) const;
+    // Where a block keeps the value `i` of a Linha (the keys, then the
+    // query's columns), once a page was read.
+    int colunaNoBloco(int i) const { return m_noBloco[i]; }
+    // The row `linha` of a block of leBlocos() as le() gives it.
+    Linha linha(const BlocoLinhas& b, int linha) const;
     // One row of the query, in no order (none when it gives none): a row
     // found by a key of its own, in one read. Throws Erro.
     std::optional<Linha> umaLinha() const;
@@ -54,8 +65,11 @@ public:
 
 private:
     enum class Parte { Todas, Nulas, Valores };
-    QVector<Linha> leParte(Parte p, const Linha* desde, bool paraTras, int n) const;
+    // `ultima`: the page's last part, which tells the columns of a page without rows.
+    BlocoLinhas leParte(Parte p, const Linha* desde, bool paraTras, int n, bool ultima) const;
     QString chaveFora(int i) const;
+    // The columns of a row read known: `total`, the keys read on their own included.
+    void colunasLidas(int total) const;
     // A row as read (the keys read on their own, then the query's columns) as le() gives it.
     Linha linha(QVector<QVariant>::const_iterator lida) const;
 
@@ -67,6 +81,8 @@ private:
     QVector<int> m_fonte;
     int m_lidas = 0;  // the keys read on their own
     mutable int m_colunas = 0;
+    // each value of a Linha: its column in the rows read
+    mutable QVector<int> m_noBloco;
 };
 
 // A list model read by key, as the grids showing it move through it (see

@@ -46,6 +46,14 @@ protected:
         return out;
     }
     static QString nome() { return Sql::ordemAlfabetica(Sql::nome(QStringLiteral("DESCRICAO"))); }
+    // Each statement run from now on noted in `instrucoes`, until the hook is taken off.
+    static void anota(QStringList& instrucoes)
+    {
+        db().setFailureHook([&instrucoes](const QString& sql) {
+            instrucoes << sql;
+            return false;
+        });
+    }
 };
 
 struct Caso {
@@ -147,10 +155,7 @@ TEST_F(PaginacaoTest, PagesGrowAsTheListIsScrolledOn)
 TEST_F(PaginacaoTest, ACountOnlyWhenAskedAndNoneOfTheReadsByOffset)
 {
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     PaginaModel m;
     m.setTamanhoPagina(Pagina);
     m.define(QStringLiteral("select CODIGO, DESCRICAO from postais where CODIGO >= ?"), {"0001100"},
@@ -181,10 +186,7 @@ TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
 
     int lidas = 0;
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     ASSERT_EQ(m.linhaDe(meio.toLower()), 0);
     EXPECT_EQ(instrucoes.size(), 1);
     EXPECT_EQ(m.rowCount(), 1);
@@ -232,10 +234,7 @@ TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
         db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
                   {QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), i % 2 ? "Álvaro" : "ALVARO"});
     QStringList instrucoes;
-    db().setFailureHook([&](const QString& sql) {
-        instrucoes << sql;
-        return false;
-    });
+    anota(instrucoes);
     PaginaModel m;
     m.setTamanhoPagina(Pagina);
     m.define(QStringLiteral("select CODIGO, NOME from clientes"), {},
@@ -246,7 +245,31 @@ TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
     m.leAntes();
     const QString antes = instrucoes.last();
     db().setFailureHook({});
-    const QVariantList valores{QStringLiteral("ALVARO"), QStringLiteral("ALVARO"), 5, Pagina};
-    EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores).contains("cli_n")) << depois.toStdString();
-    EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores).contains("cli_n")) << antes.toStdString();
+    // the name where the page starts, as often as the statement asks for it, then the row id and the page's size
+    const auto valores = [](const QString& sql) {
+        QVariantList v;
+        for (qsizetype i = sql.count(QLatin1Char('?')); i > 2; --i)
+            v << QStringLiteral("ALVARO");
+        return v << 5 << Pagina;
+    };
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores(depois)).contains("cli_n")) << depois.toStdString();
+    EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores(antes)).contains("cli_n")) << antes.toStdString();
+}
+
+// The first page of a list none of whose names is missing: the part of the
+// missing ones found empty costs its one statement, and the columns come
+// with the rows of the others, not from a statement run again.
+TEST_F(PaginacaoTest, TheFirstPageIsOneStatementAPartNoneRunAgain)
+{
+    db().exec("delete from postais where DESCRICAO is null");
+    QStringList instrucoes;
+    anota(instrucoes);
+    PaginaModel m;
+    m.setTamanhoPagina(Pagina);
+    m.define(QStringLiteral("select CODIGO, DESCRICAO from postais"), {}, QStringLiteral("order by ") + nome());
+    db().setFailureHook({});
+    EXPECT_EQ(m.rowCount(), Pagina);
+    EXPECT_EQ(m.texto(0, 0), todos(QStringLiteral("order by %1, %2").arg(nome(), Sql::idLinha())).first());
+    EXPECT_LE(instrucoes.size(), 2);
+    EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
 }
