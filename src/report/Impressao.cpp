@@ -22,6 +22,15 @@
 
 namespace {
 
+// A text into a record's text field (see SaidaFicheiro::compoeTexto).
+struct CampoDeTexto {
+    const QString& texto;
+    int operator()(char* campo, int sujos) const
+    {
+        return Cp1252::campoSobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
+    }
+};
+
 // The preview file: the records of a screen document. A record sets only the
 // fields of its kind and keeps the others as the record before it left them
 // (the first of a document those of the last record written before it). Each
@@ -41,7 +50,7 @@ namespace {
 // full.
 class SaidaFicheiro final : public SaidaImpressao {
 public:
-    static constexpr qsizetype RegistosBloco = RegistosPorEscrita;
+    static constexpr qsizetype RegistosBloco = RegistosPorBloco;
     static constexpr qsizetype Tamanho = RegistoImp::Tamanho;
     QFile ficheiro;
 
@@ -97,8 +106,8 @@ public:
         switch (op.tipo) {
         case OperacaoImp::Texto:
             acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-                compoeTexto(r, sujo, int(op.y), int(op.x), op.texto, op.letra.nome, op.letra.tamanho, op.letra.negrito,
-                            op.letra.sublinhado, op.letra.italico);
+                compoeTexto(r, sujo, int(op.y), int(op.x), CampoDeTexto{op.texto}, op.letra.nome, op.letra.tamanho,
+                            op.letra.negrito, op.letra.sublinhado, op.letra.italico);
             });
             break;
         case OperacaoImp::Linha:
@@ -137,8 +146,21 @@ public:
     {
         const Sessao& s = letraSessao;
         acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-            compoeTexto(r, sujo, y, x, texto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado,
-                        s.LetraItalico);
+            compoeTexto(r, sujo, y, x, CampoDeTexto{texto}, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito,
+                        s.LetraSublinhado, s.LetraItalico);
+        });
+    }
+    // The same for bytes, which go into the field as they are.
+    void desenhaLatin1(int, int y, int x, QLatin1StringView texto, qint32 registo) override
+    {
+        const Sessao& s = letraSessao;
+        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+            compoeTexto(
+                r, sujo, y, x,
+                [&](char* campo, int sujos) {
+                    return Cp1252::campoLatin1Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
+                },
+                s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
         });
     }
     void novaPagina(int, int) override {}
@@ -168,9 +190,12 @@ private:
     // the font's fields (name, size and marks) from their kept copy, made
     // again when the font is another, and the fields after the text from the
     // kept fields. Nothing is read back of the record before it, just written
-    // (which would wait for those small writes to land).
-    [[gnu::always_inline]] void compoeTexto(char* r, quint16& sujo, int y, int x, const QString& texto, const QString& fonte, double tamanho,
-                     bool negrito, bool sublinhado, bool italico)
+    // (which would wait for those small writes to land). The text's field is
+    // written by `poeTexto(campo, sujos)`, which answers its new `sujos`.
+    template <typename PoeTexto>
+    [[gnu::always_inline]] void compoeTexto(char* r, quint16& sujo, int y, int x, const PoeTexto& poeTexto,
+                                            const QString& fonte, double tamanho, bool negrito, bool sublinhado,
+                                            bool italico)
     {
         // the same text of the font (the session's, shared) is the same name
         if (fonte.data_ptr().data() != letraGravada.nome.data_ptr().data() ||
@@ -182,7 +207,7 @@ private:
         static_assert(RegistoImp::PosX == RegistoImp::PosY + 2 && RegistoImp::PosFonte == RegistoImp::PosX + 2);
         qToLittleEndian<quint32>(quint32(quint16(y)) | quint32(quint16(x)) << 16, r + RegistoImp::PosY);
         std::memcpy(r + RegistoImp::PosFonte, cabeca, sizeof cabeca);
-        sujo = quint16(Cp1252::campoSobre<RegistoImp::LarguraTexto>(r + RegistoImp::PosTexto, texto, sujo));
+        sujo = quint16(poeTexto(r + RegistoImp::PosTexto, sujo));
         std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
     }
 
@@ -500,6 +525,11 @@ void SaidaImpressao::desenhaTexto(int destino, int y, int x, const QString& text
     desenha(destino, operacaoTexto(y, x, texto), registo);
 }
 
+void SaidaImpressao::desenhaLatin1(int destino, int y, int x, QLatin1StringView texto, qint32 registo)
+{
+    desenhaTexto(destino, y, x, QString(texto), registo);
+}
+
 const EstadoImpressao& estadoImpressao() { return motor().estado; }
 
 void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
@@ -587,6 +617,11 @@ void InicioImpressao(int destino, bool horizontal)
 void ImpTexto(int destino, int y, int x, const QString& texto)
 {
     escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
+}
+
+void ImpTexto(int destino, int y, int x, QLatin1StringView texto)
+{
+    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
 }
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)
