@@ -136,6 +136,9 @@ public:
     // An amount in its column: FormataValor's text (the program's separators),
     // put into the document without a text made of it.
     void amount(int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;
+    // The same with the separators given (FormataValor's).
+    void amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura, const QString& sepMilhar,
+                const QString& sepDecimal) const;
     void textAt(int y, int x, const QString& t) const;
     // A rule at the current y.
     void rule(int x1, int x2, int width = 1) const;

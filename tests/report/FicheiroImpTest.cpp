@@ -463,10 +463,17 @@ TEST_F(FicheiroImp, AmountsAndBytesGiveTheRecordsOfTheirTexts)
                 break;
             const Currency v = Currency::fromRaw((i % 2 ? -1 : 1) * qint64(i) * qint64(i) * 7919);
             const int decimais = i % 6, alinhamento = 1 + i % 2, largura = i % 5;
-            if (directo)
+            // the program's separators, or others given
+            const QString milhar = i % 3 ? QString() : QStringLiteral(" ");
+            const QString decimal = i % 3 ? QStringLiteral(".") : QStringLiteral(",");
+            if (directo && i % 4 == 0)
                 f.amount(20, v, decimais, alinhamento, largura);
-            else
+            else if (directo)
+                f.amount(20, v, decimais, alinhamento, largura, milhar, decimal);
+            else if (i % 4 == 0)
                 f.text(20, FormataValor(v, decimais, alinhamento, largura));
+            else
+                f.text(20, FormataValor(v, decimais, alinhamento, largura, milhar, decimal));
             const QByteArray& b = bytes[i % std::size(bytes)];
             if (directo)
                 f.text(60, QLatin1StringView(b));

@@ -124,6 +124,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
         const int cDescv = linhas.column(QStringLiteral("descv"));
         QString marca;  // of the last line printed
         char dia[5];    // its day and month
+        const QString ponto = QStringLiteral(".");
         bool ha = linhas.next();
         while (ha) {
             const QString tipo = texto(cTipo), numero = texto(cNumero);
@@ -157,7 +158,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 f.text(34, texto(cNomep).left(30));
                 f.text(91, numero);
                 f.text(113, marca);
-                f.text(115, FormataValor(Currency::fromDouble(quant), 2, 2, 1, QString(), QStringLiteral(".")));
+                f.amount(115, Currency::fromDouble(quant), 2, 2, 1, QString(), ponto);
                 if (debito || credito)
                     f.amount(130, punit);
                 if (debito) {
