@@ -279,7 +279,8 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
 // Milliseconds to write `registos` records of the preview file's size to a
 // new file, as the preview file is made anew for each document (the
 // preview removes its file when it closes), in buffered writes of 8,192
-// records (2.5 MB) each, the size the preview file is written in: the floor
+// records (2.5 MB) each, the size at which the system's copy takes the least
+// work (the preview file writes blocks of 2,048, which it composes): the floor
 // of writing a document. One buffer,
 // reused: a document of 2,000,000 records is 600 MB, which the floor must
 // not hold in memory any more than the program does. Wall time, and in
@@ -324,6 +325,7 @@ public:
     void inicia(int, bool) override {}
     void desenha(int, const OperacaoImp&, qint32) override {}
     void desenhaTexto(int, int, int, const QString&, qint32) override {}
+    void desenhaLatin1(int, int, int, QLatin1StringView, qint32) override {}
     void novaPagina(int, int) override {}
     void termina(int) override {}
 };

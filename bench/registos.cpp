@@ -8,6 +8,9 @@
 // default), printing the median processor time of one:
 //   "perfil"  writes the document only (for a profiler);
 //   "nua"     makes only the buffered writes;
+//   "entregue" the records handed over as a listing hands them (Gravado) and
+//             the buffered writes, in turn, with the medians, the least of
+//             each and their ratios;
 //   "partes"  the writing in its parts, in turn: the recorded operations
 //             read alone, the writing as the benchmarks measure it (from the
 //             recorder's operations, Medida::escreveGravado), the writing as
@@ -91,6 +94,23 @@ int main(int argc, char** argv)
         }
         std::printf("writing %lld records: %.2f ms of processor time, median of %d\n", qint64(itens.size()),
                     mediana(v), vezes);
+        return 0;
+    }
+    if (std::strcmp(modo, "entregue") == 0) {
+        const Medida::Gravado gravado(grava());
+        std::vector<double> v, nua;
+        for (int i = 0; i < vezes; ++i) {
+            v.push_back(tempo([&] { gravado.escreve(); }));
+            QFile::remove(caminhoFicheiroImp());
+            double cpu = 0;
+            Medida::escritaNua(gravado.registos(), &cpu);
+            nua.push_back(cpu);
+        }
+        std::printf("handing %d records over as a listing does: %.2f ms of processor time (least %.2f), "
+                    "buffered writes %.2f (least %.2f), ratio %.3f (least %.3f), median of %d in turn\n",
+                    gravado.registos(), mediana(v), *std::min_element(v.begin(), v.end()), mediana(nua),
+                    *std::min_element(nua.begin(), nua.end()), mediana(v) / mediana(nua),
+                    *std::min_element(v.begin(), v.end()) / *std::min_element(nua.begin(), nua.end()), vezes);
         return 0;
     }
     if (std::strcmp(modo, "nua") == 0) {

@@ -99,6 +99,50 @@ inline bool latin1Directo(char* destino, const char16_t* c, qsizetype tamanho)
     return true;
 }
 
+// `texto` into the field of `Largura` bytes at `campo`, whose bytes from
+// `sujos` on are blanks already: the text written, and blanks only over what
+// the field held past it. Returns how many of the field's first bytes may now
+// be other than blanks (the field's next `sujos`).
+template <int Largura>
+inline void brancosAte(char* campo, int i, int sujos)
+{
+#if defined(__SSE2__)
+    const __m128i brancos = _mm_set1_epi8(' ');
+    for (; i < sujos && i + 16 <= Largura; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(campo + i), brancos);
+#endif
+    if (i < sujos)
+        std::memset(campo + i, ' ', size_t(sujos - i));
+}
+
+template <int Largura>
+inline int campoSobre(char* campo, const QString& texto, int sujos)
+{
+    const qsizetype n = texto.size();
+    const char16_t* c = reinterpret_cast<const char16_t*>(texto.data_ptr().data());
+    if (n <= Largura && latin1Directo(campo, c, n)) [[likely]] {
+        brancosAte<Largura>(campo, int(n), sujos);
+        return int(n);
+    }
+    campoCp1252Geral(campo, Largura, texto);
+    return Largura;
+}
+
+// The same for a text of single bytes of the first 256 code points: as the
+// text of those characters goes (the C1 controls as "?", cut to the field).
+template <int Largura>
+inline int campoLatin1Sobre(char* campo, QLatin1StringView texto, int sujos)
+{
+    const int n = int(std::min<qsizetype>(texto.size(), Largura));
+    const char* b = texto.data();
+    for (int i = 0; i < n; ++i) {
+        const auto u = static_cast<unsigned char>(b[i]);
+        campo[i] = u >= 0x80 && u < 0xA0 ? '?' : char(u);
+    }
+    brancosAte<Largura>(campo, n, sujos);
+    return n;
+}
+
 // `texto` into the field of `Largura` bytes at `campo`, cut or padded with blanks.
 template <int Largura>
 inline void campo(char* campo, const QString& texto)

@@ -13,9 +13,16 @@
 inline constexpr const char* CaminhoFicheiroImp = "c:\\impfile.DAT";
 QString caminhoFicheiroImp();
 
-// Records written to the file at once (2.5 MB): a write of that size takes the
-// system several times less work a byte than a few hundred kilobytes.
+// Records written to the file at once (2.5 MB) from records ready in memory:
+// the system's copy into the file takes the least work a byte at about that
+// size.
 inline constexpr qsizetype RegistosPorEscrita = 8192;
+// Records the preview file composes in memory before writing them at once
+// (612 KB): small enough to stay in the processor's nearest cache between
+// their composing and the system's copy of them, which then reads them from
+// there (a block of 2.5 MB costs the composing about a third more than the
+// copy of ready records; this one, a tenth).
+inline constexpr qsizetype RegistosPorBloco = 2048;
 
 // Texts of the file are single-byte characters of the Windows Western code page.
 QByteArray paraCp1252(const QString& texto);

@@ -7,61 +7,113 @@
 #include <charconv>
 #include <cmath>
 
-QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura,
-                     const QString& sepMilhar, const QString& sepDecimal)
+namespace {
+// An amount's parts, for either form of its text.
+struct PartesValor {
+    bool negativo = false;
+    char digitos[24];  // the whole part's digits, the last first
+    int nd = 0;
+    int fraccao = 0;
+    int decimais = 0;
+    int alinhamento = 0;
+    qsizetype corpo = 0;  // the text without its blanks
+    qsizetype total = 0;  // with them
+};
+
+// False for a width code that gives no text.
+bool partesValor(PartesValor& v, Currency valor, int decimais, int alinhamento, int codigoLargura,
+                 qsizetype nMilhar, qsizetype nDecimal)
 {
     int largura = 0;
     switch (codigoLargura) {
     case 1: largura = 8; break;
     case 2: largura = 14; break;
     case 3: largura = 18; break;
-    default: return {};
+    default: return false;
     }
-    decimais = qBound(0, decimais, 4);
-    const QString milhar = sepMilhar.isEmpty() ? QStringLiteral(",") : sepMilhar;
-    const QString decimal = sepDecimal.isEmpty() ? QStringLiteral(".") : sepDecimal;
-
-    const Currency arredondado = valor.roundedHalfAway(decimais);
+    v.decimais = qBound(0, decimais, 4);
+    v.alinhamento = alinhamento;
+    const Currency arredondado = valor.roundedHalfAway(v.decimais);
     const int64_t raw = arredondado.raw();
     // A value that rounds to zero has no sign.
-    const bool negativo = raw < 0;
-    const uint64_t absoluto = negativo ? uint64_t(-(raw + 1)) + 1 : uint64_t(raw);
+    v.negativo = raw < 0;
+    const uint64_t absoluto = v.negativo ? uint64_t(-(raw + 1)) + 1 : uint64_t(raw);
     const uint64_t inteiro = absoluto / uint64_t(Currency::Scale);
-    const uint64_t fraccao = absoluto % uint64_t(Currency::Scale);
+    v.fraccao = int(absoluto % uint64_t(Currency::Scale));
+    for (uint64_t d = inteiro; d > 0; d /= 10)
+        v.digitos[v.nd++] = char('0' + d % 10);
+    v.corpo = (v.negativo ? 1 : 0) + v.nd + (v.nd > 0 ? (v.nd - 1) / 3 : 0) * nMilhar + nDecimal + v.decimais;
+    v.total = std::max<qsizetype>(v.corpo, largura);
+    return true;
+}
 
-    // Built in place in the one text it returns: the listings format every
-    // amount they print.
-    char digitos[24];
-    int nd = 0;
-    for (uint64_t v = inteiro; v > 0; v /= 10)
-        digitos[nd++] = char('0' + v % 10);
-    const qsizetype corpo = (negativo ? 1 : 0) + nd + (nd > 0 ? (nd - 1) / 3 : 0) * milhar.size() + decimal.size() + decimais;
-    const qsizetype total = std::max<qsizetype>(corpo, largura);
-    QString texto(total, Qt::Uninitialized);
-    QChar* p = texto.data();
-    QChar* const fimTexto = p + total;
+// The text of `v` at `p` (room for its total), in characters of type `Ch`:
+// one writing for the text and for the bytes that go straight to a record.
+template <typename Ch>
+void escreveValor(Ch* p, const PartesValor& v, QStringView milhar, QStringView decimal)
+{
+    const auto poe = [&](char16_t c) { *p++ = Ch(c); };
+    Ch* const fimTexto = p + v.total;
     // blanks before a right-aligned amount, after any other
-    if (alinhamento == 2) {
-        for (qsizetype i = corpo; i < total; ++i)
-            *p++ = QLatin1Char(' ');
-    }
-    if (negativo)
-        *p++ = QLatin1Char('-');
-    for (int i = 0; i < nd; ++i) {
-        if (i > 0 && (nd - i) % 3 == 0)
+    if (v.alinhamento == 2)
+        for (qsizetype i = v.corpo; i < v.total; ++i)
+            poe(u' ');
+    if (v.negativo)
+        poe(u'-');
+    for (int i = 0; i < v.nd; ++i) {
+        if (i > 0 && (v.nd - i) % 3 == 0)
             for (const QChar c : milhar)
-                *p++ = c;
-        *p++ = QLatin1Char(digitos[nd - 1 - i]);
+                poe(c.unicode());
+        poe(char16_t(v.digitos[v.nd - 1 - i]));
     }
     for (const QChar c : decimal)
-        *p++ = c;
-    for (int i = 0, d = int(fraccao); i < decimais; ++i) {
+        poe(c.unicode());
+    for (int i = 0; i < v.decimais; ++i) {
         static constexpr int Pesos[4] = {1000, 100, 10, 1};
-        *p++ = QLatin1Char(char('0' + d / Pesos[i] % 10));
+        poe(char16_t('0' + v.fraccao / Pesos[i] % 10));
     }
     while (p < fimTexto)
-        *p++ = QLatin1Char(' ');
+        poe(u' ');
+}
+
+QStringView ouOmissao(const QString& sep, QStringView omissao) { return sep.isEmpty() ? omissao : QStringView(sep); }
+}
+
+QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura,
+                     const QString& sepMilhar, const QString& sepDecimal)
+{
+    const QStringView milhar = ouOmissao(sepMilhar, u",");
+    const QStringView decimal = ouOmissao(sepDecimal, u".");
+    PartesValor v;
+    if (!partesValor(v, valor, decimais, alinhamento, codigoLargura, milhar.size(), decimal.size()))
+        return {};
+    // Built in place in the one text it returns: the listings format every
+    // amount they print.
+    QString texto(v.total, Qt::Uninitialized);
+    escreveValor(reinterpret_cast<char16_t*>(texto.data()), v, milhar, decimal);
     return texto;
+}
+
+int FormataValorLatin1(char* destino, Currency valor, int decimais, int alinhamento, int codigoLargura,
+                       const QString& sepMilhar, const QString& sepDecimal)
+{
+    const QStringView milhar = ouOmissao(sepMilhar, u",");
+    const QStringView decimal = ouOmissao(sepDecimal, u".");
+    const auto umByte = [](QStringView sep) { return sep.size() == 1 && sep.front().unicode() <= 0xFF; };
+    if (!umByte(milhar) || !umByte(decimal))
+        return -1;
+    PartesValor v;
+    if (!partesValor(v, valor, decimais, alinhamento, codigoLargura, 1, 1))
+        return 0;
+    static_assert(FormataValorMaximo >= 1 + 20 + 6 + 1 + 4 && FormataValorMaximo >= 18);
+    escreveValor(destino, v, milhar, decimal);
+    return int(v.total);
+}
+
+int FormataValorLatin1(char* destino, Currency valor, int decimais, int alinhamento, int codigoLargura)
+{
+    return FormataValorLatin1(destino, valor, decimais, alinhamento, codigoLargura, sessao().SepMilhar,
+                              sessao().SepDecimal);
 }
 
 QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura)

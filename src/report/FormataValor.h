@@ -17,6 +17,16 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
 // The usual call: the program's separators.
 QString FormataValor(Currency valor, int decimais = 2, int alinhamento = 2, int codigoLargura = 2);
 
+// The same text as single bytes into `destino` (room for FormataValorMaximo),
+// for a listing that puts it straight into its page: its length (0 where
+// FormataValor gives an empty text), or -1 when a separator is not one
+// character of the first 256 code points (FormataValor then).
+inline constexpr int FormataValorMaximo = 48;
+int FormataValorLatin1(char* destino, Currency valor, int decimais, int alinhamento, int codigoLargura,
+                       const QString& sepMilhar, const QString& sepDecimal);
+// With the program's separators.
+int FormataValorLatin1(char* destino, Currency valor, int decimais = 2, int alinhamento = 2, int codigoLargura = 2);
+
 // Quantities and figures printed without FormataValor, with "." for the
 // decimals whatever the program's separators.
 // The plain form: no grouping, no trailing zeros, no zero before the point

@@ -22,6 +22,15 @@
 
 namespace {
 
+// A text into a record's text field (see SaidaFicheiro::compoeTexto).
+struct CampoDeTexto {
+    const QString& texto;
+    int operator()(char* campo, int sujos) const
+    {
+        return Cp1252::campoSobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
+    }
+};
+
 // The preview file: the records of a screen document. A record sets only the
 // fields of its kind and keeps the others as the record before it left them
 // (the first of a document those of the last record written before it). Each
@@ -32,13 +41,16 @@ namespace {
 // the one before it in memory. A text record sets all but the fields after
 // its text, which are kept here as they stand, and its font's fields come
 // from a copy kept while the font stays the same: it reads nothing of the
-// record before it; a line, box or circle keeps the text and the fields
+// record before it, and its text's blanks are written only over what the
+// record composed last in the same place of the memory left there (a cell's
+// text is short: most of the field stays blank from one block to the next);
+// a line, box or circle keeps the text and the fields
 // before it, copied from the record before. The block reaches the file before
 // the document ends, before a record elsewhere in the file, and when it is
 // full.
 class SaidaFicheiro final : public SaidaImpressao {
 public:
-    static constexpr qsizetype RegistosBloco = RegistosPorEscrita;
+    static constexpr qsizetype RegistosBloco = RegistosPorBloco;
     static constexpr qsizetype Tamanho = RegistoImp::Tamanho;
     QFile ficheiro;
 
@@ -66,6 +78,9 @@ public:
             inicio = memoria.get() + Tamanho;
             fim = inicio + RegistosBloco * Tamanho;
             std::memcpy(memoria.get(), ultimo.dados(), Tamanho);
+            // nothing known of the memory yet: the first record in each place blanks its whole text
+            sujos = std::make_unique<quint16[]>(RegistosBloco + 1);
+            std::fill_n(sujos.get(), RegistosBloco + 1, quint16(RegistoImp::LarguraTexto));
         }
         livre = inicio;
         seguinte = Nenhum;
@@ -90,14 +105,14 @@ public:
     {
         switch (op.tipo) {
         case OperacaoImp::Texto:
-            acrescenta(registo, [&](char* r, const char*) {
-                compoeTexto(r, int(op.y), int(op.x), op.texto, op.letra.nome, op.letra.tamanho, op.letra.negrito,
-                            op.letra.sublinhado, op.letra.italico);
+            acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+                compoeTexto(r, sujo, int(op.y), int(op.x), CampoDeTexto{op.texto}, op.letra.nome, op.letra.tamanho,
+                            op.letra.negrito, op.letra.sublinhado, op.letra.italico);
             });
             break;
         case OperacaoImp::Linha:
         case OperacaoImp::Caixa:
-            acrescenta(registo, [&](char* r, const char* anterior) {
+            acrescenta(registo, [&](char* r, const char* anterior, quint16& sujo, quint16 sujoAnterior) {
                 poeCauda(RegistoImp::PosTipoReg, op.tipo == OperacaoImp::Linha ? RegistoImp::Linha : RegistoImp::Caixa);
                 // Halves go to the even neighbour.
                 poeCauda(RegistoImp::PosX1, int(std::nearbyint(op.x1)));
@@ -108,16 +123,18 @@ public:
                 if (op.tipo == OperacaoImp::Caixa)
                     poeCauda(RegistoImp::PosPreenche, op.preenche);
                 compoeFigura(r, anterior);
+                sujo = sujoAnterior;
             });
             break;
         case OperacaoImp::Circulo:
-            acrescenta(registo, [&](char* r, const char* anterior) {
+            acrescenta(registo, [&](char* r, const char* anterior, quint16& sujo, quint16 sujoAnterior) {
                 poeCauda(RegistoImp::PosTipoReg, RegistoImp::Circulo);
                 poeCauda(RegistoImp::PosX1, int(std::nearbyint(op.x1)));
                 poeCauda(RegistoImp::PosY1, int(std::nearbyint(op.y1)));
                 poeCauda(RegistoImp::PosRaio, int(std::nearbyint(op.raio)));
                 poeCauda(RegistoImp::PosEspessura, op.espessura);
                 compoeFigura(r, anterior);
+                sujo = sujoAnterior;
             });
             break;
         }
@@ -128,9 +145,22 @@ public:
     void desenhaTexto(int, int y, int x, const QString& texto, qint32 registo) override
     {
         const Sessao& s = letraSessao;
-        acrescenta(registo, [&](char* r, const char*) {
-            compoeTexto(r, y, x, texto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado,
-                        s.LetraItalico);
+        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+            compoeTexto(r, sujo, y, x, CampoDeTexto{texto}, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito,
+                        s.LetraSublinhado, s.LetraItalico);
+        });
+    }
+    // The same for bytes, which go into the field as they are.
+    void desenhaLatin1(int, int y, int x, QLatin1StringView texto, qint32 registo) override
+    {
+        const Sessao& s = letraSessao;
+        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+            compoeTexto(
+                r, sujo, y, x,
+                [&](char* campo, int sujos) {
+                    return Cp1252::campoLatin1Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
+                },
+                s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
         });
     }
     void novaPagina(int, int) override {}
@@ -160,9 +190,12 @@ private:
     // the font's fields (name, size and marks) from their kept copy, made
     // again when the font is another, and the fields after the text from the
     // kept fields. Nothing is read back of the record before it, just written
-    // (which would wait for those small writes to land).
-    [[gnu::always_inline]] void compoeTexto(char* r, int y, int x, const QString& texto, const QString& fonte, double tamanho,
-                     bool negrito, bool sublinhado, bool italico)
+    // (which would wait for those small writes to land). The text's field is
+    // written by `poeTexto(campo, sujos)`, which answers its new `sujos`.
+    template <typename PoeTexto>
+    [[gnu::always_inline]] void compoeTexto(char* r, quint16& sujo, int y, int x, const PoeTexto& poeTexto,
+                                            const QString& fonte, double tamanho, bool negrito, bool sublinhado,
+                                            bool italico)
     {
         // the same text of the font (the session's, shared) is the same name
         if (fonte.data_ptr().data() != letraGravada.nome.data_ptr().data() ||
@@ -174,7 +207,7 @@ private:
         static_assert(RegistoImp::PosX == RegistoImp::PosY + 2 && RegistoImp::PosFonte == RegistoImp::PosX + 2);
         qToLittleEndian<quint32>(quint32(quint16(y)) | quint32(quint16(x)) << 16, r + RegistoImp::PosY);
         std::memcpy(r + RegistoImp::PosFonte, cabeca, sizeof cabeca);
-        Cp1252::campo<RegistoImp::LarguraTexto>(r + RegistoImp::PosTexto, texto);
+        sujo = quint16(poeTexto(r + RegistoImp::PosTexto, sujo));
         std::memcpy(r + RegistoImp::PosTipoReg, cauda, sizeof cauda);
     }
 
@@ -204,15 +237,17 @@ private:
         letraGravada.italico = italico;
     }
 
-    // Record `registo`, composed by `compoe(r, anterior)` at `r` from the
-    // record before it, into the block: the record that continues it goes
-    // straight in.
+    // Record `registo`, composed by `compoe(r, anterior, sujo, sujoAnterior)`
+    // at `r` from the record before it (each with how far its text may be
+    // other than blanks, `sujo` set by the composing), into the block: the
+    // record that continues it goes straight in.
     template <typename Compoe>
     void acrescenta(qint32 registo, const Compoe& compoe)
     {
         if (registo == seguinte) [[likely]] {
             char* const r = livre;
-            compoe(r, r - Tamanho);
+            quint16* const sujo = sujoDe(r);
+            compoe(r, r - Tamanho, sujo[0], sujo[-1]);
             livre = r + Tamanho;
             ++seguinte;
             if (livre == fim) [[unlikely]]
@@ -229,7 +264,7 @@ private:
         // is still composed, as the next is composed from it.
         const qint64 pos = qint64(registo - 1) * Tamanho;
         if (aberto && livre == inicio) {
-            compoe(livre, livre - Tamanho);
+            compoe(livre, livre - Tamanho, sujos[1], sujos[0]);
             livre += Tamanho;
             inicioBloco = pos;
             seguinte = qint64(registo) + 1;
@@ -237,8 +272,10 @@ private:
                 despeja();
             return;
         }
+        // a record apart, its text blank; what the one before it holds unknown
         RegistoImp novo;
-        compoe(novo.dados(), anterior());
+        quint16 sujoNovo = RegistoImp::LarguraTexto;
+        compoe(novo.dados(), anterior(), sujoNovo, quint16(RegistoImp::LarguraTexto));
         if (!aberto) {
             guardaUltimo(novo.dados());
             throw Erro(ErrNo::FicheiroNaoEncontrado,
@@ -252,6 +289,7 @@ private:
             throw;
         }
         std::memcpy(inicio, novo.dados(), Tamanho);
+        sujos[1] = RegistoImp::LarguraTexto;
         livre = inicio + Tamanho;
         inicioBloco = pos;
         seguinte = qint64(registo) + 1;
@@ -260,7 +298,15 @@ private:
     // The last record composed.
     const char* anterior() const { return memoria ? livre - Tamanho : ultimo.dados(); }
     // `r` as the record before the block (which is empty).
-    void guardaUltimo(const char* r) { std::memcpy(memoria ? memoria.get() : ultimo.dados(), r, Tamanho); }
+    void guardaUltimo(const char* r)
+    {
+        std::memcpy(memoria ? memoria.get() : ultimo.dados(), r, Tamanho);
+        if (sujos)
+            sujos[0] = RegistoImp::LarguraTexto;
+    }
+    // How far the text of the record at `r`, in the block's memory, may be
+    // other than blanks.
+    quint16* sujoDe(const char* r) const { return sujos.get() + (r - memoria.get()) / Tamanho; }
 
     // The block to the file; its last record kept for the next to be composed
     // from, and the block begun again where it ended.
@@ -270,6 +316,7 @@ private:
         if (tamanho == 0)
             return;
         std::memcpy(memoria.get(), livre - Tamanho, Tamanho);
+        sujos[0] = sujoDe(livre)[-1];
         livre = inicio;
         const qint64 onde = inicioBloco;
         inicioBloco += tamanho;
@@ -286,6 +333,11 @@ private:
     // The block: the record before it, then room for RegistosBloco records
     // from `inicio` to `fim`, the next to go at `livre`.
     std::unique_ptr<char[]> memoria;
+    // For each record of that memory (the one before the block first), how
+    // many of its text's first bytes may be other than blanks: the bytes
+    // after them are blanks, which a text record written there keeps rather
+    // than writing the whole field again.
+    std::unique_ptr<quint16[]> sujos;
     char* inicio = nullptr;
     char* livre = nullptr;
     char* fim = nullptr;
@@ -473,6 +525,11 @@ void SaidaImpressao::desenhaTexto(int destino, int y, int x, const QString& text
     desenha(destino, operacaoTexto(y, x, texto), registo);
 }
 
+void SaidaImpressao::desenhaLatin1(int destino, int y, int x, QLatin1StringView texto, qint32 registo)
+{
+    desenhaTexto(destino, y, x, QString(texto), registo);
+}
+
 const EstadoImpressao& estadoImpressao() { return motor().estado; }
 
 void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
@@ -560,6 +617,11 @@ void InicioImpressao(int destino, bool horizontal)
 void ImpTexto(int destino, int y, int x, const QString& texto)
 {
     escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
+}
+
+void ImpTexto(int destino, int y, int x, QLatin1StringView texto)
+{
+    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
 }
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
+#include "report/FormataValor.h"
 #include "report/Impressao.h"
 #include "report/Papel.h"
 
@@ -237,6 +238,24 @@ bool ListingFrame::newPage()
 }
 
 void ListingFrame::text(int x, const QString& t) const { ImpTexto(m_destino, m_y, x, t); }
+
+void ListingFrame::text(int x, QLatin1StringView t) const { ImpTexto(m_destino, m_y, x, t); }
+
+void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
+{
+    amount(x, v, decimais, alinhamento, codigoLargura, sessao().SepMilhar, sessao().SepDecimal);
+}
+
+void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura,
+                          const QString& sepMilhar, const QString& sepDecimal) const
+{
+    char t[FormataValorMaximo];
+    const int n = FormataValorLatin1(t, v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal);
+    if (n >= 0)
+        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, n));
+    else
+        ImpTexto(m_destino, m_y, x, FormataValor(v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal));
+}
 
 void ListingFrame::textAt(int y, int x, const QString& t) const { ImpTexto(m_destino, y, x, t); }
 

@@ -21,6 +21,7 @@
 //       f.advance();                   // y + lineStep
 //   }
 //   f.finish();                        // closing footer, FimImpressao
+#include "platform/Currency.h"
 #include "platform/Db.h"
 
 #include <QDateTime>
@@ -145,6 +146,15 @@ public:
     // Opens a new page now: footer, NovaPagina, header, y back to firstLine.
     bool newPage();
     void text(int x, const QString& t) const;
+    // Bytes of the first 256 code points (a number or date the listing wrote
+    // as bytes), straight into the document.
+    void text(int x, QLatin1StringView t) const;
+    // An amount in its column: FormataValor's text (the program's separators),
+    // put into the document without a text made of it.
+    void amount(int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;
+    // The same with the separators given (FormataValor's).
+    void amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura, const QString& sepMilhar,
+                const QString& sepDecimal) const;
     void textAt(int y, int x, const QString& t) const;
     // A rule at the current y.
     void rule(int x1, int x2, int width = 1) const;

@@ -17,6 +17,9 @@ public:
     // text's operation, built whole, is drawn; an output that keeps a few of
     // its fields takes them as they are, without building it.
     virtual void desenhaTexto(int destino, int y, int x, const QString& texto, qint32 registo);
+    // The same for a text of single bytes of the first 256 code points (an
+    // amount or a date a listing wrote as bytes): by default as a text.
+    virtual void desenhaLatin1(int destino, int y, int x, QLatin1StringView texto, qint32 registo);
     // The page `pagina` begins.
     virtual void novaPagina(int destino, int pagina) = 0;
     virtual void termina(int destino) = 0;

@@ -1,7 +1,9 @@
 // The preview file read back byte by byte after a screen document.
 #include "Exemplo.h"
 #include "ReportFixture.h"
+#include "report/FormataValor.h"
 #include "report/GravadorImpressao.h"
+#include "report/ListingFrame.h"
 
 #include <QDir>
 #include <cmath>
@@ -432,6 +434,70 @@ TEST_F(FicheiroImp, EachRecordKeepsTheFieldsTheRecordBeforeItLeft)
     ASSERT_EQ(esperado.size(), b.size());
     for (qsizetype i = 0; i < b.size(); ++i)
         ASSERT_EQ(b[i], esperado[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+}
+
+// A listing's amounts and byte texts put straight into the page give the
+// records their texts give: amounts of every sign and size in every column
+// form, Latin-1 letters, the C1 controls and a text past the field, over more
+// records than one write of the file takes, long texts and short ones
+// following each other in the same places of it.
+TEST_F(FicheiroImp, AmountsAndBytesGiveTheRecordsOfTheirTexts)
+{
+    class Folha : public ListingFrame {
+    public:
+        using ListingFrame::ListingFrame;
+        void header(int) override { textAt(10, 7, QStringLiteral("Cabeçalho")); }
+    };
+    const QByteArray bytes[] = {
+        QByteArray("Descri\xe7\xe3o \xaa \xba \xff"), QByteArray("\x80\x85\x9f\xa0 C1"), QByteArray(300, 'x'),
+        QByteArray(), QByteArray("01-02"), QByteArray(256, '9') + "cortado"};
+    const auto documento = [&](bool directo) {
+        sessao().SepMilhar = QStringLiteral(".");
+        sessao().SepDecimal = QStringLiteral(",");
+        Folha f(Destino::Ecran);
+        f.busyCursor = false;
+        f.setIssued(QDateTime(QDate(2005, 6, 5), QTime(14, 30, 15)));
+        EXPECT_TRUE(f.begin());
+        for (int i = 0; i < 9000; ++i) {
+            if (!f.line())
+                break;
+            const Currency v = Currency::fromRaw((i % 2 ? -1 : 1) * qint64(i) * qint64(i) * 7919);
+            const int decimais = i % 6, alinhamento = 1 + i % 2, largura = i % 5;
+            // the program's separators, or others given
+            const QString milhar = i % 3 ? QString() : QStringLiteral(" ");
+            const QString decimal = i % 3 ? QStringLiteral(".") : QStringLiteral(",");
+            if (directo && i % 4 == 0)
+                f.amount(20, v, decimais, alinhamento, largura);
+            else if (directo)
+                f.amount(20, v, decimais, alinhamento, largura, milhar, decimal);
+            else if (i % 4 == 0)
+                f.text(20, FormataValor(v, decimais, alinhamento, largura));
+            else
+                f.text(20, FormataValor(v, decimais, alinhamento, largura, milhar, decimal));
+            const QByteArray& b = bytes[i % std::size(bytes)];
+            if (directo)
+                f.text(60, QLatin1StringView(b));
+            else
+                f.text(60, QString::fromLatin1(b));
+            f.advance();
+        }
+        EXPECT_TRUE(f.finish());
+        const QByteArray lidos = bytesFicheiroImp();
+        if (WEcran* w = WEcran::aberta())
+            w->close();
+        QApplication::processEvents();
+        FimImpressao(Destino::Fecha);
+        QFile::remove(caminhoFicheiroImp());
+        return lidos;
+    };
+    const QByteArray porTextos = documento(false);
+    const QByteArray directos = documento(true);
+    ASSERT_GT(porTextos.size(), 18000 * RegistoImp::Tamanho);
+    ASSERT_EQ(directos.size(), porTextos.size());
+    for (qsizetype i = 0; i < porTextos.size(); ++i)
+        ASSERT_EQ(directos[i], porTextos[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+    // a C1 control is "?" in the record, as its text gives it
+    EXPECT_NE(directos.indexOf(QByteArray("???\xa0 C1")), -1);
 }
 
 TEST(Cp1252, RoundTripOfTheShopsLetters)

@@ -44,19 +44,70 @@ const Caso casos[] = {
     {"1234.5", 4, 2, 2, ",", ".", "    1,234.5000"},
     {"1234.5", 2, 2, 2, "", "", "      1,234.50"},
     {"1234567", 2, 2, 3, " ", ",", "      1 234 567,00"},
+    {"1234567", 2, 2, 3, "\u00a0", ",", "      1\u00a0234\u00a0567,00"},
+    // separators of more than one character, or past the first 256 code points
+    {"-1234567.5", 1, 2, 3, "' ", " ,", "   -1' 234' 567 ,5"},
+    {"1234567.5", 2, 1, 2, "\u2019", ",", "1\u2019234\u2019567,50  "},
+    // large amounts, and the least unit
+    {"92233720368547.7580", 4, 2, 3, ".", ",", "92.233.720.368.547,7580"},
+    {"-92233720368547.7580", 2, 2, 1, ".", ",", "-92.233.720.368.547,76"},
+    {"0.0001", 4, 2, 1, ".", ",", "   ,0001"},
+    {"-0.0001", 4, 1, 2, ".", ",", "-,0001        "},
+    {"-0.0001", 3, 2, 1, ".", ",", "    ,000"},
 };
 }
 
+// Each case also as the bytes a listing puts straight into its page: the
+// same text, where both separators are one byte each.
 TEST(FormataValor, TableOfCases)
 {
     for (const Caso& c : casos) {
         Currency v;
         ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.valor), &v)) << c.valor;
-        EXPECT_EQ(FormataValor(v, c.decimais, c.alinhamento, c.largura, QString::fromUtf8(c.milhar),
-                               QString::fromUtf8(c.decimal)),
-                  QString::fromUtf8(c.esperado))
+        const QString milhar = QString::fromUtf8(c.milhar), decimal = QString::fromUtf8(c.decimal);
+        const QString esperado = QString::fromUtf8(c.esperado);
+        EXPECT_EQ(FormataValor(v, c.decimais, c.alinhamento, c.largura, milhar, decimal), esperado)
             << c.valor << " dec " << c.decimais << " al " << c.alinhamento << " larg " << c.largura;
+        char bytes[FormataValorMaximo];
+        const int n = FormataValorLatin1(bytes, v, c.decimais, c.alinhamento, c.largura, milhar, decimal);
+        const auto umByte = [](const QString& s) { return s.isEmpty() || (s.size() == 1 && s[0].unicode() <= 0xFF); };
+        if (umByte(milhar) && umByte(decimal))
+            EXPECT_EQ(QString::fromLatin1(bytes, n), esperado) << c.valor;
+        else
+            EXPECT_EQ(n, -1) << c.valor;
     }
+}
+
+// Amounts of every size, sign and rounding in every form: the bytes are the text.
+TEST(FormataValor, BytesAreTheTextForEveryForm)
+{
+    QList<Currency> valores;
+    for (const char* v : {"0", "0.00004", "0.00005", "-0.00005", "0.005", "-0.0049", "1", "-1", "999.995", "-999.995",
+                          "1000", "12345.6789", "-98765.4321", "100000000", "-92233720368547.7580"}) {
+        Currency c;
+        ASSERT_TRUE(Currency::parse(QString::fromLatin1(v), &c)) << v;
+        valores << c;
+    }
+    for (qint64 raw = -20000; raw <= 20000; raw += 1237)
+        valores << Currency::fromRaw(raw * 7919);
+    const QString pares[][2] = {{{}, {}}, {QStringLiteral("."), QStringLiteral(",")}, {QStringLiteral(" "), QStringLiteral(".")}};
+    for (const Currency& v : valores)
+        for (int decimais = -1; decimais <= 5; ++decimais)
+            for (int alinhamento : {1, 2})
+                for (int largura = 0; largura <= 4; ++largura)
+                    for (const auto& par : pares) {
+                        char bytes[FormataValorMaximo];
+                        const int n = FormataValorLatin1(bytes, v, decimais, alinhamento, largura, par[0], par[1]);
+                        ASSERT_EQ(QString::fromLatin1(bytes, n),
+                                  FormataValor(v, decimais, alinhamento, largura, par[0], par[1]))
+                            << v.raw() << " dec " << decimais << " al " << alinhamento << " larg " << largura;
+                    }
+    // the short form with the program's separators
+    sessao().SepMilhar = QStringLiteral(".");
+    sessao().SepDecimal = QStringLiteral(",");
+    char bytes[FormataValorMaximo];
+    const int n = FormataValorLatin1(bytes, Currency::fromDouble(-1234.5));
+    EXPECT_EQ(QByteArray(bytes, n), QByteArray("     -1.234,50"));
 }
 
 TEST(FormataValor, ShortFormTakesTheProgramSeparators)

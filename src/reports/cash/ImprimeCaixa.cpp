@@ -16,16 +16,20 @@ namespace RelCaixa {
 namespace {
 QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
 
-// "dd-mm" of a line's date, built in its own five characters: a line each.
-QString diaMes(const QString& data)
+// "dd-mm" of a line's date, built in `t`'s five bytes (none for no date): a line each.
+QLatin1StringView diaMes(const QString& data, char (&t)[5])
 {
     const QDate d = LeData(data);
     if (!d.isValid())
         return {};
     int ano = 0, mes = 0, dia = 0;
     d.getDate(&ano, &mes, &dia);
-    const char t[5] = {char('0' + dia / 10), char('0' + dia % 10), '-', char('0' + mes / 10), char('0' + mes % 10)};
-    return QString::fromLatin1(t, 5);
+    t[0] = char('0' + dia / 10);
+    t[1] = char('0' + dia % 10);
+    t[2] = '-';
+    t[3] = char('0' + mes / 10);
+    t[4] = char('0' + mes % 10);
+    return QLatin1StringView(t, 5);
 }
 
 class FolhaCaixa : public ListingFrame {
@@ -119,6 +123,8 @@ void imprimeCaixa(const SelecaoCaixa& s)
         const int cPunit = linhas.column(QStringLiteral("punit"));
         const int cDescv = linhas.column(QStringLiteral("descv"));
         QString marca;  // of the last line printed
+        char dia[5];    // its day and month
+        const QString ponto = QStringLiteral(".");
         bool ha = linhas.next();
         while (ha) {
             const QString tipo = texto(cTipo), numero = texto(cNumero);
@@ -146,22 +152,22 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(texto(cData)));
+                f.text(0, diaMes(texto(cData), dia));
                 f.text(11, texto(cCliente));
                 f.text(27, tipo);
                 f.text(34, texto(cNomep).left(30));
                 f.text(91, numero);
                 f.text(113, marca);
-                f.text(115, FormataValor(Currency::fromDouble(quant), 2, 2, 1, QString(), QStringLiteral(".")));
+                f.amount(115, Currency::fromDouble(quant), 2, 2, 1, QString(), ponto);
                 if (debito || credito)
-                    f.text(130, valor(punit));
+                    f.amount(130, punit);
                 if (debito) {
-                    f.text(154, valor(v));
+                    f.amount(154, v);
                     f.debitos += v - desconto;
                     subDebito += v - desconto;
                 }
                 if (credito) {
-                    f.text(178, valor(v));
+                    f.amount(178, v);
                     f.creditos += v - desconto;
                     subCredito += v - desconto;
                 }
@@ -172,9 +178,9 @@ void imprimeCaixa(const SelecaoCaixa& s)
                     f.text(34, QStringLiteral("DESCONTO..............:"));
                     sessao().TamanhoLetra = 8;
                     if (debito)
-                        f.text(154, valor(-desconto));
+                        f.amount(154, -desconto);
                     if (credito)
-                        f.text(178, valor(-desconto));
+                        f.amount(178, -desconto);
                     sessao().LetraNegrito = false;
                     f.advance(1);
                 }
@@ -186,9 +192,9 @@ void imprimeCaixa(const SelecaoCaixa& s)
             sessao().TamanhoLetra = 8;
             f.text(11, QStringLiteral("******* Sub Total do Documento Anterior........:"));
             if (marca == QLatin1String("DE") || marca == QLatin1String("SI"))
-                f.text(154, valor(subDebito));
+                f.amount(154, subDebito);
             if (marca == QLatin1String("CR") || marca == QLatin1String("SI"))
-                f.text(178, valor(subCredito));
+                f.amount(178, subCredito);
             f.advance(6);
         }
         if (comRecibos) {
@@ -202,12 +208,12 @@ void imprimeCaixa(const SelecaoCaixa& s)
                     return;
                 const Currency total = Currency::fromDb(recibos.value(rTotal));
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(recibos.text(rData)));
+                f.text(0, diaMes(recibos.text(rData), dia));
                 f.text(11, recibos.text(rCliente));
                 f.text(27, recibos.text(rTipo));
                 f.text(91, recibos.text(rNumero));
                 f.text(113, QStringLiteral("CR"));
-                f.text(178, valor(total));
+                f.amount(178, total);
                 f.creditos += total;
                 f.advance(4);
             }
@@ -218,8 +224,8 @@ void imprimeCaixa(const SelecaoCaixa& s)
         sessao().TamanhoLetra = 12;
         f.text(70, QStringLiteral("Total......."));
         sessao().TamanhoLetra = 8;
-        f.text(178, valor(f.creditos));
-        f.text(154, valor(f.debitos));
+        f.amount(178, f.creditos);
+        f.amount(154, f.debitos);
         f.finish();
     });
 }

@@ -13,10 +13,10 @@ namespace RelParceiros {
 namespace {
 void valores(const FolhaParceiros& f, const ValoresDiario& v)
 {
-    f.text(80, FormataValor(v.valor));
-    f.text(110, FormataValor(v.desconto));
-    f.text(140, FormataValor(v.iva));
-    f.text(170, FormataValor(v.total));
+    f.amount(80, v.valor);
+    f.amount(110, v.desconto);
+    f.amount(140, v.iva);
+    f.amount(170, v.total);
 }
 }
 
