@@ -195,8 +195,14 @@ QDate DataGuardada(const QString& texto)
 
 QString ProximoNumero(const QString& tipo, const QString& tabela)
 {
+    // The type's highest number read from the end of its index on type and
+    // number: max() over a field compared without regard to letter case
+    // (as the server's are) is not read from the index, and the server then
+    // counts every row of a type its figures still take for rare.
     const QVariant a = db().scalar(
-        QStringLiteral("select max(numero) as a from %1 where tipo = ?").arg(Sql::nomeVerificado(tabela)), {tipo});
+        QStringLiteral("select numero as a from %1 where tipo = ? and numero is not null order by numero desc limit 1")
+            .arg(Sql::nomeVerificado(tabela)),
+        {tipo});
     if (a.isNull() || !a.isValid())
         return QStringLiteral("1");
     const QString s = a.toString().trimmed();

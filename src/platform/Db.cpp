@@ -1600,6 +1600,28 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
     return mudadas;
 }
 
+QList<int> Db::execVarias(const QList<Comando>& instrucoes)
+{
+    const FimEspera fim{*this};
+    if (m_servidor)
+        return execVariasServidor(instrucoes);
+    // On the files a statement costs no round trip: each runs as exec()
+    // runs it, prepared once; alone, all of them one posting.
+    std::optional<Transaction> propria;
+    if (m_depth == 0)
+        propria.emplace(*this, std::any_of(instrucoes.cbegin(), instrucoes.cend(),
+                                           [](const Comando& i) { return escreveTabelaPrincipal(i.sql); })
+                                   ? Transaction::Alcance::Ficheiros
+                                   : Transaction::Alcance::Temporarias);
+    QList<int> mudadas;
+    mudadas.reserve(instrucoes.size());
+    for (const Comando& i : instrucoes)
+        mudadas << (i.senaoMudou && !mudadas.isEmpty() && mudadas.constLast() > 0 ? 0 : execCount(i.sql, i.valores));
+    if (propria)
+        propria->commit();
+    return mudadas;
+}
+
 int Db::execCount(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = exec(sql, binds);

@@ -102,6 +102,20 @@ public:
     // holds one list a bound position, all of one length. Gives the rows
     // each run changed, in order. Throws Erro.
     QList<int> execLote(const QString& sql, const QList<QVariantList>& colunas);
+    // Several write statements, each with its bound values, run in order as
+    // exec() runs them one after another: on the server sent together, one
+    // round trip for them all. Gives the rows each changed. Stops at the
+    // first that fails and throws Erro; outside a posting they are a
+    // transaction of their own, all or nothing. No statement of rows.
+    // `senaoMudou`: a statement that runs only when the one before it
+    // changed no row (on the server a round trip of its own then); it must
+    // find so itself as well (an insert of a row unless it is there).
+    struct Comando {
+        QString sql;
+        QVariantList valores;
+        bool senaoMudou = false;
+    };
+    QList<int> execVarias(const QList<Comando>& instrucoes);
     // Runs a SELECT and appends the values of every row it gives, row after
     // row, to `valores` (the values next() and value() would give); the rows
     // read. The statement is read to its end before it returns: no read stays
@@ -313,6 +327,10 @@ private:
     // (an insert's rows as inserts of many rows), each message one round
     // trip; outside a posting all of them in one transaction of their own.
     QList<int> execLoteServidor(const QString& sql, const QList<QVariantList>& colunas);
+    QList<int> execVariasServidor(const QList<Comando>& instrucoes);
+    // `corpo` run in the posting under way, or alone in a transaction of
+    // its own (on the shop's files when `loja`).
+    void emPropria(bool loja, const std::function<void()>& corpo);
     // Sends `textos` as one message and gives the rows each changed; throws
     // Erro at the first that fails (the server runs none after it).
     QList<int> correVarias(const QStringList& textos);

@@ -769,6 +769,31 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
     }
 }
 
+void Db::emPropria(bool loja, const std::function<void()>& corpo)
+{
+    // Outside a posting the statements are a transaction of their own, all
+    // or nothing: on the shop's tables in the writers' turn, as each of them
+    // alone would be. The test hook was asked of the statements given: their
+    // transaction's own are not asked again.
+    if (m_depth > 0) {
+        corpo();
+        return;
+    }
+    struct SemGancho {
+        Db& d;
+        std::function<bool(const QString&)> gancho = std::exchange(d.m_failHook, {});
+        ~SemGancho() { d.m_failHook = std::move(gancho); }
+    };
+    std::optional<Transaction> propria;
+    {
+        const SemGancho sem{*this};
+        propria.emplace(*this, loja ? Transaction::Alcance::Ficheiros : Transaction::Alcance::Temporarias);
+    }
+    corpo();
+    const SemGancho sem{*this};
+    propria->commit();
+}
+
 QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& colunas)
 {
     if (m_perdida)
@@ -791,22 +816,6 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
     const QString grupo = insercaoMultipla(sql, colunas.size(), 1);
     const QString inicio = grupo.isEmpty() ? QString() : insercaoMultipla(sql, colunas.size(), 0);
     const QString umaLinha = grupo.mid(inicio.size());
-    // Outside a posting the batch is a transaction of its own, all or
-    // nothing: on the shop's tables in the writers' turn, as each of its
-    // statements alone would be.
-    // The test hook was asked of the batch: its transaction's statements
-    // are not asked again.
-    struct SemGancho {
-        Db& d;
-        std::function<bool(const QString&)> gancho = std::exchange(d.m_failHook, {});
-        ~SemGancho() { d.m_failHook = std::move(gancho); }
-    };
-    std::optional<Transaction> propria;
-    if (m_depth == 0) {
-        const SemGancho sem{*this};
-        propria.emplace(*this, escreveNaLoja(sql) ? Transaction::Alcance::Ficheiros
-                                                  : Transaction::Alcance::Temporarias);
-    }
     QList<int> mudadas;
     mudadas.reserve(linhas);
     QStringList textos;
@@ -828,33 +837,31 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
         tamanho = 0;
     };
     QVariantList valores;
-    for (qsizetype i = 0; i < linhas;) {
-        const qsizetype ate = umaLinha.isEmpty() ? i + 1 : std::min(linhas, i + PorInsercao);
-        QString texto = inicio;
-        for (qsizetype l = i; l < ate; ++l) {
-            valores.clear();
-            for (const QVariantList& coluna : colunas)
-                valores << coluna.at(l);
-            if (umaLinha.isEmpty()) {
-                texto = comValores(sql, valores);
-            } else {
-                if (l > i)
-                    texto += QStringLiteral(", ");
-                texto += comValores(umaLinha, valores);
+    emPropria(escreveNaLoja(sql), [&] {
+        for (qsizetype i = 0; i < linhas;) {
+            const qsizetype ate = umaLinha.isEmpty() ? i + 1 : std::min(linhas, i + PorInsercao);
+            QString texto = inicio;
+            for (qsizetype l = i; l < ate; ++l) {
+                valores.clear();
+                for (const QVariantList& coluna : colunas)
+                    valores << coluna.at(l);
+                if (umaLinha.isEmpty()) {
+                    texto = comValores(sql, valores);
+                } else {
+                    if (l > i)
+                        texto += QStringLiteral(", ");
+                    texto += comValores(umaLinha, valores);
+                }
             }
+            tamanho += texto.size();
+            textos << texto;
+            porTexto << int(ate - i);
+            i = ate;
+            if (tamanho >= PorMensagem)
+                envia();
         }
-        tamanho += texto.size();
-        textos << texto;
-        porTexto << int(ate - i);
-        i = ate;
-        if (tamanho >= PorMensagem)
-            envia();
-    }
-    envia();
-    if (propria) {
-        const SemGancho sem{*this};
-        propria->commit();
-    }
+        envia();
+    });
     notaObra(sql);
     return mudadas;
 }
@@ -913,6 +920,53 @@ pg_result* Db::correPg(const QString& texto)
         throw e;
     }
     return r;
+}
+
+QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
+{
+    if (m_perdida)
+        throw *m_perdida;
+    if (instrucoes.isEmpty())
+        return {};
+    // Each statement asked of the test hook and checked against the work
+    // tables as exec() would, before any is sent: one failing among them
+    // sends none.
+    QStringList textos;
+    textos.reserve(instrucoes.size());
+    for (const Comando& i : instrucoes) {
+        if (m_failHook && m_failHook(i.sql))
+            throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + i.sql);
+        confereObra(i.sql);
+        textos << (i.valores.isEmpty() ? i.sql : comValores(i.sql, i.valores));
+    }
+    // A statement that matters only when the one before changed no row
+    // waits for that one's answer: sent then, with those after it, or
+    // left out (its figure 0).
+    QList<int> feitas;
+    QStringList grupo;
+    const auto envia = [&] {
+        if (!grupo.isEmpty())
+            feitas << correVarias(grupo);
+        grupo.clear();
+    };
+    emPropria(m_depth == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
+                                          [](const Comando& i) { return escreveNaLoja(i.sql); }),
+              [&] {
+                  for (qsizetype k = 0; k < textos.size(); ++k) {
+                      if (instrucoes.at(k).senaoMudou) {
+                          envia();
+                          if (!feitas.isEmpty() && feitas.constLast() > 0) {
+                              feitas << 0;
+                              continue;
+                          }
+                      }
+                      grupo << textos.at(k);
+                  }
+                  envia();
+              });
+    for (const Comando& i : instrucoes)
+        notaObra(i.sql);
+    return feitas;
 }
 
 QList<int> Db::correVarias(const QStringList& textos)

@@ -6,9 +6,24 @@
 #include <QHash>
 #include <QMap>
 
+#include <array>
+
 namespace {
 QString quantidade(const char* expr) { return Sql::arredonda(QLatin1String(expr), 8); }
 QString dinheiro(const char* expr) { return Sql::arredonda(QLatin1String(expr), 4); }
+
+// A statement's text as the connection's engine writes it, made once an
+// engine (each call site its own lambda, hence its own text): a posting of
+// one line runs several.
+template <typename F>
+const QString& doMotor(F faz)
+{
+    static std::array<QString, 2> textos;
+    QString& t = textos[db().servidor() ? 1 : 0];
+    if (t.isEmpty())
+        t = faz();
+    return t;
+}
 
 // The accumulator row of one pair, moved in place; when the pair has no row
 // yet the row is added with the amounts. Runs under the posting's transaction,
@@ -30,28 +45,43 @@ QString sqlEntradas()
         .arg(quantidade("qea + ?"), dinheiro("vea + ?"), dinheiro("vetab + ?"));
 }
 
-void moveSaidas(const QString& produto, const QString& armazem, double q, Currency v)
+// The statements moving one pair's row: the row moved in place, then
+// added with the amounts unless it was there (or, for a code that moves
+// nothing, added empty unless there). All sent together: the addition finds
+// for itself whether the move found the row.
+QString sqlNova(const QString& campos, const QString& valores)
 {
-    if (db().execCount(sqlSaidas(), {q, v.toDb(), produto, armazem}) == 0)
-        db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, %1, %2)")
-                      .arg(quantidade("?"), dinheiro("?")),
-                  {produto, armazem, q, v.toDb()});
+    return QStringLiteral("insert into proacu (produto, armazem%1) select ?, ?%2 where not exists "
+                          "(select 1 from proacu where produto = ? and armazem = ?)")
+        .arg(campos, valores);
 }
 
-void moveEntradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
+QList<Db::Comando> saidas(const QString& produto, const QString& armazem, double q, Currency v)
 {
-    if (db().execCount(sqlEntradas(), {q, v.toDb(), vt.toDb(), produto, armazem}) == 0)
-        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, %1, %2, %3)")
-                      .arg(quantidade("?"), dinheiro("?"), dinheiro("?")),
-                  {produto, armazem, q, v.toDb(), vt.toDb()});
+    return {{doMotor([] { return sqlSaidas(); }), {q, v.toDb(), produto, armazem}},
+            {doMotor([] {
+                 return sqlNova(QStringLiteral(", qsa, vsa"),
+                                QStringLiteral(", %1, %2").arg(quantidade("?"), dinheiro("?")));
+             }),
+             {produto, armazem, q, v.toDb(), produto, armazem},
+             true}};
+}
+
+QList<Db::Comando> entradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
+{
+    return {{doMotor([] { return sqlEntradas(); }), {q, v.toDb(), vt.toDb(), produto, armazem}},
+            {doMotor([] {
+                 return sqlNova(QStringLiteral(", qea, vea, vetab"),
+                                QStringLiteral(", %1, %2, %3").arg(quantidade("?"), dinheiro("?"), dinheiro("?")));
+             }),
+             {produto, armazem, q, v.toDb(), vt.toDb(), produto, armazem},
+             true}};
 }
 
 // Any other effect code moves nothing, but the pair still gets its row.
-void garanteLinha(const QString& produto, const QString& armazem)
+QList<Db::Comando> garanteLinha(const QString& produto, const QString& armazem)
 {
-    db().exec(QStringLiteral("insert into proacu (produto, armazem) select ?, ? where not exists "
-                             "(select 1 from proacu where produto = ? and armazem = ?)"),
-              {produto, armazem, produto, armazem});
+    return {{doMotor([] { return sqlNova({}, {}); }), {produto, armazem, produto, armazem}}};
 }
 }
 
@@ -171,15 +201,13 @@ void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
             d.exec(sqlContador(), {linhas.at(n).quant, linhas.at(n).produto});
 }
 
-void moveAcumulado(const QString& produto, const QString& armazem, const Movimento& m)
+QList<Db::Comando> acumulado(const QString& produto, const QString& armazem, const Movimento& m)
 {
-    if (m.lado == EfeitoStock::Lado::Saidas) {
-        moveSaidas(produto, armazem, m.q, m.v);
-    } else if (m.lado == EfeitoStock::Lado::Entradas) {
-        moveEntradas(produto, armazem, m.q, m.v, m.vt);
-    } else {
-        garanteLinha(produto, armazem);
-    }
+    if (m.lado == EfeitoStock::Lado::Saidas)
+        return saidas(produto, armazem, m.q, m.v);
+    if (m.lado == EfeitoStock::Lado::Entradas)
+        return entradas(produto, armazem, m.q, m.v, m.vt);
+    return garanteLinha(produto, armazem);
 }
 }
 
@@ -191,10 +219,11 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     // Inside a posting no savepoint of its own: a failure here undoes the
     // whole posting anyway.
     Transaction tx(Transaction::Dentro::Parte, d);
+    QList<Db::Comando> instrucoes;
     if (conta(inverso, semContador))
-        d.exec(sqlContador(), {quant, produto});
-
-    moveAcumulado(produto, armazem, movimentoDe(quant, valor, valorTabela, afecta, inverso));
+        instrucoes.append({doMotor([] { return sqlContador(); }), {quant, produto}});
+    instrucoes << acumulado(produto, armazem, movimentoDe(quant, valor, valorTabela, afecta, inverso));
+    d.execVarias(instrucoes);
     tx.commit();
 }
 
@@ -245,7 +274,7 @@ void moveAcumulados(Db& d, const QList<LancamentoStock>& linhas)
         marca(entradas, d.execLote(sqlEntradas(), colunasE));
     for (qsizetype n = 0; n < linhas.size(); ++n)
         if (!feita.at(n))
-            moveAcumulado(linhas.at(n).produto, linhas.at(n).armazem, movimentos.at(n));
+            d.execVarias(acumulado(linhas.at(n).produto, linhas.at(n).armazem, movimentos.at(n)));
 }
 }
 

@@ -1482,6 +1482,28 @@ TEST(Db, ABatchCountsTheRowsEachRunChanged)
     db().setFailureHook({});
 }
 
+namespace {
+// Two tables of a field of each kind, keyed by n; and a table's rows in
+// that key's order, as texts.
+void criaTabelasDeValores()
+{
+    for (const char* tabela : {"ta", "tb"})
+        db().exec(QStringLiteral("create table %1 (n integer unique, i integer, g bigint, r real, m numeric(18, 4), "
+                                 "t text, d date)")
+                      .arg(QLatin1String(tabela)));
+}
+
+QStringList linhasDeValores(const QString& tabela)
+{
+    QVector<QVariant> v;
+    db().leLinhas(QStringLiteral("select n, i, g, r, m, t, d from %1 order by n").arg(tabela), {}, v);
+    QStringList out;
+    for (const QVariant& x : v)
+        out << (x.isNull() ? QStringLiteral("<null>") : x.toString());
+    return out;
+}
+}
+
 // A batch of any length stores the rows the same statement run a row at a
 // time stores, values of every kind and missing ones alike, with the rows
 // each run changed; one row that fails undoes the whole batch in the
@@ -1489,10 +1511,7 @@ TEST(Db, ABatchCountsTheRowsEachRunChanged)
 TEST(Db, ABatchOfAnyLengthStoresWhatRowsAloneStore)
 {
     TempDb t;
-    for (const char* tabela : {"ta", "tb"})
-        db().exec(QStringLiteral("create table %1 (n integer unique, i integer, g bigint, r real, m numeric(18, 4), "
-                                 "t text, d date)")
-                      .arg(QLatin1String(tabela)));
+    criaTabelasDeValores();
     // more rows than the server is sent in one statement, and a text long
     // enough that the updates go in more than one message
     constexpr int Linhas = 2600;
@@ -1520,16 +1539,8 @@ TEST(Db, ABatchOfAnyLengthStoresWhatRowsAloneStore)
         EXPECT_EQ(db().execLote(QStringLiteral("insert into tb") + campos, colunas), QList<int>(Linhas, 1));
         tx.commit();
     }
-    const auto linhas = [](const QString& tabela) {
-        QVector<QVariant> v;
-        db().leLinhas(QStringLiteral("select n, i, g, r, m, t, d from %1 order by n").arg(tabela), {}, v);
-        QStringList out;
-        for (const QVariant& x : v)
-            out << (x.isNull() ? QStringLiteral("<null>") : x.toString());
-        return out;
-    };
-    ASSERT_EQ(linhas("ta").size(), 7 * Linhas);
-    EXPECT_EQ(linhas("tb"), linhas("ta"));
+    ASSERT_EQ(linhasDeValores("ta").size(), 7 * Linhas);
+    EXPECT_EQ(linhasDeValores("tb"), linhasDeValores("ta"));
     EXPECT_EQ(db().scalar("select count(*) from tb where i is null").toInt(), (Linhas + 4) / 6);
 
     // an update a row at a time, some rows matching none
@@ -1554,8 +1565,8 @@ TEST(Db, ABatchOfAnyLengthStoresWhatRowsAloneStore)
         EXPECT_EQ(db().execLote(QStringLiteral("update tb") + muda, mudancas), esperadas);
         tx.commit();
     }
-    const QStringList antes = linhas("tb");
-    EXPECT_EQ(antes, linhas("ta"));
+    const QStringList antes = linhasDeValores("tb");
+    EXPECT_EQ(antes, linhasDeValores("ta"));
 
     // the last row breaks the key: nothing of the batch stays
     QList<QVariantList> chaves(2);
@@ -1572,8 +1583,62 @@ TEST(Db, ABatchOfAnyLengthStoresWhatRowsAloneStore)
             Transaction tx;
             EXPECT_THROW(db().execLote(sql, chaves), Erro);
         }
-        EXPECT_EQ(linhas("tb"), antes);
+        EXPECT_EQ(linhasDeValores("tb"), antes);
     }
+    EXPECT_FALSE(db().leituraAberta());
+}
+
+// Statements sent together store what each run alone stores, values of
+// every kind and missing ones alike; one that runs only when the one before
+// changed no row is left out otherwise; one failing leaves none of them,
+// inside a posting or alone.
+TEST(Db, StatementsSentTogetherStoreWhatEachAloneStores)
+{
+    TempDb t;
+    criaTabelasDeValores();
+    const QList<QVariantList> valores = {
+        {1, -5, qlonglong(7) * 10000000019LL, 2.125, QVariant::fromValue(Currency::fromDouble(-1234.5678)),
+         QStringLiteral("d'Ávila \"x\" ?; --"), QDate(2024, 2, 29)},
+        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {3, 0, 0, -0.5, QVariant::fromValue(Currency()), QString(""), QDate(2000, 1, 1)}};
+    const QString campos = QStringLiteral(" (n, i, g, r, m, t, d) values (?, ?, ?, ?, ?, ?, ?)");
+    {
+        Transaction tx;
+        for (const QVariantList& v : valores)
+            db().exec(QStringLiteral("insert into ta") + campos, v);
+        tx.commit();
+    }
+    QList<Db::Comando> insercoes;
+    for (const QVariantList& v : valores)
+        insercoes.append({QStringLiteral("insert into tb") + campos, v});
+    EXPECT_EQ(db().execVarias(insercoes), QList<int>(3, 1));
+    ASSERT_EQ(linhasDeValores("tb").size(), 21);
+    EXPECT_EQ(linhasDeValores("tb"), linhasDeValores("ta"));
+
+    const QString muda = QStringLiteral("update tb set i = coalesce(i, 0) + 1 where n = ?");
+    const QString novo = QStringLiteral("insert into tb (n, i) select ?, 100 where not exists (select 1 from tb where n = ?)");
+    {
+        Transaction tx;
+        EXPECT_EQ(db().execVarias({{muda, {1}}, {novo, {1, 1}, true}, {muda, {9}}, {novo, {9, 9}, true}, {muda, {9}}}),
+                  (QList<int>{1, 0, 0, 1, 1}));
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalar("select i from tb where n = 1").toInt(), -4);
+    EXPECT_EQ(db().scalar("select i from tb where n = 9").toInt(), 101);
+
+    // the last one breaks the key
+    const QStringList antes = linhasDeValores("tb");
+    const QList<Db::Comando> falha = {{muda, {1}},
+                                      {QStringLiteral("delete from tb where n = ?"), {2}},
+                                      {QStringLiteral("update tb set n = ? where n = ?"), {3, 9}}};
+    EXPECT_THROW(db().execVarias(falha), Erro);
+    EXPECT_EQ(linhasDeValores("tb"), antes);
+    {
+        Transaction tx;
+        EXPECT_THROW(db().execVarias(falha), Erro);
+    }
+    EXPECT_EQ(linhasDeValores("tb"), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_FALSE(db().leituraAberta());
 }
 
