@@ -16,6 +16,7 @@
 #include "janelas/CaixaConsulta.h"
 #include "janelas/Navegador.h"
 #include "platform/Db.h"
+#include "platform/Sql.h"
 #include "products/Composicao.h"
 #include "products/EliminaProduto.h"
 #include "products/WProduto.h"
@@ -182,9 +183,16 @@ void corre()
         w->NomeX->click();
         QCoreApplication::processEvents();
     });
+    // the same match as the window's (on the server a match of any case,
+    // as on the files) and the same order, the names' (a plain "like" in the
+    // order of the bytes was no floor of it there)
     const double pesquisarSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
-                              "where record > 0 and NOME like '%PRODUTO 123%' order by NOME limit 200"));
+        PisoMotor::corre(db().handle(),
+                         QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
+                                        "where record > 0 and %1 order by %2, Codigo, %3 limit 200")
+                             .arg(Sql::semelhante(QStringLiteral("NOME")), Sql::ordemAlfabetica(QStringLiteral("NOME")),
+                                  Sql::idLinha()),
+                         {QStringLiteral("%PRODUTO 123%")});
     });
     linha("search a name fragment", pesquisar, pesquisarSql, QStringLiteral("%1 found").arg(w->pesquisa()->conta()));
 
