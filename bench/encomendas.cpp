@@ -10,6 +10,7 @@
 // two results are compared figure by figure.
 //   bench_encomendas [rounds] [scale of the volumes]
 #include "BaseServidor.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
@@ -262,7 +263,12 @@ Resultado corre(int rondas)
     };
     // a first run of each, so that both start from the same warm caches, and
     // their stored figures compared
+    // the job's own peak of memory, not the filling's
+    Medida::esquecePico();
+    const double inicio = Medida::picoMemoria();
     ProcessaEncomendas(p);
+    const double pico = Medida::picoMemoria();
+    std::printf("  peak memory of the job: %.1f MB, %.1f MB above its start\n", pico, pico - inicio);
     const QStringList doPrograma = guardado();
     db().exec(QStringLiteral("update produto set ENCActivo = 0, EncStockMinimo = 0, EncEncomenda = 0"));
     medePiso();

@@ -348,6 +348,10 @@ private:
     // The writers' turn inside the transaction just begun (see tomaVez).
     void tomaVezServidor();
     void comecaServidor(bool soTemporarias);
+    // The start of a posting on the server in one round trip, when the
+    // turn is free and the shop still there; false, with nothing begun,
+    // otherwise.
+    bool comecaNumaIda();
     void tomaExclusivoServidor();
     void largaExclusivoServidor() noexcept;
     // The guards' side of depoisDaVez: what waited, run once the outermost has ended.

@@ -1156,8 +1156,64 @@ void Db::tomaVezServidor()
     }
 }
 
+bool Db::comecaNumaIda()
+{
+    // A test's failing step, a connection found gone or lost: the steps one
+    // at a time, which tell each case apart.
+    if (m_perdida || m_semLigacao || m_failHook)
+        return false;
+    pg_conn* conn = ligacaoPg(handle().driver());
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    // BEGIN, the turn asked for without waiting and the mark of a shop moved
+    // away, as tomaVez() and tomaVezServidor() ask them, in one message: the
+    // transaction the BEGIN opens goes on after it.
+    const QString texto =
+        QStringLiteral("BEGIN; set local lock_timeout = %1; select case when pg_try_advisory_xact_lock_shared(%2) "
+                       "then pg_try_advisory_xact_lock(%3) else false end; %4")
+            .arg(FilaEscrita::espera())
+            .arg(ChaveHold)
+            .arg(ChaveEscrita)
+            .arg(Mudanca::existeMarcaSql(true));
+    m_vigia->arma(conn, limitePosto());
+    const int enviada = PQsendQuery(conn, texto.toUtf8().constData());
+    int respostas = 0;
+    bool falhou = !enviada, vez = false, marcada = true;
+    while (PGresult* r = enviada ? PQgetResult(conn) : nullptr) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == 1) {
+            const QByteArrayView valor(PQgetvalue(r, 0, 0));
+            if (respostas == 2)
+                vez = valor == "t";
+            else if (respostas == 3)
+                marcada = valor != "0";
+        } else if (estado != PGRES_COMMAND_OK) {
+            falhou = true;
+        }
+        ++respostas;
+        PQclear(r);
+    }
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada || PQstatus(conn) == CONNECTION_BAD) {
+        m_semLigacao = true;
+        return false;
+    }
+    if (!falhou && respostas == 4 && vez && !marcada)
+        return true;
+    // the turn taken by another station, the shop moved away or a refusal:
+    // undone, and asked again a step at a time
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        QSqlQuery q(handle());
+        execVigiado(q, QStringLiteral("ROLLBACK"));
+    }
+    return false;
+}
+
 void Db::comecaServidor(bool soTemporarias)
 {
+    if (!soTemporarias && comecaNumaIda())
+        return;
     // BEGIN finds a connection lost since the last statement and connects
     // again (execServidor); the turn, taken after it, is asked once more when
     // the connection breaks then.
