@@ -37,6 +37,9 @@ inline std::optional<Servidor> pedido()
         return Servidor::daPasta(v);
     Servidor s;
     s.host = f.absoluteFilePath();
+    // a cluster of scripts/pgcluster.sh listens on the port it wrote beside its socket's folder
+    if (QFile porta(QDir(s.host).filePath(QStringLiteral("../porta"))); porta.open(QIODevice::ReadOnly))
+        s.porta = QString::fromLatin1(porta.readAll()).trimmed().toInt();
     s.utilizador = qEnvironmentVariable("PGUSER", QStringLiteral("lumora"));
     s.base = QStringLiteral("postgres");
     return s;
