@@ -203,6 +203,22 @@ inline void esquecePico()
         f.write("5");
 }
 
+// The peak of memory of `trabalho` alone, in MB: the process's peak counted
+// again from the job's start (what was held before it, the data's making
+// included, is not its own), and how far it rose above that start.
+struct Pico {
+    double mb = 0, acima = 0;
+};
+template <class F>
+Pico picoDe(F&& trabalho)
+{
+    esquecePico();
+    const double inicio = picoMemoria();
+    trabalho();
+    const double pico = picoMemoria();
+    return {pico, pico - inicio};
+}
+
 // Milliseconds of processor time of this thread: the writing is told from
 // the rest of a listing in it, which a shared machine's load leaves alone
 // (the time waited for a processor would drown the few milliseconds of a

@@ -46,15 +46,17 @@
 #include <ctime>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 using namespace RelParceiros;
 
 namespace {
-constexpr int Movimentos = 1000000;
-constexpr int Vendas = 200000;
-constexpr int Historico = 1000000;
+// the journal's and the history's volumes, at the scale the run was given
+int Movimentos = 1000000;
+int Vendas = 200000;
+int Historico = 1000000;
 constexpr int Fornecedores = 3000;
 constexpr int Produtos = 20000;
 constexpr int Rondas = 3;
@@ -153,11 +155,41 @@ void criaDados(bool soHistorico)
 
 // The cost-history path against its floor, measured now; its lines printed
 // by the function given back. The run's work tables are left.
-std::function<void()> historico()
+SelecaoLiquidacao periodoHistorico()
 {
     SelecaoLiquidacao periodo;
     periodo.dataIni = QStringLiteral("01-03-2007");
     periodo.dataFim = QStringLiteral("31-03-2008");
+    return periodo;
+}
+
+SelecaoLiquidacao janeiroVendas()
+{
+    SelecaoLiquidacao vendas;
+    vendas.dataIni = QStringLiteral("01-01-2009");
+    vendas.dataFim = QStringLiteral("31-01-2009");
+    return vendas;
+}
+
+// Each job's own peak of memory, on its first run after the data's making
+// (not counted): it must not grow with the shop's volumes.
+void memoria(bool soHistorico)
+{
+    if (!soHistorico) {
+        const Medida::Pico p = Medida::picoDe([] { liquidaVendas(janeiroVendas()); });
+        std::printf("  peak memory of the settlement from the sales: %.1f MB, %.1f MB above its start\n", p.mb, p.acima);
+        BaseServidor::anota(QStringLiteral("settlement from the sales: MB above its start"), p.acima);
+    }
+    const Medida::Pico p = Medida::picoDe([] { liquidaHistorico(periodoHistorico()); });
+    std::printf("  peak memory of the settlement from the cost history: %.1f MB, %.1f MB above its start\n", p.mb,
+                p.acima);
+    BaseServidor::anota(QStringLiteral("settlement from the cost history: MB above its start"), p.acima);
+    std::fflush(stdout);
+}
+
+std::function<void()> historico()
+{
+    const SelecaoLiquidacao periodo = periodoHistorico();
     const QVariantList datas{QStringLiteral("2008-03-31"), QStringLiteral("2007-03-01")};
     int eventos = 0;
     const double bareHist = Medida::mediana(Rondas, [&] {
@@ -252,19 +284,21 @@ std::function<void()> historico()
     };
 }
 
-void corre(bool soHistorico, const int& avisos)
+void corre(bool soHistorico, bool soMemoria, const int& avisos)
 {
     criaDados(soHistorico);
+    std::printf("supplier settlement at %d movpro rows and %d histpmc rows\n", Movimentos, Historico);
+    memoria(soHistorico);
+    if (soMemoria)
+        return;
     if (soHistorico) {
         std::printf("supplier settlement, median of %d runs (%d notices)\n", Rondas, avisos);
         historico()();
-        std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
+        std::printf("  process peak memory (the data's making included): %.1f MB\n", Medida::picoMemoria());
         return;
     }
 
-    SelecaoLiquidacao vendas;
-    vendas.dataIni = QStringLiteral("01-01-2009");
-    vendas.dataFim = QStringLiteral("31-01-2009");
+    const SelecaoLiquidacao vendas = janeiroVendas();
     int linhas = 0;
     const double walk = Medida::mediana(Rondas, [&] {
         linhas = Medida::nua(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
@@ -410,14 +444,30 @@ void corre(bool soHistorico, const int& avisos)
     std::printf("    listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("    ratio listing / query:           %9.2f\n", lista / bareLista);
     BaseServidor::anota(QStringLiteral("suppliers' listing / floor"), lista / bareLista);
-    std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
+    std::printf("  process peak memory (the data's making included): %.1f MB\n", Medida::picoMemoria());
 }
 }
 
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
-    const bool soHistorico = argc > 1 && std::strcmp(argv[1], "historico") == 0;
-    bancada.emCadaMotor([&] { corre(soHistorico, bancada.avisos); });
+    bool soHistorico = false, soMemoria = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "historico") == 0) {
+            soHistorico = true;
+        } else if (std::strcmp(argv[i], "memoria") == 0) {
+            soMemoria = true;
+        } else {
+            const double escala = std::atof(argv[i]);
+            if (escala <= 0) {
+                std::fprintf(stderr, "usage: bench_settlement [historico] [memoria] [scale]\n");
+                return 2;
+            }
+            Vendas = std::max(1, int(Vendas * escala));
+            Movimentos = Vendas * 5;
+            Historico = std::max(1, int(Historico * escala));
+        }
+    }
+    bancada.emCadaMotor([&] { corre(soHistorico, soMemoria, bancada.avisos); });
     return 0;
 }
