@@ -153,6 +153,46 @@ void criaDados(bool soHistorico)
     GeraLoja::estatisticas();
 }
 
+// The work tables' rows in order, each value rounded to what it stores (money
+// to the four places it keeps, the quantity to six): what a floor must leave,
+// as the run leaves it.
+QStringList guardado()
+{
+    QStringList linhas;
+    for (const QString& sql :
+         {QStringLiteral("select fornecedor, nomef, round(cast(vcusto as numeric), 4), round(cast(vvenda as numeric), 4) "
+                         "from transaf order by fornecedor"),
+          QStringLiteral("select fornecedor, produto, round(cast(quant as numeric), 6), round(cast(vcusto as numeric), 4), "
+                         "round(cast(vvenda as numeric), 4) from transap order by fornecedor, produto")}) {
+        QSqlQuery q = db().exec(sql);
+        const int n = q.record().count();
+        while (db().next(q)) {
+            QString l;
+            for (int c = 0; c < n; ++c)
+                l += (c < 2 ? q.value(c).toString() : QString::number(q.value(c).toDouble(), 'f', 6)) + QLatin1Char('|');
+            linhas << l;
+        }
+        linhas << QStringLiteral("--");
+    }
+    return linhas;
+}
+
+// The benchmark fails unless the floor `piso` left the rows the run left.
+void confere(const char* piso, const QStringList& doPiso, const QStringList& doPrograma)
+{
+    if (doPiso == doPrograma) {
+        std::printf("    checked: %s stores the run's %lld rows\n", piso, (long long)doPiso.size() - 2);
+        return;
+    }
+    int i = 0;
+    while (i < doPiso.size() && i < doPrograma.size() && doPiso.at(i) == doPrograma.at(i))
+        ++i;
+    std::fprintf(stderr, "%s: the floor left %lld rows, the run %lld; the first that differs: %s against %s\n", piso,
+                 (long long)doPiso.size(), (long long)doPrograma.size(), qPrintable(doPiso.value(i)),
+                 qPrintable(doPrograma.value(i)));
+    PisoMotor::falha(piso, "other rows stored than the run's");
+}
+
 // The cost-history path against its floor, measured now; its lines printed
 // by the function given back. The run's work tables are left.
 SelecaoLiquidacao periodoHistorico()
@@ -245,7 +285,10 @@ std::function<void()> historico()
     const double chaoDepois = Medida::mediana(Rondas, chao);
     const double t2 = Medida::relogio();
     const double select = partes[0], leProdutos = partes[1], insercoes = partes[2];
+    const QStringList doPiso = guardado();
     liquidaHistorico(periodo);
+    const QStringList doPrograma = guardado();
+    confere("the cost history's plain SQL", doPiso, doPrograma);
     // The run's rows written by the engine alone: the work tables replaced
     // from a copy of what the run left, set-based. What any writer of these
     // rows pays, beside the period's query.
@@ -256,6 +299,7 @@ std::function<void()> historico()
                                                   QStringLiteral("insert into transaf select * from copia_transaf"),
                                                   QStringLiteral("insert into transap select * from copia_transap")});
     });
+    confere("the cost history's rows written alone", guardado(), doPrograma);
     db().exec(QStringLiteral("drop table copia_transaf"));
     db().exec(QStringLiteral("drop table copia_transap"));
     liquidaHistorico(periodo);
@@ -369,14 +413,7 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
     // The least work of the replacement: the same rows written through the
     // engine's own calls, 500 a statement, in a transaction of the
     // connection's tables; checked to leave what the program left.
-    const auto assinatura = [] {
-        return db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || round(cast(sum(quant) as numeric), 3) "
-                                          "|| ':' || max(fornecedor) || max(produto) from transap")).toString()
-            + QLatin1Char('|')
-            + db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || max(nomef) "
-                                         "from transaf")).toString();
-    };
-    const QString deixado = assinatura();
+    const QStringList deixado = guardado();
     std::vector<QVariantList> trocaF, trocaP;
     for (const auto& [sql, destino] : {std::pair{QStringLiteral("select fornecedor, nomef, vcusto, vvenda from transaf "
                                                                 "order by fornecedor"), &trocaF},
@@ -400,11 +437,7 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
                                   trocaP);
         PisoMotor::corre(h, QStringLiteral("commit"));
     });
-    if (assinatura() != deixado) {
-        std::fprintf(stderr, "the replacement's floor left other rows: %s against %s\n", qPrintable(assinatura()),
-                     qPrintable(deixado));
-        PisoMotor::falhou() = true;
-    }
+    confere("the replacement's 500-row inserts", guardado(), deixado);
 
     const auto imprimeHistorico = historico();
 
