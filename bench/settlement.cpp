@@ -217,12 +217,15 @@ void memoria(bool soHistorico)
 {
     if (!soHistorico) {
         const Medida::Pico p = Medida::picoDe([] { liquidaVendas(janeiroVendas()); });
-        std::printf("  peak memory of the settlement from the sales: %.1f MB, %.1f MB above its start\n", p.mb, p.acima);
+        std::printf("  peak memory of the settlement from the sales: %.1f MB, %.1f MB above its start (the files' "
+                    "engine up to %.1f MB of it)\n",
+                    p.mb, p.acima, p.motor);
         BaseServidor::anota(QStringLiteral("settlement from the sales: MB above its start"), p.acima);
     }
     const Medida::Pico p = Medida::picoDe([] { liquidaHistorico(periodoHistorico()); });
-    std::printf("  peak memory of the settlement from the cost history: %.1f MB, %.1f MB above its start\n", p.mb,
-                p.acima);
+    std::printf("  peak memory of the settlement from the cost history: %.1f MB, %.1f MB above its start (the files' "
+                "engine up to %.1f MB of it)\n",
+                p.mb, p.acima, p.motor);
     BaseServidor::anota(QStringLiteral("settlement from the cost history: MB above its start"), p.acima);
     std::fflush(stdout);
 }
