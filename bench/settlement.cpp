@@ -212,21 +212,23 @@ SelecaoLiquidacao janeiroVendas()
 }
 
 // Each job's own peak of memory, on its first run after the data's making
-// (not counted): it must not grow with the shop's volumes.
+// (not counted): it must not grow with the shop's volumes. On the files,
+// the engine's share of it too (its caches and sorts, which stop at their
+// limits).
 void memoria(bool soHistorico)
 {
-    if (!soHistorico) {
-        const Medida::Pico p = Medida::picoDe([] { liquidaVendas(janeiroVendas()); });
-        std::printf("  peak memory of the settlement from the sales: %.1f MB, %.1f MB above its start (the files' "
-                    "engine up to %.1f MB of it)\n",
-                    p.mb, p.acima, p.motor);
-        BaseServidor::anota(QStringLiteral("settlement from the sales: MB above its start"), p.acima);
-    }
-    const Medida::Pico p = Medida::picoDe([] { liquidaHistorico(periodoHistorico()); });
-    std::printf("  peak memory of the settlement from the cost history: %.1f MB, %.1f MB above its start (the files' "
-                "engine up to %.1f MB of it)\n",
-                p.mb, p.acima, p.motor);
-    BaseServidor::anota(QStringLiteral("settlement from the cost history: MB above its start"), p.acima);
+    const auto imprime = [](const char* trabalho, const Medida::Pico& p) {
+        std::printf("  peak memory of the settlement from the %s: %.1f MB, %.1f MB above its start", trabalho, p.mb,
+                    p.acima);
+        if (!Motor::actual().servidor())
+            std::printf(" (the files' engine up to %.1f MB of it)", p.motor);
+        std::printf("\n");
+        BaseServidor::anota(QStringLiteral("settlement from the %1: MB above its start").arg(QLatin1String(trabalho)),
+                            p.acima);
+    };
+    if (!soHistorico)
+        imprime("sales", Medida::picoDe([] { liquidaVendas(janeiroVendas()); }));
+    imprime("cost history", Medida::picoDe([] { liquidaHistorico(periodoHistorico()); }));
     std::fflush(stdout);
 }
 
