@@ -188,7 +188,7 @@ void confere(const char* piso, const QStringList& doPiso, const QStringList& doP
     while (i < doPiso.size() && i < doPrograma.size() && doPiso.at(i) == doPrograma.at(i))
         ++i;
     std::fprintf(stderr, "%s: the floor left %lld rows, the run %lld; the first that differs: %s against %s\n", piso,
-                 (long long)doPiso.size(), (long long)doPrograma.size(), qPrintable(doPiso.value(i)),
+                 (long long)doPiso.size() - 2, (long long)doPrograma.size() - 2, qPrintable(doPiso.value(i)),
                  qPrintable(doPrograma.value(i)));
     PisoMotor::falha(piso, "other rows stored than the run's");
 }
