@@ -203,6 +203,28 @@ inline void esquecePico()
         f.write("5");
 }
 
+// The peak of memory of `trabalho` alone, in MB: the process's peak counted
+// again from the job's start (what was held before it, the data's making
+// included, is not its own), how far it rose above that start, and how much
+// of that the files' engine held at its most (its page caches, which grow
+// with the data up to their limit, its sorts; nothing on the server).
+struct Pico {
+    double mb = 0, acima = 0, motor = 0;
+};
+template <class F>
+Pico picoDe(F&& trabalho)
+{
+    esquecePico();
+    const double inicio = picoMemoria();
+    sqlite3_int64 motorInicio = 0, motorMaximo = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &motorInicio, &motorMaximo, 1);
+    trabalho();
+    const double pico = picoMemoria();
+    sqlite3_int64 agora = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &agora, &motorMaximo, 0);
+    return {pico, pico - inicio, double(motorMaximo - motorInicio) / 1048576.0};
+}
+
 // Milliseconds of processor time of this thread: the writing is told from
 // the rest of a listing in it, which a shared machine's load leaves alone
 // (the time waited for a processor would drown the few milliseconds of a

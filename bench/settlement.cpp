@@ -46,15 +46,17 @@
 #include <ctime>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 using namespace RelParceiros;
 
 namespace {
-constexpr int Movimentos = 1000000;
-constexpr int Vendas = 200000;
-constexpr int Historico = 1000000;
+// the journal's and the history's volumes, at the scale the run was given
+int Movimentos = 1000000;
+int Vendas = 200000;
+int Historico = 1000000;
 constexpr int Fornecedores = 3000;
 constexpr int Produtos = 20000;
 constexpr int Rondas = 3;
@@ -151,13 +153,88 @@ void criaDados(bool soHistorico)
     GeraLoja::estatisticas();
 }
 
+// The work tables' rows in order, each value rounded to what it stores (money
+// to the four places it keeps, the quantity to six): what a floor must leave,
+// as the run leaves it.
+QStringList guardado()
+{
+    QStringList linhas;
+    for (const QString& sql :
+         {QStringLiteral("select fornecedor, nomef, round(cast(vcusto as numeric), 4), round(cast(vvenda as numeric), 4) "
+                         "from transaf order by fornecedor"),
+          QStringLiteral("select fornecedor, produto, round(cast(quant as numeric), 6), round(cast(vcusto as numeric), 4), "
+                         "round(cast(vvenda as numeric), 4) from transap order by fornecedor, produto")}) {
+        QSqlQuery q = db().exec(sql);
+        const int n = q.record().count();
+        while (db().next(q)) {
+            QString l;
+            for (int c = 0; c < n; ++c)
+                l += (c < 2 ? q.value(c).toString() : QString::number(q.value(c).toDouble(), 'f', 6)) + QLatin1Char('|');
+            linhas << l;
+        }
+        linhas << QStringLiteral("--");
+    }
+    return linhas;
+}
+
+// The benchmark fails unless the floor `piso` left the rows the run left.
+void confere(const char* piso, const QStringList& doPiso, const QStringList& doPrograma)
+{
+    if (doPiso == doPrograma) {
+        std::printf("    checked: %s stores the run's %lld rows\n", piso, (long long)doPiso.size() - 2);
+        return;
+    }
+    int i = 0;
+    while (i < doPiso.size() && i < doPrograma.size() && doPiso.at(i) == doPrograma.at(i))
+        ++i;
+    std::fprintf(stderr, "%s: the floor left %lld rows, the run %lld; the first that differs: %s against %s\n", piso,
+                 (long long)doPiso.size() - 2, (long long)doPrograma.size() - 2, qPrintable(doPiso.value(i)),
+                 qPrintable(doPrograma.value(i)));
+    PisoMotor::falha(piso, "other rows stored than the run's");
+}
+
 // The cost-history path against its floor, measured now; its lines printed
 // by the function given back. The run's work tables are left.
-std::function<void()> historico()
+SelecaoLiquidacao periodoHistorico()
 {
     SelecaoLiquidacao periodo;
     periodo.dataIni = QStringLiteral("01-03-2007");
     periodo.dataFim = QStringLiteral("31-03-2008");
+    return periodo;
+}
+
+SelecaoLiquidacao janeiroVendas()
+{
+    SelecaoLiquidacao vendas;
+    vendas.dataIni = QStringLiteral("01-01-2009");
+    vendas.dataFim = QStringLiteral("31-01-2009");
+    return vendas;
+}
+
+// Each job's own peak of memory, on its first run after the data's making
+// (not counted): it must not grow with the shop's volumes. On the files,
+// the engine's share of it too (its caches and sorts, which stop at their
+// limits).
+void memoria(bool soHistorico)
+{
+    const auto imprime = [](const char* trabalho, const Medida::Pico& p) {
+        std::printf("  peak memory of the settlement from the %s: %.1f MB, %.1f MB above its start", trabalho, p.mb,
+                    p.acima);
+        if (!Motor::actual().servidor())
+            std::printf(" (the files' engine up to %.1f MB of it)", p.motor);
+        std::printf("\n");
+        BaseServidor::anota(QStringLiteral("settlement from the %1: MB above its start").arg(QLatin1String(trabalho)),
+                            p.acima);
+    };
+    if (!soHistorico)
+        imprime("sales", Medida::picoDe([] { liquidaVendas(janeiroVendas()); }));
+    imprime("cost history", Medida::picoDe([] { liquidaHistorico(periodoHistorico()); }));
+    std::fflush(stdout);
+}
+
+std::function<void()> historico()
+{
+    const SelecaoLiquidacao periodo = periodoHistorico();
     const QVariantList datas{QStringLiteral("2008-03-31"), QStringLiteral("2007-03-01")};
     int eventos = 0;
     const double bareHist = Medida::mediana(Rondas, [&] {
@@ -213,7 +290,10 @@ std::function<void()> historico()
     const double chaoDepois = Medida::mediana(Rondas, chao);
     const double t2 = Medida::relogio();
     const double select = partes[0], leProdutos = partes[1], insercoes = partes[2];
+    const QStringList doPiso = guardado();
     liquidaHistorico(periodo);
+    const QStringList doPrograma = guardado();
+    confere("the cost history's plain SQL", doPiso, doPrograma);
     // The run's rows written by the engine alone: the work tables replaced
     // from a copy of what the run left, set-based. What any writer of these
     // rows pays, beside the period's query.
@@ -224,6 +304,7 @@ std::function<void()> historico()
                                                   QStringLiteral("insert into transaf select * from copia_transaf"),
                                                   QStringLiteral("insert into transap select * from copia_transap")});
     });
+    confere("the cost history's rows written alone", guardado(), doPrograma);
     db().exec(QStringLiteral("drop table copia_transaf"));
     db().exec(QStringLiteral("drop table copia_transap"));
     liquidaHistorico(periodo);
@@ -252,19 +333,21 @@ std::function<void()> historico()
     };
 }
 
-void corre(bool soHistorico, const int& avisos)
+void corre(bool soHistorico, bool soMemoria, const int& avisos)
 {
     criaDados(soHistorico);
+    std::printf("supplier settlement at %d movpro rows and %d histpmc rows\n", Movimentos, Historico);
+    memoria(soHistorico);
+    if (soMemoria)
+        return;
     if (soHistorico) {
         std::printf("supplier settlement, median of %d runs (%d notices)\n", Rondas, avisos);
         historico()();
-        std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
+        std::printf("  process peak memory (the data's making included): %.1f MB\n", Medida::picoMemoria());
         return;
     }
 
-    SelecaoLiquidacao vendas;
-    vendas.dataIni = QStringLiteral("01-01-2009");
-    vendas.dataFim = QStringLiteral("31-01-2009");
+    const SelecaoLiquidacao vendas = janeiroVendas();
     int linhas = 0;
     const double walk = Medida::mediana(Rondas, [&] {
         linhas = Medida::nua(QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
@@ -335,14 +418,7 @@ void corre(bool soHistorico, const int& avisos)
     // The least work of the replacement: the same rows written through the
     // engine's own calls, 500 a statement, in a transaction of the
     // connection's tables; checked to leave what the program left.
-    const auto assinatura = [] {
-        return db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || round(cast(sum(quant) as numeric), 3) "
-                                          "|| ':' || max(fornecedor) || max(produto) from transap")).toString()
-            + QLatin1Char('|')
-            + db().scalar(QStringLiteral("select count(*) || ':' || round(cast(sum(vcusto) as numeric), 2) || ':' || max(nomef) "
-                                         "from transaf")).toString();
-    };
-    const QString deixado = assinatura();
+    const QStringList deixado = guardado();
     std::vector<QVariantList> trocaF, trocaP;
     for (const auto& [sql, destino] : {std::pair{QStringLiteral("select fornecedor, nomef, vcusto, vvenda from transaf "
                                                                 "order by fornecedor"), &trocaF},
@@ -366,11 +442,7 @@ void corre(bool soHistorico, const int& avisos)
                                   trocaP);
         PisoMotor::corre(h, QStringLiteral("commit"));
     });
-    if (assinatura() != deixado) {
-        std::fprintf(stderr, "the replacement's floor left other rows: %s against %s\n", qPrintable(assinatura()),
-                     qPrintable(deixado));
-        PisoMotor::falhou() = true;
-    }
+    confere("the replacement's 500-row inserts", guardado(), deixado);
 
     const auto imprimeHistorico = historico();
 
@@ -410,14 +482,30 @@ void corre(bool soHistorico, const int& avisos)
     std::printf("    listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
     std::printf("    ratio listing / query:           %9.2f\n", lista / bareLista);
     BaseServidor::anota(QStringLiteral("suppliers' listing / floor"), lista / bareLista);
-    std::printf("  peak memory: %.1f MB\n", Medida::picoMemoria());
+    std::printf("  process peak memory (the data's making included): %.1f MB\n", Medida::picoMemoria());
 }
 }
 
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
-    const bool soHistorico = argc > 1 && std::strcmp(argv[1], "historico") == 0;
-    bancada.emCadaMotor([&] { corre(soHistorico, bancada.avisos); });
+    bool soHistorico = false, soMemoria = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "historico") == 0) {
+            soHistorico = true;
+        } else if (std::strcmp(argv[i], "memoria") == 0) {
+            soMemoria = true;
+        } else {
+            const double escala = std::atof(argv[i]);
+            if (escala <= 0) {
+                std::fprintf(stderr, "usage: bench_settlement [historico] [memoria] [scale]\n");
+                return 2;
+            }
+            Vendas = std::max(1, int(Vendas * escala));
+            Movimentos = Vendas * 5;
+            Historico = std::max(1, int(Historico * escala));
+        }
+    }
+    bancada.emCadaMotor([&] { corre(soHistorico, soMemoria, bancada.avisos); });
     return 0;
 }
