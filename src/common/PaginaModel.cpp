@@ -118,26 +118,36 @@ int PaginaModel::leAntes()
 {
     if (m_noInicio || m_total == 0)
         return 0;
+    return leMais(true);
+}
+
+int PaginaModel::leMais(bool paraTras)
+{
+    int& pedidas = paraTras ? m_antes : m_depois;
+    bool& noLimite = paraTras ? m_noInicio : m_noFim;
+    const int pedidasAgora = pedidas;
     QVector<BlocoLinhas> novas;
-    const int pedidas = m_antes;
     try {
-        const Paginador::Linha desde = chave(0);
-        novas = m_pag.leBlocos(&desde, true, pedidas);
+        if (m_total > 0) {
+            const Paginador::Linha desde = chave(paraTras ? 0 : m_total - 1);
+            novas = m_pag.leBlocos(&desde, paraTras, pedidasAgora);
+        }
     } catch (const Erro& e) {
-        m_noInicio = true;  // stop asking for more
+        noLimite = true;  // stop asking for more
         TrataErro(e);
         return 0;
     }
-    m_antes = seguinte(pedidas);
+    pedidas = seguinte(pedidasAgora);
     int n = 0;
     for (const BlocoLinhas& b : std::as_const(novas))
         n += b.linhas;
-    if (n < pedidas)
-        m_noInicio = true;
+    if (n < pedidasAgora)
+        noLimite = true;
     if (n == 0)
         return 0;
-    beginInsertRows({}, 0, n - 1);
-    junta(std::move(novas), true);
+    const int primeira = paraTras ? 0 : m_total;
+    beginInsertRows({}, primeira, primeira + n - 1);
+    junta(std::move(novas), paraTras);
     endInsertRows();
     return n;
 }
@@ -214,30 +224,6 @@ bool PaginaModel::canFetchMore(const QModelIndex& parent) const
 
 void PaginaModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
-        return;
-    const int antes = m_total;
-    QVector<BlocoLinhas> novas;
-    const int pedidas = m_depois;
-    try {
-        if (m_total > 0) {
-            const Paginador::Linha desde = chave(m_total - 1);
-            novas = m_pag.leBlocos(&desde, false, pedidas);
-        }
-    } catch (const Erro& e) {
-        m_noFim = true;  // stop asking for more
-        TrataErro(e);
-        return;
-    }
-    m_depois = seguinte(pedidas);
-    int n = 0;
-    for (const BlocoLinhas& b : std::as_const(novas))
-        n += b.linhas;
-    if (n < pedidas)
-        m_noFim = true;
-    if (n == 0)
-        return;
-    beginInsertRows({}, antes, antes + n - 1);
-    junta(std::move(novas), false);
-    endInsertRows();
+    if (canFetchMore(parent))
+        leMais(false);
 }

@@ -93,6 +93,9 @@ private:
     // The rows of a page added after the rows read, or (`paraTras`, the
     // nearest first, as read) before them; the rows added.
     int junta(QVector<BlocoLinhas>&& blocos, bool paraTras);
+    // The next page after the last row read, or (`paraTras`) before the
+    // first, added to the rows; the rows read.
+    int leMais(bool paraTras);
     void esvazia();
     // The block holding the row `linha` and the row's place in it.
     std::pair<const BlocoLinhas*, int> onde(int linha) const;

@@ -110,40 +110,39 @@ bool ModeloConsulta::canFetchMore(const QModelIndex& parent) const { return !par
 
 void ModeloConsulta::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent) || m_linhas.isEmpty())
-        return;
-    QVector<Paginador::Linha> novas;
-    try {
-        novas = m_pag.le(&m_linhas.last(), false, m_bloco);
-    } catch (const Erro& e) {
-        m_noFim = true;
-        TrataErro(e);
-        return;
-    }
-    m_noFim = novas.size() < m_bloco;
-    if (novas.isEmpty())
-        return;
-    beginInsertRows({}, int(m_linhas.size()), int(m_linhas.size() + novas.size()) - 1);
-    m_linhas += novas;
-    endInsertRows();
+    if (canFetchMore(parent) && !m_linhas.isEmpty())
+        leMais(false);
 }
 
 int ModeloConsulta::leAntes()
 {
     if (!m_aberta || m_noInicio || m_linhas.isEmpty())
         return 0;
+    return leMais(true);
+}
+
+int ModeloConsulta::leMais(bool paraTras)
+{
+    bool& noLimite = paraTras ? m_noInicio : m_noFim;
     QVector<Paginador::Linha> novas;
     try {
-        novas = m_pag.le(&m_linhas.first(), true, m_bloco);
+        novas = m_pag.le(paraTras ? &m_linhas.first() : &m_linhas.last(), paraTras, m_bloco);
     } catch (const Erro& e) {
-        m_noInicio = true;
+        noLimite = true;
         TrataErro(e);
         return 0;
     }
-    m_noInicio = novas.size() < m_bloco;
+    noLimite = novas.size() < m_bloco;
     const int n = int(novas.size());
     if (n == 0)
         return 0;
+    if (!paraTras) {
+        beginInsertRows({}, int(m_linhas.size()), int(m_linhas.size()) + n - 1);
+        m_linhas += novas;
+        endInsertRows();
+        return n;
+    }
+    // read nearest first
     std::reverse(novas.begin(), novas.end());
     beginInsertRows({}, 0, n - 1);
     novas += m_linhas;

@@ -59,6 +59,9 @@ private:
     // The rows around `linha` (its keys and columns; none: from the start or,
     // `doFim`, the end), in one reset of the model.
     void leEm(const Paginador::Linha* linha, bool doFim);
+    // A block after the last row held, or (`paraTras`) before the first,
+    // added to the rows; the rows read.
+    int leMais(bool paraTras);
     // The first row from `desde` on (or from the start) whose shown column
     // begins with `texto`.
     std::optional<Paginador::Linha> comecada(const QString& texto, const Paginador::Linha* desde) const;
