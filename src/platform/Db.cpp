@@ -1118,20 +1118,12 @@ QMetaType tipoGenero(int g)
     }
 }
 
-// A whole number as the server writes it.
-std::optional<qint64> inteiroPg(QByteArrayView t)
+// A number as the server writes it, whatever the locale: nothing unless the
+// whole text is one.
+template <typename T>
+std::optional<T> numeroPg(QByteArrayView t)
 {
-    qint64 v = 0;
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (erro != std::errc() || fim != t.data() + t.size())
-        return std::nullopt;
-    return v;
-}
-
-// A number with decimals as the server writes it, whatever the locale.
-std::optional<double> realPg(QByteArrayView t)
-{
-    double v = 0;
+    T v = 0;
     const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (erro != std::errc() || fim != t.data() + t.size())
         return std::nullopt;
@@ -1361,17 +1353,17 @@ std::optional<double> Leitor::numero(int c) const
         case GLogico: return std::nullopt;
         case GInt:
         case GLongo:
-            if (const std::optional<qint64> v = inteiroPg(textoPg(c)))
+            if (const std::optional<qint64> v = numeroPg<qint64>(textoPg(c)))
                 return double(*v);
             break;
         case GReal:
-            if (const std::optional<double> v = realPg(textoPg(c)))
+            if (const std::optional<double> v = numeroPg<double>(textoPg(c)))
                 return v;
             break;
         case GDecimal:
             if (m_politica != QSql::LowPrecisionDouble)
                 break;
-            if (const std::optional<double> v = realPg(textoPg(c)))
+            if (const std::optional<double> v = numeroPg<double>(textoPg(c)))
                 return v;
             break;
         default: break;
@@ -1407,7 +1399,7 @@ QVariant Leitor::valor(int c) const
         case GReal: {
             if (g == GDecimal && m_politica == QSql::HighPrecision)
                 return QVariant(QString::fromLatin1(t));
-            std::optional<double> v = realPg(t);
+            std::optional<double> v = numeroPg<double>(t);
             if (!v) {
                 const QByteArray b = QByteArray::fromRawData(t.data(), t.size()).toLower();
                 if (b == "nan")
@@ -1461,7 +1453,7 @@ qint64 Leitor::inteiro(int c) const
         if (nuloPg(c))
             return 0;
         if (genero(c) == GInt || genero(c) == GLongo)
-            if (const std::optional<qint64> v = inteiroPg(textoPg(c)))
+            if (const std::optional<qint64> v = numeroPg<qint64>(textoPg(c)))
                 return *v;
         return valor(c).toLongLong();
     }

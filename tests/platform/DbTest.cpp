@@ -1216,18 +1216,29 @@ TEST(Db, RowsReadWholeGiveWhatAStepwiseReadGives)
     EXPECT_TRUE(nada.isEmpty());
 }
 
+namespace {
+// The table `tabela` (n, a, b, c) with four rows of every kind the readers
+// tell apart: numbers whole and not, texts empty, accented and of digits, and
+// a missing value in each column; the statement inserting a row.
+QString tabelaDosLeitores(const QString& tabela)
+{
+    db().exec(QStringLiteral("create table %1 (n integer, a integer, b real, c text)").arg(tabela));
+    const QString insere = QStringLiteral("insert into %1 (n, a, b, c) values (?, ?, ?, ?)").arg(tabela);
+    db().exec(insere, {1, 1, 2.5, "ação €"});
+    db().exec(insere, {2, -7, 0.1, ""});
+    db().exec(insere, {3, QVariant(), 1e15 + 0.5, "0042"});
+    db().exec(insere, {4, 3, QVariant(), QVariant()});
+    return insere;
+}
+}
+
 // The reader a long walk uses takes each value from the engine only when
 // asked, as the type asked: each must be what the driver's value gives,
 // converted as QVariant converts it, whatever the cell holds.
 TEST(Db, AReaderGivesEachValueAsAStepwiseReadConvertsIt)
 {
     TempDb t;
-    db().exec("create table tr (n integer, a integer, b real, c text)");
-    const QString insere = "insert into tr (n, a, b, c) values (?, ?, ?, ?)";
-    db().exec(insere, {1, 1, 2.5, "ação €"});
-    db().exec(insere, {2, -7, 0.1, ""});
-    db().exec(insere, {3, QVariant(), 1e15 + 0.5, "0042"});
-    db().exec(insere, {4, 3, QVariant(), QVariant()});
+    const QString insere = tabelaDosLeitores("tr");
     if (!db().servidor()) {
         // what the files take in a column of another kind, as written
         db().exec(insere, {5, "x", "abc", 12});
@@ -1285,12 +1296,7 @@ TEST(Db, AReaderOnTheServerGivesWhatTheDriverGivesForEveryKind)
     if (!BaseTeste::servidor())
         GTEST_SKIP() << "only on the server";
     TempDb t;
-    db().exec("create table tk (n integer, a integer, b real, c text)");
-    const QString insere = "insert into tk (n, a, b, c) values (?, ?, ?, ?)";
-    db().exec(insere, {1, 1, 2.5, "ação €"});
-    db().exec(insere, {2, -7, 0.1, ""});
-    db().exec(insere, {3, QVariant(), 1e15 + 0.5, "0042"});
-    db().exec(insere, {4, 3, QVariant(), QVariant()});
+    tabelaDosLeitores("tk");
     const char* sql =
         "select n, a, b, c, sum(a) over (order by n), count(*) over (), cast(n as integer), cast(a as smallint), "
         "cast(b as numeric(20, 3)), a > 0, a is null, date '2024-02-28' + cast(n as integer), "
