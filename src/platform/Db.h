@@ -323,6 +323,11 @@ private:
     // One statement on the connection through the server's library: its
     // result; null when the connection is busy with a read of the driver's.
     pg_result* correPg(const QString& texto);
+    // Sends `texto` (one statement or several) on the connection under the
+    // statement watch and hands each result to `cada`, which keeps it (true,
+    // then the caller frees it) or not (freed); false when it could not be
+    // sent. A connection the watch cut is noted as lost.
+    bool enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada);
     // execLote() on the server: the rows' statements sent many at a time
     // (an insert's rows as inserts of many rows), each message one round
     // trip; outside a posting all of them in one transaction of their own.

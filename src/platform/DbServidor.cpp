@@ -72,6 +72,23 @@ QString literal(const QVariant& v)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+// The driver's words for what the server's library was told: a connection
+// its state says is broken; and a statement refused, with the server's code,
+// from its result `r` (the connection's message when there is none).
+QSqlError erroLigacaoPg(pg_conn* conn)
+{
+    return QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
+                     QSqlError::ConnectionError, QStringLiteral("08006"));
+}
+
+QSqlError erroInstrucaoPg(const PGresult* r, pg_conn* conn)
+{
+    const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QStringLiteral("Unable to create query"),
+                     QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed(),
+                     QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
+}
+
 // `sql` with each "?" outside quotes and comments replaced by its value.
 QString comValores(const QString& sql, const QVariantList& binds)
 {
@@ -881,38 +898,41 @@ QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_resul
     return q;
 }
 
+bool Db::enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada)
+{
+    m_vigia->arma(conn, limitePosto());
+    const int enviada = PQsendQuery(conn, texto.toUtf8().constData());
+    while (PGresult* r = enviada ? PQgetResult(conn) : nullptr)
+        if (!cada(r))
+            PQclear(r);
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+    return enviada != 0;
+}
+
 pg_result* Db::correPg(const QString& texto)
 {
     pg_conn* conn = ligacaoPg(handle().driver());
     // a read of the driver's still being answered: the driver waits for it
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
-    m_vigia->arma(conn, limitePosto());
-    const int enviada = PQsendQuery(conn, texto.toUtf8().constData());
     PGresult* r = nullptr;
     // one statement, one result (the rest, if any, read to free the connection)
-    while (PGresult* p = enviada ? PQgetResult(conn) : nullptr) {
-        if (!r)
-            r = p;
-        else
-            PQclear(p);
-    }
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
+    enviaPg(conn, texto, [&r](PGresult* p) {
+        if (r)
+            return false;
+        r = p;
+        return true;
+    });
     const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     std::optional<QSqlError> falha;
     // The connection's own state tells a broken one, whatever the words.
-    if (PQstatus(conn) == CONNECTION_BAD) {
-        falha = QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
-                          QSqlError::ConnectionError, QStringLiteral("08006"));
-    } else if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
-        const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        falha = QSqlError(QStringLiteral("Unable to create query"),
-                          QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed(),
-                          QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
-    }
+    if (PQstatus(conn) == CONNECTION_BAD)
+        falha = erroLigacaoPg(conn);
+    else if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK)
+        falha = erroInstrucaoPg(r, conn);
     if (falha) {
         PQclear(r);
         const Erro e = falhaServidor(*falha);
@@ -980,33 +1000,20 @@ QList<int> Db::correVarias(const QStringList& textos)
             feitas << correServidor(t).numRowsAffected();
         return feitas;
     }
-    QString junto = textos.join(QStringLiteral(";\n"));
-    m_vigia->arma(conn, limitePosto());
-    int enviada = PQsendQuery(conn, junto.toUtf8().constData());
     std::optional<QSqlError> falha;
-    while (PGresult* r = enviada ? PQgetResult(conn) : nullptr) {
+    const bool enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
         const ExecStatusType estado = PQresultStatus(r);
-        if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) {
+        if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)
             feitas << QByteArray(PQcmdTuples(r)).toInt();
-        } else if (!falha) {
-            const char* codigo = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            falha = QSqlError(QStringLiteral("Unable to create query"),
-                              QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), QSqlError::StatementError,
-                              QString::fromLatin1(codigo ? codigo : ""));
-        }
-        PQclear(r);
-    }
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
+        else if (!falha)
+            falha = erroInstrucaoPg(r, conn);
+        return false;
+    });
     // The connection's own state tells a broken one, whatever the words.
     if (PQstatus(conn) == CONNECTION_BAD)
-        falha = QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
-                          QSqlError::ConnectionError, QStringLiteral("08006"));
+        falha = erroLigacaoPg(conn);
     else if (!enviada && !falha)
-        falha = QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
-                          QSqlError::StatementError);
+        falha = erroInstrucaoPg(nullptr, conn);
     if (!falha && feitas.size() != textos.size())
         falha = QSqlError(QStringLiteral("Unable to create query"),
                           QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(feitas.size()).arg(textos.size()),
@@ -1175,11 +1182,9 @@ bool Db::comecaNumaIda()
             .arg(ChaveHold)
             .arg(ChaveEscrita)
             .arg(Mudanca::existeMarcaSql(true));
-    m_vigia->arma(conn, limitePosto());
-    const int enviada = PQsendQuery(conn, texto.toUtf8().constData());
     int respostas = 0;
-    bool falhou = !enviada, vez = false, marcada = true;
-    while (PGresult* r = enviada ? PQgetResult(conn) : nullptr) {
+    bool falhou = false, vez = false, marcada = true;
+    const bool enviada = enviaPg(conn, texto, [&](PGresult* r) {
         const ExecStatusType estado = PQresultStatus(r);
         if (estado == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == 1) {
             const QByteArrayView valor(PQgetvalue(r, 0, 0));
@@ -1191,11 +1196,11 @@ bool Db::comecaNumaIda()
             falhou = true;
         }
         ++respostas;
-        PQclear(r);
-    }
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada || PQstatus(conn) == CONNECTION_BAD) {
+        return false;
+    });
+    falhou = falhou || !enviada;
+    // cut by the watch (enviaPg said so) or found broken
+    if (m_semLigacao || PQstatus(conn) == CONNECTION_BAD) {
         m_semLigacao = true;
         return false;
     }
