@@ -155,14 +155,11 @@ QPushButton* botao(QWidget* janela, const QString& nome)
 
 // The whole program, the maintenance account logged in at the station and
 // MARIA the clerk of the last accepted movement password.
-class HistoricoJanelas : public ::testing::Test {
+class HistoricoJanelas : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasTodas();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         ASSERT_EQ(sessao().CodUtilizador, "00");
         sessao().UtilizadorMov = "MARIA";
         Alert::limpaTeste();
@@ -172,8 +169,6 @@ protected:
         sessao().UtilizadorMov.clear();
         prog.reset();
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMoment)

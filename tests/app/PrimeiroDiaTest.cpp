@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2025, 3, 4), QTime(10, 0)));  // a Tuesday
-        m = entra(p);
+        m = entra(p, registaJanelasTodas);
         ASSERT_TRUE(m);
         p.rec.clear();
     }

@@ -52,16 +52,6 @@ inline const Item Itens[] = {
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
 
-// The program started with every window registered and the maintenance
-// account logged in; its main window, or nothing when the login failed.
-inline AWMain* entra(Programa& p)
-{
-    registaJanelasTodas();
-    if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
-        return nullptr;
-    return p.app->principal();
-}
-
 // Chooses the menu item `codigo`; the child window then active.
 inline QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
 {

@@ -42,7 +42,7 @@ const QStringList ComTestesProprios = {"bd1", "u02", "mnuHorarios", "mnuConvEuro
 TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
 
     // every registered item of the menu is listed here, so that none goes untried
@@ -127,7 +127,7 @@ TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
 TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     auto abre = [m](const char* codigo) { return abreItem(m, codigo); };
     auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
@@ -190,7 +190,7 @@ TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
 TEST(Programa, ShiftF10AndTheMenuKeyOpenThePopUpMenu)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     QMenu* menu = m->BDireito();
     // the window system gives the main window back its activation when the menu goes
@@ -249,7 +249,7 @@ TEST(Programa, ShiftF10AndTheMenuKeyOpenThePopUpMenu)
 TEST(Programa, ComingBackToTheConfigurationWindowFocusesTheFirstMovementType)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     auto abre = [m](const char* codigo) { return abreItem(m, codigo); };
     QMdiSubWindow* sub = abre("u04");

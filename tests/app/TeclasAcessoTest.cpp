@@ -78,7 +78,7 @@ TEST(TeclasAcesso, AReferenceTableSavesAndClosesWithItsButtonsAccessKeys)
         {"t07", "fam_fornece", ""},  // Acei&tar, Cancela&r
     };
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     for (const Tabela& c : casos) {
         SCOPED_TRACE(c.item);
@@ -113,7 +113,7 @@ TEST(TeclasAcesso, AReferenceTableSavesAndClosesWithItsButtonsAccessKeys)
 TEST(TeclasAcesso, AKeyNoEnabledControlOfTheWindowTakesOpensTheMenu)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     QMdiSubWindow* s = abreItem(m, "t03");
     auto* w = s ? qobject_cast<Tabelas::JanelaTabela*>(s->widget()) : nullptr;
@@ -138,7 +138,7 @@ TEST(TeclasAcesso, AKeyNoEnabledControlOfTheWindowTakesOpensTheMenu)
 TEST(TeclasAcesso, TheConfigurationWindowsPickerOnTheShownPageTakesItsKey)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     QMdiSubWindow* s = abreItem(m, "u04");
     auto* w = s ? qobject_cast<WConfigura*>(s->widget()) : nullptr;
@@ -173,7 +173,7 @@ TEST(TeclasAcesso, TheConfigurationWindowsPickerOnTheShownPageTakesItsKey)
 TEST(TeclasAcesso, WithoutAChildWindowTheMenuBarHasTheKeys)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->mdi()->subWindowList().isEmpty());
     QApplication::setActiveWindow(m);

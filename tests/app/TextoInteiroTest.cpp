@@ -125,7 +125,7 @@ protected:
 TEST_P(TextoInteiro, EveryWindowOfTheMenuShowsItsTextsWhole)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     preenche();
     // what a window shows after a key or a button
@@ -212,7 +212,7 @@ TEST_P(TextoInteiro, TheLoginPasswordAndTransferWindowsShowTheirTextsWhole)
 TEST_P(TextoInteiro, TheWindowsOpenedFromOtherWindowsShowTheirTextsWhole)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     preenche();
     for (const char* codigo : {"WMoldMenuBalcao", "WMoldSit", "mnuUtilReduz", "mnuConvEuros", "mnuHorarios"}) {
@@ -274,7 +274,7 @@ TEST_P(TextoInteiro, EveryQuestionBoxShowsItsCaptionAndOptionsWhole)
 TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWrongPassword)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     QStringList titulos, cortados;
     QString depoisDoErro = "?";
@@ -318,7 +318,7 @@ TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWro
 TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     QMdiSubWindow* s = abreItem(m, "f01");
     ASSERT_TRUE(s);
@@ -340,7 +340,7 @@ TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
 TEST(TamanhoFicha, TheSearchBoxesStandUnderTheirHeaderLine)
 {
     Programa p;
-    AWMain* m = entra(p);
+    AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     for (const char* item : {"f01", "f02"}) {
         SCOPED_TRACE(item);

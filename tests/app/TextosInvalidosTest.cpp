@@ -61,14 +61,11 @@ void cola(QLineEdit* caixa, const QString& texto)
     QCoreApplication::processEvents();
 }
 
-class TextosInvalidos : public ::testing::Test {
+class TextosInvalidos : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasTodas();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         prog->rec.clear();
     }
     void TearDown() override { prog.reset(); }
@@ -86,9 +83,6 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 }

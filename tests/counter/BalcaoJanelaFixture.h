@@ -23,14 +23,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class WBalcaoTest : public ::testing::Test {
+class WBalcaoTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasBalcao();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasBalcao));
         Relogio::define(QDateTime(QDate(2019, 7, 2), QTime(10, 0)));
         db().exec("update configura set balcarma = 'B01', balciva = 'NO', CodCliDiv = '1', "
                   "PEnvelope = 'ENV', PMoldura = 'MOLD', UltDatFact = '2019-06-15'");
@@ -135,6 +132,4 @@ protected:
         });
         tecla(Qt::Key_Return);
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };

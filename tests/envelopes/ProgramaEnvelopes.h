@@ -10,14 +10,11 @@
 
 #include <QPointer>
 
-class ProgramaEnvelopes : public ::testing::Test {
+class ProgramaEnvelopes : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasTodas();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         Alert::limpaTeste();
     }
     void TearDown() override
@@ -29,6 +26,4 @@ protected:
             db().setFailureHook({});
         prog.reset();
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };

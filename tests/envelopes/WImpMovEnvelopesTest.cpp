@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2027, 3, 15), QTime(10, 0)));
-        m = entra(prog);
+        m = entra(prog, registaJanelasTodas);
         ASSERT_TRUE(m);
         Alert::limpaTeste();
         sessao().TipoPapel = 3;  // A4

@@ -63,14 +63,11 @@ QStringList linhas(const QString& sql)
 QStringList configuracoes() { return linhas("select Codigo, Descricao from tabdivmolduras order by rowid"); }
 QStringList composicao() { return linhas("select tabdiv, produto, descricao, quant, pcusto, pvenda from tabdivlinmold order by rowid"); }
 
-class WConfigMoldTest : public ::testing::Test {
+class WConfigMoldTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasMolduras();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasMolduras));
         Alert::limpaTeste();
         db().exec(QStringLiteral("delete from History"));
     }
@@ -138,8 +135,6 @@ protected:
         tecla(Qt::Key_Return);
     }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<QMdiSubWindow> sub;
     QPointer<JanelaCabecalhos> w;
 };

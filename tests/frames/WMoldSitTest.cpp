@@ -33,14 +33,11 @@ using namespace Molduras;
 
 namespace {
 
-class WMoldSitTest : public ::testing::Test {
+class WMoldSitTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasMolduras();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasMolduras));
         Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(9, 15)));
     }
     void TearDown() override
@@ -78,8 +75,6 @@ protected:
             out << w->DMolduras->valor(r, 0).toLongLong();
         return out;
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 TEST_F(WMoldSitTest, SearchesRightsAndTheEnterWalk)

@@ -59,14 +59,11 @@ QStringList historico()
     return out;
 }
 
-class WMoldurasTest : public ::testing::Test {
+class WMoldurasTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasMolduras();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasMolduras));
         Alert::limpaTeste();
         Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(10, 30)));
         EDatas::fixaHoje(QDate(2026, 3, 10));
@@ -151,8 +148,6 @@ protected:
         return db().scalar(QStringLiteral("select %1 from molduras where numero = ?").arg(QString::fromLatin1(c)), {n}).toString();
     }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QTimer responde;
     std::function<void(WMoldMenu*)> aoMenu;
     QPointer<WMolduras> w;

@@ -170,10 +170,9 @@ namespace {
 // The list opened with Ctrl+T inside the main window.
 TEST(WTelefonemasMenu, CtrlTListsTheOrdersDueAndTheCompleteListOnChoice)
 {
-    registaJanelasMolduras();
     Programa prog;
-    ASSERT_TRUE(prog.app->mostraLogin() && prog.login("", "qualquercoisa"));
-    AWMain* m = prog.app->principal();
+    AWMain* m = entra(prog, registaJanelasMolduras);
+    ASSERT_TRUE(m);
     Relogio::define(QDateTime(QDate(2026, 3, 10), QTime(9, 15)));
     db().exec("insert into molduras (numero, data, cliente, situacao, Insistencia) values "
               "(1, '2026-03-01', '1', 'P', '2026-03-12'), (2, '2026-03-01', '1', 'P', NULL)");

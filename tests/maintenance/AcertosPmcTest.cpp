@@ -18,15 +18,11 @@
 using namespace Escriturario;
 
 namespace {
-class AcertosPmcTest : public ::testing::Test {
+class AcertosPmcTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasTabelas();
-        registaJanelasManutencao();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTabelas, registaJanelasManutencao));
         db().exec("insert into produto (codigo, nome, prec_medio, composto) values ('P', 'Papel', 2.4, 0), "
                   "('Q', 'Quadro', 0.35, 0), ('R', 'Resma', 7.27, -1), ('T', 'Tela', 7.2701, -1), "
                   "('U', 'Unha', 1, -1)");
@@ -40,8 +36,6 @@ protected:
                 delete w;
         prog.reset();
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 AcertosPmc* janelaAcertos()

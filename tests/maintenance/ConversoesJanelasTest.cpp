@@ -22,22 +22,17 @@
 using namespace Escriturario;
 
 namespace {
-class ConversoesJanelasTest : public ::testing::Test {
+class ConversoesJanelasTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasConversoes();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasConversoes));
     }
     void TearDown() override
     {
         limpaSimNao();
         prog.reset();
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 int comIva(const char* codigo)

@@ -25,14 +25,11 @@
 using namespace Escriturario;
 
 namespace {
-class ReducaoJanelaTest : public ::testing::Test {
+class ReducaoJanelaTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasReducao();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasReducao));
         db().exec("insert into tipo_mov (codigo, descricao, afecta_cli, afecta_for, afecta_stk) values "
                   "('DI', 'Débito Inicial', 'D+', 'NA', 'NA'), ('CI', 'Crédito Inicial', 'C+', 'NA', 'NA'), "
                   "('DF', 'Débito Fornecedor', 'NA', 'D+', 'NA'), ('CF', 'Crédito Fornecedor', 'NA', 'C+', 'NA'), "
@@ -58,8 +55,6 @@ protected:
         return {l.caixa->text(), l.descricao->text(), l.numero->text(), l.afecta->text()};
     }
     int linhasMovcli() { return db().scalar("select count(*) from movcli").toInt(); }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 }
 

@@ -83,15 +83,12 @@ QString selecionada(const QTreeView* l)
     return s.size() == 1 && s.first().row() == l->currentIndex().row() ? s.first().data().toString() : QString();
 }
 
-class WUtilSTKTest : public ::testing::Test {
+class WUtilSTKTest : public ComPrograma {
 protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-        registaJanelasManutencao();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasManutencao));
         loja();
         Alert::limpaTeste();
     }
@@ -143,10 +140,8 @@ protected:
         Alert::respostasDeTeste({1});
         clica(w->Command2);
     }
-    std::unique_ptr<Programa> prog;
     std::unique_ptr<Db> outra;
     std::optional<EsperaCurta> curta;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     WUtilSTK* w = nullptr;
 };

@@ -29,15 +29,12 @@ inline void enter()
 }
 
 template <class Janela>
-class ProgramaMovimentos : public ::testing::Test {
+class ProgramaMovimentos : public ComPrograma {
 protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
-        registaJanelasMovimentos();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasMovimentos));
         Alert::limpaTeste();
     }
     void TearDown() override
@@ -61,8 +58,6 @@ protected:
     }
     QStringList msgs() const { return prog->rec.textos(); }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     Janela* w = nullptr;
 };

@@ -28,14 +28,11 @@ namespace {
 
 constexpr int Clientes = 300;
 
-class ListaClientesTest : public ::testing::Test {
+class ListaClientesTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasTodas();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         const QStringList nomes{"ANA", "Ana", "ÁLVARO", "ALVARO", "BEATRIZ", "ÉVORA LDA", "EVORA LDA", "ZÉ"};
         Transaction tx(db());
         for (int i = 0; i < Clientes; ++i) {
@@ -74,9 +71,6 @@ protected:
         const QModelIndex i = w->ListView1->currentIndex();
         return i.isValid() ? w->lista->texto(i.row(), 0) : QString();
     }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 }

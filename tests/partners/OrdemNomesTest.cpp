@@ -15,14 +15,11 @@ namespace {
 const QStringList Nomes{"Zulmira", "Álvaro", "alberto", "Óscar", "Olga", "Çara", "Carla", "Ângela"};
 const QStringList PorNome{"alberto", "Álvaro", "Ângela", "Çara", "Carla", "Olga", "Óscar", "Zulmira"};
 
-class OrdemNomesUiTest : public ::testing::Test {
+class OrdemNomesUiTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasParceiros();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasParceiros));
         for (const char* tabela : {"clientes", "fornecedor"}) {
             int n = 0;
             for (const QString& nome : Nomes)
@@ -41,8 +38,6 @@ protected:
             out << w->lista->texto(i, 1);
         return out;
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 };
 
 }

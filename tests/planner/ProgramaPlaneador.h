@@ -9,15 +9,12 @@
 #include <QTimer>
 #include <functional>
 
-class ProgramaPlaneadorTest : public ::testing::Test {
+class ProgramaPlaneadorTest : public ComPrograma {
 protected:
     explicit ProgramaPlaneadorTest(QTime hora) : m_hora(hora) {}
     void SetUp() override
     {
-        registaJanelasPlaneador();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasPlaneador));
         Relogio::define(QDateTime(QDate(2009, 6, 9), m_hora));
     }
     void TearDown() override
@@ -28,9 +25,6 @@ protected:
         prog.reset();
     }
     QStringList avisos() const { return prog->rec.textos(); }
-
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
 
 private:
     QTime m_hora;

@@ -70,14 +70,11 @@ QStringList historico()
     return out;
 }
 
-class WKitTest : public ::testing::Test {
+class WKitTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasProdutos();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasProdutos));
         Alert::limpaTeste();
         db().exec(QStringLiteral("delete from History"));
     }
@@ -134,8 +131,6 @@ protected:
     }
     int linhasGuardadas() { return db().scalar(QStringLiteral("select count(*) from kitlin")).toInt(); }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<QMdiSubWindow> sub;
     QPointer<WKit> w;
 };

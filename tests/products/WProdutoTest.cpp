@@ -42,14 +42,11 @@ namespace {
 
 using Estado = WProduto::Estado;
 
-class WProdutoTest : public ::testing::Test {
+class WProdutoTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasProdutos();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasProdutos));
         Alert::limpaTeste();
         db().exec("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda) values ('001', 'ROLOS', 'P'), "
                   "('002', 'MOLDURAS', 'P')");
@@ -154,8 +151,6 @@ protected:
     }
     QStringList avisos() const { return prog->rec.textos(); }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<QMdiSubWindow> sub;
     QPointer<WProduto> w;
 };

@@ -47,14 +47,11 @@ QStringList promocoes()
     return out;
 }
 
-class WPromocoesTest : public ::testing::Test {
+class WPromocoesTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasProdutos();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasProdutos));
         Alert::limpaTeste();
         db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000004567', 'ROLO 36', 0), "
                   "('000000000000001', 'ALBUM', 0)");
@@ -106,8 +103,6 @@ protected:
         tecla(Qt::Key_Return);
     }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QPointer<WPromocoes> w;
 };
 

@@ -19,8 +19,6 @@
 namespace {
 struct LojaPerdidaTest : ::testing::Test {
     std::unique_ptr<Programa> prog = std::make_unique<Programa>();
-    QString loja() const { return QDir(prog->drive.path()).filePath("loja"); }
-    QString file(const QString& n) const { return QDir(loja()).filePath(n); }
     void SetUp() override
     {
         Alert::limpaTeste();
@@ -36,13 +34,13 @@ struct LojaPerdidaTest : ::testing::Test {
     // two backups of its main file, the newer one a copy of it as it is.
     void enche() const
     {
-        Db::openMain(loja());
+        Db::openMain(prog->loja());
         encheLoja(200, 500, 300);
         Db::closeMain();
-        ASSERT_TRUE(QFile::copy(file("wkora7.db"), file("wkoar7-2026-11-02-0915.bak")));
-        ASSERT_TRUE(QFile::copy(file("wkora7.db"), file("wkoar7.bak")));
-        data(file("wkoar7-2026-11-02-0915.bak"), QDateTime(QDate(2026, 11, 2), QTime(9, 15)));
-        data(file("wkoar7.bak"), QDateTime(QDate(2026, 12, 10), QTime(18, 5)));
+        ASSERT_TRUE(QFile::copy(prog->file("wkora7.db"), prog->file("wkoar7-2026-11-02-0915.bak")));
+        ASSERT_TRUE(QFile::copy(prog->file("wkora7.db"), prog->file("wkoar7.bak")));
+        data(prog->file("wkoar7-2026-11-02-0915.bak"), QDateTime(QDate(2026, 11, 2), QTime(9, 15)));
+        data(prog->file("wkoar7.bak"), QDateTime(QDate(2026, 12, 10), QTime(18, 5)));
     }
     static void data(const QString& ficheiro, const QDateTime& quando)
     {
@@ -66,7 +64,7 @@ struct LojaPerdidaTest : ::testing::Test {
     QMap<QString, QByteArray> ficheiros(const QString& pasta = {}) const
     {
         QMap<QString, QByteArray> out;
-        const QDir dir(pasta.isEmpty() ? loja() : pasta);
+        const QDir dir(pasta.isEmpty() ? prog->loja() : pasta);
         for (const QString& n : dir.entryList(QDir::Files))
             if (n != "wkora7.lck")
                 out.insert(n, bytes(dir.filePath(n)));
@@ -105,7 +103,7 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
     for (const Perda& p : perdas()) {
         SCOPED_TRACE(p.nome);
         enche();
-        p.faz(file("wkora7.db"));
+        p.faz(prog->file("wkora7.db"));
         const QMap<QString, QByteArray> antes = ficheiros();
         Alert::respostasDeTeste({0});
         EXPECT_FALSE(prog->app->mostraLogin());
@@ -118,7 +116,7 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
         EXPECT_EQ(pedido.Opcao1, "&Repor Cópia");
         EXPECT_EQ(pedido.Opcao2, reparavel ? "Re&parar" : "");
         QStringList esperado{
-            QString(p.texto).arg(file("wkora7.db")),
+            QString(p.texto).arg(prog->file("wkora7.db")),
             "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db, "
             "wkoar7-2026-11-02-0915.bak, wkoar7.bak): não se começa uma loja nova por cima dela.",
             "Pode trazê-la de volta com:",
@@ -134,10 +132,10 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
         QMap<QString, QByteArray> semRegisto = antes;
         semRegisto.remove("DBErros.db");
         EXPECT_EQ(depois, semRegisto);
-        const QStringList log = linhasRegistoErros(loja());
+        const QStringList log = linhasRegistoErros(prog->loja());
         ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(log.last().startsWith("3024 " + file("wkora7.db") + ": ")) << log.last().toStdString();
-        QDir(loja()).removeRecursively();
+        EXPECT_TRUE(log.last().startsWith("3024 " + prog->file("wkora7.db") + ": ")) << log.last().toStdString();
+        QDir(prog->loja()).removeRecursively();
         QDir(prog->drive.path()).mkdir("loja");
         Alert::limpaTeste();
         Manutencao::terminaSessoes();
@@ -150,21 +148,21 @@ TEST_F(LojaPerdidaTest, TheNewestBackupPutBackStartsTheShopAgainAndKeepsTheLostF
     for (const Perda& p : perdas()) {
         SCOPED_TRACE(p.nome);
         enche();
-        const QByteArray copia = bytes(file("wkoar7.bak"));
-        p.faz(file("wkora7.db"));
-        const QByteArray perdido = bytes(file("wkora7.db"));
+        const QByteArray copia = bytes(prog->file("wkoar7.bak"));
+        p.faz(prog->file("wkora7.db"));
+        const QByteArray perdido = bytes(prog->file("wkora7.db"));
         Alert::respostasDeTeste({1});
         ASSERT_TRUE(prog->app->mostraLogin());
         ASSERT_EQ(Alert::pedidos().size(), 1);
         ASSERT_TRUE(prog->login("", "qualquercoisa"));
         EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 200);
         EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 500);
-        EXPECT_EQ(bytes(file("wkoar7.bak")), copia);
+        EXPECT_EQ(bytes(prog->file("wkoar7.bak")), copia);
         // what the lost file held stays under a name of its own
-        EXPECT_EQ(QFile::exists(file("wkora7-2026-12-14-1030.db")), !perdido.isEmpty());
+        EXPECT_EQ(QFile::exists(prog->file("wkora7-2026-12-14-1030.db")), !perdido.isEmpty());
         if (!perdido.isEmpty())
-            EXPECT_EQ(bytes(file("wkora7-2026-12-14-1030.db")), perdido);
-        EXPECT_FALSE(QFile::exists(file("wkora7.db.novo")));
+            EXPECT_EQ(bytes(prog->file("wkora7-2026-12-14-1030.db")), perdido);
+        EXPECT_FALSE(QFile::exists(prog->file("wkora7.db.novo")));
         prog.reset();
         Manutencao::terminaSessoes();
         prog = std::make_unique<Programa>();
@@ -176,36 +174,36 @@ TEST_F(LojaPerdidaTest, WithoutABackupTheNoticeSaysSoAndTheStartEnds)
 {
     LUMORA_SO_SQLITE();
     enche();
-    QFile::remove(file("wkoar7.bak"));
-    QFile::remove(file("wkoar7-2026-11-02-0915.bak"));
-    QFile::remove(file("wkora7.db"));
+    QFile::remove(prog->file("wkoar7.bak"));
+    QFile::remove(prog->file("wkoar7-2026-11-02-0915.bak"));
+    QFile::remove(prog->file("wkora7.db"));
     EXPECT_FALSE(prog->app->mostraLogin());
     EXPECT_TRUE(Alert::pedidos().isEmpty());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(prog->rec.msgs[0].texto,
-              "Falta o ficheiro " + file("wkora7.db") + ", a base de dados principal da loja.\n"
+              "Falta o ficheiro " + prog->file("wkora7.db") + ", a base de dados principal da loja.\n"
               "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db): "
               "não se começa uma loja nova por cima dela.\n"
               "Não há na pasta nenhuma cópia de segurança de wkora7.db: reponha-a de outra cópia da loja.\n"
               "Para começar uma loja nova, arranque o programa com --loja-nova: os ficheiros antigos passam "
               "primeiro para uma pasta datada.");
-    EXPECT_FALSE(QFile::exists(file("wkora7.db")));
+    EXPECT_FALSE(QFile::exists(prog->file("wkora7.db")));
     // nor does anything else that opens the folder make one
-    EXPECT_THROW(Db::openMain(loja()), LojaPerdida::ErroPerdida);
+    EXPECT_THROW(Db::openMain(prog->loja()), LojaPerdida::ErroPerdida);
     EXPECT_FALSE(Db::hasMain());
-    EXPECT_FALSE(QFile::exists(file("wkora7.db")));
+    EXPECT_FALSE(QFile::exists(prog->file("wkora7.db")));
 }
 
 TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
 {
     LUMORA_SO_SQLITE();
     enche();
-    escreve(file("wkora7.db"), {});
+    escreve(prog->file("wkora7.db"), {});
     const QMap<QString, QByteArray> antigos = ficheiros();
     Aplicacao app({"--loja-nova", "j", "loja", "SE"});
     ASSERT_TRUE(app.mostraLogin());
     EXPECT_TRUE(Alert::pedidos().isEmpty());
-    const QString antiga = file("loja-antiga-2026-12-14-1030");
+    const QString antiga = prog->file("loja-antiga-2026-12-14-1030");
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(prog->rec.msgs[0].texto, "Loja nova começada. Os ficheiros da loja antiga ficaram na pasta " + antiga + ".");
     // every old file as it was, in the dated folder; a new shop beside it
@@ -213,7 +211,7 @@ TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 0);
     for (const QString& n : {"wkoar7.bak", "wkoar7-2026-11-02-0915.bak"})
-        EXPECT_FALSE(QFile::exists(file(n))) << n.toStdString();
+        EXPECT_FALSE(QFile::exists(prog->file(n))) << n.toStdString();
     delete app.login();
     Db::closeMain();
     // the option asked again over the shop it made is refused, nothing moved
@@ -222,9 +220,9 @@ TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
     Aplicacao outra({"--loja-nova", "j", "loja", "SE"});
     EXPECT_FALSE(outra.mostraLogin());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
-    EXPECT_EQ(prog->rec.msgs[0].texto, "A pasta " + loja() + " tem a base de dados da loja (wkora7.db): --loja-nova só "
+    EXPECT_EQ(prog->rec.msgs[0].texto, "A pasta " + prog->loja() + " tem a base de dados da loja (wkora7.db): --loja-nova só "
                                        "começa uma loja nova numa pasta a que falta a base de dados principal.");
-    EXPECT_FALSE(QFile::exists(file("loja-antiga-2026-12-14-1030-2")));
+    EXPECT_FALSE(QFile::exists(prog->file("loja-antiga-2026-12-14-1030-2")));
     QMap<QString, QByteArray> depois = ficheiros();
     depois.remove("DBErros.db");
     QMap<QString, QByteArray> esperados = novos;
@@ -247,7 +245,7 @@ TEST_F(LojaPerdidaTest, AFolderWithNothingOfAShopStillStarts)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const QString& n : c.vazios)
-            escreve(file(n), {});
+            escreve(prog->file(n), {});
         ASSERT_TRUE(prog->app->mostraLogin());
         EXPECT_TRUE(Alert::pedidos().isEmpty());
         EXPECT_TRUE(prog->rec.msgs.isEmpty());
@@ -259,12 +257,12 @@ TEST_F(LojaPerdidaTest, AFolderWithNothingOfAShopStillStarts)
     }
     // a folder on the server holds no main file: its old backups stop nothing
     if (BaseTeste::servidor()) {
-        escreve(file("wkoar7.bak"), QByteArray(4096, 'x'));
-        escreve(file("Whistpmc.db"), QByteArray(4096, 'x'));
+        escreve(prog->file("wkoar7.bak"), QByteArray(4096, 'x'));
+        escreve(prog->file("Whistpmc.db"), QByteArray(4096, 'x'));
         ASSERT_TRUE(prog->app->mostraLogin());
         EXPECT_TRUE(Alert::pedidos().isEmpty());
         ASSERT_TRUE(prog->login("", "qualquercoisa"));
-        EXPECT_FALSE(QFile::exists(file("wkora7.db")));
+        EXPECT_FALSE(QFile::exists(prog->file("wkora7.db")));
     }
 }
 
@@ -278,12 +276,12 @@ TEST_F(LojaPerdidaTest, TheRepairOfAMainFileMissingEmptyOrWithoutTheShopsTablesM
             continue;  // the salvage's own case: nothing reads, 3056
         SCOPED_TRACE(p.nome);
         enche();
-        p.faz(file("wkora7.db"));
+        p.faz(prog->file("wkora7.db"));
         const QMap<QString, QByteArray> antes = ficheiros();
         int numero = 0;
         QString aviso;
         try {
-            reparaFicheiros(loja(), {DbFile::Principal});
+            reparaFicheiros(prog->loja(), {DbFile::Principal});
         } catch (const Erro& e) {
             numero = e.numero();
             aviso = textoErro(e);
@@ -293,7 +291,7 @@ TEST_F(LojaPerdidaTest, TheRepairOfAMainFileMissingEmptyOrWithoutTheShopsTablesM
             EXPECT_EQ(numero, ErrNo::ImpossivelReparar);
         } else {
             EXPECT_EQ(numero, ErrNo::NaoEncontroFicheiro);
-            EXPECT_TRUE(aviso.startsWith(QString(p.texto).arg(file("wkora7.db")) + "\nA pasta ainda guarda a história"))
+            EXPECT_TRUE(aviso.startsWith(QString(p.texto).arg(prog->file("wkora7.db")) + "\nA pasta ainda guarda a história"))
                 << aviso.toStdString();
             EXPECT_TRUE(aviso.contains("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05\n"))
                 << aviso.toStdString();
@@ -303,7 +301,7 @@ TEST_F(LojaPerdidaTest, TheRepairOfAMainFileMissingEmptyOrWithoutTheShopsTablesM
         QMap<QString, QByteArray> esperados = antes;
         esperados.remove("DBErros.db");
         EXPECT_EQ(depois, esperados);
-        QDir(loja()).removeRecursively();
+        QDir(prog->loja()).removeRecursively();
         QDir(prog->drive.path()).mkdir("loja");
     }
 }
@@ -315,7 +313,7 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
 {
     LUMORA_SO_SQLITE();
     enche();
-    QFile f(file("wkora7.db"));
+    QFile f(prog->file("wkora7.db"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.write(QByteArray(100, '\0'));
     f.close();
@@ -334,11 +332,11 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
     prog = std::make_unique<Programa>();
     Alert::limpaTeste();
     enche();
-    escreve(file("wkora7.db"), QByteArray(8192, 'z'));
+    escreve(prog->file("wkora7.db"), QByteArray(8192, 'z'));
     Alert::respostasDeTeste({2});
     EXPECT_FALSE(prog->app->mostraLogin());
     EXPECT_FALSE(Db::hasMain());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_TRUE(prog->rec.msgs[0].texto.startsWith("Impossivel Reparar a Base de Dados")) << prog->rec.msgs[0].texto.toStdString();
-    EXPECT_EQ(bytes(file("wkora7.db")), QByteArray(8192, 'z'));
+    EXPECT_EQ(bytes(prog->file("wkora7.db")), QByteArray(8192, 'z'));
 }

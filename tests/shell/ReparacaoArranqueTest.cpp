@@ -18,8 +18,6 @@
 namespace {
 struct ReparacaoArranqueTest : ::testing::Test {
     std::unique_ptr<Programa> prog = std::make_unique<Programa>();
-    QString loja() const { return QDir(prog->drive.path()).filePath("loja"); }
-    QString file(const QString& n) const { return QDir(loja()).filePath(n); }
     void SetUp() override
     {
         LUMORA_SO_SQLITE();
@@ -29,7 +27,7 @@ struct ReparacaoArranqueTest : ::testing::Test {
     }
     void enche() const
     {
-        Db::openMain(loja());
+        Db::openMain(prog->loja());
         encheLoja(2000, 5000, 1000);
         Db::closeMain();
     }
@@ -45,12 +43,12 @@ struct ReparacaoArranqueTest : ::testing::Test {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    QStringList registoErros() const { return linhasRegistoErros(loja()); }
+    QStringList registoErros() const { return linhasRegistoErros(prog->loja()); }
     // A start and a clean end of a station alone on the folder: the next
     // start reads the files' headers only.
     void sessaoLimpa() const
     {
-        EXPECT_TRUE(Manutencao::verificaArranque(loja()).isEmpty());
+        EXPECT_TRUE(Manutencao::verificaArranque(prog->loja()).isEmpty());
         const auto fins = Manutencao::terminaSessoes();
         ASSERT_EQ(fins.size(), 1);
         EXPECT_EQ(fins[0].second, Manutencao::FimSessao::Intacta);
@@ -65,8 +63,8 @@ struct ReparacaoArranqueTest : ::testing::Test {
 
 TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginFollows)
 {
-    const qint64 perdidas = zeraPaginasDoMeio(file("wkora7.db"), "movpro", 3);
-    const QByteArray estragado = bytes(file("wkora7.db"));
+    const qint64 perdidas = zeraPaginasDoMeio(prog->file("wkora7.db"), "movpro", 3);
+    const QByteArray estragado = bytes(prog->file("wkora7.db"));
     sessao().CodUtilizador = "07";  // the user of a session that has ended
     Alert::respostasDeTeste({1});
     ASSERT_TRUE(prog->app->mostraLogin());
@@ -89,8 +87,8 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000 - perdidas);
-    EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
-    EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
+    EXPECT_EQ(bytes(prog->file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_FALSE(QFile::exists(prog->file("wkoar7.bak")));
     // the History row names no user; the log has the damage and the counts
     EXPECT_EQ(db().scalar("select utilizador from History where observa like 'Reparação Base Dados%'").toString(),
               "");
@@ -105,14 +103,14 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
 // names it first, and the shop starts on what was kept.
 TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLoginFollows)
 {
-    Db::openMain(loja());
+    Db::openMain(prog->loja());
     db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values ('23', 'Normal', 23, 'C', 'V')");
     Db::closeMain();
-    ASSERT_EQ(sujaPaginas(file("wkora7.db"), "name = 'tabela_iva'"), 1);
-    const QByteArray estragado = bytes(file("wkora7.db"));
+    ASSERT_EQ(sujaPaginas(prog->file("wkora7.db"), "name = 'tabela_iva'"), 1);
+    const QByteArray estragado = bytes(prog->file("wkora7.db"));
     // The repair the start offers for the damaged file; the start then goes on.
     Alert::respostasDeTeste({1});
-    ASSERT_TRUE(ReparaNoArranque(ErroDanificado(loja(), {DbFile::Principal}, "dano")));
+    ASSERT_TRUE(ReparaNoArranque(ErroDanificado(prog->loja(), {DbFile::Principal}, "dano")));
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(prog->rec.msgs[0].texto,
@@ -123,7 +121,7 @@ TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLogin
     EXPECT_EQ(db().scalar("select count(*) from tabela_iva").toInt(), 0);
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000);
-    EXPECT_EQ(bytes(file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_EQ(bytes(prog->file("wkoar7-2026-12-14-1030.bak")), estragado);
     // the log names it before the counts of every table
     const QStringList log = registoErros();
     ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
@@ -134,9 +132,9 @@ TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLogin
 
 TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsItWas)
 {
-    const qint64 perdidas = zeraPaginasDoMeio(file("Whistpmc.db"), "histpmc", 1);
-    const QByteArray principal = bytes(file("wkora7.db"));
-    const QByteArray estragado = bytes(file("Whistpmc.db"));
+    const qint64 perdidas = zeraPaginasDoMeio(prog->file("Whistpmc.db"), "histpmc", 1);
+    const QByteArray principal = bytes(prog->file("wkora7.db"));
+    const QByteArray estragado = bytes(prog->file("Whistpmc.db"));
     Alert::respostasDeTeste({1});
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_EQ(Alert::pedidos().size(), 1);
@@ -144,24 +142,24 @@ TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsI
     EXPECT_FALSE(Alert::pedidos()[0].Messa.contains("wkora7.db")) << Alert::pedidos()[0].Messa.toStdString();
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 1000 - perdidas);
-    EXPECT_EQ(bytes(file("Whistpmc-2026-12-14-1030.bak")), estragado);
-    EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
+    EXPECT_EQ(bytes(prog->file("Whistpmc-2026-12-14-1030.bak")), estragado);
+    EXPECT_FALSE(QFile::exists(prog->file("wkoar7.bak")));
     Db::closeMain();
-    EXPECT_EQ(bytes(file("wkora7.db")).size(), principal.size());
+    EXPECT_EQ(bytes(prog->file("wkora7.db")).size(), principal.size());
 }
 
 TEST_F(ReparacaoArranqueTest, DecliningTheRepairEndsTheStartAndChangesNothing)
 {
-    zeraPaginasDoMeio(file("wkora7.db"), "clientes", 2);
-    const QStringList antes = QDir(loja()).entryList(QDir::Files);
-    const QByteArray estragado = bytes(file("wkora7.db"));
+    zeraPaginasDoMeio(prog->file("wkora7.db"), "clientes", 2);
+    const QStringList antes = QDir(prog->loja()).entryList(QDir::Files);
+    const QByteArray estragado = bytes(prog->file("wkora7.db"));
     Alert::respostasDeTeste({0});
     EXPECT_FALSE(prog->app->mostraLogin());
     EXPECT_FALSE(prog->app->login());
     EXPECT_EQ(Alert::pedidos().size(), 1);
     EXPECT_TRUE(prog->rec.textos().isEmpty());
-    EXPECT_EQ(bytes(file("wkora7.db")), estragado);
-    EXPECT_EQ(QDir(loja()).entryList(QDir::Files), antes);
+    EXPECT_EQ(bytes(prog->file("wkora7.db")), estragado);
+    EXPECT_EQ(QDir(prog->loja()).entryList(QDir::Files), antes);
     // the error log keeps the damage found
     const QStringList log = registoErros();
     ASSERT_EQ(log.size(), 1);
@@ -180,7 +178,7 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemRepairsAndTheProgramGoesOn)
     Alert::respostasDeTeste({1});
     item->trigger();
     ASSERT_EVENTUALLY(prog->rec.textos() == QStringList{"Reparação Terminada com Sucesso ."});
-    EXPECT_TRUE(QFile::exists(file("wkoar7.bak")));
+    EXPECT_TRUE(QFile::exists(prog->file("wkoar7.bak")));
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000);
     EXPECT_EQ(db().scalar("select utilizador || ' ' || observa from History").toString(), "00 Reparação Base Dados");
     // the program works on the new file
@@ -191,7 +189,7 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemRepairsAndTheProgramGoesOn)
 TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDocuments)
 {
     // Counter sales of three lines each (encheLoja's movement lines), with their headers.
-    Db::openMain(loja());
+    Db::openMain(prog->loja());
     db().exec("delete from tipo_mov where codigo = 'VD'");
     db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('VD', 'Venda a Dinheiro', 'FC')");
     db().exec("insert into movcli (Cliente, Data, Tipo, Numero, TotalDoc) select distinct '00000001', data, tipo, "
@@ -200,7 +198,7 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDo
     registaJanelasUtilitarios();
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
-    const qint64 perdidas = zeraPaginasDoMeio(file("wkora7.db"), "movpro", 2);
+    const qint64 perdidas = zeraPaginasDoMeio(prog->file("wkora7.db"), "movpro", 2);
     AWMain* m = prog->app->principal();
     QAction* item = m->item("u02");
     ASSERT_TRUE(item && item->isEnabled());
@@ -247,7 +245,7 @@ TEST_F(ReparacaoArranqueTest, AHeaderDamagedSinceACleanEndIsFoundAtTheStartWhich
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.dano);
         sessaoLimpa();
-        QFile f(file(caso.ficheiro));
+        QFile f(prog->file(caso.ficheiro));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         caso.faz(f);
         f.close();
@@ -271,7 +269,7 @@ TEST_F(ReparacaoArranqueTest, AHeaderDamagedSinceACleanEndIsFoundAtTheStartWhich
 TEST_F(ReparacaoArranqueTest, APageDamagedSinceACleanEndIsMetByTheProgramWhichSaysToRepair)
 {
     sessaoLimpa();
-    zeraPaginasDoMeio(file("wkora7.db"), "movpro", 2);
+    zeraPaginasDoMeio(prog->file("wkora7.db"), "movpro", 2);
     // the start reads no page of the rows: the login follows without a word
     ASSERT_TRUE(prog->app->mostraLogin());
     EXPECT_TRUE(Alert::pedidos().isEmpty());

@@ -29,7 +29,7 @@ struct Programa {
     {
         qputenv("LUMORA_DRIVE_J", drive.path().toLocal8Bit());
         QDir(drive.path()).mkdir("loja");
-        base = std::make_unique<BaseTeste>(QDir(drive.path()).filePath("loja"));
+        base = std::make_unique<BaseTeste>(loja());
         app = std::make_unique<Aplicacao>(QStringList{"j", "loja", "SE"});
     }
     ~Programa()
@@ -38,6 +38,9 @@ struct Programa {
         delete app->login();
         Db::closeMain();
     }
+    // The shop's folder on drive j:, and a file in it.
+    QString loja() const { return QDir(drive.path()).filePath("loja"); }
+    QString file(const QString& n) const { return QDir(loja()).filePath(n); }
     // Types the code and the password, each ended with Enter; true once the
     // main window is up.
     bool login(const QString& codigo, const QString& password)
@@ -55,6 +58,35 @@ struct Programa {
             QTest::qWait(5);
         return app->principal() && app->principal()->isVisible();
     }
+};
+
+// The program started as a clerk starts it, the windows that `regista...` put
+// on the menus registered first, and the maintenance account logged in: its
+// main window, or nothing when the login failed.
+template <class... Regista>
+AWMain* entra(Programa& p, Regista... regista)
+{
+    (regista(), ...);
+    if (!p.app->mostraLogin() || !p.login("", "qualquercoisa"))
+        return nullptr;
+    return p.app->principal();
+}
+
+// What a window test starts from: the program started by entra() in its
+// SetUp (`prog`, ended in its TearDown by prog.reset() once what needs the
+// program has been undone) and the main window `m`.
+class ComPrograma : public ::testing::Test {
+protected:
+    // In SetUp: ASSERT_NO_FATAL_FAILURE(arranca(registaJanelas...)).
+    template <class... Regista>
+    void arranca(Regista... regista)
+    {
+        prog = std::make_unique<Programa>();
+        m = entra(*prog, regista...);
+        ASSERT_TRUE(m) << "the maintenance account did not log in";
+    }
+    std::unique_ptr<Programa> prog;
+    AWMain* m = nullptr;
 };
 
 // Waits until a child window just opened or brought forward has settled: its

@@ -210,7 +210,7 @@ TEST_F(CaixaTest, AFailingQueryOrRowIsReportedOnceWithNoDocument)
 TEST(CaixaJanela, OpensFromItsMenuItemTypeLookedUpAndPrinted)
 {
     Programa prog;
-    AWMain* m = entra(prog);
+    AWMain* m = entra(prog, registaJanelasTodas);
     ASSERT_TRUE(m);
     Alert::limpaTeste();
     db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_cli) values ('FT', 'FACTURA', 'FC', 'D+')");

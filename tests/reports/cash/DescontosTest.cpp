@@ -135,7 +135,7 @@ TEST(DescontosJanela, OpensFromItsMenuItemAndPrintsTheRangeTyped)
 {
     Relogio::define(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
     Programa prog;
-    AWMain* m = entra(prog);
+    AWMain* m = entra(prog, registaJanelasTodas);
     ASSERT_TRUE(m);
     Alert::limpaTeste();
     db().exec("insert into movpro (data, tipo, numero, afecta, descv, utilizador) values "

@@ -27,15 +27,12 @@ using namespace CartaoFixture;
 
 namespace {
 
-class WMovCartao1Test : public ::testing::Test {
+class WMovCartao1Test : public ComPrograma {
 protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2026, 3, 12), QTime(10, 0)));
-        registaJanelasCartao();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasCartao));
         Alert::limpaTeste();
     }
     void TearDown() override
@@ -62,8 +59,6 @@ protected:
     }
     double deduzirGuardado() { return db().scalar("select valor from wcartao.config").toDouble(); }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     WMovCartao1* w = nullptr;
 };

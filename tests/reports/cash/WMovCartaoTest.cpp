@@ -30,15 +30,12 @@ using namespace Escriturario;
 using namespace CartaoFixture;
 
 namespace {
-class WMovCartaoTest : public ::testing::Test {
+class WMovCartaoTest : public ComPrograma {
 protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(10, 0)));
-        registaJanelasCartao();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasCartao));
         Alert::limpaTeste();
         cliente("00000001", "ANA", "111");
         cliente("00000002", "BRUNO", "222");
@@ -60,8 +57,6 @@ protected:
                 out << i.op.texto;
         return out;
     }
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     GravadorImpressao g;
 };

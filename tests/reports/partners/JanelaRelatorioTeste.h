@@ -62,14 +62,11 @@ inline void cadaLeituraFalha(const std::function<void()>& lista)
 }
 
 template <class Janela>
-class JanelaRelatorioTest : public ::testing::Test {
+class JanelaRelatorioTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        registaJanelasRelParceiros();
-        prog = std::make_unique<Programa>();
-        ASSERT_TRUE(prog->app->mostraLogin() && prog->login("", "qualquercoisa"));
-        m = prog->app->principal();
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasRelParceiros));
         Alert::limpaTeste();
         sessao().TipoPapel = 3;
     }
@@ -108,8 +105,6 @@ protected:
             QTest::qWait(10);
     }
 
-    std::unique_ptr<Programa> prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     Janela* w = nullptr;
 };

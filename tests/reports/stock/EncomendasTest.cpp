@@ -330,7 +330,7 @@ class JanelasEncomendasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m = entra(prog);
+        m = entra(prog, registaJanelasTodas);
         ASSERT_TRUE(m);
         Alert::limpaTeste();
     }

@@ -92,7 +92,7 @@ class JanelaListagemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m = entra(prog);
+        m = entra(prog, registaJanelasTodas);
         ASSERT_TRUE(m);
         Alert::limpaTeste();
         db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000000042', 'ROLO 42', 0)");

@@ -15,7 +15,7 @@ class JanelaStockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m = entra(prog);
+        m = entra(prog, registaJanelasTodas);
         ASSERT_TRUE(m);
         Alert::limpaTeste();
         sessao().TipoPapel = 3;

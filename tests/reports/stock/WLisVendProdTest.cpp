@@ -78,7 +78,7 @@ class WLisVendProdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m = entra(prog);
+        m = entra(prog, registaJanelasTodas);
         ASSERT_TRUE(m);
         Alert::limpaTeste();
         Relogio::define(QDateTime(QDate(2025, 9, 4), QTime(18, 30)));
