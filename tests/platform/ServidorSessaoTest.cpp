@@ -12,7 +12,9 @@
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <QThread>
 #include <optional>
 
 namespace {
@@ -240,20 +242,42 @@ TEST_F(ServidorSessao, ATransactionThatWroteNothingTakesNoIdAndWritesNothingToTh
         tx.commit();
     }
     EXPECT_EQ(comId, std::optional<bool>(true));
-    db().setFailureHook({});
 
-    // Nothing written to the log: other databases of the cluster may write
-    // meanwhile, so a few tries, one of which finds the log where it was
-    // (a commit record would move it every time).
+    // Nothing written to the log. The cluster's other databases (the tests
+    // running beside this one) may write meanwhile, for as long as they
+    // like: where the log moved, its records are read back, and the try
+    // counts when none of them touches a page of this database and the
+    // transaction had no id at its COMMIT (the only way to a commit record
+    // of its own). A read may tidy a page once, hence a few tries; a write
+    // or a commit record of the transaction's would fail every one.
+    outra->exec("create extension if not exists pg_walinspect");
+    const auto escritaNaBase = [&](const QString& desde, const QString& ate) {
+        // The log is read back only as far as it is on disk: a transaction
+        // id taken and let go brings the server's log writer past `ate`.
+        outra->scalar("select txid_current()");
+        QDeadlineTimer prazo(10000);
+        while (!outra->scalar("select pg_current_wal_flush_lsn() >= ?::pg_lsn", {ate}).toBool() && !prazo.hasExpired())
+            QThread::msleep(10);
+        return outra
+            ->scalar("select count(*) from pg_get_wal_records_info(?::pg_lsn, ?::pg_lsn) where block_ref ~ "
+                     "('rel \\d+/' || (select oid from pg_database where datname = current_database()) || '/')",
+                     {desde, ate})
+            .toInt();
+    };
     bool semEscrita = false;
     for (int i = 0; i < 50 && !semEscrita; ++i) {
         const QString antes = outra->scalar("select pg_current_wal_insert_lsn()").toString();
-        Transaction tx;
-        db().scalar("select count(*) from produto");
-        tx.commit();
-        semEscrita = outra->scalar("select pg_current_wal_insert_lsn()").toString() == antes;
+        comId.reset();
+        {
+            Transaction tx;
+            db().scalar("select count(*) from produto");
+            tx.commit();
+        }
+        const QString depois = outra->scalar("select pg_current_wal_insert_lsn()").toString();
+        semEscrita = comId == std::optional<bool>(false) && (depois == antes || escritaNaBase(antes, depois) == 0);
     }
     EXPECT_TRUE(semEscrita);
+    db().setFailureHook({});
 
     // its answer lost: nothing was at stake, nothing to ask
     db().setRespostaPerdidaHook([] { return true; });
