@@ -26,13 +26,12 @@ namespace {
 
 using namespace exemplo;
 
-class WImpMovEnvelopesTest : public ::testing::Test {
+class WImpMovEnvelopesTest : public ComPrograma {
 protected:
     void SetUp() override
     {
         Relogio::define(QDateTime(QDate(2027, 3, 15), QTime(10, 0)));
-        m = entra(prog, registaJanelasTodas);
-        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         Alert::limpaTeste();
         sessao().TipoPapel = 3;  // A4
         sessao().SepMilhar = ".";
@@ -64,8 +63,6 @@ protected:
     // The texts of page p at depth y, "text@x" left to right.
     static QStringList em(int p, int y) { return preview::textosEm(preview::pagina(p), y); }
 
-    Programa prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     FrmImpMovEnvelopes* w = nullptr;
 };
@@ -98,7 +95,7 @@ TEST_F(WImpMovEnvelopesTest, OpensWithItsDefaultsAndTheProductBox)
     QCoreApplication::processEvents();
     substitui("99");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->ProIni->text(), "");
     EXPECT_EQ(foco(), w->ProIni);
 
@@ -157,11 +154,11 @@ TEST_F(WImpMovEnvelopesTest, FiltersAndTheEmptyResult)
     // no product typed, kits unticked: the empty code finds nothing
     marca(w->Todos_Pro);
     imprime();
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Não existem Registos !"});
-    ASSERT_EQ(prog.rec.msgs.size(), 1);
-    EXPECT_EQ(prog.rec.msgs.first().icone, Icone::Erro);
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Não existem Registos !"});
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs.first().icone, Icone::Erro);
     EXPECT_EQ(WEcran::aberta(), nullptr);
-    prog.rec.clear();
+    prog->rec.clear();
 
     // a chosen code with the kits: only its rows
     marca(w->chkKits);
@@ -193,7 +190,7 @@ TEST_F(WImpMovEnvelopesTest, FiltersAndTheEmptyResult)
     // an empty last date matches nothing
     w->DataFim->setConteudo("");
     imprime();
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Não existem Registos !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Não existem Registos !"});
 }
 
 TEST_F(WImpMovEnvelopesTest, APageBreakCarriesTheTotalsAndTheKitsListingsFollowOnTheNextPages)
@@ -238,7 +235,7 @@ TEST_F(WImpMovEnvelopesTest, AFailedReadOfTheKitComponentsIsReportedOnceAndPrint
     db().setFailureHook([](const QString& sql) { return sql.contains("envlinkit"); });
     imprime();
     db().setFailureHook({});
-    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(WEcran::aberta(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // the window stays usable: the next run prints

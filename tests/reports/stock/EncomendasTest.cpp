@@ -326,17 +326,14 @@ TEST(FalhaPassoEncomendas, TheMarkIsAllOrNothing)
 
 // ------------------------------------------------------------ the windows
 
-class JanelasEncomendasTest : public ::testing::Test {
+class JanelasEncomendasTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        m = entra(prog, registaJanelasTodas);
-        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         Alert::limpaTeste();
     }
     void TearDown() override { Alert::limpaTeste(); }
-    Programa prog;
-    AWMain* m = nullptr;
 };
 
 QStringList linhasDaLista(QTreeWidget* l)
@@ -364,7 +361,7 @@ TEST_F(JanelasEncomendasTest, TheProposalFromItsMenuItem)
     // a supplier not in the file: the notice, the field emptied, the focus back
     escreve("99");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Fornecedor Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Fornecedor Inexistente !"});
     EXPECT_EQ(w->Fornecedor->text(), "");
     EXPECT_TRUE(temFoco(w->Fornecedor));
     EXPECT_TRUE(w->TFornecedor->isChecked());
@@ -375,10 +372,10 @@ TEST_F(JanelasEncomendasTest, TheProposalFromItsMenuItem)
     EXPECT_FALSE(w->TFornecedor->isChecked());
     EXPECT_TRUE(temFoco(w->PProduto));
     // a product not in the file: the notice only, the focus moves on
-    prog.rec.clear();
+    prog->rec.clear();
     escreve("77");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->PProduto->text(), codigo("77"));
     EXPECT_TRUE(w->TProduto->isChecked());
     EXPECT_EQ(foco(), w->Processar);
@@ -429,15 +426,15 @@ TEST_F(JanelasEncomendasTest, TheWorkshopMarksFrameProductsFromTheFrameMenu)
             // not a frame product: refused at the field
             escreve("N");
             tecla(Qt::Key_Return);
-            EXPECT_EQ(prog.rec.textos(), QStringList{"Este Produto não é de Molduras. Impossivel Continuar"});
+            EXPECT_EQ(prog->rec.textos(), QStringList{"Este Produto não é de Molduras. Impossivel Continuar"});
             EXPECT_EQ(w->PProduto->text(), "");
             EXPECT_TRUE(temFoco(w->PProduto));
             // typed and Alt+A at once: refused, nothing asked, nothing marked
-            prog.rec.clear();
+            prog->rec.clear();
             escreve("N");
             tecla(Qt::Key_A, Qt::AltModifier);
-            ASSERT_EVENTUALLY(!prog.rec.textos().isEmpty());
-            EXPECT_EQ(prog.rec.textos(), QStringList{"Este Produto não é de Molduras. Impossivel Continuar"});
+            ASSERT_EVENTUALLY(!prog->rec.textos().isEmpty());
+            EXPECT_EQ(prog->rec.textos(), QStringList{"Este Produto não é de Molduras. Impossivel Continuar"});
             EXPECT_TRUE(Alert::pedidos().isEmpty());
             EXPECT_EQ(marca("N"), 0);
             // the confirmation cancelled: unmarked
@@ -454,11 +451,11 @@ TEST_F(JanelasEncomendasTest, TheWorkshopMarksFrameProductsFromTheFrameMenu)
             EXPECT_EQ(Alert::pedidos()[0].Opcao2, "");
             EXPECT_EQ(marca("M"), 0);
             // confirmed: marked and shown in code order
-            prog.rec.clear();
+            prog->rec.clear();
             Alert::respostasDeTeste({1});
             tecla(Qt::Key_A, Qt::AltModifier);
             ASSERT_EVENTUALLY(marca("M") == -1);
-            EXPECT_TRUE(prog.rec.textos().isEmpty());
+            EXPECT_TRUE(prog->rec.textos().isEmpty());
             ASSERT_EQ(w->DProdutos->total(), 2);
             EXPECT_EQ(w->DProdutos->texto(0, 0), codigo("M"));
             EXPECT_EQ(w->DProdutos->texto(1, 0), codigo("P"));

@@ -260,7 +260,7 @@ TEST_F(InventarioTest, MissingFromTheShop)
     w->Command2->setFocus();
     const int antes = g.documentos;
     imprime();
-    EXPECT_EQ(g.documentos, antes + 1) << prog.rec.textos().join('|').toStdString();
+    EXPECT_EQ(g.documentos, antes + 1) << prog->rec.textos().join('|').toStdString();
     EXPECT_TRUE(em(g, 1, 50).isEmpty()) << em(g, 1, 50).join('|').toStdString();
     // Todos_Fam unticked with Fam blank: the header only
     w->ArmazemO->setText("002");
@@ -328,17 +328,17 @@ TEST_F(InventarioTest, AnAbsentProposedWarehouseIsToldOnceAndAFailureLeavesNoDoc
     auto* w = abre<WLisZero>("d0308");
     ASSERT_TRUE(w);
     QTest::qWait(50);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Armazem Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Armazem Inexistente !"});
     EXPECT_EQ(w->ArmazemO->text(), "");
 
     produto(1, "ROLO");
-    prog.rec.clear();
+    prog->rec.clear();
     GravadorImpressao g;
     db().setFailureHook([](const QString& sql) { return sql.contains("listagem_") && sql.contains("proacu"); });
     w->Command2->setFocus();
     imprime();
     db().setFailureHook({});
-    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(g.documentos, 0);
 }
 

@@ -88,12 +88,11 @@ public:
     }
 };
 
-class JanelaListagemTest : public ::testing::Test {
+class JanelaListagemTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        m = entra(prog, registaJanelasTodas);
-        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         Alert::limpaTeste();
         db().exec("insert into produto (Codigo, NOME, Contador) values ('000000000000042', 'ROLO 42', 0)");
         db().exec("insert into fam_produto (COD_FAM, DES_FAM) values ('042', 'FAMILIA 42')");
@@ -113,8 +112,6 @@ protected:
         fechaFilha(sub);
         Alert::limpaTeste();
     }
-    Programa prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
     JanelaCampos* w = nullptr;
 };
@@ -144,14 +141,14 @@ TEST_F(JanelaListagemTest, EachKindAndWayWhenTheFieldIsLeft)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.escrito) + " in field " + std::to_string(c.campo));
-        prog.rec.clear();
+        prog->rec.clear();
         const JanelaCampos::Linha& l = w->linhas[c.campo];
         l.descricao->setText("ANTES");
         substitui(l.codigo, c.escrito);
         tecla(Qt::Key_Return);
         EXPECT_EQ(l.codigo->text(), c.texto);
         EXPECT_EQ(l.descricao->text(), c.descricao);
-        EXPECT_EQ(prog.rec.textos(), *c.mensagem ? QStringList{c.mensagem} : QStringList{});
+        EXPECT_EQ(prog->rec.textos(), *c.mensagem ? QStringList{c.mensagem} : QStringList{});
         EXPECT_EQ(foco() == l.codigo, c.focoFica);
     }
     // the field lengths of the kinds
@@ -170,12 +167,12 @@ TEST_F(JanelaListagemTest, AFoundSupplierUnticksItsBoxAndADatabaseFailureIsRepor
     EXPECT_FALSE(w->todos->isChecked());
 
     db().setFailureHook([](const QString& sql) { return sql.contains("armazem"); });
-    prog.rec.clear();
+    prog->rec.clear();
     substitui(w->linhas[2].codigo, "5");
     tecla(Qt::Key_Return);
     db().setFailureHook({});
-    ASSERT_EQ(prog.rec.msgs.size(), 1);
-    EXPECT_FALSE(prog.rec.msgs[0].texto.contains("Inexistente"));
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_FALSE(prog->rec.msgs[0].texto.contains("Inexistente"));
     EXPECT_EQ(w->linhas[2].codigo->text(), "005");
 }
 
@@ -215,22 +212,22 @@ TEST_F(JanelaListagemTest, AnAccessKeyLeavesTheFieldFirstAndARefusedCodeStopsThe
 {
     substitui(w->linhas[0].codigo, "99");
     acesso(Qt::Key_I);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->premidos, 0);
     EXPECT_EQ(foco(), w->linhas[0].codigo);
 
     // a good code: checked once, then the button
-    prog.rec.clear();
+    prog->rec.clear();
     escreve("42");
     acesso(Qt::Key_I);
     EXPECT_EQ(w->premidos, 1);
     EXPECT_EQ(w->linhas[0].codigo->text(), "000000000000042");
-    EXPECT_TRUE(prog.rec.textos().isEmpty());
+    EXPECT_TRUE(prog->rec.textos().isEmpty());
 
     // a message-only field does not refuse
     substitui(w->linhas[6].codigo, "98");
     acesso(Qt::Key_I);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->premidos, 2);
 }
 

@@ -11,12 +11,11 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
-class JanelaStockTest : public ::testing::Test {
+class JanelaStockTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        m = entra(prog, registaJanelasTodas);
-        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         Alert::limpaTeste();
         sessao().TipoPapel = 3;
         sessao().SepMilhar = ".";
@@ -28,7 +27,5 @@ protected:
         Alert::limpaTeste();
         db().setFailureHook({});
     }
-    Programa prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
 };

@@ -273,7 +273,7 @@ TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
     // a product not on file: the notice only, the filled code kept, on to the type
     escreve("7");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->PProduto->text(), produtoDiverso(7));
     EXPECT_EQ(foco(), w->PTipo);
     // a type in small letters is sought in capitals; one not on file is emptied
@@ -286,7 +286,7 @@ TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
     substitui("xx");
     tecla(Qt::Key_Return);
     EXPECT_EQ(w->PTipo->text(), "");
-    EXPECT_EQ(prog.rec.textos().last(), "Tipo de Movimento Inexistente!");
+    EXPECT_EQ(prog->rec.textos().last(), "Tipo de Movimento Inexistente!");
     EXPECT_EQ(foco(), w->PCliente);
     // the product box unticked, its field on the sale's middle line
     marca(w->TProduto);

@@ -434,12 +434,12 @@ TEST_F(JanelasVendasPeriodoTest, TheMapFromItsMenuItem)
     EXPECT_EQ(textosEm(g, 1, 62), Totais);
     // a zone without rates: the notice and no question
     w->Zona->setChave("T");
-    prog.rec.clear();
+    prog->rec.clear();
     const qsizetype perguntas = Alert::pedidos().size();
     w->Imprimir->setFocus();
     tecla(Qt::Key_I, Qt::AltModifier);
-    ASSERT_EVENTUALLY(!prog.rec.textos().isEmpty());
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Não existem Codigos de Iva com estas condições."});
+    ASSERT_EVENTUALLY(!prog->rec.textos().isEmpty());
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Não existem Codigos de Iva com estas condições."});
     EXPECT_EQ(Alert::pedidos().size(), perguntas);
     tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_EVENTUALLY(m->mdi()->subWindowList().isEmpty());

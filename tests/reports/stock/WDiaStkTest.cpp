@@ -216,20 +216,20 @@ TEST_F(WDiaStkTest, TheFiltersOfTypePartnerAndGroup)
     EXPECT_EQ(em(54), (QStringList{"TOTAL.........:@80", "0@160"}));
 
     // a type filter with no type: nothing printed
-    prog.rec.clear();
+    prog->rec.clear();
     marca(w->Todos_Tipo);
     imprime();
     EXPECT_EQ(g->documentos, antes + 1);
-    ASSERT_EQ(prog.rec.msgs.size(), 1);
-    EXPECT_EQ(prog.rec.msgs[0].texto, "Tem que Seleccionar um tipo de Movimento!");
-    EXPECT_EQ(prog.rec.msgs[0].icone, Icone::Erro);
+    ASSERT_EQ(prog->rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs[0].texto, "Tem que Seleccionar um tipo de Movimento!");
+    EXPECT_EQ(prog->rec.msgs[0].icone, Icone::Erro);
     // a range without lines
-    prog.rec.clear();
+    prog->rec.clear();
     marca(w->Todos_Tipo);
     w->DataIni->setConteudo("01-08-2025");
     w->DataFim->setConteudo("31-08-2025");
     imprime();
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Não existem movimentos neste intervalo de Datas "});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Não existem movimentos neste intervalo de Datas "});
     EXPECT_EQ(g->documentos, antes + 1);
 }
 
@@ -243,7 +243,7 @@ TEST_F(WDiaStkTest, EachFieldTakesItsOwnEnter)
 
     substitui(w->Tipo[3], "zz");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Tipo de Movimento Inexistente"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Tipo de Movimento Inexistente"});
     EXPECT_EQ(w->Tipo[3]->text(), "");
     EXPECT_EQ(foco(), w->Tipo[3]);
     substitui(w->Tipo[3], "nc");
@@ -319,7 +319,7 @@ TEST_F(WDiaStkTest, AFailingReadLeavesNoDocument)
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         GravadorImpressao gravador;
-        prog.rec.clear();
+        prog->rec.clear();
         Alert::respostasDeTeste({1});
         FalhaPasso f(n);
         imprimeDiarioStock(s);
@@ -329,7 +329,7 @@ TEST_F(WDiaStkTest, AFailingReadLeavesNoDocument)
         // the copy of the rows dropped once the document has ended
         if (f.sql().startsWith("drop"))
             continue;
-        EXPECT_EQ(prog.rec.msgs.size(), 1);
+        EXPECT_EQ(prog->rec.msgs.size(), 1);
         EXPECT_EQ(gravador.terminados, 0);
         ASSERT_LT(n, 20);
     }
@@ -362,5 +362,5 @@ TEST_F(WDiaStkTest, TheTypeLookupOffersTheStockAndCounterTypesOnly)
     substitui(w->Tipo[0], "rc");
     tecla(Qt::Key_Return);
     EXPECT_EQ(w->DTipo[0]->text(), "RECIBO");
-    EXPECT_TRUE(prog.rec.msgs.isEmpty());
+    EXPECT_TRUE(prog->rec.msgs.isEmpty());
 }

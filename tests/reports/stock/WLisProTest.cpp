@@ -124,7 +124,7 @@ TEST_F(WLisProTest, AbsentCodeAndCancelledLookup)
     EXPECT_EQ(w->DProIni->text(), "ROLO");
     escreve("43");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_EQ(w->ProFim->text(), "");
     EXPECT_EQ(foco(), w->ProFim);
 
@@ -153,7 +153,7 @@ TEST_F(WLisProTest, AnAbsentLastCodeAndAltIPrintsNothing)
     GravadorImpressao g;
     escreve("99");
     acesso(Qt::Key_I);
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Produto Inexistente !"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Produto Inexistente !"});
     EXPECT_TRUE(Alert::pedidos().isEmpty());
     EXPECT_EQ(g.documentos, 0);
 }
@@ -247,7 +247,7 @@ TEST_F(WLisProTest, AnEmptyFileAndAFailingQuery)
         GravadorImpressao vazio;
         w->Command2->setFocus();
         imprime();
-        EXPECT_EQ(prog.rec.textos(), QStringList{"Não existem Produtos "});
+        EXPECT_EQ(prog->rec.textos(), QStringList{"Não existem Produtos "});
         EXPECT_EQ(vazio.documentos, 0);
     }
     GravadorImpressao g;
@@ -265,12 +265,12 @@ TEST_F(WLisProTest, AnEmptyFileAndAFailingQuery)
                               std::function<bool(const QString&)>([n = 0](const QString& sql) mutable {
                                   return leBlocoListagem(sql) && ++n == 2;
                               })}) {
-        prog.rec.clear();
+        prog->rec.clear();
         db().setFailureHook(falha);
         w->Command2->setFocus();
         imprime();
         db().setFailureHook({});
-        EXPECT_EQ(prog.rec.msgs.size(), 1);
+        EXPECT_EQ(prog->rec.msgs.size(), 1);
         EXPECT_FALSE(WEcran::aberta());
         EXPECT_EQ(g.terminados, 0);
     }

@@ -74,12 +74,11 @@ private:
     QTimer m_timer;
 };
 
-class WLisVendProdTest : public ::testing::Test {
+class WLisVendProdTest : public ComPrograma {
 protected:
     void SetUp() override
     {
-        m = entra(prog, registaJanelasTodas);
-        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(arranca(registaJanelasTodas));
         Alert::limpaTeste();
         Relogio::define(QDateTime(QDate(2025, 9, 4), QTime(18, 30)));
         sessao().TipoPapel = 3;
@@ -116,8 +115,6 @@ protected:
     }
     static QStringList em(const GravadorImpressao& g, int p, int y) { return textosEm(g, p, y); }
 
-    Programa prog;
-    AWMain* m = nullptr;
     QMdiSubWindow* sub = nullptr;
 };
 
@@ -188,11 +185,11 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
                                                         {"", "Data Inválida !"}};
     for (const auto& [data, texto] : recusas) {
         SCOPED_TRACE(texto.toStdString());
-        prog.rec.clear();
+        prog->rec.clear();
         w->Data->setConteudo(data);
         w->Imprimir->setFocus();
         imprimePorTecla();
-        EXPECT_EQ(prog.rec.textos(), QStringList{texto});
+        EXPECT_EQ(prog->rec.textos(), QStringList{texto});
         EXPECT_EQ(g.documentos, 3);
         EXPECT_TRUE(temFoco(w->Data));
     }
@@ -230,10 +227,10 @@ TEST_F(WLisVendProdTest, RefusalsBeforeThePasswordWriteNothing)
         ASSERT_TRUE(w);
         w->Data->setConteudo("03-09-2025");
         c.prepara(w);
-        prog.rec.clear();
+        prog->rec.clear();
         Password p({});
         transfere();
-        EXPECT_EQ(prog.rec.textos(), QStringList{c.texto});
+        EXPECT_EQ(prog->rec.textos(), QStringList{c.texto});
         EXPECT_EQ(p.pedidas, 0);
         EXPECT_EQ(linhasTP(), 0);
         EXPECT_TRUE(temFoco(c.foco(w)));
@@ -257,17 +254,17 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
 
     // not confirmed: nothing asked, nothing said
     transfere(0);
-    EXPECT_TRUE(prog.rec.textos().isEmpty());
+    EXPECT_TRUE(prog->rec.textos().isEmpty());
     {
         // three misses of the password
         Password p({"x", "y", "z"});
         transfere();
         EXPECT_EQ(p.pedidas, 3);
-        EXPECT_EQ(prog.rec.textos().last(), "Processamento cancelado por falta de password");
+        EXPECT_EQ(prog->rec.textos().last(), "Processamento cancelado por falta de password");
         EXPECT_EQ(linhasTP(), 0);
         EXPECT_TRUE(temFoco(w->Data));
     }
-    prog.rec.clear();
+    prog->rec.clear();
     {
         Password p({"ri"});
         transfere();
@@ -277,7 +274,7 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
         EXPECT_EQ(Alert::pedidos().last().Opcao1, "Confirma");
         EXPECT_TRUE(Alert::pedidos().last().Opcao2.isEmpty());
     }
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
     EXPECT_EQ(linhasTP(), 2);
     EXPECT_EQ(db().scalar("select count(*) from movpro where substr(tipo, 1, 2) = 'TP' and utilizador = 'RITA' and quant = 5 "
                           "and produto = ?",
@@ -293,14 +290,14 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "3@125", "0.0@150", "0.0@180"}));
 
     // the same date again, from the other warehouses too
-    prog.rec.clear();
+    prog->rec.clear();
     substitui(w->ArmazemO, "3");
     tecla(Qt::Key_Return);
     {
         Password p({"ri"});
         transfere();
     }
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Já existe uma transferência efectuada nesta data. Impossivel Continuar"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Já existe uma transferência efectuada nesta data. Impossivel Continuar"});
     EXPECT_EQ(linhasTP(), 2);
     EXPECT_TRUE(temFoco(w->Data));
 }
@@ -327,7 +324,7 @@ TEST_F(WLisVendProdTest, AFailedRefillIsReportedOnceAndLeavesTheWindowAsItWas)
     }
     db().setFailureHook({});
     EXPECT_EQ(falhas, 2);
-    EXPECT_EQ(prog.rec.msgs.size(), 1);
+    EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(fotografia({"movpro", "proacu", "produto"}), antes);
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(w->Data->Conteudo(), "03-09-2025");
@@ -335,10 +332,10 @@ TEST_F(WLisVendProdTest, AFailedRefillIsReportedOnceAndLeavesTheWindowAsItWas)
     EXPECT_EQ(w->ArmazemD->text(), "001");
     EXPECT_TRUE(temFoco(w->Data));
     // the next one goes through under the number the failed one did not use
-    prog.rec.clear();
+    prog->rec.clear();
     {
         Password p({"ri"});
         transfere();
     }
-    EXPECT_EQ(prog.rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
+    EXPECT_EQ(prog->rec.textos(), QStringList{"Transferência Efectuada com Sucesso !  (0000000001)"});
 }
