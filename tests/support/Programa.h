@@ -73,8 +73,9 @@ AWMain* entra(Programa& p, Regista... regista)
 }
 
 // What a window test starts from: the program started by entra() in its
-// SetUp (`prog`, ended in its TearDown by prog.reset() once what needs the
-// program has been undone) and the main window `m`.
+// SetUp (`prog`, ended with the fixture, or earlier by prog.reset() in a
+// TearDown that must undo things with the program still up, or after it is
+// gone) and the main window `m`.
 class ComPrograma : public ::testing::Test {
 protected:
     // In SetUp: ASSERT_NO_FATAL_FAILURE(arranca(registaJanelas...)).
