@@ -20,12 +20,6 @@ protected:
         Relogio::define({});
     }
     QString file(const QString& n) const { return QDir(tmp.dir()).filePath(n); }
-    static QByteArray bytes(const QString& path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
     static void enche() { encheLoja(2000, 5000, 1000); }
     static QMap<qint64, QString> linhas(const QString& path, const QString& tabela) { return linhasPorId(path, tabela); }
     // Each kept row as it was; the number of rows kept.

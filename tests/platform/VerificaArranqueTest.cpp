@@ -22,13 +22,6 @@ namespace {
 QString caminho(const QString& pasta, DbFile f) { return QDir(pasta).filePath(DbFiles::fileName(f)); }
 QString diario(const QString& ficheiro) { return ficheiro + "-journal"; }
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 void escreve(const QString& path, qint64 onde, const QByteArray& b)
 {
     QFile f(path);

@@ -48,12 +48,6 @@ struct LojaPerdidaTest : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
     }
-    static QByteArray bytes(const QString& path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
     static void escreve(const QString& path, const QByteArray& b)
     {
         QFile f(path);

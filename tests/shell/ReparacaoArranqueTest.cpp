@@ -37,12 +37,6 @@ struct ReparacaoArranqueTest : ::testing::Test {
         Alert::limpaTeste();
         Manutencao::terminaSessoes();
     }
-    static QByteArray bytes(const QString& path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
     QStringList registoErros() const { return linhasRegistoErros(prog->loja()); }
     // A start and a clean end of a station alone on the folder: the next
     // start reads the files' headers only.

@@ -36,13 +36,6 @@ const QStringList Principais{"movcli", "movpro", "envelopes", "envlinkit", "mold
 
 Linhas linhas(const QString& ficheiro, const QString& tabela) { return linhasPorId(ficheiro, tabela); }
 
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 void escreve(const QString& path, const QByteArray& b)
 {
     QFile f(path);

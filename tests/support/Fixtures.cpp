@@ -437,6 +437,13 @@ void aceitaLigacoes(const QString& pasta, bool sim)
         QTest::qWait(100);
 }
 
+QByteArray bytes(const QString& ficheiro)
+{
+    QFile f(ficheiro);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 QStringList linhasRegistoErros(const QString& pasta)
 {
     QStringList out;

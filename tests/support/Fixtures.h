@@ -103,6 +103,8 @@ int zeraPaginas(const QString& ficheiro, const QString& condicao);
 // The same pages overwritten with bytes of no meaning instead, as a write
 // gone astray leaves them (the same bytes on every run); how many.
 int sujaPaginas(const QString& ficheiro, const QString& condicao);
+// Every byte of the file `ficheiro`; none when it cannot be read.
+QByteArray bytes(const QString& ficheiro);
 
 // While it lives, every connection of the process waits `ms` for a lock
 // another station holds (the writers' turn, a read or a commit on the files)
