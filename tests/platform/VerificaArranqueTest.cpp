@@ -304,12 +304,12 @@ TEST_F(VerificaArranqueTest, AfterAHundredKillsInTheMiddleOfPostingsTheNextStart
         return documentos;
     };
     // A hundred stations killed at random moments while they post; the
-    // last kills go on (a while at most) until one leaves a hot journal.
+    // kills go on (three hundred more at most) until one leaves a hot
+    // journal, counted in kills, not in time: a busy machine takes longer
+    // over each kill, not fewer of them.
     int quentes = 0;
     bool quenteNoFim = false;
-    QElapsedTimer relogio;
-    relogio.start();
-    for (int vez = 0; vez < 100 || (!quenteNoFim && relogio.elapsed() < 25000); ++vez) {
+    for (int vez = 0; vez < 100 || (!quenteNoFim && vez < 400); ++vez) {
         auto p = std::move(Estacoes::lanca(pasta(), 1, 1000000, Linhas, Produtos).front());
         QThread::msleep(5 + QRandomGenerator::global()->bounded(40));
         Estacoes::mata(*p);
