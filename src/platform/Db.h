@@ -374,7 +374,7 @@ private:
     // One statement on the connection as it is; and one that writes the
     // shop's data outside a posting, in a transaction of its own.
     QSqlQuery correServidor(const QString& texto);
-    QSqlQuery escreveSozinha(const QString& texto);
+    QSqlQuery escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto);
     // The outermost COMMIT on the server; and the COMMIT of the transaction
     // `id` (txid_current_if_assigned; 0 for one that wrote nothing, whose
     // answer lost loses nothing) sent: returns when the server stored it, throws

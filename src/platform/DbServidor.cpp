@@ -852,7 +852,7 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         try {
             const auto corre = [&]() -> QSqlQuery {
                 if (propria)
-                    return escreveSozinha(escrito());
+                    return escreveSozinha(sql, binds, escrito());
                 if (linhas)
                     return (*linhas = correPg(sql, binds)) ? QSqlQuery() : correServidor(escrito());
                 if (pg_result* r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds))
@@ -1340,7 +1340,7 @@ QSqlQuery Db::correServidor(const QString& texto)
     return q;
 }
 
-QSqlQuery Db::escreveSozinha(const QString& texto)
+QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto)
 {
     QSqlQuery inicio(handle());
     if (!execVigiado(inicio, QStringLiteral("BEGIN")))
@@ -1348,7 +1348,18 @@ QSqlQuery Db::escreveSozinha(const QString& texto)
     tomaVezServidor();
     QSqlQuery q(handle());
     std::optional<qint64> id;
-    if (execVigiado(q, texto)) {
+    // kept prepared, or with its values written in
+    pg_result* r = nullptr;
+    try {
+        r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds);
+    } catch (const Erro&) {
+        QSqlQuery fim(handle());
+        execVigiado(fim, QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    if (r)
+        q = QSqlQuery(new ResultadoPg(*this, r, sql));
+    if (r || execVigiado(q, texto)) {
         QSqlQuery t(handle());
         if (execVigiado(t, QStringLiteral("select txid_current_if_assigned()")) && t.next())
             id = t.value(0).isNull() ? 0 : t.value(0).toLongLong();
