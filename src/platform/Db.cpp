@@ -1925,3 +1925,19 @@ void Db::notaObra(const QString& sql)
         if (!m_obra.contains(t) && nomeia(sql, t))
             m_obra.insert(t, m_geracao);
 }
+
+void Db::esquecePreparadasPg(const QString& sql)
+{
+    if (m_preparadasPg.isEmpty())
+        return;
+    const Classe c = generoDe(sql);
+    if (c.genero != Genero::MudaTemporaria && c.genero != Genero::MudaEsquema)
+        return;
+    m_preparadasPg.removeIf([&](const auto& it) {
+        if (c.genero == Genero::MudaTemporaria && !nomeia(it.key(), c.tabela))
+            return false;
+        if (!it.value().nome.isEmpty())
+            m_largarPg << it.value().nome;
+        return true;
+    });
+}

@@ -26,6 +26,7 @@ struct pg_result;
 struct sqlite3;
 struct sqlite3_stmt;
 class Leitor;
+class ResultadoPg;
 
 // The rows of one read, kept compactly: a number as it is, a text once
 // among the block's texts (one equal to a text a few rows above in its
@@ -322,12 +323,41 @@ private:
     QSqlQuery leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas);
     // One statement on the connection through the server's library: its
     // result; null when the connection is busy with a read of the driver's.
-    pg_result* correPg(const QString& texto);
+    // Run as the connection's prepared statement of its text when the server
+    // can prepare it (preparadaPg), otherwise with its values written in.
+    pg_result* correPg(const QString& sql, const QVariantList& binds);
+    // The statement's prepared run alone: null when it is not prepared (nor
+    // could be now) or the connection is busy with a read of the driver's.
+    pg_result* correPreparadaPg(const QString& sql, const QVariantList& binds);
     // Sends `texto` (one statement or several) on the connection under the
     // statement watch and hands each result to `cada`, which keeps it (true,
     // then the caller frees it) or not (freed); false when it could not be
-    // sent. A connection the watch cut is noted as lost.
+    // sent. A connection the watch cut is noted as lost. `envia`: the
+    // message sent some other way (libpq's PQsend* call, its result).
     bool enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada);
+    bool enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada);
+    // The first result of what `envia` sent (null when there is none), the
+    // rest read to free the connection; and a result checked: freed and
+    // thrown as Erro for a refusal or a broken connection (told as any
+    // statement's failure).
+    pg_result* umResultadoPg(pg_conn* conn, const std::function<int()>& envia);
+    void confereResultadoPg(pg_conn* conn, pg_result* r);
+    // `texto` sent as it is, on the server's library, every answer a success.
+    bool simplesPg(pg_conn* conn, const char* texto);
+    // The server's name for the statement `sql` of `valores` values prepared
+    // on the connection, preparing it when it is new; empty when it goes with
+    // its values written in: a statement of another kind, one the server
+    // could not prepare (a value whose type its place does not tell), or one
+    // met inside a transaction broken by a refusal.
+    QByteArray preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
+    // The prepared statements forgotten, let go on the server while no
+    // transaction is open (outside one nothing can be refused and undone).
+    void largaPreparadasPg(pg_conn* conn);
+    // After `sql` ran on the server: a work table made or dropped forgets
+    // the prepared statements that name it, any other change of the
+    // tables' shape every one (a statement kept over a table made again
+    // with other fields would be refused, inside a posting undoing it).
+    void esquecePreparadasPg(const QString& sql);
     // execLote() on the server: the rows' statements sent many at a time
     // (an insert's rows as inserts of many rows), each message one round
     // trip; outside a posting all of them in one transaction of their own.
@@ -338,11 +368,13 @@ private:
     void emPropria(bool loja, const std::function<void()>& corpo);
     // Sends `textos` as one message and gives the rows each changed; throws
     // Erro at the first that fails (the server runs none after it).
-    QList<int> correVarias(const QStringList& textos);
+    // `comandos`, when given, are the statements of `textos`: those kept
+    // prepared on the server go as such.
+    QList<int> correVarias(const QStringList& textos, const QList<const Comando*>& comandos = {});
     // One statement on the connection as it is; and one that writes the
     // shop's data outside a posting, in a transaction of its own.
     QSqlQuery correServidor(const QString& texto);
-    QSqlQuery escreveSozinha(const QString& texto);
+    QSqlQuery escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto);
     // The outermost COMMIT on the server; and the COMMIT of the transaction
     // `id` (txid_current_if_assigned; 0 for one that wrote nothing, whose
     // answer lost loses nothing) sent: returns when the server stored it, throws
@@ -438,6 +470,21 @@ private:
     // connection made or dropped (a listing's copy) forgets only those that
     // name it.
     QHash<QString, QSqlQuery> m_preparadas;
+    // On the server, the connection's prepared statements by their text with
+    // its placeholders: the server's name for each (empty for a text the
+    // server could not prepare, which goes with its values written in) and
+    // its last use; those forgotten, still to be let go on the server; and
+    // the connection they belong to (a new one has none).
+    struct PreparadaPg {
+        QByteArray nome;
+        quint64 uso = 0;
+        qsizetype valores = 0;
+    };
+    QHash<QString, PreparadaPg> m_preparadasPg;
+    QList<QByteArray> m_largarPg;
+    quint64 m_usosPg = 0;
+    quint64 m_nomesPg = 0;
+    pg_conn* m_ligacaoPg = nullptr;
     // The same for the engine's own statements leLinhas(), percorreLinhas()
     // and execLote() run on the files.
     QHash<QString, sqlite3_stmt*> m_lidas;
@@ -610,6 +657,10 @@ private:
     QByteArrayView textoPg(int c) const;
     // A statement's rows from the server taken in place of the last.
     void tomaResultado(pg_result* r);
+    // The rows of a statement the connection already ran (`r`, freed with
+    // the reader), for a query of exec() on the server (ResultadoPg).
+    friend class ResultadoPg;
+    Leitor(Db& d, pg_result* r);
 
     // The server's next block, false after the last.
     bool proximoBloco();

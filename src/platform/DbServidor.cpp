@@ -20,7 +20,9 @@
 #include <QRegularExpression>
 #include <QCoreApplication>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimeZone>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <QSysInfo>
 #include <optional>
@@ -39,13 +42,15 @@ constexpr qint64 ChaveHold = 7261001;
 constexpr qint64 ChaveEscrita = 7261002;
 constexpr qint64 ChavePreparacao = 7261003;
 
-// A bound value as a literal of the statement: quoted text the server reads
+// A bound value as the server is given it: its text, which the server reads
 // as the type its place asks (a number into a number field, a text into a
-// text), so a value reads back the same as from the files.
-QString literal(const QVariant& v)
+// text), so a value reads back the same as from the files; nothing for a
+// missing one. Written into the statement as a literal, or sent beside a
+// prepared one as a parameter of no stated type: the same text either way.
+std::optional<QString> textoValor(const QVariant& v)
 {
     if (v.isNull() && v.metaType() != QMetaType::fromType<QString>())
-        return QStringLiteral("NULL");
+        return std::nullopt;
     QString t;
     switch (v.typeId()) {
     case QMetaType::Bool:
@@ -60,7 +65,7 @@ QString literal(const QVariant& v)
         break;
     default:
         if (v.metaType() == QMetaType::fromType<Currency>())
-            return literal(v.value<Currency>().toDb());
+            return textoValor(v.value<Currency>().toDb());
         t = v.toString();
         // half a surrogate pair would reach the server as a "?": refused
         Escrita::confereTexto({}, t);
@@ -68,8 +73,17 @@ QString literal(const QVariant& v)
         // it, counted as one by a width check (Motor::textoLido reads it back)
         t.replace(QChar(0), QChar(Motor::NulGuardado));
     }
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    return t;
+}
+
+// A bound value as a literal of the statement: its text quoted.
+QString literal(const QVariant& v)
+{
+    std::optional<QString> t = textoValor(v);
+    if (!t)
+        return QStringLiteral("NULL");
+    t->replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + *t + QLatin1Char('\'');
 }
 
 // The driver's words for what the server's library was told: a connection
@@ -89,11 +103,12 @@ QSqlError erroInstrucaoPg(const PGresult* r, pg_conn* conn)
                      QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
 }
 
-// `sql` with each "?" outside quotes and comments replaced by its value.
-QString comValores(const QString& sql, const QVariantList& binds)
+// `sql` with each "?" outside quotes and comments, as far as `valores` of
+// them, replaced by what `marca` gives for its place (from 0).
+QString comMarcas(const QString& sql, qsizetype valores, const std::function<QString(qsizetype)>& marca)
 {
     QString out;
-    out.reserve(sql.size() + 16 * binds.size());
+    out.reserve(sql.size() + 16 * valores);
     qsizetype n = 0;
     QChar aspa;
     for (qsizetype i = 0; i < sql.size(); ++i) {
@@ -105,15 +120,21 @@ QString comValores(const QString& sql, const QVariantList& binds)
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             aspa = c;
             out += c;
-        } else if (c == QLatin1Char('?') && n < binds.size()) {
-            out += literal(binds.at(n++));
+        } else if (c == QLatin1Char('?') && n < valores) {
+            out += marca(n++);
         } else {
             out += c;
         }
     }
-    if (n != binds.size())
+    if (n != valores)
         throw Erro(3000, QStringLiteral("Valores a mais para a instrução: ") + sql);
     return out;
+}
+
+// `sql` with each "?" replaced by its value.
+QString comValores(const QString& sql, const QVariantList& binds)
+{
+    return comMarcas(sql, binds.size(), [&](qsizetype n) { return literal(binds.at(n)); });
 }
 
 // Whether `sql` writes one of the tables of the shop's main file (not a side
@@ -521,6 +542,9 @@ bool Db::religaServidor()
     QSqlDatabase c = handle();
     c.close();
     m_vigia->esquece();
+    m_preparadasPg.clear();
+    m_largarPg.clear();
+    m_ligacaoPg = nullptr;
     // a server that does not answer keeps the station up to the connection's
     // own limit: the hourglass meanwhile
     FilaEscrita::avisa(true);
@@ -741,13 +765,66 @@ void Db::preparaServidor()
                         "(sfunc = main.group_concat_passo, stype = text)"));
 }
 
+Leitor::Leitor(Db& d, pg_result* r) : m_db(d)
+{
+    m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
+    tomaResultado(r);
+}
+
+// A statement's result from the server's library as a query of the driver's
+// gives it: the whole rows, each value made as the driver makes it.
+class ResultadoPg : public QSqlResult {
+public:
+    ResultadoPg(Db& d, pg_result* r, const QString& sql)
+        : QSqlResult(d.handle().driver()), m_l(d, r), m_mudadas(QByteArray(PQcmdTuples(r)).toInt())
+    {
+        setQuery(sql);
+        setSelect(PQresultStatus(r) == PGRES_TUPLES_OK);
+        setActive(true);
+    }
+
+protected:
+    QVariant data(int c) override { return m_l.valor(c); }
+    bool isNull(int c) override { return m_l.nuloPg(c); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override
+    {
+        if (i < 0 || i >= m_l.m_linhasRes)
+            return false;
+        m_l.m_linha = i;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(m_l.m_linhasRes - 1); }
+    int size() override { return isSelect() ? m_l.m_linhasRes : -1; }
+    int numRowsAffected() override { return m_mudadas; }
+    QSqlRecord record() const override
+    {
+        QSqlRecord r;
+        for (int c = 0; c < m_l.colunas(); ++c)
+            r.append(QSqlField(m_l.nome(c)));
+        return r;
+    }
+
+private:
+    Leitor m_l;
+    int m_mudadas;
+};
+
 QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool gancho, pg_result** linhas)
 {
     if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
         throw *m_perdida;
-    const QString texto = binds.isEmpty() ? sql : comValores(sql, binds);
+    // the statement with its values written in, made only for a way that sends it so
+    std::optional<QString> texto;
+    const auto escrito = [&]() -> const QString& {
+        if (!texto)
+            texto = binds.isEmpty() ? sql : comValores(sql, binds);
+        return *texto;
+    };
     const bool propria = m_depth == 0 && escreveNaLoja(sql);
     // Outside a posting, a statement that finds the connection gone (the
     // server restarted, the network back, while the station sat idle)
@@ -773,11 +850,19 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         }
         confereObra(sql);
         try {
-            QSqlQuery q = propria  ? escreveSozinha(texto)
-                          : linhas && (*linhas = correPg(texto)) ? QSqlQuery()
-                                                                 : correServidor(texto);
+            const auto corre = [&]() -> QSqlQuery {
+                if (propria)
+                    return escreveSozinha(sql, binds, escrito());
+                if (linhas)
+                    return (*linhas = correPg(sql, binds)) ? QSqlQuery() : correServidor(escrito());
+                if (pg_result* r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds))
+                    return QSqlQuery(new ResultadoPg(*this, r, sql));
+                return correServidor(escrito());
+            };
+            QSqlQuery q = corre();
             notaObra(sql);
-            notaAjuste(texto);
+            notaAjuste(texto ? *texto : sql);
+            esquecePreparadasPg(sql);
             return q;
         } catch (const Erro& e) {
             if (vez > 0 || !repete || !m_semLigacao || e.numero() != ErrNo::ErroRedeDisco)
@@ -900,11 +985,30 @@ QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_resul
 
 bool Db::enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada)
 {
+    const QByteArray utf8 = texto.toUtf8();
+    return enviaPg(conn, [&] { return PQsendQuery(conn, utf8.constData()); }, cada);
+}
+
+bool Db::enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada)
+{
     m_vigia->arma(conn, limitePosto());
-    const int enviada = PQsendQuery(conn, texto.toUtf8().constData());
-    while (PGresult* r = enviada ? PQgetResult(conn) : nullptr)
+    const int enviada = envia();
+    // Statements sent in a row (libpq's pipeline): each one's results end
+    // with nothing, and the sync's closes them all.
+    const bool emFila = PQpipelineStatus(conn) != PQ_PIPELINE_OFF;
+    while (enviada) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            if (emFila && PQstatus(conn) == CONNECTION_OK)
+                continue;
+            break;
+        }
+        const bool fim = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
         if (!cada(r))
             PQclear(r);
+        if (fim)
+            break;
+    }
     const VigiaInstrucao::Fim fim = m_vigia->desarma();
     m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
     if (fim == VigiaInstrucao::Fim::Cortada)
@@ -912,20 +1016,21 @@ bool Db::enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(p
     return enviada != 0;
 }
 
-pg_result* Db::correPg(const QString& texto)
+pg_result* Db::umResultadoPg(pg_conn* conn, const std::function<int()>& envia)
 {
-    pg_conn* conn = ligacaoPg(handle().driver());
-    // a read of the driver's still being answered: the driver waits for it
-    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
-        return nullptr;
     PGresult* r = nullptr;
     // one statement, one result (the rest, if any, read to free the connection)
-    enviaPg(conn, texto, [&r](PGresult* p) {
+    enviaPg(conn, envia, [&r](PGresult* p) {
         if (r)
             return false;
         r = p;
         return true;
     });
+    return r;
+}
+
+void Db::confereResultadoPg(pg_conn* conn, pg_result* r)
+{
     const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     std::optional<QSqlError> falha;
     // The connection's own state tells a broken one, whatever the words.
@@ -939,7 +1044,164 @@ pg_result* Db::correPg(const QString& texto)
         verificaTransacao(e);
         throw e;
     }
+}
+
+bool Db::simplesPg(pg_conn* conn, const char* texto)
+{
+    bool certa = true;
+    const bool enviada = enviaPg(conn, [&] { return PQsendQuery(conn, texto); }, [&](PGresult* r) {
+        certa = certa && PQresultStatus(r) == PGRES_COMMAND_OK;
+        return false;
+    });
+    return enviada && certa && PQstatus(conn) == CONNECTION_OK;
+}
+
+pg_result* Db::correPg(const QString& sql, const QVariantList& binds)
+{
+    if (PGresult* r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds))
+        return r;
+    pg_conn* conn = ligacaoPg(handle().driver());
+    // a read of the driver's still being answered: the driver waits for it
+    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    const QByteArray texto = (binds.isEmpty() ? sql : comValores(sql, binds)).toUtf8();
+    PGresult* r = umResultadoPg(conn, [&] { return PQsendQuery(conn, texto.constData()); });
+    confereResultadoPg(conn, r);
     return r;
+}
+
+namespace {
+// The statements the server can prepare: one of rows or of writes, alone.
+bool preparavel(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView resto = QStringView(sql).mid(i);
+    for (const char* p : {"select", "insert", "update", "delete", "with"})
+        if (resto.startsWith(QLatin1String(p), Qt::CaseInsensitive) && resto.size() > qsizetype(qstrlen(p))
+            && resto.at(qstrlen(p)).isSpace())
+            return !sql.contains(QLatin1Char(';'));
+    return false;
+}
+
+// A connection keeps this many statements prepared at most.
+constexpr qsizetype MaximoPreparadasPg = 256;
+
+// The values as a prepared statement's parameters: each one's text (kept in
+// `textos`), null for a missing one.
+std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos)
+{
+    textos.assign(size_t(binds.size()), QByteArray());
+    std::vector<const char*> valores(size_t(binds.size()), nullptr);
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        if (const std::optional<QString> t = textoValor(binds.at(i))) {
+            textos[size_t(i)] = t->toUtf8();
+            valores[size_t(i)] = textos[size_t(i)].constData();
+        }
+    return valores;
+}
+}
+
+QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
+{
+    // a connection made again holds none of the old one's
+    if (conn != m_ligacaoPg) {
+        m_preparadasPg.clear();
+        m_largarPg.clear();
+        m_ligacaoPg = conn;
+    }
+    if (valores == 0 || !preparavel(sql))
+        return {};
+    if (auto it = m_preparadasPg.find(sql); it != m_preparadasPg.end()) {
+        if (it->valores != valores)
+            return {};
+        it->uso = ++m_usosPg;
+        return it->nome;
+    }
+    // A transaction a refusal broke refuses whatever comes: the statement
+    // itself tells it, as ever.
+    const PGTransactionStatusType estado = PQtransactionStatus(conn);
+    if (m_semLigacao || (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS))
+        return {};
+    const QByteArray texto =
+        comMarcas(sql, valores, [](qsizetype n) { return QLatin1Char('$') + QString::number(n + 1); }).toUtf8();
+    if (m_preparadasPg.size() >= MaximoPreparadasPg) {
+        auto menos = m_preparadasPg.begin();
+        for (auto it = m_preparadasPg.begin(); it != m_preparadasPg.end(); ++it)
+            if (it->uso < menos->uso)
+                menos = it;
+        if (!menos->nome.isEmpty())
+            m_largarPg << menos->nome;
+        m_preparadasPg.erase(menos);
+    }
+    largaPreparadasPg(conn);
+    const QByteArray nome = "lumora_" + QByteArray::number(++m_nomesPg);
+    // Inside a transaction a refused preparation would undo it: it is a step
+    // the server undoes alone (a statement prepared stays prepared whatever
+    // becomes of the transaction).
+    const bool dentro = estado == PQTRANS_INTRANS;
+    if (dentro && !simplesPg(conn, "savepoint lumora_prepara"))
+        return {};
+    PGresult* r = umResultadoPg(conn, [&] { return PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr); });
+    const bool feita = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    // Refused for the statement's own sake (a value whose type its place
+    // does not tell, a name not there yet): remembered, it goes with its
+    // values written in from now on. Another refusal (a lock waited for too
+    // long) is the statement's to meet.
+    const bool recusada = !feita && codigo && qstrncmp(codigo, "42", 2) == 0;
+    PQclear(r);
+    if (PQstatus(conn) != CONNECTION_OK || m_semLigacao)
+        return {};
+    if (dentro && !simplesPg(conn, feita ? "release savepoint lumora_prepara"
+                                          : "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
+        return {};
+    if (feita || recusada)
+        m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores});
+    return feita ? nome : QByteArray();
+}
+
+void Db::largaPreparadasPg(pg_conn* conn)
+{
+    if (m_largarPg.isEmpty() || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return;
+    QByteArray texto;
+    for (const QByteArray& nome : std::as_const(m_largarPg))
+        texto += "deallocate " + nome + ';';
+    m_largarPg.clear();
+    simplesPg(conn, texto.constData());
+}
+
+pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
+{
+    pg_conn* conn = ligacaoPg(handle().driver());
+    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    std::vector<QByteArray> textos;
+    const std::vector<const char*> valores = parametros(binds, textos);
+    for (int vez = 0;; ++vez) {
+        const QByteArray nome = preparadaPg(conn, sql, binds.size());
+        if (nome.isEmpty())
+            return nullptr;
+        PGresult* r = umResultadoPg(conn, [&] {
+            return PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0);
+        });
+        const char* codigo = r && PQresultStatus(r) == PGRES_FATAL_ERROR ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        // The statement kept over a table made again with other fields
+        // (by another station, or by ways that do not tell): prepared again.
+        // Refused outside a transaction it undid nothing and runs once more.
+        if (codigo && qstrcmp(codigo, "0A000") == 0 && PQstatus(conn) == CONNECTION_OK) {
+            m_preparadasPg.remove(sql);
+            m_largarPg << nome;
+            if (vez == 0 && m_depth == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+                PQclear(r);
+                continue;
+            }
+        }
+        confereResultadoPg(conn, r);
+        return r;
+    }
 }
 
 QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
@@ -964,10 +1226,12 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
     // left out (its figure 0).
     QList<int> feitas;
     QStringList grupo;
+    QList<const Comando*> comandos;
     const auto envia = [&] {
         if (!grupo.isEmpty())
-            feitas << correVarias(grupo);
+            feitas << correVarias(grupo, comandos);
         grupo.clear();
+        comandos.clear();
     };
     emPropria(m_depth == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
                                           [](const Comando& i) { return escreveNaLoja(i.sql); }),
@@ -981,6 +1245,7 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
                           }
                       }
                       grupo << textos.at(k);
+                      comandos << &instrucoes.at(k);
                   }
                   envia();
               });
@@ -989,7 +1254,7 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
     return feitas;
 }
 
-QList<int> Db::correVarias(const QStringList& textos)
+QList<int> Db::correVarias(const QStringList& textos, const QList<const Comando*>& comandos)
 {
     pg_conn* conn = ligacaoPg(handle().driver());
     QList<int> feitas;
@@ -1000,20 +1265,55 @@ QList<int> Db::correVarias(const QStringList& textos)
             feitas << correServidor(t).numRowsAffected();
         return feitas;
     }
+    // Those the server keeps prepared go as such, in a row with the others
+    // (each alone, with its values written in): one round trip still, run
+    // as one message's statements are, stopping at the first that fails.
+    QList<QByteArray> nomes;
+    bool preparadas = false, sos = true;
+    for (const Comando* c : comandos) {
+        nomes << preparadaPg(conn, c->sql, c->valores.size());
+        preparadas = preparadas || !nomes.constLast().isEmpty();
+        sos = sos && (!nomes.constLast().isEmpty() || !c->sql.contains(QLatin1Char(';')));
+    }
     std::optional<QSqlError> falha;
-    const bool enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
+    const auto cada = [&](PGresult* r) {
         const ExecStatusType estado = PQresultStatus(r);
         if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)
             feitas << QByteArray(PQcmdTuples(r)).toInt();
-        else if (!falha)
+        else if (estado != PGRES_PIPELINE_ABORTED && estado != PGRES_PIPELINE_SYNC && !falha)
             falha = erroInstrucaoPg(r, conn);
         return false;
-    });
+    };
+    bool enviada = false;
+    if (preparadas && sos && comandos.size() == textos.size() && PQenterPipelineMode(conn)) {
+        enviada = enviaPg(conn, [&] {
+            for (qsizetype k = 0; k < textos.size(); ++k) {
+                std::vector<QByteArray> guardados;
+                const std::vector<const char*> valores = parametros(comandos.at(k)->valores, guardados);
+                const int posta = nomes.at(k).isEmpty()
+                                      ? PQsendQueryParams(conn, textos.at(k).toUtf8().constData(), 0, nullptr,
+                                                          nullptr, nullptr, nullptr, 0)
+                                      : PQsendQueryPrepared(conn, nomes.at(k).constData(), int(valores.size()),
+                                                            valores.data(), nullptr, nullptr, 0);
+                if (!posta)
+                    return 0;
+            }
+            return PQpipelineSync(conn);
+        }, cada);
+        PQexitPipelineMode(conn);
+    } else {
+        enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), cada);
+    }
     // The connection's own state tells a broken one, whatever the words.
     if (PQstatus(conn) == CONNECTION_BAD)
         falha = erroLigacaoPg(conn);
     else if (!enviada && !falha)
         falha = erroInstrucaoPg(nullptr, conn);
+    // kept over a table made again with other fields: prepared again next time
+    if (falha && falha->nativeErrorCode() == QLatin1String("0A000"))
+        for (qsizetype k = 0; k < nomes.size(); ++k)
+            if (!nomes.at(k).isEmpty() && m_preparadasPg.remove(comandos.at(k)->sql))
+                m_largarPg << nomes.at(k);
     if (!falha && feitas.size() != textos.size())
         falha = QSqlError(QStringLiteral("Unable to create query"),
                           QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(feitas.size()).arg(textos.size()),
@@ -1040,7 +1340,7 @@ QSqlQuery Db::correServidor(const QString& texto)
     return q;
 }
 
-QSqlQuery Db::escreveSozinha(const QString& texto)
+QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto)
 {
     QSqlQuery inicio(handle());
     if (!execVigiado(inicio, QStringLiteral("BEGIN")))
@@ -1048,7 +1348,18 @@ QSqlQuery Db::escreveSozinha(const QString& texto)
     tomaVezServidor();
     QSqlQuery q(handle());
     std::optional<qint64> id;
-    if (execVigiado(q, texto)) {
+    // kept prepared, or with its values written in
+    pg_result* r = nullptr;
+    try {
+        r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds);
+    } catch (const Erro&) {
+        QSqlQuery fim(handle());
+        execVigiado(fim, QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    if (r)
+        q = QSqlQuery(new ResultadoPg(*this, r, sql));
+    if (r || execVigiado(q, texto)) {
         QSqlQuery t(handle());
         if (execVigiado(t, QStringLiteral("select txid_current_if_assigned()")) && t.next())
             id = t.value(0).isNull() ? 0 : t.value(0).toLongLong();
