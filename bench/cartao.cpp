@@ -176,6 +176,8 @@ Resultado corre(int linhas, int vezes)
     r.linhasP = int(guardadas.size());
     r.linhasPiso = int(doPiso.size());
     r.iguais = guardadas == doPiso;
+    if (!r.iguais)
+        PisoMotor::falha("the floor", "other rows stored than the processing's");
     return r;
 }
 

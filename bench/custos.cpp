@@ -33,6 +33,7 @@
 #include "platform/DbFiles.h"
 #include "platform/Sql.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 #include <QCoreApplication>
@@ -344,8 +345,42 @@ double acertoMinimoServidor()
     const PisoMotor::Resultado r = PisoMotor::corre(c, sql, f.valores);
     PisoMotor::corre(c, QStringLiteral("commit"));
     if (!r.ok)
-        std::fprintf(stderr, "the server's floor of Acerto failed\n");
+        PisoMotor::falha("the server's floor of Acerto", "its update was refused");
     return t.nsecsElapsed() / 1e6;
+}
+
+// What Acerto leaves in the stock lines it rewrites, every line in the order
+// of its number, each figure as the engine stored it (its bits): the least
+// work storing the same figures must leave this very digest.
+QByteArray guardadoAcerto()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    Leitor q(db(), QStringLiteral("select record, punit, totalnormal, pcusto, totalcusto, troca from movpro order by record"),
+             {}, Leitor::Entrega::EmBlocos);
+    qint64 linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        const qint64 record = q.inteiro(0), troca = q.inteiro(5);
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&record), sizeof record));
+        for (int c = 1; c <= 4; ++c) {
+            const double v = q.numero(c).value_or(std::nan(""));
+            h.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+        }
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&troca), sizeof troca));
+    }
+    return h.result().toHex() + ' ' + QByteArray::number(linhas);
+}
+
+// The benchmark fails unless `piso` left what the job left.
+void confere(const char* piso, const QByteArray& doPiso, const QByteArray& doJob)
+{
+    if (doPiso == doJob) {
+        std::printf("    checked: %s stores the job's figures (%s)\n", piso, doJob.constData());
+        return;
+    }
+    std::fprintf(stderr, "%s: other figures stored than the job's: %s against %s\n", piso, doPiso.constData(),
+                 doJob.constData());
+    PisoMotor::falha(piso, "other figures stored than the job's");
 }
 
 // Databases on the server made from one model (create database ... template):
@@ -471,6 +506,9 @@ int main(int argc, char** argv)
         // the same on the server, its time in ms: the job runs there too when
         // it has one
         std::function<double()> pisoServidor = {};
+        // what the job leaves, which the least storing the same figures
+        // (bareLinha, pisoServidor) must leave too
+        std::function<QByteArray()> guardado = {};
     };
     qint64 linhasOrdem = -1;  // the rows the third line's bare SQL wrote, when it counts them
     const QList<Caso> casos = {
@@ -522,7 +560,8 @@ int main(int argc, char** argv)
          },
          "bare SQL reading the lines in stored order",
          acertoMinimo,
-         acertoMinimoServidor},
+         acertoMinimoServidor,
+         guardadoAcerto},
         {"Acerto III", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoIII(p)); },
          [] {
              db().exec("update movpro set pcusto = x.s * 1.12, totalcusto = x.s * 1.12 * movpro.quant from (select numero, "
@@ -639,6 +678,7 @@ int main(int argc, char** argv)
         QList<double> razoes, razoesOrdem, razoesLinha;
         for (int volta = 0; volta < voltas; ++volta) {
             Resultado r;
+            QByteArray doJob, doPiso;
             for (int modo = 0; modo < 4; ++modo) {
                 if ((modo == 2 && !c.bareOrdem) || (modo == 3 && !c.bareLinha))
                     continue;
@@ -664,6 +704,8 @@ int main(int argc, char** argv)
                         });
                     }, r.cpu);
                     r.pico = Medida::picoMemoria();
+                    if (c.guardado)
+                        doJob = c.guardado();
                 } else {
                     // the commit counted on both sides: the job's own ends with it
                     const std::function<void()>& bare = modo == 1 ? c.bare : modo == 2 ? c.bareOrdem : c.bareLinha;
@@ -673,6 +715,8 @@ int main(int argc, char** argv)
                         bare();
                         tx.commit();
                     }, cpu);
+                    if (modo == 3 && c.guardado)
+                        doPiso = c.guardado();
                 }
                 Db::closeMain();
             }
@@ -694,6 +738,8 @@ int main(int argc, char** argv)
                             "(processor %5.2f)\n",
                             r.linha, r.linha > 0 ? r.ms / r.linha : 0.0, r.cpuLinha > 0 ? r.cpu / r.cpuLinha : 0.0);
                 razoesLinha << (r.linha > 0 ? r.ms / r.linha : 0.0);
+                if (c.guardado)
+                    confere("the least storing the same figures", doPiso, doJob);
             }
         }
         if (voltas > 1) {
@@ -721,6 +767,7 @@ int main(int argc, char** argv)
             for (int volta = 0; volta < voltas; ++volta) {
                 double job = 0, piso = 0, cpu = 0;
                 qint64 linhas = 0;
+                QByteArray doJob, doPiso;
                 for (int lado = 0; lado < 2; ++lado) {
                     QTemporaryDir dir;
                     qputenv("LUMORA_SETTINGS_DIR", dir.path().toLocal8Bit());
@@ -730,6 +777,8 @@ int main(int argc, char** argv)
                         job = mede([&] { linhas = c.job({}); }, cpu);
                     else
                         piso = c.pisoServidor();
+                    if (c.guardado)
+                        (lado == 0 ? doJob : doPiso) = c.guardado();
                     Db::closeMain();
                     copias.apaga(copia);
                 }
@@ -737,6 +786,8 @@ int main(int argc, char** argv)
                             "    against the least storing the same figures, libpq alone:  %9.1f ms  ratio %5.2f\n",
                             c.nome, job, qPrintable(copias.descricao()), static_cast<long long>(linhas), c.unidade,
                             job > 0 ? linhas * 1000.0 / job : 0.0, piso, piso > 0 ? job / piso : 0.0);
+                if (c.guardado)
+                    confere("the server's least storing the same figures", doPiso, doJob);
                 std::fflush(stdout);
                 razoesServidor << (piso > 0 ? job / piso : 0.0);
             }

@@ -520,12 +520,16 @@ struct Figuras {
     std::vector<Candidato> candidatos;
     TemposTransaBal partes;
     double memoria[3] = {0, 0, 0};  // MB at the volumes, twice and four times them
+    // The least of the ways storing the rebuild's rows; none storing them
+    // fails the benchmark.
     double floor() const
     {
-        double m = candidatos.front().ms;
+        double m = 0;
         for (const Candidato& c : candidatos)
-            if (c.iguais && c.ms < m)
+            if (c.iguais && (m == 0 || c.ms < m))
                 m = c.ms;
+        if (m == 0)
+            PisoMotor::falha("the floor", "no way stored the rebuild's rows");
         return m;
     }
 };
