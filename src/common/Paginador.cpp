@@ -341,10 +341,11 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
     // straight from its own statement, kept for the next page, which differs
     // only in its values), a text repeated down a column kept once.
     BlocoLinhas b;
-    if (db().leBloco(sql, binds, b) > 0) {
+    if (db().leBloco(sql, binds, b, n) > 0 || b.colunas > 0) {
         colunasLidas(b.colunas);
     } else if (m_colunas == 0 && ultima) {
-        // the columns of a page without rows, known once from the statement
+        // the columns of a page without rows, where the engine gave none
+        // with the read: known once from the statement
         QSqlQuery q = db().exec(sql, binds);
         colunasLidas(q.record().count());
         while (db().next(q)) {

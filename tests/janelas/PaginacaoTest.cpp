@@ -272,4 +272,15 @@ TEST_F(PaginacaoTest, TheFirstPageIsOneStatementAPartNoneRunAgain)
     EXPECT_EQ(m.texto(0, 0), todos(QStringLiteral("order by %1, %2").arg(nome(), Sql::idLinha())).first());
     EXPECT_LE(instrucoes.size(), 2);
     EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
+
+    // a search that finds nothing knows its columns from its own statements
+    anota(instrucoes);
+    instrucoes.clear();
+    m.define(QStringLiteral("select CODIGO, DESCRICAO from postais where CODIGO = ?"), {QStringLiteral("nenhum")},
+             QStringLiteral("order by ") + nome());
+    db().setFailureHook({});
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.columnCount(), 2);
+    EXPECT_LE(instrucoes.size(), 2);
+    EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
 }
