@@ -127,6 +127,7 @@ void Paginador::define(const QString& sql, const QVariantList& binds, const QStr
     static const QRegularExpression composta(QStringLiteral("\\b(join|group\\s+by|distinct|union)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
     const bool simples = !composta.match(sql).hasMatch();
+    m_umaTabela = simples;
     bool temLinha = false;
     for (const ChaveOrdem& c : m_chaves)
         temLinha = temLinha || eLinha(c.expr);
@@ -333,10 +334,13 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
             ordem << (descende(i) ? Sql::nulosUltimo(k + QStringLiteral(" desc")) : Sql::nulosPrimeiro(k));
     }
     binds << n;
-    const QString sql = QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
+    // a page after a row of one table: read on in the order of the index
+    // that keeps it, not the rest of the table sorted
+    const QString sql = QStringLiteral("select * from (%1) p%2 order by %3 %4")
                             .arg(m_interior,
                                  onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
-                                 ordem.join(QStringLiteral(", ")));
+                                 ordem.join(QStringLiteral(", ")),
+                                 desde && m_umaTabela ? Sql::limitePagina() : QStringLiteral("limit ?"));
     // The page whole, its values as the engine gave them (on the files
     // straight from its own statement, kept for the next page, which differs
     // only in its values), a text repeated down a column kept once.
