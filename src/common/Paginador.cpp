@@ -272,6 +272,12 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
             // are equal bytes)
             const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
             const QString k0 = chaveFora(ks[0]);
+            // names equal in the order of names are equal bytes: told apart
+            // as bytes, with no comparison in that order for each row
+            const QString semColacao = k0.left(k0.size() - m_chaves[ks[0]].colacao.size());
+            const QString k0Igual = !m_chaves[ks[0]].colacao.isEmpty() && Sql::ordemAlfabetica(semColacao) == k0
+                                        ? Sql::comoBytes(semColacao)
+                                        : k0;
             if (ks.size() == 1) {
                 onde << QStringLiteral("%1 %2 ?").arg(k0, op);
                 binds << (*desde)[ks[0]];
@@ -281,8 +287,8 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
                     cs << chaveFora(ks[j]);
                     qs << QStringLiteral("?");
                 }
-                onde << QStringLiteral("%1 %2= ? and (%1 <> ? or (%3) %2 (%4))")
-                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
+                onde << QStringLiteral("%1 %2= ? and (%5 <> ? or (%3) %2 (%4))")
+                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")), k0Igual);
                 binds << (*desde)[ks[0]] << (*desde)[ks[0]];
                 for (int j = 1; j < ks.size(); ++j)
                     binds << (*desde)[ks[j]];

@@ -83,6 +83,8 @@ QString MotorSqlite::nulosPrimeiro(const QString& expr) const { return expr; }
 QString MotorSqlite::nulosUltimo(const QString& expr) const { return expr; }
 
 QString MotorSqlite::limitePagina() const { return QStringLiteral("limit ?"); }
+
+QString MotorSqlite::comoBytes(const QString& expr) const { return expr + QStringLiteral(" collate binary"); }
 QString MotorSqlite::tabelaTemporaria(const QString& n) const { return QStringLiteral("temp.") + nome(n); }
 QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) const
 {
@@ -287,6 +289,8 @@ QString MotorServidor::nulosUltimo(const QString& expr) const { return expr + QS
 // where a page asking for more rows than it reckons are left would have the
 // rest sorted, which in the order of names costs it far more than it reckons.
 QString MotorServidor::limitePagina() const { return QStringLiteral("limit (select cast(? as bigint))"); }
+
+QString MotorServidor::comoBytes(const QString& expr) const { return expr + QStringLiteral(" collate \"C\""); }
 QString MotorServidor::tabelaTemporaria(const QString& n) const { return QStringLiteral("pg_temp.") + nome(n); }
 // The copy numbers its rows in the order the select gives them, in a last
 // field of its own: the select's fields keep their places.

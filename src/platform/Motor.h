@@ -42,6 +42,7 @@ public:
     virtual QString nulosPrimeiro(const QString& expr) const = 0;
     virtual QString nulosUltimo(const QString& expr) const = 0;
     virtual QString limitePagina() const = 0;
+    virtual QString comoBytes(const QString& expr) const = 0;
     virtual QString tabelaTemporaria(const QString& n) const = 0;
     virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
     virtual QString idCopia() const = 0;
@@ -126,6 +127,7 @@ public:
     QString nulosPrimeiro(const QString& expr) const override;
     QString nulosUltimo(const QString& expr) const override;
     QString limitePagina() const override;
+    QString comoBytes(const QString& expr) const override;
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
@@ -174,6 +176,7 @@ public:
     QString nulosPrimeiro(const QString& expr) const override;
     QString nulosUltimo(const QString& expr) const override;
     QString limitePagina() const override;
+    QString comoBytes(const QString& expr) const override;
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
