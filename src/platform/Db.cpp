@@ -999,7 +999,9 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b, i
                 b.m_recentes = std::make_shared<BlocoLinhas::TextosRecentes>();
             b.m_recentes->colunas.resize(size_t(b.colunas));
             // room for the rows at once: the server's are all here already
-            const size_t linhas = size_t(std::max(l.m_res ? l.m_linhasRes : previstas, 1));
+            // (a limit far above the rows a page holds only grows the block
+            // as they come)
+            const size_t linhas = size_t(std::clamp(l.m_res ? l.m_linhasRes : previstas, 1, 16384));
             b.celulas.reserve(linhas * size_t(b.colunas));
         }
         BlocoLinhas::TextosRecentes& recentes = *b.m_recentes;
