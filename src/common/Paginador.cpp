@@ -127,6 +127,7 @@ void Paginador::define(const QString& sql, const QVariantList& binds, const QStr
     static const QRegularExpression composta(QStringLiteral("\\b(join|group\\s+by|distinct|union)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
     const bool simples = !composta.match(sql).hasMatch();
+    m_umaTabela = simples;
     bool temLinha = false;
     for (const ChaveOrdem& c : m_chaves)
         temLinha = temLinha || eLinha(c.expr);
@@ -271,6 +272,12 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
             // are equal bytes)
             const QString op = descende(ks[0]) ? QStringLiteral("<") : QStringLiteral(">");
             const QString k0 = chaveFora(ks[0]);
+            // names equal in the order of names are equal bytes: told apart
+            // as bytes, with no comparison in that order for each row
+            const QString semColacao = k0.left(k0.size() - m_chaves[ks[0]].colacao.size());
+            const QString k0Igual = !m_chaves[ks[0]].colacao.isEmpty() && Sql::ordemAlfabetica(semColacao) == k0
+                                        ? Sql::comoBytes(semColacao)
+                                        : k0;
             if (ks.size() == 1) {
                 onde << QStringLiteral("%1 %2 ?").arg(k0, op);
                 binds << (*desde)[ks[0]];
@@ -280,8 +287,8 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
                     cs << chaveFora(ks[j]);
                     qs << QStringLiteral("?");
                 }
-                onde << QStringLiteral("%1 %2= ? and (%1 <> ? or (%3) %2 (%4))")
-                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")));
+                onde << QStringLiteral("%1 %2= ? and (%5 <> ? or (%3) %2 (%4))")
+                            .arg(k0, op, cs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", ")), k0Igual);
                 binds << (*desde)[ks[0]] << (*desde)[ks[0]];
                 for (int j = 1; j < ks.size(); ++j)
                     binds << (*desde)[ks[j]];
@@ -333,18 +340,22 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
             ordem << (descende(i) ? Sql::nulosUltimo(k + QStringLiteral(" desc")) : Sql::nulosPrimeiro(k));
     }
     binds << n;
-    const QString sql = QStringLiteral("select * from (%1) p%2 order by %3 limit ?")
+    // a page after a row of one table: read on in the order of the index
+    // that keeps it, not the rest of the table sorted
+    const QString sql = QStringLiteral("select * from (%1) p%2 order by %3 %4")
                             .arg(m_interior,
                                  onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde.join(QStringLiteral(" and ")),
-                                 ordem.join(QStringLiteral(", ")));
+                                 ordem.join(QStringLiteral(", ")),
+                                 desde && m_umaTabela ? Sql::limitePagina() : QStringLiteral("limit ?"));
     // The page whole, its values as the engine gave them (on the files
     // straight from its own statement, kept for the next page, which differs
     // only in its values), a text repeated down a column kept once.
     BlocoLinhas b;
-    if (db().leBloco(sql, binds, b) > 0) {
+    if (db().leBloco(sql, binds, b, n) > 0 || b.colunas > 0) {
         colunasLidas(b.colunas);
     } else if (m_colunas == 0 && ultima) {
-        // the columns of a page without rows, known once from the statement
+        // the columns of a page without rows, where the engine gave none
+        // with the read: known once from the statement
         QSqlQuery q = db().exec(sql, binds);
         colunasLidas(q.record().count());
         while (db().next(q)) {

@@ -80,6 +80,7 @@ private:
     // each key's column among the query's own (-1: read on its own in front)
     QVector<int> m_fonte;
     int m_lidas = 0;  // the keys read on their own
+    bool m_umaTabela = false;  // a query of one table's rows
     mutable int m_colunas = 0;
     // each value of a Linha: its column in the rows read
     mutable QVector<int> m_noBloco;

@@ -877,16 +877,16 @@ void Db::guardaMotor(const QString& sql, sqlite3_stmt* st)
 // A listing's column repeats a text down its rows (the date, the customer)
 // or takes it from a handful (the kind of document, the side it posts to,
 // the family): each such text of a block is kept once. Each column remembers
-// the texts it read in a few places, as the engine gave them; a text's place
-// comes from its length and last 8 bytes (where codes, dates and names
-// differ), and a text met there is compared in full. Two texts of one place
-// take it from each other: the second is then kept again, which only costs
-// its conversion.
+// the texts it read in a few places, each as its place among the block's
+// texts; a text's place comes from its length and last 8 bytes (where
+// codes, dates and names differ), and a text met there is compared in full
+// with the bytes kept. Two texts of one place take it from each other: the
+// second is then kept again, which only costs its bytes.
 struct BlocoLinhas::TextosRecentes {
     struct Recente {
         quint64 fim = 0;
-        qsizetype indice = -1;  // into the block's texts, -1 for none in this block
-        std::string bytes;
+        quint32 tamanho = 0;
+        qint64 inicio = -1;  // in the block's bytes, -1 for none in this block
     };
     static constexpr int Bits = 5;
     static constexpr int Lugares = 1 << Bits;
@@ -894,8 +894,32 @@ struct BlocoLinhas::TextosRecentes {
         Recente r[Lugares];
     };
     std::vector<Coluna> colunas;
-    // The cell's place in `textos`: the text kept already, or a new one.
-    qsizetype indice(int coluna, const char* t, size_t n, QList<QString>& textos);
+    // The cell's text, kept already in the block's bytes or added to them.
+    void guarda(int coluna, const char* t, size_t n, BlocoLinhas& b, Celula& cel);
+};
+
+// A text of the block made for whoever asks, in a few places by its place
+// in the block's bytes (where an empty text and the next share a start,
+// told apart by their length): the same text asked for again down its
+// column (a listing's date or customer) is the one made before, shared.
+struct BlocoLinhas::TextosFeitos {
+    static constexpr int Lugares = 64;
+    struct Feito {
+        qint64 inicio = -1;
+        quint32 tamanho = 0;
+        QString texto;
+    };
+    Feito f[Lugares];
+    QString feito(const BlocoLinhas& b, const Celula& c)
+    {
+        Feito& x = f[c.texto.inicio % Lugares];
+        if (x.inicio != c.texto.inicio || x.tamanho != c.texto.tamanho) {
+            x.texto = QString::fromUtf8(b.bytes.data() + c.texto.inicio, c.texto.tamanho);
+            x.inicio = c.texto.inicio;
+            x.tamanho = c.texto.tamanho;
+        }
+        return x.texto;
+    }
 };
 
 int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
@@ -948,19 +972,24 @@ int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVaria
     return linhas;
 }
 
-int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
+int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b, int previstas)
 {
     using Tipo = BlocoLinhas::Tipo;
     b.linhas = 0;
+    b.colunas = 0;
     b.celulas.clear();
-    b.textos.clear();
+    b.bytes.clear();
     b.outros.clear();
+    b.m_feitos.reset();
     // the texts kept belonged to the last block's list
     if (b.m_recentes)
         for (BlocoLinhas::TextosRecentes::Coluna& col : b.m_recentes->colunas)
             for (BlocoLinhas::TextosRecentes::Recente& r : col.r)
-                r.indice = -1;
+                r.inicio = -1;
     Leitor l(*this, sql, binds);
+    // on the files, the engine's own statement (still the engine's, kept for
+    // the next run of its text, once read to its end)
+    sqlite3_stmt* const st = l.m_st;
     while (l.next()) {
         // counted once the statement runs: the engine compiles it again when
         // its tables changed shape since it was kept
@@ -969,24 +998,26 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
             if (!b.m_recentes)
                 b.m_recentes = std::make_shared<BlocoLinhas::TextosRecentes>();
             b.m_recentes->colunas.resize(size_t(b.colunas));
+            // room for the rows at once: the server's are all here already
+            // (a limit far above the rows a page holds only grows the block
+            // as they come)
+            const size_t linhas = size_t(std::clamp(l.m_res ? l.m_linhasRes : previstas, 1, 16384));
+            b.celulas.reserve(linhas * size_t(b.colunas));
         }
-        const size_t inicio = b.celulas.size();
-        b.celulas.resize(inicio + size_t(b.colunas));
-        BlocoLinhas::Celula* linha = b.celulas.data() + inicio;
-        sqlite3_stmt* st = l.m_st;
+        BlocoLinhas::TextosRecentes& recentes = *b.m_recentes;
         for (int c = 0; c < b.colunas; ++c) {
-            BlocoLinhas::Celula& cel = linha[c];
-            if (!st && l.tipo(c) == SQLITE_TEXT) {
-                // the server's text as it sent it
-                const QByteArrayView t = l.utf8(c);
-                cel.tipo = Tipo::Texto;
-                cel.indice = b.m_recentes->indice(c, t.data(), size_t(t.size()), b.textos);
-                continue;
-            }
+            BlocoLinhas::Celula cel;
             if (!st) {
-                cel.tipo = Tipo::Outro;
-                cel.indice = b.outros.size();
-                b.outros.append(l.valor(c));
+                // the server's text or whole number as it sent it
+                QByteArrayView t;
+                cel.tipo = l.m_res ? l.tipoNoBloco(c, cel.inteiro, t) : Tipo::Outro;
+                if (cel.tipo == Tipo::Texto) {
+                    recentes.guarda(c, t.data(), size_t(t.size()), b, cel);
+                } else if (cel.tipo == Tipo::Outro) {
+                    cel.indice = b.outros.size();
+                    b.outros.append(l.valor(c));
+                }
+                b.celulas.push_back(cel);
                 continue;
             }
             // one call to the engine a cell: the value, then its parts
@@ -1004,7 +1035,7 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
             case SQLITE_TEXT: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                 cel.tipo = Tipo::Texto;
-                cel.indice = b.m_recentes->indice(c, t, size_t(sqlite3_value_bytes(v)), b.textos);
+                recentes.guarda(c, t, size_t(sqlite3_value_bytes(v)), b, cel);
                 break;
             }
             default:
@@ -1013,13 +1044,18 @@ int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b)
                 b.outros.append(l.valor(c));
                 break;
             }
+            b.celulas.push_back(cel);
         }
         ++b.linhas;
     }
+    // A read without rows: its columns as the engine tells them (the files'
+    // statement as compiled for this run)
+    if (b.linhas == 0)
+        b.colunas = st ? sqlite3_column_count(st) : l.colunas();
     return b.linhas;
 }
 
-qsizetype BlocoLinhas::TextosRecentes::indice(int coluna, const char* t, size_t n, QList<QString>& textos)
+void BlocoLinhas::TextosRecentes::guarda(int coluna, const char* t, size_t n, BlocoLinhas& b, Celula& cel)
 {
     quint64 fim = 0;
     if (n >= 8)
@@ -1029,21 +1065,28 @@ qsizetype BlocoLinhas::TextosRecentes::indice(int coluna, const char* t, size_t 
             fim = fim << 8 | quint8(t[i]);
     const size_t lugar = size_t(((fim ^ n) * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
     Recente& r = colunas[size_t(coluna)].r[lugar];
-    if (r.indice >= 0 && r.fim == fim && r.bytes.size() == n && std::memcmp(r.bytes.data(), t, n) == 0)
-        return r.indice;
-    r.fim = fim;
-    r.bytes.assign(t, n);
-    r.indice = textos.size();
-    textos.append(QString::fromUtf8(t, qsizetype(n)));
-    return r.indice;
+    // up to 8 bytes, the length and `fim` are the whole text
+    if (r.inicio < 0 || r.fim != fim || r.tamanho != n || (n > 8 && std::memcmp(b.bytes.data() + r.inicio, t, n) != 0)) {
+        // a block's texts are read into memory: far below 4 GB
+        if (b.bytes.size() + n > std::numeric_limits<quint32>::max())
+            throw Erro(ErrNo::SemMemoria, descricaoErro(ErrNo::SemMemoria));
+        r.fim = fim;
+        r.tamanho = quint32(n);
+        r.inicio = qint64(b.bytes.size());
+        b.bytes.append(t, n);
+    }
+    cel.texto.inicio = quint32(r.inicio);
+    cel.texto.tamanho = quint32(n);
 }
 
 QVariant BlocoLinhas::valor(const Celula& c) const
 {
     switch (c.tipo) {
     case Tipo::Inteiro: return QVariant(qlonglong(c.inteiro));
+    case Tipo::Int: return QVariant(int(c.inteiro));
+    case Tipo::Natural: return QVariant(qulonglong(c.inteiro));
     case Tipo::Real: return QVariant(c.real);
-    case Tipo::Texto: return QVariant(textos.at(c.indice));
+    case Tipo::Texto: return QVariant(texto(c));
     case Tipo::Outro: return outros.at(c.indice);
     case Tipo::Nulo: break;
     }
@@ -1053,8 +1096,14 @@ QVariant BlocoLinhas::valor(const Celula& c) const
 QString BlocoLinhas::texto(const Celula& c) const
 {
     switch (c.tipo) {
-    case Tipo::Texto: return textos.at(c.indice);
+    case Tipo::Texto:
+        if (!m_feitos)
+            m_feitos = std::make_shared<TextosFeitos>();
+        return m_feitos->feito(*this, c);
     case Tipo::Nulo: return {};
+    case Tipo::Inteiro: return QString::number(c.inteiro);
+    case Tipo::Int: return QString::number(int(c.inteiro));
+    case Tipo::Natural: return QString::number(qulonglong(c.inteiro));
     case Tipo::Outro: {
         const QVariant& v = outros.at(c.indice);
         if (v.isNull())
@@ -1465,6 +1514,25 @@ qint64 Leitor::inteiro(int c) const
         }
     }
     return valor(c).toLongLong();
+}
+
+BlocoLinhas::Tipo Leitor::tipoNoBloco(int c, qint64& inteiro, QByteArrayView& texto) const
+{
+    using Tipo = BlocoLinhas::Tipo;
+    // a missing value keeps the driver's type of its column: made as a value
+    if (nuloPg(c))
+        return Tipo::Outro;
+    const int g = genero(c);
+    if (g == GTexto) {
+        texto = textoPg(c);
+        return Tipo::Texto;
+    }
+    if (g == GInt || g == GLongo)
+        if (const std::optional<qint64> v = numeroPg<qint64>(textoPg(c))) {
+            inteiro = *v;
+            return g == GInt ? Tipo::Int : *v < 0 ? Tipo::Inteiro : Tipo::Natural;
+        }
+    return Tipo::Outro;
 }
 
 double Leitor::real(int c) const

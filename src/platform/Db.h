@@ -28,25 +28,33 @@ struct sqlite3_stmt;
 class Leitor;
 class ResultadoPg;
 
-// The rows of one read, kept compactly: a number as it is, a text once
-// among the block's texts (one equal to a text a few rows above in its
+// The rows of one read, kept compactly: a number as it is, a text as its
+// bytes among the block's own (one equal to a text a few rows above in its
 // column is that same text, not kept again), anything else as its value. For a
-// listing reading back its copy a block at a time (Db::leBloco): no value
-// of the driver's made for a cell until one is asked for.
+// listing reading back its copy a block at a time and a long list's pages
+// (Db::leBloco): no value of the driver's and no text of Qt's made for a cell
+// until one is asked for.
 struct BlocoLinhas {
-    enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro };
+    // Inteiro a qlonglong; on the server Int an int and Natural a whole
+    // number of 64 bits not below zero, which its driver gives unsigned.
+    enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro, Int, Natural };
     struct Celula {
         Tipo tipo = Tipo::Nulo;
         union {
             qint64 inteiro;
             double real;
-            qsizetype indice;  // into textos (Texto) or outros (Outro)
+            qsizetype indice;  // into outros (Outro)
+            // a text's bytes (UTF-8) in `bytes` (Texto)
+            struct {
+                quint32 inicio;
+                quint32 tamanho;
+            } texto;
         };
     };
     int colunas = 0;
     int linhas = 0;
     std::vector<Celula> celulas;  // row after row, `colunas` a row
-    QList<QString> textos;
+    std::string bytes;
     QList<QVariant> outros;
 
     const Celula& celula(int linha, int coluna) const { return celulas[size_t(linha) * size_t(colunas) + size_t(coluna)]; }
@@ -60,6 +68,10 @@ private:
     // per column, the last few texts read (Db.cpp)
     struct TextosRecentes;
     std::shared_ptr<TextosRecentes> m_recentes;
+    // The texts last made of the block's, by their place in `bytes`: a
+    // text repeated down a column is made once (Db.cpp).
+    struct TextosFeitos;
+    mutable std::shared_ptr<TextosFeitos> m_feitos;
 };
 
 class Db {
@@ -123,8 +135,12 @@ public:
     // open. On the files the engine's values are taken straight, without the
     // driver's row cache: a listing reads back its copy so. Throws Erro.
     int leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores);
-    // The same rows into `bloco`, emptied first: the rows read. Throws Erro.
-    int leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& bloco);
+    // The same rows into `bloco`, emptied first: the rows read. Where the
+    // read gives no row, `bloco.colunas` is its columns if the engine tells
+    // them without a row (0 otherwise). `previstas`: the rows the read is
+    // expected to give at most (its limit), to keep room for them at once.
+    // Throws Erro.
+    int leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& bloco, int previstas = 0);
     // The same rows handed on a block at a time, for a walk over more rows
     // than memory should hold: `bloco` gets the values of up to `porBloco`
     // rows (as leLinhas() gives them) and the number of values a row, and
@@ -655,6 +671,10 @@ private:
     int genero(int c) const { return m_generos[size_t(c)]; }
     bool nuloPg(int c) const;
     QByteArrayView textoPg(int c) const;
+    // On the server, how a block keeps the current row's value: a whole
+    // number in `inteiro` (Int, Inteiro or Natural, as the driver types
+    // it), a text's bytes in `texto` (Texto); Outro for a value to make.
+    BlocoLinhas::Tipo tipoNoBloco(int c, qint64& inteiro, QByteArrayView& texto) const;
     // A statement's rows from the server taken in place of the last.
     void tomaResultado(pg_result* r);
     // The rows of a statement the connection already ran (`r`, freed with

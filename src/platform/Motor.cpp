@@ -81,6 +81,10 @@ QString MotorSqlite::preencheZeros(const QString& expr, int largura) const
 QString MotorSqlite::nulosPrimeiro(const QString& expr) const { return expr; }
 // and last in a descending one
 QString MotorSqlite::nulosUltimo(const QString& expr) const { return expr; }
+
+QString MotorSqlite::limitePagina() const { return QStringLiteral("limit ?"); }
+
+QString MotorSqlite::comoBytes(const QString& expr) const { return expr + QStringLiteral(" collate binary"); }
 QString MotorSqlite::tabelaTemporaria(const QString& n) const { return QStringLiteral("temp.") + nome(n); }
 QString MotorSqlite::copiaTemporaria(const QString& n, const QString& select) const
 {
@@ -279,6 +283,14 @@ QString MotorServidor::preencheZeros(const QString& expr, int largura) const
 }
 QString MotorServidor::nulosPrimeiro(const QString& expr) const { return expr + QStringLiteral(" nulls first"); }
 QString MotorServidor::nulosUltimo(const QString& expr) const { return expr + QStringLiteral(" nulls last"); }
+
+// The number as the result of a query of its own: the planner then takes it
+// for unknown and plans to start at once (the index that keeps the order),
+// where a page asking for more rows than it reckons are left would have the
+// rest sorted, which in the order of names costs it far more than it reckons.
+QString MotorServidor::limitePagina() const { return QStringLiteral("limit (select cast(? as bigint))"); }
+
+QString MotorServidor::comoBytes(const QString& expr) const { return expr + QStringLiteral(" collate \"C\""); }
 QString MotorServidor::tabelaTemporaria(const QString& n) const { return QStringLiteral("pg_temp.") + nome(n); }
 // The copy numbers its rows in the order the select gives them, in a last
 // field of its own: the select's fields keep their places.

@@ -41,6 +41,8 @@ public:
     virtual QString preencheZeros(const QString& expr, int largura) const = 0;
     virtual QString nulosPrimeiro(const QString& expr) const = 0;
     virtual QString nulosUltimo(const QString& expr) const = 0;
+    virtual QString limitePagina() const = 0;
+    virtual QString comoBytes(const QString& expr) const = 0;
     virtual QString tabelaTemporaria(const QString& n) const = 0;
     virtual QString copiaTemporaria(const QString& n, const QString& select) const = 0;
     virtual QString idCopia() const = 0;
@@ -124,6 +126,8 @@ public:
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
     QString nulosUltimo(const QString& expr) const override;
+    QString limitePagina() const override;
+    QString comoBytes(const QString& expr) const override;
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;
@@ -171,6 +175,8 @@ public:
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
     QString nulosUltimo(const QString& expr) const override;
+    QString limitePagina() const override;
+    QString comoBytes(const QString& expr) const override;
     QString tabelaTemporaria(const QString& n) const override;
     QString copiaTemporaria(const QString& n, const QString& select) const override;
     QString idCopia() const override;

@@ -66,6 +66,16 @@ inline QString nulosPrimeiro(const QString& expr) { return Motor::actual().nulos
 // value comes after every other: the exact reverse of nulosPrimeiro().
 inline QString nulosUltimo(const QString& expr) { return Motor::actual().nulosUltimo(expr); }
 
+// The limit of a page of one table's rows read after a row, in an order an
+// index keeps: "limit" and one "?" for the rows of the page. Read in the
+// index's order and stopped there, however many rows are left after it.
+inline QString limitePagina() { return Motor::actual().limitePagina(); }
+
+// `expr` (a text) compared byte by byte: for an equality in an order whose
+// equal texts are equal bytes (the order of names), without a comparison in
+// that order for each row.
+inline QString comoBytes(const QString& expr) { return Motor::actual().comoBytes(expr); }
+
 // The temporary table `n` as a statement names it: a table of the
 // connection's own, seen by no other station and gone when it closes.
 inline QString tabelaTemporaria(const QString& n) { return Motor::actual().tabelaTemporaria(n); }

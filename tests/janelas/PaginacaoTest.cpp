@@ -9,6 +9,7 @@
 #include "support/Fixtures.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -227,12 +228,22 @@ TEST_F(PaginacaoTest, ALookupShowsItsCodeByOneReadAndDropsAroundIt)
 }
 
 // The page after a name and the page before it are ranges of the index of
-// names, on either engine: no page sorts the list again.
+// names, on either engine: no page sorts the list again, not even one asking
+// for more rows than are left after its name.
 TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
 {
     for (int i = 0; i < 40; ++i)
         db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
                   {QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')), i % 2 ? "Álvaro" : "ALVARO"});
+    // enough other names that the engine would rather sort a few thousand
+    // rows than read them through the index, if told that all were wanted
+    QVariantList codigos, nomes;
+    for (int i = 0; i < 3000; ++i) {
+        codigos << QStringLiteral("%1").arg(i + 100, 8, 10, QLatin1Char('0'));
+        nomes << QStringLiteral("CLIENTE %1").arg((i * 7919) % 3000);
+    }
+    db().execLote("insert into clientes (CODIGO, NOME) values (?, ?)", {codigos, nomes});
+    db().exec("analyze");
     QStringList instrucoes;
     anota(instrucoes);
     PaginaModel m;
@@ -246,14 +257,26 @@ TEST_F(PaginacaoTest, APageOfNamesIsARangeOfTheIndexOfNames)
     const QString antes = instrucoes.last();
     db().setFailureHook({});
     // the name where the page starts, as often as the statement asks for it, then the row id and the page's size
-    const auto valores = [](const QString& sql) {
+    const auto valores = [](const QString& sql, int linhas = Pagina) {
         QVariantList v;
         for (qsizetype i = sql.count(QLatin1Char('?')); i > 2; --i)
             v << QStringLiteral("ALVARO");
-        return v << 5 << Pagina;
+        return v << 5 << linhas;
     };
     EXPECT_TRUE(Sql::indicesDoPlano(db(), depois, valores(depois)).contains("cli_n")) << depois.toStdString();
     EXPECT_TRUE(Sql::indicesDoPlano(db(), antes, valores(antes)).contains("cli_n")) << antes.toStdString();
+    // the engine's plan, step by step, names no sort
+    const auto ordena = [](const QString& sql, const QVariantList& binds) {
+        QStringList passos;
+        QSqlQuery q = db().exec(Sql::planoConsulta(sql), binds);
+        while (db().next(q))
+            passos << q.value(q.record().count() - 1).toString();
+        return passos.join('\n');
+    };
+    for (const QString& plano : {ordena(depois, valores(depois)), ordena(depois, valores(depois, 100000))}) {
+        EXPECT_FALSE(plano.contains("Sort") || plano.contains("TEMP B-TREE")) << plano.toStdString();
+        EXPECT_TRUE(plano.contains("cli_n")) << plano.toStdString();
+    }
 }
 
 // The first page of a list none of whose names is missing: the part of the
@@ -270,6 +293,17 @@ TEST_F(PaginacaoTest, TheFirstPageIsOneStatementAPartNoneRunAgain)
     db().setFailureHook({});
     EXPECT_EQ(m.rowCount(), Pagina);
     EXPECT_EQ(m.texto(0, 0), todos(QStringLiteral("order by %1, %2").arg(nome(), Sql::idLinha())).first());
+    EXPECT_LE(instrucoes.size(), 2);
+    EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
+
+    // a search that finds nothing knows its columns from its own statements
+    anota(instrucoes);
+    instrucoes.clear();
+    m.define(QStringLiteral("select CODIGO, DESCRICAO from postais where CODIGO = ?"), {QStringLiteral("nenhum")},
+             QStringLiteral("order by ") + nome());
+    db().setFailureHook({});
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.columnCount(), 2);
     EXPECT_LE(instrucoes.size(), 2);
     EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
 }

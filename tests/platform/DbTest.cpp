@@ -1091,7 +1091,8 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
 TEST(Db, ABlockOfRowsGivesWhatAStepwiseReadGives)
 {
     // every kind of cell, texts repeated down a column and after a missing
-    // value; read twice into the same block, which keeps nothing of the first
+    // value; read three times into the same block, which keeps nothing of
+    // the read before, the last giving no row but its columns
     TempDb t;
     db().exec("create table tb (a integer, b real, c text, d text)");
     const QVariantList linhas[] = {{1, 2.5, "ação €", "0042"},
@@ -1102,7 +1103,8 @@ TEST(Db, ABlockOfRowsGivesWhatAStepwiseReadGives)
     for (const QVariantList& l : linhas)
         db().exec("insert into tb (a, b, c, d) values (?, ?, ?, ?)", l);
     BlocoLinhas bloco;
-    for (const char* sql : {"select a, b, c, d, c, 7, 'k' from tb order by b", "select a, b, c from tb where a > 1 order by a"}) {
+    for (const char* sql : {"select a, b, c, d, c, 7, 'k' from tb order by b", "select a, b, c from tb where a > 1 order by a",
+                            "select a, b from tb where a > 100"}) {
         QVariantList esperados;
         int linhasEsperadas = 0, colunas = 0;
         {
@@ -1330,6 +1332,23 @@ TEST(Db, AReaderOnTheServerGivesWhatTheDriverGivesForEveryKind)
         }
         EXPECT_EQ(linhas, 4);
         EXPECT_FALSE(l.next());
+    }
+    // and as a block keeps them: each kind as the driver gives it
+    {
+        QSqlQuery q = db().exec(sql);
+        BlocoLinhas b;
+        ASSERT_EQ(db().leBloco(sql, {}, b), 4);
+        ASSERT_EQ(b.colunas, q.record().count());
+        for (int linha = 0; db().next(q); ++linha)
+            for (int c = 0; c < b.colunas; ++c) {
+                const QVariant v = q.value(c);
+                const QVariant x = b.valor(b.celula(linha, c));
+                const auto onde = [&] { return QStringLiteral("block row %1 column %2").arg(linha).arg(c); };
+                EXPECT_EQ(x.typeId(), v.typeId()) << qPrintable(onde());
+                EXPECT_EQ(x, v) << qPrintable(onde());
+                EXPECT_EQ(x.isNull(), v.isNull()) << qPrintable(onde());
+                EXPECT_EQ(b.texto(b.celula(linha, c)), v.isNull() ? QString() : v.toString()) << qPrintable(onde());
+            }
     }
     // a bound value reads as exec() binds it
     Leitor l(db(), "select c from tk where n = ? and c = ?", {1, "ação €"});
