@@ -29,17 +29,10 @@ qsizetype memoria()
 }
 
 template <typename T>
-void poe(std::vector<char>& v, const T& x)
+char* poe(char* p, const T& x)
 {
-    const size_t n = v.size();
-    v.resize(n + sizeof(T));
-    std::memcpy(v.data() + n, &x, sizeof(T));
-}
-
-void poeBytes(std::vector<char>& v, const char* p, qsizetype n)
-{
-    poe(v, quint32(n));
-    v.insert(v.end(), p, p + n);
+    std::memcpy(p, &x, sizeof(T));
+    return p + sizeof(T);
 }
 
 template <typename T>
@@ -128,93 +121,89 @@ void LinhasGuardadas::guarda(Leitor& l)
                 for (int g : m_generos) {
                     m_nulos.push_back(Leitor::valorPg(g, m_politica, true, {}));
                     const int t = m_nulos.back().typeId();
-                    m_formas.push_back(t == QMetaType::QString                                 ? ComoTexto
+                    m_formas.push_back(t == QMetaType::QString                         ? ComoTexto
                                        : t == QMetaType::Int || t == QMetaType::LongLong ? ComoInteiro
-                                                                                            : ComoValor);
+                                                                                         : ComoValor);
                 }
             }
         }
-        m_linha.clear();
-        poe(m_linha, quint32(0));
+        // the row's cells as the engine hands them over, then written at once
         const int colunas = int(m_nomes.size());
+        m_celulas.resize(size_t(colunas));
         if (sqlite3_stmt* st = l.m_st) {
             for (int c = 0; c < colunas; ++c) {
+                Celula& cel = m_celulas[size_t(c)];
                 sqlite3_value* v = sqlite3_column_value(st, c);
                 switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    m_linha.push_back(char(Inteiro));
-                    poe(m_linha, qint64(sqlite3_value_int64(v)));
+                    cel.tipo = Inteiro;
+                    cel.inteiro = sqlite3_value_int64(v);
                     break;
                 case SQLITE_FLOAT:
-                    m_linha.push_back(char(Real));
-                    poe(m_linha, sqlite3_value_double(v));
+                    cel.tipo = Real;
+                    cel.real = sqlite3_value_double(v);
                     break;
-                case SQLITE_TEXT: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    m_linha.push_back(char(Texto));
-                    poeBytes(m_linha, t, sqlite3_value_bytes(v));
+                case SQLITE_TEXT:
+                    cel.tipo = Texto;
+                    cel.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    cel.n = sqlite3_value_bytes(v);
                     break;
-                }
-                case SQLITE_BLOB: {
-                    const char* b = static_cast<const char*>(sqlite3_value_blob(v));
-                    m_linha.push_back(char(Bytes));
-                    poeBytes(m_linha, b, sqlite3_value_bytes(v));
+                case SQLITE_BLOB:
+                    cel.tipo = Bytes;
+                    cel.p = static_cast<const char*>(sqlite3_value_blob(v));
+                    cel.n = sqlite3_value_bytes(v);
                     break;
-                }
-                default: m_linha.push_back(char(Nulo)); break;
+                default: cel.tipo = Nulo; break;
                 }
             }
         } else if (l.m_res && !m_generos.empty()) {
             for (int c = 0; c < colunas; ++c) {
+                Celula& cel = m_celulas[size_t(c)];
                 if (l.nuloPg(c)) {
-                    m_linha.push_back(char(Nulo));
+                    cel.tipo = Nulo;
                     continue;
                 }
-                // ended as the server's library ends it (a reading of its
-                // text, such as its bytes', goes to the end)
                 const QByteArrayView t = l.textoPg(c);
-                m_linha.push_back(char(Servidor));
-                poeBytes(m_linha, t.data(), t.size());
-                m_linha.push_back('\0');
+                cel.tipo = Servidor;
+                cel.p = t.data();
+                cel.n = int(t.size());
             }
         } else {
             // through the driver (decimals read otherwise than as a double, a
             // read of the driver's under way on the server): its values
+            m_utf8.resize(size_t(colunas));
             for (int c = 0; c < colunas; ++c) {
+                Celula& cel = m_celulas[size_t(c)];
                 const QVariant v = l.valor(c);
                 if (v.isNull()) {
-                    m_linha.push_back(char(Nulo));
+                    cel.tipo = Nulo;
                     continue;
                 }
                 switch (v.typeId()) {
                 case QMetaType::Int:
                 case QMetaType::LongLong:
                 case QMetaType::UInt:
-                    m_linha.push_back(char(Inteiro));
-                    poe(m_linha, qint64(v.toLongLong()));
-                    break;
+                    cel.tipo = Inteiro;
+                    cel.inteiro = v.toLongLong();
+                    continue;
                 case QMetaType::Double:
-                    m_linha.push_back(char(Real));
-                    poe(m_linha, v.toDouble());
+                    cel.tipo = Real;
+                    cel.real = v.toDouble();
+                    continue;
+                case QMetaType::QByteArray:
+                    cel.tipo = Bytes;
+                    m_utf8[size_t(c)] = v.toByteArray();
                     break;
-                case QMetaType::QByteArray: {
-                    const QByteArray b = v.toByteArray();
-                    m_linha.push_back(char(Bytes));
-                    poeBytes(m_linha, b.constData(), b.size());
-                    break;
-                }
-                default: {
-                    const QByteArray t = v.toString().toUtf8();
-                    m_linha.push_back(char(Texto));
-                    poeBytes(m_linha, t.constData(), t.size());
+                default:
+                    cel.tipo = Texto;
+                    m_utf8[size_t(c)] = v.toString().toUtf8();
                     break;
                 }
-                }
+                cel.p = m_utf8[size_t(c)].constData();
+                cel.n = int(m_utf8[size_t(c)].size());
             }
         }
-        const quint32 tamanho = quint32(m_linha.size() - sizeof(quint32));
-        std::memcpy(m_linha.data(), &tamanho, sizeof tamanho);
-        acrescenta(m_linha.data(), qsizetype(m_linha.size()));
+        escreveLinha();
         ++m_total;
     }
     m_celulas.assign(m_nomes.size(), {});
@@ -229,7 +218,46 @@ void LinhasGuardadas::guarda(Leitor& l)
     m_ini = 0;
 }
 
-void LinhasGuardadas::acrescenta(const char* p, qsizetype n)
+void LinhasGuardadas::escreveLinha()
+{
+    // its length, then each cell: its kind and its number or bytes (the
+    // server's text ended as its library ends it: a reading of it, such as
+    // its bytes', goes to the end)
+    qsizetype tamanho = 0;
+    for (const Celula& c : m_celulas) {
+        tamanho += 1;
+        switch (c.tipo) {
+        case Inteiro:
+        case Real: tamanho += 8; break;
+        case Texto:
+        case Bytes: tamanho += 4 + c.n; break;
+        case Servidor: tamanho += 4 + c.n + 1; break;
+        case Nulo: break;
+        }
+    }
+    char* p = reserva(qsizetype(sizeof(quint32)) + tamanho);
+    p = poe(p, quint32(tamanho));
+    for (const Celula& c : m_celulas) {
+        *p++ = char(c.tipo);
+        switch (c.tipo) {
+        case Inteiro: p = poe(p, c.inteiro); break;
+        case Real: p = poe(p, c.real); break;
+        case Texto:
+        case Bytes:
+        case Servidor:
+            p = poe(p, quint32(c.n));
+            std::memcpy(p, c.p, size_t(c.n));
+            p += c.n;
+            if (c.tipo == Servidor)
+                *p++ = '\0';
+            break;
+        case Nulo: break;
+        }
+    }
+    m_fim = p - m_mem.get();
+}
+
+char* LinhasGuardadas::reserva(qsizetype n)
 {
     if (m_fim + n > m_cap) {
         const qsizetype limite = memoria();
@@ -245,8 +273,7 @@ void LinhasGuardadas::acrescenta(const char* p, qsizetype n)
             m_cap = cap;
         }
     }
-    std::memcpy(m_mem.get() + m_fim, p, size_t(n));
-    m_fim += n;
+    return m_mem.get() + m_fim;
 }
 
 void LinhasGuardadas::despeja()

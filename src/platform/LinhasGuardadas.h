@@ -75,7 +75,11 @@ private:
 
     static void confereFalha(qint64 linha);
     void guarda(Leitor& l);
-    void acrescenta(const char* p, qsizetype n);
+    // the row of m_celulas after those kept
+    void escreveLinha();
+    // room for `n` more bytes in memory, the rows before sent to the file
+    // once the memory is full
+    char* reserva(qsizetype n);
     void despeja();
     // the next `n` bytes of the kept rows in memory
     const char* garante(qsizetype n);
@@ -99,7 +103,6 @@ private:
     qsizetype m_ini = 0;
     qsizetype m_fim = 0;
     std::FILE* m_ficheiro = nullptr;
-    std::vector<char> m_linha;
     std::vector<Celula> m_celulas;
     struct Acima {
         QByteArray bytes;
