@@ -80,8 +80,12 @@ LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& 
             // only: it ends (and the shop as it stood with it) once the rows
             // are kept.
             std::optional<Transaction> leitura;
-            if (d.transactionDepth() == 0)
+            if (d.transactionDepth() == 0) {
                 leitura.emplace(d, Transaction::Alcance::Temporarias);
+                // every row is read: planned as a query read whole, not for
+                // its first rows as a cursor is
+                d.exec(QStringLiteral("set local cursor_tuple_fraction = 1"));
+            }
             {
                 Leitor l(d, sql, binds, Leitor::Entrega::EmBlocos);
                 guarda(l);
