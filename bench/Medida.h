@@ -245,9 +245,9 @@ inline double relogio()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The listings' copy of `consultas` (each a select with its values) in its
-// steps, in processor time, against the same queries stepped bare: the copy
-// made, its rows read back with every value touched, the copy dropped.
+// The listings' read of `consultas` (each a select with its values) in its
+// steps, in processor time, against the same queries stepped bare: the rows
+// read and kept, given back with every value touched, the kept rows dropped.
 // Medians of `rondas` runs of all the queries, each step's ratio to the bare
 // queries.
 inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, int rondas)
@@ -290,12 +290,12 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
         return v[v.size() / 2];
     };
     const double q = med(nuas);
-    std::printf("  the copy in its steps (processor time, %lld rows, median of %d):\n", linhas, rondas);
+    std::printf("  the read in its steps (processor time, %lld rows, median of %d):\n", linhas, rondas);
     std::printf("    floor, the engine's own calls: %9.1f ms\n", q);
     std::printf("    queries stepped through Qt:    %9.1f ms  ratio %.2f\n", med(qts), med(qts) / q);
-    std::printf("    copy made:                     %9.1f ms  ratio %.2f\n", med(copia), med(copia) / q);
-    std::printf("    rows read back:                %9.1f ms  ratio %.2f\n", med(leitura), med(leitura) / q);
-    std::printf("    copy dropped:                  %9.1f ms  ratio %.2f\n", med(largada), med(largada) / q);
+    std::printf("    rows read and kept:            %9.1f ms  ratio %.2f\n", med(copia), med(copia) / q);
+    std::printf("    rows given back:               %9.1f ms  ratio %.2f\n", med(leitura), med(leitura) / q);
+    std::printf("    kept rows dropped:             %9.1f ms  ratio %.2f\n", med(largada), med(largada) / q);
 }
 
 // Milliseconds to write `registos` records of the preview file's size to a

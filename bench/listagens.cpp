@@ -1,7 +1,7 @@
 // The product list of 20,000 products to the preview file, in code and in
 // name order, beside the bare query that feeds it stepped to its end. The
-// listing's read is its one copy of the rows: other stations' commits wait
-// only that long, so its time is printed too, and the copy in its steps
+// listing's read is its one read of the rows, kept: other stations' commits
+// wait only that long, so its time is printed too, and the read in its steps
 // beside the list split as the listings below. Then the sales listings over a
 // 1,000,000-line movement table, each beside its query stepped bare: the
 // listing by movement, the sales journal of a month and the VAT map of a
@@ -469,7 +469,7 @@ void mede(const char* ordem, bool porNome)
     std::printf("  the same in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                 alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
     // the same split as the other listings: the list without its file, the
-    // preview window's first page and the file's writing apart; then the copy
+    // preview window's first page and the file's writing apart; then the read
     // in its steps, which is most of what the list adds to the bare query
     const auto imprime = [&] { imprimeProdutos(s); };
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);

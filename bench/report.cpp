@@ -2,7 +2,7 @@
 // the preview file and to a PDF (pages per second each), and the time the
 // preview window takes to show page 1 of it (it reads only that page). Then
 // the reference-table listing over 200,000 postal codes to the preview file,
-// and the listing's copy of its rows alone, each against its floor, the query
+// and the listing's read of its rows alone, each against its floor, the query
 // that feeds them run through the engine's own calls (the query stepped
 // through Qt's driver beside it), as ratios: on the SQLite files and, given a
 // server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
@@ -121,9 +121,9 @@ int listagemTabela()
         std::printf("  %s order (%d pages): floor, the query through the engine's own calls %.1f ms and its %d "
                     "records in buffered writes, %.1f ms; the query stepped through Qt %.1f ms (x%.2f)\n",
                     nome, paginas, pisoConsulta, registos, piso, bare, bare / pisoConsulta);
-        std::printf("    copy made (the only read of the file) %8.1f ms  x%.2f of the query\n", leitura,
+        std::printf("    rows read and kept (the only read)    %8.1f ms  x%.2f of the query\n", leitura,
                     leitura / pisoConsulta);
-        std::printf("    copy made and read back               %8.1f ms  x%.2f of the query\n", copia,
+        std::printf("    rows read, kept and given back        %8.1f ms  x%.2f of the query\n", copia,
                     copia / pisoConsulta);
         std::printf("    listing to the preview file           %8.1f ms  x%.2f  (x%.2f the query stepped through Qt)\n",
                     listagem, listagem / piso, listagem / bare);

@@ -1118,8 +1118,6 @@ namespace {
 // Rows a block of a cursor: few enough to be nothing in memory, many enough
 // that the round trips to the server cost little beside the rows.
 constexpr int LinhasCursor = 2000;
-// A listing's first block: the rows of its first pages.
-constexpr int LinhasListagem = 500;
 
 // How the server's driver reads a column of each of the server's types
 // (its type numbers): the value the program has always been given.
@@ -1187,33 +1185,18 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
         m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
         if (entrega != Entrega::Inteira) {
             static std::atomic<quint64> cursores{0};
-            const bool listagem = entrega == Entrega::Listagem;
-            const QString nome = QStringLiteral("%1_%2")
-                                     .arg(listagem ? QStringLiteral("listagem") : QStringLiteral("lumora_leitor"))
-                                     .arg(++cursores);
-            m_fora = listagem || d.m_depth == 0;
-            m_porBloco = listagem ? LinhasListagem : LinhasCursor;
+            const QString nome = QStringLiteral("lumora_leitor_%1").arg(++cursores);
+            m_fora = d.m_depth == 0;
+            m_porBloco = LinhasCursor;
             m_excecoes = std::uncaught_exceptions();
             // held, the query runs whole when its transaction ends, and its
-            // rows stay with the server: counting them is a move over them
-            d.exec(QStringLiteral("declare %1 %2 cursor %3 for ")
-                       .arg(nome, listagem ? QStringLiteral("scroll") : QStringLiteral("no scroll"),
-                            m_fora ? QStringLiteral("with hold") : QString())
+            // rows stay with the server
+            d.exec(QStringLiteral("declare %1 no scroll cursor %2 for ")
+                       .arg(nome, m_fora ? QStringLiteral("with hold") : QString())
                        + sql,
                    binds);
             m_cursor = nome;
-            if (!listagem) {
-                proximoBloco();
-                return;
-            }
-            // whether there is a row, then back before the first, which gives the fields
-            if (d.exec(QStringLiteral("move forward 1 in ") + nome).numRowsAffected() == 0)
-                m_total = 0;
-            pg_result* r = nullptr;
-            QSqlQuery q = d.leServidor(QStringLiteral("fetch absolute 0 from ") + nome, {}, r);
-            tomaResultado(r);
-            if (!r)
-                m_q = std::move(q);
+            proximoBloco();
             return;
         }
         pg_result* r = nullptr;
@@ -1289,25 +1272,8 @@ bool Leitor::proximoBloco()
     tomaResultado(r);
     if (!r)
         m_q = std::move(q);
-    m_recebidas += r ? m_linhasRes : m_q->size();
     m_noBloco = 0;
     return true;
-}
-
-qint64 Leitor::conta()
-{
-    if (m_total >= 0)
-        return m_total;
-    if (m_cursor.isEmpty()) {
-        // the read whole, or its cursor read to its end
-        if (!m_db.servidor() || m_q)
-            throw Erro(3000, QStringLiteral("Leitura sem contagem: ") + m_sql);
-        return m_total = m_recebidas > 0 ? m_recebidas : m_linhasRes;
-    }
-    // to its end, then back to where the reader stands
-    const qint64 resto = m_db.exec(QStringLiteral("move forward all in ") + m_cursor).numRowsAffected();
-    m_db.exec(QStringLiteral("move absolute %1 in %2").arg(m_recebidas).arg(m_cursor));
-    return m_total = m_recebidas + resto;
 }
 
 QString Leitor::nome(int c) const
@@ -1430,59 +1396,66 @@ std::optional<double> Leitor::numero(int c) const
 
 QVariant Leitor::valor(int c) const
 {
-    if (m_res) {
-        const int g = genero(c);
-        if (nuloPg(c))
-            return QVariant(tipoGenero(g), nullptr);
-        const QByteArrayView t = textoPg(c);
-        switch (g) {
-        case GTexto: return QVariant(QString::fromUtf8(t));
-        case GLogico: return QVariant(t.size() > 0 && t.at(0) == 't');
-        case GInt: return QVariant(QByteArray::fromRawData(t.data(), t.size()).toInt());
-        case GLongo: {
-            const QByteArray b = QByteArray::fromRawData(t.data(), t.size());
-            // as the driver gives it: a number not below zero unsigned
-            return t.size() > 0 && t.at(0) == '-' ? QVariant(b.toLongLong()) : QVariant(b.toULongLong());
-        }
-        case GDecimal:
-        case GReal: {
-            if (g == GDecimal && m_politica == QSql::HighPrecision)
-                return QVariant(QString::fromLatin1(t));
-            std::optional<double> v = numeroPg<double>(t);
-            if (!v) {
-                const QByteArray b = QByteArray::fromRawData(t.data(), t.size()).toLower();
-                if (b == "nan")
-                    v = qQNaN();
-                else if (b == "infinity")
-                    v = qInf();
-                else if (b == "-infinity")
-                    v = -qInf();
-                else
-                    return QVariant();
-            }
-            if (g == GDecimal && m_politica == QSql::LowPrecisionInt64)
-                return QVariant(qlonglong(*v));
-            if (g == GDecimal && m_politica == QSql::LowPrecisionInt32)
-                return QVariant(int(*v));
-            return QVariant(*v);
-        }
-        case GData: return QVariant(QDate::fromString(QString::fromLatin1(t), Qt::ISODate));
-        case GHora: return QVariant(QTime::fromString(QString::fromLatin1(t), Qt::ISODate));
-        case GDataHora: {
-            QString d = QString::fromLatin1(t);
-            return QVariant(QDateTime::fromString(d, Qt::ISODate).toLocalTime());
-        }
-        case GBytes: {
-            size_t n = 0;
-            unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.data()), &n);
-            const QByteArray bytes(reinterpret_cast<const char*>(b), qsizetype(n));
-            PQfreemem(b);
-            return QVariant(bytes);
-        }
-        default: break;
-        }
-        return QVariant();
+    if (m_res)
+        return valorPg(genero(c), m_politica, nuloPg(c), textoPg(c));
+    return valorMotor(c);
+}
+
+QVariant Leitor::valorPg(int g, int politica, bool nulo, QByteArrayView t)
+{
+    if (nulo)
+        return QVariant(tipoGenero(g), nullptr);
+    switch (g) {
+    case GTexto: return QVariant(QString::fromUtf8(t));
+    case GLogico: return QVariant(t.size() > 0 && t.at(0) == 't');
+    case GInt: return QVariant(QByteArray::fromRawData(t.data(), t.size()).toInt());
+    case GLongo: {
+        const QByteArray b = QByteArray::fromRawData(t.data(), t.size());
+        // as the driver gives it: a number not below zero unsigned
+        return t.size() > 0 && t.at(0) == '-' ? QVariant(b.toLongLong()) : QVariant(b.toULongLong());
     }
+    case GDecimal:
+    case GReal: {
+        if (g == GDecimal && politica == QSql::HighPrecision)
+            return QVariant(QString::fromLatin1(t));
+        std::optional<double> v = numeroPg<double>(t);
+        if (!v) {
+            const QByteArray b = QByteArray::fromRawData(t.data(), t.size()).toLower();
+            if (b == "nan")
+                v = qQNaN();
+            else if (b == "infinity")
+                v = qInf();
+            else if (b == "-infinity")
+                v = -qInf();
+            else
+                return QVariant();
+        }
+        if (g == GDecimal && politica == QSql::LowPrecisionInt64)
+            return QVariant(qlonglong(*v));
+        if (g == GDecimal && politica == QSql::LowPrecisionInt32)
+            return QVariant(int(*v));
+        return QVariant(*v);
+    }
+    case GData: return QVariant(QDate::fromString(QString::fromLatin1(t), Qt::ISODate));
+    case GHora: return QVariant(QTime::fromString(QString::fromLatin1(t), Qt::ISODate));
+    case GDataHora: {
+        QString d = QString::fromLatin1(t);
+        return QVariant(QDateTime::fromString(d, Qt::ISODate).toLocalTime());
+    }
+    case GBytes: {
+        size_t n = 0;
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.data()), &n);
+        const QByteArray bytes(reinterpret_cast<const char*>(b), qsizetype(n));
+        PQfreemem(b);
+        return QVariant(bytes);
+    }
+    default: break;
+    }
+    return QVariant();
+}
+
+QVariant Leitor::valorMotor(int c) const
+{
     if (!m_st)
         return m_q->value(c);
     switch (sqlite3_column_type(m_st, c)) {

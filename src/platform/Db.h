@@ -618,12 +618,7 @@ public:
     // should hold (the job's statements run between two blocks; outside a
     // transaction the cursor is held past its statement's own, the server
     // keeping the rows it gave when declared). The same on the files.
-    // Listagem: as EmBlocos, for a listing that prints while other stations
-    // post: the cursor held past any transaction (the server keeps the rows
-    // the query gave when declared: the shop as it stood then), and its rows
-    // countable before they are read (conta()); its first block is read by
-    // the first next(), the fields and whether there is a row known before.
-    enum class Entrega { Inteira, EmBlocos, Listagem };
+    enum class Entrega { Inteira, EmBlocos };
     Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
     ~Leitor();
     Leitor(const Leitor&) = delete;
@@ -648,21 +643,19 @@ public:
     // Whether the value is a text (not missing): utf8() gives its bytes as
     // the engine holds them.
     bool ehTexto(int c) const;
-    // The rows of the whole read, those read included; counted by the server
-    // without handing them over (Entrega::Listagem). Throws Erro.
-    qint64 conta();
-    // The rows the server hands over at a time from the next block on (a
-    // listing's block): 2000 unless set, 500 for a listing.
-    void defineBloco(int linhas) { m_porBloco = std::max(linhas, 1); }
-    // Whether the read gives any row, known before the first is read
-    // (Entrega::Listagem, whose first block the first next() reads).
-    bool temLinhas() const { return m_total != 0; }
     // The value when it is a number as the engine holds it; nothing when
     // it is missing or a text.
     std::optional<double> numero(int c) const;
 
 private:
     friend class Db;
+    // keeps the rows as the engine handed them over
+    friend class LinhasGuardadas;
+    // The value the driver gives for a server's value of kind `genero` read
+    // with `politica` (missing, or its text as the server sent it).
+    static QVariant valorPg(int genero, int politica, bool nulo, QByteArrayView t);
+    // valor() on the files
+    QVariant valorMotor(int c) const;
     // The engine's type of the value (SQLITE_INTEGER ...); on the server
     // SQLITE_TEXT for a text present, otherwise 0.
     int tipo(int c) const;
@@ -697,9 +690,6 @@ private:
     QString m_cursor;
     bool m_fora = false;
     int m_noBloco = 0;
-    // the rows the cursor gave so far; all of them, once counted
-    qint64 m_recebidas = 0;
-    qint64 m_total = -1;
     // rows a fetch, and those the last fetch asked for
     int m_porBloco = 0;
     int m_pedidas = 0;

@@ -508,13 +508,15 @@ Erro Db::falhaServidor(const QSqlError& falha)
     // connection was cut, the statement did nothing, and a posting under
     // way is undone with it (the server undoes it when the session ends).
     if (m_semResposta)
-        return semResposta(limitePosto(), m_depth > 0);
+        return semResposta(limitePosto(), seguraVez());
     if (e.numero() == ErrNo::ErroRedeDisco) {
         m_semLigacao = true;
         // The server undoes the open transaction when the session ends,
         // whatever ended it: the posting is not stored (its COMMIT, which
-        // the server may have stored, is asked after in commitServidor).
-        if (m_depth > 0)
+        // the server may have stored, is asked after in commitServidor). A
+        // transaction of the connection's own work tables or reads posts
+        // nothing: the operation is lost, as outside any.
+        if (seguraVez())
             return lancamentoNaoGuardado(e.descricao());
         return perdaServidor(e);
     }

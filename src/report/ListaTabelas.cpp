@@ -25,7 +25,7 @@ QString ordemSql(const QStringList& campos)
     return partes.join(QLatin1String(", "));
 }
 
-// The rows of the table in the chosen order, copied for the listing; none
+// The rows of the table in the chosen order, read and kept for the listing; none
 // when the table cannot be read (reported) or is empty (`vazia` shown).
 std::unique_ptr<ListingRows> copiaLinhas(const QString& tabela, const QStringList& ordem, const QString& vazia)
 {

@@ -15,8 +15,6 @@
 #include <QGuiApplication>
 
 namespace {
-int g_copias = 0;
-
 std::function<void(int)>& pageHook()
 {
     static std::function<void(int)> h;
@@ -26,138 +24,33 @@ std::function<void(int)>& pageHook()
 
 ListingRows::ListingRows(const QString& select, const QVariantList& binds) : ListingRows(db(), select, binds) {}
 
-ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds)
-    : m_db(d), m_table(QStringLiteral("listagem_%1").arg(++g_copias))
+ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds) : m_rows(d, select, binds)
 {
-    if (m_db.servidor()) {
-        m_leitor = std::make_unique<Leitor>(m_db, select, binds, Leitor::Entrega::Listagem);
-        m_vazia = !m_leitor->temLinhas();
-        m_columns = m_leitor->colunas();
-        for (int c = 0; c < m_columns; ++c)
-            m_record.append(QSqlField(m_leitor->nome(c)));
-        m_acima.resize(size_t(m_columns));
-        if (m_vazia) {
-            m_count = 0;
-            m_fim = true;
-        }
-        return;
-    }
-    m_db.exec(Sql::copiaTemporaria(m_table, select), binds);
-    try {
-        // The copy's rows are numbered 1..count in the query's order.
-        const QString copia = Sql::tabelaTemporaria(m_table);
-        m_count = m_db.scalar(QStringLiteral("select max(%1) from %2").arg(Sql::idCopia(), copia)).toInt();
-        m_vazia = m_count == 0;
-        m_record = m_db.exec(QStringLiteral("select * from %1 where %2 < 0").arg(copia, Sql::idCopia())).record();
-        m_columns = m_record.count();
-    } catch (...) {
-        larga();
-        throw;
-    }
+    for (const QString& nome : m_rows.nomes())
+        m_record.append(QSqlField(nome));
 }
 
-ListingRows::~ListingRows() { larga(); }
-
-void ListingRows::larga() noexcept
-{
-    // A copy or cursor that cannot be dropped goes with the connection.
-    try {
-        if (m_db.servidor())
-            m_leitor.reset();
-        else
-            m_db.exec(Sql::apagaTemporaria(m_table));
-    } catch (const Erro&) {
-    }
-}
-
-int ListingRows::count() const
-{
-    if (m_count < 0)
-        m_count = int(m_leitor->conta());
-    return m_count;
-}
-
-void ListingRows::setBlockSize(int n)
-{
-    m_block = n > 0 ? n : 1;
-    if (m_leitor)
-        m_leitor->defineBloco(m_block);
-}
-
-void ListingRows::readBlock()
-{
-    m_blockRows = m_db.leBloco(QStringLiteral("select * from %1 where %2 > ? and %2 <= ? order by %2")
-                                   .arg(Sql::tabelaTemporaria(m_table), Sql::idCopia()),
-                               {m_blockStart, m_blockStart + m_block}, m_rows);
-}
+ListingRows::~ListingRows() = default;
 
 bool ListingRows::next()
 {
-    m_current = false;
-    if (m_leitor) {
-        if (m_fim)
-            return false;
-        // the server lets the rows go as soon as the last is read, while the
-        // listing is still printing: a failure then is the listing's
-        if (!m_leitor->next()) {
-            m_fim = true;
-            m_count = m_position;
-            return false;
-        }
+    m_current = m_rows.next();
+    if (m_current)
         ++m_position;
-        m_current = true;
-        return true;
-    }
-    if (m_position >= m_count)
-        return false;
-    if (m_position - m_blockStart >= m_blockRows) {
-        m_blockStart = m_position;
-        readBlock();
-        if (m_blockRows == 0)
-            return false;
-    }
-    ++m_position;
-    m_current = true;
-    return true;
+    return m_current;
 }
 
-const BlocoLinhas::Celula* ListingRows::cell(int column) const
-{
-    const int i = m_position - 1 - m_blockStart;
-    if (!m_current || i < 0 || i >= m_blockRows || column < 0 || column >= m_columns || column >= m_rows.colunas)
-        return nullptr;
-    return &m_rows.celula(i, column);
-}
+QVariant ListingRows::value(int column) const { return has(column) ? m_rows.valor(column) : QVariant(); }
 
-QVariant ListingRows::value(int column) const
-{
-    if (m_leitor)
-        return m_current && column >= 0 && column < m_columns ? m_leitor->valor(column) : QVariant();
-    const BlocoLinhas::Celula* c = cell(column);
-    return c ? m_rows.valor(*c) : QVariant();
-}
+QString ListingRows::text(int column) const { return has(column) ? m_rows.texto(column) : QString(); }
 
-QString ListingRows::text(int column) const
-{
-    if (!m_leitor) {
-        const BlocoLinhas::Celula* c = cell(column);
-        return c ? m_rows.texto(*c) : QString();
-    }
-    if (!m_current || column < 0 || column >= m_columns)
-        return {};
-    if (!m_leitor->ehTexto(column)) {
-        const QVariant v = m_leitor->valor(column);
-        return v.isNull() ? QString() : v.toString();
-    }
-    const QByteArrayView t = m_leitor->utf8(column);
-    Acima& a = m_acima[size_t(column)];
-    if (!a.lido || a.bytes.size() != t.size() || std::memcmp(a.bytes.constData(), t.data(), size_t(t.size())) != 0) {
-        a.bytes = t.toByteArray();
-        a.texto = QString::fromUtf8(t);
-        a.lido = true;
-    }
-    return a.texto;
-}
+QByteArrayView ListingRows::bytes(int column) const { return has(column) ? m_rows.utf8(column) : QByteArrayView(); }
+
+bool ListingRows::isNull(int column) const { return !has(column) || m_rows.nulo(column); }
+
+qint64 ListingRows::integer(int column) const { return has(column) ? m_rows.inteiro(column) : 0; }
+
+double ListingRows::number(int column) const { return has(column) ? m_rows.real(column) : 0; }
 
 void ListingFrame::setPageHook(std::function<void(int)> hook) { pageHook() = std::move(hook); }
 

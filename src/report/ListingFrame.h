@@ -9,7 +9,7 @@
 //       using ListingFrame::ListingFrame;
 //       void header(int page) override { printStandardHeader(destino(), cab, page, issued()); }
 //   };
-//   ListingRows rows(sql, binds);      // the query, copied once (throws Erro)
+//   ListingRows rows(sql, binds);      // the query, read once (throws Erro)
 //   if (rows.isEmpty()) { MsgBox(...); return; }
 //   ListaX f(destino);
 //   f.creditFooter = true;
@@ -23,6 +23,7 @@
 //   f.finish();                        // closing footer, FimImpressao
 #include "platform/Currency.h"
 #include "platform/Db.h"
+#include "platform/LinhasGuardadas.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,36 +36,29 @@
 #include <vector>
 
 // The rows a listing prints. The listing's query runs once, and that one
-// statement is the whole read of the shop's data, ended before the first line
-// prints: another station's posting commits while a long listing is still
-// printing (on the files an open read would hold every commit until the
-// listing ended), and the listing shows the shop as it stood when it began.
-// On the files the rows go into a temporary table of the connection and are
-// read back from that copy a block at a time, each block one statement read
-// whole and closed (a statement left open on the copy would keep the read of
-// every file another statement of the listing touched meanwhile); on the
-// server they stay with the server, in a cursor of the connection held
-// outside any transaction (Leitor::Entrega::Listagem), and come a block at a
-// time as the server sends them, a value converted only when the listing asks
-// for it. No listing holds more than a block of rows in memory, whatever the
-// table.
+// statement is the whole read of the shop's data, stepped to its end before
+// the first line prints: another station's posting commits while a long
+// listing is still printing (on the files an open read would hold every
+// commit until the listing ended), and the listing shows the shop as it stood
+// when it began. The rows are kept as the engine handed them over
+// (LinhasGuardadas: in memory up to a few MiB, the rest in a temporary file),
+// and a value is converted only when the listing asks for it. No listing
+// holds more than that much of its rows in memory, whatever the table.
 class ListingRows {
 public:
     // Runs `select` (a whole SELECT with its ORDER BY, "?" bound to `binds`)
-    // into the copy or the cursor on `d`. Throws Erro.
+    // on `d` and keeps its rows. Throws Erro.
     explicit ListingRows(const QString& select, const QVariantList& binds = {});
     ListingRows(Db& d, const QString& select, const QVariantList& binds = {});
-    // Drops the copy or the cursor.
     ~ListingRows();
     ListingRows(const ListingRows&) = delete;
     ListingRows& operator=(const ListingRows&) = delete;
 
-    // The rows of the listing (on the server counted when first asked).
-    // Throws Erro.
-    int count() const;
-    bool isEmpty() const { return m_vazia; }
+    // The rows of the listing.
+    int count() const { return int(m_rows.linhas()); }
+    bool isEmpty() const { return m_rows.linhas() == 0; }
     // Moves to the next row, the first at the first call; false after the
-    // last. Throws Erro (a block that cannot be read).
+    // last. Throws Erro (rows that cannot be read back).
     bool next();
     // Rows passed so far (the current row's number, from 1).
     int position() const { return m_position; }
@@ -78,42 +72,23 @@ public:
     QVariant value(const QString& field) const { return value(column(field)); }
     // The field as text, empty for a missing value.
     QString text(int column) const;
-
-    // Rows read back in one statement (500 unless set), from the next read.
-    void setBlockSize(int n);
+    // The same without a QString made: the text in UTF-8 (a text's or a
+    // whole number's own bytes as the engine gave them), a null view for a
+    // missing value; valid until next().
+    QByteArrayView bytes(int column) const;
+    bool isNull(int column) const;
+    // value().toLongLong() and value().toDouble(), without a QVariant where
+    // the engine gave a number.
+    qint64 integer(int column) const;
+    double number(int column) const;
 
 private:
-    void readBlock();
-    // Drops the copy or the cursor; a failure is left to the connection's end.
-    void larga() noexcept;
+    bool has(int column) const { return m_current && column >= 0 && column < m_rows.colunas(); }
 
-    Db& m_db;
-    QString m_table;
-    // On the server: the cursor's reader.
-    std::unique_ptr<Leitor> m_leitor;
-    bool m_fim = false;
-    mutable int m_count = -1;
-    bool m_vazia = true;
-    int m_block = 500;
+    LinhasGuardadas m_rows;
     int m_position = 0;         // rows passed; the current one is m_position
     bool m_current = false;     // a row is current (not before the first, nor past the last)
-    int m_blockStart = 0;       // position of the block's first row, less one
     QSqlRecord m_record;
-    int m_columns = 0;
-    // The block's rows, kept from block to block: no allocation a row.
-    BlocoLinhas m_rows;
-    int m_blockRows = 0;
-    // The current row's cell of `column`, or none.
-    const BlocoLinhas::Celula* cell(int column) const;
-    // On the server, each column's text of the row above: a listing repeats
-    // a text down its rows (the date, the customer), given again shared,
-    // not converted anew.
-    struct Acima {
-        QByteArray bytes;
-        QString texto;
-        bool lido = false;
-    };
-    mutable std::vector<Acima> m_acima;
 };
 
 class ListingFrame {

@@ -198,8 +198,14 @@ protected:
             db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
                       {QString::fromLatin1(l[0]), l[1] ? QVariant(QString::fromLatin1(l[1])) : QVariant()});
     }
-    // the listings' copies among the connection's temporary tables (its work tables are there too), and
-    // on the server the cursors the rows come through
+    void TearDown() override
+    {
+        LinhasGuardadas::defineMemoria(0);
+        ReportTest::TearDown();
+    }
+    // the bytes of rows kept in memory before the rest go to the file (0: the usual)
+    static void memoria(qsizetype bytes) { LinhasGuardadas::defineMemoria(bytes); }
+    // tables or cursors a listing left on the connection (its work tables are there too)
     static int copiasAbertas()
     {
         int n = 0;
@@ -207,8 +213,8 @@ protected:
         while (q.next())
             n += q.value(0).toString() == "table" && q.value(1).toString().startsWith("listagem", Qt::CaseInsensitive);
         if (db().servidor())
-            n += db().scalar("select count(*) from pg_cursors where name like 'listagem%'").toInt();
-        return n;
+            n += db().scalar("select count(*) from pg_cursors").toInt();
+        return n + db().leituraAberta();
     }
 };
 }
@@ -219,9 +225,10 @@ TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
     const QString sql = "select CODIGO as codigo, DESCRICAO from armazem where CODIGO <> ? order by "
                         + Sql::nulosPrimeiro("DESCRICAO") + ", CODIGO desc";
     const QStringList esperados{"009", "007", "006", "003", "005", "004", "002", "008", "001"};
-    for (int bloco : {1, 3, 4, 9, 500}) {
+    // a memory smaller than a row, rows across the file's reads, all in memory
+    for (int bloco : {1, 12, 30, 64, 0}) {
+        memoria(bloco);
         ListingRows r(sql, {"010"});
-        r.setBlockSize(bloco);
         EXPECT_EQ(r.count(), 9) << bloco;
         const int codigo = r.column("CODIGO"), descricao = r.column("descricao");
         ASSERT_EQ(codigo, 0);
@@ -241,7 +248,6 @@ TEST_F(Copia, RowsComeInTheQuerysOrderWhateverTheBlock)
     // a field named as the rows' own number does not disturb the order
     ListingRows n("select " + Sql::idLinha() + " as RowId, CODIGO from armazem order by " + Sql::nulosPrimeiro("DESCRICAO")
                   + ", CODIGO desc limit 4");
-    n.setBlockSize(2);
     QStringList lidos;
     while (n.next())
         lidos << n.text(1);
@@ -259,8 +265,8 @@ TEST_F(Copia, NoReadOfTheFilesStaysOpenWhileTheRowsAreRead)
     auto outra = tmp.outraEstacao();
     const EsperaCurta curta(50);
     {
+        memoria(40);
         ListingRows r("select * from armazem order by CODIGO");
-        r.setBlockSize(3);
         int lidas = 0;
         while (r.next()) {
             // another station posts between any two rows, at once
@@ -269,11 +275,10 @@ TEST_F(Copia, NoReadOfTheFilesStaysOpenWhileTheRowsAreRead)
             EXPECT_NO_THROW(tx.commit()) << lidas;
         }
         EXPECT_EQ(lidas, 10);
-        // the server's cursor is closed once its last row is read
-        EXPECT_EQ(copiasAbertas(), db().servidor() ? 0 : 1);
+        // nothing of the read stays on the connection
+        EXPECT_EQ(copiasAbertas(), 0);
     }
     EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), 10);
-    // the copy goes with the listing
     EXPECT_EQ(copiasAbertas(), 0);
 }
 
@@ -286,8 +291,8 @@ TEST_F(Copia, AListingShowsTheShopAsItStoodWhenItBegan)
     const EsperaCurta curta(50);
     QStringList lidos;
     {
+        memoria(40);
         ListingRows r("select CODIGO from armazem order by CODIGO");
-        r.setBlockSize(4);
         while (r.next()) {
             lidos << r.text(0);
             EXPECT_FALSE(db().leituraAberta()) << lidos.size();
@@ -326,9 +331,9 @@ TEST_F(Copia, ManyRowsComeInTheirOrderWhateverTheBlock)
     while (q.next())
         esperados << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
     ASSERT_EQ(esperados.size(), 1234);
-    for (int bloco : {1, 499, 500, 1234, 5000}) {
+    for (int bloco : {1, 499, 500, 4096, 0}) {
+        memoria(bloco);
         ListingRows r(sql);
-        r.setBlockSize(bloco);
         EXPECT_EQ(r.count(), 1234) << bloco;
         QStringList lidos;
         while (r.next())
@@ -360,9 +365,9 @@ TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
     for (int i = 0; i < descricoes.size(); ++i)
         db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
                   {QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0')), descricoes.at(i)});
-    for (int bloco : {4, 500}) {
+    for (int bloco : {40, 0}) {
+        memoria(bloco);
         ListingRows r("select DESCRICAO, CODIGO from armazem where CODIGO >= 'x' order by CODIGO");
-        r.setBlockSize(bloco);
         int i = 0;
         while (r.next()) {
             ASSERT_LT(i, descricoes.size());
@@ -417,4 +422,108 @@ TEST_F(Copia, ALongListingGivesWhatAPlainReadGivesAndLetsTheOthersPost)
     EXPECT_EQ(i, 4500);
     EXPECT_EQ(r.count(), 4500);
     EXPECT_EQ(db().scalar("select count(*) from postais").toInt(), 4500);
+}
+
+TEST_F(Copia, EveryKindOfValueAsTheDriverGivesItAcrossTheFilesReads)
+{
+    // numbers whole and not, texts of one and more bytes, empty beside
+    // missing, and on the server every kind of its own; kept whole in memory,
+    // and with a memory smaller than a row (every row read back from the file)
+    QString sql;
+    if (db().servidor())
+        sql = "select g, g * 1.5, cast(g as numeric(12, 3)) / 7, 'ação ' || g, case when g % 3 = 0 then null else '' end, "
+              "cast(null as integer), cast(g as smallint), cast(g as bigint) * -100000000000, g % 2 = 0, "
+              "date '2024-02-28' + g, cast(time '12:34:56.5' as time), timestamp '2024-01-02 03:04:05.25', "
+              "cast('x' || g as bytea), cast(g as real) / 3, cast(g as double precision) / 3 "
+              "from generate_series(1, 9) g order by 1";
+    else
+        sql = "with recursive n(g) as (select 1 union all select g + 1 from n where g < 9) "
+              "select g, g * 1.5, g / 7.0, 'ação ' || g, case when g % 3 = 0 then null else '' end, null, "
+              "-g * 100000000000, cast('x' || g as blob), cast(g as real) / 3 from n order by g";
+    QList<QVariantList> esperados;
+    {
+        QSqlQuery q = db().exec(sql);
+        while (db().next(q)) {
+            QVariantList linha;
+            for (int c = 0; c < q.record().count(); ++c)
+                linha << q.value(c);
+            esperados << linha;
+        }
+    }
+    ASSERT_EQ(esperados.size(), 9);
+    for (int bloco : {0, 1}) {
+        memoria(bloco);
+        ListingRows r(sql);
+        EXPECT_EQ(r.count(), 9);
+        int i = 0;
+        while (r.next()) {
+            ASSERT_LT(i, esperados.size());
+            for (int c = 0; c < esperados.at(i).size(); ++c) {
+                const QVariant& e = esperados.at(i).at(c);
+                const auto onde = [&] { return QStringLiteral("memory %1 row %2 column %3").arg(bloco).arg(i).arg(c); };
+                EXPECT_EQ(r.value(c).typeId(), e.typeId()) << qPrintable(onde());
+                EXPECT_EQ(r.value(c), e) << qPrintable(onde());
+                EXPECT_EQ(r.isNull(c), e.isNull()) << qPrintable(onde());
+                EXPECT_EQ(r.text(c), e.isNull() ? QString() : e.toString()) << qPrintable(onde());
+                EXPECT_EQ(r.bytes(c).isNull(), e.isNull()) << qPrintable(onde());
+                EXPECT_EQ(r.bytes(c).toByteArray(), e.isNull() ? QByteArray() : e.toString().toUtf8()) << qPrintable(onde());
+                EXPECT_EQ(r.integer(c), e.toLongLong()) << qPrintable(onde());
+                EXPECT_EQ(r.number(c), e.toDouble()) << qPrintable(onde());
+            }
+            ++i;
+        }
+        EXPECT_EQ(i, 9);
+        EXPECT_TRUE(r.isNull(0));
+        EXPECT_EQ(r.bytes(0).isNull(), true);
+    }
+}
+
+TEST_F(Copia, AListingBegunInsideAPostingReadsItsRowsAndLeavesItOpen)
+{
+    // the station's own posting under way: the listing shows its rows, and
+    // the posting goes on and commits (or is undone) after it
+    for (bool guarda : {true, false}) {
+        Transaction tx;
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values ('011', 'NA POSTAGEM')");
+        {
+            ListingRows r("select CODIGO from armazem where DESCRICAO = 'NA POSTAGEM'");
+            ASSERT_TRUE(r.next());
+            EXPECT_EQ(r.text(0), "011");
+            EXPECT_FALSE(r.next());
+        }
+        db().exec("update armazem set DESCRICAO = 'DEPOIS' where CODIGO = '011'");
+        if (guarda)
+            tx.commit();
+        else
+            tx.rollback();
+        EXPECT_EQ(db().scalar("select count(*) from armazem where DESCRICAO = 'DEPOIS'").toInt(), guarda ? 1 : 0);
+        db().exec("delete from armazem where CODIGO = '011'");
+    }
+    EXPECT_EQ(copiasAbertas(), 0);
+}
+
+TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
+{
+    if (!db().servidor())
+        GTEST_SKIP() << "a connection to lose only on the server";
+    auto outra = tmp.outraEstacao();
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    // the server's second block of rows asked for on a connection already gone
+    int blocos = 0;
+    db().setFailureHook([&](const QString& sql) {
+        if (sql.startsWith("fetch") && ++blocos == 2)
+            outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+        return false;
+    });
+    try {
+        ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g order by g");
+        db().setFailureHook({});
+        FAIL() << "the rows read as if there were no more: " << r.count();
+    } catch (const Erro& e) {
+        db().setFailureHook({});
+        EXPECT_EQ(e.numero(), ErrNo::ErroRedeDisco) << qPrintable(e.descricao());
+    }
+    EXPECT_GE(blocos, 2);
+    // the next statement connects again
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
 }

@@ -13,14 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Whether `sql` reads the next block of a listing's rows: from its copy on
-// the files, through its cursor on the server.
-inline bool leBlocoListagem(const QString& sql)
-{
-    return sql.contains(QLatin1String("listagem_"))
-           && (sql.contains(QLatin1String("> ?")) || sql.startsWith(QLatin1String("fetch forward")));
-}
-
 struct Servidor;
 
 // When the suite runs for the server (LUMORA_TEST_SERVIDOR: the throwaway

@@ -2,6 +2,7 @@
 // skipped types, receipts, the password and the page break with the carried
 // totals; and its window opened from its menu item.
 #include "common/Alert.h"
+#include "platform/LinhasGuardadas.h"
 #include "common/EDatas.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
@@ -191,17 +192,17 @@ TEST_F(CaixaTest, AFailingQueryOrRowIsReportedOnceWithNoDocument)
             linha("2026-12-01", "FT", QString::number(i).rightJustified(10, '0'), 1, 1);
         tx.commit();
     }
-    for (const auto& falha : {std::function<bool(const QString&)>([](const QString& sql) {
-                                  return sql.contains("listagem_") && sql.contains("movpro");
-                              }),
-                              std::function<bool(const QString&)>([n = 0](const QString& sql) mutable {
-                                  return leBlocoListagem(sql) && ++n == 2;
-                              })}) {
+    // the query itself, then a row read back half-way through the listing
+    for (bool consulta : {true, false}) {
         rec.clear();
         GravadorImpressao g;
-        db().setFailureHook(falha);
+        if (consulta)
+            db().setFailureHook([](const QString& sql) { return sql.contains("movpro"); });
+        else
+            LinhasGuardadas::defineFalha([](qint64 linha) { return linha == 501; });
         imprime();
         db().setFailureHook({});
+        LinhasGuardadas::defineFalha({});
         EXPECT_EQ(rec.msgs.size(), 1);
         EXPECT_EQ(g.terminados, 0);
     }

@@ -2,6 +2,7 @@
 // carried total, the page test before every row, the users' column, the
 // failures; and its window opened from its menu item.
 #include "common/Alert.h"
+#include "platform/LinhasGuardadas.h"
 #include "common/EDatas.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
@@ -119,13 +120,14 @@ TEST_F(DescontosTest, NothingInTheRangeAndAFailingQuery)
         tx.commit();
     }
     rec.clear();
-    int leituras = 0;
-    db().setFailureHook([&leituras](const QString& sql) {
-        return leBlocoListagem(sql) && ++leituras == 2;
+    qint64 leituras = 0;
+    LinhasGuardadas::defineFalha([&leituras](qint64 linha) {
+        leituras = linha;
+        return linha == 501;
     });
     Alert::respostasDeTeste({1});
     imprimeDescontos("01-12-2026", "31-12-2026");
-    db().setFailureHook({});
+    LinhasGuardadas::defineFalha({});
     EXPECT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(g.documentos, 1);
     EXPECT_EQ(g.terminados, 0);

@@ -3,6 +3,7 @@
 // figures, the positive-only filter, the figures' fixed separators, the
 // header's family list, and a failing read.
 #include "common/Alert.h"
+#include "platform/LinhasGuardadas.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
@@ -195,12 +196,13 @@ TEST_F(ImprimePropostaTest, AFailingReadEndsTheDocumentUnshownWithOneReport)
 
     // the rows read back once the document has begun
     rec.clear();
-    int leituras = 0;
-    db().setFailureHook([&leituras](const QString& sql) {
-        return leBlocoListagem(sql) && ++leituras == 1;
+    qint64 leituras = 0;
+    LinhasGuardadas::defineFalha([&leituras](qint64 linha) {
+        leituras = linha;
+        return linha == 1;
     });
     imprime();
-    db().setFailureHook({});
+    LinhasGuardadas::defineFalha({});
     EXPECT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(g.documentos, 1);
     EXPECT_EQ(g.terminados, 0);

@@ -33,9 +33,9 @@ inline QString lido(const GravadorImpressao& g, int pagina, int y, int x)
 }
 
 // A listing run with each of its statements failing in turn: one notice and
-// no document, nor a preview, each time (a copy of the rows that cannot be
-// dropped is no failure: it goes with the connection); run with none failing
-// it ends its document. `lista` answers the question itself.
+// no document, nor a preview, each time (a work table that cannot be dropped
+// is no failure: it goes with the connection); run with none failing it ends
+// its document. `lista` answers the question itself.
 inline void cadaLeituraFalha(const std::function<void()>& lista)
 {
     for (int n = 1;; ++n) {
@@ -47,7 +47,8 @@ inline void cadaLeituraFalha(const std::function<void()>& lista)
         f.desliga();
         if (!f.disparou()) {
             EXPECT_EQ(g.terminados, 1);
-            EXPECT_GT(n, 2);
+            // the query itself failed at least
+            EXPECT_GT(n, 1);
             return;
         }
         SCOPED_TRACE(f.sql().toStdString());

@@ -2,6 +2,7 @@
 // in, the window opened from its menu item, offscreen, with keys and typed
 // codes, checking what was printed.
 #include "common/Alert.h"
+#include "platform/LinhasGuardadas.h"
 #include "common/EDatas.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
@@ -280,13 +281,15 @@ protected:
 
 TEST_F(FalhaDiarioTest, AFailureHalfWayDropsTheDocument)
 {
-    int leituras = 0;
-    db().setFailureHook([&leituras](const QString& sql) {
-        return leBlocoListagem(sql) && ++leituras == 2;
+    qint64 leituras = 0;
+    LinhasGuardadas::defineFalha([&leituras](qint64 linha) {
+        leituras = linha;
+        return linha == 501;
     });
     GravadorImpressao g;
     imprimeJunho();
-    EXPECT_EQ(leituras, 2);
+    LinhasGuardadas::defineFalha({});
+    EXPECT_EQ(leituras, 501);
     EXPECT_EQ(g.documentos, 1);
     EXPECT_EQ(g.terminados, 0);
     ASSERT_FALSE(rec.msgs.isEmpty());

@@ -1,6 +1,7 @@
 // The supplier settlement window the way a clerk uses it, opened from its
 // menu item, and its listing, checking what was printed.
 #include "common/EDatas.h"
+#include "platform/LinhasGuardadas.h"
 #include "janelas/WPesqTabelas.h"
 #include "reports/partners/ImprimeLiquidacao.h"
 #include "reports/partners/JanelaRelatorioTeste.h"
@@ -97,13 +98,15 @@ TEST_F(ImpTransaFTest, AFailureWhilePrintingDropsTheDocument)
 {
     for (int i = 1; i <= 700; ++i)
         fornecedorLiquidado(codigoFornecedor(i), "F", 1);
-    int leituras = 0;
-    db().setFailureHook([&leituras](const QString& sql) {
-        return leBlocoListagem(sql) && ++leituras == 2;
+    qint64 leituras = 0;
+    LinhasGuardadas::defineFalha([&leituras](qint64 linha) {
+        leituras = linha;
+        return linha == 501;
     });
     GravadorImpressao g;
     Alert::respostasDeTeste({1});
     ImpTransaF();
+    LinhasGuardadas::defineFalha({});
     EXPECT_EQ(g.terminados, 0);
     ASSERT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(rec.msgs[0].icone, Icone::Erro);

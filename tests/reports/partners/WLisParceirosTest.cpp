@@ -2,6 +2,7 @@
 // program logged in, the window opened from its menu item, offscreen, with
 // keys and typed codes, checking what was printed.
 #include "common/Alert.h"
+#include "platform/LinhasGuardadas.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
@@ -334,14 +335,16 @@ TEST_F(FalhaListaTest, ADamagedTableGivesTheNoticeAndNoPreview)
 TEST_F(FalhaListaTest, AFailureHalfWayDropsTheDocument)
 {
     clientes(700);  // two blocks of rows: the second read fails on page 10
-    int leituras = 0;
-    db().setFailureHook([&leituras](const QString& sql) {
-        return leBlocoListagem(sql) && ++leituras == 2;
+    qint64 leituras = 0;
+    LinhasGuardadas::defineFalha([&leituras](qint64 linha) {
+        leituras = linha;
+        return linha == 501;
     });
     GravadorImpressao g;
     Alert::respostasDeTeste({1});
     imprimeLista(Parceiro::Cliente, {});
-    EXPECT_EQ(leituras, 2);
+    LinhasGuardadas::defineFalha({});
+    EXPECT_EQ(leituras, 501);
     EXPECT_EQ(g.documentos, 1);
     EXPECT_EQ(g.terminados, 0);
     EXPECT_GE(g.paginas, 9);

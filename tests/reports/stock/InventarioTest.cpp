@@ -334,7 +334,7 @@ TEST_F(InventarioTest, AnAbsentProposedWarehouseIsToldOnceAndAFailureLeavesNoDoc
     produto(1, "ROLO");
     prog->rec.clear();
     GravadorImpressao g;
-    db().setFailureHook([](const QString& sql) { return sql.contains("listagem_") && sql.contains("proacu"); });
+    db().setFailureHook([](const QString& sql) { return sql.contains("proacu"); });
     w->Command2->setFocus();
     imprime();
     db().setFailureHook({});

@@ -2,6 +2,7 @@
 // the main window, offscreen, with keys and typed codes; the listing read
 // back from the preview file.
 #include "common/Alert.h"
+#include "platform/LinhasGuardadas.h"
 #include "common/SelOpta.h"
 #include "janelas/WPesqTabelas.h"
 #include "platform/Sessao.h"
@@ -258,18 +259,17 @@ TEST_F(WLisProTest, AnEmptyFileAndAFailingQuery)
             produto(i, QStringLiteral("PRODUTO %1").arg(i));
         tx.commit();
     }
-    // the query itself, then the second block of rows read back
-    for (const auto& falha : {std::function<bool(const QString&)>([](const QString& sql) {
-                                  return sql.contains("listagem_") && sql.contains("produto");
-                              }),
-                              std::function<bool(const QString&)>([n = 0](const QString& sql) mutable {
-                                  return leBlocoListagem(sql) && ++n == 2;
-                              })}) {
+    // the query itself, then a row read back half-way through the listing
+    for (bool consulta : {true, false}) {
         prog->rec.clear();
-        db().setFailureHook(falha);
+        if (consulta)
+            db().setFailureHook([](const QString& sql) { return sql.contains("produto"); });
+        else
+            LinhasGuardadas::defineFalha([](qint64 linha) { return linha == 501; });
         w->Command2->setFocus();
         imprime();
         db().setFailureHook({});
+        LinhasGuardadas::defineFalha({});
         EXPECT_EQ(prog->rec.msgs.size(), 1);
         EXPECT_FALSE(WEcran::aberta());
         EXPECT_EQ(g.terminados, 0);

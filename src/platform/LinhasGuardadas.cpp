@@ -1,0 +1,448 @@
+#include "platform/LinhasGuardadas.h"
+
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+#include <libpq-fe.h>
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+// What a listing keeps in memory at most: the rows of most listings whole,
+// a long one's a few thousand at a time.
+constexpr qsizetype MemoriaUsual = 4 << 20;
+std::atomic<qsizetype> g_memoria{0};
+
+std::function<bool(qint64)>& falhaProvocada()
+{
+    static std::function<bool(qint64)> f;
+    return f;
+}
+
+qsizetype memoria()
+{
+    const qsizetype m = g_memoria.load();
+    return m > 0 ? m : MemoriaUsual;
+}
+
+template <typename T>
+char* poe(char* p, const T& x)
+{
+    std::memcpy(p, &x, sizeof(T));
+    return p + sizeof(T);
+}
+
+template <typename T>
+T tira(const char*& p)
+{
+    T x;
+    std::memcpy(&x, p, sizeof(T));
+    p += sizeof(T);
+    return x;
+}
+
+// A number as the server writes it: nothing unless the whole text is one.
+template <typename T>
+std::optional<T> numeroDe(const char* p, int n)
+{
+    T v = 0;
+    const auto [fim, erro] = std::from_chars(p, p + n, v);
+    if (erro != std::errc() || fim != p + n)
+        return std::nullopt;
+    return v;
+}
+}
+
+void LinhasGuardadas::defineMemoria(qsizetype bytes) { g_memoria = std::max<qsizetype>(bytes, 0); }
+
+void LinhasGuardadas::defineFalha(std::function<bool(qint64)> falha) { falhaProvocada() = std::move(falha); }
+
+void LinhasGuardadas::confereFalha(qint64 linha)
+{
+    if (falhaProvocada() && falhaProvocada()(linha))
+        throw Erro(ErrNo::ErroIO, QStringLiteral("falha provocada: linha %1 da listagem").arg(linha));
+}
+
+LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds) : m_servidor(d.servidor())
+{
+    try {
+        confereFalha(0);
+        if (!m_servidor) {
+            Leitor l(d, sql, binds);
+            guarda(l);
+        } else {
+            // A cursor of a transaction hands the rows over as the query
+            // gives them, a block at a time; one held past its transaction
+            // would have the server keep them all first. The transaction reads
+            // only: it ends (and the shop as it stood with it) once the rows
+            // are kept.
+            std::optional<Transaction> leitura;
+            if (d.transactionDepth() == 0) {
+                leitura.emplace(d, Transaction::Alcance::Temporarias);
+                // every row is read: planned as a query read whole, not for
+                // its first rows as a cursor is
+                d.exec(QStringLiteral("set local cursor_tuple_fraction = 1"));
+            }
+            {
+                Leitor l(d, sql, binds, Leitor::Entrega::EmBlocos);
+                guarda(l);
+            }
+            if (leitura)
+                leitura->commit();
+        }
+    } catch (...) {
+        if (m_ficheiro)
+            std::fclose(m_ficheiro);
+        throw;
+    }
+}
+
+LinhasGuardadas::~LinhasGuardadas()
+{
+    if (m_ficheiro)
+        std::fclose(m_ficheiro);
+}
+
+void LinhasGuardadas::guarda(Leitor& l)
+{
+    const auto nomeia = [&] {
+        m_nomes.clear();
+        for (int c = 0, n = l.colunas(); c < n; ++c)
+            m_nomes << l.nome(c);
+    };
+    // the fields before the first step (a read without rows has them too),
+    // then as the engine ran it
+    nomeia();
+    while (l.next()) {
+        if (m_total == 0) {
+            nomeia();
+            if (m_servidor && l.m_res) {
+                m_politica = l.m_politica;
+                m_generos.assign(l.m_generos.begin(), l.m_generos.end());
+                for (int g : m_generos) {
+                    m_nulos.push_back(Leitor::valorPg(g, m_politica, true, {}));
+                    const int t = m_nulos.back().typeId();
+                    m_formas.push_back(t == QMetaType::QString                         ? ComoTexto
+                                       : t == QMetaType::Int || t == QMetaType::LongLong ? ComoInteiro
+                                                                                         : ComoValor);
+                }
+            }
+        }
+        // the row's cells as the engine hands them over, then written at once
+        const int colunas = int(m_nomes.size());
+        m_celulas.resize(size_t(colunas));
+        if (sqlite3_stmt* st = l.m_st) {
+            for (int c = 0; c < colunas; ++c) {
+                Celula& cel = m_celulas[size_t(c)];
+                sqlite3_value* v = sqlite3_column_value(st, c);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER:
+                    cel.tipo = Inteiro;
+                    cel.inteiro = sqlite3_value_int64(v);
+                    break;
+                case SQLITE_FLOAT:
+                    cel.tipo = Real;
+                    cel.real = sqlite3_value_double(v);
+                    break;
+                case SQLITE_TEXT:
+                    cel.tipo = Texto;
+                    cel.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    cel.n = sqlite3_value_bytes(v);
+                    break;
+                case SQLITE_BLOB:
+                    cel.tipo = Bytes;
+                    cel.p = static_cast<const char*>(sqlite3_value_blob(v));
+                    cel.n = sqlite3_value_bytes(v);
+                    break;
+                default: cel.tipo = Nulo; break;
+                }
+            }
+        } else if (l.m_res && !m_generos.empty()) {
+            for (int c = 0; c < colunas; ++c) {
+                Celula& cel = m_celulas[size_t(c)];
+                if (l.nuloPg(c)) {
+                    cel.tipo = Nulo;
+                    continue;
+                }
+                const QByteArrayView t = l.textoPg(c);
+                cel.tipo = Servidor;
+                cel.p = t.data();
+                cel.n = int(t.size());
+            }
+        } else {
+            // through the driver (decimals read otherwise than as a double, a
+            // read of the driver's under way on the server): its values
+            m_utf8.resize(size_t(colunas));
+            for (int c = 0; c < colunas; ++c) {
+                Celula& cel = m_celulas[size_t(c)];
+                const QVariant v = l.valor(c);
+                if (v.isNull()) {
+                    cel.tipo = Nulo;
+                    continue;
+                }
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                    cel.tipo = Inteiro;
+                    cel.inteiro = v.toLongLong();
+                    continue;
+                case QMetaType::Double:
+                    cel.tipo = Real;
+                    cel.real = v.toDouble();
+                    continue;
+                case QMetaType::QByteArray:
+                    cel.tipo = Bytes;
+                    m_utf8[size_t(c)] = v.toByteArray();
+                    break;
+                default:
+                    cel.tipo = Texto;
+                    m_utf8[size_t(c)] = v.toString().toUtf8();
+                    break;
+                }
+                cel.p = m_utf8[size_t(c)].constData();
+                cel.n = int(m_utf8[size_t(c)].size());
+            }
+        }
+        escreveLinha();
+        ++m_total;
+    }
+    m_celulas.assign(m_nomes.size(), {});
+    m_acima.assign(m_nomes.size(), {});
+    m_utf8.assign(m_nomes.size(), {});
+    // read back from the start
+    if (m_ficheiro) {
+        despeja();
+        if (std::fflush(m_ficheiro) != 0 || std::fseek(m_ficheiro, 0, SEEK_SET) != 0)
+            throw Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+    }
+    m_ini = 0;
+}
+
+void LinhasGuardadas::escreveLinha()
+{
+    // its length, then each cell: its kind and its number or bytes (the
+    // server's text ended as its library ends it: a reading of it, such as
+    // its bytes', goes to the end)
+    qsizetype tamanho = 0;
+    for (const Celula& c : m_celulas) {
+        tamanho += 1;
+        switch (c.tipo) {
+        case Inteiro:
+        case Real: tamanho += 8; break;
+        case Texto:
+        case Bytes: tamanho += 4 + c.n; break;
+        case Servidor: tamanho += 4 + c.n + 1; break;
+        case Nulo: break;
+        }
+    }
+    char* p = reserva(qsizetype(sizeof(quint32)) + tamanho);
+    p = poe(p, quint32(tamanho));
+    for (const Celula& c : m_celulas) {
+        *p++ = char(c.tipo);
+        switch (c.tipo) {
+        case Inteiro: p = poe(p, c.inteiro); break;
+        case Real: p = poe(p, c.real); break;
+        case Texto:
+        case Bytes:
+        case Servidor:
+            p = poe(p, quint32(c.n));
+            std::memcpy(p, c.p, size_t(c.n));
+            p += c.n;
+            if (c.tipo == Servidor)
+                *p++ = '\0';
+            break;
+        case Nulo: break;
+        }
+    }
+    m_fim = p - m_mem.get();
+}
+
+char* LinhasGuardadas::reserva(qsizetype n)
+{
+    if (m_fim + n > m_cap) {
+        const qsizetype limite = memoria();
+        // in memory while the rows fit, then to the file a memory's worth at a time
+        if (m_cap >= limite && m_fim > 0)
+            despeja();
+        if (m_fim + n > m_cap) {
+            const qsizetype cap = std::max({m_fim + n, std::min(std::max<qsizetype>(m_cap * 2, 64 << 10), limite)});
+            std::unique_ptr<char[]> novo(new char[size_t(cap)]);
+            if (m_fim > 0)
+                std::memcpy(novo.get(), m_mem.get(), size_t(m_fim));
+            m_mem = std::move(novo);
+            m_cap = cap;
+        }
+    }
+    return m_mem.get() + m_fim;
+}
+
+void LinhasGuardadas::despeja()
+{
+    if (!m_ficheiro) {
+        m_ficheiro = std::tmpfile();
+        if (!m_ficheiro)
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Não foi possível criar o ficheiro temporário da listagem"));
+    }
+    if (m_fim > 0 && std::fwrite(m_mem.get(), 1, size_t(m_fim), m_ficheiro) != size_t(m_fim))
+        throw Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+    m_fim = 0;
+}
+
+const char* LinhasGuardadas::garante(qsizetype n)
+{
+    if (m_fim - m_ini < n) {
+        if (!m_ficheiro)
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Linhas da listagem incompletas"));
+        // what is left of the last read to the front, then the file's next
+        const qsizetype resto = m_fim - m_ini;
+        if (resto > 0)
+            std::memmove(m_mem.get(), m_mem.get() + m_ini, size_t(resto));
+        m_ini = 0;
+        m_fim = resto;
+        if (n > m_cap) {
+            std::unique_ptr<char[]> novo(new char[size_t(n)]);
+            std::memcpy(novo.get(), m_mem.get(), size_t(resto));
+            m_mem = std::move(novo);
+            m_cap = n;
+        }
+        m_fim += qsizetype(std::fread(m_mem.get() + m_fim, 1, size_t(m_cap - m_fim), m_ficheiro));
+        if (m_fim < n)
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas guardadas da listagem"));
+    }
+    const char* p = m_mem.get() + m_ini;
+    m_ini += n;
+    return p;
+}
+
+bool LinhasGuardadas::next()
+{
+    if (m_lidas >= m_total)
+        return false;
+    confereFalha(m_lidas + 1);
+    const char* cab = garante(sizeof(quint32));
+    const quint32 tamanho = tira<quint32>(cab);
+    const char* p = garante(qsizetype(tamanho));
+    for (Celula& c : m_celulas) {
+        c.tipo = Tipo(quint8(*p++));
+        switch (c.tipo) {
+        case Inteiro: c.inteiro = tira<qint64>(p); break;
+        case Real: c.real = tira<double>(p); break;
+        case Texto:
+        case Bytes:
+        case Servidor:
+            c.n = int(tira<quint32>(p));
+            c.p = p;
+            p += c.n + (c.tipo == Servidor);
+            break;
+        case Nulo: break;
+        }
+    }
+    ++m_lidas;
+    return true;
+}
+
+bool LinhasGuardadas::comoTexto(const Celula& c, int coluna) const
+{
+    return c.tipo == Texto || (c.tipo == Servidor && m_formas[size_t(coluna)] == ComoTexto);
+}
+
+QVariant LinhasGuardadas::valorServidor(int c) const
+{
+    const Celula& v = m_celulas[size_t(c)];
+    return Leitor::valorPg(m_generos[size_t(c)], m_politica, false, QByteArrayView(v.p, v.n));
+}
+
+QVariant LinhasGuardadas::valor(int c) const
+{
+    const Celula& v = m_celulas[size_t(c)];
+    if (comoTexto(v, c))
+        return QVariant(texto(c));
+    switch (v.tipo) {
+    case Nulo: return m_servidor && size_t(c) < m_nulos.size() ? m_nulos[size_t(c)] : QVariant(QMetaType::fromType<QString>());
+    case Inteiro: return QVariant(qlonglong(v.inteiro));
+    case Real: return QVariant(v.real);
+    case Bytes: return QVariant(QByteArray(v.p, v.n));
+    default: return valorServidor(c);
+    }
+}
+
+QString LinhasGuardadas::texto(int c) const
+{
+    const Celula& v = m_celulas[size_t(c)];
+    if (comoTexto(v, c)) {
+        Acima& a = m_acima[size_t(c)];
+        if (!a.lido || a.bytes.size() != v.n || std::memcmp(a.bytes.constData(), v.p, size_t(v.n)) != 0) {
+            a.bytes = QByteArray(v.p, v.n);
+            a.texto = QString::fromUtf8(a.bytes);
+            a.lido = true;
+        }
+        return a.texto;
+    }
+    switch (v.tipo) {
+    case Nulo: return {};
+    case Inteiro: return QString::number(v.inteiro);
+    case Bytes: return QString::fromUtf8(v.p, v.n);
+    case Servidor:
+        if (m_formas[size_t(c)] == ComoInteiro)
+            return QString::fromLatin1(v.p, v.n);
+        break;
+    default: break;
+    }
+    return valor(c).toString();
+}
+
+QByteArrayView LinhasGuardadas::utf8(int c) const
+{
+    const Celula& v = m_celulas[size_t(c)];
+    switch (v.tipo) {
+    case Nulo: return {};
+    case Texto:
+    case Bytes: return QByteArrayView(v.p, v.n);
+    case Servidor:
+        if (m_formas[size_t(c)] != ComoValor)
+            return QByteArrayView(v.p, v.n);
+        break;
+    default: break;
+    }
+    QByteArray& b = m_utf8[size_t(c)];
+    b = texto(c).toUtf8();
+    return b;
+}
+
+qint64 LinhasGuardadas::inteiro(int c) const
+{
+    const Celula& v = m_celulas[size_t(c)];
+    switch (v.tipo) {
+    case Nulo: return 0;
+    case Inteiro: return v.inteiro;
+    case Servidor:
+        if (m_formas[size_t(c)] == ComoInteiro)
+            if (const std::optional<qint64> n = numeroDe<qint64>(v.p, v.n))
+                return *n;
+        break;
+    default: break;
+    }
+    return valor(c).toLongLong();
+}
+
+double LinhasGuardadas::real(int c) const
+{
+    const Celula& v = m_celulas[size_t(c)];
+    switch (v.tipo) {
+    case Nulo: return 0;
+    case Inteiro: return double(v.inteiro);
+    case Real: return v.real;
+    case Servidor:
+        // a number the server wrote (a text's digits are the driver's to read)
+        if (m_formas[size_t(c)] == ComoInteiro || m_nulos[size_t(c)].typeId() == QMetaType::Double)
+            if (const std::optional<double> n = numeroDe<double>(v.p, v.n))
+                return *n;
+        break;
+    default: break;
+    }
+    return valor(c).toDouble();
+}
