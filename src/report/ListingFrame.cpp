@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QSqlField>
+#include <algorithm>
 #include <cstring>
 #include <QGuiApplication>
 
@@ -137,6 +138,21 @@ QVariant ListingRows::value(int column) const
     return c ? m_rows.valor(*c) : QVariant();
 }
 
+double ListingRows::number(int column) const
+{
+    if (m_leitor)
+        return m_current && column >= 0 && column < m_columns ? m_leitor->real(column) : 0;
+    const BlocoLinhas::Celula* c = cell(column);
+    if (!c)
+        return 0;
+    switch (c->tipo) {
+    case BlocoLinhas::Tipo::Inteiro: return double(c->inteiro);
+    case BlocoLinhas::Tipo::Real: return c->real;
+    case BlocoLinhas::Tipo::Nulo: return 0;
+    default: return m_rows.valor(*c).toDouble();
+    }
+}
+
 QString ListingRows::text(int column) const
 {
     if (!m_leitor) {
@@ -243,18 +259,56 @@ void ListingFrame::text(int x, QLatin1StringView t) const { ImpTexto(m_destino, 
 
 void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
 {
-    amount(x, v, decimais, alinhamento, codigoLargura, sessao().SepMilhar, sessao().SepDecimal);
+    const Sessao& s = sessao();
+    amountIn(m_y, x, v, decimais, alinhamento, codigoLargura, s.SepMilhar, s.SepDecimal);
 }
 
 void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura,
                           const QString& sepMilhar, const QString& sepDecimal) const
 {
+    amountIn(m_y, x, v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal);
+}
+
+void ListingFrame::amountAt(int y, int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
+{
+    const Sessao& s = sessao();
+    amountIn(y, x, v, decimais, alinhamento, codigoLargura, s.SepMilhar, s.SepDecimal);
+}
+
+void ListingFrame::amountIn(int y, int x, Currency v, int decimais, int alinhamento, int codigoLargura,
+                            const QString& sepMilhar, const QString& sepDecimal) const
+{
     char t[FormataValorMaximo];
     const int n = FormataValorLatin1(t, v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal);
     if (n >= 0)
-        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, n));
+        ImpTexto(m_destino, y, x, QLatin1StringView(t, n));
     else
-        ImpTexto(m_destino, m_y, x, FormataValor(v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal));
+        ImpTexto(m_destino, y, x, FormataValor(v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal));
+}
+
+void ListingFrame::quantity(int x, double v, FormaNumero forma, int decimais) const
+{
+    char t[TextoNumeroMaximo];
+    const int n = TextoNumeroLatin1(t, v, forma, decimais);
+    if (n >= 0) {
+        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, n));
+        return;
+    }
+    ImpTexto(m_destino, m_y, x, TextoNumero(v, forma, decimais));
+}
+
+bool ListingFrame::date(int x, const QString& data, int largura) const
+{
+    char t[10];
+    if (DataGuardadaLatin1(t, data)) {
+        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, std::clamp(largura, 0, 10)));
+        return true;
+    }
+    const QString d = FormataData(data);
+    if (d.isEmpty())
+        return false;
+    ImpTexto(m_destino, m_y, x, d.left(largura));
+    return true;
 }
 
 void ListingFrame::textAt(int y, int x, const QString& t) const { ImpTexto(m_destino, y, x, t); }

@@ -23,6 +23,7 @@
 //   f.finish();                        // closing footer, FimImpressao
 #include "platform/Currency.h"
 #include "platform/Db.h"
+#include "report/FormataValor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -78,6 +79,9 @@ public:
     QVariant value(const QString& field) const { return value(column(field)); }
     // The field as text, empty for a missing value.
     QString text(int column) const;
+    // The field as a number, as value(column).toDouble() gives it (0 for a
+    // missing value or a text that is none), without a value made of it.
+    double number(int column) const;
 
     // Rows read back in one statement (500 unless set), from the next read.
     void setBlockSize(int n);
@@ -155,6 +159,16 @@ public:
     // The same with the separators given (FormataValor's).
     void amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura, const QString& sepMilhar,
                 const QString& sepDecimal) const;
+    // A quantity or figure in one of the plain forms (TextoSimples, TextoStock
+    // ...: FormataValor.h), put into the document without a text made of it.
+    void quantity(int x, double v, FormaNumero forma, int decimais = 0) const;
+    // An amount at `y` (a total under the rows, a line at the page's foot).
+    void amountAt(int y, int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;
+    // A date of the rows ("yyyy-mm-dd" as stored, or any form LeData reads)
+    // as FormataData prints it, its first `largura` characters, the stored
+    // form put into the document without a text made of it. False, with
+    // nothing printed, when it is no date.
+    bool date(int x, const QString& data, int largura = 10) const;
     void textAt(int y, int x, const QString& t) const;
     // A rule at the current y.
     void rule(int x1, int x2, int width = 1) const;
@@ -193,6 +207,8 @@ protected:
     virtual void footer(bool last);
 
 private:
+    void amountIn(int y, int x, Currency v, int decimais, int alinhamento, int codigoLargura,
+                  const QString& sepMilhar, const QString& sepDecimal) const;
     int m_destino;
     int m_page = 0;
     int m_y = 0;

@@ -14,8 +14,6 @@
 namespace RelCaixa {
 
 namespace {
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
-
 // "dd-mm" of a line's date, built in `t`'s five bytes (none for no date): a line each.
 QLatin1StringView diaMes(const QString& data, char (&t)[5])
 {
@@ -76,8 +74,8 @@ protected:
         sessao().TamanhoLetra = 12;
         textAt(y, 70, QStringLiteral("Transporte ."));
         sessao().TamanhoLetra = 8;
-        textAt(y, 154, valor(debitos));
-        textAt(y, 178, valor(creditos));
+        amountAt(y, 154, debitos);
+        amountAt(y, 178, creditos);
     }
 
 private:
@@ -138,17 +136,17 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 if (!f.line())
                     return;
                 const QString afecta = texto(cAfecta);
-                if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA")) {
+                if (linhas.number(cExiste) == 0 || afecta == QLatin1String("NA")) {
                     // a type without effect: no line and, unless the period ends here, no subtotal
                     ha = linhas.next();
                     saltado = true;
                     break;
                 }
                 marca = marcaEfeito(afecta);
-                const double quant = linhas.value(cQuant).toDouble();
-                const Currency punit = Currency::fromDb(linhas.value(cPunit));
+                const double quant = linhas.number(cQuant);
+                const Currency punit = Currency::fromDbDouble(linhas.number(cPunit));
                 const Currency v = punit * quant;
-                const Currency desconto = Currency::fromDb(linhas.value(cDescv));
+                const Currency desconto = Currency::fromDbDouble(linhas.number(cDescv));
                 const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;
@@ -206,7 +204,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
             while (recibos.next()) {
                 if (!f.line())
                     return;
-                const Currency total = Currency::fromDb(recibos.value(rTotal));
+                const Currency total = Currency::fromDbDouble(recibos.number(rTotal));
                 sessao().TamanhoLetra = 8;
                 f.text(0, diaMes(recibos.text(rData), dia));
                 f.text(11, recibos.text(rCliente));

@@ -100,18 +100,20 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
             if (!folha.line())
                 return;
             sessao().TamanhoLetra = 8;
-            folha.text(0, FormataData(linhas.text(data)));
+            // a line without a date has its field all the same, blank
+            if (!folha.date(0, linhas.text(data)))
+                folha.text(0, QString());
             folha.text(20, linhas.text(tipo));
             folha.text(27, linhas.text(numero));
             folha.text(47, codigo);
             folha.text(80, linhas.text(nomep).left(30));
             if (s.valores) {
-                const Currency v = Currency::fromDb(linhas.value(cValor));
-                folha.text(145, valor(v));
+                const Currency v = Currency::fromDbDouble(linhas.number(cValor));
+                folha.amount(145, v);
                 folha.totalValor += v;
             } else {
-                const double q = linhas.value(quant).toDouble();
-                folha.text(160, TextoSimples(q));
+                const double q = linhas.number(quant);
+                folha.quantity(160, q, FormaNumero::Simples);
                 folha.totalQuant += Currency::fromDouble(q);
             }
             folha.text(175, linhas.text(armazem));
