@@ -163,6 +163,20 @@ public:
                 s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
         });
     }
+    // The same for a text in UTF-8, which goes into the field as its letters
+    // of the code page.
+    void desenhaUtf8(int, int y, int x, QUtf8StringView texto, qint32 registo) override
+    {
+        const Sessao& s = letraSessao;
+        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+            compoeTexto(
+                r, sujo, y, x,
+                [&](char* campo, int sujos) {
+                    return Cp1252::campoUtf8Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
+                },
+                s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
+        });
+    }
     void novaPagina(int, int) override {}
     void termina(int) override
     {
@@ -530,6 +544,11 @@ void SaidaImpressao::desenhaLatin1(int destino, int y, int x, QLatin1StringView 
     desenhaTexto(destino, y, x, QString(texto), registo);
 }
 
+void SaidaImpressao::desenhaUtf8(int destino, int y, int x, QUtf8StringView texto, qint32 registo)
+{
+    desenhaTexto(destino, y, x, QString::fromUtf8(texto), registo);
+}
+
 const EstadoImpressao& estadoImpressao() { return motor().estado; }
 
 void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
@@ -622,6 +641,11 @@ void ImpTexto(int destino, int y, int x, const QString& texto)
 void ImpTexto(int destino, int y, int x, QLatin1StringView texto)
 {
     escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
+}
+
+void ImpTexto(int destino, int y, int x, QUtf8StringView texto)
+{
+    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
 }
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)

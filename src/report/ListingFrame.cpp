@@ -153,6 +153,13 @@ double ListingRows::number(int column) const
     }
 }
 
+QByteArrayView ListingRows::utf8(int column) const
+{
+    if (!m_leitor || !m_current || column < 0 || column >= m_columns || !m_leitor->ehTexto(column))
+        return {};
+    return m_leitor->utf8(column);
+}
+
 QString ListingRows::text(int column) const
 {
     if (!m_leitor) {
@@ -256,6 +263,24 @@ bool ListingFrame::newPage()
 void ListingFrame::text(int x, const QString& t) const { ImpTexto(m_destino, m_y, x, t); }
 
 void ListingFrame::text(int x, QLatin1StringView t) const { ImpTexto(m_destino, m_y, x, t); }
+
+void ListingFrame::text(int x, QUtf8StringView t) const { ImpTexto(m_destino, m_y, x, t); }
+
+bool ListingFrame::text(int x, const ListingRows& rows, int column, int largura, bool vazio) const
+{
+    // a text of no more bytes than the width has no more characters either
+    if (const QByteArrayView b = rows.utf8(column); !b.isNull() && (largura < 0 || b.size() <= largura)) {
+        if (b.isEmpty() && !vazio)
+            return false;
+        ImpTexto(m_destino, m_y, x, QUtf8StringView(b.data(), b.size()));
+        return true;
+    }
+    const QString t = largura < 0 ? rows.text(column) : rows.text(column).left(largura);
+    if (t.isEmpty() && !vazio)
+        return false;
+    ImpTexto(m_destino, m_y, x, t);
+    return true;
+}
 
 void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
 {

@@ -82,6 +82,10 @@ public:
     // The field as a number, as value(column).toDouble() gives it (0 for a
     // missing value or a text that is none), without a value made of it.
     double number(int column) const;
+    // The field's text in UTF-8 as the server sent it, valid until the next
+    // row; a null view where the rows hold no such bytes (a missing value, a
+    // number, the rows of the files): text() then.
+    QByteArrayView utf8(int column) const;
 
     // Rows read back in one statement (500 unless set), from the next read.
     void setBlockSize(int n);
@@ -153,6 +157,13 @@ public:
     // Bytes of the first 256 code points (a number or date the listing wrote
     // as bytes), straight into the document.
     void text(int x, QLatin1StringView t) const;
+    // A text in UTF-8, straight into the document.
+    void text(int x, QUtf8StringView t) const;
+    // The text of the field `column` of the current row of `rows`, cut to its
+    // first `largura` characters when given: its bytes straight into the
+    // document where the rows hold them (ListingRows::utf8). An empty text
+    // prints nothing unless `vazio`; true when it printed.
+    bool text(int x, const ListingRows& rows, int column, int largura = -1, bool vazio = true) const;
     // An amount in its column: FormataValor's text (the program's separators),
     // put into the document without a text made of it.
     void amount(int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;

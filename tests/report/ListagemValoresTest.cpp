@@ -116,3 +116,37 @@ TEST_F(ListagemValores, AFigurePrintsAsItsFormsFunctionWritesIt)
     EXPECT_TRUE(f.finish());
     EXPECT_EQ(g.textos(1), esperados);
 }
+
+// A row's text printed from the rows (as bytes where the server sent them):
+// whole or cut to its width, accented letters counted as one, an empty or
+// missing text printed or left out as asked.
+TEST_F(ListagemValores, ARowsTextPrintsAsItsTextCut)
+{
+    const QVariant nulo;
+    const QVariantList descricoes{"ROLO 35MM", QString::fromUtf8("Descrição Ç"), QString::fromUtf8("ééééééé"), "",
+                                  nulo, "ABCDE", QString::fromUtf8("€ 10 – ж")};
+    for (int i = 0; i < descricoes.size(); ++i)
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
+                  {QStringLiteral("x%1").arg(i), descricoes.at(i)});
+    GravadorImpressao g;
+    Folha f(Destino::Ecran);
+    f.busyCursor = false;
+    ASSERT_TRUE(f.begin());
+    QStringList esperados;
+    ListingRows r("select DESCRICAO from armazem where CODIGO >= 'x' order by CODIGO");
+    while (r.next()) {
+        const QString t = r.text(0);
+        for (const int largura : {-1, 5, 9}) {
+            const QString cortado = largura < 0 ? t : t.left(largura);
+            EXPECT_TRUE(f.text(7, r, 0, largura));
+            esperados << cortado;
+            EXPECT_EQ(f.text(7, r, 0, largura, false), !cortado.isEmpty());
+            if (!cortado.isEmpty())
+                esperados << cortado;
+        }
+        f.advance();
+    }
+    EXPECT_TRUE(f.finish());
+    EXPECT_EQ(g.textos(1), esperados);
+    EXPECT_TRUE(esperados.contains(QString::fromUtf8("ééééé")));
+}

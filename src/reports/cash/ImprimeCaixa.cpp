@@ -151,9 +151,9 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;
                 f.text(0, diaMes(texto(cData), dia));
-                f.text(11, texto(cCliente));
+                f.text(11, linhas, cCliente);
                 f.text(27, tipo);
-                f.text(34, texto(cNomep).left(30));
+                f.text(34, linhas, cNomep, 30);
                 f.text(91, numero);
                 f.text(113, marca);
                 f.amount(115, Currency::fromDouble(quant), 2, 2, 1, QString(), ponto);
@@ -207,9 +207,9 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 const Currency total = Currency::fromDbDouble(recibos.number(rTotal));
                 sessao().TamanhoLetra = 8;
                 f.text(0, diaMes(recibos.text(rData), dia));
-                f.text(11, recibos.text(rCliente));
-                f.text(27, recibos.text(rTipo));
-                f.text(91, recibos.text(rNumero));
+                f.text(11, recibos, rCliente);
+                f.text(27, recibos, rTipo);
+                f.text(91, recibos, rNumero);
                 f.text(113, QStringLiteral("CR"));
                 f.amount(178, total);
                 f.creditos += total;

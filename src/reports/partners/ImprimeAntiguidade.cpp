@@ -122,8 +122,8 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
                 f.advance(4);
                 cabecalho = true;
             }
-            f.text(10, linhas.text(tipo));
-            f.text(18, linhas.text(numero));
+            f.text(10, linhas, tipo);
+            f.text(18, linhas, numero);
             // a date that is none has its field all the same, blank
             if (!f.date(50, linhas.text(data)))
                 f.text(50, QString());

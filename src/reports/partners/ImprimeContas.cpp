@@ -157,9 +157,10 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         const QString desc = linhas.number(comTipo) != 0 ? linhas.text(descricao) : QStringLiteral("Inexistente");
         // an empty field prints nothing
         f.date(0, linhas.text(data));
-        for (const auto& [x, t] : {std::pair{25, linhas.text(tipo)}, {35, desc.left(23)}, {80, linhas.text(numero)}})
-            if (!t.isEmpty())
-                f.text(x, t);
+        f.text(25, linhas, tipo, -1, false);
+        if (const QString d = desc.left(23); !d.isEmpty())
+            f.text(35, d);
+        f.text(80, linhas, numero, -1, false);
         const Movimentos::DebitoCredito e = efeitoExtracto(a, Currency::fromDbDouble(linhas.number(total)));
         const QChar lado = a.isEmpty() ? QChar() : a.at(0);
         if (lado == QLatin1Char('D') || lado == QLatin1Char('S'))

@@ -74,8 +74,7 @@ void imprimeDiario(Parceiro p, const SelecaoDiario& s)
             // a missing field prints nothing; its amounts count as zero
             f.date(0, linhas.text(data));
             for (const auto& [x, c] : {std::pair{25, parceiro}, {45, tipo}, {55, numero}})
-                if (const QString t = linhas.text(c); !t.isEmpty())
-                    f.text(x, t);
+                f.text(x, linhas, c, -1, false);
             valores(f, v);
             f.advance();
         }

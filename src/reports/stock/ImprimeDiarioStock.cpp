@@ -103,10 +103,10 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
             // a line without a date has its field all the same, blank
             if (!folha.date(0, linhas.text(data)))
                 folha.text(0, QString());
-            folha.text(20, linhas.text(tipo));
-            folha.text(27, linhas.text(numero));
+            folha.text(20, linhas, tipo);
+            folha.text(27, linhas, numero);
             folha.text(47, codigo);
-            folha.text(80, linhas.text(nomep).left(30));
+            folha.text(80, linhas, nomep, 30);
             if (s.valores) {
                 const Currency v = Currency::fromDbDouble(linhas.number(cValor));
                 folha.amount(145, v);
@@ -116,7 +116,7 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
                 folha.quantity(160, q, FormaNumero::Simples);
                 folha.totalQuant += Currency::fromDouble(q);
             }
-            folha.text(175, linhas.text(armazem));
+            folha.text(175, linhas, armazem);
             folha.advance();
         }
         folha.total(folha.y() + 4, QStringLiteral("TOTAL.........:"));

@@ -87,7 +87,7 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
                 return;
             const double st = linhas.number(stock);
             sessao().TamanhoLetra = 8;
-            folha.text(0, linhas.text(codigo));
+            folha.text(0, linhas, codigo);
             // the surcharge multiplies the quantity when the table values are asked for
             if (o.quantidade)
                 quantidade(folha, o.tabela ? st * f.toDouble() : st);

@@ -32,7 +32,7 @@ void imprimeProdutos(const SelecaoProdutos& s)
                 break;
             // a missing name or price prints nothing in its column
             sessao().TamanhoLetra = 10;
-            f.text(0, linhas.text(codigo));
+            f.text(0, linhas, codigo);
             sessao().TamanhoLetra = 8;
             if (const QVariant n = linhas.value(nome); !n.isNull())
                 f.text(39, n.toString());

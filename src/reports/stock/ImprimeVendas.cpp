@@ -147,9 +147,9 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
             sessao().TamanhoLetra = 8;
             f.date(0, linhas.text(cData), 5);
-            f.text(11, linhas.text(cCliente));
+            f.text(11, linhas, cCliente);
             f.text(27, tipo);
-            f.text(34, linhas.text(cNomep).left(30));
+            f.text(34, linhas, cNomep, 30);
             f.text(91, numero);
             f.text(113, marca);
             f.amount(115, Currency::fromDouble(quant), 1, 2, 1, virgula, ponto);
@@ -233,9 +233,9 @@ FimListagem imprimeVendasDia(const ListagemVendasDia& l)
             if (q <= 0)
                 continue;
             sessao().TamanhoLetra = 10;
-            folha.text(5, linhas.text(produto));
+            folha.text(5, linhas, produto);
             sessao().TamanhoLetra = 8;
-            folha.text(44, linhas.text(nomep));
+            folha.text(44, linhas, nomep);
             sessao().TamanhoLetra = 10;
             folha.quantity(125, q, FormaNumero::Simples);
             folha.quantity(150, inteiro(linhas.number(origem)), FormaNumero::Stock);
