@@ -144,37 +144,21 @@ public:
     // (nor its texts copied) for it.
     void desenhaTexto(int, int y, int x, const QString& texto, qint32 registo) override
     {
-        const Sessao& s = letraSessao;
-        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-            compoeTexto(r, sujo, y, x, CampoDeTexto{texto}, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito,
-                        s.LetraSublinhado, s.LetraItalico);
-        });
+        celula(y, x, registo, CampoDeTexto{texto});
     }
     // The same for bytes, which go into the field as they are.
     void desenhaLatin1(int, int y, int x, QLatin1StringView texto, qint32 registo) override
     {
-        const Sessao& s = letraSessao;
-        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-            compoeTexto(
-                r, sujo, y, x,
-                [&](char* campo, int sujos) {
-                    return Cp1252::campoLatin1Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
-                },
-                s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
+        celula(y, x, registo, [&](char* campo, int sujos) {
+            return Cp1252::campoLatin1Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
         });
     }
     // The same for a text in UTF-8, which goes into the field as its letters
     // of the code page.
     void desenhaUtf8(int, int y, int x, QUtf8StringView texto, qint32 registo) override
     {
-        const Sessao& s = letraSessao;
-        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-            compoeTexto(
-                r, sujo, y, x,
-                [&](char* campo, int sujos) {
-                    return Cp1252::campoUtf8Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
-                },
-                s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
+        celula(y, x, registo, [&](char* campo, int sujos) {
+            return Cp1252::campoUtf8Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
         });
     }
     void novaPagina(int, int) override {}
@@ -189,6 +173,17 @@ public:
     }
 
 private:
+    // A cell in the report font, its text's field written by `poeTexto`.
+    template <typename PoeTexto>
+    void celula(int y, int x, qint32 registo, const PoeTexto& poeTexto)
+    {
+        const Sessao& s = letraSessao;
+        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+            compoeTexto(r, sujo, y, x, poeTexto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado,
+                        s.LetraItalico);
+        });
+    }
+
     // A field after the text, in the kept fields.
     void poeCauda(int pos, int v) { qToLittleEndian<qint16>(qint16(v), cauda + pos - RegistoImp::PosTipoReg); }
 

@@ -24,7 +24,22 @@ int16_t le16(const QByteArray& bytes, int n, int off)
 }
 }
 
-class FicheiroImp : public ReportTest {};
+class FicheiroImp : public ReportTest {
+protected:
+    // Ends the document `f` printed to the screen and gives the preview
+    // file's bytes; the window closed, the file closed and removed.
+    static QByteArray acabaELe(ListingFrame& f)
+    {
+        EXPECT_TRUE(f.finish());
+        const QByteArray lidos = bytesFicheiroImp();
+        if (WEcran* w = WEcran::aberta())
+            w->close();
+        QApplication::processEvents();
+        FimImpressao(Destino::Fecha);
+        QFile::remove(caminhoFicheiroImp());
+        return lidos;
+    }
+};
 
 TEST_F(FicheiroImp, TwoPageListingGivesItsRecordsAndPageTable)
 {
@@ -481,14 +496,7 @@ TEST_F(FicheiroImp, AmountsAndBytesGiveTheRecordsOfTheirTexts)
                 f.text(60, QString::fromLatin1(b));
             f.advance();
         }
-        EXPECT_TRUE(f.finish());
-        const QByteArray lidos = bytesFicheiroImp();
-        if (WEcran* w = WEcran::aberta())
-            w->close();
-        QApplication::processEvents();
-        FimImpressao(Destino::Fecha);
-        QFile::remove(caminhoFicheiroImp());
-        return lidos;
+        return acabaELe(f);
     };
     const QByteArray porTextos = documento(false);
     const QByteArray directos = documento(true);
@@ -532,14 +540,7 @@ TEST_F(FicheiroImp, TextsInUtf8GiveTheRecordsOfTheirTexts)
                 f.text(7 + i % 3, QString::fromUtf8(t));
             f.advance();
         }
-        EXPECT_TRUE(f.finish());
-        const QByteArray lidos = bytesFicheiroImp();
-        if (WEcran* w = WEcran::aberta())
-            w->close();
-        QApplication::processEvents();
-        FimImpressao(Destino::Fecha);
-        QFile::remove(caminhoFicheiroImp());
-        return lidos;
+        return acabaELe(f);
     };
     const QByteArray porTextos = documento(false);
     const QByteArray directos = documento(true);
