@@ -371,8 +371,19 @@ QString ListingFrame::fit(const QString& value, int width, bool rightAligned)
 QString issueDateText(const QDateTime& d)
 {
     const QString sep = sessao().SepHora.isEmpty() ? QStringLiteral(":") : sessao().SepHora;
-    return FormataData(d.date()) + QStringLiteral("  ") +
-           d.time().toString(QStringLiteral("hh%1mm%1ss").arg(sep));
+    // every page's header prints the listing's one issue date: made once
+    struct Feito {
+        QDate data;
+        QTime hora;
+        QString sep, texto;
+    };
+    thread_local Feito feito;
+    const QDate data = d.date();
+    const QTime hora = d.time();
+    if (feito.texto.isNull() || data != feito.data || hora != feito.hora || sep != feito.sep)
+        feito = {data, hora, sep,
+                 FormataData(data) + QStringLiteral("  ") + hora.toString(QStringLiteral("hh%1mm%1ss").arg(sep))};
+    return feito.texto;
 }
 
 void printStandardHeader(int destino, const StandardHeader& h, int page, const QDateTime& issued)
