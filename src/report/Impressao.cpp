@@ -799,8 +799,9 @@ void ImpCredito(int destino, int y, int x)
     s.LetraNegrito = true;
     s.LetraItalico = true;
     ImpLinha(destino, y, 0, y, 210, 1);
-    ImpTexto(destino, y + 2, x, QString::fromUtf8(TextoCredito1));
+    static const QString credito1 = QString::fromUtf8(TextoCredito1), credito2 = QString::fromUtf8(TextoCredito2);
+    ImpTexto(destino, y + 2, x, credito1);
     s.LetraItalico = false;
-    ImpTexto(destino, y + 2, x + 7, QString::fromUtf8(TextoCredito2));
+    ImpTexto(destino, y + 2, x + 7, credito2);
     defineLetra(guardada);
 }

@@ -13,8 +13,6 @@ using RelParceiros::FolhaParceiros;
 
 namespace {
 
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
-
 // The journal's page: the header in size 10, the body in 8; a full page
 // ends with the running total carried, which the next page does not repeat.
 class FolhaDiario : public FolhaParceiros {
@@ -33,7 +31,7 @@ public:
     {
         textAt(yTotal, 80, rotulo);
         if (m_valores)
-            textAt(yTotal, 145, valor(totalValor));
+            amountAt(yTotal, 145, totalValor);
         else
             textAt(yTotal, 160, TextoSimples(totalQuant.toDouble()));
     }

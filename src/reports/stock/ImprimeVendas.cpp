@@ -16,8 +16,6 @@ namespace RelStock {
 using RelParceiros::FolhaParceiros;
 
 namespace {
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
-
 // The sales listing's page: the top in the size in force (10 on the first
 // page, 8 after), the rules in 10, the headings in 8; a full page carries its
 // running totals to the next.
@@ -59,8 +57,8 @@ public:
         sessao().TamanhoLetra = 12;
         textAt(y, 70, rotulo);
         sessao().TamanhoLetra = 8;
-        textAt(y, 154, valor(debitos));
-        textAt(y, 178, valor(creditos));
+        amountAt(y, 154, debitos);
+        amountAt(y, 178, creditos);
     }
 
 protected:

@@ -80,7 +80,7 @@ void imprimeVendasMes(const SelecaoVendasMes& s, const QString& textoIni, const 
         fechaGrupo();
         sessao().TamanhoLetra = 8;
         f.textAt(f.y() + 4, 100, QStringLiteral("TOTAL FINAL..."));
-        f.textAt(f.y() + 4, 160, FormataValor(total, 2, 2, 2));
+        f.amountAt(f.y() + 4, 160, total);
         f.finish();
     });
 }
@@ -136,8 +136,8 @@ public:
         for (int i = 0; i < taxas.size(); ++i) {
             if (totais[i] <= Currency())
                 continue;
-            textAt(y, 29 + 50 * i, FormataValor(totais[i], 2, 2, 2));
-            textAt(y, 49 + 50 * i, FormataValor(totais[i] * (taxas[i].taxa / 100.0), 2, 2, 2));
+            amountAt(y, 29 + 50 * i, totais[i]);
+            amountAt(y, 49 + 50 * i, totais[i] * (taxas[i].taxa / 100.0));
         }
     }
 
