@@ -14,22 +14,6 @@
 namespace RelCaixa {
 
 namespace {
-// "dd-mm" of a line's date, built in `t`'s five bytes (none for no date): a line each.
-QLatin1StringView diaMes(const QString& data, char (&t)[5])
-{
-    const QDate d = LeData(data);
-    if (!d.isValid())
-        return {};
-    int ano = 0, mes = 0, dia = 0;
-    d.getDate(&ano, &mes, &dia);
-    t[0] = char('0' + dia / 10);
-    t[1] = char('0' + dia % 10);
-    t[2] = '-';
-    t[3] = char('0' + mes / 10);
-    t[4] = char('0' + mes % 10);
-    return QLatin1StringView(t, 5);
-}
-
 class FolhaCaixa : public ListingFrame {
 public:
     FolhaCaixa(int destino, const QString& ini, const QString& fim) : ListingFrame(destino), m_ini(ini), m_fim(fim)
@@ -121,7 +105,11 @@ void imprimeCaixa(const SelecaoCaixa& s)
         const int cPunit = linhas.column(QStringLiteral("punit"));
         const int cDescv = linhas.column(QStringLiteral("descv"));
         QString marca;  // of the last line printed
-        char dia[5];    // its day and month
+        // a line's day and month; a line without a date has its field all the same, blank
+        const auto diaMes = [&f](const QString& data) {
+            if (!f.date(0, data, 5))
+                f.text(0, QString());
+        };
         const QString ponto = QStringLiteral(".");
         bool ha = linhas.next();
         while (ha) {
@@ -150,7 +138,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(texto(cData), dia));
+                diaMes(texto(cData));
                 f.text(11, linhas, cCliente);
                 f.text(27, tipo);
                 f.text(34, linhas, cNomep, 30);
@@ -206,7 +194,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
                     return;
                 const Currency total = Currency::fromDbDouble(recibos.number(rTotal));
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(recibos.text(rData), dia));
+                diaMes(recibos.text(rData));
                 f.text(11, recibos, rCliente);
                 f.text(27, recibos, rTipo);
                 f.text(91, recibos, rNumero);
