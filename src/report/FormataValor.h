@@ -49,7 +49,8 @@ QString TextoPonto4(double valor);
 
 // The texts above as single bytes into `destino` (room for
 // TextoNumeroMaximo), for a listing that puts them straight into its page:
-// their length, or -1 for a value they write the general way (then they).
+// their length, or -1 for a value written the general way (the functions
+// above then).
 // `decimais` only for Agrupado.
 enum class FormaNumero { Simples, Simples4, Stock, Quantidade, Agrupado, Ponto4 };
 inline constexpr int TextoNumeroMaximo = 80;
