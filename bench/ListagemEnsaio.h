@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 
 // A listing on the shared frame: the table-listing header, 50 rows of four
-// columns a page (amounts through FormataValor), the credit footer.
+// columns a page (amounts through FormataValor), the credit footer. With
+// `bytes`, the code and the amounts go into the page as bytes (the frame's
+// amount()), as the listings print their rows' figures.
 class ListagemEnsaio : public ListingFrame {
 public:
     static constexpr int Paginas = 1000;
@@ -16,6 +18,7 @@ public:
     StandardHeader cab;
     QElapsedTimer relogio;
     double msEscrita = 0;  // up to the end of the last page, before FimImpressao
+    bool bytes = false;
 
     void imprime()
     {
@@ -30,10 +33,22 @@ public:
         for (int i = 1; i <= Paginas * LinhasPorPagina; ++i) {
             if (!line())
                 break;
-            text(7, fit(QString::number(i).rightJustified(8, QLatin1Char('0')), 8));
+            if (bytes) {
+                char codigo[8];
+                for (int k = 7, n = i; k >= 0; --k, n /= 10)
+                    codigo[k] = char('0' + n % 10);
+                text(7, QLatin1StringView(codigo, 8));
+            } else {
+                text(7, fit(QString::number(i).rightJustified(8, QLatin1Char('0')), 8));
+            }
             text(30, fit(QStringLiteral("Produto de ensaio número %1").arg(i), 25));
-            text(100, FormataValor(Currency::fromInt(i % 977), 0, 2, 2));
-            text(140, FormataValor(Currency::fromRaw(int64_t(i) * 123457), 2, 2, 2));
+            if (bytes) {
+                amount(100, Currency::fromInt(i % 977), 0, 2, 2);
+                amount(140, Currency::fromRaw(int64_t(i) * 123457), 2, 2, 2);
+            } else {
+                text(100, FormataValor(Currency::fromInt(i % 977), 0, 2, 2));
+                text(140, FormataValor(Currency::fromRaw(int64_t(i) * 123457), 2, 2, 2));
+            }
             advance();
         }
         finish();

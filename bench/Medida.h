@@ -348,6 +348,7 @@ public:
     void desenha(int, const OperacaoImp&, qint32) override {}
     void desenhaTexto(int, int, int, const QString&, qint32) override {}
     void desenhaLatin1(int, int, int, QLatin1StringView, qint32) override {}
+    void desenhaUtf8(int, int, int, QUtf8StringView, qint32) override {}
     void novaPagina(int, int) override {}
     void termina(int) override {}
 };

@@ -16,6 +16,10 @@
 //             recorder's operations, Medida::escreveGravado), the writing as
 //             a listing hands the records over (Gravado), and the buffered
 //             writes.
+//   "listagem" the listing printed to the preview file as it stands, its
+//             code and amounts as texts and then as bytes (the frame's
+//             amount()), and the buffered writes, in turn (processor time,
+//             the preview window's opening on the first page included).
 // The fourth argument takes only the document's first records in these modes
 // (all by default): a small document shows the fixed costs.
 #include "ListagemEnsaio.h"
@@ -111,6 +115,29 @@ int main(int argc, char** argv)
                     gravado.registos(), mediana(v), *std::min_element(v.begin(), v.end()), mediana(nua),
                     *std::min_element(nua.begin(), nua.end()), mediana(v) / mediana(nua),
                     *std::min_element(v.begin(), v.end()) / *std::min_element(nua.begin(), nua.end()), vezes);
+        return 0;
+    }
+    if (std::strcmp(modo, "listagem") == 0) {
+        const auto imprime = [](bool bytes) {
+            Medida::aoEcran([&] {
+                ListagemEnsaio l(Destino::Ecran);
+                l.bytes = bytes;
+                l.imprime();
+            });
+            QFile::remove(caminhoFicheiroImp());
+        };
+        std::vector<double> textos, bytes, nua;
+        for (int i = 0; i < vezes; ++i) {
+            textos.push_back(tempo([&] { imprime(false); }));
+            bytes.push_back(tempo([&] { imprime(true); }));
+            double cpu = 0;
+            Medida::escritaNua(qint32(estadoImpressao().TotalRegistos), &cpu);
+            nua.push_back(cpu);
+        }
+        std::printf("the listing to the preview file (%d records), processor time, medians of %d in turn: "
+                    "texts %.2f ms, bytes %.2f ms, buffered writes %.2f ms; ratios %.3f and %.3f, bytes / texts %.3f\n",
+                    estadoImpressao().TotalRegistos, vezes, mediana(textos), mediana(bytes), mediana(nua),
+                    mediana(textos) / mediana(nua), mediana(bytes) / mediana(nua), mediana(bytes) / mediana(textos));
         return 0;
     }
     if (std::strcmp(modo, "nua") == 0) {

@@ -186,6 +186,23 @@ QString FormataData(const QString& data)
 }
 QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data)); }
 
+bool DataGuardadaLatin1(char (&destino)[10], const QString& data)
+{
+    int v[3];
+    if (!formaGuardada(data, v) || v[0] < 100 || !QDate::isValid(v[0], v[1], v[2]))
+        return false;
+    const auto poe = [](char* onde, int valor, int digitos) {
+        for (int i = digitos - 1; i >= 0; --i, valor /= 10)
+            onde[i] = char('0' + valor % 10);
+    };
+    poe(destino, v[2], 2);
+    destino[2] = '-';
+    poe(destino + 3, v[1], 2);
+    destino[5] = '-';
+    poe(destino + 6, v[0], 4);
+    return true;
+}
+
 QDate DataGuardada(const QString& texto)
 {
     if (int v[3]; formaGuardada(texto, v))

@@ -29,6 +29,10 @@ QString FormataData(const QString& data);
 QString FormataDataBD(const QString& data);
 QString FormataData(const QDate& data);
 QString FormataDataBD(const QDate& data);
+// The stored form "yyyy-mm-dd" as FormataData(data) writes it, in single
+// bytes into `destino`: false, with nothing written, when `data` is not that
+// form of a date (FormataData then).
+bool DataGuardadaLatin1(char (&destino)[10], const QString& data);
 
 // The next document number of movement type `tipo` in `tabela` (the highest
 // stored number + 1, or 1), without fill. Throws Erro. What a window shows

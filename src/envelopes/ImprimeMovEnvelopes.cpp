@@ -33,11 +33,11 @@ public:
     {
         sessao().LetraNegrito = true;
         text(35, rotulo);
-        text(110, FormataValor(quant));
+        amount(110, quant);
         if (m_o.verVenda)
-            text(140, FormataValor(venda));
+            amount(140, venda);
         if (m_o.verCusto)
-            text(170, FormataValor(custo));
+            amount(170, custo);
         sessao().LetraNegrito = false;
     }
 
@@ -112,11 +112,11 @@ bool imprimeParte(FolhaMovEnvelopes& f, const CCEnvelopes& linhas, Parte p, cons
         // a kit prints its own code, without the mark of the key
         f.text(0, p == Parte::Kits ? l->Produto.mid(1) : l->Produto);
         f.text(35, l->Descricao.left(45));
-        f.text(110, FormataValor(l->Quant));
+        f.amount(110, l->Quant);
         if (o.verVenda)
-            f.text(140, FormataValor(l->PUnit));
+            f.amount(140, l->PUnit);
         if (o.verCusto)
-            f.text(170, FormataValor(l->PMC));
+            f.amount(170, l->PMC);
         f.quant += l->Quant;
         f.venda += l->PUnit;
         f.custo += l->PMC;

@@ -2,7 +2,7 @@
 
 namespace Movimentos {
 
-DebitoCredito EfeitoConta(const QString& afecta, Currency totalDoc)
+DebitoCredito EfeitoConta(QStringView afecta, Currency totalDoc)
 {
     DebitoCredito r;
     if (afecta.size() != 2)

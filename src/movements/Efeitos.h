@@ -17,6 +17,6 @@ struct DebitoCredito {
 // "D" the debit side, "C" the credit side, "S" both; a second character "+"
 // adds the total there and "-" subtracts it. Any other code ("NA" included)
 // counts nowhere.
-DebitoCredito EfeitoConta(const QString& afecta, Currency totalDoc);
+DebitoCredito EfeitoConta(QStringView afecta, Currency totalDoc);
 
 }

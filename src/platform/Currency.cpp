@@ -109,19 +109,31 @@ QString Currency::toString(int decimals) const
     return s;
 }
 
+namespace {
+// `raw` rounded half away from zero to a multiple of `Unit`: a unit known
+// here, which the compiler divides by without a division (the listings round
+// an amount a line).
+template <int64_t Unit>
+int64_t roundedTo(int64_t raw)
+{
+    const int64_t a = raw < 0 ? -raw : raw;
+    int64_t q = a / Unit;
+    // a half going up past the end of the range stays on the last multiple
+    if ((a % Unit) * 2 >= Unit && q < std::numeric_limits<int64_t>::max() / Unit)
+        ++q;
+    return raw < 0 ? -q * Unit : q * Unit;
+}
+}
+
 Currency Currency::roundedHalfAway(int decimals) const
 {
-    if (decimals >= 4)
-        return *this;
-    if (decimals < 0)
-        decimals = 0;
-    const int64_t unit = pow10(4 - decimals);
-    const int64_t a = m_raw < 0 ? -m_raw : m_raw;
-    int64_t q = a / unit;
-    // a half going up past the end of the range stays on the last multiple
-    if ((a % unit) * 2 >= unit && q < std::numeric_limits<int64_t>::max() / unit)
-        ++q;
-    return fromRaw(m_raw < 0 ? -q * unit : q * unit);
+    static_assert(Scale == 10000);
+    switch (decimals) {
+    case 3: return fromRaw(roundedTo<10>(m_raw));
+    case 2: return fromRaw(roundedTo<100>(m_raw));
+    case 1: return fromRaw(roundedTo<1000>(m_raw));
+    default: return decimals >= 4 ? *this : fromRaw(roundedTo<10000>(m_raw));
+    }
 }
 
 Currency Currency::truncated(int decimals) const

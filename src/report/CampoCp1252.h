@@ -143,6 +143,40 @@ inline int campoLatin1Sobre(char* campo, QLatin1StringView texto, int sujos)
     return n;
 }
 
+// The same for a text in UTF-8: the letters of the first 256 code points
+// (one or two bytes each) straight in, one byte each; any other text, or one
+// of more letters than the field holds, the general way.
+template <int Largura>
+inline int campoUtf8Sobre(char* campo, QUtf8StringView texto, int sujos)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(texto.data());
+    const qsizetype n = texto.size();
+    int escritos = 0;
+    qsizetype i = 0;
+    while (i < n && escritos < Largura) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            campo[escritos++] = char(c);
+            ++i;
+            continue;
+        }
+        // the two bytes of a letter of 0x80..0xFF (the C1 controls as "?")
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
+            const unsigned u = (unsigned(c & 0x1F) << 6) | (b[i + 1] & 0x3F);
+            campo[escritos++] = u < 0xA0 ? '?' : char(u);
+            i += 2;
+            continue;
+        }
+        break;
+    }
+    if (i == n) [[likely]] {
+        brancosAte<Largura>(campo, escritos, sujos);
+        return escritos;
+    }
+    campoCp1252Geral(campo, Largura, QString::fromUtf8(texto));
+    return Largura;
+}
+
 // `texto` into the field of `Largura` bytes at `campo`, cut or padded with blanks.
 template <int Largura>
 inline void campo(char* campo, const QString& texto)

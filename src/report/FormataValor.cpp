@@ -122,8 +122,8 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
 }
 
 namespace {
-// The general reading of textoDecimal below, through Qt's own number text:
-// for the values the direct one leaves to it.
+// The general writing of the plain number texts, through Qt's own number
+// text: for the values the direct one below leaves to it.
 QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroInteiro, bool ponto,
                           const QString& milhar)
 {
@@ -157,23 +157,25 @@ QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroI
 
 // `valor` rounded half away from zero to `maxDec` places, with at least
 // `minDec` decimals; `zeroInteiro` keeps a zero whole part, `ponto` writes
-// the point when no decimal follows it, `milhar` groups the whole part.
+// the point when no decimal follows it, `agrupa` groups the whole part with
+// ",". Written in single bytes into `destino` (room for TextoNumeroMaximo):
+// its length, or -1 for a value the general way takes.
 //
 // The listings print a quantity a line, so the text is built in place from
 // the value's exact decimal digits. Only while the rounded value's last unit
 // is finer than the last place printed: there the digits cannot stand on a
 // half, so every exact writing of them (this one and Qt's) agrees. A larger
 // value, or one not finite, goes the general way.
-QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, bool ponto, const QString& milhar = {})
+int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec, bool zeroInteiro, bool ponto,
+                       bool agrupa)
 {
     double escala = 1;
     for (int i = 0; i < maxDec; ++i)
         escala *= 10;
-    const double arredondado = std::round(valor * escala) / escala;
     constexpr double Exacto = 4503599627370496.0;  // 2^52: a unit of the last place above the value's last unit
     const double absoluto = std::fabs(arredondado);
     if (maxDec > 20 || !(absoluto * escala < Exacto))
-        return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
+        return -1;
     char algarismos[64];
     char* fim = algarismos;
     if (absoluto == std::trunc(absoluto)) {
@@ -187,7 +189,7 @@ QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, boo
         const auto [ultimo, erro] = std::to_chars(algarismos, algarismos + sizeof algarismos, absoluto,
                                                   std::chars_format::fixed, maxDec);
         if (erro != std::errc())
-            return textoDecimalGeral(arredondado, minDec, maxDec, zeroInteiro, ponto, milhar);
+            return -1;
         fim = ultimo;
     }
     const char* const ponteiro = std::find(algarismos, fim, '.');
@@ -203,41 +205,82 @@ QString textoDecimal(double valor, int minDec, int maxDec, bool zeroInteiro, boo
         inteiro = fimInteiro;
     const qsizetype nInteiro = fimInteiro - inteiro;
     const qsizetype nDecimais = fimDecimais - decimais;
-    const qsizetype grupos = nInteiro > 0 ? (nInteiro - 1) / 3 : 0;
     const bool comPonto = nDecimais > 0 || ponto;
-    const qsizetype tamanho = (negativo ? 1 : 0) + nInteiro + grupos * milhar.size() + (comPonto ? 1 + nDecimais : 0);
-    if (tamanho == 0 || (negativo && tamanho == 1))
-        return QStringLiteral("0");
-    QString r(tamanho, Qt::Uninitialized);
-    QChar* p = r.data();
+    const qsizetype tamanho = (negativo ? 1 : 0) + nInteiro + (comPonto ? 1 + nDecimais : 0);
+    char* p = destino;
+    if (tamanho == 0 || (negativo && tamanho == 1)) {
+        *p = '0';
+        return 1;
+    }
     if (negativo)
-        *p++ = QLatin1Char('-');
+        *p++ = '-';
     for (qsizetype i = 0; i < nInteiro; ++i) {
-        if (i > 0 && (nInteiro - i) % 3 == 0)
-            for (const QChar c : milhar)
-                *p++ = c;
-        *p++ = QLatin1Char(inteiro[i]);
+        if (agrupa && i > 0 && (nInteiro - i) % 3 == 0)
+            *p++ = ',';
+        *p++ = inteiro[i];
     }
     if (comPonto) {
-        *p++ = QLatin1Char('.');
-        for (qsizetype i = 0; i < nDecimais; ++i)
-            *p++ = QLatin1Char(decimais[i]);
+        *p++ = '.';
+        p = std::copy(decimais, fimDecimais, p);
     }
-    return r;
+    return int(p - destino);
 }
-}
 
-QString TextoSimples(double valor) { return textoDecimal(valor, 0, 10, false, false); }
-
-QString TextoSimples4(double valor) { return textoDecimal(valor, 0, 4, false, false); }
-
-QString TextoStock(double valor) { return textoDecimal(valor, 1, 3, true, true); }
-
-QString TextoQuantidade(double valor) { return textoDecimal(valor, 1, 2, true, true, QStringLiteral(",")); }
-
-QString TextoAgrupado(double valor, int decimais)
+double arredondaCasas(double valor, int casas)
 {
-    return textoDecimal(valor, decimais, decimais, true, true, QStringLiteral(","));
+    double escala = 1;
+    for (int i = 0; i < casas; ++i)
+        escala *= 10;
+    return std::round(valor * escala) / escala;
 }
 
-QString TextoPonto4(double valor) { return textoDecimal(valor, 0, 4, false, true); }
+struct Forma {
+    int minDec, maxDec;
+    bool zeroInteiro, ponto, agrupa;
+};
+
+Forma forma(FormaNumero f, int decimais)
+{
+    switch (f) {
+    case FormaNumero::Simples4: return {0, 4, false, false, false};
+    case FormaNumero::Stock: return {1, 3, true, true, false};
+    case FormaNumero::Quantidade: return {1, 2, true, true, true};
+    case FormaNumero::Agrupado: return {decimais, decimais, true, true, true};
+    case FormaNumero::Ponto4: return {0, 4, false, true, false};
+    case FormaNumero::Simples: break;
+    }
+    return {0, 10, false, false, false};
+}
+
+}
+
+QString TextoNumero(double valor, FormaNumero f, int decimais)
+{
+    const Forma m = forma(f, decimais);
+    const double arredondado = arredondaCasas(valor, m.maxDec);
+    char t[TextoNumeroMaximo];
+    const int n = textoDecimalLatin1(t, arredondado, m.minDec, m.maxDec, m.zeroInteiro, m.ponto, m.agrupa);
+    if (n >= 0)
+        return QString::fromLatin1(t, n);
+    return textoDecimalGeral(arredondado, m.minDec, m.maxDec, m.zeroInteiro, m.ponto,
+                             m.agrupa ? QStringLiteral(",") : QString());
+}
+
+int TextoNumeroLatin1(char* destino, double valor, FormaNumero f, int decimais)
+{
+    const Forma m = forma(f, decimais);
+    return textoDecimalLatin1(destino, arredondaCasas(valor, m.maxDec), m.minDec, m.maxDec, m.zeroInteiro, m.ponto,
+                              m.agrupa);
+}
+
+QString TextoSimples(double valor) { return TextoNumero(valor, FormaNumero::Simples); }
+
+QString TextoSimples4(double valor) { return TextoNumero(valor, FormaNumero::Simples4); }
+
+QString TextoStock(double valor) { return TextoNumero(valor, FormaNumero::Stock); }
+
+QString TextoQuantidade(double valor) { return TextoNumero(valor, FormaNumero::Quantidade); }
+
+QString TextoAgrupado(double valor, int decimais) { return TextoNumero(valor, FormaNumero::Agrupado, decimais); }
+
+QString TextoPonto4(double valor) { return TextoNumero(valor, FormaNumero::Ponto4); }

@@ -46,3 +46,14 @@ QString TextoAgrupado(double valor, int decimais);
 // Rounded to four places, the point always written and no zero before or
 // after it standing alone (12 gives "12.", 0.375 ".375", 0 ".").
 QString TextoPonto4(double valor);
+
+// The texts above as single bytes into `destino` (room for
+// TextoNumeroMaximo), for a listing that puts them straight into its page:
+// their length, or -1 for a value written the general way (the functions
+// above then).
+// `decimais` only for Agrupado.
+enum class FormaNumero { Simples, Simples4, Stock, Quantidade, Agrupado, Ponto4 };
+inline constexpr int TextoNumeroMaximo = 80;
+int TextoNumeroLatin1(char* destino, double valor, FormaNumero forma, int decimais = 0);
+// The text of any of the forms (TextoSimples ... by their form).
+QString TextoNumero(double valor, FormaNumero forma, int decimais = 0);

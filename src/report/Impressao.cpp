@@ -144,23 +144,21 @@ public:
     // (nor its texts copied) for it.
     void desenhaTexto(int, int y, int x, const QString& texto, qint32 registo) override
     {
-        const Sessao& s = letraSessao;
-        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-            compoeTexto(r, sujo, y, x, CampoDeTexto{texto}, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito,
-                        s.LetraSublinhado, s.LetraItalico);
-        });
+        celula(y, x, registo, CampoDeTexto{texto});
     }
     // The same for bytes, which go into the field as they are.
     void desenhaLatin1(int, int y, int x, QLatin1StringView texto, qint32 registo) override
     {
-        const Sessao& s = letraSessao;
-        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
-            compoeTexto(
-                r, sujo, y, x,
-                [&](char* campo, int sujos) {
-                    return Cp1252::campoLatin1Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
-                },
-                s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado, s.LetraItalico);
+        celula(y, x, registo, [&](char* campo, int sujos) {
+            return Cp1252::campoLatin1Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
+        });
+    }
+    // The same for a text in UTF-8, which goes into the field as its letters
+    // of the code page.
+    void desenhaUtf8(int, int y, int x, QUtf8StringView texto, qint32 registo) override
+    {
+        celula(y, x, registo, [&](char* campo, int sujos) {
+            return Cp1252::campoUtf8Sobre<RegistoImp::LarguraTexto>(campo, texto, sujos);
         });
     }
     void novaPagina(int, int) override {}
@@ -175,6 +173,17 @@ public:
     }
 
 private:
+    // A cell in the report font, its text's field written by `poeTexto`.
+    template <typename PoeTexto>
+    void celula(int y, int x, qint32 registo, const PoeTexto& poeTexto)
+    {
+        const Sessao& s = letraSessao;
+        acrescenta(registo, [&](char* r, const char*, quint16& sujo, quint16) {
+            compoeTexto(r, sujo, y, x, poeTexto, s.NomeLetra, s.TamanhoLetra, s.LetraNegrito, s.LetraSublinhado,
+                        s.LetraItalico);
+        });
+    }
+
     // A field after the text, in the kept fields.
     void poeCauda(int pos, int v) { qToLittleEndian<qint16>(qint16(v), cauda + pos - RegistoImp::PosTipoReg); }
 
@@ -530,6 +539,11 @@ void SaidaImpressao::desenhaLatin1(int destino, int y, int x, QLatin1StringView 
     desenhaTexto(destino, y, x, QString(texto), registo);
 }
 
+void SaidaImpressao::desenhaUtf8(int destino, int y, int x, QUtf8StringView texto, qint32 registo)
+{
+    desenhaTexto(destino, y, x, QString::fromUtf8(texto), registo);
+}
+
 const EstadoImpressao& estadoImpressao() { return motor().estado; }
 
 void setSaidaDeTeste(SaidaImpressao* saida) { motor().teste = saida; }
@@ -622,6 +636,11 @@ void ImpTexto(int destino, int y, int x, const QString& texto)
 void ImpTexto(int destino, int y, int x, QLatin1StringView texto)
 {
     escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
+}
+
+void ImpTexto(int destino, int y, int x, QUtf8StringView texto)
+{
+    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
 }
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)
@@ -780,8 +799,9 @@ void ImpCredito(int destino, int y, int x)
     s.LetraNegrito = true;
     s.LetraItalico = true;
     ImpLinha(destino, y, 0, y, 210, 1);
-    ImpTexto(destino, y + 2, x, QString::fromUtf8(TextoCredito1));
+    static const QString credito1 = QString::fromUtf8(TextoCredito1), credito2 = QString::fromUtf8(TextoCredito2);
+    ImpTexto(destino, y + 2, x, credito1);
     s.LetraItalico = false;
-    ImpTexto(destino, y + 2, x + 7, QString::fromUtf8(TextoCredito2));
+    ImpTexto(destino, y + 2, x + 7, credito2);
     defineLetra(guardada);
 }

@@ -51,6 +51,8 @@ void ImpTexto(int destino, int y, int x, const QString& texto);
 // The same for a text of single bytes of the first 256 code points, which
 // the preview file takes as they are (the same record as for that text).
 void ImpTexto(int destino, int y, int x, QLatin1StringView texto);
+// The same for a text in UTF-8 (the same record as for its text).
+void ImpTexto(int destino, int y, int x, QUtf8StringView texto);
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura = 1);
 // Rectangle; `preenche` 1 or more fills it light grey, else its outline.
 // The preview file keeps the corners rounded to whole millimetres.

@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QSqlField>
+#include <algorithm>
 #include <cstring>
 #include <QGuiApplication>
 
@@ -134,20 +135,76 @@ void ListingFrame::text(int x, const QString& t) const { ImpTexto(m_destino, m_y
 
 void ListingFrame::text(int x, QLatin1StringView t) const { ImpTexto(m_destino, m_y, x, t); }
 
+void ListingFrame::text(int x, QUtf8StringView t) const { ImpTexto(m_destino, m_y, x, t); }
+
+bool ListingFrame::text(int x, const ListingRows& rows, int column, int largura, bool vazio) const
+{
+    // a text of no more bytes than the width has no more characters either
+    if (const QByteArrayView b = rows.bytes(column); !b.isNull() && (largura < 0 || b.size() <= largura)) {
+        if (b.isEmpty() && !vazio)
+            return false;
+        ImpTexto(m_destino, m_y, x, QUtf8StringView(b.data(), b.size()));
+        return true;
+    }
+    const QString t = largura < 0 ? rows.text(column) : rows.text(column).left(largura);
+    if (t.isEmpty() && !vazio)
+        return false;
+    ImpTexto(m_destino, m_y, x, t);
+    return true;
+}
+
 void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
 {
-    amount(x, v, decimais, alinhamento, codigoLargura, sessao().SepMilhar, sessao().SepDecimal);
+    const Sessao& s = sessao();
+    amountIn(m_y, x, v, decimais, alinhamento, codigoLargura, s.SepMilhar, s.SepDecimal);
 }
 
 void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura,
                           const QString& sepMilhar, const QString& sepDecimal) const
 {
+    amountIn(m_y, x, v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal);
+}
+
+void ListingFrame::amountAt(int y, int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
+{
+    const Sessao& s = sessao();
+    amountIn(y, x, v, decimais, alinhamento, codigoLargura, s.SepMilhar, s.SepDecimal);
+}
+
+void ListingFrame::amountIn(int y, int x, Currency v, int decimais, int alinhamento, int codigoLargura,
+                            const QString& sepMilhar, const QString& sepDecimal) const
+{
     char t[FormataValorMaximo];
     const int n = FormataValorLatin1(t, v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal);
     if (n >= 0)
-        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, n));
+        ImpTexto(m_destino, y, x, QLatin1StringView(t, n));
     else
-        ImpTexto(m_destino, m_y, x, FormataValor(v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal));
+        ImpTexto(m_destino, y, x, FormataValor(v, decimais, alinhamento, codigoLargura, sepMilhar, sepDecimal));
+}
+
+void ListingFrame::quantity(int x, double v, FormaNumero forma, int decimais) const
+{
+    char t[TextoNumeroMaximo];
+    const int n = TextoNumeroLatin1(t, v, forma, decimais);
+    if (n >= 0) {
+        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, n));
+        return;
+    }
+    ImpTexto(m_destino, m_y, x, TextoNumero(v, forma, decimais));
+}
+
+bool ListingFrame::date(int x, const QString& data, int largura) const
+{
+    char t[10];
+    if (DataGuardadaLatin1(t, data)) {
+        ImpTexto(m_destino, m_y, x, QLatin1StringView(t, std::clamp(largura, 0, 10)));
+        return true;
+    }
+    const QString d = FormataData(data);
+    if (d.isEmpty())
+        return false;
+    ImpTexto(m_destino, m_y, x, d.left(largura));
+    return true;
 }
 
 void ListingFrame::textAt(int y, int x, const QString& t) const { ImpTexto(m_destino, y, x, t); }
@@ -185,8 +242,19 @@ QString ListingFrame::fit(const QString& value, int width, bool rightAligned)
 QString issueDateText(const QDateTime& d)
 {
     const QString sep = sessao().SepHora.isEmpty() ? QStringLiteral(":") : sessao().SepHora;
-    return FormataData(d.date()) + QStringLiteral("  ") +
-           d.time().toString(QStringLiteral("hh%1mm%1ss").arg(sep));
+    // every page's header prints the listing's one issue date: made once
+    struct Feito {
+        QDate data;
+        QTime hora;
+        QString sep, texto;
+    };
+    thread_local Feito feito;
+    const QDate data = d.date();
+    const QTime hora = d.time();
+    if (feito.texto.isNull() || data != feito.data || hora != feito.hora || sep != feito.sep)
+        feito = {data, hora, sep,
+                 FormataData(data) + QStringLiteral("  ") + hora.toString(QStringLiteral("hh%1mm%1ss").arg(sep))};
+    return feito.texto;
 }
 
 void printStandardHeader(int destino, const StandardHeader& h, int page, const QDateTime& issued)

@@ -24,6 +24,7 @@
 #include "platform/Currency.h"
 #include "platform/Db.h"
 #include "platform/LinhasGuardadas.h"
+#include "report/FormataValor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -124,12 +125,29 @@ public:
     // Bytes of the first 256 code points (a number or date the listing wrote
     // as bytes), straight into the document.
     void text(int x, QLatin1StringView t) const;
+    // A text in UTF-8, straight into the document.
+    void text(int x, QUtf8StringView t) const;
+    // The text of the field `column` of the current row of `rows`, cut to its
+    // first `largura` characters when given: its bytes straight into the
+    // document where the rows hold them (ListingRows::utf8). An empty text
+    // prints nothing unless `vazio`; true when it printed.
+    bool text(int x, const ListingRows& rows, int column, int largura = -1, bool vazio = true) const;
     // An amount in its column: FormataValor's text (the program's separators),
     // put into the document without a text made of it.
     void amount(int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;
     // The same with the separators given (FormataValor's).
     void amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura, const QString& sepMilhar,
                 const QString& sepDecimal) const;
+    // A quantity or figure in one of the plain forms (TextoSimples, TextoStock
+    // ...: FormataValor.h), put into the document without a text made of it.
+    void quantity(int x, double v, FormaNumero forma, int decimais = 0) const;
+    // An amount at `y` (a total under the rows, a line at the page's foot).
+    void amountAt(int y, int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;
+    // A date of the rows ("yyyy-mm-dd" as stored, or any form LeData reads)
+    // as FormataData prints it, its first `largura` characters, the stored
+    // form put into the document without a text made of it. False, with
+    // nothing printed, when it is no date.
+    bool date(int x, const QString& data, int largura = 10) const;
     void textAt(int y, int x, const QString& t) const;
     // A rule at the current y.
     void rule(int x1, int x2, int width = 1) const;
@@ -168,6 +186,8 @@ protected:
     virtual void footer(bool last);
 
 private:
+    void amountIn(int y, int x, Currency v, int decimais, int alinhamento, int codigoLargura,
+                  const QString& sepMilhar, const QString& sepDecimal) const;
     int m_destino;
     int m_page = 0;
     int m_y = 0;

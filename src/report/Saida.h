@@ -20,6 +20,9 @@ public:
     // The same for a text of single bytes of the first 256 code points (an
     // amount or a date a listing wrote as bytes): by default as a text.
     virtual void desenhaLatin1(int destino, int y, int x, QLatin1StringView texto, qint32 registo);
+    // The same for a text in UTF-8 (a row's text as the server sent it): by
+    // default as a text.
+    virtual void desenhaUtf8(int destino, int y, int x, QUtf8StringView texto, qint32 registo);
     // The page `pagina` begins.
     virtual void novaPagina(int destino, int pagina) = 0;
     virtual void termina(int destino) = 0;

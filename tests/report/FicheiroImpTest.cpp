@@ -24,7 +24,22 @@ int16_t le16(const QByteArray& bytes, int n, int off)
 }
 }
 
-class FicheiroImp : public ReportTest {};
+class FicheiroImp : public ReportTest {
+protected:
+    // Ends the document `f` printed to the screen and gives the preview
+    // file's bytes; the window closed, the file closed and removed.
+    static QByteArray acabaELe(ListingFrame& f)
+    {
+        EXPECT_TRUE(f.finish());
+        const QByteArray lidos = bytesFicheiroImp();
+        if (WEcran* w = WEcran::aberta())
+            w->close();
+        QApplication::processEvents();
+        FimImpressao(Destino::Fecha);
+        QFile::remove(caminhoFicheiroImp());
+        return lidos;
+    }
+};
 
 TEST_F(FicheiroImp, TwoPageListingGivesItsRecordsAndPageTable)
 {
@@ -481,14 +496,7 @@ TEST_F(FicheiroImp, AmountsAndBytesGiveTheRecordsOfTheirTexts)
                 f.text(60, QString::fromLatin1(b));
             f.advance();
         }
-        EXPECT_TRUE(f.finish());
-        const QByteArray lidos = bytesFicheiroImp();
-        if (WEcran* w = WEcran::aberta())
-            w->close();
-        QApplication::processEvents();
-        FimImpressao(Destino::Fecha);
-        QFile::remove(caminhoFicheiroImp());
-        return lidos;
+        return acabaELe(f);
     };
     const QByteArray porTextos = documento(false);
     const QByteArray directos = documento(true);
@@ -498,6 +506,50 @@ TEST_F(FicheiroImp, AmountsAndBytesGiveTheRecordsOfTheirTexts)
         ASSERT_EQ(directos[i], porTextos[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
     // a C1 control is "?" in the record, as its text gives it
     EXPECT_NE(directos.indexOf(QByteArray("???\xa0 C1")), -1);
+}
+
+// Texts in UTF-8 (a row's text as the server sends it) give the records
+// their texts give: plain and accented letters, the C1 controls, letters of
+// the code page above Latin-1 and past it, an accent kept apart, letters of
+// four bytes, broken sequences, texts past the field, over more records than
+// a block of the file holds.
+TEST_F(FicheiroImp, TextsInUtf8GiveTheRecordsOfTheirTexts)
+{
+    class Folha : public ListingFrame {
+    public:
+        using ListingFrame::ListingFrame;
+        void header(int) override {}
+    };
+    const QByteArray textos[] = {
+        QByteArray("ROLO 35MM"), QByteArray("Descri\xc3\xa7\xc3\xa3o \xc2\xaa \xc3\xbf"),
+        QByteArray("\xc2\x80\xc2\x9f\xc2\xa0 C1"), QByteArray("\xe2\x82\xac 10 \xe2\x80\x93 \xd0\xb6"),
+        QByteArray("c\xcc\xa7a"), QByteArray("\xf0\x9f\x93\xb7 foto"), QByteArray("\xc3"), QByteArray("a\xc3(b\xff"),
+        QByteArray(), QByteArray(300, 'x'), QByteArray(255, 'y') + "\xc3\xa9", QByteArray(255, 'y') + "\xc3\xa9z",
+        QByteArray(256, 'z'), QByteArray("Jo\xc3\xa3o")};
+    const auto documento = [&](bool directo) {
+        Folha f(Destino::Ecran);
+        f.busyCursor = false;
+        EXPECT_TRUE(f.begin());
+        for (int i = 0; i < 3000; ++i) {
+            if (!f.line())
+                break;
+            const QByteArray& t = textos[i % std::size(textos)];
+            if (directo)
+                f.text(7 + i % 3, QUtf8StringView(t));
+            else
+                f.text(7 + i % 3, QString::fromUtf8(t));
+            f.advance();
+        }
+        return acabaELe(f);
+    };
+    const QByteArray porTextos = documento(false);
+    const QByteArray directos = documento(true);
+    ASSERT_GE(porTextos.size(), 3000 * RegistoImp::Tamanho);
+    ASSERT_EQ(directos.size(), porTextos.size());
+    for (qsizetype i = 0; i < porTextos.size(); ++i)
+        ASSERT_EQ(directos[i], porTextos[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+    EXPECT_NE(directos.indexOf(QByteArray("Descri\xe7\xe3o \xaa \xff")), -1);
+    EXPECT_NE(directos.indexOf(QByteArray("\x80 10 \x96 ?")), -1);
 }
 
 TEST(Cp1252, RoundTripOfTheShopsLetters)

@@ -2,6 +2,8 @@
 #include "report/FormataValor.h"
 #include "support/Fixtures.h"
 
+#include <limits>
+
 namespace {
 struct Caso {
     const char* valor;
@@ -156,4 +158,39 @@ TEST(TextosNumero, PlainStockAndSystemForms)
         EXPECT_EQ(TextoQuantidade(c.valor), c.quantidade);
         EXPECT_EQ(TextoPonto4(c.valor), c.ponto4);
     }
+}
+
+// The same texts as the bytes a listing puts straight into its page, and the
+// grouped form; a value past the exact digits, or not finite, has no bytes
+// (its text is written the general way).
+TEST(TextosNumero, BytesAreTheTextsAndLargeValuesGoTheGeneralWay)
+{
+    const auto bytes = [](double v, FormaNumero f, int decimais = 0) {
+        char t[TextoNumeroMaximo];
+        const int n = TextoNumeroLatin1(t, v, f, decimais);
+        return n < 0 ? QString(QStringLiteral("(none)")) : QString::fromLatin1(t, n);
+    };
+    for (const CasoTexto& c : casosTexto) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(bytes(c.valor, FormaNumero::Simples), c.simples);
+        EXPECT_EQ(bytes(c.valor, FormaNumero::Simples4), c.simples4);
+        EXPECT_EQ(bytes(c.valor, FormaNumero::Stock), c.stock);
+        EXPECT_EQ(bytes(c.valor, FormaNumero::Quantidade), c.quantidade);
+        EXPECT_EQ(bytes(c.valor, FormaNumero::Ponto4), c.ponto4);
+    }
+    const struct {
+        double valor;
+        int decimais;
+        const char* esperado;
+    } agrupados[] = {{1234.5, 2, "1,234.50"}, {-1234567.125, 2, "-1,234,567.13"}, {0.004, 2, "0.00"},
+                     {-0.004, 2, "0.00"},    {999.5, 0, "1,000."},            {12, 3, "12.000"}};
+    for (const auto& c : agrupados) {
+        EXPECT_EQ(TextoAgrupado(c.valor, c.decimais), c.esperado) << c.valor;
+        EXPECT_EQ(bytes(c.valor, FormaNumero::Agrupado, c.decimais), c.esperado) << c.valor;
+    }
+    EXPECT_EQ(TextoSimples(1e17), "100000000000000000");
+    EXPECT_EQ(TextoQuantidade(1e17), "100,000,000,000,000,000.0");
+    EXPECT_EQ(TextoStock(-2.5e16), "-25000000000000000.0");
+    for (const double v : {1e17, -2.5e16, 123456789012345.6, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(bytes(v, FormaNumero::Simples4), "(none)") << v;
 }

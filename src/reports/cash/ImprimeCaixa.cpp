@@ -14,24 +14,6 @@
 namespace RelCaixa {
 
 namespace {
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
-
-// "dd-mm" of a line's date, built in `t`'s five bytes (none for no date): a line each.
-QLatin1StringView diaMes(const QString& data, char (&t)[5])
-{
-    const QDate d = LeData(data);
-    if (!d.isValid())
-        return {};
-    int ano = 0, mes = 0, dia = 0;
-    d.getDate(&ano, &mes, &dia);
-    t[0] = char('0' + dia / 10);
-    t[1] = char('0' + dia % 10);
-    t[2] = '-';
-    t[3] = char('0' + mes / 10);
-    t[4] = char('0' + mes % 10);
-    return QLatin1StringView(t, 5);
-}
-
 class FolhaCaixa : public ListingFrame {
 public:
     FolhaCaixa(int destino, const QString& ini, const QString& fim) : ListingFrame(destino), m_ini(ini), m_fim(fim)
@@ -76,8 +58,8 @@ protected:
         sessao().TamanhoLetra = 12;
         textAt(y, 70, QStringLiteral("Transporte ."));
         sessao().TamanhoLetra = 8;
-        textAt(y, 154, valor(debitos));
-        textAt(y, 178, valor(creditos));
+        amountAt(y, 154, debitos);
+        amountAt(y, 178, creditos);
     }
 
 private:
@@ -123,7 +105,11 @@ void imprimeCaixa(const SelecaoCaixa& s)
         const int cPunit = linhas.column(QStringLiteral("punit"));
         const int cDescv = linhas.column(QStringLiteral("descv"));
         QString marca;  // of the last line printed
-        char dia[5];    // its day and month
+        // a line's day and month; a line without a date has its field all the same, blank
+        const auto diaMes = [&f](const QString& data) {
+            if (!f.date(0, data, 5))
+                f.text(0, QString());
+        };
         const QString ponto = QStringLiteral(".");
         bool ha = linhas.next();
         while (ha) {
@@ -138,24 +124,24 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 if (!f.line())
                     return;
                 const QString afecta = texto(cAfecta);
-                if (!linhas.value(cExiste).toBool() || afecta == QLatin1String("NA")) {
+                if (linhas.number(cExiste) == 0 || afecta == QLatin1String("NA")) {
                     // a type without effect: no line and, unless the period ends here, no subtotal
                     ha = linhas.next();
                     saltado = true;
                     break;
                 }
                 marca = marcaEfeito(afecta);
-                const double quant = linhas.value(cQuant).toDouble();
-                const Currency punit = Currency::fromDb(linhas.value(cPunit));
+                const double quant = linhas.number(cQuant);
+                const Currency punit = Currency::fromDbDouble(linhas.number(cPunit));
                 const Currency v = punit * quant;
-                const Currency desconto = Currency::fromDb(linhas.value(cDescv));
+                const Currency desconto = Currency::fromDbDouble(linhas.number(cDescv));
                 const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
                 const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(texto(cData), dia));
-                f.text(11, texto(cCliente));
+                diaMes(texto(cData));
+                f.text(11, linhas, cCliente);
                 f.text(27, tipo);
-                f.text(34, texto(cNomep).left(30));
+                f.text(34, linhas, cNomep, 30);
                 f.text(91, numero);
                 f.text(113, marca);
                 f.amount(115, Currency::fromDouble(quant), 2, 2, 1, QString(), ponto);
@@ -206,12 +192,12 @@ void imprimeCaixa(const SelecaoCaixa& s)
             while (recibos.next()) {
                 if (!f.line())
                     return;
-                const Currency total = Currency::fromDb(recibos.value(rTotal));
+                const Currency total = Currency::fromDbDouble(recibos.number(rTotal));
                 sessao().TamanhoLetra = 8;
-                f.text(0, diaMes(recibos.text(rData), dia));
-                f.text(11, recibos.text(rCliente));
-                f.text(27, recibos.text(rTipo));
-                f.text(91, recibos.text(rNumero));
+                diaMes(recibos.text(rData));
+                f.text(11, recibos, rCliente);
+                f.text(27, recibos, rTipo);
+                f.text(91, recibos, rNumero);
                 f.text(113, QStringLiteral("CR"));
                 f.amount(178, total);
                 f.creditos += total;

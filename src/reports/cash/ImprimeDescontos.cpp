@@ -58,7 +58,7 @@ protected:
         letra("arial", 12);
         textAt(y() + 3, 127, QStringLiteral("Transporte ."));
         letra("courier new", 11);
-        textAt(y() + 3, 168, FormataValor(total, 2, 2, 2));
+        amountAt(y() + 3, 168, total);
         letra("arial", 10);
     }
 
@@ -80,27 +80,34 @@ void imprimeDescontos(const QString& dataIni, const QString& dataFim)
         f.setIssued(Relogio::agora());
         if (!f.begin())
             return;
+        // the fields' positions, found once
+        const int cAfecta = linhas.column(QStringLiteral("afecta"));
+        const int cData = linhas.column(QStringLiteral("data"));
+        const int cCliente = linhas.column(QStringLiteral("cliente"));
+        const int cTipo = linhas.column(QStringLiteral("tipo"));
+        const int cNumero = linhas.column(QStringLiteral("numero"));
+        const int cNomep = linhas.column(QStringLiteral("nomep"));
+        const int cUtilizador = linhas.column(QStringLiteral("utilizador"));
+        const int cUtilizador2 = linhas.column(QStringLiteral("utilizador2"));
+        const int cDesct = linhas.column(QStringLiteral("desct"));
+        const int cDescv = linhas.column(QStringLiteral("descv"));
         while (linhas.next()) {
             // the page test comes before every row, listed or not
             if (!f.line())
                 return;
-            if (!eSaida(linhas.text(linhas.column(QStringLiteral("afecta")))))
+            if (!eSaida(linhas.text(cAfecta)))
                 continue;
             letra("arial", 10);
-            const QDate data = LeData(linhas.text(linhas.column(QStringLiteral("data"))));
-            if (data.isValid())
-                f.text(0, FormataData(data).left(5));
-            f.text(11, linhas.text(linhas.column(QStringLiteral("cliente"))));
-            f.text(29, linhas.text(linhas.column(QStringLiteral("tipo"))) + QLatin1Char('-') +
-                           linhas.text(linhas.column(QStringLiteral("numero"))));
-            f.text(56, linhas.text(linhas.column(QStringLiteral("nomep"))).left(20));
-            f.text(103, utilizadores(linhas.text(linhas.column(QStringLiteral("utilizador"))),
-                                     linhas.text(linhas.column(QStringLiteral("utilizador2")))));
+            f.date(0, linhas.text(cData), 5);
+            f.text(11, linhas.text(cCliente));
+            f.text(29, linhas.text(cTipo) + QLatin1Char('-') + linhas.text(cNumero));
+            f.text(56, linhas.text(cNomep).left(20));
+            f.text(103, utilizadores(linhas.text(cUtilizador), linhas.text(cUtilizador2)));
             letra("courier new", 11);
-            const Currency desct = Currency::fromDb(linhas.value(QStringLiteral("desct")));
-            const Currency descv = Currency::fromDb(linhas.value(QStringLiteral("descv")));
-            f.text(148, FormataValor(desct, 2, 2, 1));
-            f.text(168, FormataValor(descv, 2, 2, 2));
+            const Currency desct = Currency::fromDbDouble(linhas.number(cDesct));
+            const Currency descv = Currency::fromDbDouble(linhas.number(cDescv));
+            f.amount(148, desct, 2, 2, 1);
+            f.amount(168, descv);
             letra("arial", 10);
             f.total += descv;
             f.advance();
@@ -111,7 +118,7 @@ void imprimeDescontos(const QString& dataIni, const QString& dataFim)
         sessao().TamanhoLetra = 12;
         f.text(127, QStringLiteral("Total......."));
         letra("courier new", 11);
-        f.text(168, FormataValor(f.total, 2, 2, 2));
+        f.amount(168, f.total);
         sessao().NomeLetra = QStringLiteral("arial");
         f.finish();
     });

@@ -51,7 +51,7 @@ public:
         text(40, nome);
         if (!contagem.isNull())
             text(145, contagem);
-        text(165, FormataValor(valor, 2, 2, 2, sessao().SepMilhar, sessao().SepDecimal));
+        amount(165, valor);
         advance();
     }
 
@@ -62,7 +62,7 @@ public:
         text(40, QStringLiteral("Total Geral...."));
         if (!contagem.isNull())
             text(145, contagem);
-        text(165, FormataValor(valor, 2, 2, 2, sessao().SepMilhar, sessao().SepDecimal));
+        amount(165, valor);
         finish();
     }
 

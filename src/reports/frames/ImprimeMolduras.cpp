@@ -137,7 +137,7 @@ void imprimeLisBag(int destino, const QStringList& familias, const QString& ate,
                                 linhas.text(data), ate))
                 continue;
             if (primeira) {
-                const double s = linhas.value(stock).toDouble();
+                const double s = linhas.number(stock);
                 if (stockZero && s <= 0) {
                     deixado = true;
                     continue;
@@ -145,7 +145,7 @@ void imprimeLisBag(int destino, const QStringList& familias, const QString& ate,
                 f.advance(4);
                 f.text(0, produto);
                 f.text(40, linhas.text(nome));
-                f.text(180, TextoPonto4(s));
+                f.quantity(180, s, FormaNumero::Ponto4);
                 f.advance(5);
                 primeira = false;
             }
@@ -202,12 +202,21 @@ void imprimeLisMold(const QString& dataIni, const QString& dataFim, const Filtro
         FolhaLisMold f(destino, QStringLiteral(" De : ") + dataIni + QStringLiteral(" a ") + dataFim);
         if (!f.begin())
             return;
+        // the fields' positions, found once
+        const int situacao = linhas.column(QStringLiteral("situacao"));
+        const int facturado = linhas.column(QStringLiteral("facturado"));
+        const int dataEntrega = linhas.column(QStringLiteral("dataentrega"));
+        const int dataEnc = linhas.column(QStringLiteral("dataenc"));
+        const int data = linhas.column(QStringLiteral("data"));
+        const int numero = linhas.column(QStringLiteral("numero"));
+        const int nomeCli = linhas.column(QStringLiteral("nomecli"));
+        const int telefoneCli = linhas.column(QStringLiteral("telefonecli"));
         while (linhas.next()) {
             PedidoMoldura p;
-            p.situacao = linhas.value(QStringLiteral("situacao")).toString();
-            p.facturado = verdade(linhas.value(QStringLiteral("facturado")));
-            p.dataEntrega = linhas.value(QStringLiteral("dataentrega")).toString();
-            const QVariant enc = linhas.value(QStringLiteral("dataenc"));
+            p.situacao = linhas.value(situacao).toString();
+            p.facturado = verdade(linhas.value(facturado));
+            p.dataEntrega = linhas.value(dataEntrega).toString();
+            const QVariant enc = linhas.value(dataEnc);
             p.encerrada = !enc.isNull() && !enc.toString().isEmpty();
             p.dataEnc = enc.toString();
             if (!passaFiltros(filtros, p))
@@ -215,14 +224,13 @@ void imprimeLisMold(const QString& dataIni, const QString& dataFim, const Filtro
             if (!f.line())
                 return;
             tamanho(10);
-            f.text(0, dataCurta(linhas.value(QStringLiteral("data")).toString()));
+            f.text(0, dataCurta(linhas.value(data).toString()));
             const QString entrega = dataCurta(p.dataEntrega);
             if (!entrega.isEmpty())
                 f.text(25, entrega);
-            f.text(45, linhas.value(QStringLiteral("numero")).toString());
+            f.text(45, linhas.value(numero).toString());
             tamanho(8);
-            f.text(65, clienteComTelefone(linhas.value(QStringLiteral("nomecli")).toString(),
-                                          linhas.value(QStringLiteral("telefonecli")).toString()));
+            f.text(65, clienteComTelefone(linhas.value(nomeCli).toString(), linhas.value(telefoneCli).toString()));
             f.text(185, Molduras::NomeSituacao(p.situacao, p.facturado));
             tamanho(10);
             f.advance();

@@ -110,9 +110,9 @@ void imprimeProposta(const ListagemProposta& l)
             }
             letra("Courier New", estreito ? 10 : 11);
             for (int k = 0; k < 5; ++k) {
-                const Currency v = Currency::fromDb(linhas.value(campo[k]));
+                const Currency v = Currency::fromDbDouble(linhas.number(campo[k]));
                 if (l.colunas[k] && v != Currency())
-                    f.text(Colunas[k].xFigura, FormataValor(v, 2, 2, 1, QString(), QString()));
+                    f.amount(Colunas[k].xFigura, v, 2, 2, 1, QString(), QString());
             }
             f.advance();
             ImpLinha(destino, f.y() - 1, 5, f.y() - 1, 190, 1);

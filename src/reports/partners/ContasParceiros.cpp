@@ -14,7 +14,8 @@ DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
     if (afecta.isEmpty())
         return {};
     const bool mais = afecta.size() > 1 && afecta.at(1) == QLatin1Char('+');
-    return EfeitoConta(afecta.left(1) + (mais ? QLatin1Char('+') : QLatin1Char('-')), totalDoc);
+    const char16_t efeito[2] = {afecta.at(0).unicode(), mais ? u'+' : u'-'};
+    return EfeitoConta(QStringView(efeito, 2), totalDoc);
 }
 
 DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc) { return EfeitoConta(afecta, totalDoc); }

@@ -112,7 +112,7 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
             // the page is tested before every document, also one that prints nothing
             if (!f.line())
                 return;
-            const Currency totalDoc = Currency::fromDb(linhas.value(total));
+            const Currency totalDoc = Currency::fromDbDouble(linhas.number(total));
             const QString vencimento = linhas.text(dataVenc);
             const AtribuicaoCredito::Documento doc = atribuicao.examina(vencimento, totalDoc);
             if (doc.estado != AtribuicaoCredito::Estado::Aberto)
@@ -122,13 +122,16 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
                 f.advance(4);
                 cabecalho = true;
             }
-            f.text(10, linhas.text(tipo));
-            f.text(18, linhas.text(numero));
-            f.text(50, FormataData(linhas.text(data)));
-            f.text(90, FormataData(vencimento));
+            f.text(10, linhas, tipo);
+            f.text(18, linhas, numero);
+            // a date that is none has its field all the same, blank
+            if (!f.date(50, linhas.text(data)))
+                f.text(50, QString());
+            if (!f.date(90, vencimento))
+                f.text(90, QString());
             f.text(120, diasVencido(vencimento, referencia));
-            f.text(130, valor(totalDoc));
-            f.text(160, valor(doc.aberto));
+            f.amount(130, totalDoc);
+            f.amount(160, doc.aberto);
             f.advance(4);
         }
         if (!primeiro)

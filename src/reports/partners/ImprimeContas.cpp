@@ -95,9 +95,9 @@ private:
 
 void valores(const ListingFrame& f, int y, const Saldo& s)
 {
-    f.textAt(y, 100, FormataValor(s.debito));
-    f.textAt(y, 130, FormataValor(s.credito));
-    f.textAt(y, 160, FormataValor(s.saldo()));
+    f.amountAt(y, 100, s.debito);
+    f.amountAt(y, 130, s.credito);
+    f.amountAt(y, 160, s.saldo());
 }
 
 // One partner's statement; false when the document ended on a failure.
@@ -139,7 +139,7 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
             continue;
         if (dia < inicio) {
             if (!passaVB(p, linhas.text(tipo)))
-                somas += efeitoExtracto(linhas.text(afecta), Currency::fromDb(linhas.value(total)));
+                somas += efeitoExtracto(linhas.text(afecta), Currency::fromDbDouble(linhas.number(total)));
             continue;
         }
         if (dia > fim)
@@ -154,21 +154,22 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         if (passaVB(p, linhas.text(tipo)))
             continue;
         const QString a = linhas.text(afecta);
-        const QString desc = linhas.value(comTipo).toInt() ? linhas.text(descricao) : QStringLiteral("Inexistente");
+        const QString desc = linhas.number(comTipo) != 0 ? linhas.text(descricao) : QStringLiteral("Inexistente");
         // an empty field prints nothing
-        for (const auto& [x, t] : {std::pair{0, FormataData(linhas.text(data))}, {25, linhas.text(tipo)},
-                                   {35, desc.left(23)}, {80, linhas.text(numero)}})
-            if (!t.isEmpty())
-                f.text(x, t);
-        const Movimentos::DebitoCredito e = efeitoExtracto(a, Currency::fromDb(linhas.value(total)));
+        f.date(0, linhas.text(data));
+        f.text(25, linhas, tipo, -1, false);
+        if (const QString d = desc.left(23); !d.isEmpty())
+            f.text(35, d);
+        f.text(80, linhas, numero, -1, false);
+        const Movimentos::DebitoCredito e = efeitoExtracto(a, Currency::fromDbDouble(linhas.number(total)));
         const QChar lado = a.isEmpty() ? QChar() : a.at(0);
         if (lado == QLatin1Char('D') || lado == QLatin1Char('S'))
-            f.text(100, FormataValor(e.debito));
+            f.amount(100, e.debito);
         if (lado == QLatin1Char('C') || lado == QLatin1Char('S'))
-            f.text(130, FormataValor(e.credito));
+            f.amount(130, e.credito);
         somas += e;
         saldo += e.debito - e.credito;
-        f.text(160, FormataValor(saldo));
+        f.amount(160, saldo);
         if (d.comObs) {
             f.textAt(f.y() + 4, 0, QStringLiteral("Obs:") + linhas.text(obs));
             f.advance(8);
@@ -197,11 +198,11 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
 
 void cincoValores(const ListingFrame& f, int y, const SomasBalancete& s)
 {
-    f.textAt(y, 65, FormataValor(s.periodo.debito));
-    f.textAt(y, 90, FormataValor(s.periodo.credito));
-    f.textAt(y, 120, FormataValor(s.acumulado.debito));
-    f.textAt(y, 145, FormataValor(s.acumulado.credito));
-    f.textAt(y, 170, FormataValor(s.acumulado.saldo()));
+    f.amountAt(y, 65, s.periodo.debito);
+    f.amountAt(y, 90, s.periodo.credito);
+    f.amountAt(y, 120, s.acumulado.debito);
+    f.amountAt(y, 145, s.acumulado.credito);
+    f.amountAt(y, 170, s.acumulado.saldo());
 }
 
 // The pages of a trial balance: its own header, lines from y 80, the
@@ -342,9 +343,9 @@ void imprimeBalancete(Parceiro p, const SelecaoBalancete& s)
                 comMovimentos = false;
                 calc.limpa();
             }
-            if (linhas.value(movimento).toInt()) {
+            if (linhas.number(movimento) != 0) {
                 comMovimentos = true;
-                calc.soma(linhas.text(data), linhas.text(afecta), Currency::fromDb(linhas.value(total)));
+                calc.soma(linhas.text(data), linhas.text(afecta), Currency::fromDbDouble(linhas.number(total)));
             }
         }
         if (!linha())

@@ -68,17 +68,13 @@ void imprimeDiario(Parceiro p, const SelecaoDiario& s)
                 return;
             if (d.semVB && QStringView(linhas.text(tipo)).trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0)
                 continue;
-            const ValoresDiario v = somas.acumula({Currency::fromDb(linhas.value(valor)),
-                                                   Currency::fromDb(linhas.value(desconto)),
-                                                   Currency::fromDb(linhas.value(iva)),
-                                                   Currency::fromDb(linhas.value(total))});
+            const auto quantia = [&](int coluna) { return Currency::fromDbDouble(linhas.number(coluna)); };
+            const ValoresDiario v =
+                somas.acumula({quantia(valor), quantia(desconto), quantia(iva), quantia(total)});
             // a missing field prints nothing; its amounts count as zero
-            for (const auto& [x, t] : {std::pair{0, FormataData(linhas.text(data))},
-                                       {25, linhas.text(parceiro)},
-                                       {45, linhas.text(tipo)},
-                                       {55, linhas.text(numero)}})
-                if (!t.isEmpty())
-                    f.text(x, t);
+            f.date(0, linhas.text(data));
+            for (const auto& [x, c] : {std::pair{25, parceiro}, {45, tipo}, {55, numero}})
+                f.text(x, linhas, c, -1, false);
             valores(f, v);
             f.advance();
         }

@@ -49,13 +49,13 @@ void ImpTransaF()
                 f.text(39, nome);
                 sessao().TamanhoLetra = 10;
             }
-            const Currency custo = Arredonda(Currency::fromDb(linhas.value(2)), 2, 0);
-            f.text(110, FormataValor(custo, 2, 2, 3));
+            const Currency custo = Arredonda(Currency::fromDbDouble(linhas.number(2)), 2, 0);
+            f.amount(110, custo, 2, 2, 3);
             total += custo;
             f.advance();
         }
         f.textAt(f.y() + 7, 70, QStringLiteral("TOTAL ......."));
-        f.textAt(f.y() + 7, 110, FormataValor(total, 2, 2, 3));
+        f.amountAt(f.y() + 7, 110, total, 2, 2, 3);
         f.finish();
     } catch (const Erro& e) {
         // the frame, gone with the failure, dropped the unfinished document
@@ -87,8 +87,8 @@ void ImpPagForDis()
             f.text(0, linhas.text(fornecedor));
             f.text(18, linhas.text(produto));
             f.text(55, linhas.text(nome));
-            f.text(140, TextoAgrupado(linhas.value(quant).toDouble(), 2));
-            f.text(170, FormataValor(Currency::fromDb(linhas.value(custo)), 2, 2, 2));
+            f.quantity(140, linhas.number(quant), FormaNumero::Agrupado, 2);
+            f.amount(170, Currency::fromDbDouble(linhas.number(custo)));
             f.advance();
         }
         f.finish();

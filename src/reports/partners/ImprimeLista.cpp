@@ -33,11 +33,8 @@ void imprimeLista(Parceiro p, const SelecaoLista& s)
                 break;
             sessao().TamanhoLetra = 8;
             // a missing field prints nothing; its line still counts
-            for (const auto& [x, coluna] : {std::pair{0, codigo}, {39, nome}, {150, telefone}}) {
-                const QString t = linhas.text(coluna);
-                if (!t.isEmpty())
-                    f.text(x, t);
-            }
+            for (const auto& [x, coluna] : {std::pair{0, codigo}, {39, nome}, {150, telefone}})
+                f.text(x, linhas, coluna, -1, false);
             f.advance();
         }
         f.finish();

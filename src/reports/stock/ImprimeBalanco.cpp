@@ -21,7 +21,6 @@ namespace {
 const QString Courier = QStringLiteral("courier new");
 const int Colunas[5] = {65, 90, 120, 145, 170};
 
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
 
 bool dataValida(const QString& bd) { return QDate::fromString(bd, QStringLiteral("yyyy-MM-dd")).isValid(); }
 
@@ -54,8 +53,8 @@ public:
         sessao().LetraNegrito = true;
         textAt(y, 30, rotulo);
         for (int k = 0; k < 4; ++k)
-            textAt(y, Colunas[k], valor(totais[k]));
-        textAt(y, Colunas[4], valor(totais[2] - totais[3]));
+            amountAt(y, Colunas[k], totais[k]);
+        amountAt(y, Colunas[4], totais[2] - totais[3]);
     }
 
 protected:
@@ -178,8 +177,8 @@ void imprimeBalanco(const SelecaoBalanco& s, const QString& textoIni, const QStr
             se.NomeLetra = Courier;
             se.LetraNegrito = true;
             for (int k = 0; k < 4; ++k)
-                f.text(Colunas[k], valor(fig.f[k] * preco.toDouble()));
-            f.text(Colunas[4], valor(fig.existe() * preco.toDouble()));
+                f.amount(Colunas[k], fig.f[k] * preco.toDouble());
+            f.amount(Colunas[4], fig.existe() * preco.toDouble());
             f.advance();
         }
         f.linhaTotais(se.LimitePagina - 10, QStringLiteral(" TOTAIS .."));

@@ -13,8 +13,6 @@ using RelParceiros::FolhaParceiros;
 
 namespace {
 
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
-
 // The journal's page: the header in size 10, the body in 8; a full page
 // ends with the running total carried, which the next page does not repeat.
 class FolhaDiario : public FolhaParceiros {
@@ -33,7 +31,7 @@ public:
     {
         textAt(yTotal, 80, rotulo);
         if (m_valores)
-            textAt(yTotal, 145, valor(totalValor));
+            amountAt(yTotal, 145, totalValor);
         else
             textAt(yTotal, 160, TextoSimples(totalQuant.toDouble()));
     }
@@ -100,21 +98,23 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
             if (!folha.line())
                 return;
             sessao().TamanhoLetra = 8;
-            folha.text(0, FormataData(linhas.text(data)));
-            folha.text(20, linhas.text(tipo));
-            folha.text(27, linhas.text(numero));
+            // a line without a date has its field all the same, blank
+            if (!folha.date(0, linhas.text(data)))
+                folha.text(0, QString());
+            folha.text(20, linhas, tipo);
+            folha.text(27, linhas, numero);
             folha.text(47, codigo);
-            folha.text(80, linhas.text(nomep).left(30));
+            folha.text(80, linhas, nomep, 30);
             if (s.valores) {
-                const Currency v = Currency::fromDb(linhas.value(cValor));
-                folha.text(145, valor(v));
+                const Currency v = Currency::fromDbDouble(linhas.number(cValor));
+                folha.amount(145, v);
                 folha.totalValor += v;
             } else {
-                const double q = linhas.value(quant).toDouble();
-                folha.text(160, TextoSimples(q));
+                const double q = linhas.number(quant);
+                folha.quantity(160, q, FormaNumero::Simples);
                 folha.totalQuant += Currency::fromDouble(q);
             }
-            folha.text(175, linhas.text(armazem));
+            folha.text(175, linhas, armazem);
             folha.advance();
         }
         folha.total(folha.y() + 4, QStringLiteral("TOTAL.........:"));

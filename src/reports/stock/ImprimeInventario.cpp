@@ -41,12 +41,11 @@ protected:
 
 // A quantity of the map: whole, four decimals, "," and "." whatever the
 // program's separators, in 18 characters.
-QString quantidade(double q)
+void quantidade(const ListingFrame& f, double q)
 {
-    return FormataValor(Arredonda(Currency::fromDouble(q), 0), 4, 2, 3, QStringLiteral(","), QStringLiteral("."));
+    static const QString virgula = QStringLiteral(","), ponto = QStringLiteral(".");
+    f.amount(100, Arredonda(Currency::fromDouble(q), 0), 4, 2, 3, virgula, ponto);
 }
-
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
 }
 
 void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
@@ -86,20 +85,20 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
         while (linhas.next()) {
             if (!folha.line())
                 return;
-            const double st = linhas.value(stock).toDouble();
+            const double st = linhas.number(stock);
             sessao().TamanhoLetra = 8;
-            folha.text(0, linhas.text(codigo));
+            folha.text(0, linhas, codigo);
             // the surcharge multiplies the quantity when the table values are asked for
             if (o.quantidade)
-                folha.text(100, quantidade(o.tabela ? st * f.toDouble() : st));
-            if (!linhas.value(nome).isNull())
-                folha.text(39, linhas.text(nome));
-            const Currency custo = Currency::fromDb(linhas.value(precMedio)) * st;
-            const Currency tabela = (Currency::fromDb(linhas.value(ptab)) * st) * f.toDouble();
+                quantidade(folha, o.tabela ? st * f.toDouble() : st);
+            if (const QVariant n = linhas.value(nome); !n.isNull())
+                folha.text(39, n.toString());
+            const Currency custo = Currency::fromDbDouble(linhas.number(precMedio)) * st;
+            const Currency tabela = (Currency::fromDbDouble(linhas.number(ptab)) * st) * f.toDouble();
             if (valores && o.custo)
-                folha.text(140, valor(custo));
+                folha.amount(140, custo);
             if (valores && o.tabela)
-                folha.text(170, valor(tabela));
+                folha.amount(170, tabela);
             totalCusto += custo;
             totalTabela += tabela;
             folha.advance();
@@ -111,12 +110,12 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
         auto linhaExistencia = [&](const Existencia& e, const QString& texto) {
             sessao().TamanhoLetra = 8;
             if (o.quantidade)
-                folha.text(100, quantidade(e.quantidade));
+                quantidade(folha, e.quantidade);
             folha.text(39, texto);
             if (valores && o.custo)
-                folha.text(140, valor(e.custo));
+                folha.amount(140, e.custo);
             if (valores && o.tabela)
-                folha.text(170, valor(e.venda));
+                folha.amount(170, e.venda);
             totalCusto += e.custo;
             totalTabela += e.venda;
         };
@@ -139,9 +138,9 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
                 return;
             folha.text(80, QStringLiteral("TOTAIS......."));
             if (o.custo)
-                folha.text(140, valor(totalCusto));
+                folha.amount(140, totalCusto);
             if (o.tabela)
-                folha.text(170, valor(totalTabela));
+                folha.amount(170, totalTabela);
         }
         folha.finish();
     });
@@ -170,14 +169,14 @@ void imprimeZero(const SelecaoZero& s)
             // (the query leaves out those that could not change it)
             if (!folha.line())
                 return;
-            if (!linhas.value(imprime).toBool())
+            if (linhas.number(imprime) == 0)
                 continue;
-            const double o = linhas.value(origem).toDouble();
-            const double d = linhas.value(destinoLoja).toDouble();
+            const double o = linhas.number(origem);
+            const double d = linhas.number(destinoLoja);
             folha.text(0, linhas.text(codigo));
             folha.text(30, linhas.text(nome).left(40));
-            folha.text(120, TextoSimples4(o));
-            folha.text(150, TextoSimples4(d));
+            folha.quantity(120, o, FormaNumero::Simples4);
+            folha.quantity(150, d, FormaNumero::Simples4);
             folha.advance();
         }
         folha.finish();

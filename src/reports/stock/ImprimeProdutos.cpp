@@ -32,13 +32,13 @@ void imprimeProdutos(const SelecaoProdutos& s)
                 break;
             // a missing name or price prints nothing in its column
             sessao().TamanhoLetra = 10;
-            f.text(0, linhas.text(codigo));
+            f.text(0, linhas, codigo);
             sessao().TamanhoLetra = 8;
-            if (!linhas.value(nome).isNull())
-                f.text(39, linhas.text(nome));
+            if (const QVariant n = linhas.value(nome); !n.isNull())
+                f.text(39, n.toString());
             sessao().TamanhoLetra = 10;
-            if (!linhas.value(preco).isNull())
-                f.text(140, FormataValor(Currency::fromDb(linhas.value(preco)), 2, 2, 2));
+            if (const QVariant v = linhas.value(preco); !v.isNull())
+                f.amount(140, Currency::fromDb(v));
             f.advance();
         }
         f.finish();

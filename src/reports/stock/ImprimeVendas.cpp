@@ -16,8 +16,6 @@ namespace RelStock {
 using RelParceiros::FolhaParceiros;
 
 namespace {
-QString valor(Currency v) { return FormataValor(v, 2, 2, 2); }
-
 // The sales listing's page: the top in the size in force (10 on the first
 // page, 8 after), the rules in 10, the headings in 8; a full page carries its
 // running totals to the next.
@@ -59,8 +57,8 @@ public:
         sessao().TamanhoLetra = 12;
         textAt(y, 70, rotulo);
         sessao().TamanhoLetra = 8;
-        textAt(y, 154, valor(debitos));
-        textAt(y, 178, valor(creditos));
+        amountAt(y, 154, debitos);
+        amountAt(y, 178, creditos);
     }
 
 protected:
@@ -114,12 +112,14 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             sessao().TamanhoLetra = 8;
             f.text(11, QStringLiteral("******* Sub Total do Documento Anterior........:"));
             if (marcaDoc == QLatin1String("DE") || marcaDoc == QLatin1String("SI"))
-                f.text(154, valor(subDebito));
+                f.amount(154, subDebito);
             if (marcaDoc == QLatin1String("CR") || marcaDoc == QLatin1String("SI"))
-                f.text(178, valor(subCredito));
+                f.amount(178, subCredito);
             f.advance(6);
             return true;
         };
+        // the quantity's separators, whatever the program's
+        const QString virgula = QStringLiteral(","), ponto = QStringLiteral(".");
         while (linhas.next()) {
             const QString t = linhas.text(cTipo), n = linhas.text(cNumero);
             if (!aberto || t != tipo || n != numero) {
@@ -138,35 +138,33 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             if (afecta == QLatin1String("NA"))
                 continue;
             const QString marca = RelCaixa::marcaEfeito(afecta);
-            const double quant = linhas.value(cQuant).toDouble();
-            const Currency preco = Currency::fromDb(linhas.value(cPreco));
+            const double quant = linhas.number(cQuant);
+            const Currency preco = Currency::fromDbDouble(linhas.number(cPreco));
             const Currency v = preco * quant;
             const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
             const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
             sessao().TamanhoLetra = 8;
-            const QDate data = LeData(linhas.text(cData));
-            if (data.isValid())
-                f.text(0, FormataData(data).left(5));
-            f.text(11, linhas.text(cCliente));
+            f.date(0, linhas.text(cData), 5);
+            f.text(11, linhas, cCliente);
             f.text(27, tipo);
-            f.text(34, linhas.text(cNomep).left(30));
+            f.text(34, linhas, cNomep, 30);
             f.text(91, numero);
             f.text(113, marca);
-            f.text(115, FormataValor(Currency::fromDouble(quant), 1, 2, 1, QStringLiteral(","), QStringLiteral(".")));
+            f.amount(115, Currency::fromDouble(quant), 1, 2, 1, virgula, ponto);
             if (debito || credito)
-                f.text(130, valor(preco));
+                f.amount(130, preco);
             if (debito) {
-                f.text(154, valor(v));
+                f.amount(154, v);
                 f.debitos += v;
                 subDebito += v;
             }
             if (credito) {
-                f.text(178, valor(v));
+                f.amount(178, v);
                 f.creditos += v;
                 subCredito += v;
             }
             marcaDoc = marca;
-            f.advance(Currency::fromDb(linhas.value(cDescv)) > Currency() ? 5 : 4);
+            f.advance(Currency::fromDbDouble(linhas.number(cDescv)) > Currency() ? 5 : 4);
         }
         if (!subtotal())
             return;
@@ -184,7 +182,7 @@ namespace RelStock {
 
 namespace {
 // A stock of the day's listing: made whole, a half to the even neighbour.
-QString stockInteiro(double s) { return TextoStock(std::nearbyint(s) + 0.0); }
+double inteiro(double s) { return std::nearbyint(s) + 0.0; }
 }
 
 FimListagem imprimeVendasDia(const ListagemVendasDia& l)
@@ -229,17 +227,17 @@ FimListagem imprimeVendasDia(const ListagemVendasDia& l)
             // the page is decided before the product's quantity is looked at
             if (!folha.line())
                 return;
-            const double q = linhas.value(quant).toDouble();
+            const double q = linhas.number(quant);
             if (q <= 0)
                 continue;
             sessao().TamanhoLetra = 10;
-            folha.text(5, linhas.text(produto));
+            folha.text(5, linhas, produto);
             sessao().TamanhoLetra = 8;
-            folha.text(44, linhas.text(nomep));
+            folha.text(44, linhas, nomep);
             sessao().TamanhoLetra = 10;
-            folha.text(125, TextoSimples(q));
-            folha.text(150, stockInteiro(linhas.value(origem).toDouble()));
-            folha.text(180, stockInteiro(linhas.value(destinoLoja).toDouble()));
+            folha.quantity(125, q, FormaNumero::Simples);
+            folha.quantity(150, inteiro(linhas.number(origem)), FormaNumero::Stock);
+            folha.quantity(180, inteiro(linhas.number(destinoLoja)), FormaNumero::Stock);
             folha.advance();
         }
         folha.finish();

@@ -53,8 +53,8 @@ void imprimeVendasMes(const SelecaoVendasMes& s, const QString& textoIni, const 
                 return;
             f.text(0, codigo);
             f.text(50, nome);
-            f.text(140, TextoSimples(quantGrupo));
-            f.text(160, FormataValor(valorGrupo, 2, 2, 2));
+            f.quantity(140, quantGrupo, FormaNumero::Simples);
+            f.amount(160, valorGrupo);
             f.advance(4);
         };
         while (linhas.next()) {
@@ -70,8 +70,9 @@ void imprimeVendasMes(const SelecaoVendasMes& s, const QString& textoIni, const 
             }
             if (!f.line())
                 return;
-            const double quant = linhas.value(cQuant).toDouble();
-            const Currency v = Currency::fromDb(linhas.value(cPunit)) * quant - Currency::fromDb(linhas.value(cDescv));
+            const double quant = linhas.number(cQuant);
+            const Currency v = Currency::fromDbDouble(linhas.number(cPunit)) * quant -
+                               Currency::fromDbDouble(linhas.number(cDescv));
             valorGrupo += v;
             total += v;
             quantGrupo += quant;
@@ -79,7 +80,7 @@ void imprimeVendasMes(const SelecaoVendasMes& s, const QString& textoIni, const 
         fechaGrupo();
         sessao().TamanhoLetra = 8;
         f.textAt(f.y() + 4, 100, QStringLiteral("TOTAL FINAL..."));
-        f.textAt(f.y() + 4, 160, FormataValor(total, 2, 2, 2));
+        f.amountAt(f.y() + 4, 160, total);
         f.finish();
     });
 }
@@ -135,8 +136,8 @@ public:
         for (int i = 0; i < taxas.size(); ++i) {
             if (totais[i] <= Currency())
                 continue;
-            textAt(y, 29 + 50 * i, FormataValor(totais[i], 2, 2, 2));
-            textAt(y, 49 + 50 * i, FormataValor(totais[i] * (taxas[i].taxa / 100.0), 2, 2, 2));
+            amountAt(y, 29 + 50 * i, totais[i]);
+            amountAt(y, 49 + 50 * i, totais[i] * (taxas[i].taxa / 100.0));
         }
     }
 
@@ -197,8 +198,8 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
                 f.totais[i] += b;
                 algum = true;
                 if (s.discriminado) {
-                    f.text(40 + 50 * i, FormataValor(b, 2, 2, 1));
-                    f.text(60 + 50 * i, FormataValor(v, 2, 2, 1));
+                    f.amount(40 + 50 * i, b, 2, 2, 1);
+                    f.amount(60 + 50 * i, v, 2, 2, 1);
                 }
             }
             if (algum && s.discriminado) {
@@ -226,9 +227,9 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
                 continue;
             const double taxa = taxas[pos].taxa;
             const double divisor = Currency::fromDouble(1 + taxa / 100.0).toDouble();
-            const double preco = Currency::fromDb(linhas.value(cPreco)).toDouble();
-            const double descv = Currency::fromDb(linhas.value(cDescv)).toDouble();
-            base[pos] += (linhas.value(cQuant).toDouble() * preco - descv) / divisor;
+            const double preco = Currency::fromDbDouble(linhas.number(cPreco)).toDouble();
+            const double descv = Currency::fromDbDouble(linhas.number(cDescv)).toDouble();
+            base[pos] += (linhas.number(cQuant) * preco - descv) / divisor;
             iva[pos] = base[pos] * taxa / 100.0;
         }
         fechaDocumento();
