@@ -623,6 +623,18 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+void Db::comOInicio(const QString& sql)
+{
+    if (m_inicioPorEnviar.isEmpty()) {
+        exec(sql);
+        return;
+    }
+    // the test hook asked now, as when it is sent alone
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    m_inicioPorEnviar << sql;
+}
+
 void Db::confereLeitura()
 {
     if (m_depth > 0)
@@ -1191,10 +1203,21 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
             m_excecoes = std::uncaught_exceptions();
             // held, the query runs whole when its transaction ends, and its
             // rows stay with the server
-            d.exec(QStringLiteral("declare %1 no scroll cursor %2 for ")
-                       .arg(nome, m_fora ? QStringLiteral("with hold") : QString())
-                       + sql,
-                   binds);
+            const QString declaracao =
+                QStringLiteral("declare %1 no scroll cursor %2 for ").arg(nome, m_fora ? QStringLiteral("with hold") : QString())
+                + sql;
+            // Inside a transaction the declaration and the first block go
+            // together (with the read's BEGIN, when still to be sent).
+            m_pedidas = m_porBloco;
+            if (pg_result* r = m_fora ? nullptr
+                                      : d.abreCursorPg(declaracao, binds,
+                                                       QStringLiteral("fetch forward %1 from %2").arg(m_pedidas).arg(nome))) {
+                m_cursor = nome;
+                tomaResultado(r);
+                m_noBloco = 0;
+                return;
+            }
+            d.exec(declaracao, binds);
             m_cursor = nome;
             proximoBloco();
             return;
@@ -1244,9 +1267,11 @@ void Leitor::tomaResultado(pg_result* r)
         m_generos[size_t(c)] = generoPg(PQftype(r, c));
 }
 
+bool Leitor::terminaSozinho() const { return !m_fora && m_db.m_leitura; }
+
 void Leitor::fechaCursor() noexcept
 {
-    if (m_cursor.isEmpty())
+    if (m_cursor.isEmpty() || terminaSozinho())
         return;
     try {
         m_db.exec(QStringLiteral("close ") + std::exchange(m_cursor, QString()));
@@ -1263,7 +1288,9 @@ bool Leitor::proximoBloco()
     const bool ultimo = (m_res || m_q) && m_noBloco < m_pedidas;
     m_q.reset();
     if (ultimo) {
-        m_db.exec(QStringLiteral("close ") + std::exchange(m_cursor, QString()));
+        const QString cursor = std::exchange(m_cursor, QString());
+        if (!terminaSozinho())
+            m_db.exec(QStringLiteral("close ") + cursor);
         return false;
     }
     pg_result* r = nullptr;
@@ -1755,7 +1782,10 @@ void Db::rollback()
     const auto corre = [&](const QString& texto) { m_servidor ? execVigiado(q, texto) : q.exec(texto); };
     if (m_depth == 0) {
         m_perdida.reset();
-        corre(QStringLiteral("ROLLBACK"));
+        m_leitura = false;
+        // a read's BEGIN not sent yet: nothing to undo
+        if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
+            corre(QStringLiteral("ROLLBACK"));
         m_vez.reset();
     } else {
         corre(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
@@ -1883,9 +1913,13 @@ void Db::correDepois() noexcept
 Transaction::Transaction(Db& d, Alcance a) : m_db(d)
 {
     const bool fora = d.transactionDepth() == 0;
-    m_db.begin(a == Alcance::Temporarias);
+    if (a == Alcance::Leitura && fora && d.servidor()) {
+        m_db.comecaLeitura();
+        return;
+    }
+    m_db.begin(a != Alcance::Ficheiros);
     if (fora)
-        m_db.m_soTemporarias = a == Alcance::Temporarias;
+        m_db.m_soTemporarias = a != Alcance::Ficheiros;
 }
 
 Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)

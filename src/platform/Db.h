@@ -158,6 +158,10 @@ public:
     qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
     int transactionDepth() const { return m_depth; }
+    // A statement of the open read's transaction (Transaction::Alcance::
+    // Leitura) sent with its BEGIN, when that is still to go; otherwise
+    // run now, as exec(). Throws Erro.
+    void comOInicio(const QString& sql);
     // Whether the open transaction holds the writers' turn: an outermost
     // guard on the shop's files, not one on the connection's own work
     // tables alone. Every other station's posting waits behind it, so
@@ -342,6 +346,13 @@ private:
     // Run as the connection's prepared statement of its text when the server
     // can prepare it (preparadaPg), otherwise with its values written in.
     pg_result* correPg(const QString& sql, const QVariantList& binds);
+    // A cursor declared (`declaracao`, with `binds`) and its first block
+    // fetched (`busca`) in one message, after a read's BEGIN still to be
+    // sent: the fetch's rows. Null, with the read's start sent, when it is
+    // to be done a statement at a time (the connection found gone, a
+    // failure already met, a read of the driver's under way). Throws Erro
+    // as each statement alone would.
+    pg_result* abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca);
     // The statement's prepared run alone: null when it is not prepared (nor
     // could be now) or the connection is busy with a read of the driver's.
     pg_result* correPreparadaPg(const QString& sql, const QVariantList& binds);
@@ -405,6 +416,13 @@ private:
     // turn is free and the shop still there; false, with nothing begun,
     // otherwise.
     bool comecaNumaIda();
+    // A read's transaction on the server (Transaction::Alcance::Leitura):
+    // begun without a round trip, its BEGIN and the statements given to
+    // comOInicio() sent ahead of the next statement.
+    void comecaLeitura();
+    // Those statements sent now, one at a time, as a transaction begins
+    // otherwise (a statement that is not a cursor's start comes first).
+    void enviaInicio();
     void tomaExclusivoServidor();
     void largaExclusivoServidor() noexcept;
     // The guards' side of depoisDaVez: what waited, run once the outermost has ended.
@@ -425,6 +443,10 @@ private:
     int m_depth = 0;
     // The open outermost transaction writes only the connection's work tables.
     bool m_soTemporarias = false;
+    // The open outermost transaction is a read's (Alcance::Leitura), and the
+    // statements still to be sent ahead of its first (its BEGIN first).
+    bool m_leitura = false;
+    QStringList m_inicioPorEnviar;
     std::vector<std::function<void()>> m_depois;
     // Set when the engine undid the whole open transaction on a failure (a
     // full disk, an I/O error): every further statement of that posting fails
@@ -568,8 +590,10 @@ class Transaction {
 public:
     // What an outermost guard writes: the shop's files, or only the
     // connection's own work tables (Schema's `temporaria`), which needs
-    // neither the station's turn nor any file's write lock.
-    enum class Alcance { Ficheiros, Temporarias };
+    // neither the station's turn nor any file's write lock; or a read's,
+    // writing nothing, whose BEGIN on the server goes with the read's first
+    // statements (Db::abreCursorPg) and whose commit is its COMMIT alone.
+    enum class Alcance { Ficheiros, Temporarias, Leitura };
     // What a guard opened inside another is: a savepoint, or a part of the
     // open transaction, for a routine that needs a transaction of its own
     // only when called alone. A part takes no savepoint (on the server two
@@ -678,6 +702,9 @@ private:
     // The server's next block, false after the last.
     bool proximoBloco();
     void fechaCursor() noexcept;
+    // The cursor is of a read's own transaction, and goes when it ends: no
+    // CLOSE of its own.
+    bool terminaSozinho() const;
 
     Db& m_db;
     QString m_sql;

@@ -818,6 +818,9 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
 {
     if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    // a read's BEGIN still to be sent goes first
+    if (!m_inicioPorEnviar.isEmpty())
+        enviaInicio();
     if (m_perdida)
         throw *m_perdida;
     // the statement with its values written in, made only for a way that sends it so
@@ -1385,11 +1388,16 @@ void Db::commitServidor()
     // lost, the server is asked after it. Only a transaction that wrote has
     // one: asking for it would give one to a read as well, and with it a
     // commit record the server writes to its log and waits for the disk.
-    const qint64 id = scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
+    // A read's wrote nothing: none to ask for.
+    const qint64 id = m_leitura ? 0 : scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
     if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
     // whatever comes back, the transaction is over on the server
     m_depth = 0;
+    m_leitura = false;
+    // a read's BEGIN never sent: nothing to end
+    if (!std::exchange(m_inicioPorEnviar, {}).isEmpty())
+        return;
     confirmaServidor(id);
 }
 
@@ -1526,6 +1534,99 @@ bool Db::comecaNumaIda()
         execVigiado(q, QStringLiteral("ROLLBACK"));
     }
     return false;
+}
+
+void Db::comecaLeitura()
+{
+    // asked of the test hook as the BEGIN sent at once would be
+    if (m_failHook && m_failHook(QStringLiteral("BEGIN")))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: BEGIN"));
+    m_inicioPorEnviar = {QStringLiteral("BEGIN")};
+    m_depth = 1;
+    m_soTemporarias = true;
+    m_leitura = true;
+}
+
+void Db::enviaInicio()
+{
+    const QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    if (textos.isEmpty())
+        return;
+    // The BEGIN as outside any transaction: a connection found gone is made
+    // again first. Refused, no transaction is left to end.
+    m_depth = 0;
+    try {
+        execServidor(textos.first(), {}, false);
+    } catch (...) {
+        m_leitura = false;
+        throw;
+    }
+    m_depth = 1;
+    for (qsizetype i = 1; i < textos.size(); ++i)
+        execServidor(textos.at(i), {}, false);
+}
+
+pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca)
+{
+    pg_conn* conn = ligacaoPg(handle().driver());
+    // A connection found gone, a posting's failure met, a read of the
+    // driver's still being answered: a statement at a time.
+    if (m_perdida || m_semLigacao || !conn || PQstatus(conn) != CONNECTION_OK
+        || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        enviaInicio();
+        return nullptr;
+    }
+    // the test hook asked of each, as when sent alone
+    for (const QString& s : {declaracao, busca})
+        if (m_failHook && m_failHook(s))
+            throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + s);
+    confereObra(declaracao);
+    QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    const qsizetype inicio = textos.size();
+    textos << (binds.isEmpty() ? declaracao : comValores(declaracao, binds)) << busca;
+    // The server runs a message's statements in turn, stopping at the first
+    // that fails; the BEGIN's transaction goes on after it.
+    PGresult* linhas = nullptr;
+    qsizetype respostas = 0;
+    std::optional<QSqlError> falha;
+    const bool enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
+            if (!falha)
+                falha = erroInstrucaoPg(r, conn);
+            return false;
+        }
+        if (++respostas < textos.size())
+            return false;
+        PQclear(linhas);
+        linhas = r;
+        return true;
+    });
+    // The connection's own state tells a broken one, whatever the words.
+    if (PQstatus(conn) == CONNECTION_BAD)
+        falha = erroLigacaoPg(conn);
+    else if (!enviada && !falha)
+        falha = erroInstrucaoPg(nullptr, conn);
+    else if (!falha && !linhas)
+        falha = QSqlError(QStringLiteral("Unable to create query"),
+                          QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(respostas).arg(textos.size()),
+                          QSqlError::StatementError);
+    if (!falha)
+        return linhas;
+    PQclear(linhas);
+    // Found gone before the BEGIN was answered, as a BEGIN sent alone would
+    // find it: the connection made again, and the read begun afresh a
+    // statement at a time (a server the station gave up on is not asked
+    // again at once).
+    if (inicio > 0 && respostas == 0 && !m_semResposta && PQstatus(conn) == CONNECTION_BAD) {
+        m_semLigacao = true;
+        m_inicioPorEnviar = textos.mid(0, inicio);
+        enviaInicio();
+        return nullptr;
+    }
+    const Erro e = falhaServidor(*falha);
+    verificaTransacao(e);
+    throw e;
 }
 
 void Db::comecaServidor(bool soTemporarias)

@@ -77,14 +77,15 @@ LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& 
             // A cursor of a transaction hands the rows over as the query
             // gives them, a block at a time; one held past its transaction
             // would have the server keep them all first. The transaction reads
-            // only: it ends (and the shop as it stood with it) once the rows
-            // are kept.
+            // only: it ends (and the shop as it stood with it, and the cursor)
+            // once the rows are kept.
             std::optional<Transaction> leitura;
             if (d.transactionDepth() == 0) {
-                leitura.emplace(d, Transaction::Alcance::Temporarias);
+                // its BEGIN goes with the cursor's declaration and first block
+                leitura.emplace(d, Transaction::Alcance::Leitura);
                 // every row is read: planned as a query read whole, not for
                 // its first rows as a cursor is
-                d.exec(QStringLiteral("set local cursor_tuple_fraction = 1"));
+                d.comOInicio(QStringLiteral("set local cursor_tuple_fraction = 1"));
             }
             {
                 Leitor l(d, sql, binds, Leitor::Entrega::EmBlocos);
