@@ -502,6 +502,49 @@ TEST_F(Copia, AListingBegunInsideAPostingReadsItsRowsAndLeavesItOpen)
     EXPECT_EQ(copiasAbertas(), 0);
 }
 
+TEST_F(Copia, AReadRefusedAtAnyOfItsStepsSaysSoAndLeavesNothingOpen)
+{
+    // each statement of the read refused in turn (the server's start, its
+    // setting, the cursor, a block, the end; the query itself on the files),
+    // and on the server the query failing in its first block or a later
+    // one: the failure reported as it came, no transaction, cursor or copy
+    // left, and the same read and a posting go on after it
+    const QString sql = "select CODIGO, DESCRICAO from armazem order by CODIGO";
+    const auto depois = [&](const QString& passo) {
+        db().setFailureHook({});
+        EXPECT_EQ(db().transactionDepth(), 0) << qPrintable(passo);
+        EXPECT_EQ(copiasAbertas(), 0) << qPrintable(passo);
+        ListingRows r(sql);
+        EXPECT_EQ(r.count(), 10) << qPrintable(passo);
+        Transaction tx;
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DEPOIS')");
+        tx.commit();
+        EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(passo);
+    };
+    const QStringList servidor{"BEGIN", "set local cursor_tuple_fraction", "declare", "fetch", "COMMIT"};
+    for (const QString& passo : db().servidor() ? servidor : QStringList{"from armazem"}) {
+        db().setFailureHook([&](const QString& texto) { return texto.startsWith(passo) || texto == sql; });
+        try {
+            ListingRows r(sql);
+            ADD_FAILURE() << "read whole, " << qPrintable(passo) << " refused: " << r.count();
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado) << qPrintable(passo);
+            EXPECT_TRUE(e.descricao().contains(passo)) << qPrintable(passo + ": " + e.descricao());
+        }
+        depois(passo);
+    }
+    if (!db().servidor())
+        return;
+    for (int linha : {1000, 3000}) {
+        const QString passo = QStringLiteral("division by zero at row %1").arg(linha);
+        EXPECT_THROW(ListingRows r(QStringLiteral("select g, 10 / (g - %1) from generate_series(1, 5000) g order by g")
+                                       .arg(linha)),
+                     Erro)
+            << qPrintable(passo);
+        depois(passo);
+    }
+}
+
 TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
 {
     if (!db().servidor())
