@@ -390,7 +390,17 @@ QString LinhasGuardadas::texto(int c) const
     case Servidor:
         if (m_formas[size_t(c)] == ComoInteiro)
             return QString::fromLatin1(v.p, v.n);
-        break;
+        {
+            // a date or time the server wrote: the same bytes as the row
+            // above's give the same text, made once
+            Acima& a = m_acima[size_t(c)];
+            if (!a.lido || a.bytes.size() != v.n || std::memcmp(a.bytes.constData(), v.p, size_t(v.n)) != 0) {
+                a.bytes = QByteArray(v.p, v.n);
+                a.texto = valor(c).toString();
+                a.lido = true;
+            }
+            return a.texto;
+        }
     default: break;
     }
     return valor(c).toString();
@@ -442,6 +452,9 @@ double LinhasGuardadas::real(int c) const
         if (m_formas[size_t(c)] == ComoInteiro || m_nulos[size_t(c)].typeId() == QMetaType::Double)
             if (const std::optional<double> n = numeroDe<double>(v.p, v.n))
                 return *n;
+        // a truth the server wrote as "t" or "f"
+        if (m_nulos[size_t(c)].typeId() == QMetaType::Bool && v.n == 1 && (*v.p == 't' || *v.p == 'f'))
+            return *v.p == 't' ? 1 : 0;
         break;
     default: break;
     }
