@@ -374,11 +374,14 @@ QVariant LinhasGuardadas::valor(int c) const
 QString LinhasGuardadas::texto(int c) const
 {
     const Celula& v = m_celulas[size_t(c)];
-    if (comoTexto(v, c)) {
+    const bool texto = comoTexto(v, c);
+    // A text, or a date or time the server wrote: the same bytes as the row
+    // above's give the same text, made once.
+    if (texto || (v.tipo == Servidor && m_formas[size_t(c)] == ComoValor)) {
         Acima& a = m_acima[size_t(c)];
         if (!a.lido || a.bytes.size() != v.n || std::memcmp(a.bytes.constData(), v.p, size_t(v.n)) != 0) {
             a.bytes = QByteArray(v.p, v.n);
-            a.texto = QString::fromUtf8(a.bytes);
+            a.texto = texto ? QString::fromUtf8(a.bytes) : valor(c).toString();
             a.lido = true;
         }
         return a.texto;
@@ -387,20 +390,7 @@ QString LinhasGuardadas::texto(int c) const
     case Nulo: return {};
     case Inteiro: return QString::number(v.inteiro);
     case Bytes: return QString::fromUtf8(v.p, v.n);
-    case Servidor:
-        if (m_formas[size_t(c)] == ComoInteiro)
-            return QString::fromLatin1(v.p, v.n);
-        {
-            // a date or time the server wrote: the same bytes as the row
-            // above's give the same text, made once
-            Acima& a = m_acima[size_t(c)];
-            if (!a.lido || a.bytes.size() != v.n || std::memcmp(a.bytes.constData(), v.p, size_t(v.n)) != 0) {
-                a.bytes = QByteArray(v.p, v.n);
-                a.texto = valor(c).toString();
-                a.lido = true;
-            }
-            return a.texto;
-        }
+    case Servidor: return QString::fromLatin1(v.p, v.n);  // a whole number's digits
     default: break;
     }
     return valor(c).toString();
