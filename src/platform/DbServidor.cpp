@@ -103,6 +103,25 @@ QSqlError erroInstrucaoPg(const PGresult* r, pg_conn* conn)
                      QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
 }
 
+// What a message of `esperadas` statements came to, `falha` the first refusal
+// read from its answers: a connection its state says is broken, a message
+// that could not be sent, or fewer answers than statements; none when every
+// statement was answered.
+std::optional<QSqlError> fimDaMensagem(pg_conn* conn, bool enviada, const std::optional<QSqlError>& falha,
+                                       qsizetype respostas, qsizetype esperadas)
+{
+    // The connection's own state tells a broken one, whatever the words.
+    if (PQstatus(conn) == CONNECTION_BAD)
+        return erroLigacaoPg(conn);
+    if (!enviada && !falha)
+        return erroInstrucaoPg(nullptr, conn);
+    if (!falha && respostas != esperadas)
+        return QSqlError(QStringLiteral("Unable to create query"),
+                         QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(respostas).arg(esperadas),
+                         QSqlError::StatementError);
+    return falha;
+}
+
 // `sql` with each "?" outside quotes and comments, as far as `valores` of
 // them, replaced by what `marca` gives for its place (from 0).
 QString comMarcas(const QString& sql, qsizetype valores, const std::function<QString(qsizetype)>& marca)
@@ -1309,20 +1328,12 @@ QList<int> Db::correVarias(const QStringList& textos, const QList<const Comando*
     } else {
         enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), cada);
     }
-    // The connection's own state tells a broken one, whatever the words.
-    if (PQstatus(conn) == CONNECTION_BAD)
-        falha = erroLigacaoPg(conn);
-    else if (!enviada && !falha)
-        falha = erroInstrucaoPg(nullptr, conn);
+    falha = fimDaMensagem(conn, enviada, falha, feitas.size(), textos.size());
     // kept over a table made again with other fields: prepared again next time
     if (falha && falha->nativeErrorCode() == QLatin1String("0A000"))
         for (qsizetype k = 0; k < nomes.size(); ++k)
             if (!nomes.at(k).isEmpty() && m_preparadasPg.remove(comandos.at(k)->sql))
                 m_largarPg << nomes.at(k);
-    if (!falha && feitas.size() != textos.size())
-        falha = QSqlError(QStringLiteral("Unable to create query"),
-                          QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(feitas.size()).arg(textos.size()),
-                          QSqlError::StatementError);
     if (falha) {
         const Erro e = falhaServidor(*falha);
         verificaTransacao(e);
@@ -1602,15 +1613,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
         linhas = r;
         return true;
     });
-    // The connection's own state tells a broken one, whatever the words.
-    if (PQstatus(conn) == CONNECTION_BAD)
-        falha = erroLigacaoPg(conn);
-    else if (!enviada && !falha)
-        falha = erroInstrucaoPg(nullptr, conn);
-    else if (!falha && !linhas)
-        falha = QSqlError(QStringLiteral("Unable to create query"),
-                          QStringLiteral("O servidor respondeu a %1 de %2 instruções").arg(respostas).arg(textos.size()),
-                          QSqlError::StatementError);
+    falha = fimDaMensagem(conn, enviada, falha, respostas, textos.size());
     if (!falha)
         return linhas;
     PQclear(linhas);
