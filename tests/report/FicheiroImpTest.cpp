@@ -523,7 +523,7 @@ TEST_F(FicheiroImp, TextsInUtf8GiveTheRecordsOfTheirTexts)
     const QByteArray textos[] = {
         QByteArray("ROLO 35MM"), QByteArray("Descri\xc3\xa7\xc3\xa3o \xc2\xaa \xc3\xbf"),
         QByteArray("\xc2\x80\xc2\x9f\xc2\xa0 C1"), QByteArray("\xe2\x82\xac 10 \xe2\x80\x93 \xd0\xb6"),
-        QByteArray("c\xcc\xa7a"), QByteArray("\xf0\x9f\x93\xb7 foto"), QByteArray("\xc3"), QByteArray("a\xc3(b\xff"),
+        QByteArray("c\xcc\xa7" "a"), QByteArray("\xf0\x9f\x93\xb7 foto"), QByteArray("\xc3"), QByteArray("a\xc3(b\xff"),
         QByteArray(), QByteArray(300, 'x'), QByteArray(255, 'y') + "\xc3\xa9", QByteArray(255, 'y') + "\xc3\xa9z",
         QByteArray(256, 'z'), QByteArray("Jo\xc3\xa3o")};
     const auto documento = [&](bool directo) {
