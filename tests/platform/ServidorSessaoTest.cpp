@@ -258,11 +258,17 @@ TEST_F(ServidorSessao, ATransactionThatWroteNothingTakesNoIdAndWritesNothingToTh
         QDeadlineTimer prazo(10000);
         while (!outra->scalar("select pg_current_wal_flush_lsn() >= ?::pg_lsn", {ate}).toBool() && !prazo.hasExpired())
             QThread::msleep(10);
-        return outra
-            ->scalar("select count(*) from pg_get_wal_records_info(?::pg_lsn, ?::pg_lsn) where block_ref ~ "
-                     "('rel \\d+/' || (select oid from pg_database where datname = current_database()) || '/')",
-                     {desde, ate})
-            .toInt();
+        // A checkpoint of the cluster (another test making its database)
+        // may have let the window's log files go: that try tells nothing.
+        try {
+            return outra
+                ->scalar("select count(*) from pg_get_wal_records_info(?::pg_lsn, ?::pg_lsn) where block_ref ~ "
+                         "('rel \\d+/' || (select oid from pg_database where datname = current_database()) || '/')",
+                         {desde, ate})
+                .toInt();
+        } catch (const Erro&) {
+            return -1;
+        }
     };
     bool semEscrita = false;
     for (int i = 0; i < 50 && !semEscrita; ++i) {
