@@ -61,12 +61,15 @@ Vez runOnce(const QString& exe, const QString& drive, const QString& folder)
     while (!p.canReadLine() && p.state() != QProcess::NotRunning)
         p.waitForReadyRead(5);
     v.login = t.nsecsElapsed() / 1e6;
+    // a start that never reached its login, or ended badly, measured
+    // nothing: its figure would be a failure's, and the run's are void
     if (p.readLine().trimmed() != "login")
-        std::fprintf(stderr, "no login on %s\n", qPrintable(folder));
+        PisoMotor::falha(qPrintable(QStringLiteral("the start of %1 on %2").arg(exe, folder)), "no login window");
     p.waitForFinished(600000);
     v.fim = t.nsecsElapsed() / 1e6 - v.login;
-    if (p.exitCode() != 0)
-        std::fprintf(stderr, "run failed: %s\n", p.readAllStandardError().constData());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        PisoMotor::falha(qPrintable(QStringLiteral("the start of %1 on %2").arg(exe, folder)),
+                         p.readAllStandardError().constData());
     return v;
 }
 
