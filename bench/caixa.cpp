@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace RelCaixa;
@@ -54,6 +55,30 @@ void cria()
     GeraLoja::estatisticas();
 }
 
+// `bench_caixa perfil N`: only the listing, N times to the preview file,
+// each run's time printed (with LUMORA_BENCH_MARCAS set, its start and end
+// on the monotonic clock, for `perf record -k CLOCK_MONOTONIC` and
+// `perf report --time`).
+void perfil(int voltas)
+{
+    cria();
+    db().exec(QStringLiteral("update configura set passdc = null"));
+    SelecaoCaixa s;
+    s.dataIni = QStringLiteral("01-03-2014");
+    s.dataFim = QStringLiteral("31-03-2014");
+    const bool marcas = qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS");
+    for (int i = 0; i < voltas; ++i) {
+        const double inicio = Medida::relogio(), cpu = Medida::processador();
+        Medida::aoEcran([&] { imprimeCaixa(s); });
+        const double fim = Medida::relogio();
+        std::printf("  cash book %d: %.1f ms, processor %.1f ms\n", i + 1, (fim - inicio) * 1e3,
+                    Medida::processador() - cpu);
+        if (marcas)
+            std::printf("    marks %.6f,%.6f\n", inicio, fim);
+        std::fflush(stdout);
+    }
+}
+
 void mede(const int& avisos)
 {
     cria();
@@ -83,6 +108,11 @@ void mede(const int& avisos)
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "perfil") {
+        const int voltas = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
+        bancada.emCadaMotor([&] { perfil(voltas); });
+        return 0;
+    }
     bancada.emCadaMotor([&] { mede(bancada.avisos); });
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Codes, dates, document numbers, the command-line split and the users'
 // password scramble.
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ QDate LeData(const QString& data, const QDate& hoje = {});
 // trimmed, "yyyy-mm-dd"), as QDate::fromString reads them with that format:
 // any year from 1 on. Invalid QDate when they are not a date.
 QDate DataGuardada(const QString& texto);
+// The same of its UTF-8 bytes, as a listing's rows hold them.
+QDate DataGuardadaUtf8(QByteArrayView utf8);
 // "dd-mm-yyyy" and "yyyy-mm-dd"; empty text when `data` is not a date.
 QString FormataData(const QString& data);
 QString FormataDataBD(const QString& data);

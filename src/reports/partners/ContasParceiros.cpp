@@ -4,12 +4,29 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <optional>
+
 namespace RelParceiros {
 
 using Movimentos::DebitoCredito;
 using Movimentos::EfeitoConta;
 
-DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
+namespace {
+// A short code of a listing's rows in UTF-8 as the characters it is, in
+// `unidades`, when it is all ASCII (as every stored code is); none else.
+std::optional<QStringView> ascii(QByteArrayView utf8, char16_t (&unidades)[16])
+{
+    if (utf8.size() > 16)
+        return std::nullopt;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (uchar(utf8[i]) >= 0x80)
+            return std::nullopt;
+        unidades[i] = char16_t(uchar(utf8[i]));
+    }
+    return QStringView(unidades, utf8.size());
+}
+
+DebitoCredito efeitoExtracto(QStringView afecta, Currency totalDoc)
 {
     if (afecta.isEmpty())
         return {};
@@ -18,7 +35,31 @@ DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
     return EfeitoConta(QStringView(efeito, 2), totalDoc);
 }
 
+bool tipoVB(QStringView tipo) { return tipo.trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0; }
+}
+
+DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
+{
+    return efeitoExtracto(QStringView(afecta), totalDoc);
+}
+
+DebitoCredito efeitoExtractoUtf8(QByteArrayView afecta, Currency totalDoc)
+{
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> a = ascii(afecta, u))
+        return efeitoExtracto(*a, totalDoc);
+    return efeitoExtracto(QString::fromUtf8(afecta), totalDoc);
+}
+
 DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc) { return EfeitoConta(afecta, totalDoc); }
+
+DebitoCredito efeitoBalanceteUtf8(QByteArrayView afecta, Currency totalDoc)
+{
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> a = ascii(afecta, u))
+        return EfeitoConta(*a, totalDoc);
+    return EfeitoConta(QString::fromUtf8(afecta), totalDoc);
+}
 
 const DescricaoExtracto& descricaoExtracto(Parceiro p)
 {
@@ -59,9 +100,16 @@ const DescricaoExtracto& descricaoExtracto(Parceiro p)
     return p == Parceiro::Cliente ? cliente : fornecedor;
 }
 
-bool passaVB(Parceiro p, const QString& tipo)
+bool passaVB(Parceiro p, const QString& tipo) { return descricaoExtracto(p).semVB && tipoVB(tipo); }
+
+bool passaVBUtf8(Parceiro p, QByteArrayView tipo) { return descricaoExtracto(p).semVB && tipoVB(tipo); }
+
+bool tipoVB(QByteArrayView tipo)
 {
-    return descricaoExtracto(p).semVB && tipo.trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0;
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> t = ascii(tipo, u))
+        return tipoVB(*t);
+    return tipoVB(QString::fromUtf8(tipo));
 }
 
 Consulta consultaExtracto(Parceiro p, const QString& codigo)
@@ -178,10 +226,13 @@ Consulta consultaBalancete(Parceiro p, const SelecaoBalancete& s)
 
 void CalcSaldos::soma(const QString& data, const QString& afecta, Currency totalDoc)
 {
-    const QDate dia = DataGuardada(data);
+    soma(DataGuardada(data), efeitoBalancete(afecta, totalDoc));
+}
+
+void CalcSaldos::soma(const QDate& dia, const DebitoCredito& e)
+{
     if (!dia.isValid() || dia > m_fim)
         return;
-    const DebitoCredito e = efeitoBalancete(afecta, totalDoc);
     m_somas.acumulado += e;
     if (dia >= m_inicio)
         m_somas.periodo += e;

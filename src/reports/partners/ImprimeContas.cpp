@@ -7,9 +7,11 @@
 #include "report/FormataValor.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
+#include "reports/partners/FolhaParceiros.h"
 #include "stock/Configura.h"
 
 #include <QSqlRecord>
+#include <string>
 
 namespace RelParceiros {
 
@@ -25,8 +27,6 @@ void letra(const QString& nome, double tamanho, bool negrito = false)
 const QString Courier = QStringLiteral("courier new");
 
 QString traco() { return QString(190, QLatin1Char('-')); }
-
-QDate dataBD(const QString& texto) { return DataGuardada(texto); }
 
 // ------------------------------------------------------------ statements
 
@@ -133,13 +133,14 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         valores(f, 60, somas);
     };
     Currency saldo;
+    DataDasLinhas datas;
     while (linhas.next()) {
-        const QDate dia = dataBD(linhas.text(data));
+        const QDate dia = datas.dia(linhas, data);
         if (!dia.isValid())
             continue;
         if (dia < inicio) {
-            if (!passaVB(p, linhas.text(tipo)))
-                somas += efeitoExtracto(linhas.text(afecta), Currency::fromDbDouble(linhas.number(total)));
+            if (!passaVBUtf8(p, linhas.bytes(tipo)))
+                somas += efeitoExtractoUtf8(linhas.bytes(afecta), Currency::fromDbDouble(linhas.number(total)));
             continue;
         }
         if (dia > fim)
@@ -151,21 +152,23 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         // the page test comes before the type is looked at
         if (!f.line())
             return false;
-        if (passaVB(p, linhas.text(tipo)))
+        if (passaVBUtf8(p, linhas.bytes(tipo)))
             continue;
-        const QString a = linhas.text(afecta);
-        const QString desc = linhas.number(comTipo) != 0 ? linhas.text(descricao) : QStringLiteral("Inexistente");
+        const QByteArrayView a = linhas.bytes(afecta);
         // an empty field prints nothing
-        f.date(0, linhas.text(data));
+        datas.imprime(f, 0, linhas, data);
         f.text(25, linhas, tipo, -1, false);
-        if (const QString d = desc.left(23); !d.isEmpty())
-            f.text(35, d);
+        if (linhas.number(comTipo) != 0)
+            f.text(35, linhas, descricao, 23, false);
+        else
+            f.text(35, QLatin1StringView("Inexistente"));
         f.text(80, linhas, numero, -1, false);
-        const Movimentos::DebitoCredito e = efeitoExtracto(a, Currency::fromDbDouble(linhas.number(total)));
-        const QChar lado = a.isEmpty() ? QChar() : a.at(0);
-        if (lado == QLatin1Char('D') || lado == QLatin1Char('S'))
+        const Movimentos::DebitoCredito e = efeitoExtractoUtf8(a, Currency::fromDbDouble(linhas.number(total)));
+        // a code's first character is its first byte when it is ASCII, and no other matches these
+        const char lado = a.isEmpty() ? '\0' : a.front();
+        if (lado == 'D' || lado == 'S')
             f.amount(100, e.debito);
-        if (lado == QLatin1Char('C') || lado == QLatin1Char('S'))
+        if (lado == 'C' || lado == 'S')
             f.amount(130, e.credito);
         somas += e;
         saldo += e.debito - e.credito;
@@ -332,20 +335,24 @@ void imprimeBalancete(Parceiro p, const SelecaoBalancete& s)
             return true;
         };
         bool primeiro = true;
+        // the partner's code as the rows hold it
+        std::string codigoActual;
         while (linhas.next()) {
-            const QString cod = linhas.text(codigo);
-            if (primeiro || cod != actual) {
+            const QByteArrayView cod = linhas.bytes(codigo);
+            if (primeiro || cod != QByteArrayView(codigoActual)) {
                 if (!linha())
                     return;
                 primeiro = false;
-                actual = cod;
+                actual = linhas.text(codigo);
+                codigoActual.assign(cod.data() ? cod.data() : "", size_t(cod.size()));
                 nomeActual = linhas.text(nome);
                 comMovimentos = false;
                 calc.limpa();
             }
             if (linhas.number(movimento) != 0) {
                 comMovimentos = true;
-                calc.soma(linhas.text(data), linhas.text(afecta), Currency::fromDbDouble(linhas.number(total)));
+                calc.soma(DataGuardadaUtf8(linhas.bytes(data)),
+                          efeitoBalanceteUtf8(linhas.bytes(afecta), Currency::fromDbDouble(linhas.number(total))));
             }
         }
         if (!linha())
