@@ -12,6 +12,7 @@
 #include "reports/partners/FolhaParceiros.h"
 
 #include <string>
+#include <utility>
 
 namespace RelCaixa {
 
@@ -30,23 +31,31 @@ public:
 protected:
     void header(int pagina) override
     {
+        // the texts every page repeats, made on the first
+        if (m_periodo.isNull()) {
+            m_periodo = QStringLiteral(" De : ") + m_ini + QStringLiteral(" a ") + m_fim;
+            m_emissao = QStringLiteral("Data de Emissão :") + FormataData(issued().date());
+            m_tracos = QString(180, QLatin1Char('-'));
+        }
         // the top in the size in force: 10 on the first page, 8 after
         textAt(0, 90, QStringLiteral("K O R A   7"));
         textAt(10, 58, QStringLiteral("--------->  Diário de Caixa  <--------"));
-        textAt(20, 65, QStringLiteral(" De : ") + m_ini + QStringLiteral(" a ") + m_fim);
-        textAt(30, 5, QStringLiteral("Data de Emissão :") + FormataData(issued().date()));
+        textAt(20, 65, m_periodo);
+        textAt(30, 5, m_emissao);
         textAt(30, 150, QStringLiteral("Página:"));
         textAt(30, 170, QString::number(pagina));
-        const QString tracos(180, QLatin1Char('-'));
         sessao().TamanhoLetra = 10;
-        textAt(35, 0, tracos);
+        textAt(35, 0, m_tracos);
         sessao().TamanhoLetra = 8;
-        for (const auto& [x, t] : {std::pair{0, "Data"}, {11, "Cli"}, {27, "Tip"}, {34, "Descrição"}, {91, "Numero"},
-                                   {111, "AF"}, {120, "Quant"}, {143, "P.Unit"}, {160, "V.Débitos"},
-                                   {183, "V. Créditos"}})
-            textAt(40, x, QString::fromUtf8(t));
+        static const std::pair<int, QString> titulos[] = {
+            {0, QStringLiteral("Data")},        {11, QStringLiteral("Cli")},     {27, QStringLiteral("Tip")},
+            {34, QStringLiteral("Descrição")},  {91, QStringLiteral("Numero")},  {111, QStringLiteral("AF")},
+            {120, QStringLiteral("Quant")},     {143, QStringLiteral("P.Unit")}, {160, QStringLiteral("V.Débitos")},
+            {183, QStringLiteral("V. Créditos")}};
+        for (const auto& [x, t] : titulos)
+            textAt(40, x, t);
         sessao().TamanhoLetra = 10;
-        textAt(45, 0, tracos);
+        textAt(45, 0, m_tracos);
         sessao().TamanhoLetra = 8;
     }
     // The carried totals, 3 mm below the last line.
@@ -66,6 +75,7 @@ protected:
 
 private:
     QString m_ini, m_fim;
+    QString m_periodo, m_emissao, m_tracos;
 };
 
 // A line's day and month; a line without a date has its field all the same,
