@@ -191,7 +191,9 @@ QString FormataData(const QString& data)
 }
 QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data)); }
 
-bool DataGuardadaLatin1(char (&destino)[10], const QString& data)
+namespace {
+template <class Texto>
+bool dataGuardadaLatin1(char (&destino)[10], const Texto& data)
 {
     int v[3];
     if (!formaGuardada(data, v) || v[0] < 100 || !QDate::isValid(v[0], v[1], v[2]))
@@ -207,6 +209,11 @@ bool DataGuardadaLatin1(char (&destino)[10], const QString& data)
     poe(destino + 6, v[0], 4);
     return true;
 }
+}
+
+bool DataGuardadaLatin1(char (&destino)[10], const QString& data) { return dataGuardadaLatin1(destino, data); }
+
+bool DataGuardadaLatin1Utf8(char (&destino)[10], QByteArrayView data) { return dataGuardadaLatin1(destino, data); }
 
 QDate DataGuardada(const QString& texto)
 {

@@ -36,6 +36,8 @@ QString FormataDataBD(const QDate& data);
 // bytes into `destino`: false, with nothing written, when `data` is not that
 // form of a date (FormataData then).
 bool DataGuardadaLatin1(char (&destino)[10], const QString& data);
+// The same of its UTF-8 bytes, as a listing's rows hold them.
+bool DataGuardadaLatin1Utf8(char (&destino)[10], QByteArrayView data);
 
 // The next document number of movement type `tipo` in `tabela` (the highest
 // stored number + 1, or 1), without fill. Throws Erro. What a window shows

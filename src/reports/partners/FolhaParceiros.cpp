@@ -76,8 +76,9 @@ void DataDasLinhas::le(const ListingRows& linhas, int coluna)
     m_lida = true;
     m_nula = b.isNull();
     m_bytes.assign(b.data() ? b.data() : "", size_t(b.size()));
-    m_texto = linhas.text(coluna);
-    m_guardada = DataGuardadaLatin1(m_texto10, m_texto);
+    m_guardada = DataGuardadaLatin1Utf8(m_texto10, b);
+    // another form is read from its text, as the frame reads it
+    m_texto = m_guardada ? QString() : linhas.text(coluna);
     m_comDia = false;
 }
 
@@ -85,7 +86,7 @@ QDate DataDasLinhas::dia(const ListingRows& linhas, int coluna)
 {
     le(linhas, coluna);
     if (!m_comDia) {
-        m_dia = DataGuardada(m_texto);
+        m_dia = DataGuardadaUtf8(QByteArrayView(m_bytes));
         m_comDia = true;
     }
     return m_dia;
