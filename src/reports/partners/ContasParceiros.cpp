@@ -130,33 +130,52 @@ Consulta consultaExtracto(Parceiro p, const QString& codigo)
     return c;
 }
 
-FichaExtracto fichaExtracto(Parceiro p, const QString& codigo)
+QHash<QString, FichaExtracto> fichasExtracto(Parceiro p, const QStringList& codigos)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
     // the supplier file keeps no form of address
     const QString deferencia = p == Parceiro::Cliente ? QStringLiteral("c.") + Sql::nome(QStringLiteral("deferencia"))
                                                       : QStringLiteral("''");
-    QSqlQuery q = db().exec(
-        QStringLiteral("select %1, c.%2, c.%3, c.%4, c.%5, c.%6, "
-                       "(select %7 from %8 where %9 = c.%5) from %10 c where c.%9 = ?")
-            .arg(deferencia, Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("morada")),
-                 Sql::nome(QStringLiteral("local")), Sql::nome(QStringLiteral("codpost")),
-                 Sql::nome(QStringLiteral("contribuinte")), Sql::nome(QStringLiteral("descricao")),
-                 Sql::nome(QStringLiteral("postais")), Sql::nome(QStringLiteral("codigo")))
-            .arg(Sql::nome(d.tabelaParceiro)),
-        {codigo});
-    FichaExtracto f;
-    if (db().next(q)) {
-        f.deferencia = q.value(0).toString();
-        f.nome = q.value(1).toString();
-        f.morada = q.value(2).toString();
-        f.local = q.value(3).toString();
-        f.codpost = q.value(4).toString();
-        f.contribuinte = q.value(5).toString();
-        f.localidade = q.value(6).toString();
+    const QString codigo = Sql::nome(QStringLiteral("codigo"));
+    QHash<QString, FichaExtracto> fichas;
+    // a few hundred codes a statement, well within any engine's count of bound values; each row
+    // comes back under the code asked for, as it was given
+    constexpr qsizetype Lote = 400;
+    for (qsizetype i = 0; i < codigos.size(); i += Lote) {
+        const QStringList lote = codigos.mid(i, Lote);
+        QStringList valores;
+        valores.fill(QStringLiteral("(?)"), lote.size());
+        QVariantList binds;
+        for (const QString& c : lote)
+            binds << c;
+        QSqlQuery q = db().exec(
+            QStringLiteral("with pedidos(%9) as (values %11) "
+                           "select pedidos.%9, %1, c.%2, c.%3, c.%4, c.%5, c.%6, "
+                           "(select %7 from %8 where %9 = c.%5) from pedidos join %10 c on c.%9 = pedidos.%9")
+                .arg(deferencia, Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("morada")),
+                     Sql::nome(QStringLiteral("local")), Sql::nome(QStringLiteral("codpost")),
+                     Sql::nome(QStringLiteral("contribuinte")), Sql::nome(QStringLiteral("descricao")),
+                     Sql::nome(QStringLiteral("postais")), codigo)
+                .arg(Sql::nome(d.tabelaParceiro), valores.join(QLatin1Char(','))),
+            binds);
+        while (db().next(q)) {
+            const QString pedido = q.value(0).toString();
+            if (fichas.contains(pedido))
+                continue;
+            FichaExtracto& f = fichas[pedido];
+            f.deferencia = q.value(1).toString();
+            f.nome = q.value(2).toString();
+            f.morada = q.value(3).toString();
+            f.local = q.value(4).toString();
+            f.codpost = q.value(5).toString();
+            f.contribuinte = q.value(6).toString();
+            f.localidade = q.value(7).toString();
+        }
     }
-    return f;
+    return fichas;
 }
+
+FichaExtracto fichaExtracto(Parceiro p, const QString& codigo) { return fichasExtracto(p, {codigo}).value(codigo); }
 
 const DescricaoBalancete& descricaoBalancete(Parceiro p)
 {

@@ -9,6 +9,8 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariantList>
 
@@ -65,6 +67,9 @@ struct FichaExtracto {
     QString deferencia, nome, morada, local, codpost, localidade, contribuinte;
 };
 FichaExtracto fichaExtracto(Parceiro p, const QString& codigo);
+// The same of each of `codigos`, read together (a code not in its table has
+// none). Throws Erro.
+QHash<QString, FichaExtracto> fichasExtracto(Parceiro p, const QStringList& codigos);
 
 // A debit and a credit summed, and their balance.
 struct Saldo {
