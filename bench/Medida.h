@@ -657,4 +657,23 @@ inline int aoEcran(const std::function<void()>& lista)
     return paginas;
 }
 
+
+// `lista` (a listing to the screen) alone, `voltas` times, each run's wall
+// and processor time printed under `nome`; with LUMORA_BENCH_MARCAS set, its
+// start and end on the monotonic clock too, for `perf record -k
+// CLOCK_MONOTONIC` and `perf report --time START,END`.
+inline void perfil(const char* nome, int voltas, const std::function<void()>& lista)
+{
+    const bool marcas = qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS");
+    for (int i = 0; i < voltas; ++i) {
+        const double inicio = relogio(), cpu = processador();
+        aoEcran(lista);
+        const double fim = relogio();
+        std::printf("  %s %d: %.1f ms, processor %.1f ms\n", nome, i + 1, (fim - inicio) * 1e3, processador() - cpu);
+        if (marcas)
+            std::printf("    marks %.6f,%.6f\n", inicio, fim);
+        std::fflush(stdout);
+    }
+}
+
 }

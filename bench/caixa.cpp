@@ -1,9 +1,10 @@
 // The cash book of one month, 80,000 lines among 1,000,000 movement lines,
-// with 5,000 receipts, to the preview file, beside stepping the same query
+// with 5,000 receipts, to the preview file, beside stepping the same queries
 // bare: the time to the end of the preview file, rows per second and the
-// ratio, and the plan of the query (the period through MovPro_D_t_n). The
-// floor is the query run through the engine's own calls; the query stepped
-// through Qt's driver is printed beside it. Medians of three runs, on the
+// ratio, and the plan of the lines' query (the period through MovPro_D_t_n).
+// The floor is the listing's two queries (its lines, its receipts) run
+// through the engine's own calls; the queries stepped through Qt's driver
+// are printed beside it. Medians of three runs, on the
 // SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
 // BaseServidor.h), on a database there.
 #include "GeraLoja.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace RelCaixa;
@@ -54,13 +56,27 @@ void cria()
     GeraLoja::estatisticas();
 }
 
+// `bench_caixa perfil N`: only the listing, N times (Medida::perfil).
+void perfil(int voltas)
+{
+    cria();
+    db().exec(QStringLiteral("update configura set passdc = null"));
+    SelecaoCaixa s;
+    s.dataIni = QStringLiteral("01-03-2014");
+    s.dataFim = QStringLiteral("31-03-2014");
+    Medida::perfil("cash book", voltas, [&] { imprimeCaixa(s); });
+}
+
 void mede(const int& avisos)
 {
     cria();
     db().exec(QStringLiteral("update configura set passdc = null"));
 
+    // the listing's two queries: the month's lines and its receipts
     const ConsultaCaixa c = consultaMovimentos(QStringLiteral("2014-03-01"), QStringLiteral("2014-03-31"));
-    const Medida::Pisos p = Medida::pisos(3, {{c.sql, c.binds}});
+    const ConsultaCaixa r = consultaRecibos(QStringLiteral("2014-03-01"), QStringLiteral("2014-03-31"));
+    const QList<QPair<QString, QVariantList>> consultas{{c.sql, c.binds}, {r.sql, r.binds}};
+    const Medida::Pisos p = Medida::pisos(3, consultas);
     const int linhas = p.linhas;
     const double piso = p.piso, bare = p.qt;
     SelecaoCaixa s;
@@ -68,12 +84,18 @@ void mede(const int& avisos)
     s.dataFim = QStringLiteral("31-03-2014");
     int paginas = 0;
     const double lista = Medida::mediana(3, [&] { paginas = Medida::aoEcran([&] { imprimeCaixa(s); }); });
-    std::printf("cash book of one month: %d lines among %d, %d receipts\n", linhas, Linhas, Recibos);
+    std::printf("cash book of one month: %d lines and receipts among %d lines, %d receipts\n", linhas, Linhas,
+                Recibos);
     std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
                 linhas / (lista / 1000.0));
     Medida::imprimePiso("cash book", lista, piso, linhas, bare, [&] { imprimeCaixa(s); });
-    Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeCaixa(s); });
-    Medida::imprimeCopia({{c.sql, c.binds}}, 5);
+    Medida::imprimeEscrita(
+        [&] {
+            for (const auto& [sql, binds] : consultas)
+                Medida::nua(sql, binds);
+        },
+        [&] { imprimeCaixa(s); });
+    Medida::imprimeCopia(consultas, 5);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
     std::printf("notices: %d\n", avisos);
@@ -83,6 +105,11 @@ void mede(const int& avisos)
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "perfil") {
+        const int voltas = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
+        bancada.emCadaMotor([&] { perfil(voltas); });
+        return 0;
+    }
     bancada.emCadaMotor([&] { mede(bancada.avisos); });
     return 0;
 }

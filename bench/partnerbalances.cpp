@@ -3,7 +3,8 @@
 // preview file, each beside the bare query feeding it stepped to its end.
 // Prints the times and their ratios. With the argument "extractos", the
 // statements alone (their figures and their split), each run as many times
-// as a second argument says (3 by default), for a profile of them. The
+// as a second argument says (3 by default), for a profile of them; with
+// "perfil", the listings alone (Medida::perfil). The
 // floor is each query run through the engine's own calls; the queries stepped
 // through Qt's driver are printed beside it. On the SQLite files and, given
 // a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
@@ -50,6 +51,23 @@ void criaLoja()
     lote.acaba();
     tx.commit();
     GeraLoja::estatisticas();
+}
+
+// `bench_partnerbalances perfil N`: only the 50 statements, then only the
+// trial balance, N times each (Medida::perfil).
+void perfil(int voltas)
+{
+    criaLoja();
+    QStringList codigos;
+    for (int i = 1; i <= Extractos; ++i)
+        codigos << codigo(i);
+    Medida::perfil("statements", voltas, [&] {
+        imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
+    });
+    SelecaoBalancete s;
+    s.dataIni = QStringLiteral("01-01-2009");
+    s.dataFim = QStringLiteral("31-12-2009");
+    Medida::perfil("trial balance", voltas, [&] { imprimeBalancete(Parceiro::Cliente, s); });
 }
 
 void mede(bool soExtractos, int rondas, const int& avisos)
@@ -147,6 +165,11 @@ void mede(bool soExtractos, int rondas, const int& avisos)
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "perfil") {
+        const int voltas = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
+        bancada.emCadaMotor([&] { perfil(voltas); });
+        return 0;
+    }
     const bool soExtractos = argc > 1 && QByteArray(argv[1]) == "extractos";
     const int rondas = soExtractos && argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : Rondas;
     bancada.emCadaMotor([&] { mede(soExtractos, rondas, bancada.avisos); });

@@ -52,6 +52,16 @@ void criaDocumentos()
     GeraLoja::estatisticas();
 }
 
+// `bench_partnerjournals perfil N`: only the journal, N times (Medida::perfil).
+void perfil(int voltas)
+{
+    criaDocumentos();
+    SelecaoDiario s;
+    s.dataIni = QStringLiteral("01-03-2008");
+    s.dataFim = QStringLiteral("31-03-2008");
+    Medida::perfil("journal", voltas, [&] { imprimeDiario(Parceiro::Cliente, s); });
+}
+
 void mede(const int& avisos)
 {
     criaDocumentos();
@@ -78,6 +88,11 @@ void mede(const int& avisos)
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "perfil") {
+        const int voltas = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
+        bancada.emCadaMotor([&] { perfil(voltas); });
+        return 0;
+    }
     bancada.emCadaMotor([&] { mede(bancada.avisos); });
     return 0;
 }

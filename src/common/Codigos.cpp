@@ -69,11 +69,16 @@ int leAno(const QString& s)
     return y;
 }
 
-// Whether `data` is exactly "yyyy-mm-dd" in digits; its year, month and day
-// into `v`.
-bool formaGuardada(const QString& data, int v[3])
+// Whether `data` (a QString or its UTF-8 bytes) is exactly "yyyy-mm-dd" in
+// digits; its year, month and day into `v`.
+char16_t unidade(QChar c) { return c.unicode(); }
+char16_t unidade(char c) { return uchar(c); }
+
+template <class Texto>
+bool formaGuardada(const Texto& data, int v[3])
 {
-    if (data.size() != 10 || data.at(4) != QLatin1Char('-') || data.at(7) != QLatin1Char('-'))
+    const auto em = [&data](int i) { return unidade(data.at(i)); };
+    if (data.size() != 10 || em(4) != u'-' || em(7) != u'-')
         return false;
     v[0] = v[1] = v[2] = 0;
     for (int i = 0, c = 0; i < 10; ++i) {
@@ -81,7 +86,7 @@ bool formaGuardada(const QString& data, int v[3])
             ++c;
             continue;
         }
-        const char16_t ch = data.at(i).unicode();
+        const char16_t ch = em(i);
         if (ch < u'0' || ch > u'9')
             return false;
         v[c] = v[c] * 10 + (ch - u'0');
@@ -186,7 +191,9 @@ QString FormataData(const QString& data)
 }
 QString FormataDataBD(const QString& data) { return FormataDataBD(LeData(data)); }
 
-bool DataGuardadaLatin1(char (&destino)[10], const QString& data)
+namespace {
+template <class Texto>
+bool dataGuardadaLatin1(char (&destino)[10], const Texto& data)
 {
     int v[3];
     if (!formaGuardada(data, v) || v[0] < 100 || !QDate::isValid(v[0], v[1], v[2]))
@@ -202,12 +209,24 @@ bool DataGuardadaLatin1(char (&destino)[10], const QString& data)
     poe(destino + 6, v[0], 4);
     return true;
 }
+}
+
+bool DataGuardadaLatin1(char (&destino)[10], const QString& data) { return dataGuardadaLatin1(destino, data); }
+
+bool DataGuardadaLatin1Utf8(char (&destino)[10], QByteArrayView data) { return dataGuardadaLatin1(destino, data); }
 
 QDate DataGuardada(const QString& texto)
 {
     if (int v[3]; formaGuardada(texto, v))
         return QDate(v[0], v[1], v[2]);
     return QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDate DataGuardadaUtf8(QByteArrayView utf8)
+{
+    if (int v[3]; formaGuardada(utf8, v))
+        return QDate(v[0], v[1], v[2]);
+    return DataGuardada(QString::fromUtf8(utf8));
 }
 
 QString ProximoNumero(const QString& tipo, const QString& tabela)

@@ -1,6 +1,7 @@
 #pragma once
 // Codes, dates, document numbers, the command-line split and the users'
 // password scramble.
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ QDate LeData(const QString& data, const QDate& hoje = {});
 // trimmed, "yyyy-mm-dd"), as QDate::fromString reads them with that format:
 // any year from 1 on. Invalid QDate when they are not a date.
 QDate DataGuardada(const QString& texto);
+// The same of its UTF-8 bytes, as a listing's rows hold them.
+QDate DataGuardadaUtf8(QByteArrayView utf8);
 // "dd-mm-yyyy" and "yyyy-mm-dd"; empty text when `data` is not a date.
 QString FormataData(const QString& data);
 QString FormataDataBD(const QString& data);
@@ -33,6 +36,8 @@ QString FormataDataBD(const QDate& data);
 // bytes into `destino`: false, with nothing written, when `data` is not that
 // form of a date (FormataData then).
 bool DataGuardadaLatin1(char (&destino)[10], const QString& data);
+// The same of its UTF-8 bytes, as a listing's rows hold them.
+bool DataGuardadaLatin1Utf8(char (&destino)[10], QByteArrayView data);
 
 // The next document number of movement type `tipo` in `tabela` (the highest
 // stored number + 1, or 1), without fill. Throws Erro. What a window shows

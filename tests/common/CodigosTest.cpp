@@ -82,6 +82,25 @@ TEST(DataGuardada, AsTheFormatReadsIt)
             << t;
 }
 
+// A listing reads its rows' dates from their UTF-8 bytes: the same date and
+// the same printed text as from the text, whatever the bytes hold.
+TEST(DataGuardada, ItsBytesReadAsItsText)
+{
+    for (const char* t : {"2005-06-15", "2024-02-29", "2023-02-29", "2005-13-01", "0050-01-01", "0000-01-01",
+                          "0999-12-31", " 2005-06-15 ", "2005-06-15 10:30:00", "2005-6-15", "", "15-06-2005",
+                          "2005\xe2\x80\x90" "06-15", "2005-06-1\xc3\xa9", "\xef\xbc\x92" "005-06-15", "2005-06-15\xc2\xa0"}) {
+        const QByteArray bytes(t);
+        const QString texto = QString::fromUtf8(bytes);
+        EXPECT_EQ(DataGuardadaUtf8(bytes), DataGuardada(texto)) << t;
+        char deBytes[10] = {}, deTexto[10] = {};
+        const bool b = DataGuardadaLatin1Utf8(deBytes, bytes);
+        ASSERT_EQ(b, DataGuardadaLatin1(deTexto, texto)) << t;
+        if (b) {
+            EXPECT_EQ(QByteArray(deBytes, 10), QByteArray(deTexto, 10)) << t;
+        }
+    }
+}
+
 TEST(SeparaPalavras, EveryBlankEndsAWord)
 {
     int n = 0;

@@ -22,15 +22,32 @@ ConsultaCaixa consultaRecibos(const QString& dataIni, const QString& dataFim)
             {dataIni, dataFim}};
 }
 
+namespace {
+// 0 "CR", 1 "DE", 2 "SI", 3 "NAF", by the first character of `afecta_cli`
+int marca(char16_t primeiro)
+{
+    switch (primeiro) {
+    case u'C': return 0;
+    case u'D': return 1;
+    case u'S': return 2;
+    default: return 3;
+    }
+}
+}
+
 QString marcaEfeito(const QString& a)
 {
-    if (a.startsWith(QLatin1Char('C')))
-        return QStringLiteral("CR");
-    if (a.startsWith(QLatin1Char('D')))
-        return QStringLiteral("DE");
-    if (a.startsWith(QLatin1Char('S')))
-        return QStringLiteral("SI");
-    return QStringLiteral("NAF");
+    static const QString marcas[] = {QStringLiteral("CR"), QStringLiteral("DE"), QStringLiteral("SI"),
+                                     QStringLiteral("NAF")};
+    return marcas[marca(a.isEmpty() ? u'\0' : a.front().unicode())];
+}
+
+QLatin1StringView marcaEfeitoUtf8(QByteArrayView a)
+{
+    static constexpr QLatin1StringView marcas[] = {QLatin1StringView("CR"), QLatin1StringView("DE"),
+                                                   QLatin1StringView("SI"), QLatin1StringView("NAF")};
+    // a character past ASCII starts with a byte no mark has
+    return marcas[marca(a.isEmpty() ? u'\0' : char16_t(uchar(a.front())))];
 }
 
 bool passwordCaixa(const QString& texto)

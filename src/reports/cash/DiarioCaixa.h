@@ -2,6 +2,8 @@
 // The cash book without windows: the two bound queries of a period (the
 // movement lines with their type's effect on customer accounts, the
 // receipts), the mark of an effect and the password check.
+#include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QVariantList>
 
@@ -20,6 +22,8 @@ ConsultaCaixa consultaRecibos(const QString& dataIni, const QString& dataFim);
 
 // "CR", "DE", "SI" by the first character of `afecta_cli` (exactly), else "NAF".
 QString marcaEfeito(const QString& afectaCli);
+// The same of `afecta_cli` in UTF-8, as the listing's rows hold it.
+QLatin1StringView marcaEfeitoUtf8(QByteArrayView afectaCli);
 
 // Whether `texto` opens the cash book: equal to `passdc` exactly; a missing
 // `passdc` lets any text through. Throws Erro when the row cannot be read.

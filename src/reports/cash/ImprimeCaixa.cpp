@@ -11,6 +11,9 @@
 #include "reports/cash/DiarioCaixa.h"
 #include "reports/partners/FolhaParceiros.h"
 
+#include <string>
+#include <utility>
+
 namespace RelCaixa {
 
 namespace {
@@ -28,23 +31,31 @@ public:
 protected:
     void header(int pagina) override
     {
+        // the texts every page repeats, made on the first
+        if (m_periodo.isNull()) {
+            m_periodo = QStringLiteral(" De : ") + m_ini + QStringLiteral(" a ") + m_fim;
+            m_emissao = QStringLiteral("Data de Emissão :") + FormataData(issued().date());
+            m_tracos = QString(180, QLatin1Char('-'));
+        }
         // the top in the size in force: 10 on the first page, 8 after
         textAt(0, 90, QStringLiteral("K O R A   7"));
         textAt(10, 58, QStringLiteral("--------->  Diário de Caixa  <--------"));
-        textAt(20, 65, QStringLiteral(" De : ") + m_ini + QStringLiteral(" a ") + m_fim);
-        textAt(30, 5, QStringLiteral("Data de Emissão :") + FormataData(issued().date()));
+        textAt(20, 65, m_periodo);
+        textAt(30, 5, m_emissao);
         textAt(30, 150, QStringLiteral("Página:"));
         textAt(30, 170, QString::number(pagina));
-        const QString tracos(180, QLatin1Char('-'));
         sessao().TamanhoLetra = 10;
-        textAt(35, 0, tracos);
+        textAt(35, 0, m_tracos);
         sessao().TamanhoLetra = 8;
-        for (const auto& [x, t] : {std::pair{0, "Data"}, {11, "Cli"}, {27, "Tip"}, {34, "Descrição"}, {91, "Numero"},
-                                   {111, "AF"}, {120, "Quant"}, {143, "P.Unit"}, {160, "V.Débitos"},
-                                   {183, "V. Créditos"}})
-            textAt(40, x, QString::fromUtf8(t));
+        static const std::pair<int, QString> titulos[] = {
+            {0, QStringLiteral("Data")},        {11, QStringLiteral("Cli")},     {27, QStringLiteral("Tip")},
+            {34, QStringLiteral("Descrição")},  {91, QStringLiteral("Numero")},  {111, QStringLiteral("AF")},
+            {120, QStringLiteral("Quant")},     {143, QStringLiteral("P.Unit")}, {160, QStringLiteral("V.Débitos")},
+            {183, QStringLiteral("V. Créditos")}};
+        for (const auto& [x, t] : titulos)
+            textAt(40, x, t);
         sessao().TamanhoLetra = 10;
-        textAt(45, 0, tracos);
+        textAt(45, 0, m_tracos);
         sessao().TamanhoLetra = 8;
     }
     // The carried totals, 3 mm below the last line.
@@ -64,7 +75,16 @@ protected:
 
 private:
     QString m_ini, m_fim;
+    QString m_periodo, m_emissao, m_tracos;
 };
+
+// A line's day and month; a line without a date has its field all the same,
+// blank.
+void diaMes(const ListingFrame& f, RelParceiros::DataDasLinhas& datas, const ListingRows& linhas, int coluna)
+{
+    if (!datas.imprime(f, 0, linhas, coluna, 5))
+        f.text(0, QString());
+}
 }
 
 void imprimeCaixa(const SelecaoCaixa& s)
@@ -99,50 +119,56 @@ void imprimeCaixa(const SelecaoCaixa& s)
         const int cCliente = linhas.column(QStringLiteral("cliente"));
         const int cNomep = linhas.column(QStringLiteral("nomep"));
         const int cAfecta = linhas.column(QStringLiteral("afecta_cli"));
-        auto texto = [&](int coluna) { return linhas.text(coluna); };
         const int cExiste = linhas.column(QStringLiteral("existe"));
         const int cQuant = linhas.column(QStringLiteral("quant"));
         const int cPunit = linhas.column(QStringLiteral("punit"));
         const int cDescv = linhas.column(QStringLiteral("descv"));
-        QString marca;  // of the last line printed
-        // a line's day and month; a line without a date has its field all the same, blank
-        const auto diaMes = [&f](const QString& data) {
-            if (!f.date(0, data, 5))
-                f.text(0, QString());
-        };
+        const QString tipoPedido = s.tipo.trimmed();
+        QLatin1StringView marca;  // of the last line printed
+        RelParceiros::DataDasLinhas datas, datasRecibos;
         const QString ponto = QStringLiteral(".");
+        // the document a line belongs to: its type and number, as the rows hold them
+        std::string tipo, numero;
+        const auto mesmoDocumento = [&] {
+            return linhas.bytes(cTipo) == QByteArrayView(tipo) && linhas.bytes(cNumero) == QByteArrayView(numero);
+        };
         bool ha = linhas.next();
         while (ha) {
-            const QString tipo = texto(cTipo), numero = texto(cNumero);
-            if (!s.todosTipos && tipo.trimmed() != s.tipo.trimmed()) {
+            if (!s.todosTipos && linhas.text(cTipo).trimmed() != tipoPedido) {
                 ha = linhas.next();
                 continue;
             }
+            {
+                // a missing type or number is the empty text, as the texts compared it
+                const QByteArrayView t = linhas.bytes(cTipo), n = linhas.bytes(cNumero);
+                tipo.assign(t.data() ? t.data() : "", size_t(t.size()));
+                numero.assign(n.data() ? n.data() : "", size_t(n.size()));
+            }
             Currency subDebito, subCredito;
             bool saltado = false;
-            while (ha && texto(cTipo) == tipo && texto(cNumero) == numero) {
+            while (ha && mesmoDocumento()) {
                 if (!f.line())
                     return;
-                const QString afecta = texto(cAfecta);
-                if (linhas.number(cExiste) == 0 || afecta == QLatin1String("NA")) {
+                const QByteArrayView afecta = linhas.bytes(cAfecta);
+                if (linhas.number(cExiste) == 0 || afecta == QByteArrayView("NA")) {
                     // a type without effect: no line and, unless the period ends here, no subtotal
                     ha = linhas.next();
                     saltado = true;
                     break;
                 }
-                marca = marcaEfeito(afecta);
+                marca = marcaEfeitoUtf8(afecta);
                 const double quant = linhas.number(cQuant);
                 const Currency punit = Currency::fromDbDouble(linhas.number(cPunit));
                 const Currency v = punit * quant;
                 const Currency desconto = Currency::fromDbDouble(linhas.number(cDescv));
-                const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
-                const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
+                const bool debito = marca == QLatin1StringView("DE") || marca == QLatin1StringView("SI");
+                const bool credito = marca == QLatin1StringView("CR") || marca == QLatin1StringView("SI");
                 sessao().TamanhoLetra = 8;
-                diaMes(texto(cData));
+                diaMes(f, datas, linhas, cData);
                 f.text(11, linhas, cCliente);
-                f.text(27, tipo);
+                f.text(27, linhas, cTipo);
                 f.text(34, linhas, cNomep, 30);
-                f.text(91, numero);
+                f.text(91, linhas, cNumero);
                 f.text(113, marca);
                 f.amount(115, Currency::fromDouble(quant), 2, 2, 1, QString(), ponto);
                 if (debito || credito)
@@ -161,7 +187,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
                     f.advance(4);
                     sessao().LetraNegrito = true;
                     sessao().TamanhoLetra = 12;
-                    f.text(34, QStringLiteral("DESCONTO..............:"));
+                    f.text(34, QLatin1StringView("DESCONTO..............:"));
                     sessao().TamanhoLetra = 8;
                     if (debito)
                         f.amount(154, -desconto);
@@ -176,10 +202,10 @@ void imprimeCaixa(const SelecaoCaixa& s)
             if (saltado && ha)
                 continue;
             sessao().TamanhoLetra = 8;
-            f.text(11, QStringLiteral("******* Sub Total do Documento Anterior........:"));
-            if (marca == QLatin1String("DE") || marca == QLatin1String("SI"))
+            f.text(11, QLatin1StringView("******* Sub Total do Documento Anterior........:"));
+            if (marca == QLatin1StringView("DE") || marca == QLatin1StringView("SI"))
                 f.amount(154, subDebito);
-            if (marca == QLatin1String("CR") || marca == QLatin1String("SI"))
+            if (marca == QLatin1StringView("CR") || marca == QLatin1StringView("SI"))
                 f.amount(178, subCredito);
             f.advance(6);
         }
@@ -194,11 +220,11 @@ void imprimeCaixa(const SelecaoCaixa& s)
                     return;
                 const Currency total = Currency::fromDbDouble(recibos.number(rTotal));
                 sessao().TamanhoLetra = 8;
-                diaMes(recibos.text(rData));
+                diaMes(f, datasRecibos, recibos, rData);
                 f.text(11, recibos, rCliente);
                 f.text(27, recibos, rTipo);
                 f.text(91, recibos, rNumero);
-                f.text(113, QStringLiteral("CR"));
+                f.text(113, QLatin1StringView("CR"));
                 f.amount(178, total);
                 f.creditos += total;
                 f.advance(4);

@@ -4,12 +4,29 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <optional>
+
 namespace RelParceiros {
 
 using Movimentos::DebitoCredito;
 using Movimentos::EfeitoConta;
 
-DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
+namespace {
+// A short code of a listing's rows in UTF-8 as the characters it is, in
+// `unidades`, when it is all ASCII (as every stored code is); none else.
+std::optional<QStringView> ascii(QByteArrayView utf8, char16_t (&unidades)[16])
+{
+    if (utf8.size() > 16)
+        return std::nullopt;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (uchar(utf8[i]) >= 0x80)
+            return std::nullopt;
+        unidades[i] = char16_t(uchar(utf8[i]));
+    }
+    return QStringView(unidades, utf8.size());
+}
+
+DebitoCredito efeitoExtracto(QStringView afecta, Currency totalDoc)
 {
     if (afecta.isEmpty())
         return {};
@@ -18,7 +35,31 @@ DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
     return EfeitoConta(QStringView(efeito, 2), totalDoc);
 }
 
+bool tipoVB(QStringView tipo) { return tipo.trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0; }
+}
+
+DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
+{
+    return efeitoExtracto(QStringView(afecta), totalDoc);
+}
+
+DebitoCredito efeitoExtractoUtf8(QByteArrayView afecta, Currency totalDoc)
+{
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> a = ascii(afecta, u))
+        return efeitoExtracto(*a, totalDoc);
+    return efeitoExtracto(QString::fromUtf8(afecta), totalDoc);
+}
+
 DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc) { return EfeitoConta(afecta, totalDoc); }
+
+DebitoCredito efeitoBalanceteUtf8(QByteArrayView afecta, Currency totalDoc)
+{
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> a = ascii(afecta, u))
+        return EfeitoConta(*a, totalDoc);
+    return EfeitoConta(QString::fromUtf8(afecta), totalDoc);
+}
 
 const DescricaoExtracto& descricaoExtracto(Parceiro p)
 {
@@ -59,9 +100,16 @@ const DescricaoExtracto& descricaoExtracto(Parceiro p)
     return p == Parceiro::Cliente ? cliente : fornecedor;
 }
 
-bool passaVB(Parceiro p, const QString& tipo)
+bool passaVB(Parceiro p, const QString& tipo) { return descricaoExtracto(p).semVB && tipoVB(tipo); }
+
+bool passaVBUtf8(Parceiro p, QByteArrayView tipo) { return descricaoExtracto(p).semVB && tipoVB(tipo); }
+
+bool tipoVB(QByteArrayView tipo)
 {
-    return descricaoExtracto(p).semVB && tipo.trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0;
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> t = ascii(tipo, u))
+        return tipoVB(*t);
+    return tipoVB(QString::fromUtf8(tipo));
 }
 
 Consulta consultaExtracto(Parceiro p, const QString& codigo)
@@ -82,33 +130,52 @@ Consulta consultaExtracto(Parceiro p, const QString& codigo)
     return c;
 }
 
-FichaExtracto fichaExtracto(Parceiro p, const QString& codigo)
+QHash<QString, FichaExtracto> fichasExtracto(Parceiro p, const QStringList& codigos)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
     // the supplier file keeps no form of address
     const QString deferencia = p == Parceiro::Cliente ? QStringLiteral("c.") + Sql::nome(QStringLiteral("deferencia"))
                                                       : QStringLiteral("''");
-    QSqlQuery q = db().exec(
-        QStringLiteral("select %1, c.%2, c.%3, c.%4, c.%5, c.%6, "
-                       "(select %7 from %8 where %9 = c.%5) from %10 c where c.%9 = ?")
-            .arg(deferencia, Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("morada")),
-                 Sql::nome(QStringLiteral("local")), Sql::nome(QStringLiteral("codpost")),
-                 Sql::nome(QStringLiteral("contribuinte")), Sql::nome(QStringLiteral("descricao")),
-                 Sql::nome(QStringLiteral("postais")), Sql::nome(QStringLiteral("codigo")))
-            .arg(Sql::nome(d.tabelaParceiro)),
-        {codigo});
-    FichaExtracto f;
-    if (db().next(q)) {
-        f.deferencia = q.value(0).toString();
-        f.nome = q.value(1).toString();
-        f.morada = q.value(2).toString();
-        f.local = q.value(3).toString();
-        f.codpost = q.value(4).toString();
-        f.contribuinte = q.value(5).toString();
-        f.localidade = q.value(6).toString();
+    const QString codigo = Sql::nome(QStringLiteral("codigo"));
+    QHash<QString, FichaExtracto> fichas;
+    // a few hundred codes a statement, well within any engine's count of bound values; each row
+    // comes back under the code asked for, as it was given
+    constexpr qsizetype Lote = 400;
+    for (qsizetype i = 0; i < codigos.size(); i += Lote) {
+        const QStringList lote = codigos.mid(i, Lote);
+        QStringList valores;
+        valores.fill(QStringLiteral("(?)"), lote.size());
+        QVariantList binds;
+        for (const QString& c : lote)
+            binds << c;
+        QSqlQuery q = db().exec(
+            QStringLiteral("with pedidos(%9) as (values %11) "
+                           "select pedidos.%9, %1, c.%2, c.%3, c.%4, c.%5, c.%6, "
+                           "(select %7 from %8 where %9 = c.%5) from pedidos join %10 c on c.%9 = pedidos.%9")
+                .arg(deferencia, Sql::nome(QStringLiteral("nome")), Sql::nome(QStringLiteral("morada")),
+                     Sql::nome(QStringLiteral("local")), Sql::nome(QStringLiteral("codpost")),
+                     Sql::nome(QStringLiteral("contribuinte")), Sql::nome(QStringLiteral("descricao")),
+                     Sql::nome(QStringLiteral("postais")), codigo)
+                .arg(Sql::nome(d.tabelaParceiro), valores.join(QLatin1Char(','))),
+            binds);
+        while (db().next(q)) {
+            const QString pedido = q.value(0).toString();
+            if (fichas.contains(pedido))
+                continue;
+            FichaExtracto& f = fichas[pedido];
+            f.deferencia = q.value(1).toString();
+            f.nome = q.value(2).toString();
+            f.morada = q.value(3).toString();
+            f.local = q.value(4).toString();
+            f.codpost = q.value(5).toString();
+            f.contribuinte = q.value(6).toString();
+            f.localidade = q.value(7).toString();
+        }
     }
-    return f;
+    return fichas;
 }
+
+FichaExtracto fichaExtracto(Parceiro p, const QString& codigo) { return fichasExtracto(p, {codigo}).value(codigo); }
 
 const DescricaoBalancete& descricaoBalancete(Parceiro p)
 {
@@ -178,10 +245,13 @@ Consulta consultaBalancete(Parceiro p, const SelecaoBalancete& s)
 
 void CalcSaldos::soma(const QString& data, const QString& afecta, Currency totalDoc)
 {
-    const QDate dia = DataGuardada(data);
+    soma(DataGuardada(data), efeitoBalancete(afecta, totalDoc));
+}
+
+void CalcSaldos::soma(const QDate& dia, const DebitoCredito& e)
+{
     if (!dia.isValid() || dia > m_fim)
         return;
-    const DebitoCredito e = efeitoBalancete(afecta, totalDoc);
     m_somas.acumulado += e;
     if (dia >= m_inicio)
         m_somas.periodo += e;

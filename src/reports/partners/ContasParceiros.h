@@ -7,7 +7,10 @@
 #include "reports/partners/CodigosRelatorio.h"
 #include "reports/partners/ListasParceiros.h"
 
+#include <QByteArrayView>
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariantList>
 
@@ -19,6 +22,9 @@ Movimentos::DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDo
 // What a trial balance takes from it: the shared rule as it stands (a second
 // character other than "+" or "-" counts nothing).
 Movimentos::DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc);
+// The two of the effect code in UTF-8, as a listing's rows hold it.
+Movimentos::DebitoCredito efeitoExtractoUtf8(QByteArrayView afecta, Currency totalDoc);
+Movimentos::DebitoCredito efeitoBalanceteUtf8(QByteArrayView afecta, Currency totalDoc);
 
 // ------------------------------------------------------------ statements
 
@@ -41,6 +47,10 @@ const DescricaoExtracto& descricaoExtracto(Parceiro p);
 // True for a "VB" document (its type trimmed, in any case) that `p`'s
 // statement passes over.
 bool passaVB(Parceiro p, const QString& tipo);
+// The same of the type in UTF-8, as a listing's rows hold it.
+bool passaVBUtf8(Parceiro p, QByteArrayView tipo);
+// Whether that type is "VB" (trimmed, in any case), whoever the partner.
+bool tipoVB(QByteArrayView tipo);
 
 struct Consulta {
     QString sql;
@@ -57,6 +67,9 @@ struct FichaExtracto {
     QString deferencia, nome, morada, local, codpost, localidade, contribuinte;
 };
 FichaExtracto fichaExtracto(Parceiro p, const QString& codigo);
+// The same of each of `codigos`, read together (a code not in its table has
+// none). Throws Erro.
+QHash<QString, FichaExtracto> fichasExtracto(Parceiro p, const QStringList& codigos);
 
 // A debit and a credit summed, and their balance.
 struct Saldo {
@@ -126,6 +139,8 @@ public:
     // accumulated sums, from the start date on also in the period's. One
     // without a date or an effect code counts nowhere.
     void soma(const QString& data, const QString& afecta, Currency totalDoc);
+    // The same of a movement's date read (invalid: none) and its effect.
+    void soma(const QDate& dia, const Movimentos::DebitoCredito& efeito);
     const SomasBalancete& somas() const { return m_somas; }
     void limpa() { m_somas = {}; }
 

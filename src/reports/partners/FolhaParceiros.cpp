@@ -1,9 +1,12 @@
 #include "reports/partners/FolhaParceiros.h"
 
+#include "common/Codigos.h"
 #include "common/TrataErro.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "reports/partners/CodigosRelatorio.h"
+
+#include <algorithm>
 
 namespace RelParceiros {
 
@@ -63,6 +66,39 @@ void FolhaParceiros::titulosColunas() const
 {
     for (const Cabecalho& c : m_cabecalhos)
         textAt(40, c.x, c.texto);
+}
+
+void DataDasLinhas::le(const ListingRows& linhas, int coluna)
+{
+    const QByteArrayView b = linhas.bytes(coluna);
+    if (m_lida && b.isNull() == m_nula && b == QByteArrayView(m_bytes))
+        return;
+    m_lida = true;
+    m_nula = b.isNull();
+    m_bytes.assign(b.data() ? b.data() : "", size_t(b.size()));
+    m_guardada = DataGuardadaLatin1Utf8(m_texto10, b);
+    // another form is read from its text, as the frame reads it
+    m_texto = m_guardada ? QString() : linhas.text(coluna);
+    m_comDia = false;
+}
+
+QDate DataDasLinhas::dia(const ListingRows& linhas, int coluna)
+{
+    le(linhas, coluna);
+    if (!m_comDia) {
+        m_dia = DataGuardadaUtf8(QByteArrayView(m_bytes));
+        m_comDia = true;
+    }
+    return m_dia;
+}
+
+bool DataDasLinhas::imprime(const ListingFrame& f, int x, const ListingRows& linhas, int coluna, int largura)
+{
+    le(linhas, coluna);
+    if (!m_guardada)
+        return f.date(x, m_texto, largura);
+    f.text(x, QLatin1StringView(m_texto10, std::clamp(largura, 0, 10)));
+    return true;
 }
 
 void imprimeListagem(const std::function<void(int destino)>& corpo)

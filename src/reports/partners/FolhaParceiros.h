@@ -4,9 +4,11 @@
 // the page break of profundidadePagina() for the paper of the run.
 #include "report/ListingFrame.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace RelParceiros {
 
@@ -57,6 +59,28 @@ private:
     QString m_titulo;
     int m_xTitulo;
     QList<Cabecalho> m_cabecalhos;
+};
+
+// The stored date of a column of a listing's rows as ListingFrame::date()
+// prints it. The rows of a listing come by date, a day's rows one after the
+// other: a date is made into its text when it differs from the row above's,
+// not on every row.
+class DataDasLinhas {
+public:
+    // The date of the current row's `coluna` at `x`, its first `largura`
+    // characters; false, with nothing printed, when it is no date.
+    bool imprime(const ListingFrame& f, int x, const ListingRows& linhas, int coluna, int largura = 10);
+    // The same date as DataGuardada() reads it.
+    QDate dia(const ListingRows& linhas, int coluna);
+
+private:
+    // the row's date, when it is not the row above's
+    void le(const ListingRows& linhas, int coluna);
+    bool m_lida = false, m_nula = false, m_guardada = false, m_comDia = false;
+    std::string m_bytes;
+    QString m_texto;
+    char m_texto10[10];
+    QDate m_dia;
 };
 
 // The run of a listing of the criteria windows: the screen-or-printer

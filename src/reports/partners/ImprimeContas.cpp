@@ -7,9 +7,12 @@
 #include "report/FormataValor.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
+#include "reports/partners/FolhaParceiros.h"
 #include "stock/Configura.h"
 
 #include <QSqlRecord>
+#include <string>
+#include <utility>
 
 namespace RelParceiros {
 
@@ -24,9 +27,11 @@ void letra(const QString& nome, double tamanho, bool negrito = false)
 
 const QString Courier = QStringLiteral("courier new");
 
-QString traco() { return QString(190, QLatin1Char('-')); }
-
-QDate dataBD(const QString& texto) { return DataGuardada(texto); }
+const QString& traco()
+{
+    static const QString t(190, QLatin1Char('-'));
+    return t;
+}
 
 // ------------------------------------------------------------ statements
 
@@ -34,16 +39,23 @@ QDate dataBD(const QString& texto) { return DataGuardada(texto); }
 // (none before the first), lines from y 65.
 class FolhaExtracto : public ListingFrame {
 public:
-    FolhaExtracto(int destino, Parceiro p, const QString& dataIni, const QString& dataFim)
-        : ListingFrame(destino), m_p(p), m_dataIni(dataIni), m_dataFim(dataFim)
+    FolhaExtracto(int destino, Parceiro p, const QString& dataIni, const QString& dataFim,
+                  QHash<QString, FichaExtracto> fichas)
+        : ListingFrame(destino), m_p(p), m_fichas(std::move(fichas))
     {
         firstLine = 65;
-        m_firma = Firma::registo();
+        // what every page's header repeats, made once
+        const QSqlRecord firma = Firma::registo();
+        for (int n = 1; n <= 7; ++n) {
+            const int i = firma.indexOf(QStringLiteral("L%1").arg(n));
+            m_linhasFirma << (i < 0 ? QString() : firma.value(i).toString());
+        }
+        m_periodo = QStringLiteral("EXTRATO DE CONTA  de ") + dataIni + QStringLiteral("  a  ") + dataFim;
     }
     void parceiro(const QString& codigo)
     {
         m_codigo = codigo;
-        m_ficha = fichaExtracto(m_p, codigo);
+        m_ficha = m_fichas.value(codigo);
     }
     void cabecalho() { header(page()); }
 
@@ -53,19 +65,15 @@ protected:
         if (m_codigo.isNull())
             return;
         const DescricaoExtracto& d = descricaoExtracto(m_p);
-        auto linha = [this](int n) {
-            const int i = m_firma.indexOf(QStringLiteral("L%1").arg(n));
-            return i < 0 ? QString() : m_firma.value(i).toString();
-        };
         auto escreve = [this](int y, int x, const QString& t) {
             if (!t.isEmpty())
                 textAt(y, x, t);
         };
         letra(Courier, 14, true);
-        escreve(0, 0, linha(1));
+        escreve(0, 0, m_linhasFirma[0]);
         letra(Courier, 8);
         for (int n = 2; n <= 7; ++n)
-            escreve(8 + 4 * (n - 2), 0, linha(n));
+            escreve(8 + 4 * (n - 2), 0, m_linhasFirma[n - 1]);
         escreve(13, 120, m_ficha.deferencia);
         escreve(18, 120, m_ficha.nome);
         escreve(22, 120, m_ficha.morada);
@@ -73,22 +81,25 @@ protected:
         escreve(32, 120, m_ficha.codpost);
         escreve(32, 130, m_ficha.localidade);
         letra(Courier, 10);
-        textAt(35, 0, QStringLiteral("EXTRATO DE CONTA  de ") + m_dataIni + QStringLiteral("  a  ") + m_dataFim);
+        textAt(35, 0, m_periodo);
         letra(Courier, 8, true);
         textAt(40, 0, d.rotuloCodigo + m_codigo);
         textAt(40, 120, QStringLiteral("Número de Contribuinte..:") + m_ficha.contribuinte);
         letra(Courier, 8);
         textAt(45, 0, traco());
-        for (const auto& [x, t] : {std::pair{0, "Data"}, {25, "Tipo de Mov."}, {80, "Número"}, {115, "Débito"},
-                                   {145, "Crédito"}, {175, "Saldo"}})
-            textAt(50, x, QString::fromUtf8(t));
+        static const std::pair<int, QString> titulos[] = {
+            {0, QStringLiteral("Data")},    {25, QStringLiteral("Tipo de Mov.")}, {80, QStringLiteral("Número")},
+            {115, QStringLiteral("Débito")}, {145, QStringLiteral("Crédito")},     {175, QStringLiteral("Saldo")}};
+        for (const auto& [x, t] : titulos)
+            textAt(50, x, t);
         textAt(55, 0, traco());
     }
 
 private:
     Parceiro m_p;
-    QString m_dataIni, m_dataFim;
-    QSqlRecord m_firma;
+    QHash<QString, FichaExtracto> m_fichas;
+    QStringList m_linhasFirma;
+    QString m_periodo;
     QString m_codigo;
     FichaExtracto m_ficha;
 };
@@ -133,13 +144,14 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         valores(f, 60, somas);
     };
     Currency saldo;
+    DataDasLinhas datas;
     while (linhas.next()) {
-        const QDate dia = dataBD(linhas.text(data));
+        const QDate dia = datas.dia(linhas, data);
         if (!dia.isValid())
             continue;
         if (dia < inicio) {
-            if (!passaVB(p, linhas.text(tipo)))
-                somas += efeitoExtracto(linhas.text(afecta), Currency::fromDbDouble(linhas.number(total)));
+            if (!passaVBUtf8(p, linhas.bytes(tipo)))
+                somas += efeitoExtractoUtf8(linhas.bytes(afecta), Currency::fromDbDouble(linhas.number(total)));
             continue;
         }
         if (dia > fim)
@@ -151,21 +163,23 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         // the page test comes before the type is looked at
         if (!f.line())
             return false;
-        if (passaVB(p, linhas.text(tipo)))
+        if (passaVBUtf8(p, linhas.bytes(tipo)))
             continue;
-        const QString a = linhas.text(afecta);
-        const QString desc = linhas.number(comTipo) != 0 ? linhas.text(descricao) : QStringLiteral("Inexistente");
+        const QByteArrayView a = linhas.bytes(afecta);
         // an empty field prints nothing
-        f.date(0, linhas.text(data));
+        datas.imprime(f, 0, linhas, data);
         f.text(25, linhas, tipo, -1, false);
-        if (const QString d = desc.left(23); !d.isEmpty())
-            f.text(35, d);
+        if (linhas.number(comTipo) != 0)
+            f.text(35, linhas, descricao, 23, false);
+        else
+            f.text(35, QLatin1StringView("Inexistente"));
         f.text(80, linhas, numero, -1, false);
-        const Movimentos::DebitoCredito e = efeitoExtracto(a, Currency::fromDbDouble(linhas.number(total)));
-        const QChar lado = a.isEmpty() ? QChar() : a.at(0);
-        if (lado == QLatin1Char('D') || lado == QLatin1Char('S'))
+        const Movimentos::DebitoCredito e = efeitoExtractoUtf8(a, Currency::fromDbDouble(linhas.number(total)));
+        // a code's first character is its first byte when it is ASCII, and no other matches these
+        const char lado = a.isEmpty() ? '\0' : a.front();
+        if (lado == 'D' || lado == 'S')
             f.amount(100, e.debito);
-        if (lado == QLatin1Char('C') || lado == QLatin1Char('S'))
+        if (lado == 'C' || lado == 'S')
             f.amount(130, e.credito);
         somas += e;
         saldo += e.debito - e.credito;
@@ -271,7 +285,8 @@ void imprimeExtractos(Parceiro p, const QStringList& codigos, const QString& dat
     const QDate inicio = LeData(dataIni);
     const QDate fim = LeData(dataFim);
     try {
-        FolhaExtracto f(destino, p, dataIni, dataFim);
+        // the partners' records for the headers, read together rather than one statement a partner
+        FolhaExtracto f(destino, p, dataIni, dataFim, fichasExtracto(p, codigos));
         if (!f.begin())
             return;
         f.depth = profundidadePagina(sessao().LimitePagina);
@@ -332,20 +347,24 @@ void imprimeBalancete(Parceiro p, const SelecaoBalancete& s)
             return true;
         };
         bool primeiro = true;
+        // the partner's code as the rows hold it
+        std::string codigoActual;
         while (linhas.next()) {
-            const QString cod = linhas.text(codigo);
-            if (primeiro || cod != actual) {
+            const QByteArrayView cod = linhas.bytes(codigo);
+            if (primeiro || cod != QByteArrayView(codigoActual)) {
                 if (!linha())
                     return;
                 primeiro = false;
-                actual = cod;
+                actual = linhas.text(codigo);
+                codigoActual.assign(cod.data() ? cod.data() : "", size_t(cod.size()));
                 nomeActual = linhas.text(nome);
                 comMovimentos = false;
                 calc.limpa();
             }
             if (linhas.number(movimento) != 0) {
                 comMovimentos = true;
-                calc.soma(linhas.text(data), linhas.text(afecta), Currency::fromDbDouble(linhas.number(total)));
+                calc.soma(DataGuardadaUtf8(linhas.bytes(data)),
+                          efeitoBalanceteUtf8(linhas.bytes(afecta), Currency::fromDbDouble(linhas.number(total))));
             }
         }
         if (!linha())

@@ -6,6 +6,7 @@
 #include "platform/Sessao.h"
 #include "report/FormataValor.h"
 #include "report/Impressao.h"
+#include "reports/partners/ContasParceiros.h"
 #include "reports/partners/FolhaParceiros.h"
 
 namespace RelParceiros {
@@ -62,17 +63,18 @@ void imprimeDiario(Parceiro p, const SelecaoDiario& s)
         const int iva = linhas.column(QStringLiteral("totaliva"));
         const int total = linhas.column(QStringLiteral("totaldoc"));
         SomasDiario somas(p);
+        DataDasLinhas datas;
         while (linhas.next()) {
             // the page test comes before every row, a row passed over too
             if (!f.line())
                 return;
-            if (d.semVB && QStringView(linhas.text(tipo)).trimmed().compare(QLatin1String("VB"), Qt::CaseInsensitive) == 0)
+            if (d.semVB && tipoVB(linhas.bytes(tipo)))
                 continue;
             const auto quantia = [&](int coluna) { return Currency::fromDbDouble(linhas.number(coluna)); };
             const ValoresDiario v =
                 somas.acumula({quantia(valor), quantia(desconto), quantia(iva), quantia(total)});
             // a missing field prints nothing; its amounts count as zero
-            f.date(0, linhas.text(data));
+            datas.imprime(f, 0, linhas, data);
             for (const auto& [x, c] : {std::pair{25, parceiro}, {45, tipo}, {55, numero}})
                 f.text(x, linhas, c, -1, false);
             valores(f, v);

@@ -7,6 +7,7 @@
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
+#include "reports/cash/DiarioCaixa.h"
 #include "reports/cash/ImprimeCaixa.h"
 #include "reports/cash/WDiaCaixa.h"
 #include "support/Escriturario.h"
@@ -70,6 +71,15 @@ protected:
         return nullptr;
     }
 };
+
+// The listing reads the effect from the rows' UTF-8 bytes: the mark its text gives.
+TEST(MarcaEfeito, TheBytesOfAnEffectGiveItsTextsMark)
+{
+    for (const char* t : {"C+", "D-", "S+", "X+", "", "c+", " C", "NA", "\xc3\x87+", "\xc3\x84+", "\xd0\xa1+"}) {
+        const QByteArray bytes(t);
+        EXPECT_EQ(QString(marcaEfeitoUtf8(bytes)), marcaEfeito(QString::fromUtf8(bytes))) << t;
+    }
+}
 
 TEST_F(CaixaTest, MarksDiscountsAndSubtotals)
 {

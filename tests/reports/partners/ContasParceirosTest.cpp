@@ -35,6 +35,25 @@ TEST(EfeitoContasTest, EachEffectCodeInTheStatementAndInTheTrialBalance)
     }
 }
 
+// A listing reads the effect and the type from the rows' UTF-8 bytes: they
+// count as their texts count, whatever the bytes hold.
+TEST(EfeitoContasTest, TheBytesOfACodeCountAsItsText)
+{
+    for (const char* t : {"D+", "d+", "C-", "S+", "S", "", "D+ ", "NA", "VB", "vb", " Vb ", "\tVB\n", "V B", "VBX",
+                          "\xc3\x89+", "D\xc2\xa0", "\xc2\xa0VB\xc2\xa0", "VB\xe2\x80\x83", "a long code of many letters +"}) {
+        const QByteArray bytes(t);
+        const QString texto = QString::fromUtf8(bytes);
+        const auto e = efeitoExtractoUtf8(bytes, c(10)), et = efeitoExtracto(texto, c(10));
+        EXPECT_EQ(e.debito, et.debito) << t;
+        EXPECT_EQ(e.credito, et.credito) << t;
+        const auto b = efeitoBalanceteUtf8(bytes, c(10)), bt = efeitoBalancete(texto, c(10));
+        EXPECT_EQ(b.debito, bt.debito) << t;
+        EXPECT_EQ(b.credito, bt.credito) << t;
+        EXPECT_EQ(passaVBUtf8(Parceiro::Cliente, bytes), passaVB(Parceiro::Cliente, texto)) << t;
+        EXPECT_EQ(passaVBUtf8(Parceiro::Fornecedor, bytes), passaVB(Parceiro::Fornecedor, texto)) << t;
+    }
+}
+
 TEST(CalcSaldosTest, PeriodAndAccumulatedSumsUpToTheEndDate)
 {
     struct Mov {
