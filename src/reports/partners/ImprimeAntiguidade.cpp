@@ -7,6 +7,8 @@
 #include "report/ListingFrame.h"
 #include "reports/partners/FolhaParceiros.h"
 
+#include <charconv>
+
 namespace RelParceiros {
 
 namespace {
@@ -87,6 +89,8 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
         f.depth = profundidadePagina(sessao().LimitePagina, 264);
 
         const QString referencia = FormataDataBD(s.dataRef);
+        // the days overdue count to the reference date, read once
+        const QDate diaReferencia = DataGuardada(referencia);
         AtribuicaoCredito atribuicao(p, referencia);
         QString actual;
         bool cabecalho = false;
@@ -129,7 +133,14 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
                 f.text(50, QString());
             if (!f.date(90, vencimento))
                 f.text(90, QString());
-            f.text(120, diasVencido(vencimento, referencia));
+            // the days as diasVencido() gives them, without a text made of them
+            if (const QDate venc = DataGuardada(vencimento); venc.isValid() && diaReferencia.isValid()) {
+                char dias[24];
+                const auto fim = std::to_chars(dias, dias + sizeof dias, venc.daysTo(diaReferencia)).ptr;
+                f.text(120, QLatin1StringView(dias, fim - dias));
+            } else {
+                f.text(120, QString());
+            }
             f.amount(130, totalDoc);
             f.amount(160, doc.aberto);
             f.advance(4);
