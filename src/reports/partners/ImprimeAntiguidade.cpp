@@ -103,15 +103,21 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
             f.advance(6);
         };
         bool primeiro = true;
+        // the partner's code as the rows hold it: the same bytes as the line
+        // above's are the same partner, with no text made of them
+        QByteArray bytesAcima;
         while (linhas.next()) {
-            const QString codigo = linhas.text(parceiro);
-            if (primeiro || codigo != actual) {
+            const QByteArrayView b = linhas.bytes(parceiro);
+            const bool comoAcima = !primeiro && b == bytesAcima;
+            if (!comoAcima)
+                bytesAcima = b.toByteArray();
+            if (!comoAcima && (primeiro || linhas.text(parceiro) != actual)) {
                 if (!primeiro)
                     fechaParceiro();
                 primeiro = false;
-                actual = codigo;
+                actual = linhas.text(parceiro);
                 cabecalho = false;
-                atribuicao.parceiro(creditos.value(codigo));
+                atribuicao.parceiro(creditos.value(actual));
             }
             // the page is tested before every document, also one that prints nothing
             if (!f.line())
@@ -122,7 +128,7 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
             if (doc.estado != AtribuicaoCredito::Estado::Aberto)
                 continue;
             if (!cabecalho) {
-                f.negrito(10, codigo + QStringLiteral(" - ") + linhas.text(nome));
+                f.negrito(10, actual + QStringLiteral(" - ") + linhas.text(nome));
                 f.advance(4);
                 cabecalho = true;
             }

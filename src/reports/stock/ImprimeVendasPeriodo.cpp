@@ -57,9 +57,16 @@ void imprimeVendasMes(const SelecaoVendasMes& s, const QString& textoIni, const 
             f.amount(160, valorGrupo);
             f.advance(4);
         };
+        // the code as the rows hold it: the same bytes as the line above's
+        // are the same product, with no text made of them
+        QByteArray bytesAcima;
         while (linhas.next()) {
-            const QString p = linhas.text(cProduto);
-            if (!aberto || p.trimmed() != chave) {
+            const QByteArrayView b = linhas.bytes(cProduto);
+            const bool comoAcima = aberto && b == bytesAcima;
+            if (!comoAcima)
+                bytesAcima = b.toByteArray();
+            const QString p = comoAcima ? QString() : linhas.text(cProduto);
+            if (!comoAcima && (!aberto || p.trimmed() != chave)) {
                 fechaGrupo();
                 aberto = true;
                 codigo = p;
