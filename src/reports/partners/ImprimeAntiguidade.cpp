@@ -139,11 +139,11 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
                 f.text(50, QString());
             if (!f.date(90, vencimento))
                 f.text(90, QString());
-            // the days as diasVencido() gives them, without a text made of them
-            if (const QDate venc = DataGuardada(vencimento); venc.isValid() && diaReferencia.isValid()) {
-                char dias[24];
-                const auto fim = std::to_chars(dias, dias + sizeof dias, venc.daysTo(diaReferencia)).ptr;
-                f.text(120, QLatin1StringView(dias, fim - dias));
+            // the days written as bytes, without a text made of them
+            if (const std::optional<qint64> dias = diasVencido(vencimento, diaReferencia)) {
+                char texto[24];
+                const auto fim = std::to_chars(texto, texto + sizeof texto, *dias).ptr;
+                f.text(120, QLatin1StringView(texto, fim - texto));
             } else {
                 f.text(120, QString());
             }
