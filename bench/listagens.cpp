@@ -78,6 +78,15 @@ void criaProdutos()
     GeraLoja::estatisticas();
 }
 
+// With LUMORA_BENCH_MARCAS set, the start and end of a listing's timed runs
+// go to stderr on the monotonic clock, under its name, for
+// `perf record -k CLOCK_MONOTONIC` and `perf report --time START,END`.
+void marca(const char* nome, const char* ponto)
+{
+    if (qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS"))
+        std::fprintf(stderr, "%s %s %.6f\n", ponto, nome, Medida::relogio());
+}
+
 double mediana(const std::function<void()>& f)
 {
     std::vector<double> v;
@@ -121,6 +130,7 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
     f.piso = p.piso;
     f.consulta = p.qt;
     f.linhas = p.linhas;
+    marca(nome, "start");
     f.lista = mediana([&] {
         Alert::respostasDeTeste({1});
         imprime();
@@ -129,6 +139,7 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
             e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
+    marca(nome, "end");
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
     Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta, imprime);
@@ -189,6 +200,7 @@ void medeAntiguidade()
             Medida::passa(c->sql, c->binds);
     });
     int paginas = 0;
+    marca("open items by age", "start");
     const double lista = mediana([&] {
         Alert::respostasDeTeste({1});
         RelParceiros::ListaAntSaldCli(s);
@@ -197,6 +209,7 @@ void medeAntiguidade()
             e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
+    marca("open items by age", "end");
     std::printf("open items by age, %d customers, %d ledger rows, median of %d runs\n", Clientes,
                 Clientes * DocumentosCliente, Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages; its two queries the floor)\n", lista,
@@ -449,6 +462,7 @@ void mede(const char* ordem, bool porNome)
     // the read that holds the other stations' commits: the one copy of the rows
     const double leitura = mediana([&] { ListingRows r(c.sql, c.binds); });
     int paginas = 0;
+    marca(ordem, "start");
     const double lista = mediana([&] {
         Alert::respostasDeTeste({1});
         imprimeProdutos(s);
@@ -457,6 +471,7 @@ void mede(const char* ordem, bool porNome)
             e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
+    marca(ordem, "end");
     std::printf("%d products, %s order, median of %d runs\n", Produtos, ordem, Rondas);
     std::printf("  read held (the rows' copy):      %9.1f ms\n", leitura);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %.0f pages/s)\n", lista, paginas,

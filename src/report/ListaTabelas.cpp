@@ -7,6 +7,9 @@
 #include "platform/Sql.h"
 #include "report/Impressao.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <memory>
 
 namespace Tabelas {
@@ -104,6 +107,83 @@ QString ajustaColuna(const ColunaListagem& c, const QVariant& valor)
     return c.largura > 0 ? ListingFrame::fit(s, c.largura, c.direita) : s;
 }
 
+namespace {
+// The length in characters (as a text counts them) of `b`, a text in UTF-8
+// of characters of one, two or three bytes, each well formed; -1 for any
+// other (a character of four bytes, a byte out of place, the byte-order
+// mark), which goes through the text instead.
+qsizetype caracteresUtf8(QByteArrayView b, bool& soAscii)
+{
+    soAscii = true;
+    qsizetype n = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype tamanho = b.size();
+    const auto segue = [&](qsizetype i, unsigned char min = 0x80, unsigned char max = 0xbf) {
+        return i < tamanho && p[i] >= min && p[i] <= max;
+    };
+    for (qsizetype i = 0; i < tamanho; ++n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        soAscii = false;
+        if (c >= 0xc2 && c <= 0xdf && segue(i + 1)) {
+            i += 2;
+        } else if (c >= 0xe0 && c <= 0xef && !(c == 0xef && segue(i + 1, 0xbb, 0xbb) && segue(i + 2, 0xbf, 0xbf)) &&
+                   segue(i + 1, c == 0xe0 ? 0xa0 : 0x80, c == 0xed ? 0x9f : 0xbf) && segue(i + 2)) {
+            i += 3;
+        } else {
+            return -1;
+        }
+    }
+    return n;
+}
+
+// The first `n` characters of `b` (of the kinds caracteresUtf8 counts).
+QByteArrayView primeirosUtf8(QByteArrayView b, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i < b.size(); ++i)
+        if ((static_cast<unsigned char>(b[i]) & 0xc0) != 0x80 && n-- == 0)
+            break;
+    return b.first(i);
+}
+
+// A field without a printed form of its own, fitted to its column as
+// ajustaColuna() fits it, put into the page from the bytes the rows hold.
+// False when it must go through ajustaColuna(): a text it does not count
+// here, or a blank test on more than plain letters.
+bool imprimeBytes(const ListingFrame& f, const ColunaListagem& c, const ListingRows& linhas, int campo)
+{
+    const QByteArrayView b = linhas.bytes(campo);
+    bool soAscii = true;
+    const qsizetype n = caracteresUtf8(b, soAscii);
+    if (n < 0 || (c.vazioNaoImprime && !soAscii))
+        return false;
+    QVarLengthArray<char, 128> texto;
+    if (c.largura <= 0 || n == c.largura) {
+        texto.append(b.data(), b.size());
+    } else if (n > c.largura) {
+        const QByteArrayView corte = primeirosUtf8(b, c.largura);
+        texto.append(corte.data(), corte.size());
+    } else {
+        // filled with blanks to the width, on the left when right-aligned
+        const qsizetype brancos = c.largura - n;
+        if (c.direita)
+            texto.insert(texto.end(), brancos, ' ');
+        texto.append(b.data(), b.size());
+        if (!c.direita)
+            texto.insert(texto.end(), brancos, ' ');
+    }
+    if (c.vazioNaoImprime &&
+        std::all_of(texto.begin(), texto.end(), [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }))
+        return true;
+    f.text(c.x, QUtf8StringView(texto.constData(), texto.size()));
+    return true;
+}
+}
+
 void ListaTabela(const DescricaoListagem& d)
 {
     int ordem = 0, destino = 0;
@@ -129,6 +209,8 @@ void ListaTabela(const DescricaoListagem& d)
                 break;
             for (int i = 0; i < d.colunas.size(); ++i) {
                 const ColunaListagem& c = d.colunas[i];
+                if (!c.formata && imprimeBytes(f, c, *linhas, campos[i]))
+                    continue;
                 const QString t = ajustaColuna(c, linhas->value(campos[i]));
                 if (c.vazioNaoImprime && t.trimmed().isEmpty())
                     continue;

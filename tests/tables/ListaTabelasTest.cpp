@@ -355,3 +355,56 @@ TEST_F(ListaTabelasTest, AnotherStationPostsWhileALongListingPrints)
     EXPECT_EQ(codigos(pagina(400)).first(), QStringLiteral("%1").arg(399 * 57 + 1, 7, 10, QLatin1Char('0')));
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
+
+// Each field is filled to its column character by character whatever its
+// bytes (accented letters, characters beyond the first plane, blanks, a
+// missing value), as the column's own fitting of the value gives it, and a
+// blank field of a column that prints no blanks prints nothing.
+TEST_F(ListaTabelasTest, EveryFieldPrintsAsItsColumnFitsIt)
+{
+    const QString campos[][2] = {
+        {"1000-01", "LISBOA"},
+        {"12", ""},
+        {"ÁÉÍ-ÓÚ", "ÁGUEDA ÉVORA ÍLHAVO ÓBIDO"},
+        {"ÁÉÍÓÚÀÂ", "SÃO JOÃO DA MADEIRA"},
+        {"\U0001F600-1", "VILA \U0001F600 DE CIMA"},
+        {"9999-9\u00A0", "\u00A0ESPAÇO DURO\u00A0"},
+        {"8888-8", "DESCRIÇÃO COM VINTE CINC"},
+    };
+    for (const auto& c : campos)
+        insere("postais", c[0], c[1]);
+    db().exec(QStringLiteral("insert into postais (CODIGO, DESCRICAO) values ('7777-7', null)"));
+    const Tabelas::DescricaoListagem d = Tabelas::listagemPostais();
+    QStringList esperado;
+    for (const auto& c : campos)
+        esperado << Tabelas::ajustaColuna(d.colunas[0], c[0]).trimmed() + "@7|" +
+                        Tabelas::ajustaColuna(d.colunas[1], c[1]).trimmed() + "@35";
+    esperado << Tabelas::ajustaColuna(d.colunas[0], "7777-7").trimmed() + "@7|" +
+                    Tabelas::ajustaColuna(d.colunas[1], QVariant()).trimmed() + "@35";
+    // the preview file's code page has no character beyond the first plane:
+    // a question mark for each of its two halves
+    esperado.replaceInStrings(QStringLiteral("\U0001F600"), QStringLiteral("??"));
+    Alert::respostasDeTeste({1, 1});
+    ListaPostais();
+    const QList<Item> p = pagina(1);
+    QStringList impresso;
+    for (int y = 35; y < 35 + 4 * int(esperado.size()); y += 4)
+        impresso << textosEm(p, y).join('|');
+    impresso.sort();
+    esperado.sort();
+    EXPECT_EQ(impresso, esperado);
+    fechaPreview();
+
+    // the VAT table's description prints nothing when blank
+    db().exec(QStringLiteral("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
+                             "('01', '   ', 23, 'C', 'V'), ('02', 'NORMAL', 23, 'C', 'V'), ('03', '', 6, 'C', 'V')"));
+    Alert::respostasDeTeste({1, 1});
+    ListaTabIva();
+    const QList<Item> iva = pagina(1);
+    QStringList descricoes;
+    for (int y = 35; y <= 43; y += 4)
+        for (const Item& i : iva)
+            if (i.tipo == RegistoImp::Texto && i.y == y && i.x == 24)
+                descricoes << QStringLiteral("%1:%2").arg(y).arg(i.texto);
+    EXPECT_EQ(descricoes, QStringList{"39:NORMAL"});
+}

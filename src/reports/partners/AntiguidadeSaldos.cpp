@@ -90,13 +90,18 @@ namespace {
 QDate dataBD(const QString& texto) { return DataGuardada(texto); }
 }
 
-QString diasVencido(const QString& dataVenc, const QString& referencia)
+std::optional<qint64> diasVencido(const QString& dataVenc, const QDate& referencia)
 {
     const QDate venc = dataBD(dataVenc);
-    const QDate ref = dataBD(referencia);
-    if (!venc.isValid() || !ref.isValid())
-        return {};
-    return QString::number(venc.daysTo(ref));
+    if (!venc.isValid() || !referencia.isValid())
+        return std::nullopt;
+    return venc.daysTo(referencia);
+}
+
+QString diasVencido(const QString& dataVenc, const QString& referencia)
+{
+    const std::optional<qint64> dias = diasVencido(dataVenc, dataBD(referencia));
+    return dias ? QString::number(*dias) : QString();
 }
 
 void AtribuicaoCredito::parceiro(Currency credito)

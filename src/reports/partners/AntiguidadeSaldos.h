@@ -8,8 +8,10 @@
 #include "reports/partners/ContasParceiros.h"
 #include "reports/partners/ListasParceiros.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace RelParceiros {
 
@@ -53,6 +55,9 @@ bool documentoLiquidado(Parceiro p, Currency credito, Currency total);
 // The whole days from the due date to the reference date (both "yyyy-mm-dd"),
 // as printed; empty for a document without a due date.
 QString diasVencido(const QString& dataVenc, const QString& referencia);
+// The same as a number, the reference date read once; none where the
+// text above is empty.
+std::optional<qint64> diasVencido(const QString& dataVenc, const QDate& referencia);
 
 // One partner's credit set against its documents in their order.
 class AtribuicaoCredito {

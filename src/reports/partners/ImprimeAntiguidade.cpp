@@ -7,6 +7,8 @@
 #include "report/ListingFrame.h"
 #include "reports/partners/FolhaParceiros.h"
 
+#include <charconv>
+
 namespace RelParceiros {
 
 namespace {
@@ -87,6 +89,8 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
         f.depth = profundidadePagina(sessao().LimitePagina, 264);
 
         const QString referencia = FormataDataBD(s.dataRef);
+        // the days overdue count to the reference date, read once
+        const QDate diaReferencia = DataGuardada(referencia);
         AtribuicaoCredito atribuicao(p, referencia);
         QString actual;
         bool cabecalho = false;
@@ -99,15 +103,21 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
             f.advance(6);
         };
         bool primeiro = true;
+        // the partner's code as the rows hold it: the same bytes as the line
+        // above's are the same partner, with no text made of them
+        QByteArray bytesAcima;
         while (linhas.next()) {
-            const QString codigo = linhas.text(parceiro);
-            if (primeiro || codigo != actual) {
+            const QByteArrayView b = linhas.bytes(parceiro);
+            const bool comoAcima = !primeiro && b == bytesAcima;
+            if (!comoAcima)
+                bytesAcima = b.toByteArray();
+            if (!comoAcima && (primeiro || linhas.text(parceiro) != actual)) {
                 if (!primeiro)
                     fechaParceiro();
                 primeiro = false;
-                actual = codigo;
+                actual = linhas.text(parceiro);
                 cabecalho = false;
-                atribuicao.parceiro(creditos.value(codigo));
+                atribuicao.parceiro(creditos.value(actual));
             }
             // the page is tested before every document, also one that prints nothing
             if (!f.line())
@@ -118,7 +128,7 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
             if (doc.estado != AtribuicaoCredito::Estado::Aberto)
                 continue;
             if (!cabecalho) {
-                f.negrito(10, codigo + QStringLiteral(" - ") + linhas.text(nome));
+                f.negrito(10, actual + QStringLiteral(" - ") + linhas.text(nome));
                 f.advance(4);
                 cabecalho = true;
             }
@@ -129,7 +139,14 @@ void ListaAntSald(Parceiro p, const SelecaoAntiguidade& s)
                 f.text(50, QString());
             if (!f.date(90, vencimento))
                 f.text(90, QString());
-            f.text(120, diasVencido(vencimento, referencia));
+            // the days written as bytes, without a text made of them
+            if (const std::optional<qint64> dias = diasVencido(vencimento, diaReferencia)) {
+                char texto[24];
+                const auto fim = std::to_chars(texto, texto + sizeof texto, *dias).ptr;
+                f.text(120, QLatin1StringView(texto, fim - texto));
+            } else {
+                f.text(120, QString());
+            }
             f.amount(130, totalDoc);
             f.amount(160, doc.aberto);
             f.advance(4);

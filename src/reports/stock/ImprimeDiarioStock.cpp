@@ -91,9 +91,10 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
         const int quant = linhas.column(QStringLiteral("quant"));
         const int cValor = linhas.column(QStringLiteral("valor"));
         const int armazem = linhas.column(QStringLiteral("armazem"));
+        // every product taken: no code made into a text to be asked about
+        const bool todos = s.regraGrupo == SelecaoDiarioStock::Grupo::Todos;
         while (linhas.next()) {
-            const QString codigo = linhas.text(produto);
-            if (!tomaLinha(s, codigo))
+            if (!todos && !tomaLinha(s, linhas.text(produto)))
                 continue;
             if (!folha.line())
                 return;
@@ -103,7 +104,7 @@ void imprimeDiarioStock(const SelecaoDiarioStock& s)
                 folha.text(0, QString());
             folha.text(20, linhas, tipo);
             folha.text(27, linhas, numero);
-            folha.text(47, codigo);
+            folha.text(47, linhas, produto);
             folha.text(80, linhas, nomep, 30);
             if (s.valores) {
                 const Currency v = Currency::fromDbDouble(linhas.number(cValor));

@@ -91,8 +91,8 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
             // the surcharge multiplies the quantity when the table values are asked for
             if (o.quantidade)
                 quantidade(folha, o.tabela ? st * f.toDouble() : st);
-            if (const QVariant n = linhas.value(nome); !n.isNull())
-                folha.text(39, n.toString());
+            if (!linhas.isNull(nome))
+                folha.text(39, linhas, nome);
             const Currency custo = Currency::fromDbDouble(linhas.number(precMedio)) * st;
             const Currency tabela = (Currency::fromDbDouble(linhas.number(ptab)) * st) * f.toDouble();
             if (valores && o.custo)
@@ -173,8 +173,8 @@ void imprimeZero(const SelecaoZero& s)
                 continue;
             const double o = linhas.number(origem);
             const double d = linhas.number(destinoLoja);
-            folha.text(0, linhas.text(codigo));
-            folha.text(30, linhas.text(nome).left(40));
+            folha.text(0, linhas, codigo);
+            folha.text(30, linhas, nome, 40);
             folha.quantity(120, o, FormaNumero::Simples4);
             folha.quantity(150, d, FormaNumero::Simples4);
             folha.advance();

@@ -34,11 +34,11 @@ void imprimeProdutos(const SelecaoProdutos& s)
             sessao().TamanhoLetra = 10;
             f.text(0, linhas, codigo);
             sessao().TamanhoLetra = 8;
-            if (const QVariant n = linhas.value(nome); !n.isNull())
-                f.text(39, n.toString());
+            if (!linhas.isNull(nome))
+                f.text(39, linhas, nome);
             sessao().TamanhoLetra = 10;
-            if (const QVariant v = linhas.value(preco); !v.isNull())
-                f.amount(140, Currency::fromDb(v));
+            if (!linhas.isNull(preco))
+                f.amount(140, Currency::fromDbDouble(linhas.number(preco)));
             f.advance();
         }
         f.finish();

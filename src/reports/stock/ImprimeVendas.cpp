@@ -74,6 +74,7 @@ protected:
             totais(y() + 3, 100, y() + 3, QStringLiteral("Transporte ."));
     }
 };
+
 }
 
 void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, const QString& textoFim)
@@ -99,7 +100,7 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
         const int cAfecta = linhas.column(QStringLiteral("afecta_cli"));
         // the document running: its key, its sums and the mark of its last
         // printed line (none printed: no subtotal)
-        QString tipo, numero;
+        QByteArray tipo, numero;
         bool aberto = false;
         Currency subDebito, subCredito;
         QString marcaDoc;
@@ -120,13 +121,22 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
         };
         // the quantity's separators, whatever the program's
         const QString virgula = QStringLiteral(","), ponto = QStringLiteral(".");
+        // the mark of the effect, made again only when the effect changes
+        struct {
+            bool lido = false;
+            QByteArray afecta;
+            QString marca;
+            QByteArray texto;
+            bool debito = false, credito = false;
+        } efeito;
         while (linhas.next()) {
-            const QString t = linhas.text(cTipo), n = linhas.text(cNumero);
+            // the key compared as the rows hold it: a text's bytes are its text
+            const QByteArrayView t = linhas.bytes(cTipo), n = linhas.bytes(cNumero);
             if (!aberto || t != tipo || n != numero) {
                 if (!subtotal())
                     return;
-                tipo = t;
-                numero = n;
+                tipo = t.toByteArray();
+                numero = n.toByteArray();
                 aberto = true;
                 subDebito = subCredito = Currency();
                 marcaDoc.clear();
@@ -134,22 +144,28 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             // the page test comes before the type's check
             if (!f.line())
                 return;
-            const QString afecta = linhas.text(cAfecta);
-            if (afecta == QLatin1String("NA"))
+            const QByteArrayView afecta = linhas.bytes(cAfecta);
+            if (afecta == "NA")
                 continue;
-            const QString marca = RelCaixa::marcaEfeito(afecta);
+            if (!efeito.lido || afecta != efeito.afecta) {
+                efeito.lido = true;
+                efeito.afecta = afecta.toByteArray();
+                efeito.marca = RelCaixa::marcaEfeito(linhas.text(cAfecta));
+                efeito.texto = efeito.marca.toLatin1();
+                efeito.debito = efeito.marca == QLatin1String("DE") || efeito.marca == QLatin1String("SI");
+                efeito.credito = efeito.marca == QLatin1String("CR") || efeito.marca == QLatin1String("SI");
+            }
+            const bool debito = efeito.debito, credito = efeito.credito;
             const double quant = linhas.number(cQuant);
             const Currency preco = Currency::fromDbDouble(linhas.number(cPreco));
             const Currency v = preco * quant;
-            const bool debito = marca == QLatin1String("DE") || marca == QLatin1String("SI");
-            const bool credito = marca == QLatin1String("CR") || marca == QLatin1String("SI");
             sessao().TamanhoLetra = 8;
             f.date(0, linhas.text(cData), 5);
             f.text(11, linhas, cCliente);
-            f.text(27, tipo);
+            f.text(27, linhas, cTipo);
             f.text(34, linhas, cNomep, 30);
-            f.text(91, numero);
-            f.text(113, marca);
+            f.text(91, linhas, cNumero);
+            f.text(113, QLatin1StringView(efeito.texto));
             f.amount(115, Currency::fromDouble(quant), 1, 2, 1, virgula, ponto);
             if (debito || credito)
                 f.amount(130, preco);
@@ -163,7 +179,7 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
                 f.creditos += v;
                 subCredito += v;
             }
-            marcaDoc = marca;
+            marcaDoc = efeito.marca;
             f.advance(Currency::fromDbDouble(linhas.number(cDescv)) > Currency() ? 5 : 4);
         }
         if (!subtotal())

@@ -57,9 +57,16 @@ void imprimeVendasMes(const SelecaoVendasMes& s, const QString& textoIni, const 
             f.amount(160, valorGrupo);
             f.advance(4);
         };
+        // the code as the rows hold it: the same bytes as the line above's
+        // are the same product, with no text made of them
+        QByteArray bytesAcima;
         while (linhas.next()) {
-            const QString p = linhas.text(cProduto);
-            if (!aberto || p.trimmed() != chave) {
+            const QByteArrayView b = linhas.bytes(cProduto);
+            const bool comoAcima = aberto && b == bytesAcima;
+            if (!comoAcima)
+                bytesAcima = b.toByteArray();
+            const QString p = comoAcima ? QString() : linhas.text(cProduto);
+            if (!comoAcima && (!aberto || p.trimmed() != chave)) {
                 fechaGrupo();
                 aberto = true;
                 codigo = p;
@@ -171,9 +178,10 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
         FolhaMapaIva f(destino, s, taxas, textoIni, textoFim);
         if (!f.comeca())
             return;
-        QList<QStringList> codigos;
+        // the rates' codes as the rows hold them, found without a text made of each line's
+        QList<QByteArray> codigos;
         for (const TaxaIva& t : taxas)
-            codigos.append({t.codigo});
+            codigos.append(t.codigo.toUtf8());
         const int n = int(taxas.size());
         const int cTipo = linhas.column(QStringLiteral("tipo"));
         const int cNumero = linhas.column(QStringLiteral("numero"));
@@ -184,7 +192,7 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
         // the document's base and VAT of each rate, computed in floating
         // point line by line and taken to four places at its end
         QVector<double> base(n), iva(n);
-        QString tipo, numero;
+        QByteArray tipo, numero;
         bool aberto = false;
         auto fechaDocumento = [&] {
             if (!aberto)
@@ -203,18 +211,18 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
                 }
             }
             if (algum && s.discriminado) {
-                f.text(0, tipo);
-                f.text(8, numero);
+                f.text(0, QUtf8StringView(tipo));
+                f.text(8, QUtf8StringView(numero));
                 f.advance(4);
             }
         };
         while (linhas.next()) {
-            const QString t = linhas.text(cTipo), num = linhas.text(cNumero);
+            const QByteArrayView t = linhas.bytes(cTipo), num = linhas.bytes(cNumero);
             if (!aberto || t != tipo || num != numero) {
                 fechaDocumento();
                 aberto = true;
-                tipo = t;
-                numero = num;
+                tipo = t.toByteArray();
+                numero = num.toByteArray();
                 // the summary has no pages beyond its first
                 if (s.discriminado && !f.line())
                     return;
@@ -222,7 +230,7 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
                 base.fill(0);
                 iva.fill(0);
             }
-            const int pos = ProcuraArray(linhas.text(cIvac), codigos, 0);
+            const int pos = int(codigos.indexOf(linhas.bytes(cIvac)));
             if (pos < 0)
                 continue;
             const double taxa = taxas[pos].taxa;
