@@ -19,6 +19,11 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -84,6 +89,8 @@ public:
         }
         livre = inicio;
         seguinte = Nenhum;
+        reservado = 0;
+        reservaPossivel = true;
         aberto = true;
     }
     void fecha()
@@ -95,6 +102,7 @@ public:
         } catch (const Erro&) {
             // closing as before: what could not be written is not in the file
         }
+        devolveReserva();
         ficheiro.close();
         aberto = false;
         seguinte = Nenhum;
@@ -167,6 +175,7 @@ public:
         // The preview window reads what was written.
         if (aberto) {
             despeja();
+            devolveReserva();
             if (!ficheiro.flush())
                 throw Erro(ErrNo::ErroIO, ficheiro.errorString());
         }
@@ -329,6 +338,8 @@ private:
         livre = inicio;
         const qint64 onde = inicioBloco;
         inicioBloco += tamanho;
+        if (tamanho == fim - inicio)
+            reserva(onde, onde + tamanho);
         const bool posto = ficheiro.pos() == onde || ficheiro.seek(onde);
         const qint64 escritos = posto ? ficheiro.write(inicio, tamanho) : -1;
         if (!posto)
@@ -338,7 +349,50 @@ private:
                                           .arg(ficheiro.errorString()));
     }
 
+    // Room on the disk for a long document's records, taken ahead of its
+    // writes (a full block written means more follow): the file system then
+    // finds the writes' place on the disk already taken instead of taking it
+    // as each page of the file is written, which was about a tenth of their
+    // cost. Taken past the file's end without moving it, as much as the
+    // document has written so far (from 4 to 32 MB at a time), and given
+    // back when the document ends. A file system that cannot is written as
+    // before.
+    static constexpr qint64 ReservaMinima = qint64(4) << 20;
+    static constexpr qint64 ReservaMaxima = qint64(32) << 20;
+    // Room for the bytes from `de` to `ate` about to be written, and more.
+    void reserva(qint64 de, qint64 ate)
+    {
+#if defined(Q_OS_LINUX)
+        if (!reservaPossivel || ate <= reservado)
+            return;
+        const qint64 desde = std::max(reservado, de);
+        const qint64 mais = std::clamp(ate, ReservaMinima, ReservaMaxima);
+        if (::fallocate(ficheiro.handle(), FALLOC_FL_KEEP_SIZE, desde, ate + mais - desde) == 0)
+            reservado = ate + mais;
+        else
+            reservaPossivel = false;
+#else
+        Q_UNUSED(de);
+        Q_UNUSED(ate);
+#endif
+    }
+    // The room taken past the file's end given back (the file keeps its size).
+    void devolveReserva()
+    {
+#if defined(Q_OS_LINUX)
+        if (reservado == 0)
+            return;
+        reservado = 0;
+        struct stat st{};
+        // room not given back here goes with the file when the preview removes it
+        const bool devolvida = ::fstat(ficheiro.handle(), &st) == 0 && ::ftruncate(ficheiro.handle(), st.st_size) == 0;
+        Q_UNUSED(devolvida);
+#endif
+    }
+
     bool aberto = false;
+    qint64 reservado = 0;  // the file's room on the disk taken up to here
+    bool reservaPossivel = true;  // the file system takes room ahead
     // The block: the record before it, then room for RegistosBloco records
     // from `inicio` to `fim`, the next to go at `livre`.
     std::unique_ptr<char[]> memoria;
@@ -501,7 +555,9 @@ void apagaFicheiroVazio()
 }
 
 // Writes one operation through `desenha(saida, registo)`; on the screen it
-// takes the next record number.
+// takes the next record number. The preview file's own output is called as
+// itself, without going through the outputs' common calls: a listing's
+// every cell comes this way.
 template <typename Desenha>
 void escreve(int destino, const Desenha& desenha)
 {
@@ -512,7 +568,10 @@ void escreve(int destino, const Desenha& desenha)
     try {
         if (destino == Destino::Ecran) {
             const qint32 n = e.TotalRegistos + 1;
-            desenha(m.saida(destino), n);
+            if (m.teste) [[unlikely]]
+                desenha(m.teste, n);
+            else
+                desenha(&m.ficheiro, n);
             e.TotalRegistos = n;
             e.FimPagina[e.PaginaCorrente] = n;
         } else {
@@ -525,7 +584,7 @@ void escreve(int destino, const Desenha& desenha)
 
 void escreve(int destino, const OperacaoImp& op)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenha(destino, op, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenha(destino, op, registo); });
 }
 }
 
@@ -630,17 +689,17 @@ void InicioImpressao(int destino, bool horizontal)
 
 void ImpTexto(int destino, int y, int x, const QString& texto)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
 }
 
 void ImpTexto(int destino, int y, int x, QLatin1StringView texto)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
 }
 
 void ImpTexto(int destino, int y, int x, QUtf8StringView texto)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
 }
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)
