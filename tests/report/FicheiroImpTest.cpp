@@ -492,6 +492,51 @@ TEST_F(FicheiroImp, EachRecordKeepsTheFieldsTheRecordBeforeItLeft)
         ASSERT_EQ(b[i], esperado[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
 }
 
+// Records written again elsewhere in the file at every place around the ends
+// of the blocks the file is written in (right after a full block, one record
+// into the next, at the document's end), in one document and over a longer
+// one before it: each record holds the last text written as it, and the file
+// ends with the document's last record.
+TEST_F(FicheiroImp, RecordsWrittenAgainAroundTheBlocksEndsHoldTheirLastText)
+{
+    constexpr qint32 B = RegistosPorBloco;
+    const auto seguidos = [](qint32 de, qint32 ate) {
+        QList<qint32> r;
+        for (qint32 n = de; n <= ate; ++n)
+            r << n;
+        return r;
+    };
+    const QList<QList<qint32>> casos = {
+        seguidos(1, 2 * B) << 5 << 2 * B - 1 << seguidos(2 * B + 1, 2 * B + 10),
+        seguidos(1, B) << 1 << seguidos(B + 1, 3 * B + 2),
+        seguidos(1, B + 7) << 3 << B << B + 1 << seguidos(B + 8, 2 * B + 1),
+        seguidos(1, 3 * B),
+        seguidos(1, 3 * B) << 3 * B << 1,
+        QList<qint32>{10} << seguidos(1, B + 1),
+    };
+    SaidaImpressao& saida = saidaFicheiroImp();
+    for (qsizetype c = 0; c < casos.size(); ++c) {
+        QFile::remove(caminhoFicheiroImp());
+        // a longer document first, whose records past this one's stay
+        QHash<qint32, QString> ultimo;
+        for (const QList<qint32>& documento : {seguidos(1, 4 * B + 3), casos[c]}) {
+            AbreFicheiroImp();
+            saida.inicia(Destino::Ecran, false);
+            for (qsizetype i = 0; i < documento.size(); ++i) {
+                const QString t = QStringLiteral("R%1 %2").arg(documento[i]).arg(i);
+                saida.desenhaTexto(Destino::Ecran, 40, 7, t, documento[i]);
+                ultimo[documento[i]] = t;
+            }
+            saida.termina(Destino::Ecran);
+            FechaFicheiroImp();
+        }
+        const QByteArray b = bytesFicheiroImp();
+        ASSERT_EQ(b.size(), qint64(4 * B + 3) * RegistoImp::Tamanho) << c;
+        for (qint32 n = 1; n <= 4 * B + 3; ++n)
+            ASSERT_EQ(registo(b, n).texto().trimmed(), ultimo.value(n)) << c << " " << n;
+    }
+}
+
 // A listing's amounts and byte texts put straight into the page give the
 // records their texts give: amounts of every sign and size in every column
 // form, Latin-1 letters, the C1 controls and a text past the field, over more
