@@ -42,8 +42,9 @@ struct CampoDeTexto {
 // fields of its kind and keeps the others as the record before it left them
 // (the first of a document those of the last record written before it). Each
 // record is composed in its place in a block of records that follow one
-// another, and the block is written at once: a listing of thousands of pages
-// makes a few large writes. The block's memory holds, just before its first
+// another (two blocks, taken in turn), and the block is written at once: a
+// listing of thousands of pages makes a few large writes. The block's memory
+// holds, just before its first
 // record, the record before the block, so that every record is composed from
 // the one before it in memory. A text record sets all but the fields after
 // its text, which are kept here as they stand, and its font's fields come
@@ -54,7 +55,7 @@ struct CampoDeTexto {
 // a line, box or circle keeps the text and the fields
 // before it, copied from the record before. The block reaches the file before
 // the document ends, before a record elsewhere in the file, and when it is
-// full.
+// full (then up to a boundary of the file, the rest with the next block).
 class SaidaFicheiro final : public SaidaImpressao {
 public:
     static constexpr qsizetype RegistosBloco = RegistosPorBloco;
