@@ -7,6 +7,9 @@
 // Other modes (second argument), each `vezes` times (third argument, 100 by
 // default), printing the median processor time of one:
 //   "perfil"  writes the document only (for a profiler);
+//   "perfilentregue" hands it over as a listing does, only (the same; a
+//             run of "nua" apart gives its floor, with nothing of the
+//             writing's own after it on the disk);
 //   "nua"     makes only the buffered writes;
 //   "entregue" the records handed over as a listing hands them (Gravado) and
 //             the buffered writes, in turn, with the medians, the least of
@@ -98,6 +101,17 @@ int main(int argc, char** argv)
         }
         std::printf("writing %lld records: %.2f ms of processor time, median of %d\n", qint64(itens.size()),
                     mediana(v), vezes);
+        return 0;
+    }
+    if (std::strcmp(modo, "perfilentregue") == 0) {
+        const Medida::Gravado gravado(grava());
+        std::vector<double> v;
+        for (int i = 0; i < vezes; ++i) {
+            v.push_back(tempo([&] { gravado.escreve(); }));
+            QFile::remove(caminhoFicheiroImp());
+        }
+        std::printf("handing %d records over as a listing does: %.2f ms of processor time, median of %d\n",
+                    gravado.registos(), mediana(v), vezes);
         return 0;
     }
     if (std::strcmp(modo, "entregue") == 0) {

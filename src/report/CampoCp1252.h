@@ -8,6 +8,7 @@
 #include "report/FicheiroImp.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -128,6 +129,51 @@ inline int campoSobre(char* campo, const QString& texto, int sujos)
     return Largura;
 }
 
+// Bytes all below 0x80 (figures, dates, codes, most names) copied as they
+// are, in a few stores of eight or sixteen bytes, the last ending at the
+// text's end over bytes the one before wrote already: they are the same
+// character in the code page, in Latin-1 and in UTF-8. False, with some of
+// them written, at a byte of 0x80 or more.
+inline bool asciiDirecto(char* destino, const char* b, qsizetype n)
+{
+    const auto copia = [&](qsizetype i, auto palavra) {
+        std::memcpy(&palavra, b + i, sizeof palavra);
+        std::memcpy(destino + i, &palavra, sizeof palavra);
+        return palavra;
+    };
+    constexpr uint64_t Altos = 0x8080808080808080u;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto dezasseis = [&](qsizetype i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i), v);
+            return _mm_movemask_epi8(v) == 0;
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= n; i += 16)
+            if (!dezasseis(i))
+                return false;
+        return i == n || dezasseis(n - 16);
+    }
+#else
+    if (n >= 16) {
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8)
+            if (copia(i, uint64_t()) & Altos)
+                return false;
+        return i == n || !(copia(n - 8, uint64_t()) & Altos);
+    }
+#endif
+    if (n >= 8)
+        return !((copia(0, uint64_t()) | copia(n - 8, uint64_t())) & Altos);
+    if (n >= 4)
+        return !((copia(0, uint32_t()) | copia(n - 4, uint32_t())) & uint32_t(Altos));
+    unsigned char todos = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        todos |= static_cast<unsigned char>(destino[i] = b[i]);
+    return todos < 0x80;
+}
+
 // The same for a text of single bytes of the first 256 code points: as the
 // text of those characters goes (the C1 controls as "?", cut to the field).
 template <int Largura>
@@ -135,6 +181,10 @@ inline int campoLatin1Sobre(char* campo, QLatin1StringView texto, int sujos)
 {
     const int n = int(std::min<qsizetype>(texto.size(), Largura));
     const char* b = texto.data();
+    if (asciiDirecto(campo, b, n)) [[likely]] {
+        brancosAte<Largura>(campo, n, sujos);
+        return n;
+    }
     for (int i = 0; i < n; ++i) {
         const auto u = static_cast<unsigned char>(b[i]);
         campo[i] = u >= 0x80 && u < 0xA0 ? '?' : char(u);
@@ -151,6 +201,15 @@ inline int campoUtf8Sobre(char* campo, QUtf8StringView texto, int sujos)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(texto.data());
     const qsizetype n = texto.size();
+    if (n <= Largura) {
+        if (asciiDirecto(campo, reinterpret_cast<const char*>(b), n)) [[likely]] {
+            brancosAte<Largura>(campo, int(n), sujos);
+            return int(n);
+        }
+        // its bytes written so far lie within the text's own length, which
+        // the letters below may fall short of: blanked after them
+        sujos = std::max(sujos, int(n));
+    }
     int escritos = 0;
     qsizetype i = 0;
     while (i < n && escritos < Largura) {

@@ -32,6 +32,9 @@ struct OperacaoImp {
     Letra letra;
 };
 
+Q_DECLARE_TYPEINFO(Letra, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(OperacaoImp, Q_RELOCATABLE_TYPE);
+
 // The operation a record of the preview file stands for.
 OperacaoImp operacaoDeRegisto(const RegistoImp& r);
 

@@ -17,12 +17,14 @@ QString caminhoFicheiroImp();
 // the system's copy into the file takes the least work a byte at about that
 // size.
 inline constexpr qsizetype RegistosPorEscrita = 8192;
-// Records the preview file composes in memory before writing them at once
-// (612 KB): small enough to stay in the processor's nearest cache between
-// their composing and the system's copy of them, which then reads them from
-// there (a block of 2.5 MB costs the composing about a third more than the
-// copy of ready records; this one, a tenth).
-inline constexpr qsizetype RegistosPorBloco = 2048;
+// Records the preview file composes in memory before writing them (306 KB,
+// in two such blocks taken in turn): small enough for both to stay in the
+// processor's nearest cache between their composing and the system's copy
+// of them, which then reads them from there, also beside other programs (a
+// block of 2.5 MB costs the composing about a third more than the copy of
+// ready records; two blocks of 612 KB, on a loaded machine, about a tenth
+// more than these).
+inline constexpr qsizetype RegistosPorBloco = 1024;
 
 // Texts of the file are single-byte characters of the Windows Western code page.
 QByteArray paraCp1252(const QString& texto);

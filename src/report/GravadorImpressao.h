@@ -35,3 +35,6 @@ public:
     void novaPagina(int destino, int pagina) override;
     void termina(int destino) override;
 };
+// A long document's recording grows by moving its items' bytes, as their
+// texts allow, not by copying each item.
+Q_DECLARE_TYPEINFO(GravadorImpressao::Item, Q_RELOCATABLE_TYPE);

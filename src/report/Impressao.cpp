@@ -19,6 +19,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -35,8 +42,9 @@ struct CampoDeTexto {
 // fields of its kind and keeps the others as the record before it left them
 // (the first of a document those of the last record written before it). Each
 // record is composed in its place in a block of records that follow one
-// another, and the block is written at once: a listing of thousands of pages
-// makes a few large writes. The block's memory holds, just before its first
+// another (two blocks, taken in turn), and the block is written at once: a
+// listing of thousands of pages makes a few large writes. The block's memory
+// holds, just before its first
 // record, the record before the block, so that every record is composed from
 // the one before it in memory. A text record sets all but the fields after
 // its text, which are kept here as they stand, and its font's fields come
@@ -47,7 +55,7 @@ struct CampoDeTexto {
 // a line, box or circle keeps the text and the fields
 // before it, copied from the record before. The block reaches the file before
 // the document ends, before a record elsewhere in the file, and when it is
-// full.
+// full (then up to a boundary of the file, the rest with the next block).
 class SaidaFicheiro final : public SaidaImpressao {
 public:
     static constexpr qsizetype RegistosBloco = RegistosPorBloco;
@@ -74,16 +82,18 @@ public:
                        QStringLiteral("Não foi possível abrir o ficheiro de impressão %1: %2")
                            .arg(caminho, ficheiro.errorString()));
         if (!memoria) {
-            memoria = std::make_unique<char[]>((RegistosBloco + 1) * Tamanho);
-            inicio = memoria.get() + Tamanho;
-            fim = inicio + RegistosBloco * Tamanho;
+            memoria = std::make_unique<char[]>(2 * (RegistosBloco + 1) * Tamanho);
             std::memcpy(memoria.get(), ultimo.dados(), Tamanho);
             // nothing known of the memory yet: the first record in each place blanks its whole text
-            sujos = std::make_unique<quint16[]>(RegistosBloco + 1);
-            std::fill_n(sujos.get(), RegistosBloco + 1, quint16(RegistoImp::LarguraTexto));
+            sujos = std::make_unique<quint16[]>(2 * (RegistosBloco + 1));
+            std::fill_n(sujos.get(), 2 * (RegistosBloco + 1), quint16(RegistoImp::LarguraTexto));
+            usaBloco(0);
         }
         livre = inicio;
+        restoTamanho = 0;
         seguinte = Nenhum;
+        reservado = 0;
+        reservaPossivel = true;
         aberto = true;
     }
     void fecha()
@@ -95,6 +105,7 @@ public:
         } catch (const Erro&) {
             // closing as before: what could not be written is not in the file
         }
+        devolveReserva();
         ficheiro.close();
         aberto = false;
         seguinte = Nenhum;
@@ -167,6 +178,7 @@ public:
         // The preview window reads what was written.
         if (aberto) {
             despeja();
+            devolveReserva();
             if (!ficheiro.flush())
                 throw Erro(ErrNo::ErroIO, ficheiro.errorString());
         }
@@ -273,7 +285,8 @@ private:
         // is still composed, as the next is composed from it.
         const qint64 pos = qint64(registo - 1) * Tamanho;
         if (aberto && livre == inicio) {
-            compoe(livre, livre - Tamanho, sujos[1], sujos[0]);
+            quint16* const sujo = sujoDe(livre);
+            compoe(livre, livre - Tamanho, sujo[0], sujo[-1]);
             livre += Tamanho;
             inicioBloco = pos;
             seguinte = qint64(registo) + 1;
@@ -298,7 +311,7 @@ private:
             throw;
         }
         std::memcpy(inicio, novo.dados(), Tamanho);
-        sujos[1] = RegistoImp::LarguraTexto;
+        sujoDe(inicio)[0] = RegistoImp::LarguraTexto;
         livre = inicio + Tamanho;
         inicioBloco = pos;
         seguinte = qint64(registo) + 1;
@@ -309,40 +322,177 @@ private:
     // `r` as the record before the block (which is empty).
     void guardaUltimo(const char* r)
     {
-        std::memcpy(memoria ? memoria.get() : ultimo.dados(), r, Tamanho);
+        std::memcpy(memoria ? inicio - Tamanho : ultimo.dados(), r, Tamanho);
         if (sujos)
-            sujos[0] = RegistoImp::LarguraTexto;
+            sujoDe(inicio)[-1] = RegistoImp::LarguraTexto;
     }
-    // How far the text of the record at `r`, in the block's memory, may be
+    // How far the text of the record at `r`, in the blocks' memory, may be
     // other than blanks.
     quint16* sujoDe(const char* r) const { return sujos.get() + (r - memoria.get()) / Tamanho; }
+    // Block `b` (0 or 1) of the memory to compose in, from its start.
+    void usaBloco(int b)
+    {
+        bloco = b;
+        inicio = memoria.get() + (b * (RegistosBloco + 1) + 1) * Tamanho;
+        fim = inicio + RegistosBloco * Tamanho;
+        livre = inicio;
+    }
 
-    // The block to the file; its last record kept for the next to be composed
-    // from, and the block begun again where it ended.
+    // The block to the file, and the other block begun where it ended, from
+    // its last record. A full block is written up to the last multiple of
+    // Alinhamento in the file it reaches, the rest of it with the next
+    // block's write (the system then keeps the file in large pieces of its
+    // memory, each taken and filled whole: about a tenth of its work); any
+    // other (the document's end, a record elsewhere in the file) whole, with
+    // the rest of the block before: nothing is left unwritten.
     [[gnu::noinline]] void despeja()
     {
         const qint64 tamanho = livre - inicio;
-        if (tamanho == 0)
-            return;
-        std::memcpy(memoria.get(), livre - Tamanho, Tamanho);
-        sujos[0] = sujoDe(livre)[-1];
-        livre = inicio;
+        const char* const dados = inicio;
         const qint64 onde = inicioBloco;
-        inicioBloco += tamanho;
-        const bool posto = ficheiro.pos() == onde || ficheiro.seek(onde);
-        const qint64 escritos = posto ? ficheiro.write(inicio, tamanho) : -1;
-        if (!posto)
-            throw Erro(ErrNo::ErroIO, ficheiro.errorString());
-        if (escritos != tamanho)
-            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1")
-                                          .arg(ficheiro.errorString()));
+        const bool cheio = livre == fim;
+        // the rest of the block before, at the end of the other block
+        const char* resto = fimDoOutro() - restoTamanho;
+        qint64 nResto = restoTamanho;
+        const qint64 ondeResto = restoOnde;
+        restoTamanho = 0;
+        if (tamanho == 0 && nResto == 0)
+            return;
+        if (tamanho > 0) {
+            const int outro = 1 - bloco;
+            std::memcpy(memoria.get() + outro * (RegistosBloco + 1) * Tamanho, livre - Tamanho, Tamanho);
+            sujos[outro * (RegistosBloco + 1)] = sujoDe(livre)[-1];
+            usaBloco(outro);
+            inicioBloco += tamanho;
+        }
+        qint64 deste = tamanho;
+        if (cheio) {
+            reserva(nResto > 0 ? std::min(ondeResto, onde) : onde, onde + tamanho);
+            deste -= (onde + tamanho) % Alinhamento;
+            restoTamanho = tamanho - deste;
+            restoOnde = onde + deste;
+        }
+        QString falha;
+        if (nResto > 0 && ondeResto + nResto != onde) {
+            // a record elsewhere came between
+            falha = escreveEm(ondeResto, resto, nResto, nullptr, 0);
+            nResto = 0;
+        }
+        if (falha.isEmpty())
+            falha = escreveEm(nResto > 0 ? ondeResto : onde, resto, nResto, dados, deste);
+        if (!falha.isEmpty()) {
+            restoTamanho = 0;
+            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao escrever o ficheiro de impressão: %1").arg(falha));
+        }
+    }
+    static constexpr qint64 Alinhamento = 256 * 1024;
+    static_assert(RegistosBloco * Tamanho >= Alinhamento, "a full block reaches a multiple of Alinhamento");
+    // The end of the block not composed in.
+    const char* fimDoOutro() const
+    {
+        return memoria.get() + ((1 - bloco) * (RegistosBloco + 1) + 1 + RegistosBloco) * Tamanho;
+    }
+
+    // `n1` bytes at `b1` and then `n2` at `b2` into the file at `onde`: the
+    // failure's message, empty when they were written.
+    QString escreveEm(qint64 onde, const char* b1, qint64 n1, const char* b2, qint64 n2)
+    {
+#if defined(Q_OS_UNIX)
+        iovec partes[2] = {{const_cast<char*>(b1), size_t(n1)}, {const_cast<char*>(b2), size_t(n2)}};
+        iovec* p = partes;
+        int quantas = 2;
+        while (quantas > 0 && p->iov_len == 0) {
+            ++p;
+            --quantas;
+        }
+        while (quantas > 0) {
+            const ssize_t n = ::pwritev(ficheiro.handle(), p, quantas, off_t(onde));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return qt_error_string(n < 0 ? errno : ENOSPC);
+            onde += n;
+            // what was written passed over
+            size_t feito = size_t(n);
+            while (quantas > 0 && feito >= p->iov_len) {
+                feito -= p->iov_len;
+                ++p;
+                --quantas;
+            }
+            if (quantas > 0) {
+                p->iov_base = static_cast<char*>(p->iov_base) + feito;
+                p->iov_len -= feito;
+            }
+        }
+        return {};
+#else
+        const auto escreve = [&](const char* b, qint64 n) {
+            if (n == 0)
+                return true;
+            const bool posto = ficheiro.pos() == onde || ficheiro.seek(onde);
+            const bool escrito = posto && ficheiro.write(b, n) == n;
+            onde += n;
+            return escrito;
+        };
+        if (!escreve(b1, n1) || !escreve(b2, n2))
+            return ficheiro.errorString();
+        return {};
+#endif
+    }
+
+    // Room on the disk for a long document's records, taken ahead of its
+    // writes (a full block written means more follow): the file system then
+    // finds the writes' place on the disk already taken instead of taking it
+    // as each page of the file is written, which was about a tenth of their
+    // cost. Taken past the file's end without moving it, as much as the
+    // document has written so far (from 4 to 32 MB at a time), and given
+    // back when the document ends. A file system that cannot is written as
+    // before.
+    static constexpr qint64 ReservaMinima = qint64(4) << 20;
+    static constexpr qint64 ReservaMaxima = qint64(32) << 20;
+    // Room for the bytes from `de` to `ate` about to be written, and more.
+    void reserva(qint64 de, qint64 ate)
+    {
+#if defined(Q_OS_LINUX)
+        if (!reservaPossivel || ate <= reservado)
+            return;
+        const qint64 desde = std::max(reservado, de);
+        const qint64 mais = std::clamp(ate, ReservaMinima, ReservaMaxima);
+        if (::fallocate(ficheiro.handle(), FALLOC_FL_KEEP_SIZE, desde, ate + mais - desde) == 0)
+            reservado = ate + mais;
+        else
+            reservaPossivel = false;
+#else
+        Q_UNUSED(de);
+        Q_UNUSED(ate);
+#endif
+    }
+    // The room taken past the file's end given back (the file keeps its size).
+    void devolveReserva()
+    {
+#if defined(Q_OS_LINUX)
+        if (reservado == 0)
+            return;
+        reservado = 0;
+        struct stat st{};
+        // room not given back here goes with the file when the preview removes it
+        const bool devolvida = ::fstat(ficheiro.handle(), &st) == 0 && ::ftruncate(ficheiro.handle(), st.st_size) == 0;
+        Q_UNUSED(devolvida);
+#endif
     }
 
     bool aberto = false;
-    // The block: the record before it, then room for RegistosBloco records
-    // from `inicio` to `fim`, the next to go at `livre`.
+    qint64 reservado = 0;  // the file's room on the disk taken up to here
+    bool reservaPossivel = true;  // the file system takes room ahead
+    // Two blocks, each the record before it, then room for RegistosBloco
+    // records; the one composed in (`bloco`) from `inicio` to `fim`, the next
+    // record to go at `livre`. The last `restoTamanho` bytes of the other
+    // block, which end where `inicio` goes in the file, are still to write.
     std::unique_ptr<char[]> memoria;
-    // For each record of that memory (the one before the block first), how
+    int bloco = 0;
+    qint64 restoTamanho = 0;
+    qint64 restoOnde = 0;
+    // For each record of that memory (the one before each block first), how
     // many of its text's first bytes may be other than blanks: the bytes
     // after them are blanks, which a text record written there keeps rather
     // than writing the whole field again.
@@ -501,7 +651,9 @@ void apagaFicheiroVazio()
 }
 
 // Writes one operation through `desenha(saida, registo)`; on the screen it
-// takes the next record number.
+// takes the next record number. The preview file's own output is called as
+// itself, without going through the outputs' common calls: a listing's
+// every cell comes this way.
 template <typename Desenha>
 void escreve(int destino, const Desenha& desenha)
 {
@@ -512,7 +664,10 @@ void escreve(int destino, const Desenha& desenha)
     try {
         if (destino == Destino::Ecran) {
             const qint32 n = e.TotalRegistos + 1;
-            desenha(m.saida(destino), n);
+            if (m.teste) [[unlikely]]
+                desenha(m.teste, n);
+            else
+                desenha(&m.ficheiro, n);
             e.TotalRegistos = n;
             e.FimPagina[e.PaginaCorrente] = n;
         } else {
@@ -525,7 +680,7 @@ void escreve(int destino, const Desenha& desenha)
 
 void escreve(int destino, const OperacaoImp& op)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenha(destino, op, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenha(destino, op, registo); });
 }
 }
 
@@ -630,17 +785,17 @@ void InicioImpressao(int destino, bool horizontal)
 
 void ImpTexto(int destino, int y, int x, const QString& texto)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenhaTexto(destino, y, x, texto, registo); });
 }
 
 void ImpTexto(int destino, int y, int x, QLatin1StringView texto)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenhaLatin1(destino, y, x, texto, registo); });
 }
 
 void ImpTexto(int destino, int y, int x, QUtf8StringView texto)
 {
-    escreve(destino, [&](SaidaImpressao* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
+    escreve(destino, [&](auto* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
 }
 
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)

@@ -1,6 +1,7 @@
 // The preview file read back byte by byte after a screen document.
 #include "Exemplo.h"
 #include "ReportFixture.h"
+#include "report/CampoCp1252.h"
 #include "report/FormataValor.h"
 #include "report/GravadorImpressao.h"
 #include "report/ListingFrame.h"
@@ -11,6 +12,9 @@
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
+#if __has_include(<sys/stat.h>)
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -314,6 +318,43 @@ TEST_F(FicheiroImp, PrinterDocumentLeavesNoPreviewFileBehind)
     EXPECT_EQ(QFile(caminhoFicheiroImp()).size(), 306);
 }
 
+#if __has_include(<sys/stat.h>)
+// A long document takes its room on the disk ahead of its writes: however it
+// ends (shown, closed, dropped half-way), the preview file then holds no more
+// of the disk than its records, and they are the records written.
+TEST_F(FicheiroImp, ALongDocumentLeavesNoRoomTakenPastItsRecords)
+{
+    enum Fim { Mostrado, Fechado, Largado };
+    for (const Fim fim : {Mostrado, Fechado, Largado}) {
+        QFile::remove(caminhoFicheiroImp());
+        constexpr int Registos = 20000;  // several writes of the file
+        InicioImpressao(Destino::Ecran, false);
+        for (int i = 1; i <= Registos; ++i)
+            ImpTexto(Destino::Ecran, 35 + i % 200, 7, QLatin1StringView(QByteArray::number(i)));
+        if (fim == Mostrado)
+            FimImpressao(Destino::Ecran);
+        else if (fim == Fechado)
+            FimImpressao(Destino::Fecha);
+        else
+            CancelaImpressao(Destino::Ecran);
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(caminhoFicheiroImp()).constData(), &st), 0) << fim;
+        EXPECT_EQ(st.st_size, qint64(Registos) * RegistoImp::Tamanho) << fim;
+        // the file system's blocks of its records, a page more at most
+        EXPECT_LE(qint64(st.st_blocks) * 512, st.st_size + 8192) << fim;
+        const QByteArray b = bytesFicheiroImp();
+        ASSERT_EQ(b.size(), st.st_size) << fim;
+        for (const int n : {1, 2048, 2049, 9999, Registos})
+            EXPECT_EQ(registo(b, n).texto().trimmed(), QString::number(n)) << fim << " " << n;
+        if (WEcran* w = WEcran::aberta())
+            w->close();
+        QApplication::processEvents();
+        FimImpressao(Destino::Fecha);
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+#endif
+
 // The file against its definition: one record buffer in which each operation
 // sets the fields of its kind, the buffer's bytes then put at the record's
 // place. Over more records than one write of the file takes, with every kind
@@ -449,6 +490,51 @@ TEST_F(FicheiroImp, EachRecordKeepsTheFieldsTheRecordBeforeItLeft)
     ASSERT_EQ(esperado.size(), b.size());
     for (qsizetype i = 0; i < b.size(); ++i)
         ASSERT_EQ(b[i], esperado[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+}
+
+// Records written again elsewhere in the file at every place around the ends
+// of the blocks the file is written in (right after a full block, one record
+// into the next, at the document's end), in one document and over a longer
+// one before it: each record holds the last text written as it, and the file
+// ends with the document's last record.
+TEST_F(FicheiroImp, RecordsWrittenAgainAroundTheBlocksEndsHoldTheirLastText)
+{
+    constexpr qint32 B = RegistosPorBloco;
+    const auto seguidos = [](qint32 de, qint32 ate) {
+        QList<qint32> r;
+        for (qint32 n = de; n <= ate; ++n)
+            r << n;
+        return r;
+    };
+    const QList<QList<qint32>> casos = {
+        seguidos(1, 2 * B) << 5 << 2 * B - 1 << seguidos(2 * B + 1, 2 * B + 10),
+        seguidos(1, B) << 1 << seguidos(B + 1, 3 * B + 2),
+        seguidos(1, B + 7) << 3 << B << B + 1 << seguidos(B + 8, 2 * B + 1),
+        seguidos(1, 3 * B),
+        seguidos(1, 3 * B) << 3 * B << 1,
+        QList<qint32>{10} << seguidos(1, B + 1),
+    };
+    SaidaImpressao& saida = saidaFicheiroImp();
+    for (qsizetype c = 0; c < casos.size(); ++c) {
+        QFile::remove(caminhoFicheiroImp());
+        // a longer document first, whose records past this one's stay
+        QHash<qint32, QString> ultimo;
+        for (const QList<qint32>& documento : {seguidos(1, 4 * B + 3), casos[c]}) {
+            AbreFicheiroImp();
+            saida.inicia(Destino::Ecran, false);
+            for (qsizetype i = 0; i < documento.size(); ++i) {
+                const QString t = QStringLiteral("R%1 %2").arg(documento[i]).arg(i);
+                saida.desenhaTexto(Destino::Ecran, 40, 7, t, documento[i]);
+                ultimo[documento[i]] = t;
+            }
+            saida.termina(Destino::Ecran);
+            FechaFicheiroImp();
+        }
+        const QByteArray b = bytesFicheiroImp();
+        ASSERT_EQ(b.size(), qint64(4 * B + 3) * RegistoImp::Tamanho) << c;
+        for (qint32 n = 1; n <= 4 * B + 3; ++n)
+            ASSERT_EQ(registo(b, n).texto().trimmed(), ultimo.value(n)) << c << " " << n;
+    }
 }
 
 // A listing's amounts and byte texts put straight into the page give the
@@ -616,6 +702,63 @@ TEST(Cp1252, ShortTextEndingAnywhereNearAPageEnd)
                 QByteArray campo(RegistoImp::LarguraTexto, '#');
                 campoCp1252(campo.data(), RegistoImp::LarguraTexto, t);
                 ASSERT_EQ(campo, esperado) << tamanho << " " << depois;
+            }
+        }
+    }
+    munmap(m, 2 * pagina);
+}
+#endif
+
+#if __has_include(<sys/mman.h>)
+// Bytes of a listing (Latin-1, or UTF-8 as the server sends a text) into a
+// record's text field over whatever the field held up to `sujos`: of every
+// length up to and past the field, plain or with a letter of another kind
+// anywhere, ending just before a page that cannot be read, they give the
+// field their text gives, touch nothing outside it, and answer how far it is
+// other than blanks.
+TEST(Cp1252, ByteTextsOfEveryLengthOverAnyFieldBefore)
+{
+    constexpr int Largura = RegistoImp::LarguraTexto;
+    const long pagina = sysconf(_SC_PAGESIZE);
+    void* m = mmap(nullptr, 2 * pagina, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(m) + pagina, pagina, PROT_NONE), 0);
+    char* const fimPagina = static_cast<char*>(m) + pagina;
+    // none, a C1 control, a Latin-1 letter, a letter of the code page above Latin-1
+    const char16_t letras[] = {0, 0x85, u'ç', 0x20AC};
+    for (int tamanho = 0; tamanho <= Largura + 3; tamanho += tamanho < 40 ? 1 : 53) {
+        for (const char16_t letra : letras) {
+            for (int onde = 0; onde < std::max(tamanho, 1); onde += tamanho > 40 ? 31 : 1) {
+                QString t;
+                for (int i = 0; i < tamanho; ++i)
+                    t.append(QChar(char16_t(u'A' + i % 26)));
+                if (tamanho > 0 && letra != 0)
+                    t[onde] = QChar(letra);
+                QByteArray esperado = paraCp1252(t).left(Largura);
+                esperado.append(QByteArray(Largura - esperado.size(), ' '));
+                for (const bool utf8 : {false, true}) {
+                    if (!utf8 && letra > 0xFF)
+                        continue;
+                    const QByteArray bytes = utf8 ? t.toUtf8() : t.toLatin1();
+                    char* const b = fimPagina - bytes.size();
+                    std::memcpy(b, bytes.constData(), size_t(bytes.size()));
+                    for (const int sujos : {0, 7, tamanho, tamanho + 9, Largura}) {
+                        const int antes = std::min(sujos, Largura);
+                        QByteArray campo(Largura + 2, ' ');
+                        campo.front() = campo.back() = '#';
+                        for (int i = 0; i < antes; ++i)
+                            campo[1 + i] = char('a' + i % 26);
+                        const int novos =
+                            utf8 ? Cp1252::campoUtf8Sobre<Largura>(campo.data() + 1, QUtf8StringView(b, bytes.size()), antes)
+                                 : Cp1252::campoLatin1Sobre<Largura>(campo.data() + 1, QLatin1StringView(b, bytes.size()), antes);
+                        ASSERT_EQ(campo.mid(1, Largura), esperado) << utf8 << " " << tamanho << " " << onde << " " << sujos;
+                        ASSERT_EQ(campo.front(), '#');
+                        ASSERT_EQ(campo.back(), '#');
+                        ASSERT_LE(novos, Largura);
+                        for (int i = novos; i < Largura; ++i)
+                            ASSERT_EQ(campo[1 + i], ' ') << utf8 << " " << tamanho << " " << onde << " " << sujos;
+                    }
+                }
             }
         }
     }
