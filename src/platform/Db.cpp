@@ -456,10 +456,15 @@ void Db::closeMain() { g_main.reset(); }
 
 QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
 
-QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Db::handle() const
+{
+    esperaLeitor();
+    return QSqlDatabase::database(m_name, false);
+}
 
 QSqlQuery Db::prepara(const QString& sql)
 {
+    esperaLeitor();
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
@@ -741,6 +746,7 @@ QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 
 bool Db::next(QSqlQuery& q)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     if (q.next())
         return true;
@@ -870,6 +876,7 @@ int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBlo
 
 sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
 {
+    esperaLeitor();
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
@@ -1248,6 +1255,7 @@ Leitor::~Leitor()
     // rows left unread: the statement is not kept, so it holds no read of the files
     sqlite3_finalize(m_st);
     PQclear(m_res);
+    PQclear(m_resAparte);
     // A job that failed rolls its transaction back, and the cursor with it;
     // one held outside any stays until it is closed.
     if (m_fora || std::uncaught_exceptions() <= m_excecoes)
@@ -1301,6 +1309,95 @@ bool Leitor::proximoBloco()
         m_q = std::move(q);
     m_noBloco = 0;
     return true;
+}
+
+bool Leitor::aparte() const
+{
+    // the driver's own reads stay on its thread; on the server a cursor
+    // whose blocks are read in its own transaction, with no failure met
+    if (m_st)
+        return true;
+    return m_res && !m_cursor.isEmpty() && terminaSozinho() && !m_db.m_perdida && !m_db.m_semLigacao;
+}
+
+void Leitor::preparaAparte()
+{
+    if (!m_st) {
+        m_conn = ligacaoPg(m_db.handle().driver());
+        m_limiteAparte = m_db.limitePosto();
+    }
+}
+
+Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
+{
+    if (m_st) {
+        // the engine's stepping alone: the locks it needs were taken by the
+        // first step, so it never waits for another station here
+        m_rcAparte = sqlite3_step(m_st);
+        return m_rcAparte == SQLITE_ROW ? Passo::Linha : m_rcAparte == SQLITE_DONE ? Passo::Fim : Passo::Falha;
+    }
+    for (;;) {
+        if (m_linha + 1 < m_linhasRes) {
+            ++m_linha;
+            ++m_noBloco;
+            return Passo::Linha;
+        }
+        // a block short of full was the last: the cursor goes with its transaction
+        if (m_noBloco < m_pedidas)
+            return Passo::Fim;
+        const QString busca = QStringLiteral("fetch forward %1 from %2").arg(m_porBloco).arg(m_cursor);
+        if (m_db.m_failHook && m_db.m_failHook(busca)) {
+            m_recusaAparte = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + busca);
+            return Passo::Falha;
+        }
+        // as the connection's own statements go (Db::enviaPg): under a watch,
+        // the first result kept, the rest read to free the connection
+        const QByteArray texto = busca.toUtf8();
+        vigia->arma(m_conn, m_limiteAparte);
+        PGresult* r = nullptr;
+        if (PQsendQuery(m_conn, texto.constData()))
+            while (PGresult* p = PQgetResult(m_conn)) {
+                if (r)
+                    PQclear(p);
+                else
+                    r = p;
+            }
+        const VigiaInstrucao::Fim fim = vigia->desarma();
+        if (!r || PQresultStatus(r) != PGRES_TUPLES_OK || PQstatus(m_conn) != CONNECTION_OK) {
+            m_resAparte = r;
+            m_fimAparte = int(fim);
+            return Passo::Falha;
+        }
+        tomaResultado(r);
+        m_pedidas = m_porBloco;
+        m_noBloco = 0;
+    }
+}
+
+void Leitor::acabaAparte()
+{
+    if (sqlite3_stmt* st = std::exchange(m_st, nullptr)) {
+        if (m_rcAparte == SQLITE_DONE) {
+            m_db.guardaMotor(m_sql, st);
+            return;
+        }
+        const Erro e = erroMotor(sqlite3_db_handle(st), m_rcAparte);
+        sqlite3_finalize(st);
+        m_db.falhou(e);
+    }
+    if (m_recusaAparte)
+        throw *std::exchange(m_recusaAparte, std::nullopt);
+    if (m_fimAparte < 0)
+        return;
+    PGresult* r = std::exchange(m_resAparte, nullptr);
+    const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
+    // told as the same fetch run here would have been (Db::enviaPg, confereResultadoPg)
+    m_db.m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_db.m_semLigacao = true;
+    m_db.confereResultadoPg(m_conn, r);
+    PQclear(r);
+    throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
 }
 
 QString Leitor::nome(int c) const

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Servidor;
@@ -249,6 +250,18 @@ public:
 private:
     friend class Transaction;
     friend class Leitor;
+    // hangs its read's end on the connection (m_leitorAparte)
+    friend class LinhasGuardadas;
+    // A listing's rows still being read on a thread of their own: the read
+    // ended (the thread waited for, its statement put back, its transaction
+    // ended) before the connection is used for anything else, so that no two
+    // threads ever use it at once. Every use of the connection passes here.
+    void esperaLeitor() const
+    {
+        if (m_leitorAparte)
+            std::exchange(m_leitorAparte, {})();
+    }
+    mutable std::function<void()> m_leitorAparte;
     void begin(bool soTemporarias = false);
     void commit();
     void rollback();
@@ -650,6 +663,25 @@ public:
 
     // The next row; false after the last.
     bool next();
+
+    // The rows after those already read stepped on another thread while
+    // this one goes on (LinhasGuardadas), where the engine's own statement
+    // gives them: on the files its statement, on the server the rows in its
+    // text through a cursor of a read's own transaction, a block at a time.
+    // `aparte()` once the current block is read (on the server), whether
+    // the rest can be so; preparaAparte() on this thread before the other
+    // starts; passoAparte() there, which touches nothing of the connection's
+    // but the statement and, on the server, its socket under `vigia`; and
+    // acabaAparte() back here once it has stopped at the end or a failure:
+    // the statement put back, or the failure thrown as next() throws it.
+    enum class Passo { Linha, Fim, Falha };
+    bool aparte() const;
+    void preparaAparte();
+    Passo passoAparte(VigiaInstrucao* vigia);
+    void acabaAparte();
+    // On the server, whether the current block has a row after the current one.
+    bool maisNoBloco() const { return !m_res || m_linha + 1 < m_linhasRes; }
+
     QVariant valor(int c) const;
     qint64 inteiro(int c) const;
     double real(int c) const;
@@ -730,4 +762,14 @@ private:
     int m_linhasRes = 0;
     std::vector<quint8> m_generos;
     int m_politica = 0;
+    // Stepped on another thread: the connection and the station's limit
+    // taken here, and how the last step ended (the engine's code; on the
+    // server the failed block's result, the watch's word or the test
+    // hook's refusal).
+    pg_conn* m_conn = nullptr;
+    int m_limiteAparte = 0;
+    int m_rcAparte = 0;
+    pg_result* m_resAparte = nullptr;
+    int m_fimAparte = -1;
+    std::optional<Erro> m_recusaAparte;
 };

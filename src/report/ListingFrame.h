@@ -57,7 +57,7 @@ public:
 
     // The rows of the listing.
     int count() const { return int(m_rows.linhas()); }
-    bool isEmpty() const { return m_rows.linhas() == 0; }
+    bool isEmpty() const { return m_rows.vazia(); }
     // Moves to the next row, the first at the first call; false after the
     // last. Throws Erro (rows that cannot be read back).
     bool next();

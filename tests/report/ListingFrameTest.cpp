@@ -5,7 +5,10 @@
 #include "platform/Sql.h"
 #include "report/GravadorImpressao.h"
 
+#include <atomic>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 class Frame : public ReportTest {
 protected:
@@ -551,17 +554,39 @@ TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
         GTEST_SKIP() << "a connection to lose only on the server";
     auto outra = tmp.outraEstacao();
     const QVariant pid = db().scalar("select pg_backend_pid()");
-    // the server's second block of rows asked for on a connection already gone
-    int blocos = 0;
+    // The server's second block of rows asked for on a connection already
+    // gone. That block is asked on the read's own thread while the first
+    // rows are given here: the other station ends the session from here
+    // (its connection is this thread's) while the read's thread waits.
+    const std::thread::id aqui = std::this_thread::get_id();
+    std::promise<void> pedido, feito;
+    std::future<void> pedidoVisto = pedido.get_future();
+    std::shared_future<void> terminada = feito.get_future().share();
+    std::atomic<int> blocos{0};
+    bool terminadaAqui = false;
+    const auto termina = [&] { outra->exec("select pg_terminate_backend(?, 10000)", {pid}); };
     db().setFailureHook([&](const QString& sql) {
-        if (sql.startsWith("fetch") && ++blocos == 2)
-            outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+        if (sql.startsWith("fetch") && ++blocos == 2) {
+            if (std::this_thread::get_id() == aqui) {
+                termina();
+                terminadaAqui = true;
+            } else {
+                pedido.set_value();
+                terminada.wait();
+            }
+        }
         return false;
     });
     try {
         ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g order by g");
+        if (!terminadaAqui) {
+            pedidoVisto.wait();
+            termina();
+            feito.set_value();
+        }
+        const int linhas = r.count();
         db().setFailureHook({});
-        FAIL() << "the rows read as if there were no more: " << r.count();
+        FAIL() << "the rows read as if there were no more: " << linhas;
     } catch (const Erro& e) {
         db().setFailureHook({});
         EXPECT_EQ(e.numero(), ErrNo::ErroRedeDisco) << qPrintable(e.descricao());
