@@ -204,6 +204,7 @@ protected:
     void TearDown() override
     {
         LinhasGuardadas::defineMemoria(0);
+        LinhasGuardadas::defineFalhaEscrita({});
         ReportTest::TearDown();
     }
     // the bytes of rows kept in memory before the rest go to the file (0: the usual)
@@ -594,4 +595,123 @@ TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
     EXPECT_GE(blocos, 2);
     // the next statement connects again
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
+}
+
+namespace {
+// 9,000 rows g = 1.., the one at `falha` refused by the engine as it is
+// stepped to (0: none): on the server a division by zero, on the files a
+// whole number past its range. No order: each row is made as it is read.
+QString nove(int falha)
+{
+    if (db().servidor())
+        return QStringLiteral("select g, 'linha ' || g, 10 / (g - %1) from generate_series(1, 9000) g").arg(falha);
+    return QStringLiteral("with recursive s(g) as (select 1 union all select g + 1 from s where g < 9000) "
+                          "select g, 'linha ' || g, case when g = %1 then abs(-9223372036854775807 - 1 + g - g) else 1 end "
+                          "from s")
+        .arg(falha);
+}
+}
+
+TEST_F(Copia, AReadFailingPastItsFirstRowsGivesTheRowsBeforeThenTheSameFailureAndLeavesNothingOpen)
+{
+    // The rows past the first part (on the server the first block) are read
+    // on the read's own thread while the first are given: the engine refusing
+    // a row there, in the first part read so and in a later one, and the
+    // kept rows' file failing to take a part (as a full disk), each met by
+    // the rows' user after the rows before it, as the same failure a plain
+    // read of the query reports, with nothing left open.
+    // a part of a hundred rows or so in memory; every row a part of its own
+    // in the file (each written there)
+    const int primeira = db().servidor() ? 3000 : 150;
+    struct Caso {
+        QString nome;
+        int linha;     // the engine's refusal
+        int parte;     // the file's
+    };
+    for (const Caso& c : {Caso{"refused in the first part read apart", primeira, 0},
+                          Caso{"refused in a later part", 7000, 0}, Caso{"the file refusing a part", 0, 2500}}) {
+        memoria(c.linha > 0 ? 4096 : 1);
+        const QString sql = nove(c.linha);
+        Erro esperado(0, {});
+        if (c.linha > 0) {
+            try {
+                QVector<QVariant> valores;
+                db().leLinhas(sql, {}, valores);
+                FAIL() << qPrintable(c.nome) << ": the plain read did not fail";
+            } catch (const Erro& e) {
+                esperado = e;
+            }
+        } else {
+            esperado = Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+            LinhasGuardadas::defineFalhaEscrita([&](int parte) { return parte >= c.parte; });
+        }
+        int lidas = 0;
+        try {
+            ListingRows r(sql);
+            EXPECT_FALSE(r.isEmpty());
+            while (r.next()) {
+                ASSERT_EQ(r.integer(0), ++lidas) << qPrintable(c.nome);
+                ASSERT_EQ(r.text(1), QStringLiteral("linha %1").arg(lidas)) << qPrintable(c.nome);
+            }
+            ADD_FAILURE() << qPrintable(c.nome) << ": read whole, " << lidas << " rows";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), esperado.numero()) << qPrintable(c.nome + ": " + e.descricao());
+            EXPECT_EQ(e.descricao(), esperado.descricao()) << qPrintable(c.nome);
+        }
+        LinhasGuardadas::defineFalhaEscrita({});
+        // the rows before the failure given, the first part's and more
+        EXPECT_GT(lidas, db().servidor() ? 1999 : 100) << qPrintable(c.nome);
+        EXPECT_LT(lidas, c.linha > 0 ? c.linha : c.parte) << qPrintable(c.nome);
+        EXPECT_EQ(db().transactionDepth(), 0) << qPrintable(c.nome);
+        EXPECT_EQ(copiasAbertas(), 0) << qPrintable(c.nome);
+        // the same read and a posting go on after it
+        ListingRows r(nove(0));
+        EXPECT_EQ(r.count(), 9000) << qPrintable(c.nome);
+        Transaction tx;
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DEPOIS')");
+        tx.commit();
+        EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(c.nome);
+    }
+}
+
+TEST_F(Copia, AnotherStatementWhileTheRowsAreStillReadWaitsForTheReadAndTheRowsGoOnWhole)
+{
+    // Lookups of the listing's own between its rows, a posting, and a
+    // listing read while the first is still given: each runs on the
+    // connection once the first read has ended, sees the shop as it is, and
+    // the first listing's rows go on whole and in order. A listing left
+    // halfway (the clerk cancelling, a failure of its own) leaves nothing open.
+    memoria(4096);
+    for (int aos : {1, 150, 4000}) {
+        ListingRows r(nove(0));
+        int lidas = 0;
+        while (r.next()) {
+            ASSERT_EQ(r.integer(0), ++lidas) << aos;
+            if (lidas != aos)
+                continue;
+            EXPECT_EQ(db().scalar("select DESCRICAO from armazem where CODIGO = ?", {"010"}).toString(), "D") << aos;
+            {
+                Transaction tx;
+                db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DURANTE')");
+                tx.commit();
+            }
+            ListingRows outra("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
+            ASSERT_TRUE(outra.next()) << aos;
+            EXPECT_EQ(outra.text(0), "012") << aos;
+            EXPECT_EQ(outra.count(), 1) << aos;
+            EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << aos;
+        }
+        EXPECT_EQ(lidas, 9000) << aos;
+        EXPECT_EQ(r.count(), 9000) << aos;
+    }
+    for (int aos : {0, 1, 150}) {
+        {
+            ListingRows r(nove(0));
+            for (int i = 0; i < aos; ++i)
+                ASSERT_TRUE(r.next());
+        }
+        EXPECT_EQ(db().transactionDepth(), 0) << aos;
+        EXPECT_EQ(copiasAbertas(), 0) << aos;
+        EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10) << aos;
+    }
 }
