@@ -537,22 +537,39 @@ QString LinhasGuardadas::texto(int c) const
 {
     const Celula& v = m_celulas[size_t(c)];
     const bool texto = comoTexto(v, c);
-    // A text, or a date or time the server wrote: the same bytes as the row
-    // above's give the same text, made once.
-    if (texto || (v.tipo == Servidor && m_formas[size_t(c)] == ComoValor)) {
+    // A text, or anything the server wrote: the same bytes as a recent row's
+    // in the column give the same text, made once.
+    if (texto || v.tipo == Servidor) {
         Acima& a = m_acima[size_t(c)];
-        if (!a.lido || a.bytes.size() != v.n || std::memcmp(a.bytes.constData(), v.p, size_t(v.n)) != 0) {
-            a.bytes = QByteArray(v.p, v.n);
-            a.texto = texto ? QString::fromUtf8(a.bytes) : valor(c).toString();
-            a.lido = true;
+        const auto igual = [&](const Acima::Recente& r) {
+            return r.bytes.size() == size_t(v.n) && std::memcmp(r.bytes.data(), v.p, size_t(v.n)) == 0;
+        };
+        if (a.usados > 0 && igual(a.recentes[a.ultimo]))
+            return a.recentes[a.ultimo].texto;
+        for (int i = 0; i < a.usados; ++i)
+            if (i != a.ultimo && igual(a.recentes[i])) {
+                a.ultimo = i;
+                return a.recentes[i].texto;
+            }
+        // in the place of the one made first
+        if (a.usados < Acima::Quantos) {
+            a.ultimo = a.usados++;
+        } else {
+            a.ultimo = a.proximo;
+            a.proximo = (a.proximo + 1) % Acima::Quantos;
         }
-        return a.texto;
+        Acima::Recente& r = a.recentes[a.ultimo];
+        r.bytes.assign(v.p, size_t(v.n));
+        r.utf8 = QByteArray();
+        r.texto = texto                                   ? QString::fromUtf8(v.p, v.n)
+                  : m_formas[size_t(c)] == ComoInteiro ? QString::fromLatin1(v.p, v.n)  // a whole number's digits
+                                                       : valor(c).toString();
+        return r.texto;
     }
     switch (v.tipo) {
     case Nulo: return {};
     case Inteiro: return QString::number(v.inteiro);
     case Bytes: return QString::fromUtf8(v.p, v.n);
-    case Servidor: return QString::fromLatin1(v.p, v.n);  // a whole number's digits
     default: break;
     }
     return valor(c).toString();
@@ -565,10 +582,26 @@ QByteArrayView LinhasGuardadas::utf8(int c) const
     case Nulo: return {};
     case Texto:
     case Bytes: return QByteArrayView(v.p, v.n);
-    case Servidor:
+    case Servidor: {
         if (m_formas[size_t(c)] != ComoValor)
             return QByteArrayView(v.p, v.n);
-        break;
+        // the text made of the server's (a date), and its bytes, once for
+        // the same value down the column
+        texto(c);
+        Acima& a = m_acima[size_t(c)];
+        QByteArray& u = a.recentes[a.ultimo].utf8;
+        if (u.isNull())
+            u = a.recentes[a.ultimo].texto.toUtf8();
+        return u;
+    }
+    case Inteiro: {
+        // the digits written into the column's own bytes, kept from row to row
+        QByteArray& b = m_utf8[size_t(c)];
+        b.resize(24);
+        const auto fim = std::to_chars(b.data(), b.data() + b.size(), v.inteiro).ptr;
+        b.resize(fim - b.data());
+        return b;
+    }
     default: break;
     }
     QByteArray& b = m_utf8[size_t(c)];

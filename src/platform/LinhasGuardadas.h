@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -168,10 +169,20 @@ private:
     Parte m_parte;
     qsizetype m_ini = 0;
     std::vector<Celula> m_celulas;
+    // Per column, the texts last made with the bytes they were made of: a
+    // text repeated down a column, or going round a few (a document's types
+    // in turn), made once, with no copy of its bytes kept anew each time.
     struct Acima {
-        QByteArray bytes;
-        QString texto;
-        bool lido = false;
+        static constexpr int Quantos = 4;
+        struct Recente {
+            std::string bytes;
+            QString texto;
+            QByteArray utf8;  // the text's, once asked for (a server's date)
+        };
+        Recente recentes[Quantos];
+        int usados = 0;
+        int ultimo = 0;   // the last given
+        int proximo = 0;  // the next to make again, the first made of them
     };
     mutable std::vector<Acima> m_acima;
     mutable std::vector<QByteArray> m_utf8;

@@ -362,10 +362,13 @@ TEST_F(Copia, EmptyResultAndAQueryThatFails)
 TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
 {
     // repeats, a text the row above begins with or runs past, empty beside
-    // missing, letters of more than one byte, case; blocks of 4 and of all
+    // missing, letters of more than one byte, case, texts going round in
+    // turn (more of them than are kept made); blocks of 4 and of all
     const QVariant nulo;
     const QVariantList descricoes{"ROLO", "ROLO", "ROL", "ROLOS", "ROLO", "", nulo, "", nulo, nulo,
-                                  QString::fromUtf8("ÇA"), QString::fromUtf8("ÇA"), "CA", "a", "A", "A"};
+                                  QString::fromUtf8("ÇA"), QString::fromUtf8("ÇA"), "CA", "a", "A", "A",
+                                  "FT", "NC", "VD", "FT", "NC", "VD", "R1", "R2", "R3", "R4", "R5", "R1",
+                                  "R2", "R3", "R4", "R5", "R3", "R1", "R5"};
     for (int i = 0; i < descricoes.size(); ++i)
         db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
                   {QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0')), descricoes.at(i)});
@@ -378,6 +381,7 @@ TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
             const QVariant& esperado = descricoes.at(i);
             EXPECT_EQ(r.value(0).isNull(), esperado.isNull()) << bloco << " " << i;
             EXPECT_EQ(r.text(0), esperado.toString()) << bloco << " " << i;
+            EXPECT_EQ(QString::fromUtf8(r.bytes(0)), esperado.toString()) << bloco << " " << i;
             EXPECT_EQ(r.text(1), QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0'))) << bloco << " " << i;
             ++i;
         }
@@ -414,6 +418,7 @@ TEST_F(Copia, ALongListingGivesWhatAPlainReadGivesAndLetsTheOthersPost)
             EXPECT_EQ(r.value(c).typeId(), e.typeId()) << i << " " << c;
             EXPECT_EQ(r.value(c), e) << i << " " << c;
             EXPECT_EQ(r.text(c), e.isNull() ? QString() : e.toString()) << i << " " << c;
+            EXPECT_EQ(QString::fromUtf8(r.bytes(c)), r.text(c)) << i << " " << c;
         }
         if (++i == 2500) {
             Transaction tx(*outra);
@@ -469,6 +474,7 @@ TEST_F(Copia, EveryKindOfValueAsTheDriverGivesItAcrossTheFilesReads)
                 EXPECT_EQ(r.value(c), e) << qPrintable(onde());
                 EXPECT_EQ(r.isNull(c), e.isNull()) << qPrintable(onde());
                 EXPECT_EQ(r.text(c), e.isNull() ? QString() : e.toString()) << qPrintable(onde());
+                EXPECT_EQ(QString::fromUtf8(r.bytes(c)), r.text(c)) << qPrintable(onde());
                 EXPECT_EQ(r.bytes(c).isNull(), e.isNull()) << qPrintable(onde());
                 EXPECT_EQ(r.bytes(c).toByteArray(), e.isNull() ? QByteArray() : e.toString().toUtf8()) << qPrintable(onde());
                 EXPECT_EQ(r.integer(c), e.toLongLong()) << qPrintable(onde());
