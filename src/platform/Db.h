@@ -158,7 +158,13 @@ public:
     // Runs an insert of one row and gives the row's id (the column Sql::idLinha).
     qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
-    int transactionDepth() const { return m_depth; }
+    // (A listing's read still under way on its own thread ends first: its
+    // own transaction is no posting's.)
+    int transactionDepth() const
+    {
+        esperaLeitor();
+        return m_depth;
+    }
     // A statement of the open read's transaction (Transaction::Alcance::
     // Leitura) sent with its BEGIN, when that is still to go; otherwise
     // run now, as exec(). Throws Erro.

@@ -695,12 +695,12 @@ TEST_F(Copia, AnotherStatementWhileTheRowsAreStillReadWaitsForTheReadAndTheRowsG
             ASSERT_EQ(r.integer(0), ++lidas) << aos;
             if (lidas != aos)
                 continue;
-            EXPECT_EQ(db().scalar("select DESCRICAO from armazem where CODIGO = ?", {"010"}).toString(), "D") << aos;
             {
                 Transaction tx;
                 db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DURANTE')");
                 tx.commit();
             }
+            EXPECT_EQ(db().scalar("select DESCRICAO from armazem where CODIGO = ?", {"010"}).toString(), "D") << aos;
             ListingRows outra("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
             ASSERT_TRUE(outra.next()) << aos;
             EXPECT_EQ(outra.text(0), "012") << aos;
