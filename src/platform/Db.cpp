@@ -601,6 +601,7 @@ void Db::fimEspera() noexcept
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     if (m_servidor) {
         QSqlQuery q = execServidor(sql, binds);
@@ -630,6 +631,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 
 void Db::comOInicio(const QString& sql)
 {
+    esperaLeitor();
     if (m_inicioPorEnviar.isEmpty()) {
         exec(sql);
         return;
@@ -691,6 +693,7 @@ void Db::confereMudanca()
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
     QList<int> mudadas;
@@ -993,6 +996,7 @@ int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVaria
 
 int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b, int previstas)
 {
+    esperaLeitor();
     using Tipo = BlocoLinhas::Tipo;
     b.linhas = 0;
     b.colunas = 0;
@@ -1199,6 +1203,7 @@ std::optional<T> numeroPg(QByteArrayView t)
 
 Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega entrega) : m_db(d), m_sql(sql)
 {
+    d.esperaLeitor();
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
     if (d.m_servidor) {
         m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
@@ -1759,6 +1764,7 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
 
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     if (m_servidor)
         return execVariasServidor(instrucoes);
@@ -1797,7 +1803,7 @@ qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
 
 void Db::exigeTransacao(const QString& oQue) const
 {
-    if (m_depth == 0)
+    if (transactionDepth() == 0)
         throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
 }
 
@@ -1921,6 +1927,7 @@ void Db::desfazParte()
 
 void Db::tomaExclusivo()
 {
+    esperaLeitor();
     if (m_depth > 0)
         throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
     if (m_exclusivo)
@@ -1963,6 +1970,7 @@ void Db::tomaExclusivo()
 
 void Db::largaExclusivo() noexcept
 {
+    esperaLeitor();
     if (!m_exclusivo)
         return;
     m_exclusivo = false;

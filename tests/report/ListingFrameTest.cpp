@@ -6,9 +6,11 @@
 #include "report/GravadorImpressao.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 class Frame : public ReportTest {
 protected:
@@ -682,34 +684,63 @@ TEST_F(Copia, AReadFailingPastItsFirstRowsGivesTheRowsBeforeThenTheSameFailureAn
 
 TEST_F(Copia, AnotherStatementWhileTheRowsAreStillReadWaitsForTheReadAndTheRowsGoOnWhole)
 {
-    // Lookups of the listing's own between its rows, a posting, and a
-    // listing read while the first is still given: each runs on the
-    // connection once the first read has ended, sees the shop as it is, and
-    // the first listing's rows go on whole and in order. A listing left
-    // halfway (the clerk cancelling, a failure of its own) leaves nothing open.
+    // Each use of the connection between a listing's rows, first while its
+    // read is still under way (early rows) or after it (late): a posting, a
+    // lookup, a walk in blocks, a batch, another listing. Each runs once the
+    // read has ended, sees the shop as it is, and the listing's rows go on
+    // whole and in order. A listing left halfway (the clerk cancelling, a
+    // failure of its own) leaves nothing open.
     memoria(4096);
-    for (int aos : {1, 150, 4000}) {
-        ListingRows r(nove(0));
-        int lidas = 0;
-        while (r.next()) {
-            ASSERT_EQ(r.integer(0), ++lidas) << aos;
-            if (lidas != aos)
-                continue;
-            {
+    const QStringList primeiros{"posting", "lookup", "walk", "batch", "listing"};
+    for (int aos : {1, 150, 4000})
+        for (const QString& primeiro : primeiros) {
+            const QString caso = QStringLiteral("%1 at row %2").arg(primeiro).arg(aos);
+            const auto posting = [&] {
                 Transaction tx;
                 db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DURANTE')");
                 tx.commit();
+            };
+            const auto lookup = [&] {
+                EXPECT_EQ(db().scalar("select DESCRICAO from armazem where CODIGO = ?", {"010"}).toString(), "D")
+                    << qPrintable(caso);
+            };
+            const auto walk = [&] {
+                int n = 0;
+                db().percorreLinhas("select CODIGO from armazem order by CODIGO", {}, 3, [&](const QVector<QVariant>& v, int) {
+                    n += int(v.size());
+                    return true;
+                });
+                EXPECT_GE(n, 10) << qPrintable(caso);
+            };
+            const auto batch = [&] {
+                EXPECT_EQ(db().execLote("update armazem set DESCRICAO = DESCRICAO where CODIGO = ?", {{"001", "002"}}).size(), 2)
+                    << qPrintable(caso);
+            };
+            const auto listing = [&] {
+                ListingRows outra("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
+                if (outra.next())
+                    EXPECT_EQ(outra.text(0), "012") << qPrintable(caso);
+            };
+            const std::vector<std::function<void()>> passos{posting, lookup, walk, batch, listing};
+            ListingRows r(nove(0));
+            int lidas = 0;
+            while (r.next()) {
+                ASSERT_EQ(r.integer(0), ++lidas) << qPrintable(caso);
+                if (lidas != aos)
+                    continue;
+                // the case's first, then the rest
+                const qsizetype i = primeiros.indexOf(primeiro);
+                for (qsizetype k = 0; k < qsizetype(passos.size()); ++k)
+                    passos[size_t((i + k) % qsizetype(passos.size()))]();
+                ListingRows depois("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
+                ASSERT_TRUE(depois.next()) << qPrintable(caso);
+                EXPECT_EQ(depois.count(), 1) << qPrintable(caso);
+                EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(caso);
             }
-            EXPECT_EQ(db().scalar("select DESCRICAO from armazem where CODIGO = ?", {"010"}).toString(), "D") << aos;
-            ListingRows outra("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
-            ASSERT_TRUE(outra.next()) << aos;
-            EXPECT_EQ(outra.text(0), "012") << aos;
-            EXPECT_EQ(outra.count(), 1) << aos;
-            EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << aos;
+            EXPECT_EQ(lidas, 9000) << qPrintable(caso);
+            EXPECT_EQ(r.count(), 9000) << qPrintable(caso);
+            EXPECT_EQ(db().transactionDepth(), 0) << qPrintable(caso);
         }
-        EXPECT_EQ(lidas, 9000) << aos;
-        EXPECT_EQ(r.count(), 9000) << aos;
-    }
     for (int aos : {0, 1, 150}) {
         {
             ListingRows r(nove(0));
