@@ -1319,10 +1319,12 @@ bool Leitor::proximoBloco()
 bool Leitor::aparte() const
 {
     // the driver's own reads stay on its thread; on the server a cursor
-    // whose blocks are read in its own transaction, with no failure met
+    // whose blocks are read in its own transaction, with no failure met and
+    // more rows to come (a block short of full was the last)
     if (m_st)
         return true;
-    return m_res && !m_cursor.isEmpty() && terminaSozinho() && !m_db.m_perdida && !m_db.m_semLigacao;
+    return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_db.m_perdida
+           && !m_db.m_semLigacao;
 }
 
 void Leitor::preparaAparte()
@@ -1341,23 +1343,15 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
         m_rcAparte = sqlite3_step(m_st);
         return m_rcAparte == SQLITE_ROW ? Passo::Linha : m_rcAparte == SQLITE_DONE ? Passo::Fim : Passo::Falha;
     }
-    for (;;) {
-        if (m_linha + 1 < m_linhasRes) {
-            ++m_linha;
-            ++m_noBloco;
-            return Passo::Linha;
+    // One statement as the connection's own go (Db::enviaPg): the test hook
+    // asked, under a watch, the first result kept, the rest read to free the
+    // connection; null, with the failure noted, unless it gave `esperado`.
+    const auto envia = [&](const QString& sql, ExecStatusType esperado) -> PGresult* {
+        if (m_db.m_failHook && m_db.m_failHook(sql)) {
+            m_recusaAparte = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+            return nullptr;
         }
-        // a block short of full was the last: the cursor goes with its transaction
-        if (m_noBloco < m_pedidas)
-            return Passo::Fim;
-        const QString busca = QStringLiteral("fetch forward %1 from %2").arg(m_porBloco).arg(m_cursor);
-        if (m_db.m_failHook && m_db.m_failHook(busca)) {
-            m_recusaAparte = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + busca);
-            return Passo::Falha;
-        }
-        // as the connection's own statements go (Db::enviaPg): under a watch,
-        // the first result kept, the rest read to free the connection
-        const QByteArray texto = busca.toUtf8();
+        const QByteArray texto = sql.toUtf8();
         vigia->arma(m_conn, m_limiteAparte);
         PGresult* r = nullptr;
         if (PQsendQuery(m_conn, texto.constData()))
@@ -1368,11 +1362,33 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
                     r = p;
             }
         const VigiaInstrucao::Fim fim = vigia->desarma();
-        if (!r || PQresultStatus(r) != PGRES_TUPLES_OK || PQstatus(m_conn) != CONNECTION_OK) {
+        if (!r || PQresultStatus(r) != esperado || PQstatus(m_conn) != CONNECTION_OK) {
             m_resAparte = r;
             m_fimAparte = int(fim);
-            return Passo::Falha;
+            return nullptr;
         }
+        return r;
+    };
+    for (;;) {
+        if (m_linha + 1 < m_linhasRes) {
+            ++m_linha;
+            ++m_noBloco;
+            return Passo::Linha;
+        }
+        // A block short of full was the last: the read's transaction ended
+        // now (the cursor with it), its snapshot held no longer than the read
+        // whatever the rows' user does meanwhile.
+        if (m_noBloco < m_pedidas) {
+            PGresult* r = envia(QStringLiteral("COMMIT"), PGRES_COMMAND_OK);
+            if (!r)
+                return Passo::Falha;
+            PQclear(r);
+            m_acabadaAparte = true;
+            return Passo::Fim;
+        }
+        PGresult* r = envia(QStringLiteral("fetch forward %1 from %2").arg(m_porBloco).arg(m_cursor), PGRES_TUPLES_OK);
+        if (!r)
+            return Passo::Falha;
         tomaResultado(r);
         m_pedidas = m_porBloco;
         m_noBloco = 0;
@@ -1389,6 +1405,13 @@ void Leitor::acabaAparte()
         const Erro e = erroMotor(sqlite3_db_handle(st), m_rcAparte);
         sqlite3_finalize(st);
         m_db.falhou(e);
+    }
+    if (std::exchange(m_acabadaAparte, false)) {
+        // the read's transaction ended there: as its COMMIT sent here ends it
+        m_cursor.clear();
+        m_db.m_depth = 0;
+        m_db.m_leitura = false;
+        return;
     }
     if (m_recusaAparte)
         throw *std::exchange(m_recusaAparte, std::nullopt);

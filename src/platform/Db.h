@@ -679,7 +679,9 @@ public:
     // starts; passoAparte() there, which touches nothing of the connection's
     // but the statement and, on the server, its socket under `vigia`; and
     // acabaAparte() back here once it has stopped at the end or a failure:
-    // the statement put back, or the failure thrown as next() throws it.
+    // the statement put back (on the server the read's transaction, ended
+    // there at once, ended here too), or the failure thrown as next() throws
+    // it.
     enum class Passo { Linha, Fim, Falha };
     bool aparte() const;
     void preparaAparte();
@@ -777,5 +779,7 @@ private:
     int m_rcAparte = 0;
     pg_result* m_resAparte = nullptr;
     int m_fimAparte = -1;
+    // on the server, the read's own transaction ended there by its COMMIT
+    bool m_acabadaAparte = false;
     std::optional<Erro> m_recusaAparte;
 };

@@ -284,8 +284,10 @@ void LinhasGuardadas::corre()
             vigia = std::make_unique<VigiaInstrucao>(false);
         while (!m_parar.load(std::memory_order_relaxed)) {
             const Leitor::Passo p = m_leitor->passoAparte(vigia.get());
-            if (p != Leitor::Passo::Linha)
+            if (p != Leitor::Passo::Linha) {
+                m_chegou = true;
                 break;
+            }
             poeLinha(*m_leitor);
         }
         entrega();
@@ -318,7 +320,7 @@ void LinhasGuardadas::acaba(bool parar)
     // have met it; the read's transaction ended. A failure is the one the
     // rows' user meets after the rows before it.
     try {
-        if (!parar && !m_falha)
+        if (m_chegou)
             m_leitor->acabaAparte();
         m_leitor.reset();
         if (m_leitura && !parar && !m_falha)

@@ -145,6 +145,8 @@ private:
     std::unique_ptr<Leitor> m_leitor;
     std::thread m_fio;
     std::atomic<bool> m_parar{false};
+    // the read stopped at its end or a failure of the engine's (not asked to)
+    bool m_chegou = false;
     // The part being written (the read's side).
     std::unique_ptr<char[]> m_mem;
     qsizetype m_cap = 0;

@@ -680,6 +680,34 @@ TEST_F(Copia, AReadFailingPastItsFirstRowsGivesTheRowsBeforeThenTheSameFailureAn
         tx.commit();
         EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(c.nome);
     }
+    if (!db().servidor())
+        return;
+    // On the server the read's end (its transaction's COMMIT, sent on the
+    // read's own thread after its last block) refused: every row given, then
+    // the failure a short listing's refused end reports.
+    memoria(4096);
+    Erro esperado(0, {});
+    db().setFailureHook([](const QString& texto) { return texto == QLatin1String("COMMIT"); });
+    try {
+        ListingRows r("select 1");
+        ADD_FAILURE() << "a short read's end not refused";
+    } catch (const Erro& e) {
+        esperado = e;
+    }
+    int lidas = 0;
+    try {
+        ListingRows r(nove(0));
+        while (r.next())
+            ++lidas;
+        ADD_FAILURE() << "read whole, its end refused";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), esperado.numero()) << qPrintable(e.descricao());
+        EXPECT_EQ(e.descricao(), esperado.descricao());
+    }
+    db().setFailureHook({});
+    EXPECT_EQ(lidas, 9000);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(copiasAbertas(), 0);
 }
 
 TEST_F(Copia, AnotherStatementWhileTheRowsAreStillReadWaitsForTheReadAndTheRowsGoOnWhole)
