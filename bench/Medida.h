@@ -225,14 +225,15 @@ Pico picoDe(F&& trabalho)
     return {pico, pico - inicio, double(motorMaximo - motorInicio) / 1048576.0};
 }
 
-// Milliseconds of processor time of this thread: the writing is told from
-// the rest of a listing in it, which a shared machine's load leaves alone
-// (the time waited for a processor would drown the few milliseconds of a
-// document's writing).
+// Milliseconds of processor time of the process, every thread of it (a
+// listing's read goes on in a thread of its own while its rows are
+// printed): the writing is told from the rest of a listing in it, which a
+// shared machine's load leaves alone (the time waited for a processor would
+// drown the few milliseconds of a document's writing).
 inline double processador()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -266,6 +267,8 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
             q += processador() - t;
             t = processador();
             auto rows = std::make_unique<ListingRows>(sql, binds);
+            // the read to its end (its rows past the first read on a thread of their own)
+            rows->count();
             c += processador() - t;
             t = processador();
             while (rows->next()) {
@@ -545,7 +548,7 @@ inline void imprimeEscrita(const Escrita& e)
 
 // `lista` (a listing to the screen) split, against its bare query
 // `consulta`: its reading, computing and formatting (run into an output that
-// writes nothing; medians of three in processor time of the thread, the
+// writes nothing; medians of three in processor time of the process, the
 // query's too, so that a loaded machine's waits do not drown them); the
 // opening of the preview window on its first page; and its writing of the
 // preview file, measured alone (medeEscrita). Prints the three and the peak
@@ -586,7 +589,7 @@ inline void imprimeEscrita(const std::function<void()>& consulta, const std::fun
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const Escrita e = medeEscrita(lista);
     esquecePico();
-    std::printf("  in processor time of the thread, the query's %.1f ms:\n", consultaCpu);
+    std::printf("  in processor time of the process, the query's %.1f ms:\n", consultaCpu);
     std::printf("  without the preview file:        %9.1f ms  ratio to the query %.2f\n", semFicheiro,
                 semFicheiro / consultaCpu);
     std::printf("  preview window, first page:      %9.1f ms\n", janela);

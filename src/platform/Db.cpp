@@ -456,10 +456,15 @@ void Db::closeMain() { g_main.reset(); }
 
 QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
 
-QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Db::handle() const
+{
+    esperaLeitor();
+    return QSqlDatabase::database(m_name, false);
+}
 
 QSqlQuery Db::prepara(const QString& sql)
 {
+    esperaLeitor();
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
@@ -596,6 +601,7 @@ void Db::fimEspera() noexcept
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     if (m_servidor) {
         QSqlQuery q = execServidor(sql, binds);
@@ -625,6 +631,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 
 void Db::comOInicio(const QString& sql)
 {
+    esperaLeitor();
     if (m_inicioPorEnviar.isEmpty()) {
         exec(sql);
         return;
@@ -686,6 +693,7 @@ void Db::confereMudanca()
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
     QList<int> mudadas;
@@ -741,6 +749,7 @@ QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 
 bool Db::next(QSqlQuery& q)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     if (q.next())
         return true;
@@ -870,6 +879,7 @@ int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBlo
 
 sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
 {
+    esperaLeitor();
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     if (m_perdida)
@@ -986,6 +996,7 @@ int Db::leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVaria
 
 int Db::leBloco(const QString& sql, const QVariantList& binds, BlocoLinhas& b, int previstas)
 {
+    esperaLeitor();
     using Tipo = BlocoLinhas::Tipo;
     b.linhas = 0;
     b.colunas = 0;
@@ -1192,6 +1203,7 @@ std::optional<T> numeroPg(QByteArrayView t)
 
 Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega entrega) : m_db(d), m_sql(sql)
 {
+    d.esperaLeitor();
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
     if (d.m_servidor) {
         m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
@@ -1248,6 +1260,7 @@ Leitor::~Leitor()
     // rows left unread: the statement is not kept, so it holds no read of the files
     sqlite3_finalize(m_st);
     PQclear(m_res);
+    PQclear(m_resAparte);
     // A job that failed rolls its transaction back, and the cursor with it;
     // one held outside any stays until it is closed.
     if (m_fora || std::uncaught_exceptions() <= m_excecoes)
@@ -1301,6 +1314,118 @@ bool Leitor::proximoBloco()
         m_q = std::move(q);
     m_noBloco = 0;
     return true;
+}
+
+bool Leitor::aparte() const
+{
+    // the driver's own reads stay on its thread; on the server a cursor
+    // whose blocks are read in its own transaction, with no failure met and
+    // more rows to come (a block short of full was the last)
+    if (m_st)
+        return true;
+    return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_db.m_perdida
+           && !m_db.m_semLigacao;
+}
+
+void Leitor::preparaAparte()
+{
+    if (!m_st) {
+        m_conn = ligacaoPg(m_db.handle().driver());
+        m_limiteAparte = m_db.limitePosto();
+    }
+}
+
+Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
+{
+    if (m_st) {
+        // the engine's stepping alone: the locks it needs were taken by the
+        // first step, so it never waits for another station here
+        m_rcAparte = sqlite3_step(m_st);
+        return m_rcAparte == SQLITE_ROW ? Passo::Linha : m_rcAparte == SQLITE_DONE ? Passo::Fim : Passo::Falha;
+    }
+    // One statement as the connection's own go (Db::enviaPg): the test hook
+    // asked, under a watch, the first result kept, the rest read to free the
+    // connection; null, with the failure noted, unless it gave `esperado`.
+    const auto envia = [&](const QString& sql, ExecStatusType esperado) -> PGresult* {
+        if (m_db.m_failHook && m_db.m_failHook(sql)) {
+            m_recusaAparte = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+            return nullptr;
+        }
+        const QByteArray texto = sql.toUtf8();
+        vigia->arma(m_conn, m_limiteAparte);
+        PGresult* r = nullptr;
+        if (PQsendQuery(m_conn, texto.constData()))
+            while (PGresult* p = PQgetResult(m_conn)) {
+                if (r)
+                    PQclear(p);
+                else
+                    r = p;
+            }
+        const VigiaInstrucao::Fim fim = vigia->desarma();
+        if (!r || PQresultStatus(r) != esperado || PQstatus(m_conn) != CONNECTION_OK) {
+            m_resAparte = r;
+            m_fimAparte = int(fim);
+            return nullptr;
+        }
+        return r;
+    };
+    for (;;) {
+        if (m_linha + 1 < m_linhasRes) {
+            ++m_linha;
+            ++m_noBloco;
+            return Passo::Linha;
+        }
+        // A block short of full was the last: the read's transaction ended
+        // now (the cursor with it), its snapshot held no longer than the read
+        // whatever the rows' user does meanwhile.
+        if (m_noBloco < m_pedidas) {
+            PGresult* r = envia(QStringLiteral("COMMIT"), PGRES_COMMAND_OK);
+            if (!r)
+                return Passo::Falha;
+            PQclear(r);
+            m_acabadaAparte = true;
+            return Passo::Fim;
+        }
+        PGresult* r = envia(QStringLiteral("fetch forward %1 from %2").arg(m_porBloco).arg(m_cursor), PGRES_TUPLES_OK);
+        if (!r)
+            return Passo::Falha;
+        tomaResultado(r);
+        m_pedidas = m_porBloco;
+        m_noBloco = 0;
+    }
+}
+
+void Leitor::acabaAparte()
+{
+    if (sqlite3_stmt* st = std::exchange(m_st, nullptr)) {
+        if (m_rcAparte == SQLITE_DONE) {
+            m_db.guardaMotor(m_sql, st);
+            return;
+        }
+        const Erro e = erroMotor(sqlite3_db_handle(st), m_rcAparte);
+        sqlite3_finalize(st);
+        m_db.falhou(e);
+    }
+    if (std::exchange(m_acabadaAparte, false)) {
+        // the read's transaction ended there: as its COMMIT sent here ends it
+        m_cursor.clear();
+        m_db.m_depth = 0;
+        m_db.m_leitura = false;
+        return;
+    }
+    if (m_recusaAparte)
+        throw *std::exchange(m_recusaAparte, std::nullopt);
+    if (m_fimAparte < 0)
+        return;
+    PGresult* r = std::exchange(m_resAparte, nullptr);
+    const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
+    // told as the same fetch run here would have been (Db::enviaPg, confereResultadoPg)
+    m_db.m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_db.m_semLigacao = true;
+    m_db.confereResultadoPg(m_conn, r);
+    PQclear(r);
+    throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
 }
 
 QString Leitor::nome(int c) const
@@ -1662,6 +1787,7 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
 
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)
 {
+    esperaLeitor();
     const FimEspera fim{*this};
     if (m_servidor)
         return execVariasServidor(instrucoes);
@@ -1700,7 +1826,7 @@ qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
 
 void Db::exigeTransacao(const QString& oQue) const
 {
-    if (m_depth == 0)
+    if (transactionDepth() == 0)
         throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
 }
 
@@ -1824,6 +1950,7 @@ void Db::desfazParte()
 
 void Db::tomaExclusivo()
 {
+    esperaLeitor();
     if (m_depth > 0)
         throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
     if (m_exclusivo)
@@ -1866,6 +1993,7 @@ void Db::tomaExclusivo()
 
 void Db::largaExclusivo() noexcept
 {
+    esperaLeitor();
     if (!m_exclusivo)
         return;
     m_exclusivo = false;

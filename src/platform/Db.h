@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Servidor;
@@ -157,7 +158,13 @@ public:
     // Runs an insert of one row and gives the row's id (the column Sql::idLinha).
     qint64 execInsert(const QString& sql, const QVariantList& binds = {});
 
-    int transactionDepth() const { return m_depth; }
+    // (A listing's read still under way on its own thread ends first: its
+    // own transaction is no posting's.)
+    int transactionDepth() const
+    {
+        esperaLeitor();
+        return m_depth;
+    }
     // A statement of the open read's transaction (Transaction::Alcance::
     // Leitura) sent with its BEGIN, when that is still to go; otherwise
     // run now, as exec(). Throws Erro.
@@ -249,6 +256,18 @@ public:
 private:
     friend class Transaction;
     friend class Leitor;
+    // hangs its read's end on the connection (m_leitorAparte)
+    friend class LinhasGuardadas;
+    // A listing's rows still being read on a thread of their own: the read
+    // ended (the thread waited for, its statement put back, its transaction
+    // ended) before the connection is used for anything else, so that no two
+    // threads ever use it at once. Every use of the connection passes here.
+    void esperaLeitor() const
+    {
+        if (m_leitorAparte)
+            std::exchange(m_leitorAparte, {})();
+    }
+    mutable std::function<void()> m_leitorAparte;
     void begin(bool soTemporarias = false);
     void commit();
     void rollback();
@@ -650,6 +669,27 @@ public:
 
     // The next row; false after the last.
     bool next();
+
+    // The rows after those already read stepped on another thread while
+    // this one goes on (LinhasGuardadas), where the engine's own statement
+    // gives them: on the files its statement, on the server the rows in its
+    // text through a cursor of a read's own transaction, a block at a time.
+    // `aparte()` once the current block is read (on the server), whether
+    // the rest can be so; preparaAparte() on this thread before the other
+    // starts; passoAparte() there, which touches nothing of the connection's
+    // but the statement and, on the server, its socket under `vigia`; and
+    // acabaAparte() back here once it has stopped at the end or a failure:
+    // the statement put back (on the server the read's transaction, ended
+    // there at once, ended here too), or the failure thrown as next() throws
+    // it.
+    enum class Passo { Linha, Fim, Falha };
+    bool aparte() const;
+    void preparaAparte();
+    Passo passoAparte(VigiaInstrucao* vigia);
+    void acabaAparte();
+    // On the server, whether the current block has a row after the current one.
+    bool maisNoBloco() const { return !m_res || m_linha + 1 < m_linhasRes; }
+
     QVariant valor(int c) const;
     qint64 inteiro(int c) const;
     double real(int c) const;
@@ -730,4 +770,16 @@ private:
     int m_linhasRes = 0;
     std::vector<quint8> m_generos;
     int m_politica = 0;
+    // Stepped on another thread: the connection and the station's limit
+    // taken here, and how the last step ended (the engine's code; on the
+    // server the failed block's result, the watch's word or the test
+    // hook's refusal).
+    pg_conn* m_conn = nullptr;
+    int m_limiteAparte = 0;
+    int m_rcAparte = 0;
+    pg_result* m_resAparte = nullptr;
+    int m_fimAparte = -1;
+    // on the server, the read's own transaction ended there by its COMMIT
+    bool m_acabadaAparte = false;
+    std::optional<Erro> m_recusaAparte;
 };

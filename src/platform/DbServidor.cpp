@@ -835,6 +835,7 @@ private:
 
 QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool gancho, pg_result** linhas)
 {
+    esperaLeitor();
     if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     // a read's BEGIN still to be sent goes first

@@ -1,5 +1,7 @@
 #include "platform/LinhasGuardadas.h"
 
+#include "platform/VigiaInstrucao.h"
+
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <libpq-fe.h>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 // What a listing keeps in memory at most: the rows of most listings whole,
@@ -22,11 +25,22 @@ std::function<bool(qint64)>& falhaProvocada()
     return f;
 }
 
+std::function<bool(int)>& falhaEscrita()
+{
+    static std::function<bool(int)> f;
+    return f;
+}
+
 qsizetype memoria()
 {
     const qsizetype m = g_memoria.load();
     return m > 0 ? m : MemoriaUsual;
 }
+
+// The rows handed on from the read to their user a part at a time: the
+// first part's worth read before the first row is given, the user never
+// waiting long for the next.
+qsizetype tamanhoParte() { return std::min<qsizetype>(memoria(), 128 << 10); }
 
 template <typename T>
 char* poe(char* p, const T& x)
@@ -60,41 +74,53 @@ void LinhasGuardadas::defineMemoria(qsizetype bytes) { g_memoria = std::max<qsiz
 
 void LinhasGuardadas::defineFalha(std::function<bool(qint64)> falha) { falhaProvocada() = std::move(falha); }
 
+void LinhasGuardadas::defineFalhaEscrita(std::function<bool(int)> falha) { falhaEscrita() = std::move(falha); }
+
 void LinhasGuardadas::confereFalha(qint64 linha)
 {
     if (falhaProvocada() && falhaProvocada()(linha))
         throw Erro(ErrNo::ErroIO, QStringLiteral("falha provocada: linha %1 da listagem").arg(linha));
 }
 
-LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds) : m_servidor(d.servidor())
+LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds)
+    : m_servidor(d.servidor()), m_db(d)
 {
     try {
         confereFalha(0);
         if (!m_servidor) {
-            Leitor l(d, sql, binds);
-            guarda(l);
+            m_leitor = std::make_unique<Leitor>(d, sql, binds);
         } else {
             // A cursor of a transaction hands the rows over as the query
             // gives them, a block at a time; one held past its transaction
             // would have the server keep them all first. The transaction reads
             // only: it ends (and the shop as it stood with it, and the cursor)
             // once the rows are kept.
-            std::optional<Transaction> leitura;
             if (d.transactionDepth() == 0) {
                 // its BEGIN goes with the cursor's declaration and first block
-                leitura.emplace(d, Transaction::Alcance::Leitura);
+                m_leitura.emplace(d, Transaction::Alcance::Leitura);
                 // every row is read: planned as a query read whole, not for
                 // its first rows as a cursor is
                 d.comOInicio(QStringLiteral("set local cursor_tuple_fraction = 1"));
             }
-            {
-                Leitor l(d, sql, binds, Leitor::Entrega::EmBlocos);
-                guarda(l);
-            }
-            if (leitura)
-                leitura->commit();
+            m_leitor = std::make_unique<Leitor>(d, sql, binds, Leitor::Entrega::EmBlocos);
+        }
+        if (guarda(*m_leitor)) {
+            m_leitor.reset();
+            if (m_leitura)
+                m_leitura->commit();
+            m_leitura.reset();
+        } else {
+            // the rest read on a thread of its own; the connection is its
+            // until the read ends
+            m_leitor->preparaAparte();
+            m_acabou = false;
+            m_terminou = false;
+            m_fio = std::thread([this] { corre(); });
+            d.m_leitorAparte = [this] { acaba(); };
         }
     } catch (...) {
+        m_leitor.reset();
+        m_leitura.reset();
         if (m_ficheiro)
             std::fclose(m_ficheiro);
         throw;
@@ -103,11 +129,21 @@ LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& 
 
 LinhasGuardadas::~LinhasGuardadas()
 {
+    acaba(true);
     if (m_ficheiro)
         std::fclose(m_ficheiro);
 }
 
-void LinhasGuardadas::guarda(Leitor& l)
+qint64 LinhasGuardadas::linhas() const
+{
+    auto* self = const_cast<LinhasGuardadas*>(this);
+    self->acaba();
+    if (m_falha)
+        throw *m_falha;
+    return m_total;
+}
+
+bool LinhasGuardadas::guarda(Leitor& l)
 {
     const auto nomeia = [&] {
         m_nomes.clear();
@@ -117,7 +153,21 @@ void LinhasGuardadas::guarda(Leitor& l)
     // the fields before the first step (a read without rows has them too),
     // then as the engine ran it
     nomeia();
-    while (l.next()) {
+    // Past a part's worth of rows (on the server at the end of a block), the
+    // rest on a thread of their own when the engine's own statement gives
+    // them and the read is the connection's only business: its first rows
+    // go to the listing meanwhile. Inside a posting, all here.
+    const bool aparte = m_db.transactionDepth() == (m_leitura ? 1 : 0);
+    for (;;) {
+        if (aparte && m_total > 0 && (m_servidor ? !l.maisNoBloco() : m_partes > 0) && l.aparte())
+            break;
+        if (!l.next()) {
+            m_celulas.assign(m_nomes.size(), {});
+            m_acima.assign(m_nomes.size(), {});
+            m_utf8.assign(m_nomes.size(), {});
+            entrega();
+            return true;
+        }
         if (m_total == 0) {
             nomeia();
             if (m_servidor && l.m_res) {
@@ -132,95 +182,155 @@ void LinhasGuardadas::guarda(Leitor& l)
                 }
             }
         }
-        // the row's cells as the engine hands them over, then written at once
-        const int colunas = int(m_nomes.size());
-        m_celulas.resize(size_t(colunas));
-        if (sqlite3_stmt* st = l.m_st) {
-            for (int c = 0; c < colunas; ++c) {
-                Celula& cel = m_celulas[size_t(c)];
-                sqlite3_value* v = sqlite3_column_value(st, c);
-                switch (sqlite3_value_type(v)) {
-                case SQLITE_INTEGER:
-                    cel.tipo = Inteiro;
-                    cel.inteiro = sqlite3_value_int64(v);
-                    break;
-                case SQLITE_FLOAT:
-                    cel.tipo = Real;
-                    cel.real = sqlite3_value_double(v);
-                    break;
-                case SQLITE_TEXT:
-                    cel.tipo = Texto;
-                    cel.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    cel.n = sqlite3_value_bytes(v);
-                    break;
-                case SQLITE_BLOB:
-                    cel.tipo = Bytes;
-                    cel.p = static_cast<const char*>(sqlite3_value_blob(v));
-                    cel.n = sqlite3_value_bytes(v);
-                    break;
-                default: cel.tipo = Nulo; break;
-                }
-            }
-        } else if (l.m_res && !m_generos.empty()) {
-            for (int c = 0; c < colunas; ++c) {
-                Celula& cel = m_celulas[size_t(c)];
-                if (l.nuloPg(c)) {
-                    cel.tipo = Nulo;
-                    continue;
-                }
-                const QByteArrayView t = l.textoPg(c);
-                cel.tipo = Servidor;
-                cel.p = t.data();
-                cel.n = int(t.size());
-            }
-        } else {
-            // through the driver (decimals read otherwise than as a double, a
-            // read of the driver's under way on the server): its values
-            m_utf8.resize(size_t(colunas));
-            for (int c = 0; c < colunas; ++c) {
-                Celula& cel = m_celulas[size_t(c)];
-                const QVariant v = l.valor(c);
-                if (v.isNull()) {
-                    cel.tipo = Nulo;
-                    continue;
-                }
-                switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong:
-                case QMetaType::UInt:
-                    cel.tipo = Inteiro;
-                    cel.inteiro = v.toLongLong();
-                    continue;
-                case QMetaType::Double:
-                    cel.tipo = Real;
-                    cel.real = v.toDouble();
-                    continue;
-                case QMetaType::QByteArray:
-                    cel.tipo = Bytes;
-                    m_utf8[size_t(c)] = v.toByteArray();
-                    break;
-                default:
-                    cel.tipo = Texto;
-                    m_utf8[size_t(c)] = v.toString().toUtf8();
-                    break;
-                }
-                cel.p = m_utf8[size_t(c)].constData();
-                cel.n = int(m_utf8[size_t(c)].size());
-            }
-        }
-        escreveLinha();
-        ++m_total;
+        poeLinha(l);
     }
     m_celulas.assign(m_nomes.size(), {});
     m_acima.assign(m_nomes.size(), {});
     m_utf8.assign(m_nomes.size(), {});
-    // read back from the start
-    if (m_ficheiro) {
-        despeja();
-        if (std::fflush(m_ficheiro) != 0 || std::fseek(m_ficheiro, 0, SEEK_SET) != 0)
-            throw Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+    entrega();
+    return false;
+}
+
+void LinhasGuardadas::poeLinha(Leitor& l)
+{
+    // the row's cells as the engine hands them over, then written at once
+    const int colunas = int(m_nomes.size());
+    m_entrada.resize(size_t(colunas));
+    if (sqlite3_stmt* st = l.m_st) {
+        for (int c = 0; c < colunas; ++c) {
+            Celula& cel = m_entrada[size_t(c)];
+            sqlite3_value* v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                cel.tipo = Inteiro;
+                cel.inteiro = sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                cel.tipo = Real;
+                cel.real = sqlite3_value_double(v);
+                break;
+            case SQLITE_TEXT:
+                cel.tipo = Texto;
+                cel.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                cel.n = sqlite3_value_bytes(v);
+                break;
+            case SQLITE_BLOB:
+                cel.tipo = Bytes;
+                cel.p = static_cast<const char*>(sqlite3_value_blob(v));
+                cel.n = sqlite3_value_bytes(v);
+                break;
+            default: cel.tipo = Nulo; break;
+            }
+        }
+    } else if (l.m_res && !m_generos.empty()) {
+        for (int c = 0; c < colunas; ++c) {
+            Celula& cel = m_entrada[size_t(c)];
+            if (l.nuloPg(c)) {
+                cel.tipo = Nulo;
+                continue;
+            }
+            const QByteArrayView t = l.textoPg(c);
+            cel.tipo = Servidor;
+            cel.p = t.data();
+            cel.n = int(t.size());
+        }
+    } else {
+        // through the driver (decimals read otherwise than as a double, a
+        // read of the driver's under way on the server): its values
+        m_utf8Entrada.resize(size_t(colunas));
+        for (int c = 0; c < colunas; ++c) {
+            Celula& cel = m_entrada[size_t(c)];
+            const QVariant v = l.valor(c);
+            if (v.isNull()) {
+                cel.tipo = Nulo;
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+                cel.tipo = Inteiro;
+                cel.inteiro = v.toLongLong();
+                continue;
+            case QMetaType::Double:
+                cel.tipo = Real;
+                cel.real = v.toDouble();
+                continue;
+            case QMetaType::QByteArray:
+                cel.tipo = Bytes;
+                m_utf8Entrada[size_t(c)] = v.toByteArray();
+                break;
+            default:
+                cel.tipo = Texto;
+                m_utf8Entrada[size_t(c)] = v.toString().toUtf8();
+                break;
+            }
+            cel.p = m_utf8Entrada[size_t(c)].constData();
+            cel.n = int(m_utf8Entrada[size_t(c)].size());
+        }
     }
-    m_ini = 0;
+    escreveLinha();
+    ++m_total;
+}
+
+void LinhasGuardadas::corre()
+{
+    // On the server the blocks' statements under a watch of their own, which
+    // shows no hourglass: this is not the windows' thread.
+    std::unique_ptr<VigiaInstrucao> vigia;
+    std::optional<Erro> falha;
+    try {
+        if (m_servidor)
+            vigia = std::make_unique<VigiaInstrucao>(false);
+        while (!m_parar.load(std::memory_order_relaxed)) {
+            const Leitor::Passo p = m_leitor->passoAparte(vigia.get());
+            if (p != Leitor::Passo::Linha) {
+                m_chegou = true;
+                break;
+            }
+            poeLinha(*m_leitor);
+        }
+        entrega();
+    } catch (const Erro& e) {
+        falha = e;
+    } catch (const std::exception& e) {
+        falha = Erro(ErrNo::ErroIO, QString::fromLocal8Bit(e.what()));
+    }
+    vigia.reset();
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_acabou = true;
+        if (falha)
+            m_falha = std::move(falha);
+    }
+    m_terminou = true;
+    m_pronta.notify_all();
+}
+
+void LinhasGuardadas::acaba(bool parar)
+{
+    if (!m_fio.joinable() || m_fio.get_id() == std::this_thread::get_id())
+        return;
+    m_parar = parar;
+    // no longer the connection's to wait for (it may be asking now)
+    if (m_db.m_leitorAparte)
+        m_db.m_leitorAparte = {};
+    m_fio.join();
+    // The statement put back, or its failure met as its step here would
+    // have met it; the read's transaction ended. A failure is the one the
+    // rows' user meets after the rows before it.
+    try {
+        if (m_chegou)
+            m_leitor->acabaAparte();
+        m_leitor.reset();
+        if (m_leitura && !parar && !m_falha)
+            m_leitura->commit();
+    } catch (const Erro& e) {
+        if (!m_falha)
+            m_falha = e;
+    }
+    m_leitor.reset();
+    m_leitura.reset();
 }
 
 void LinhasGuardadas::escreveLinha()
@@ -229,7 +339,7 @@ void LinhasGuardadas::escreveLinha()
     // server's text ended as its library ends it: a reading of it, such as
     // its bytes', goes to the end)
     qsizetype tamanho = 0;
-    for (const Celula& c : m_celulas) {
+    for (const Celula& c : m_entrada) {
         tamanho += 1;
         switch (c.tipo) {
         case Inteiro:
@@ -242,7 +352,7 @@ void LinhasGuardadas::escreveLinha()
     }
     char* p = reserva(qsizetype(sizeof(quint32)) + tamanho);
     p = poe(p, quint32(tamanho));
-    for (const Celula& c : m_celulas) {
+    for (const Celula& c : m_entrada) {
         *p++ = char(c.tipo);
         switch (c.tipo) {
         case Inteiro: p = poe(p, c.inteiro); break;
@@ -265,12 +375,11 @@ void LinhasGuardadas::escreveLinha()
 char* LinhasGuardadas::reserva(qsizetype n)
 {
     if (m_fim + n > m_cap) {
-        const qsizetype limite = memoria();
-        // in memory while the rows fit, then to the file a memory's worth at a time
-        if (m_cap >= limite && m_fim > 0)
-            despeja();
+        // a part holds whole rows: a row that does not fit starts the next
+        if (m_fim > 0 && m_fim + n > tamanhoParte())
+            entrega();
         if (m_fim + n > m_cap) {
-            const qsizetype cap = std::max({m_fim + n, std::min(std::max<qsizetype>(m_cap * 2, 64 << 10), limite)});
+            const qsizetype cap = std::max(m_fim + n, std::min(std::max<qsizetype>(m_cap * 2, 16 << 10), tamanhoParte()));
             std::unique_ptr<char[]> novo(new char[size_t(cap)]);
             if (m_fim > 0)
                 std::memcpy(novo.get(), m_mem.get(), size_t(m_fim));
@@ -281,52 +390,107 @@ char* LinhasGuardadas::reserva(qsizetype n)
     return m_mem.get() + m_fim;
 }
 
-void LinhasGuardadas::despeja()
+void LinhasGuardadas::entrega()
 {
-    if (!m_ficheiro) {
-        m_ficheiro = std::tmpfile();
-        if (!m_ficheiro)
-            throw Erro(ErrNo::ErroIO, QStringLiteral("Não foi possível criar o ficheiro temporário da listagem"));
+    if (m_fim == 0)
+        return;
+    ++m_partes;
+    Parte parte;
+    parte.tamanho = m_fim;
+    bool naMemoria;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        naMemoria = m_naMemoria + m_fim <= memoria();
+        if (naMemoria)
+            m_naMemoria += m_fim;
     }
-    if (m_fim > 0 && std::fwrite(m_mem.get(), 1, size_t(m_fim), m_ficheiro) != size_t(m_fim))
-        throw Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+    if (naMemoria) {
+        parte.mem = std::move(m_mem);
+        m_cap = 0;
+    } else {
+        // Past the memory, into the file: written here, read back by the
+        // rows' user at its place, each side at its own offset.
+        if (!m_ficheiro) {
+            m_ficheiro = std::tmpfile();
+            if (!m_ficheiro)
+                throw Erro(ErrNo::ErroIO, QStringLiteral("Não foi possível criar o ficheiro temporário da listagem"));
+        }
+        const int fd = fileno(m_ficheiro);
+        qsizetype feito = 0;
+        while (feito < m_fim) {
+            const ssize_t n = (falhaEscrita() && falhaEscrita()(m_partes))
+                                  ? -1
+                                  : ::pwrite(fd, m_mem.get() + feito, size_t(m_fim - feito), m_tamanhoFicheiro + feito);
+            if (n <= 0)
+                throw Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+            feito += n;
+        }
+        parte.posicao = m_tamanhoFicheiro;
+        m_tamanhoFicheiro += m_fim;
+    }
     m_fim = 0;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_prontas.push_back(std::move(parte));
+    }
+    m_pronta.notify_one();
 }
 
-const char* LinhasGuardadas::garante(qsizetype n)
+bool LinhasGuardadas::proximaParte()
 {
-    if (m_fim - m_ini < n) {
-        if (!m_ficheiro)
-            throw Erro(ErrNo::ErroIO, QStringLiteral("Linhas da listagem incompletas"));
-        // what is left of the last read to the front, then the file's next
-        const qsizetype resto = m_fim - m_ini;
-        if (resto > 0)
-            std::memmove(m_mem.get(), m_mem.get() + m_ini, size_t(resto));
-        m_ini = 0;
-        m_fim = resto;
-        if (n > m_cap) {
-            std::unique_ptr<char[]> novo(new char[size_t(n)]);
-            std::memcpy(novo.get(), m_mem.get(), size_t(resto));
-            m_mem = std::move(novo);
-            m_cap = n;
-        }
-        m_fim += qsizetype(std::fread(m_mem.get() + m_fim, 1, size_t(m_cap - m_fim), m_ficheiro));
-        if (m_fim < n)
-            throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas guardadas da listagem"));
+    if (m_parte.mem && m_parte.posicao < 0) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_naMemoria -= m_parte.tamanho;
     }
-    const char* p = m_mem.get() + m_ini;
-    m_ini += n;
-    return p;
+    Parte p;
+    {
+        std::unique_lock<std::mutex> g(m_mutex);
+        m_pronta.wait(g, [&] { return !m_prontas.empty() || m_acabou; });
+        if (m_prontas.empty()) {
+            m_parte = {};
+            return false;
+        }
+        p = std::move(m_prontas.front());
+        m_prontas.pop_front();
+    }
+    if (p.posicao >= 0) {
+        // from the file, into this side's own memory
+        if (!m_parte.mem || m_parte.posicao < 0 || m_parte.tamanho < p.tamanho)
+            p.mem.reset(new char[size_t(p.tamanho)]);
+        else
+            p.mem = std::move(m_parte.mem);
+        const int fd = fileno(m_ficheiro);
+        qsizetype lido = 0;
+        while (lido < p.tamanho) {
+            const ssize_t n = ::pread(fd, p.mem.get() + lido, size_t(p.tamanho - lido), p.posicao + lido);
+            if (n <= 0) {
+                m_parte = {};
+                throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas guardadas da listagem"));
+            }
+            lido += n;
+        }
+    }
+    m_parte = std::move(p);
+    m_ini = 0;
+    return true;
 }
 
 bool LinhasGuardadas::next()
 {
-    if (m_lidas >= m_total)
+    // The read ended on its thread: ended here at once (on the server its
+    // transaction's COMMIT), not left open while the rest is given back.
+    if (m_fio.joinable() && m_terminou.load(std::memory_order_relaxed))
+        acaba();
+    if (m_ini >= m_parte.tamanho && !proximaParte()) {
+        acaba();
+        if (m_falha)
+            throw *m_falha;
         return false;
+    }
     confereFalha(m_lidas + 1);
-    const char* cab = garante(sizeof(quint32));
-    const quint32 tamanho = tira<quint32>(cab);
-    const char* p = garante(qsizetype(tamanho));
+    const char* p = m_parte.mem.get() + m_ini;
+    const quint32 tamanho = tira<quint32>(p);
+    m_ini += qsizetype(sizeof(quint32)) + qsizetype(tamanho);
     for (Celula& c : m_celulas) {
         c.tipo = Tipo(quint8(*p++));
         switch (c.tipo) {
@@ -375,22 +539,39 @@ QString LinhasGuardadas::texto(int c) const
 {
     const Celula& v = m_celulas[size_t(c)];
     const bool texto = comoTexto(v, c);
-    // A text, or a date or time the server wrote: the same bytes as the row
-    // above's give the same text, made once.
-    if (texto || (v.tipo == Servidor && m_formas[size_t(c)] == ComoValor)) {
+    // A text, or anything the server wrote: the same bytes as a recent row's
+    // in the column give the same text, made once.
+    if (texto || v.tipo == Servidor) {
         Acima& a = m_acima[size_t(c)];
-        if (!a.lido || a.bytes.size() != v.n || std::memcmp(a.bytes.constData(), v.p, size_t(v.n)) != 0) {
-            a.bytes = QByteArray(v.p, v.n);
-            a.texto = texto ? QString::fromUtf8(a.bytes) : valor(c).toString();
-            a.lido = true;
+        const auto igual = [&](const Acima::Recente& r) {
+            return r.bytes.size() == size_t(v.n) && std::memcmp(r.bytes.data(), v.p, size_t(v.n)) == 0;
+        };
+        if (a.usados > 0 && igual(a.recentes[a.ultimo]))
+            return a.recentes[a.ultimo].texto;
+        for (int i = 0; i < a.usados; ++i)
+            if (i != a.ultimo && igual(a.recentes[i])) {
+                a.ultimo = i;
+                return a.recentes[i].texto;
+            }
+        // in the place of the one made first
+        if (a.usados < Acima::Quantos) {
+            a.ultimo = a.usados++;
+        } else {
+            a.ultimo = a.proximo;
+            a.proximo = (a.proximo + 1) % Acima::Quantos;
         }
-        return a.texto;
+        Acima::Recente& r = a.recentes[a.ultimo];
+        r.bytes.assign(v.p, size_t(v.n));
+        r.utf8 = QByteArray();
+        r.texto = texto                                   ? QString::fromUtf8(v.p, v.n)
+                  : m_formas[size_t(c)] == ComoInteiro ? QString::fromLatin1(v.p, v.n)  // a whole number's digits
+                                                       : valor(c).toString();
+        return r.texto;
     }
     switch (v.tipo) {
     case Nulo: return {};
     case Inteiro: return QString::number(v.inteiro);
     case Bytes: return QString::fromUtf8(v.p, v.n);
-    case Servidor: return QString::fromLatin1(v.p, v.n);  // a whole number's digits
     default: break;
     }
     return valor(c).toString();
@@ -403,10 +584,26 @@ QByteArrayView LinhasGuardadas::utf8(int c) const
     case Nulo: return {};
     case Texto:
     case Bytes: return QByteArrayView(v.p, v.n);
-    case Servidor:
+    case Servidor: {
         if (m_formas[size_t(c)] != ComoValor)
             return QByteArrayView(v.p, v.n);
-        break;
+        // the text made of the server's (a date), and its bytes, once for
+        // the same value down the column
+        texto(c);
+        Acima& a = m_acima[size_t(c)];
+        QByteArray& u = a.recentes[a.ultimo].utf8;
+        if (u.isNull())
+            u = a.recentes[a.ultimo].texto.toUtf8();
+        return u;
+    }
+    case Inteiro: {
+        // the digits written into the column's own bytes, kept from row to row
+        QByteArray& b = m_utf8[size_t(c)];
+        b.resize(24);
+        const auto fim = std::to_chars(b.data(), b.data() + b.size(), v.inteiro).ptr;
+        b.resize(fim - b.data());
+        return b;
+    }
     default: break;
     }
     QByteArray& b = m_utf8[size_t(c)];

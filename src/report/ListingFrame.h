@@ -37,8 +37,9 @@
 #include <vector>
 
 // The rows a listing prints. The listing's query runs once, and that one
-// statement is the whole read of the shop's data, stepped to its end before
-// the first line prints: another station's posting commits while a long
+// statement is the whole read of the shop's data, stepped to its end as fast
+// as the engine gives it, past its first rows on a thread of its own while
+// the first lines print: another station's posting commits while a long
 // listing is still printing (on the files an open read would hold every
 // commit until the listing ended), and the listing shows the shop as it stood
 // when it began. The rows are kept as the engine handed them over
@@ -55,11 +56,12 @@ public:
     ListingRows(const ListingRows&) = delete;
     ListingRows& operator=(const ListingRows&) = delete;
 
-    // The rows of the listing.
+    // The rows of the listing (the read waited for to its end; throws Erro).
     int count() const { return int(m_rows.linhas()); }
-    bool isEmpty() const { return m_rows.linhas() == 0; }
+    bool isEmpty() const { return m_rows.vazia(); }
     // Moves to the next row, the first at the first call; false after the
-    // last. Throws Erro (rows that cannot be read back).
+    // last. Throws Erro (the read failing past the rows given, rows that
+    // cannot be read back).
     bool next();
     // Rows passed so far (the current row's number, from 1).
     int position() const { return m_position; }

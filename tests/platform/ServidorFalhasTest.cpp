@@ -9,6 +9,7 @@
 #include "counter/Recibos.h"
 #include "maintenance/StockZero.h"
 #include "movements/MovStock.h"
+#include "platform/LinhasGuardadas.h"
 #include "platform/Relogio.h"
 #include "support/Estacoes.h"
 #include "support/SessaoCongelada.h"
@@ -566,6 +567,52 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
         curto.ampulheta();
     }
     EXPECT_EQ(conta(lancamentos[0].contagem), int(std::size(casos)));
+}
+
+TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerAreGivenUpAsAReadIs)
+{
+    // A listing's blocks past its first are asked on the read's own thread
+    // while the first rows are given. The server frozen at the second: the
+    // station's watch gives it up as it gives up a read here, the rows before
+    // it given, then the same failure; no hourglass from that thread (not the
+    // windows' own), the read's transaction ended, the next action connecting
+    // again.
+    db().defineLimite(300);
+    LimitePostoCurto curto(200, 300);
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    std::optional<Congelada> congelada;
+    std::atomic<int> blocos{0};
+    db().setFailureHook([&](const QString& sql) {
+        if (sql.startsWith("fetch") && ++blocos == 2)
+            congelada.emplace(pid);
+        return false;
+    });
+    int lidas = 0, numero = 0;
+    QString descricao;
+    try {
+        LinhasGuardadas r(db(), "select g, 'linha ' || g from generate_series(1, 9000) g");
+        while (r.next())
+            ++lidas;
+    } catch (const Erro& e) {
+        numero = e.numero();
+        descricao = e.descricao();
+    }
+    db().setFailureHook({});
+    ASSERT_TRUE(congelada.has_value());
+    if (!congelada->parada())
+        GTEST_SKIP() << "the server's processes cannot be stopped from here";
+    congelada->solta(true);
+    EXPECT_EQ(numero, ErrNo::SemResposta);
+    EXPECT_EQ(descricao, "O servidor não respondeu em 0.5 s: a operação foi interrompida.");
+    EXPECT_EQ(lidas, 2000);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(curto.ampulheta().count(true), 0);
+    QDeadlineTimer prazo(10000);
+    while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+               > 0
+           && !prazo.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(db().scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
 }
 
 TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatement)

@@ -5,7 +5,12 @@
 #include "platform/Sql.h"
 #include "report/GravadorImpressao.h"
 
+#include <atomic>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 class Frame : public ReportTest {
 protected:
@@ -201,6 +206,7 @@ protected:
     void TearDown() override
     {
         LinhasGuardadas::defineMemoria(0);
+        LinhasGuardadas::defineFalhaEscrita({});
         ReportTest::TearDown();
     }
     // the bytes of rows kept in memory before the rest go to the file (0: the usual)
@@ -358,10 +364,13 @@ TEST_F(Copia, EmptyResultAndAQueryThatFails)
 TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
 {
     // repeats, a text the row above begins with or runs past, empty beside
-    // missing, letters of more than one byte, case; blocks of 4 and of all
+    // missing, letters of more than one byte, case, texts going round in
+    // turn (more of them than are kept made); blocks of 4 and of all
     const QVariant nulo;
     const QVariantList descricoes{"ROLO", "ROLO", "ROL", "ROLOS", "ROLO", "", nulo, "", nulo, nulo,
-                                  QString::fromUtf8("ÇA"), QString::fromUtf8("ÇA"), "CA", "a", "A", "A"};
+                                  QString::fromUtf8("ÇA"), QString::fromUtf8("ÇA"), "CA", "a", "A", "A",
+                                  "FT", "NC", "VD", "FT", "NC", "VD", "R1", "R2", "R3", "R4", "R5", "R1",
+                                  "R2", "R3", "R4", "R5", "R3", "R1", "R5"};
     for (int i = 0; i < descricoes.size(); ++i)
         db().exec("insert into armazem (CODIGO, DESCRICAO) values (?, ?)",
                   {QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0')), descricoes.at(i)});
@@ -374,6 +383,7 @@ TEST_F(Copia, ATextRepeatedDownAColumnReadsAsEachRowHoldsIt)
             const QVariant& esperado = descricoes.at(i);
             EXPECT_EQ(r.value(0).isNull(), esperado.isNull()) << bloco << " " << i;
             EXPECT_EQ(r.text(0), esperado.toString()) << bloco << " " << i;
+            EXPECT_EQ(QString::fromUtf8(r.bytes(0)), esperado.toString()) << bloco << " " << i;
             EXPECT_EQ(r.text(1), QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0'))) << bloco << " " << i;
             ++i;
         }
@@ -410,6 +420,7 @@ TEST_F(Copia, ALongListingGivesWhatAPlainReadGivesAndLetsTheOthersPost)
             EXPECT_EQ(r.value(c).typeId(), e.typeId()) << i << " " << c;
             EXPECT_EQ(r.value(c), e) << i << " " << c;
             EXPECT_EQ(r.text(c), e.isNull() ? QString() : e.toString()) << i << " " << c;
+            EXPECT_EQ(QString::fromUtf8(r.bytes(c)), r.text(c)) << i << " " << c;
         }
         if (++i == 2500) {
             Transaction tx(*outra);
@@ -465,6 +476,7 @@ TEST_F(Copia, EveryKindOfValueAsTheDriverGivesItAcrossTheFilesReads)
                 EXPECT_EQ(r.value(c), e) << qPrintable(onde());
                 EXPECT_EQ(r.isNull(c), e.isNull()) << qPrintable(onde());
                 EXPECT_EQ(r.text(c), e.isNull() ? QString() : e.toString()) << qPrintable(onde());
+                EXPECT_EQ(QString::fromUtf8(r.bytes(c)), r.text(c)) << qPrintable(onde());
                 EXPECT_EQ(r.bytes(c).isNull(), e.isNull()) << qPrintable(onde());
                 EXPECT_EQ(r.bytes(c).toByteArray(), e.isNull() ? QByteArray() : e.toString().toUtf8()) << qPrintable(onde());
                 EXPECT_EQ(r.integer(c), e.toLongLong()) << qPrintable(onde());
@@ -551,17 +563,39 @@ TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
         GTEST_SKIP() << "a connection to lose only on the server";
     auto outra = tmp.outraEstacao();
     const QVariant pid = db().scalar("select pg_backend_pid()");
-    // the server's second block of rows asked for on a connection already gone
-    int blocos = 0;
+    // The server's second block of rows asked for on a connection already
+    // gone. That block is asked on the read's own thread while the first
+    // rows are given here: the other station ends the session from here
+    // (its connection is this thread's) while the read's thread waits.
+    const std::thread::id aqui = std::this_thread::get_id();
+    std::promise<void> pedido, feito;
+    std::future<void> pedidoVisto = pedido.get_future();
+    std::shared_future<void> terminada = feito.get_future().share();
+    std::atomic<int> blocos{0};
+    bool terminadaAqui = false;
+    const auto termina = [&] { outra->exec("select pg_terminate_backend(?, 10000)", {pid}); };
     db().setFailureHook([&](const QString& sql) {
-        if (sql.startsWith("fetch") && ++blocos == 2)
-            outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+        if (sql.startsWith("fetch") && ++blocos == 2) {
+            if (std::this_thread::get_id() == aqui) {
+                termina();
+                terminadaAqui = true;
+            } else {
+                pedido.set_value();
+                terminada.wait();
+            }
+        }
         return false;
     });
     try {
         ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g order by g");
+        if (!terminadaAqui) {
+            pedidoVisto.wait();
+            termina();
+            feito.set_value();
+        }
+        const int linhas = r.count();
         db().setFailureHook({});
-        FAIL() << "the rows read as if there were no more: " << r.count();
+        FAIL() << "the rows read as if there were no more: " << linhas;
     } catch (const Erro& e) {
         db().setFailureHook({});
         EXPECT_EQ(e.numero(), ErrNo::ErroRedeDisco) << qPrintable(e.descricao());
@@ -569,4 +603,180 @@ TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
     EXPECT_GE(blocos, 2);
     // the next statement connects again
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
+}
+
+namespace {
+// 9,000 rows g = 1.., the one at `falha` refused by the engine as it is
+// stepped to (0: none): on the server a division by zero, on the files a
+// whole number past its range. No order: each row is made as it is read.
+QString nove(int falha)
+{
+    if (db().servidor())
+        return QStringLiteral("select g, 'linha ' || g, 10 / (g - %1) from generate_series(1, 9000) g").arg(falha);
+    return QStringLiteral("with recursive s(g) as (select 1 union all select g + 1 from s where g < 9000) "
+                          "select g, 'linha ' || g, case when g = %1 then abs(-9223372036854775807 - 1 + g - g) else 1 end "
+                          "from s")
+        .arg(falha);
+}
+}
+
+TEST_F(Copia, AReadFailingPastItsFirstRowsGivesTheRowsBeforeThenTheSameFailureAndLeavesNothingOpen)
+{
+    // The rows past the first part (on the server the first block) are read
+    // on the read's own thread while the first are given: the engine refusing
+    // a row there, in the first part read so and in a later one, and the
+    // kept rows' file failing to take a part (as a full disk), each met by
+    // the rows' user after the rows before it, as the same failure a plain
+    // read of the query reports, with nothing left open.
+    // a part of a hundred rows or so in memory; every row a part of its own
+    // in the file (each written there)
+    const int primeira = db().servidor() ? 3000 : 150;
+    struct Caso {
+        QString nome;
+        int linha;     // the engine's refusal
+        int parte;     // the file's
+    };
+    for (const Caso& c : {Caso{"refused in the first part read apart", primeira, 0},
+                          Caso{"refused in a later part", 7000, 0}, Caso{"the file refusing a part", 0, 2500}}) {
+        memoria(c.linha > 0 ? 4096 : 1);
+        const QString sql = nove(c.linha);
+        Erro esperado(0, {});
+        if (c.linha > 0) {
+            try {
+                QVector<QVariant> valores;
+                db().leLinhas(sql, {}, valores);
+                FAIL() << qPrintable(c.nome) << ": the plain read did not fail";
+            } catch (const Erro& e) {
+                esperado = e;
+            }
+        } else {
+            esperado = Erro(ErrNo::DiscoCheio, QStringLiteral("Disco cheio ao guardar as linhas da listagem"));
+            LinhasGuardadas::defineFalhaEscrita([&](int parte) { return parte >= c.parte; });
+        }
+        int lidas = 0;
+        try {
+            ListingRows r(sql);
+            EXPECT_FALSE(r.isEmpty());
+            while (r.next()) {
+                ASSERT_EQ(r.integer(0), ++lidas) << qPrintable(c.nome);
+                ASSERT_EQ(r.text(1), QStringLiteral("linha %1").arg(lidas)) << qPrintable(c.nome);
+            }
+            ADD_FAILURE() << qPrintable(c.nome) << ": read whole, " << lidas << " rows";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), esperado.numero()) << qPrintable(c.nome + ": " + e.descricao());
+            EXPECT_EQ(e.descricao(), esperado.descricao()) << qPrintable(c.nome);
+        }
+        LinhasGuardadas::defineFalhaEscrita({});
+        // the rows before the failure given, the first part's and more
+        EXPECT_GT(lidas, db().servidor() ? 1999 : 100) << qPrintable(c.nome);
+        EXPECT_LT(lidas, c.linha > 0 ? c.linha : c.parte) << qPrintable(c.nome);
+        EXPECT_EQ(db().transactionDepth(), 0) << qPrintable(c.nome);
+        EXPECT_EQ(copiasAbertas(), 0) << qPrintable(c.nome);
+        // the same read and a posting go on after it
+        ListingRows r(nove(0));
+        EXPECT_EQ(r.count(), 9000) << qPrintable(c.nome);
+        Transaction tx;
+        db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DEPOIS')");
+        tx.commit();
+        EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(c.nome);
+    }
+    if (!db().servidor())
+        return;
+    // On the server the read's end (its transaction's COMMIT, sent on the
+    // read's own thread after its last block) refused: every row given, then
+    // the failure a short listing's refused end reports.
+    memoria(4096);
+    Erro esperado(0, {});
+    db().setFailureHook([](const QString& texto) { return texto == QLatin1String("COMMIT"); });
+    try {
+        ListingRows r("select 1");
+        ADD_FAILURE() << "a short read's end not refused";
+    } catch (const Erro& e) {
+        esperado = e;
+    }
+    int lidas = 0;
+    try {
+        ListingRows r(nove(0));
+        while (r.next())
+            ++lidas;
+        ADD_FAILURE() << "read whole, its end refused";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), esperado.numero()) << qPrintable(e.descricao());
+        EXPECT_EQ(e.descricao(), esperado.descricao());
+    }
+    db().setFailureHook({});
+    EXPECT_EQ(lidas, 9000);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(copiasAbertas(), 0);
+}
+
+TEST_F(Copia, AnotherStatementWhileTheRowsAreStillReadWaitsForTheReadAndTheRowsGoOnWhole)
+{
+    // Each use of the connection between a listing's rows, first while its
+    // read is still under way (early rows) or after it (late): a posting, a
+    // lookup, a walk in blocks, a batch, another listing. Each runs once the
+    // read has ended, sees the shop as it is, and the listing's rows go on
+    // whole and in order. A listing left halfway (the clerk cancelling, a
+    // failure of its own) leaves nothing open.
+    memoria(4096);
+    const QStringList primeiros{"posting", "lookup", "walk", "batch", "listing"};
+    for (int aos : {1, 150, 4000})
+        for (const QString& primeiro : primeiros) {
+            const QString caso = QStringLiteral("%1 at row %2").arg(primeiro).arg(aos);
+            const auto posting = [&] {
+                Transaction tx;
+                db().exec("insert into armazem (CODIGO, DESCRICAO) values ('012', 'DURANTE')");
+                tx.commit();
+            };
+            const auto lookup = [&] {
+                EXPECT_EQ(db().scalar("select DESCRICAO from armazem where CODIGO = ?", {"010"}).toString(), "D")
+                    << qPrintable(caso);
+            };
+            const auto walk = [&] {
+                int n = 0;
+                db().percorreLinhas("select CODIGO from armazem order by CODIGO", {}, 3, [&](const QVector<QVariant>& v, int) {
+                    n += int(v.size());
+                    return true;
+                });
+                EXPECT_GE(n, 10) << qPrintable(caso);
+            };
+            const auto batch = [&] {
+                EXPECT_EQ(db().execLote("update armazem set DESCRICAO = DESCRICAO where CODIGO = ?", {{"001", "002"}}).size(), 2)
+                    << qPrintable(caso);
+            };
+            const auto listing = [&] {
+                ListingRows outra("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
+                if (outra.next())
+                    EXPECT_EQ(outra.text(0), "012") << qPrintable(caso);
+            };
+            const std::vector<std::function<void()>> passos{posting, lookup, walk, batch, listing};
+            ListingRows r(nove(0));
+            int lidas = 0;
+            while (r.next()) {
+                ASSERT_EQ(r.integer(0), ++lidas) << qPrintable(caso);
+                if (lidas != aos)
+                    continue;
+                // the case's first, then the rest
+                const qsizetype i = primeiros.indexOf(primeiro);
+                for (qsizetype k = 0; k < qsizetype(passos.size()); ++k)
+                    passos[size_t((i + k) % qsizetype(passos.size()))]();
+                ListingRows depois("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
+                ASSERT_TRUE(depois.next()) << qPrintable(caso);
+                EXPECT_EQ(depois.count(), 1) << qPrintable(caso);
+                EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(caso);
+            }
+            EXPECT_EQ(lidas, 9000) << qPrintable(caso);
+            EXPECT_EQ(r.count(), 9000) << qPrintable(caso);
+            EXPECT_EQ(db().transactionDepth(), 0) << qPrintable(caso);
+        }
+    for (int aos : {0, 1, 150}) {
+        {
+            ListingRows r(nove(0));
+            for (int i = 0; i < aos; ++i)
+                ASSERT_TRUE(r.next());
+        }
+        EXPECT_EQ(db().transactionDepth(), 0) << aos;
+        EXPECT_EQ(copiasAbertas(), 0) << aos;
+        EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10) << aos;
+    }
 }

@@ -99,14 +99,16 @@ void imprimeCaixa(const SelecaoCaixa& s)
     RelParceiros::imprimeListagem([&](int destino) {
         const QString ini = FormataDataBD(s.dataIni), fim = FormataDataBD(s.dataFim);
         const ConsultaCaixa cm = consultaMovimentos(ini, fim);
+        // the few receipts first: the movements' read then goes on while
+        // their lines print, which a read after it would wait for
+        const ConsultaCaixa cr = consultaRecibos(ini, fim);
+        ListingRows recibos(cr.sql, cr.binds);
         ListingRows linhas(cm.sql, cm.binds);
         if (linhas.isEmpty()) {
             MsgBox(QStringLiteral("Não existem Movimentos "));
             return;
         }
         const bool comRecibos = s.todosTipos || s.tipo.trimmed() == QLatin1String("RB");
-        const ConsultaCaixa cr = consultaRecibos(ini, fim);
-        ListingRows recibos(cr.sql, cr.binds);
         FolhaCaixa f(destino, s.dataIni, s.dataFim);
         f.setIssued(Relogio::agora());
         if (!f.begin())
