@@ -71,6 +71,16 @@ public:
         }
         return *m_produtos.insert(codigo, p);
     }
+    // The components of the sale's products, all in one read, when the
+    // engine's rows tell them apart; otherwise each product's read alone.
+    void carregaComponentes(const QStringList& codigos) { m_componentes = ComponentesVendas(codigos); }
+    QList<Componente> componentes(const QString& codigo)
+    {
+        if (m_componentes)
+            if (auto i = m_componentes->constFind(codigo.trimmed()); i != m_componentes->cend())
+                return *i;
+        return ComponentesVenda(codigo);
+    }
     // The rate of a VAT code; nothing when the code is not in the table.
     std::optional<Currency> taxaIva(const QString& codigo)
     {
@@ -96,6 +106,7 @@ private:
     }
     QHash<QString, Produto> m_produtos;
     QHash<QString, std::optional<Currency>> m_taxas;
+    std::optional<QHash<QString, QList<Componente>>> m_componentes;
 };
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
@@ -138,7 +149,7 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
     if (!geral)
         ActualizaStock(l.Quantidade, liquido, Currency(), armazem, l.Codigo, v.AfectaStk, QString(), QString());
 
-    const QList<Componente> componentes = ComponentesVenda(l.Codigo);
+    const QList<Componente> componentes = leituras.componentes(l.Codigo);
     if (componentes.size() > 1) {
         QStringList codigos;
         for (const Componente& c : componentes)
@@ -191,6 +202,7 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
         for (const LinhaVenda& l : v.ListView1)
             codigos << l.Codigo;
         leituras.carrega(codigos);
+        leituras.carregaComponentes(codigos);
         try {
             for (const LinhaVenda& l : v.ListView1)
                 gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas,

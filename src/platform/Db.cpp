@@ -1909,6 +1909,7 @@ void Db::rollback()
     if (m_depth == 0) {
         m_perdida.reset();
         m_leitura = false;
+        m_idTransacao = 0;
         // a read's BEGIN not sent yet: nothing to undo
         if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
             corre(QStringLiteral("ROLLBACK"));

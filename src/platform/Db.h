@@ -122,8 +122,9 @@ public:
     // first that fails and throws Erro; outside a posting they are a
     // transaction of their own, all or nothing. No statement of rows.
     // `senaoMudou`: a statement that runs only when the one before it
-    // changed no row (on the server a round trip of its own then); it must
-    // find so itself as well (an insert of a row unless it is there).
+    // changed no row; it must find so itself as well (an insert of a row
+    // unless it is there): on the server it goes with the others, in the
+    // same round trip, and changes nothing when the one before did.
     struct Comando {
         QString sql;
         QVariantList valores;
@@ -415,8 +416,13 @@ private:
     // Sends `textos` as one message and gives the rows each changed; throws
     // Erro at the first that fails (the server runs none after it).
     // `comandos`, when given, are the statements of `textos`: those kept
-    // prepared on the server go as such.
+    // prepared on the server go as such. `textos` empty: the statements of
+    // `comandos`, each one's values written into its text only where it
+    // goes so.
     QList<int> correVarias(const QStringList& textos, const QList<const Comando*>& comandos = {});
+    // The same for `n` statements, the text of each given by `texto`.
+    QList<int> correVarias(qsizetype n, const QList<const Comando*>& comandos,
+                           const std::function<QString(qsizetype)>& texto);
     // One statement on the connection as it is; and one that writes the
     // shop's data outside a posting, in a transaction of its own.
     QSqlQuery correServidor(const QString& texto);
@@ -466,6 +472,9 @@ private:
     // statements still to be sent ahead of its first (its BEGIN first).
     bool m_leitura = false;
     QStringList m_inicioPorEnviar;
+    // On the server, the open posting's transaction id once the server gave
+    // it with a write (0 until then): its COMMIT then goes without asking.
+    qint64 m_idTransacao = 0;
     std::vector<std::function<void()>> m_depois;
     // Set when the engine undid the whole open transaction on a failure (a
     // full disk, an I/O error): every further statement of that posting fails
@@ -536,6 +545,10 @@ private:
         QByteArray nome;
         quint64 uso = 0;
         qsizetype valores = 0;
+        // its runs since it was prepared, and after how many it is
+        // prepared afresh (see preparadaPg)
+        quint32 corridas = 0;
+        quint32 renova = 0;
     };
     QHash<QString, PreparadaPg> m_preparadasPg;
     QList<QByteArray> m_largarPg;

@@ -1096,19 +1096,28 @@ pg_result* Db::correPg(const QString& sql, const QVariantList& binds)
 }
 
 namespace {
-// The statements the server can prepare: one of rows or of writes, alone.
-bool preparavel(const QString& sql)
+// Whether the statement's first word is one of `palavras`.
+bool comecaPor(const QString& sql, std::initializer_list<const char*> palavras)
 {
     qsizetype i = 0;
     while (i < sql.size() && sql.at(i).isSpace())
         ++i;
     const QStringView resto = QStringView(sql).mid(i);
-    for (const char* p : {"select", "insert", "update", "delete", "with"})
+    for (const char* p : palavras)
         if (resto.startsWith(QLatin1String(p), Qt::CaseInsensitive) && resto.size() > qsizetype(qstrlen(p))
             && resto.at(qstrlen(p)).isSpace())
-            return !sql.contains(QLatin1Char(';'));
+            return true;
     return false;
 }
+
+// The statements the server can prepare: one of rows or of writes, alone.
+bool preparavel(const QString& sql)
+{
+    return comecaPor(sql, {"select", "insert", "update", "delete", "with"}) && !sql.contains(QLatin1Char(';'));
+}
+
+// A statement that writes rows (the server gives its transaction an id then).
+bool escreveLinhas(const QString& sql) { return comecaPor(sql, {"insert", "update", "delete"}); }
 
 // A connection keeps this many statements prepared at most.
 constexpr qsizetype MaximoPreparadasPg = 256;
@@ -1138,11 +1147,24 @@ QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
     }
     if (valores == 0 || !preparavel(sql))
         return {};
+    // The server plans a kept statement once for good after its first runs,
+    // for the tables as they are then: one planned over a table still
+    // nearly empty (a new shop's accumulators, a day's first postings)
+    // reads the whole table on every run once it has grown, the server
+    // not planning it again while its figures of the table stay as they
+    // were. So it is prepared afresh after 32 runs, then after twice as
+    // many each time: planned again while the tables grow, at a cost that
+    // fades with its runs.
+    quint32 renova = 32;
     if (auto it = m_preparadasPg.find(sql); it != m_preparadasPg.end()) {
         if (it->valores != valores)
             return {};
         it->uso = ++m_usosPg;
-        return it->nome;
+        if (it->nome.isEmpty() || ++it->corridas < it->renova)
+            return it->nome;
+        renova = it->renova < (1u << 30) ? 2 * it->renova : it->renova;
+        m_largarPg << it->nome;
+        m_preparadasPg.erase(it);
     }
     // A transaction a refusal broke refuses whatever comes: the statement
     // itself tells it, as ever.
@@ -1183,7 +1205,7 @@ QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
                                           : "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
         return {};
     if (feita || recusada)
-        m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores});
+        m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova});
     return feita ? nome : QByteArray();
 }
 
@@ -1209,9 +1231,31 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
         const QByteArray nome = preparadaPg(conn, sql, binds.size());
         if (nome.isEmpty())
             return nullptr;
-        PGresult* r = umResultadoPg(conn, [&] {
+        const auto envia = [&] {
             return PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0);
-        });
+        };
+        // A posting's first write asks for the transaction's id in the same
+        // round trip (the server gives it one with the write), which its
+        // COMMIT needs should the answer be lost.
+        PGresult* r = nullptr;
+        if (m_depth > 0 && !m_leitura && m_idTransacao == 0 && escreveLinhas(sql) && PQenterPipelineMode(conn)) {
+            enviaPg(conn, [&] {
+                return envia() && PQsendQueryParams(conn, "select txid_current_if_assigned()", 0, nullptr, nullptr,
+                                                    nullptr, nullptr, 0)
+                       && PQpipelineSync(conn);
+            }, [&](PGresult* p) {
+                if (!r && PQresultStatus(p) != PGRES_PIPELINE_SYNC) {
+                    r = p;
+                    return true;
+                }
+                if (PQresultStatus(p) == PGRES_TUPLES_OK && PQntuples(p) == 1 && PQnfields(p) == 1 && !PQgetisnull(p, 0, 0))
+                    m_idTransacao = QByteArray(PQgetvalue(p, 0, 0)).toLongLong();
+                return false;
+            });
+            PQexitPipelineMode(conn);
+        } else {
+            r = umResultadoPg(conn, envia);
+        }
         const char* codigo = r && PQresultStatus(r) == PGRES_FATAL_ERROR ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         // The statement kept over a table made again with other fields
         // (by another station, or by ways that do not tell): prepared again.
@@ -1238,42 +1282,22 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
     // Each statement asked of the test hook and checked against the work
     // tables as exec() would, before any is sent: one failing among them
     // sends none.
-    QStringList textos;
-    textos.reserve(instrucoes.size());
     for (const Comando& i : instrucoes) {
         if (m_failHook && m_failHook(i.sql))
             throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + i.sql);
         confereObra(i.sql);
-        textos << (i.valores.isEmpty() ? i.sql : comValores(i.sql, i.valores));
     }
     // A statement that matters only when the one before changed no row
-    // waits for that one's answer: sent then, with those after it, or
-    // left out (its figure 0).
+    // finds so itself: it goes with the others, one round trip for them
+    // all, instead of waiting for that one's answer.
     QList<int> feitas;
-    QStringList grupo;
     QList<const Comando*> comandos;
-    const auto envia = [&] {
-        if (!grupo.isEmpty())
-            feitas << correVarias(grupo, comandos);
-        grupo.clear();
-        comandos.clear();
-    };
+    comandos.reserve(instrucoes.size());
+    for (const Comando& i : instrucoes)
+        comandos << &i;
     emPropria(m_depth == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
                                           [](const Comando& i) { return escreveNaLoja(i.sql); }),
-              [&] {
-                  for (qsizetype k = 0; k < textos.size(); ++k) {
-                      if (instrucoes.at(k).senaoMudou) {
-                          envia();
-                          if (!feitas.isEmpty() && feitas.constLast() > 0) {
-                              feitas << 0;
-                              continue;
-                          }
-                      }
-                      grupo << textos.at(k);
-                      comandos << &instrucoes.at(k);
-                  }
-                  envia();
-              });
+              [&] { feitas = correVarias({}, comandos); });
     for (const Comando& i : instrucoes)
         notaObra(i.sql);
     return feitas;
@@ -1281,13 +1305,26 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
 
 QList<int> Db::correVarias(const QStringList& textos, const QList<const Comando*>& comandos)
 {
+    if (!textos.isEmpty() || comandos.isEmpty())
+        return correVarias(textos.size(), comandos, [&](qsizetype k) { return textos.at(k); });
+    // Given as statements with their values: a statement's values are
+    // written into its text only where it goes so.
+    return correVarias(comandos.size(), comandos, [&](qsizetype k) {
+        const Comando* c = comandos.at(k);
+        return c->valores.isEmpty() ? c->sql : comValores(c->sql, c->valores);
+    });
+}
+
+QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
+                           const std::function<QString(qsizetype)>& texto)
+{
     pg_conn* conn = ligacaoPg(handle().driver());
     QList<int> feitas;
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         // a read of the driver's still being answered: each statement
         // through the driver, which waits for it
-        for (const QString& t : textos)
-            feitas << correServidor(t).numRowsAffected();
+        for (qsizetype k = 0; k < n; ++k)
+            feitas << correServidor(texto(k)).numRowsAffected();
         return feitas;
     }
     // Those the server keeps prepared go as such, in a row with the others
@@ -1310,13 +1347,13 @@ QList<int> Db::correVarias(const QStringList& textos, const QList<const Comando*
         return false;
     };
     bool enviada = false;
-    if (preparadas && sos && comandos.size() == textos.size() && PQenterPipelineMode(conn)) {
+    if (preparadas && sos && comandos.size() == n && PQenterPipelineMode(conn)) {
         enviada = enviaPg(conn, [&] {
-            for (qsizetype k = 0; k < textos.size(); ++k) {
+            for (qsizetype k = 0; k < n; ++k) {
                 std::vector<QByteArray> guardados;
                 const std::vector<const char*> valores = parametros(comandos.at(k)->valores, guardados);
                 const int posta = nomes.at(k).isEmpty()
-                                      ? PQsendQueryParams(conn, textos.at(k).toUtf8().constData(), 0, nullptr,
+                                      ? PQsendQueryParams(conn, texto(k).toUtf8().constData(), 0, nullptr,
                                                           nullptr, nullptr, nullptr, 0)
                                       : PQsendQueryPrepared(conn, nomes.at(k).constData(), int(valores.size()),
                                                             valores.data(), nullptr, nullptr, 0);
@@ -1327,9 +1364,13 @@ QList<int> Db::correVarias(const QStringList& textos, const QList<const Comando*
         }, cada);
         PQexitPipelineMode(conn);
     } else {
-        enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), cada);
+        QStringList todos;
+        todos.reserve(n);
+        for (qsizetype k = 0; k < n; ++k)
+            todos << texto(k);
+        enviada = enviaPg(conn, todos.join(QStringLiteral(";\n")), cada);
     }
-    falha = fimDaMensagem(conn, enviada, falha, feitas.size(), textos.size());
+    falha = fimDaMensagem(conn, enviada, falha, feitas.size(), n);
     // kept over a table made again with other fields: prepared again next time
     if (falha && falha->nativeErrorCode() == QLatin1String("0A000"))
         for (qsizetype k = 0; k < nomes.size(); ++k)
@@ -1396,12 +1437,22 @@ QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, cons
 
 void Db::commitServidor()
 {
+    // A posting one of whose steps failed is not committed, as its later
+    // statements are not run.
+    if (m_perdida && !m_leitura)
+        throw *m_perdida;
     // The transaction's id, taken before the COMMIT: should its answer be
     // lost, the server is asked after it. Only a transaction that wrote has
     // one: asking for it would give one to a read as well, and with it a
     // commit record the server writes to its log and waits for the disk.
-    // A read's wrote nothing: none to ask for.
-    const qint64 id = m_leitura ? 0 : scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
+    // A read's wrote nothing: none to ask for. Given with the posting's
+    // first write when that went through a kept statement; otherwise asked
+    // now.
+    qint64 id = std::exchange(m_idTransacao, 0);
+    if (m_leitura)
+        id = 0;
+    else if (id == 0)
+        id = scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
     if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
     // whatever comes back, the transaction is over on the server

@@ -2,6 +2,7 @@
 // and their transfer proposals, the header, the numbering inside the
 // transaction, and the posting failing at each of its statements.
 #include "BalcaoFixture.h"
+#include "counter/Componentes.h"
 #include "counter/GravaDocumento.h"
 #include "platform/Relogio.h"
 #include "support/Estacoes.h"
@@ -131,6 +132,41 @@ TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
     EXPECT_EQ(outro->propostas, QList<ProdutoATransferir>({{"C2", 1.5}, {"K", 3}}));
     EXPECT_EQ(num("select qsa from proacu where produto = 'K'"), 6);
     EXPECT_EQ(num("select count(*) from whistpmc.histpmc where produto = 'K'"), 0);
+}
+
+// The components of a sale's products read at once are each product's own,
+// in the order stored, as read one product at a time; codes the engine may
+// find equal though written otherwise are left to be read one at a time.
+TEST_F(GravaTest, TheComponentsOfSeveralProductsReadAtOnceAreEachOnesAsReadAlone)
+{
+    db().exec("insert into composicao (produtobase, produtoref, quantref) values ('K2', 'C2', 1), ('K', 'P2', 4), "
+              "('K3  ', 'C1', 3), ('K2', 'P1', 2)");
+    const auto texto = [](const QList<Componente>& cs) {
+        QStringList out;
+        for (const Componente& c : cs)
+            out << c.codigo + "x" + QString::number(c.quantref);
+        return out.join(' ');
+    };
+    const struct {
+        const char* caso;
+        QStringList codigos;
+        bool juntos;
+    } casos[] = {
+        {"two composite, one plain, one twice", {"K", "K2", "P1", "K"}, true},
+        {"blanks around the code, stored or typed", {" K ", "K3"}, true},
+        {"no composite at all", {"P1", "P2"}, true},
+        {"one code in two letter cases", {"K", "k"}, false},
+    };
+    for (const auto& c : casos) {
+        const auto juntos = ComponentesVendas(c.codigos);
+        ASSERT_EQ(juntos.has_value(), c.juntos) << c.caso;
+        if (!juntos)
+            continue;
+        for (const QString& codigo : c.codigos)
+            EXPECT_EQ(texto(juntos->value(codigo.trimmed())), texto(ComponentesVenda(codigo)))
+                << c.caso << " " << codigo.toStdString();
+    }
+    EXPECT_EQ(texto(ComponentesVendas({"K2", "K"})->value("K")), "C1x2 C2x0.5 P2x4");
 }
 
 TEST_F(GravaTest, AGLinePostsNoStock)

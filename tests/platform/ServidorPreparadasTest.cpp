@@ -174,3 +174,38 @@ TEST_F(ServidorPreparadas, OnlySoManyStatementsAreKeptTheLeastUsedLetGo)
     EXPECT_EQ(preparadas("select cast($1 as integer) + 0"), 0);
     EXPECT_EQ(db().scalar("select cast(? as integer) + 0", {1}).toInt(), 1);
 }
+
+// A statement first run over a table of a few rows, its figures taken then
+// (the server planning it for good to read the table whole), reads it by
+// its index once the table has grown and the statement has run on.
+TEST_F(ServidorPreparadas, AStatementFirstRunOverASmallTableReadsItByItsIndexOnceItHasGrown)
+{
+    db().exec("insert into proacu (produto, armazem, qea) values ('X1', '001', 0), ('X2', '001', 0)");
+    db().exec("analyze proacu");
+    const QString move = "update proacu set qea = qea + ? where produto = ? and armazem = ?";
+    const auto corre = [&](int vezes) {
+        for (int i = 0; i < vezes; ++i) {
+            Transaction t;
+            db().exec(move, {1, QString::number(i + 1).rightJustified(15, QLatin1Char('0')), "001"});
+            t.commit();
+        }
+    };
+    corre(10);
+    db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
+              "from generate_series(1, 20000) g");
+    corre(300);
+    const QString nome = db().scalar("select name from pg_prepared_statements where statement = ?",
+                                     {"update proacu set qea = qea + $1 where produto = $2 and armazem = $3"})
+                             .toString();
+    ASSERT_FALSE(nome.isEmpty());
+    // the plan the next run takes
+    db().exec("set plan_cache_mode = force_generic_plan");
+    QStringList plano;
+    QSqlQuery q = db().exec(QString("explain execute %1(1, '000000000000007', '001')").arg(nome));
+    while (q.next())
+        plano << q.value(0).toString();
+    db().exec("reset plan_cache_mode");
+    EXPECT_TRUE(plano.join('\n').contains("Index")) << plano.join('\n').toStdString();
+    EXPECT_FALSE(plano.join('\n').contains("Seq Scan")) << plano.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 300);
+}
