@@ -1201,6 +1201,10 @@ std::optional<T> numeroPg(QByteArrayView t)
 }
 }
 
+std::optional<qint64> Leitor::inteiroPg(QByteArrayView t) { return numeroPg<qint64>(t); }
+
+std::optional<double> Leitor::realPg(QByteArrayView t) { return numeroPg<double>(t); }
+
 Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega entrega) : m_db(d), m_sql(sql)
 {
     d.esperaLeitor();

@@ -731,6 +731,10 @@ private:
     // The value the driver gives for a server's value of kind `genero` read
     // with `politica` (missing, or its text as the server sent it).
     static QVariant valorPg(int genero, int politica, bool nulo, QByteArrayView t);
+    // A number as the server writes it, whatever the locale: none unless the
+    // whole text is one.
+    static std::optional<qint64> inteiroPg(QByteArrayView t);
+    static std::optional<double> realPg(QByteArrayView t);
     // valor() on the files
     QVariant valorMotor(int c) const;
     // The engine's type of the value (SQLITE_INTEGER ...); on the server

@@ -57,17 +57,6 @@ T tira(const char*& p)
     p += sizeof(T);
     return x;
 }
-
-// A number as the server writes it: nothing unless the whole text is one.
-template <typename T>
-std::optional<T> numeroDe(const char* p, int n)
-{
-    T v = 0;
-    const auto [fim, erro] = std::from_chars(p, p + n, v);
-    if (erro != std::errc() || fim != p + n)
-        return std::nullopt;
-    return v;
-}
 }
 
 void LinhasGuardadas::defineMemoria(qsizetype bytes) { g_memoria = std::max<qsizetype>(bytes, 0); }
@@ -158,15 +147,13 @@ bool LinhasGuardadas::guarda(Leitor& l)
     // them and the read is the connection's only business: its first rows
     // go to the listing meanwhile. Inside a posting, all here.
     const bool aparte = m_db.transactionDepth() == (m_leitura ? 1 : 0);
+    bool fim = false;
     for (;;) {
         if (aparte && m_total > 0 && (m_servidor ? !l.maisNoBloco() : m_partes > 0) && l.aparte())
             break;
         if (!l.next()) {
-            m_celulas.assign(m_nomes.size(), {});
-            m_acima.assign(m_nomes.size(), {});
-            m_utf8.assign(m_nomes.size(), {});
-            entrega();
-            return true;
+            fim = true;
+            break;
         }
         if (m_total == 0) {
             nomeia();
@@ -188,7 +175,7 @@ bool LinhasGuardadas::guarda(Leitor& l)
     m_acima.assign(m_nomes.size(), {});
     m_utf8.assign(m_nomes.size(), {});
     entrega();
-    return false;
+    return fim;
 }
 
 void LinhasGuardadas::poeLinha(Leitor& l)
@@ -619,7 +606,7 @@ qint64 LinhasGuardadas::inteiro(int c) const
     case Inteiro: return v.inteiro;
     case Servidor:
         if (m_formas[size_t(c)] == ComoInteiro)
-            if (const std::optional<qint64> n = numeroDe<qint64>(v.p, v.n))
+            if (const std::optional<qint64> n = Leitor::inteiroPg(QByteArrayView(v.p, v.n)))
                 return *n;
         break;
     default: break;
@@ -637,7 +624,7 @@ double LinhasGuardadas::real(int c) const
     case Servidor:
         // a number the server wrote (a text's digits are the driver's to read)
         if (m_formas[size_t(c)] == ComoInteiro || m_nulos[size_t(c)].typeId() == QMetaType::Double)
-            if (const std::optional<double> n = numeroDe<double>(v.p, v.n))
+            if (const std::optional<double> n = Leitor::realPg(QByteArrayView(v.p, v.n)))
                 return *n;
         // a truth the server wrote as "t" or "f"
         if (m_nulos[size_t(c)].typeId() == QMetaType::Bool && v.n == 1 && (*v.p == 't' || *v.p == 'f'))
