@@ -26,6 +26,17 @@ std::optional<QStringView> ascii(QByteArrayView utf8, char16_t (&unidades)[16])
     return QStringView(unidades, utf8.size());
 }
 
+// `f` of a code of the rows in UTF-8: of its characters in place when it is
+// all ASCII, of its text made otherwise.
+template <class F>
+auto deCodigo(QByteArrayView utf8, const F& f)
+{
+    char16_t u[16] = {};
+    if (const std::optional<QStringView> a = ascii(utf8, u))
+        return f(*a);
+    return f(QString::fromUtf8(utf8));
+}
+
 DebitoCredito efeitoExtracto(QStringView afecta, Currency totalDoc)
 {
     if (afecta.isEmpty())
@@ -45,20 +56,14 @@ DebitoCredito efeitoExtracto(const QString& afecta, Currency totalDoc)
 
 DebitoCredito efeitoExtractoUtf8(QByteArrayView afecta, Currency totalDoc)
 {
-    char16_t u[16] = {};
-    if (const std::optional<QStringView> a = ascii(afecta, u))
-        return efeitoExtracto(*a, totalDoc);
-    return efeitoExtracto(QString::fromUtf8(afecta), totalDoc);
+    return deCodigo(afecta, [&](QStringView a) { return efeitoExtracto(a, totalDoc); });
 }
 
 DebitoCredito efeitoBalancete(const QString& afecta, Currency totalDoc) { return EfeitoConta(afecta, totalDoc); }
 
 DebitoCredito efeitoBalanceteUtf8(QByteArrayView afecta, Currency totalDoc)
 {
-    char16_t u[16] = {};
-    if (const std::optional<QStringView> a = ascii(afecta, u))
-        return EfeitoConta(*a, totalDoc);
-    return EfeitoConta(QString::fromUtf8(afecta), totalDoc);
+    return deCodigo(afecta, [&](QStringView a) { return EfeitoConta(a, totalDoc); });
 }
 
 const DescricaoExtracto& descricaoExtracto(Parceiro p)
@@ -106,10 +111,7 @@ bool passaVBUtf8(Parceiro p, QByteArrayView tipo) { return descricaoExtracto(p).
 
 bool tipoVB(QByteArrayView tipo)
 {
-    char16_t u[16] = {};
-    if (const std::optional<QStringView> t = ascii(tipo, u))
-        return tipoVB(*t);
-    return tipoVB(QString::fromUtf8(tipo));
+    return deCodigo(tipo, [](QStringView t) { return tipoVB(t); });
 }
 
 Consulta consultaExtracto(Parceiro p, const QString& codigo)
