@@ -43,6 +43,17 @@ protected:
         QFile::remove(caminhoFicheiroImp());
         return lidos;
     }
+    // The same bytes, or the first record and byte where they part.
+    static ::testing::AssertionResult mesmosRegistos(const QByteArray& a, const QByteArray& b)
+    {
+        if (a.size() != b.size())
+            return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return ::testing::AssertionFailure() << "record " << i / RegistoImp::Tamanho + 1 << ", byte "
+                                                     << i % RegistoImp::Tamanho;
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(FicheiroImp, TwoPageListingGivesItsRecordsAndPageTable)
@@ -487,9 +498,7 @@ TEST_F(FicheiroImp, EachRecordKeepsTheFieldsTheRecordBeforeItLeft)
                 esperado.replace(pos, 306, QByteArray(buffer.dados(), 306));
         }
     }
-    ASSERT_EQ(esperado.size(), b.size());
-    for (qsizetype i = 0; i < b.size(); ++i)
-        ASSERT_EQ(b[i], esperado[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+    ASSERT_TRUE(mesmosRegistos(b, esperado));
 }
 
 // Records written again elsewhere in the file at every place around the ends
@@ -587,9 +596,7 @@ TEST_F(FicheiroImp, AmountsAndBytesGiveTheRecordsOfTheirTexts)
     const QByteArray porTextos = documento(false);
     const QByteArray directos = documento(true);
     ASSERT_GT(porTextos.size(), 18000 * RegistoImp::Tamanho);
-    ASSERT_EQ(directos.size(), porTextos.size());
-    for (qsizetype i = 0; i < porTextos.size(); ++i)
-        ASSERT_EQ(directos[i], porTextos[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+    ASSERT_TRUE(mesmosRegistos(directos, porTextos));
     // a C1 control is "?" in the record, as its text gives it
     EXPECT_NE(directos.indexOf(QByteArray("???\xa0 C1")), -1);
 }
@@ -631,9 +638,7 @@ TEST_F(FicheiroImp, TextsInUtf8GiveTheRecordsOfTheirTexts)
     const QByteArray porTextos = documento(false);
     const QByteArray directos = documento(true);
     ASSERT_GE(porTextos.size(), 3000 * RegistoImp::Tamanho);
-    ASSERT_EQ(directos.size(), porTextos.size());
-    for (qsizetype i = 0; i < porTextos.size(); ++i)
-        ASSERT_EQ(directos[i], porTextos[i]) << "record " << i / 306 + 1 << ", byte " << i % 306;
+    ASSERT_TRUE(mesmosRegistos(directos, porTextos));
     EXPECT_NE(directos.indexOf(QByteArray("Descri\xe7\xe3o \xaa \xff")), -1);
     EXPECT_NE(directos.indexOf(QByteArray("\x80 10 \x96 ?")), -1);
 }
