@@ -92,20 +92,12 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     QStringList codigos;
     for (int i = 1; i <= Extractos; ++i)
         codigos << codigo(i);
+    // the statements' one read of every chosen partner's lines (the least
+    // work: one statement where 50 would pay a round trip and a plan each)
+    const Consulta e = consultaExtractos(Parceiro::Cliente, codigos);
     int linhasExtractos = 0;
-    const double pisoExtractos = Medida::mediana(rondas, [&] {
-        linhasExtractos = 0;
-        for (const QString& cod : codigos) {
-            const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
-            linhasExtractos += Medida::nua(e.sql, e.binds);
-        }
-    });
-    const double consultasExtractos = Medida::mediana(rondas, [&] {
-        for (const QString& cod : codigos) {
-            const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
-            Medida::passa(e.sql, e.binds);
-        }
-    });
+    const double pisoExtractos = Medida::mediana(rondas, [&] { linhasExtractos = Medida::nua(e.sql, e.binds); });
+    const double consultasExtractos = Medida::mediana(rondas, [&] { Medida::passa(e.sql, e.binds); });
     int paginasExtractos = 0;
     const double extractos = Medida::mediana(rondas, [&] {
         paginasExtractos = Medida::aoEcran([&] {
@@ -138,12 +130,7 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     }
     std::printf("  statements, split:\n");
     Medida::imprimeEscrita(
-        [&] {
-            for (const QString& cod : codigos) {
-                const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
-                Medida::nua(e.sql, e.binds);
-            }
-        },
+        [&] { Medida::nua(e.sql, e.binds); },
         [&] {
         imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
     });
@@ -151,13 +138,8 @@ void mede(bool soExtractos, int rondas, const int& avisos)
         std::printf("  trial balance, ");
         Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
     }
-    QList<QPair<QString, QVariantList>> consultasDosExtractos;
-    for (const QString& cod : codigos) {
-        const Consulta e = consultaExtracto(Parceiro::Cliente, cod);
-        consultasDosExtractos.append({e.sql, e.binds});
-    }
     std::printf("  statements, ");
-    Medida::imprimeCopia(consultasDosExtractos, rondas);
+    Medida::imprimeCopia({{e.sql, e.binds}}, rondas);
     std::printf("  notices: %d\n", avisos);
 }
 }

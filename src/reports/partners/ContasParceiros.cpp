@@ -114,21 +114,31 @@ bool tipoVB(QByteArrayView tipo)
     return deCodigo(tipo, [](QStringView t) { return tipoVB(t); });
 }
 
-Consulta consultaExtracto(Parceiro p, const QString& codigo)
+Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
     auto m = [](const char* campo) { return QStringLiteral("m.") + Sql::nome(QLatin1String(campo)); };
+    // each code with its place in the list, the place a number of the
+    // program's own; the movement's field on the left of the join compares
+    // as the single partner's read compares it (its own collation)
+    QStringList pedidos;
     Consulta c;
-    c.sql = QStringLiteral("select %1 as data, %2 as tipo, %3 as numero, %4 as afecta, %5 as totaldoc, %6 as obs, "
-                           "t.%7 as descricao, case when t.%8 is null then 0 else 1 end as comTipo "
-                           "from %9 m left join %10 t on t.%8 = %2 "
-                           "where %11 = ? and %1 is not null and %1 <> '' order by %1, m.%12")
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        pedidos << QStringLiteral("(%1, ?)").arg(i);
+        c.binds << codigos[i];
+    }
+    const QString entrada = Sql::nome(QStringLiteral("entrada"));
+    const QString codigo = Sql::nome(QStringLiteral("codigo"));
+    c.sql = QStringLiteral("with pedidos(%13, %8) as (values %14) "
+                           "select pedidos.%13 as entrada, %1 as data, %2 as tipo, %3 as numero, %4 as afecta, "
+                           "%5 as totaldoc, %6 as obs, t.%7 as descricao, "
+                           "case when t.%8 is null then 0 else 1 end as comTipo "
+                           "from pedidos join %9 m on %11 = pedidos.%8 left join %10 t on t.%8 = %2 "
+                           "where %1 is not null and %1 <> '' order by pedidos.%13, %1, m.%12")
                 .arg(m("Data"), m("Tipo"), m("Numero"), m("Afecta"), m("TotalDoc"), m("Obs"),
-                     Sql::nome(QStringLiteral("descricao")), Sql::nome(QStringLiteral("codigo")),
-                     Sql::nome(d.tabela))
+                     Sql::nome(QStringLiteral("descricao")), codigo, Sql::nome(d.tabela))
                 .arg(Sql::nome(QStringLiteral("tipo_mov")), QStringLiteral("m.") + Sql::nome(d.campoParceiro),
-                     Sql::nome(QStringLiteral("record")));
-    c.binds << codigo;
+                     Sql::nome(QStringLiteral("record")), entrada, pedidos.join(QLatin1Char(',')));
     return c;
 }
 

@@ -56,10 +56,15 @@ struct Consulta {
     QString sql;
     QVariantList binds;
 };
-// Every dated movement of the partner (the code as listed), in date order:
-// fields data, tipo, numero, afecta, totaldoc, obs, descricao (the type's,
-// null when the type is not in the table) and comTipo (1 when it is).
-Consulta consultaExtracto(Parceiro p, const QString& codigo);
+// Every dated movement of each of `codigos` (the codes as listed), the
+// partners in the list's order (a code listed twice, twice), each one's in
+// date order: fields entrada (the code's place in `codigos`, from 0), data,
+// tipo, numero, afecta, totaldoc, obs, descricao (the type's, null when the
+// type is not in the table) and comTipo (1 when it is). One read for a run of
+// statements; the codes are bound values, a few hundred a read at most
+// (ExtractosPorLeitura).
+constexpr qsizetype ExtractosPorLeitura = 400;
+Consulta consultaExtractos(Parceiro p, const QStringList& codigos);
 
 // The partner as the statement's header shows it (empty fields when it is
 // not in its table). Throws Erro.

@@ -111,30 +111,38 @@ void valores(const ListingFrame& f, int y, const Saldo& s)
     f.amountAt(y, 160, s.saldo());
 }
 
-// One partner's statement; false when the document ended on a failure.
-bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& inicio, const QDate& fim,
-              bool primeiro, bool* impresso)
+// The columns of the statements' rows.
+struct ColunasExtracto {
+    explicit ColunasExtracto(const ListingRows& l)
+        : entrada(l.column(QStringLiteral("entrada"))), data(l.column(QStringLiteral("data"))),
+          tipo(l.column(QStringLiteral("tipo"))), numero(l.column(QStringLiteral("numero"))),
+          afecta(l.column(QStringLiteral("afecta"))), total(l.column(QStringLiteral("totaldoc"))),
+          obs(l.column(QStringLiteral("obs"))), descricao(l.column(QStringLiteral("descricao"))),
+          comTipo(l.column(QStringLiteral("comTipo")))
+    {
+    }
+    int entrada, data, tipo, numero, afecta, total, obs, descricao, comTipo;
+};
+
+// One partner's statement, from the current row of `linhas` to the last of
+// its entry in the list; `*mais` tells whether the rows go on, `linhas` then
+// on the next entry's first row. False when the document ended on a failure.
+bool extracto(FolhaExtracto& f, Parceiro p, ListingRows& linhas, const ColunasExtracto& k, const QString& codigo,
+              const QDate& inicio, const QDate& fim, bool primeiro, bool* mais)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
-    const Consulta c = consultaExtracto(p, codigo);
-    ListingRows linhas(c.sql, c.binds);
-    *impresso = !linhas.isEmpty();
-    if (linhas.isEmpty())
-        return true;
+    const qint64 entrada = linhas.integer(k.entrada);
+    // the next row, when it is this entry's
+    auto seguinte = [&] {
+        *mais = linhas.next();
+        return *mais && linhas.integer(k.entrada) == entrada;
+    };
     f.parceiro(codigo);
     if (primeiro)
         f.cabecalho();
     else if (!f.newPage())
         return false;
     f.setY(65);
-    const int data = linhas.column(QStringLiteral("data"));
-    const int tipo = linhas.column(QStringLiteral("tipo"));
-    const int numero = linhas.column(QStringLiteral("numero"));
-    const int afecta = linhas.column(QStringLiteral("afecta"));
-    const int total = linhas.column(QStringLiteral("totaldoc"));
-    const int obs = linhas.column(QStringLiteral("obs"));
-    const int descricao = linhas.column(QStringLiteral("descricao"));
-    const int comTipo = linhas.column(QStringLiteral("comTipo"));
 
     Saldo somas;
     bool anterior = false;
@@ -145,17 +153,21 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
     };
     Currency saldo;
     DataDasLinhas datas;
-    while (linhas.next()) {
-        const QDate dia = datas.dia(linhas, data);
+    do {
+        const QDate dia = datas.dia(linhas, k.data);
         if (!dia.isValid())
             continue;
         if (dia < inicio) {
-            if (!passaVBUtf8(p, linhas.bytes(tipo)))
-                somas += efeitoExtractoUtf8(linhas.bytes(afecta), Currency::fromDbDouble(linhas.number(total)));
+            if (!passaVBUtf8(p, linhas.bytes(k.tipo)))
+                somas += efeitoExtractoUtf8(linhas.bytes(k.afecta), Currency::fromDbDouble(linhas.number(k.total)));
             continue;
         }
-        if (dia > fim)
+        if (dia > fim) {
+            // the rest of the entry's rows are later still
+            while (seguinte()) {
+            }
             break;
+        }
         if (!anterior) {
             imprimeAnterior();
             saldo = somas.saldo();
@@ -163,18 +175,18 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         // the page test comes before the type is looked at
         if (!f.line())
             return false;
-        if (passaVBUtf8(p, linhas.bytes(tipo)))
+        if (passaVBUtf8(p, linhas.bytes(k.tipo)))
             continue;
-        const QByteArrayView a = linhas.bytes(afecta);
+        const QByteArrayView a = linhas.bytes(k.afecta);
         // an empty field prints nothing
-        datas.imprime(f, 0, linhas, data);
-        f.text(25, linhas, tipo, -1, false);
-        if (linhas.number(comTipo) != 0)
-            f.text(35, linhas, descricao, 23, false);
+        datas.imprime(f, 0, linhas, k.data);
+        f.text(25, linhas, k.tipo, -1, false);
+        if (linhas.number(k.comTipo) != 0)
+            f.text(35, linhas, k.descricao, 23, false);
         else
             f.text(35, QLatin1StringView("Inexistente"));
-        f.text(80, linhas, numero, -1, false);
-        const Movimentos::DebitoCredito e = efeitoExtractoUtf8(a, Currency::fromDbDouble(linhas.number(total)));
+        f.text(80, linhas, k.numero, -1, false);
+        const Movimentos::DebitoCredito e = efeitoExtractoUtf8(a, Currency::fromDbDouble(linhas.number(k.total)));
         // a code's first character is its first byte when it is ASCII, and no other matches these
         const char lado = a.isEmpty() ? '\0' : a.front();
         if (lado == 'D' || lado == 'S')
@@ -185,12 +197,12 @@ bool extracto(FolhaExtracto& f, Parceiro p, const QString& codigo, const QDate& 
         saldo += e.debito - e.credito;
         f.amount(160, saldo);
         if (d.comObs) {
-            f.textAt(f.y() + 4, 0, QStringLiteral("Obs:") + linhas.text(obs));
+            f.textAt(f.y() + 4, 0, QStringLiteral("Obs:") + linhas.text(k.obs));
             f.advance(8);
         } else {
             f.advance(4);
         }
-    }
+    } while (seguinte());
     if (!anterior)
         imprimeAnterior();
     // on a paper shorter than the page the totals go under the header of a
@@ -291,11 +303,20 @@ void imprimeExtractos(Parceiro p, const QStringList& codigos, const QString& dat
             return;
         f.depth = profundidadePagina(sessao().LimitePagina);
         bool primeiro = true;
-        for (const QString& codigo : codigos) {
-            bool impresso = false;
-            if (!extracto(f, p, codigo, inicio, fim, primeiro, &impresso))
-                return;
-            primeiro = primeiro && !impresso;
+        // the lines of a run of statements in one read, begun once the lookups
+        // above are done (a lookup during the read would wait for its end); a
+        // partner without movements has no rows there, and prints nothing
+        for (qsizetype i = 0; i < codigos.size(); i += ExtractosPorLeitura) {
+            const QStringList lote = codigos.mid(i, ExtractosPorLeitura);
+            const Consulta c = consultaExtractos(p, lote);
+            ListingRows linhas(c.sql, c.binds);
+            const ColunasExtracto k(linhas);
+            bool mais = linhas.next();
+            while (mais) {
+                if (!extracto(f, p, linhas, k, lote.value(linhas.integer(k.entrada)), inicio, fim, primeiro, &mais))
+                    return;
+                primeiro = false;
+            }
         }
         f.finish();
     } catch (const Erro& e) {

@@ -3,6 +3,7 @@
 // with keys and typed codes, checking what was printed.
 #include "common/Alert.h"
 #include "common/EDatas.h"
+#include "platform/LinhasGuardadas.h"
 #include "platform/Sessao.h"
 #include "report/GravadorImpressao.h"
 #include "reports/partners/ImprimeContas.h"
@@ -274,16 +275,31 @@ TEST_F(WExtractosTest, BlankDateRefusedAndAFailureLeavesNoDocument)
     EXPECT_TRUE(Alert::pedidos().isEmpty());
     EXPECT_EQ(g.documentos, 0);
 
-    // the second statement's movements cannot be read: the notice, no document
+    // the statements' movements cannot be read: the notice, no document
     w->DataFim->setConteudo("30-06-2009");
     prog->rec.clear();
     int leituras = 0;
-    db().setFailureHook([&leituras](const QString& sql) { return sql.contains("\"movcli\" m") && ++leituras == 2; });
+    db().setFailureHook([&leituras](const QString& sql) { return sql.contains("\"movcli\" m") && ++leituras == 1; });
     imprime();
     db().setFailureHook({});
-    EXPECT_EQ(leituras, 2);
+    EXPECT_EQ(leituras, 1);
     EXPECT_EQ(g.documentos, 1);
     EXPECT_EQ(g.terminados, 0);
+    ASSERT_FALSE(prog->rec.msgs.isEmpty());
+    EXPECT_EQ(prog->rec.msgs.last().icone, Icone::Erro);
+
+    // the read failing at the second statement's first movement, the first
+    // statement's lines printed: the notice, and still no document
+    ASSERT_EQ(w->codigos(), (QStringList{"00000005", "00000031"}));
+    prog->rec.clear();
+    LinhasGuardadas::defineFalha([](qint64 linha) { return linha == 2; });
+    imprime();
+    LinhasGuardadas::defineFalha({});
+    EXPECT_EQ(g.documentos, 2);
+    EXPECT_EQ(g.terminados, 0);
+    EXPECT_NE(g.procura("Codigo do Cliente..:00000005"), nullptr);
+    EXPECT_NE(g.procura("05-06-2009"), nullptr);
+    EXPECT_EQ(g.procura("LUIS"), nullptr);
     ASSERT_FALSE(prog->rec.msgs.isEmpty());
     EXPECT_EQ(prog->rec.msgs.last().icone, Icone::Erro);
 }
