@@ -92,12 +92,35 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     QStringList codigos;
     for (int i = 1; i <= Extractos; ++i)
         codigos << codigo(i);
-    // the statements' one read of every chosen partner's lines (the least
-    // work: one statement where 50 would pay a round trip and a plan each)
-    const Consulta e = consultaExtractos(Parceiro::Cliente, codigos);
+    // The statements' lines read in one statement for all the partners, or in
+    // one a partner: the floor is the faster of the two on the engine (the
+    // server pays a round trip and a plan a statement; the files must sort
+    // the lines of one statement for all, which they step in their index's
+    // order one partner at a time). The listing reads as the engine reads
+    // faster (extractosPorLeitura).
+    QList<QPair<QString, QVariantList>> juntas, umaAUma;
+    const Consulta todas = consultaExtractos(Parceiro::Cliente, codigos);
+    juntas.append({todas.sql, todas.binds});
+    for (const QString& cod : codigos) {
+        const Consulta e = consultaExtractos(Parceiro::Cliente, {cod});
+        umaAUma.append({e.sql, e.binds});
+    }
+    const auto nuas = [](const QList<QPair<QString, QVariantList>>& consultas) {
+        int n = 0;
+        for (const auto& [sql, binds] : consultas)
+            n += Medida::nua(sql, binds);
+        return n;
+    };
     int linhasExtractos = 0;
-    const double pisoExtractos = Medida::mediana(rondas, [&] { linhasExtractos = Medida::nua(e.sql, e.binds); });
-    const double consultasExtractos = Medida::mediana(rondas, [&] { Medida::passa(e.sql, e.binds); });
+    const Medida::Alternadas formas = Medida::medianasAlternadas(
+        rondas, [&] { linhasExtractos = nuas(juntas); }, [&] { nuas(umaAUma); });
+    std::printf("  statements' floor in one statement / one a partner:  %.1f / %.1f ms\n", formas.a, formas.b);
+    const double pisoExtractos = std::min(formas.a, formas.b);
+    const QList<QPair<QString, QVariantList>>& doPrograma = extractosPorLeitura() > 1 ? juntas : umaAUma;
+    const double consultasExtractos = Medida::mediana(rondas, [&] {
+        for (const auto& [sql, binds] : doPrograma)
+            Medida::passa(sql, binds);
+    });
     int paginasExtractos = 0;
     const double extractos = Medida::mediana(rondas, [&] {
         paginasExtractos = Medida::aoEcran([&] {
@@ -130,7 +153,7 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     }
     std::printf("  statements, split:\n");
     Medida::imprimeEscrita(
-        [&] { Medida::nua(e.sql, e.binds); },
+        [&] { nuas(doPrograma); },
         [&] {
         imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
     });
@@ -139,7 +162,7 @@ void mede(bool soExtractos, int rondas, const int& avisos)
         Medida::imprimeCopia({{c.sql, c.binds}}, Rondas);
     }
     std::printf("  statements, ");
-    Medida::imprimeCopia({{e.sql, e.binds}}, rondas);
+    Medida::imprimeCopia(doPrograma, rondas);
     std::printf("  notices: %d\n", avisos);
 }
 }

@@ -58,6 +58,7 @@ public:
     virtual QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                                  const QStringList& ordem, const QString& select) const = 0;
     virtual bool somaAntesDeJuntar() const = 0;
+    virtual bool chavesNumaLeitura() const = 0;
     virtual QString juntaPeloIndice(const QString& tabela, const QString& alias, const QString& condicao) const = 0;
 
     // A text read from the database as it was written: the server keeps no
@@ -141,6 +142,7 @@ public:
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
     bool somaAntesDeJuntar() const override { return false; }
+    bool chavesNumaLeitura() const override { return false; }
     QString juntaPeloIndice(const QString& tabela, const QString& alias, const QString& condicao) const override;
     QString tipoColuna(const Schema::Campo& c) const override;
     QString criaTabela(const QString& schema, const QString& tabela) const override;
@@ -189,6 +191,7 @@ public:
     QString somasEmOrdem(const QString& tabela, const QStringList& chaves, const QStringList& somas,
                          const QStringList& ordem, const QString& select) const override;
     bool somaAntesDeJuntar() const override { return true; }
+    bool chavesNumaLeitura() const override { return true; }
     QString juntaPeloIndice(const QString& tabela, const QString& alias, const QString& condicao) const override;
     QString textoLido(const QString& t) const override;
     QString tipoColuna(const Schema::Campo& c) const override;

@@ -165,6 +165,13 @@ inline QString somasEmOrdem(const QString& tabela, const QStringList& chaves, co
 // (the files, which read them through the key's index row by row).
 inline bool somaAntesDeJuntar() { return Motor::actual().somaAntesDeJuntar(); }
 
+// Whether the rows of several keys of a table, each key's in the order of an
+// index on the key, are read faster in one statement for all the keys (the
+// server: each statement is a round trip and a plan of its own) than in one
+// statement a key (the files, which step each key's rows in the index's order,
+// where one statement for all of them must first sort them all).
+inline bool chavesNumaLeitura() { return Motor::actual().chavesNumaLeitura(); }
+
 // The join of `tabela` as `alias` to the rows before it in the FROM, on
 // `condicao`, for a few rows before and many in `tabela`, found through an
 // index of `tabela` on the fields `condicao` compares.

@@ -118,29 +118,43 @@ Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
     auto m = [](const char* campo) { return QStringLiteral("m.") + Sql::nome(QLatin1String(campo)); };
-    // each code with its place in the list, the place a number of the
-    // program's own; the movement's field on the left of the join compares
-    // as the single partner's read compares it (its own collation)
-    QStringList pedidos;
-    Consulta c;
-    for (qsizetype i = 0; i < codigos.size(); ++i) {
-        pedidos << QStringLiteral("(%1, ?)").arg(i);
-        c.binds << codigos[i];
-    }
-    const QString entrada = Sql::nome(QStringLiteral("entrada"));
     const QString codigo = Sql::nome(QStringLiteral("codigo"));
-    c.sql = QStringLiteral("with pedidos(%13, %8) as (values %14) "
-                           "select pedidos.%13 as entrada, %1 as data, %2 as tipo, %3 as numero, %4 as afecta, "
-                           "%5 as totaldoc, %6 as obs, t.%7 as descricao, "
-                           "case when t.%8 is null then 0 else 1 end as comTipo "
-                           "from pedidos join %9 m on %11 = pedidos.%8 left join %10 t on t.%8 = %2 "
-                           "where %1 is not null and %1 <> '' order by pedidos.%13, %1, m.%12")
-                .arg(m("Data"), m("Tipo"), m("Numero"), m("Afecta"), m("TotalDoc"), m("Obs"),
-                     Sql::nome(QStringLiteral("descricao")), codigo, Sql::nome(d.tabela))
-                .arg(Sql::nome(QStringLiteral("tipo_mov")), QStringLiteral("m.") + Sql::nome(d.campoParceiro),
-                     Sql::nome(QStringLiteral("record")), entrada, pedidos.join(QLatin1Char(',')));
+    const QString tabela = Sql::nome(d.tabela) + QStringLiteral(" m");
+    const QString parceiro = QStringLiteral("m.") + Sql::nome(d.campoParceiro);
+    Consulta c;
+    // One code: its rows stepped in the order of the index on the partner and
+    // the date, with no sort. Several: each code with its place in the list,
+    // the place a number of the program's own; the movement's field on the
+    // left of the join compares as it compares with one code (its own collation).
+    QString pedidos, entrada = QStringLiteral("0"), de = tabela, onde, ordem;
+    if (codigos.size() == 1) {
+        onde = parceiro + QStringLiteral(" = ? and ");
+        c.binds << codigos.front();
+    } else {
+        QStringList valores;
+        for (qsizetype i = 0; i < codigos.size(); ++i) {
+            valores << QStringLiteral("(%1, ?)").arg(i);
+            c.binds << codigos[i];
+        }
+        entrada = QStringLiteral("pedidos.") + Sql::nome(QStringLiteral("entrada"));
+        pedidos = QStringLiteral("with pedidos(%1, %2) as (values %3) ")
+                      .arg(Sql::nome(QStringLiteral("entrada")), codigo, valores.join(QLatin1Char(',')));
+        de = QStringLiteral("pedidos join %1 on %2 = pedidos.%3").arg(tabela, parceiro, codigo);
+        ordem = entrada + QStringLiteral(", ");
+    }
+    c.sql = pedidos +
+            QStringLiteral("select %1 as entrada, %2 as data, %3 as tipo, %4 as numero, %5 as afecta, "
+                           "%6 as totaldoc, %7 as obs, t.%8 as descricao, "
+                           "case when t.%9 is null then 0 else 1 end as comTipo "
+                           "from %10 left join %11 t on t.%9 = %3 where %12%2 is not null and %2 <> '' "
+                           "order by %13%2, m.%14")
+                .arg(entrada, m("Data"), m("Tipo"), m("Numero"), m("Afecta"), m("TotalDoc"), m("Obs"),
+                     Sql::nome(QStringLiteral("descricao")), codigo)
+                .arg(de, Sql::nome(QStringLiteral("tipo_mov")), onde, ordem, Sql::nome(QStringLiteral("record")));
     return c;
 }
+
+qsizetype extractosPorLeitura() { return Sql::chavesNumaLeitura() ? 400 : 1; }
 
 QHash<QString, FichaExtracto> fichasExtracto(Parceiro p, const QStringList& codigos)
 {

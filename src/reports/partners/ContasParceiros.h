@@ -60,11 +60,13 @@ struct Consulta {
 // partners in the list's order (a code listed twice, twice), each one's in
 // date order: fields entrada (the code's place in `codigos`, from 0), data,
 // tipo, numero, afecta, totaldoc, obs, descricao (the type's, null when the
-// type is not in the table) and comTipo (1 when it is). One read for a run of
-// statements; the codes are bound values, a few hundred a read at most
-// (ExtractosPorLeitura).
-constexpr qsizetype ExtractosPorLeitura = 400;
+// type is not in the table) and comTipo (1 when it is). The codes are bound
+// values, a few hundred a statement at most.
 Consulta consultaExtractos(Parceiro p, const QStringList& codigos);
+// How many of a run of statements are read in one statement: a few hundred
+// where the engine reads several keys faster together (Sql::chavesNumaLeitura),
+// else one.
+qsizetype extractosPorLeitura();
 
 // The partner as the statement's header shows it (empty fields when it is
 // not in its table). Throws Erro.

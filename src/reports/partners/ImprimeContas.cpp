@@ -303,11 +303,13 @@ void imprimeExtractos(Parceiro p, const QStringList& codigos, const QString& dat
             return;
         f.depth = profundidadePagina(sessao().LimitePagina);
         bool primeiro = true;
-        // the lines of a run of statements in one read, begun once the lookups
-        // above are done (a lookup during the read would wait for its end); a
-        // partner without movements has no rows there, and prints nothing
-        for (qsizetype i = 0; i < codigos.size(); i += ExtractosPorLeitura) {
-            const QStringList lote = codigos.mid(i, ExtractosPorLeitura);
+        // the lines of a run of statements read together where the engine reads
+        // them faster so, begun once the lookups above are done (a lookup during
+        // the read would wait for its end); a partner without movements has no
+        // rows there, and prints nothing
+        const qsizetype porLeitura = extractosPorLeitura();
+        for (qsizetype i = 0; i < codigos.size(); i += porLeitura) {
+            const QStringList lote = codigos.mid(i, porLeitura);
             const Consulta c = consultaExtractos(p, lote);
             ListingRows linhas(c.sql, c.binds);
             const ColunasExtracto k(linhas);

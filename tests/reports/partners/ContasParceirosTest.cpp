@@ -144,4 +144,35 @@ TEST_F(ConsultaBalanceteTest, SelectsPartnersWithTheirMovementsCustomersWithoutV
     }
 }
 
+
+// The statements' lines of several partners read in one statement: each entry
+// of the list in its order (a code listed twice, twice; one without dated
+// movements, nothing), each one's lines in date order, the same lines as the
+// statement of that one code alone.
+class ConsultaExtractosTest : public DbTest {};
+
+TEST_F(ConsultaExtractosTest, SeveralCodesGiveEachOnesLinesInTheListsOrder)
+{
+    db().exec("insert into movcli (cliente, data, tipo, numero, afecta, totaldoc) values "
+              "('00000002', '2009-06-03', 'FT', '1', 'D+', 1), ('00000001', '2009-06-02', 'FT', '2', 'D+', 2), "
+              "('00000002', '2009-06-01', 'RB', '3', 'C+', 4), ('00000001', '2009-06-02', 'NC', '4', 'C+', 8), "
+              "('00000003', '', 'FT', '5', 'D+', 16), ('00000003', null, 'FT', '6', 'D+', 32), "
+              "('00000002', '2009-06-02', 'VB', '7', 'D+', 64)");
+    // "entry:number" a line, in the read's order
+    auto le = [](const QStringList& codigos) {
+        const Consulta q = consultaExtractos(Parceiro::Cliente, codigos);
+        QSqlQuery r = db().exec(q.sql, q.binds);
+        QStringList out;
+        while (db().next(r))
+            out << r.value("entrada").toString() + ":" + r.value("numero").toString();
+        return out;
+    };
+    EXPECT_EQ(le({"00000002", "00000003", "00000001", "00000002"}),
+              (QStringList{"0:3", "0:7", "0:1", "2:2", "2:4", "3:3", "3:7", "3:1"}));
+    EXPECT_EQ(le({"00000001"}), (QStringList{"0:2", "0:4"}));
+    EXPECT_EQ(le({"00000003"}), QStringList{});
+    // a code with a quote is a value like any other
+    EXPECT_EQ(le({"' or ''='", "00000001"}), (QStringList{"1:2", "1:4"}));
+}
+
 }

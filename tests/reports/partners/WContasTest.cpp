@@ -292,7 +292,8 @@ TEST_F(WExtractosTest, BlankDateRefusedAndAFailureLeavesNoDocument)
     // statement's lines printed: the notice, and still no document
     ASSERT_EQ(w->codigos(), (QStringList{"00000005", "00000031"}));
     prog->rec.clear();
-    LinhasGuardadas::defineFalha([](qint64 linha) { return linha == 2; });
+    int dadas = 0;
+    LinhasGuardadas::defineFalha([&dadas](qint64 linha) { return linha > 0 && ++dadas == 2; });
     imprime();
     LinhasGuardadas::defineFalha({});
     EXPECT_EQ(g.documentos, 2);
