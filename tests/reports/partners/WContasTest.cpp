@@ -245,6 +245,29 @@ TEST_F(WExtractosTest, PagesRepeatTheHeaderAndEachStatementStartsAPage)
     EXPECT_EQ(valores(g, 3, 112), (QStringList{"60,00", ",00", "60,00"}));
 }
 
+// More partners than one statement reads together: each entry of the list
+// still gets its statement, in the list's order, past the first few hundred.
+TEST_F(WExtractosTest, AFewHundredPartnersEachInTheListsOrder)
+{
+    exemplo("movcli");
+    movimento("movcli", "00000005", "2009-06-05", "FT", "D+", 1);
+    movimento("movcli", "00000007", "2009-06-06", "FT", "D+", 2);
+    QStringList codigos{"00000031"};
+    for (int i = 0; i < 450; ++i)
+        codigos << "00000099";
+    codigos << "00000007" << "00000099" << "00000005";
+    GravadorImpressao g;
+    Alert::respostasDeTeste({1});
+    imprimeExtractos(Parceiro::Cliente, codigos, "01-06-2009", "30-06-2009");
+    ASSERT_EQ(g.terminados, 1);
+    ASSERT_EQ(g.paginas, 3);
+    EXPECT_EQ(lido(g, 1, 18, 120), "LUIS");
+    EXPECT_EQ(lido(g, 2, 18, 120), "RUI");
+    EXPECT_EQ(valores(g, 2, 65), (QStringList{"2,00", "<nada>", "2,00"}));
+    EXPECT_EQ(lido(g, 3, 18, 120), "ANA");
+    EXPECT_EQ(valores(g, 3, 65), (QStringList{"1,00", "<nada>", "1,00"}));
+}
+
 TEST_F(WExtractosTest, ShortPaperBreaksAtItsDepthAndCarriesTheTotalsOver)
 {
     for (int i = 1; i <= 17; ++i)
