@@ -5,8 +5,9 @@
 // statements alone (their figures and their split), each run as many times
 // as a second argument says (3 by default), for a profile of them; with
 // "perfil", the listings alone (Medida::perfil). The
-// floor is each query run through the engine's own calls; the queries stepped
-// through Qt's driver are printed beside it. On the SQLite files and, given
+// floor is each query run through the engine's own calls (the statements'
+// lines: the faster on the engine of one statement for all the partners and
+// one a partner); the queries stepped through Qt's driver are printed beside it. On the SQLite files and, given
 // a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -115,18 +116,23 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     const Medida::Alternadas formas = Medida::medianasAlternadas(
         rondas, [&] { linhasExtractos = nuas(juntas); }, [&] { nuas(umaAUma); });
     std::printf("  statements' floor in one statement / one a partner:  %.1f / %.1f ms\n", formas.a, formas.b);
-    const double pisoExtractos = std::min(formas.a, formas.b);
     const QList<QPair<QString, QVariantList>>& doPrograma = extractosPorLeitura() > 1 ? juntas : umaAUma;
     const double consultasExtractos = Medida::mediana(rondas, [&] {
         for (const auto& [sql, binds] : doPrograma)
             Medida::passa(sql, binds);
     });
+    // the listing in turn with the faster form: what one side leaves in the
+    // caches (the one statement's sort, the file's pages) weighs on both alike
     int paginasExtractos = 0;
-    const double extractos = Medida::mediana(rondas, [&] {
-        paginasExtractos = Medida::aoEcran([&] {
-            imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
+    const Medida::Alternadas emTurno = Medida::medianasAlternadas(
+        rondas, [&] { linhasExtractos = nuas(formas.a <= formas.b ? juntas : umaAUma); },
+        [&] {
+            paginasExtractos = Medida::aoEcran([&] {
+                imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"),
+                                 QStringLiteral("31-12-2009"));
+            });
         });
-    });
+    const double pisoExtractos = emTurno.a, extractos = emTurno.b;
 
     std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, rondas);
     if (!soExtractos) {
