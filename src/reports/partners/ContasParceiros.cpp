@@ -123,10 +123,11 @@ Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
     const QString parceiro = QStringLiteral("m.") + Sql::nome(d.campoParceiro);
     Consulta c;
     // One code: its rows stepped in the order of the index on the partner and
-    // the date, with no sort. Several: each code with its place in the list,
-    // the place a number of the program's own; the movement's field on the
-    // left of the join compares as it compares with one code (its own collation).
-    QString pedidos, entrada = QStringLiteral("0"), de = tabela, onde, ordem;
+    // the date, with no sort, and no field entrada (read as 0). Several: each
+    // code with its place in the list, the place a number of the program's own;
+    // the movement's field on the left of the join compares as it compares
+    // with one code (its own collation).
+    QString pedidos, entrada, de = tabela, onde, ordem;
     if (codigos.size() == 1) {
         onde = parceiro + QStringLiteral(" = ? and ");
         c.binds << codigos.front();
@@ -136,14 +137,14 @@ Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
             valores << QStringLiteral("(%1, ?)").arg(i);
             c.binds << codigos[i];
         }
-        entrada = QStringLiteral("pedidos.") + Sql::nome(QStringLiteral("entrada"));
+        entrada = QStringLiteral("pedidos.%1 as entrada, ").arg(Sql::nome(QStringLiteral("entrada")));
         pedidos = QStringLiteral("with pedidos(%1, %2) as (values %3) ")
                       .arg(Sql::nome(QStringLiteral("entrada")), codigo, valores.join(QLatin1Char(',')));
         de = QStringLiteral("pedidos join %1 on %2 = pedidos.%3").arg(tabela, parceiro, codigo);
-        ordem = entrada + QStringLiteral(", ");
+        ordem = QStringLiteral("pedidos.%1, ").arg(Sql::nome(QStringLiteral("entrada")));
     }
     c.sql = pedidos +
-            QStringLiteral("select %1 as entrada, %2 as data, %3 as tipo, %4 as numero, %5 as afecta, "
+            QStringLiteral("select %1%2 as data, %3 as tipo, %4 as numero, %5 as afecta, "
                            "%6 as totaldoc, %7 as obs, t.%8 as descricao, "
                            "case when t.%9 is null then 0 else 1 end as comTipo "
                            "from %10 left join %11 t on t.%9 = %3 where %12%2 is not null and %2 <> '' "

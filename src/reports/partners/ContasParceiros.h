@@ -58,7 +58,8 @@ struct Consulta {
 };
 // Every dated movement of each of `codigos` (the codes as listed), the
 // partners in the list's order (a code listed twice, twice), each one's in
-// date order: fields entrada (the code's place in `codigos`, from 0), data,
+// date order: fields entrada (the code's place in `codigos`, from 0; none
+// for one code), data,
 // tipo, numero, afecta, totaldoc, obs, descricao (the type's, null when the
 // type is not in the table) and comTipo (1 when it is). The codes are bound
 // values, a few hundred a statement at most.

@@ -6,6 +6,7 @@
 #include "support/Fixtures.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace RelParceiros;
 
@@ -164,7 +165,8 @@ TEST_F(ConsultaExtractosTest, SeveralCodesGiveEachOnesLinesInTheListsOrder)
         QSqlQuery r = db().exec(q.sql, q.binds);
         QStringList out;
         while (db().next(r))
-            out << r.value("entrada").toString() + ":" + r.value("numero").toString();
+            out << QString::number(r.record().contains("entrada") ? r.value("entrada").toInt() : 0) + ":" +
+                       r.value("numero").toString();
         return out;
     };
     EXPECT_EQ(le({"00000002", "00000003", "00000001", "00000002"}),
