@@ -6,8 +6,8 @@
 // as a second argument says (3 by default), for a profile of them; with
 // "perfil", the listings alone (Medida::perfil). The
 // floor is each query run through the engine's own calls (the statements'
-// lines: the faster on the engine of one statement for all the partners and
-// one a partner); the queries stepped through Qt's driver are printed beside it. On the SQLite files and, given
+// lines: the faster on the engine of the listing's reads and one statement
+// a partner); the queries stepped through Qt's driver are printed beside it. On the SQLite files and, given
 // a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -93,15 +93,15 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     QStringList codigos;
     for (int i = 1; i <= Extractos; ++i)
         codigos << codigo(i);
-    // The statements' lines read in one statement for all the partners, or in
-    // one a partner: the floor is the faster of the two on the engine (the
-    // server pays a round trip and a plan a statement; the files must sort
-    // the lines of one statement for all, which they step in their index's
-    // order one partner at a time). The listing reads as the engine reads
-    // faster (extractosPorLeitura).
+    // The statements' lines read as the listing reads them (leiturasExtractos:
+    // on the server one statement for all the partners, on the files one
+    // stepping the index through the codes in their order), or in one
+    // statement a partner: the floor is the faster of the two on the engine.
     QList<QPair<QString, QVariantList>> juntas, umaAUma;
-    const Consulta todas = consultaExtractos(Parceiro::Cliente, codigos);
-    juntas.append({todas.sql, todas.binds});
+    for (const QStringList& lote : leiturasExtractos(codigos)) {
+        const Consulta e = consultaExtractos(Parceiro::Cliente, lote);
+        juntas.append({e.sql, e.binds});
+    }
     for (const QString& cod : codigos) {
         const Consulta e = consultaExtractos(Parceiro::Cliente, {cod});
         umaAUma.append({e.sql, e.binds});
@@ -115,8 +115,9 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     int linhasExtractos = 0;
     const Medida::Alternadas formas = Medida::medianasAlternadas(
         rondas, [&] { linhasExtractos = nuas(juntas); }, [&] { nuas(umaAUma); });
-    std::printf("  statements' floor in one statement / one a partner:  %.1f / %.1f ms\n", formas.a, formas.b);
-    const QList<QPair<QString, QVariantList>>& doPrograma = extractosPorLeitura() > 1 ? juntas : umaAUma;
+    std::printf("  statements' floor as the listing reads (%lld statements) / one a partner:  %.1f / %.1f ms\n",
+                qint64(juntas.size()), formas.a, formas.b);
+    const QList<QPair<QString, QVariantList>>& doPrograma = juntas;
     const double consultasExtractos = Medida::mediana(rondas, [&] {
         for (const auto& [sql, binds] : doPrograma)
             Medida::passa(sql, binds);

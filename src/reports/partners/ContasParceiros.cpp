@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace RelParceiros {
@@ -114,6 +115,25 @@ bool tipoVB(QByteArrayView tipo)
     return deCodigo(tipo, [](QStringView t) { return tipoVB(t); });
 }
 
+namespace {
+constexpr qsizetype CodigosPorLeitura = 400;
+
+// Codes of digits alone, each above the one before: the engine's order of
+// them (whatever its collation, letter case aside) is the order of their bytes,
+// and a movement's code equal to one of them is that code's very bytes.
+bool digitosEmOrdem(const QStringList& codigos)
+{
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        const QString& c = codigos[i];
+        if (c.isEmpty() || std::any_of(c.begin(), c.end(), [](QChar ch) { return ch < u'0' || ch > u'9'; }))
+            return false;
+        if (i > 0 && !(codigos[i - 1] < c))
+            return false;
+    }
+    return true;
+}
+}
+
 Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
@@ -123,25 +143,36 @@ Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
     const QString parceiro = QStringLiteral("m.") + Sql::nome(d.campoParceiro);
     Consulta c;
     // One code: its rows stepped in the order of the index on the partner and
-    // the date, with no sort, and no field entrada (read as 0). Several: each
-    // code with its place in the list, the place a number of the program's own;
-    // the movement's field on the left of the join compares as it compares
-    // with one code (its own collation).
-    QString pedidos, entrada, de = tabela, onde, ordem;
+    // the date, with no sort. Codes in order, on an engine that reads keys
+    // apart: the same index stepped through the list's codes in their order.
+    // Else each code with its place in the list, the place a number of the
+    // program's own; the movement's field on the left of the join compares as
+    // it compares with one code (its own collation).
+    QString pedidos, chave, de = tabela, onde, ordem;
     if (codigos.size() == 1) {
         onde = parceiro + QStringLiteral(" = ? and ");
         c.binds << codigos.front();
+    } else if (!Sql::chavesNumaLeitura() && digitosEmOrdem(codigos)) {
+        QStringList marcas;
+        for (const QString& cod : codigos) {
+            marcas << QStringLiteral("?");
+            c.binds << cod;
+        }
+        chave = parceiro + QStringLiteral(" as parceiro, ");
+        onde = QStringLiteral("%1 in (%2) and ").arg(parceiro, marcas.join(QLatin1Char(',')));
+        ordem = parceiro + QStringLiteral(", ");
     } else {
         QStringList valores;
         for (qsizetype i = 0; i < codigos.size(); ++i) {
             valores << QStringLiteral("(%1, ?)").arg(i);
             c.binds << codigos[i];
         }
-        entrada = QStringLiteral("pedidos.%1 as entrada, ").arg(Sql::nome(QStringLiteral("entrada")));
+        const QString entrada = QStringLiteral("pedidos.") + Sql::nome(QStringLiteral("entrada"));
+        chave = entrada + QStringLiteral(" as entrada, ");
         pedidos = QStringLiteral("with pedidos(%1, %2) as (values %3) ")
                       .arg(Sql::nome(QStringLiteral("entrada")), codigo, valores.join(QLatin1Char(',')));
         de = QStringLiteral("pedidos join %1 on %2 = pedidos.%3").arg(tabela, parceiro, codigo);
-        ordem = QStringLiteral("pedidos.%1, ").arg(Sql::nome(QStringLiteral("entrada")));
+        ordem = entrada + QStringLiteral(", ");
     }
     c.sql = pedidos +
             QStringLiteral("select %1%2 as data, %3 as tipo, %4 as numero, %5 as afecta, "
@@ -149,13 +180,28 @@ Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
                            "case when t.%9 is null then 0 else 1 end as comTipo "
                            "from %10 left join %11 t on t.%9 = %3 where %12%2 is not null and %2 <> '' "
                            "order by %13%2, m.%14")
-                .arg(entrada, m("Data"), m("Tipo"), m("Numero"), m("Afecta"), m("TotalDoc"), m("Obs"),
+                .arg(chave, m("Data"), m("Tipo"), m("Numero"), m("Afecta"), m("TotalDoc"), m("Obs"),
                      Sql::nome(QStringLiteral("descricao")), codigo)
                 .arg(de, Sql::nome(QStringLiteral("tipo_mov")), onde, ordem, Sql::nome(QStringLiteral("record")));
     return c;
 }
 
-qsizetype extractosPorLeitura() { return Sql::chavesNumaLeitura() ? 400 : 1; }
+QList<QStringList> leiturasExtractos(const QStringList& codigos)
+{
+    QList<QStringList> leituras;
+    const bool juntas = Sql::chavesNumaLeitura();
+    for (const QString& c : codigos) {
+        if (!leituras.isEmpty() && leituras.last().size() < CodigosPorLeitura) {
+            QStringList& ultima = leituras.last();
+            if (juntas || digitosEmOrdem({ultima.last(), c})) {
+                ultima << c;
+                continue;
+            }
+        }
+        leituras.append({c});
+    }
+    return leituras;
+}
 
 QHash<QString, FichaExtracto> fichasExtracto(Parceiro p, const QStringList& codigos)
 {

@@ -58,16 +58,20 @@ struct Consulta {
 };
 // Every dated movement of each of `codigos` (the codes as listed), the
 // partners in the list's order (a code listed twice, twice), each one's in
-// date order: fields entrada (the code's place in `codigos`, from 0; none
-// for one code), data,
-// tipo, numero, afecta, totaldoc, obs, descricao (the type's, null when the
-// type is not in the table) and comTipo (1 when it is). The codes are bound
-// values, a few hundred a statement at most.
+// date order: fields data, tipo, numero, afecta, totaldoc, obs, descricao (the
+// type's, null when the type is not in the table) and comTipo (1 when it is),
+// and what tells the partners apart: for one code nothing; for codes of digits
+// alone in ascending order, where the engine reads several keys apart
+// (Sql::chavesNumaLeitura), the field parceiro (the partner's code as stored,
+// the rows in the order of the index on the partner and the date, with no
+// sort); else the field entrada (the code's place in `codigos`, from 0). The
+// codes are bound values, a few hundred a statement at most.
 Consulta consultaExtractos(Parceiro p, const QStringList& codigos);
-// How many of a run of statements are read in one statement: a few hundred
-// where the engine reads several keys faster together (Sql::chavesNumaLeitura),
-// else one.
-qsizetype extractosPorLeitura();
+// The list of a run of statements cut into the lists read each in one
+// statement: up to a few hundred codes where the engine reads several keys
+// faster together; else runs of codes of digits alone in ascending order, and
+// any other code alone.
+QList<QStringList> leiturasExtractos(const QStringList& codigos);
 
 // The partner as the statement's header shows it (empty fields when it is
 // not in its table). Throws Erro.

@@ -114,14 +114,15 @@ void valores(const ListingFrame& f, int y, const Saldo& s)
 // The columns of the statements' rows.
 struct ColunasExtracto {
     explicit ColunasExtracto(const ListingRows& l)
-        : entrada(l.column(QStringLiteral("entrada"))), data(l.column(QStringLiteral("data"))),
+        : entrada(l.column(QStringLiteral("entrada"))), parceiro(l.column(QStringLiteral("parceiro"))),
+          data(l.column(QStringLiteral("data"))),
           tipo(l.column(QStringLiteral("tipo"))), numero(l.column(QStringLiteral("numero"))),
           afecta(l.column(QStringLiteral("afecta"))), total(l.column(QStringLiteral("totaldoc"))),
           obs(l.column(QStringLiteral("obs"))), descricao(l.column(QStringLiteral("descricao"))),
           comTipo(l.column(QStringLiteral("comTipo")))
     {
     }
-    int entrada, data, tipo, numero, afecta, total, obs, descricao, comTipo;
+    int entrada, parceiro, data, tipo, numero, afecta, total, obs, descricao, comTipo;
 };
 
 // One partner's statement, from the current row of `linhas` to the last of
@@ -131,11 +132,14 @@ bool extracto(FolhaExtracto& f, Parceiro p, ListingRows& linhas, const ColunasEx
               const QDate& inicio, const QDate& fim, bool primeiro, bool* mais)
 {
     const DescricaoExtracto& d = descricaoExtracto(p);
+    // the entry's place in the list or its partner's code, as the read tells them apart
     const qint64 entrada = linhas.integer(k.entrada);
+    const QByteArrayView b = linhas.bytes(k.parceiro);
+    const std::string parceiro(b.data() ? b.data() : "", size_t(b.size()));
     // the next row, when it is this entry's
     auto seguinte = [&] {
         *mais = linhas.next();
-        return *mais && linhas.integer(k.entrada) == entrada;
+        return *mais && linhas.integer(k.entrada) == entrada && linhas.bytes(k.parceiro) == QByteArrayView(parceiro);
     };
     f.parceiro(codigo);
     if (primeiro)
@@ -303,19 +307,26 @@ void imprimeExtractos(Parceiro p, const QStringList& codigos, const QString& dat
             return;
         f.depth = profundidadePagina(sessao().LimitePagina);
         bool primeiro = true;
-        // the lines of a run of statements read together where the engine reads
-        // them faster so, begun once the lookups above are done (a lookup during
+        // the lines of a run of statements read together as the engine reads
+        // them faster, begun once the lookups above are done (a lookup during
         // the read would wait for its end); a partner without movements has no
         // rows there, and prints nothing
-        const qsizetype porLeitura = extractosPorLeitura();
-        for (qsizetype i = 0; i < codigos.size(); i += porLeitura) {
-            const QStringList lote = codigos.mid(i, porLeitura);
+        for (const QStringList& lote : leiturasExtractos(codigos)) {
             const Consulta c = consultaExtractos(p, lote);
             ListingRows linhas(c.sql, c.binds);
             const ColunasExtracto k(linhas);
+            // where the rows carry the partner's code, the entries before its own had no rows
+            qsizetype seguinte = 0;
             bool mais = linhas.next();
             while (mais) {
-                if (!extracto(f, p, linhas, k, lote.value(linhas.integer(k.entrada)), inicio, fim, primeiro, &mais))
+                qsizetype i = linhas.integer(k.entrada);
+                if (k.parceiro >= 0) {
+                    const QByteArrayView cod = linhas.bytes(k.parceiro);
+                    while (seguinte < lote.size() && QByteArrayView(lote[seguinte].toLatin1()) != cod)
+                        ++seguinte;
+                    i = seguinte++;
+                }
+                if (!extracto(f, p, linhas, k, lote.value(i), inicio, fim, primeiro, &mais))
                     return;
                 primeiro = false;
             }

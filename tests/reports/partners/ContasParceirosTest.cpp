@@ -159,19 +159,27 @@ TEST_F(ConsultaExtractosTest, SeveralCodesGiveEachOnesLinesInTheListsOrder)
               "('00000002', '2009-06-01', 'RB', '3', 'C+', 4), ('00000001', '2009-06-02', 'NC', '4', 'C+', 8), "
               "('00000003', '', 'FT', '5', 'D+', 16), ('00000003', null, 'FT', '6', 'D+', 32), "
               "('00000002', '2009-06-02', 'VB', '7', 'D+', 64)");
-    // "entry:number" a line, in the read's order
+    // "entry:number" a line, in the read's order: the entry by its place, or
+    // by the partner's code where the read gives that
     auto le = [](const QStringList& codigos) {
         const Consulta q = consultaExtractos(Parceiro::Cliente, codigos);
         QSqlQuery r = db().exec(q.sql, q.binds);
         QStringList out;
-        while (db().next(r))
-            out << QString::number(r.record().contains("entrada") ? r.value("entrada").toInt() : 0) + ":" +
-                       r.value("numero").toString();
+        while (db().next(r)) {
+            const QSqlRecord rec = r.record();
+            const qsizetype entrada = rec.contains("entrada")    ? r.value("entrada").toInt()
+                                      : rec.contains("parceiro") ? codigos.indexOf(r.value("parceiro").toString())
+                                                                 : 0;
+            out << QString::number(entrada) + ":" + r.value("numero").toString();
+        }
         return out;
     };
     EXPECT_EQ(le({"00000002", "00000003", "00000001", "00000002"}),
               (QStringList{"0:3", "0:7", "0:1", "2:2", "2:4", "3:3", "3:7", "3:1"}));
     EXPECT_EQ(le({"00000001"}), (QStringList{"0:2", "0:4"}));
+    // codes in order, one without dated movements among them
+    EXPECT_EQ(le({"00000001", "00000002", "00000003"}), (QStringList{"0:2", "0:4", "1:3", "1:7", "1:1"}));
+    EXPECT_EQ(le({"00000003", "00000004", "00000010", "00000020", "00000100"}), QStringList{});
     EXPECT_EQ(le({"00000003"}), QStringList{});
     // a code with a quote is a value like any other
     EXPECT_EQ(le({"' or ''='", "00000001"}), (QStringList{"1:2", "1:4"}));
