@@ -20,7 +20,12 @@
 // BaseServidor.h), again on a database there made the same way, the ratios
 // side by side at the end.
 // With the argument "stock", only the product list, the inventory map, the
-// list of products missing from the shop and the order proposal run.
+// list of products missing from the shop and the order proposal run. With
+// LUMORA_BENCH_SO set, only the listings whose name holds it (or one of its
+// parts between '|') are measured
+// (their data made all the same); with LUMORA_BENCH_VOLTAS=n as well, each is
+// only run n times to the screen, its runs' times printed (Medida::perfil),
+// for a profiler.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -115,6 +120,19 @@ void criaStocks()
     GeraLoja::estatisticas();
 }
 
+// Whether the listing `nome` is measured in this run: LUMORA_BENCH_SO unset,
+// or one of its parts between '|' in the name.
+bool pedida(const char* nome)
+{
+    const QByteArray so = qgetenv("LUMORA_BENCH_SO");
+    if (so.isEmpty())
+        return true;
+    for (const QByteArray& parte : so.split('|'))
+        if (!parte.isEmpty() && QByteArray(nome).contains(parte))
+            return true;
+    return false;
+}
+
 struct Figuras {
     double piso = 0, consulta = 0, lista = 0;
     int linhas = 0, paginas = 0;
@@ -126,6 +144,12 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
                      const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
 {
     Figuras f;
+    if (!pedida(nome))
+        return f;
+    if (const int voltas = qEnvironmentVariableIntValue("LUMORA_BENCH_VOLTAS"); voltas > 0) {
+        Medida::perfil(nome, voltas, imprime);
+        return f;
+    }
     const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
     f.piso = p.piso;
     f.consulta = p.qt;
@@ -184,6 +208,8 @@ void criaContasClientes()
 // stepping its two queries bare.
 void medeAntiguidade()
 {
+    if (!pedida("open items by age"))
+        return;
     RelParceiros::SelecaoAntiguidade s;
     s.dataRef = QStringLiteral("31-12-2024");
     const auto p = RelParceiros::Parceiro::Cliente;
@@ -316,6 +342,8 @@ void medeReposicao(const QString& volume)
                         QStringLiteral("LOJA")};
     medeListagem("day's sold quantities, 5,000 lines", consultaVendasDia(DiaVendas, l.armazemO, l.armazemD),
                  [&] { imprimeVendasDia(l); }, volume);
+    if (!pedida("shop refill") || qEnvironmentVariableIntValue("LUMORA_BENCH_VOLTAS") > 0)
+        return;
     // The refill holds the write turn from its first read to its commit.
     const double walk = mediana([&] { (void)vendasDia(DiaVendas, l.armazemO); });
     // The engine's part of its writing: the refill's movement lines inserted
@@ -500,8 +528,10 @@ void corre(bool soStock)
 {
     sessao().TipoPapel = 3;
     criaProdutos();
-    mede("code", false);
-    mede("name", true);
+    if (pedida("product list"))
+        mede("code", false);
+    if (pedida("product list"))
+        mede("name", true);
     criaStocks();
     SelecaoInventario inventario;
     inventario.proFim = QStringLiteral("999999999999999");
@@ -512,7 +542,8 @@ void corre(bool soStock)
     zero.armazemO = QStringLiteral("002");
     zero.armazemD = QStringLiteral("001");
     medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
-    medeProposta();
+    if (pedida("order proposal"))
+        medeProposta();
     if (soStock)
         return;
     criaMovimentos();
@@ -563,7 +594,8 @@ void corre(bool soStock)
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
     criaContasClientes();
     medeAntiguidade();
-    medeBalanco();
+    if (pedida("stock trial balance"))
+        medeBalanco();
 }
 }
 
