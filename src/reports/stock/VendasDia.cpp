@@ -46,8 +46,8 @@ Consulta consultaVendasDia(const QString& dataBD, const QString& armazemO, const
                        "from movpro m left join produto p on p.codigo = m.produto "
                        "where m.data = ? and coalesce(p.envelope, 0) = 0 and coalesce(p.servico, 0) = 0 "
                        "group by m.produto")
-            .arg(Sql::idLinha(), Sql::arredonda(QStringLiteral("coalesce(sum(case when trim(coalesce(m.cliente, '')) <> '' "
-                                               "then m.quant end), 0)"),
+            .arg(Sql::idLinha(), Sql::arredonda(QStringLiteral("coalesce(sum(case when %1 <> '' then m.quant end), 0)")
+                                               .arg(Sql::comCaixa(QStringLiteral("trim(coalesce(m.cliente, ''))"))),
                                 8));
     c.binds << dataBD << dataBD;
     QStringList colunas, juncoes;
