@@ -66,6 +66,8 @@ using namespace RelStock;
 namespace {
 constexpr int Produtos = 20000;
 constexpr int Rondas = 5;
+// a listing and its floor measured in turn
+constexpr int RondasAlternadas = 7;
 
 const char* const Nomes[] = {"ROLO", "ÁLBUM", "MOLDURA", "PILHA", "CARTÃO", "FILME", "PAPEL", "Água"};
 
@@ -167,6 +169,19 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
     Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta, imprime);
+    // the floor (the query and the records written) and the listing in turn,
+    // so that neither alone meets a passing load
+    const qint32 registos = Medida::registosDe(imprime);
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        RondasAlternadas,
+        [&] {
+            Medida::nua(c.sql, c.binds);
+            Medida::escritaNua(registos);
+        },
+        [&] { Medida::aoEcran(imprime); });
+    std::printf("  the same in turn, floor / listing: %7.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor, in turn"), alt.b / alt.a);
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
@@ -236,11 +251,23 @@ void medeAntiguidade()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     marca("open items by age", "end");
+    const qint32 registos = Medida::registosDe([&] { RelParceiros::ListaAntSaldCli(s); });
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        RondasAlternadas,
+        [&] {
+            for (const RelParceiros::Consulta* c : {&creditos, &documentos})
+                Medida::nua(c->sql, c->binds);
+            Medida::escritaNua(registos);
+        },
+        [&] { Medida::aoEcran([&] { RelParceiros::ListaAntSaldCli(s); }); });
     std::printf("open items by age, %d customers, %d ledger rows, median of %d runs\n", Clientes,
                 Clientes * DocumentosCliente, Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages; its two queries the floor)\n", lista,
                 paginas);
     Medida::imprimePiso("open items by age", lista, piso, linhas, consulta, [&] { RelParceiros::ListaAntSaldCli(s); });
+    std::printf("  the same in turn, floor / listing: %7.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(QStringLiteral("open items by age / floor, in turn"), alt.b / alt.a);
 }
 
 // The order proposal's scan filling the window's list, against stepping its
