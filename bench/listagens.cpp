@@ -20,7 +20,12 @@
 // BaseServidor.h), again on a database there made the same way, the ratios
 // side by side at the end.
 // With the argument "stock", only the product list, the inventory map, the
-// list of products missing from the shop and the order proposal run.
+// list of products missing from the shop and the order proposal run. With
+// LUMORA_BENCH_SO set, only the listings whose name holds it (or one of its
+// parts between '|') are measured
+// (their data made all the same); with LUMORA_BENCH_VOLTAS=n as well, each is
+// only run n times to the screen, its runs' times printed (Medida::perfil),
+// for a profiler.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -61,6 +66,8 @@ using namespace RelStock;
 namespace {
 constexpr int Produtos = 20000;
 constexpr int Rondas = 5;
+// a listing and its floor measured in turn
+constexpr int RondasAlternadas = 7;
 
 const char* const Nomes[] = {"ROLO", "ÁLBUM", "MOLDURA", "PILHA", "CARTÃO", "FILME", "PAPEL", "Água"};
 
@@ -115,6 +122,19 @@ void criaStocks()
     GeraLoja::estatisticas();
 }
 
+// Whether the listing `nome` is measured in this run: LUMORA_BENCH_SO unset,
+// or one of its parts between '|' in the name.
+bool pedida(const char* nome)
+{
+    const QByteArray so = qgetenv("LUMORA_BENCH_SO");
+    if (so.isEmpty())
+        return true;
+    for (const QByteArray& parte : so.split('|'))
+        if (!parte.isEmpty() && QByteArray(nome).contains(parte))
+            return true;
+    return false;
+}
+
 struct Figuras {
     double piso = 0, consulta = 0, lista = 0;
     int linhas = 0, paginas = 0;
@@ -126,6 +146,12 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
                      const QString& volume = QStringLiteral("%1 products in 3 warehouses").arg(Produtos))
 {
     Figuras f;
+    if (!pedida(nome))
+        return f;
+    if (const int voltas = qEnvironmentVariableIntValue("LUMORA_BENCH_VOLTAS"); voltas > 0) {
+        Medida::perfil(nome, voltas, imprime);
+        return f;
+    }
     const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
     f.piso = p.piso;
     f.consulta = p.qt;
@@ -143,6 +169,19 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
     Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta, imprime);
+    // the floor (the query and the records written) and the listing in turn,
+    // so that neither alone meets a passing load
+    const qint32 registos = Medida::registosDe(imprime);
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        RondasAlternadas,
+        [&] {
+            Medida::nua(c.sql, c.binds);
+            Medida::escritaNua(registos);
+        },
+        [&] { Medida::aoEcran(imprime); });
+    std::printf("  the same in turn, floor / listing: %7.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor, in turn"), alt.b / alt.a);
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
@@ -184,6 +223,8 @@ void criaContasClientes()
 // stepping its two queries bare.
 void medeAntiguidade()
 {
+    if (!pedida("open items by age"))
+        return;
     RelParceiros::SelecaoAntiguidade s;
     s.dataRef = QStringLiteral("31-12-2024");
     const auto p = RelParceiros::Parceiro::Cliente;
@@ -210,11 +251,23 @@ void medeAntiguidade()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     marca("open items by age", "end");
+    const qint32 registos = Medida::registosDe([&] { RelParceiros::ListaAntSaldCli(s); });
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        RondasAlternadas,
+        [&] {
+            for (const RelParceiros::Consulta* c : {&creditos, &documentos})
+                Medida::nua(c->sql, c->binds);
+            Medida::escritaNua(registos);
+        },
+        [&] { Medida::aoEcran([&] { RelParceiros::ListaAntSaldCli(s); }); });
     std::printf("open items by age, %d customers, %d ledger rows, median of %d runs\n", Clientes,
                 Clientes * DocumentosCliente, Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages; its two queries the floor)\n", lista,
                 paginas);
     Medida::imprimePiso("open items by age", lista, piso, linhas, consulta, [&] { RelParceiros::ListaAntSaldCli(s); });
+    std::printf("  the same in turn, floor / listing: %7.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(QStringLiteral("open items by age / floor, in turn"), alt.b / alt.a);
 }
 
 // The order proposal's scan filling the window's list, against stepping its
@@ -316,6 +369,8 @@ void medeReposicao(const QString& volume)
                         QStringLiteral("LOJA")};
     medeListagem("day's sold quantities, 5,000 lines", consultaVendasDia(DiaVendas, l.armazemO, l.armazemD),
                  [&] { imprimeVendasDia(l); }, volume);
+    if (!pedida("shop refill") || qEnvironmentVariableIntValue("LUMORA_BENCH_VOLTAS") > 0)
+        return;
     // The refill holds the write turn from its first read to its commit.
     const double walk = mediana([&] { (void)vendasDia(DiaVendas, l.armazemO); });
     // The engine's part of its writing: the refill's movement lines inserted
@@ -500,8 +555,10 @@ void corre(bool soStock)
 {
     sessao().TipoPapel = 3;
     criaProdutos();
-    mede("code", false);
-    mede("name", true);
+    if (pedida("product list"))
+        mede("code", false);
+    if (pedida("product list"))
+        mede("name", true);
     criaStocks();
     SelecaoInventario inventario;
     inventario.proFim = QStringLiteral("999999999999999");
@@ -512,7 +569,8 @@ void corre(bool soStock)
     zero.armazemO = QStringLiteral("002");
     zero.armazemD = QStringLiteral("001");
     medeListagem("missing from the shop", consultaZero(zero), [&] { imprimeZero(zero); });
-    medeProposta();
+    if (pedida("order proposal"))
+        medeProposta();
     if (soStock)
         return;
     criaMovimentos();
@@ -563,7 +621,8 @@ void corre(bool soStock)
     medeReposicao(QStringLiteral("%1 movement lines").arg(LinhasMovimento + 5000));
     criaContasClientes();
     medeAntiguidade();
-    medeBalanco();
+    if (pedida("stock trial balance"))
+        medeBalanco();
 }
 }
 

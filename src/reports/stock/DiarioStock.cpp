@@ -25,7 +25,11 @@ Consulta consultaDiarioStock(const SelecaoDiarioStock& s)
             marcas << QStringLiteral("?");
             c.binds << t;
         }
-        onde += QStringLiteral(" and tipo in (%1)").arg(marcas.join(QStringLiteral(", ")));
+        // a filter on the range's lines, which come in the journal's order:
+        // matched through an index of the type, the server would read them
+        // in another order and sort the whole range again
+        onde += QStringLiteral(" and %1 in (%2)")
+                    .arg(Sql::semCaixa(QStringLiteral("coalesce(tipo, '')")), marcas.join(QStringLiteral(", ")));
     }
     if (s.parceiro == SelecaoDiarioStock::Parceiro::Cliente) {
         onde += QStringLiteral(" and cliente = ?");

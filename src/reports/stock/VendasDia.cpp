@@ -36,18 +36,20 @@ QString textoMovimentosDia(MovimentosDia m)
 Consulta consultaVendasDia(const QString& dataBD, const QString& armazemO, const QString& armazemD)
 {
     Consulta c;
-    // The date's lines come through the (data, produto) index; the name is
-    // that of the product's first line of the date.
+    // The date's lines come through the (data, produto) index, summed a
+    // product at a time in its order; the name is that of the product's
+    // first line of the date. The product's record (one a code) is looked up
+    // once a product sold, not matched against every line of the day.
     const QString vendidos =
-        QStringLiteral("select m.produto as produto, "
+        QStringLiteral("select g.produto as produto, g.nomep as nomep, g.quant as quant, "
+                       "coalesce(p.prec_medio, 0) as pcusto from (select m.produto as produto, "
                        "(select n.nomep from movpro n where n.data = ? and n.produto = m.produto "
-                       "order by n.%1 limit 1) as nomep, "
-                       "%2 as quant, coalesce(max(p.prec_medio), 0) as pcusto "
-                       "from movpro m left join produto p on p.codigo = m.produto "
-                       "where m.data = ? and coalesce(p.envelope, 0) = 0 and coalesce(p.servico, 0) = 0 "
-                       "group by m.produto")
-            .arg(Sql::idLinha(), Sql::arredonda(QStringLiteral("coalesce(sum(case when trim(coalesce(m.cliente, '')) <> '' "
-                                               "then m.quant end), 0)"),
+                       "order by n.%1 limit 1) as nomep, %2 as quant "
+                       "from movpro m where m.data = ? group by m.produto) g "
+                       "left join produto p on p.codigo = g.produto "
+                       "where coalesce(p.envelope, 0) = 0 and coalesce(p.servico, 0) = 0")
+            .arg(Sql::idLinha(), Sql::arredonda(QStringLiteral("coalesce(sum(case when %1 <> '' then m.quant end), 0)")
+                                               .arg(Sql::comCaixa(QStringLiteral("trim(coalesce(m.cliente, ''))"))),
                                 8));
     c.binds << dataBD << dataBD;
     QStringList colunas, juncoes;

@@ -1,6 +1,7 @@
 #include "reports/stock/VendasDiversas.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QStringList>
 
@@ -11,11 +12,12 @@ Consulta consultaVendas(const SelecaoVendas& s)
     Consulta c;
     QStringList onde{QStringLiteral("m.data >= ? and m.data <= ?")};
     c.binds << s.dataIni << s.dataFim;
-    // trim() gives a plain text: the codes compare exactly, as typed
+    // the codes compare exactly, as typed, byte by byte (a case-blind
+    // comparison on the server is also many times the work a line)
     auto filtro = [&](bool todos, const char* campo, const QString& valor) {
         if (todos)
             return;
-        onde << QStringLiteral("trim(coalesce(m.%1, '')) = ?").arg(QLatin1String(campo));
+        onde << Sql::comCaixa(QStringLiteral("trim(coalesce(m.%1, ''))").arg(QLatin1String(campo))) + QStringLiteral(" = ?");
         c.binds << valor.trimmed();
     };
     filtro(s.todosProdutos, "produto", s.produto);

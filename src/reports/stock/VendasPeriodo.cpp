@@ -1,6 +1,7 @@
 #include "reports/stock/VendasPeriodo.h"
 
 #include "platform/Db.h"
+#include "platform/Sql.h"
 
 #include <QStringList>
 
@@ -10,8 +11,10 @@ namespace {
 // A line sold to a customer, of the kind chosen (m: movpro, p: produto).
 QString condicaoTipo(bool servicos)
 {
-    return QStringLiteral("trim(coalesce(m.cliente, '')) <> '' and coalesce(p.servico, 0) %1 -1")
-        .arg(servicos ? QStringLiteral("=") : QStringLiteral("<>"));
+    // a blank test byte by byte: no case-blind comparison a line
+    return QStringLiteral("%1 <> '' and coalesce(p.servico, 0) %2 -1")
+        .arg(Sql::comCaixa(QStringLiteral("trim(coalesce(m.cliente, ''))")),
+             servicos ? QStringLiteral("=") : QStringLiteral("<>"));
 }
 }
 

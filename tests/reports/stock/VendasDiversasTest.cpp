@@ -157,7 +157,7 @@ TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
         SelecaoVendas s;
         QList<QStringList> linhas;  // from y 50, each a line's columns from x 113 or a subtotal
     };
-    SelecaoVendas p1 = dia(), p2 = dia(), cli = dia(), tipo = dia(), semCliente = dia();
+    SelecaoVendas p1 = dia(), p2 = dia(), cli = dia(), tipo = dia(), semCliente = dia(), letras = dia();
     p1.todosProdutos = false;
     p1.produto = " " + produtoDiverso(1);
     p2.todosProdutos = false;
@@ -168,6 +168,8 @@ TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
     tipo.todosTipos = false;
     tipo.tipo = "DV ";
     semCliente.todosClientes = false;
+    letras.todosTipos = false;
+    letras.tipo = "dv";
     const Caso casos[] = {
         {"1st and 4th lines of the sale", p1,
          {{"CR@113", "1.0@115", "5,00@130", "5,00@178"}, {Sub, "5,00@178"},
@@ -177,6 +179,7 @@ TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
         {"another customer", cli, {{"DE@113", "1.0@115", "1,00@130", "1,00@154"}, {Sub, "1,00@154"}}},
         {"one type", tipo, {{"CR@113", "1.0@115", "5,00@130", "5,00@178"}, {Sub, "5,00@178"}}},
         {"a blank customer: lines without one", semCliente, {}},
+        {"a type typed in other letters: the codes compare exactly", letras, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
