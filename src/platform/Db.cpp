@@ -1212,10 +1212,17 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
     if (d.m_servidor) {
         m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
         if (entrega == Entrega::Listagem) {
-            if (pg_result* r = d.abreListagemPg(sql, binds)) {
+            if (pg_result* r = d.abreListagemPg(sql, binds, m_fimLeitura)) {
                 m_conn = ligacaoPg(d.handle().driver());
                 m_linhaALinha = PQresultStatus(r) == PGRES_SINGLE_TUPLE;
+                // a query without rows has ended already, and the read with it
+                if (!m_linhaALinha && m_fimLeitura.recusa) {
+                    PQclear(r);
+                    throw *m_fimLeitura.recusa;
+                }
                 tomaResultado(r);
+                if (!m_linhaALinha)
+                    fimListagem();
                 return;
             }
             entrega = Entrega::EmBlocos;
@@ -1427,6 +1434,15 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
                 continue;
             if (p == Passo::Falha)
                 return p;
+            // its COMMIT came with it, or the test hook refused that
+            if (std::exchange(m_fimLeitura.comCommit, false)) {
+                m_acabadaAparte = true;
+                return Passo::Fim;
+            }
+            if (m_fimLeitura.recusa) {
+                m_recusaAparte = std::exchange(m_fimLeitura.recusa, std::nullopt);
+                return Passo::Falha;
+            }
         }
         // The query's end, or a block short of full, the last: the read's
         // transaction ended now (a cursor with it), its snapshot held no
@@ -1461,9 +1477,7 @@ void Leitor::acabaAparte()
     }
     if (std::exchange(m_acabadaAparte, false)) {
         // the read's transaction ended there: as its COMMIT sent here ends it
-        m_cursor.clear();
-        m_db.m_depth = 0;
-        m_db.m_leitura = false;
+        leituraAcabada();
         return;
     }
     if (m_recusaAparte)
@@ -1471,6 +1485,21 @@ void Leitor::acabaAparte()
     if (m_fimAparte < 0)
         return;
     falhaPg();
+}
+
+void Leitor::leituraAcabada()
+{
+    m_cursor.clear();
+    m_db.m_depth = 0;
+    m_db.m_leitura = false;
+}
+
+void Leitor::fimListagem()
+{
+    if (std::exchange(m_fimLeitura.comCommit, false))
+        leituraAcabada();
+    else if (m_fimLeitura.recusa)
+        throw *std::exchange(m_fimLeitura.recusa, std::nullopt);
 }
 
 void Leitor::falhaPg()
@@ -1556,8 +1585,10 @@ bool Leitor::next()
                 const Passo p = linhaPg(*m_db.m_vigia, m_db.limitePosto());
                 if (p == Passo::Falha)
                     falhaPg();
-                if (p == Passo::Fim)
+                if (p == Passo::Fim) {
+                    fimListagem();
                     return false;
+                }
                 continue;
             }
             if (!proximoBloco())

@@ -382,8 +382,15 @@ private:
     // the connection then busy with the rest (Leitor::linhaPg), or the end
     // of a query without rows. Null, with the read's start sent, when it is
     // to go through a cursor instead (as abreCursorPg). Throws Erro as the
-    // statements alone would.
-    pg_result* abreListagemPg(const QString& sql, const QVariantList& binds);
+    // statements alone would. With the read's BEGIN goes its COMMIT too,
+    // after the query (`fim`), so that the read's transaction ends with
+    // its last row; the test hook refusing that COMMIT leaves it out, its
+    // refusal in `fim` to be met after the rows.
+    struct FimLeitura {
+        bool comCommit = false;
+        std::optional<Erro> recusa;
+    };
+    pg_result* abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim);
     // The end of either's message (`textos`, the first `inicio` of them the
     // read's start, `respostas` answered; `falha` what fimDaMensagem found):
     // `linhas`, or null with the read begun afresh when the connection was
@@ -794,6 +801,13 @@ private:
     // A failure met by the last step (m_resAparte, m_fimAparte) thrown as
     // the same statement run on the connection's thread would throw it.
     [[noreturn]] void falhaPg();
+    // The read's own transaction ended on the server (its COMMIT answered):
+    // so noted on the connection, no COMMIT of its own to send.
+    void leituraAcabada();
+    // A query whose rows came a row at a time ended, on the connection's
+    // thread: the read's transaction with it (m_fimLeitura), or the test
+    // hook's refusal of its COMMIT thrown.
+    void fimListagem();
     void fechaCursor() noexcept;
     // The cursor is of a read's own transaction, and goes when it ends: no
     // CLOSE of its own.
@@ -838,5 +852,8 @@ private:
     // them: the connection is busy with it until its end.
     bool m_linhaALinha = false;
     pg_cancel* m_cancel = nullptr;
+    // how the read's transaction ends: its COMMIT sent with the query, or
+    // the test hook's refusal of it, met after the rows
+    Db::FimLeitura m_fimLeitura;
     std::optional<Erro> m_recusaAparte;
 };

@@ -1690,7 +1690,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
                          respostas);
 }
 
-pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds)
+pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim)
 {
     pg_conn* conn = ligacaoPg(handle().driver());
     // A connection found gone, a posting's failure met, a read of the
@@ -1711,9 +1711,18 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds)
     QStringList textos = std::exchange(m_inicioPorEnviar, {});
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? sql : comValores(sql, binds));
+    // the read's own transaction ends as its query does, in the same message
+    fim = {};
+    if (inicio > 0 && m_leitura) {
+        if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
+            fim.recusa = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
+        else
+            textos << QStringLiteral("COMMIT");
+        fim.comCommit = !fim.recusa;
+    }
     const QByteArray texto = textos.join(QStringLiteral(";\n")).toUtf8();
     // The statements before the query answered whole; the query's first
-    // row, or its end, taken, its other rows left to come.
+    // row, or its end, taken, its other rows (and its COMMIT) left to come.
     PGresult* linhas = nullptr;
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
@@ -1734,15 +1743,16 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds)
         if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
             if (!falha)
                 falha = erroInstrucaoPg(r, conn);
-        } else if (++respostas == textos.size()) {
+        } else if (respostas++ == inicio) {
+            // the query's end, without rows
             PQclear(std::exchange(linhas, r));
             continue;
         }
         PQclear(r);
     }
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada)
+    const VigiaInstrucao::Fim vigia = m_vigia->desarma();
+    m_semResposta = vigia != VigiaInstrucao::Fim::Respondida;
+    if (vigia == VigiaInstrucao::Fim::Cortada)
         m_semLigacao = true;
     return fimDoInicioPg(conn, fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
                          respostas);
