@@ -1702,7 +1702,9 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     };
     if (!pronta()) {
         enviaInicio();
-        return nullptr;
+        conn = ligacaoPg(handle().driver());
+        if (!pronta())
+            return nullptr;
     }
     // the test hook asked of the query, as when sent alone
     if (m_failHook && m_failHook(sql))
