@@ -1211,6 +1211,22 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
     sqlite3* bd = d.m_servidor ? nullptr : motorDe(d.handle());
     if (d.m_servidor) {
         m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
+        if (entrega == Entrega::Listagem) {
+            if (pg_result* r = d.abreListagemPg(sql, binds, m_fimLeitura)) {
+                m_conn = ligacaoPg(d.handle().driver());
+                m_linhaALinha = PQresultStatus(r) == PGRES_SINGLE_TUPLE;
+                // a query without rows has ended already, and the read with it
+                if (!m_linhaALinha && m_fimLeitura.recusa) {
+                    PQclear(r);
+                    throw *m_fimLeitura.recusa;
+                }
+                tomaResultado(r);
+                if (!m_linhaALinha)
+                    fimListagem();
+                return;
+            }
+            entrega = Entrega::EmBlocos;
+        }
         if (entrega != Entrega::Inteira) {
             static std::atomic<quint64> cursores{0};
             const QString nome = QStringLiteral("lumora_leitor_%1").arg(++cursores);
@@ -1265,6 +1281,25 @@ Leitor::~Leitor()
     sqlite3_finalize(m_st);
     PQclear(m_res);
     PQclear(m_resAparte);
+    if (std::exchange(m_linhaALinha, false)) {
+        // A query left before its last row: the server asked to stop it when
+        // it is the read's own (its transaction ends with it), and what it
+        // sends meanwhile read, under the watch, to free the connection.
+        m_db.m_vigia->arma(m_conn, m_db.limitePosto());
+        if (terminaSozinho()) {
+            if (!m_cancel)
+                m_cancel = PQgetCancel(m_conn);
+            interrompe();
+        }
+        while (PGresult* r = PQgetResult(m_conn))
+            PQclear(r);
+        const VigiaInstrucao::Fim fim = m_db.m_vigia->desarma();
+        m_db.m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+        if (fim == VigiaInstrucao::Fim::Cortada)
+            m_db.m_semLigacao = true;
+    }
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
     // A job that failed rolls its transaction back, and the cursor with it;
     // one held outside any stays until it is closed.
     if (m_fora || std::uncaught_exceptions() <= m_excecoes)
@@ -1276,7 +1311,8 @@ void Leitor::tomaResultado(pg_result* r)
     PQclear(std::exchange(m_res, r));
     m_linha = -1;
     m_linhasRes = r ? PQntuples(r) : 0;
-    if (!r)
+    // a row at a time: the columns' kinds are the first row's
+    if (!r || (m_linhaALinha && !m_generos.empty()))
         return;
     const int n = PQnfields(r);
     m_generos.resize(size_t(n));
@@ -1327,6 +1363,8 @@ bool Leitor::aparte() const
     // more rows to come (a block short of full was the last)
     if (m_st)
         return true;
+    if (m_linhaALinha)
+        return terminaSozinho() && !m_db.m_perdida && !m_db.m_semLigacao;
     return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_db.m_perdida
            && !m_db.m_semLigacao;
 }
@@ -1336,7 +1374,18 @@ void Leitor::preparaAparte()
     if (!m_st) {
         m_conn = ligacaoPg(m_db.handle().driver());
         m_limiteAparte = m_db.limitePosto();
+        if (m_linhaALinha && !m_cancel)
+            m_cancel = PQgetCancel(m_conn);
     }
+}
+
+void Leitor::interrompe() noexcept
+{
+    // a query already ended is not touched: the server drops a cancel that
+    // finds its session waiting for the next statement
+    char erro[256];
+    if (m_cancel)
+        PQcancel(m_cancel, erro, sizeof erro);
 }
 
 Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
@@ -1379,10 +1428,26 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
             ++m_noBloco;
             return Passo::Linha;
         }
-        // A block short of full was the last: the read's transaction ended
-        // now (the cursor with it), its snapshot held no longer than the read
-        // whatever the rows' user does meanwhile.
-        if (m_noBloco < m_pedidas) {
+        if (m_linhaALinha) {
+            const Passo p = linhaPg(*vigia, m_limiteAparte);
+            if (p == Passo::Linha)
+                continue;
+            if (p == Passo::Falha)
+                return p;
+            // its COMMIT came with it, or the test hook refused that
+            if (std::exchange(m_fimLeitura.comCommit, false)) {
+                m_acabadaAparte = true;
+                return Passo::Fim;
+            }
+            if (m_fimLeitura.recusa) {
+                m_recusaAparte = std::exchange(m_fimLeitura.recusa, std::nullopt);
+                return Passo::Falha;
+            }
+        }
+        // The query's end, or a block short of full, the last: the read's
+        // transaction ended now (a cursor with it), its snapshot held no
+        // longer than the read whatever the rows' user does meanwhile.
+        if (m_cursor.isEmpty() || m_noBloco < m_pedidas) {
             PGresult* r = envia(QStringLiteral("COMMIT"), PGRES_COMMAND_OK);
             if (!r)
                 return Passo::Falha;
@@ -1412,24 +1477,83 @@ void Leitor::acabaAparte()
     }
     if (std::exchange(m_acabadaAparte, false)) {
         // the read's transaction ended there: as its COMMIT sent here ends it
-        m_cursor.clear();
-        m_db.m_depth = 0;
-        m_db.m_leitura = false;
+        leituraAcabada();
         return;
     }
     if (m_recusaAparte)
         throw *std::exchange(m_recusaAparte, std::nullopt);
     if (m_fimAparte < 0)
         return;
+    falhaPg();
+}
+
+void Leitor::leituraAcabada()
+{
+    m_cursor.clear();
+    m_db.m_depth = 0;
+    m_db.m_leitura = false;
+}
+
+void Leitor::fimListagem()
+{
+    if (std::exchange(m_fimLeitura.comCommit, false))
+        leituraAcabada();
+    else if (m_fimLeitura.recusa)
+        throw *std::exchange(m_fimLeitura.recusa, std::nullopt);
+}
+
+void Leitor::falhaPg()
+{
     PGresult* r = std::exchange(m_resAparte, nullptr);
     const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
-    // told as the same fetch run here would have been (Db::enviaPg, confereResultadoPg)
+    // told as the same statement run here would have been (Db::enviaPg, confereResultadoPg)
     m_db.m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
     if (fim == VigiaInstrucao::Fim::Cortada)
         m_db.m_semLigacao = true;
     m_db.confereResultadoPg(m_conn, r);
     PQclear(r);
     throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
+}
+
+Leitor::Passo Leitor::linhaPg(VigiaInstrucao& vigia, int limite)
+{
+    // the worst end of the waits of this step
+    VigiaInstrucao::Fim fim = VigiaInstrucao::Fim::Respondida;
+    const auto proximo = [&]() -> PGresult* {
+        // a result the library holds whole already is taken without a wait
+        if (!PQisBusy(m_conn))
+            return PQgetResult(m_conn);
+        vigia.arma(m_conn, limite);
+        PGresult* r = PQgetResult(m_conn);
+        if (const VigiaInstrucao::Fim f = vigia.desarma(); f > fim)
+            fim = f;
+        return r;
+    };
+    PGresult* r = proximo();
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        tomaResultado(r);
+        return Passo::Linha;
+    }
+    // The query's end or its failure: what follows read to free the
+    // connection (nothing, once it answered), the first failure kept.
+    m_linhaALinha = false;
+    PGresult* falha = r && PQresultStatus(r) == PGRES_TUPLES_OK ? nullptr : r;
+    const bool certa = r && !falha;
+    if (certa)
+        PQclear(r);
+    while (r && PQstatus(m_conn) != CONNECTION_BAD) {
+        r = proximo();
+        if (r && !falha && PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+            falha = r;
+        else
+            PQclear(r);
+    }
+    if (certa && !falha && fim == VigiaInstrucao::Fim::Respondida && PQstatus(m_conn) == CONNECTION_OK)
+        return Passo::Fim;
+    PQclear(m_resAparte);
+    m_resAparte = falha;
+    m_fimAparte = int(fim);
+    return Passo::Falha;
 }
 
 QString Leitor::nome(int c) const
@@ -1456,6 +1580,16 @@ bool Leitor::next()
             } else if (m_q && m_db.next(*m_q)) {
                 ++m_noBloco;
                 return true;
+            }
+            if (m_linhaALinha) {
+                const Passo p = linhaPg(*m_db.m_vigia, m_db.limitePosto());
+                if (p == Passo::Falha)
+                    falhaPg();
+                if (p == Passo::Fim) {
+                    fimListagem();
+                    return false;
+                }
+                continue;
             }
             if (!proximoBloco())
                 return false;

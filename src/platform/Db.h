@@ -22,6 +22,7 @@
 struct Servidor;
 class QObject;
 class VigiaInstrucao;
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 struct sqlite3;
@@ -373,6 +374,29 @@ private:
     // failure already met, a read of the driver's under way). Throws Erro
     // as each statement alone would.
     pg_result* abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca);
+    // A listing's query (`sql`, its values written in) sent after a read's
+    // BEGIN still to be sent, in one message, its rows handed over a row at
+    // a time as the server sends them (libpq's single-row mode): run as a
+    // plain query, the server's parallel workers with it, with no round
+    // trip a block and no more than a row held. Its first result: a row,
+    // the connection then busy with the rest (Leitor::linhaPg), or the end
+    // of a query without rows. Null, with the read's start sent, when it is
+    // to go through a cursor instead (as abreCursorPg). Throws Erro as the
+    // statements alone would. With the read's BEGIN goes its COMMIT too,
+    // after the query (`fim`), so that the read's transaction ends with
+    // its last row; the test hook refusing that COMMIT leaves it out, its
+    // refusal in `fim` to be met after the rows.
+    struct FimLeitura {
+        bool comCommit = false;
+        std::optional<Erro> recusa;
+    };
+    pg_result* abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim);
+    // The end of either's message (`textos`, the first `inicio` of them the
+    // read's start, `respostas` answered; `falha` what fimDaMensagem found):
+    // `linhas`, or null with the read begun afresh when the connection was
+    // found gone before its start was answered, or the failure thrown.
+    pg_result* fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
+                             const QStringList& textos, qsizetype inicio, qsizetype respostas);
     // The statement's prepared run alone: null when it is not prepared (nor
     // could be now) or the connection is busy with a read of the driver's.
     pg_result* correPreparadaPg(const QString& sql, const QVariantList& binds);
@@ -674,7 +698,10 @@ public:
     // should hold (the job's statements run between two blocks; outside a
     // transaction the cursor is held past its statement's own, the server
     // keeping the rows it gave when declared). The same on the files.
-    enum class Entrega { Inteira, EmBlocos };
+    // A listing (LinhasGuardadas) reads its rows to their end with no other
+    // statement between them: on the server a row at a time as the server
+    // sends them, the query run plainly (Db::abreListagemPg).
+    enum class Entrega { Inteira, EmBlocos, Listagem };
     Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
     ~Leitor();
     Leitor(const Leitor&) = delete;
@@ -702,6 +729,12 @@ public:
     void acabaAparte();
     // On the server, whether the current block has a row after the current one.
     bool maisNoBloco() const { return !m_res || m_linha + 1 < m_linhasRes; }
+    // On the server, whether the rows come a row at a time (Entrega::Listagem).
+    bool linhaALinha() const { return m_linhaALinha; }
+    // From any thread once preparaAparte() ran: the server asked to stop the
+    // query whose rows come a row at a time, so that the step waiting for
+    // them meets its end at once (a read left halfway).
+    void interrompe() noexcept;
 
     QVariant valor(int c) const;
     qint64 inteiro(int c) const;
@@ -758,6 +791,23 @@ private:
 
     // The server's next block, false after the last.
     bool proximoBloco();
+    // Of rows sent a row at a time: the next one taken (Linha), or the
+    // query's end met with the connection free again (Fim), or its failure
+    // (Falha: the failed result in m_resAparte, how the wait ended in
+    // m_fimAparte, the connection free unless broken). Waited for under
+    // `vigia` with the station's `limite`, only when the server has yet to
+    // send it.
+    Passo linhaPg(VigiaInstrucao& vigia, int limite);
+    // A failure met by the last step (m_resAparte, m_fimAparte) thrown as
+    // the same statement run on the connection's thread would throw it.
+    [[noreturn]] void falhaPg();
+    // The read's own transaction ended on the server (its COMMIT answered):
+    // so noted on the connection, no COMMIT of its own to send.
+    void leituraAcabada();
+    // A query whose rows came a row at a time ended, on the connection's
+    // thread: the read's transaction with it (m_fimLeitura), or the test
+    // hook's refusal of its COMMIT thrown.
+    void fimListagem();
     void fechaCursor() noexcept;
     // The cursor is of a read's own transaction, and goes when it ends: no
     // CLOSE of its own.
@@ -798,5 +848,12 @@ private:
     int m_fimAparte = -1;
     // on the server, the read's own transaction ended there by its COMMIT
     bool m_acabadaAparte = false;
+    // On the server, a query whose rows come a row at a time still sending
+    // them: the connection is busy with it until its end.
+    bool m_linhaALinha = false;
+    pg_cancel* m_cancel = nullptr;
+    // how the read's transaction ends: its COMMIT sent with the query, or
+    // the test hook's refusal of it, met after the rows
+    Db::FimLeitura m_fimLeitura;
     std::optional<Erro> m_recusaAparte;
 };

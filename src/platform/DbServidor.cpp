@@ -1629,6 +1629,27 @@ void Db::enviaInicio()
         execServidor(textos.at(i), {}, false);
 }
 
+pg_result* Db::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
+                             const QStringList& textos, qsizetype inicio, qsizetype respostas)
+{
+    if (!falha)
+        return linhas;
+    PQclear(linhas);
+    // Found gone before the BEGIN was answered, as a BEGIN sent alone would
+    // find it: the connection made again, and the read begun afresh a
+    // statement at a time (a server the station gave up on is not asked
+    // again at once).
+    if (inicio > 0 && respostas == 0 && !m_semResposta && PQstatus(conn) == CONNECTION_BAD) {
+        m_semLigacao = true;
+        m_inicioPorEnviar = textos.mid(0, inicio);
+        enviaInicio();
+        return nullptr;
+    }
+    const Erro e = falhaServidor(*falha);
+    verificaTransacao(e);
+    throw e;
+}
+
 pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca)
 {
     pg_conn* conn = ligacaoPg(handle().driver());
@@ -1665,23 +1686,78 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
         linhas = r;
         return true;
     });
-    falha = fimDaMensagem(conn, enviada, falha, respostas, textos.size());
-    if (!falha)
-        return linhas;
-    PQclear(linhas);
-    // Found gone before the BEGIN was answered, as a BEGIN sent alone would
-    // find it: the connection made again, and the read begun afresh a
-    // statement at a time (a server the station gave up on is not asked
-    // again at once).
-    if (inicio > 0 && respostas == 0 && !m_semResposta && PQstatus(conn) == CONNECTION_BAD) {
-        m_semLigacao = true;
-        m_inicioPorEnviar = textos.mid(0, inicio);
+    return fimDoInicioPg(conn, fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
+                         respostas);
+}
+
+pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim)
+{
+    pg_conn* conn = ligacaoPg(handle().driver());
+    // A connection found gone, a posting's failure met, a read of the
+    // driver's still being answered: the read's start sent first (which
+    // connects again), then through a cursor when it is still so.
+    const auto pronta = [&] {
+        return !m_perdida && !m_semLigacao && conn && PQstatus(conn) == CONNECTION_OK
+               && PQtransactionStatus(conn) != PQTRANS_ACTIVE;
+    };
+    if (!pronta()) {
         enviaInicio();
-        return nullptr;
+        conn = ligacaoPg(handle().driver());
+        if (!pronta())
+            return nullptr;
     }
-    const Erro e = falhaServidor(*falha);
-    verificaTransacao(e);
-    throw e;
+    // the test hook asked of the query, as when sent alone
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    confereObra(sql);
+    QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    const qsizetype inicio = textos.size();
+    textos << (binds.isEmpty() ? sql : comValores(sql, binds));
+    // the read's own transaction ends as its query does, in the same message
+    fim = {};
+    if (inicio > 0 && m_leitura) {
+        if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
+            fim.recusa = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
+        else
+            textos << QStringLiteral("COMMIT");
+        fim.comCommit = !fim.recusa;
+    }
+    const QByteArray texto = textos.join(QStringLiteral(";\n")).toUtf8();
+    // The statements before the query answered whole; the query's first
+    // row, or its end, taken, its other rows (and its COMMIT) left to come.
+    PGresult* linhas = nullptr;
+    qsizetype respostas = 0;
+    std::optional<QSqlError> falha;
+    m_vigia->arma(conn, limitePosto());
+    const bool enviada = PQsendQuery(conn, texto.constData());
+    if (enviada)
+        PQsetSingleRowMode(conn);
+    while (enviada) {
+        PGresult* r = PQgetResult(conn);
+        if (!r)
+            break;
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_SINGLE_TUPLE && !falha) {
+            linhas = r;
+            respostas = textos.size();
+            break;
+        }
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
+            if (!falha)
+                falha = erroInstrucaoPg(r, conn);
+        } else if (respostas++ == inicio) {
+            // the query's end, without rows
+            PQclear(std::exchange(linhas, r));
+            continue;
+        }
+        PQclear(r);
+    }
+    const VigiaInstrucao::Fim vigia = m_vigia->desarma();
+    m_semResposta = vigia != VigiaInstrucao::Fim::Respondida;
+    if (vigia == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+    return fimDoInicioPg(conn, fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
+                         respostas);
 }
 
 void Db::comecaServidor(bool soTemporarias)

@@ -79,19 +79,19 @@ LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& 
         if (!m_servidor) {
             m_leitor = std::make_unique<Leitor>(d, sql, binds);
         } else {
-            // A cursor of a transaction hands the rows over as the query
-            // gives them, a block at a time; one held past its transaction
-            // would have the server keep them all first. The transaction reads
-            // only: it ends (and the shop as it stood with it, and the cursor)
+            // The query runs plainly and its rows come a row at a time as
+            // the server sends them (a cursor where the connection cannot
+            // take that), never all at once. In a transaction of its own
+            // that reads only: it ends (and the shop as it stood with it)
             // once the rows are kept.
             if (d.transactionDepth() == 0) {
-                // its BEGIN goes with the cursor's declaration and first block
+                // its BEGIN goes with the query
                 m_leitura.emplace(d, Transaction::Alcance::Leitura);
-                // every row is read: planned as a query read whole, not for
-                // its first rows as a cursor is
+                // every row is read: a cursor, where one is taken, planned
+                // as a query read whole, not for its first rows
                 d.comOInicio(QStringLiteral("set local cursor_tuple_fraction = 1"));
             }
-            m_leitor = std::make_unique<Leitor>(d, sql, binds, Leitor::Entrega::EmBlocos);
+            m_leitor = std::make_unique<Leitor>(d, sql, binds, Leitor::Entrega::Listagem);
         }
         if (guarda(*m_leitor)) {
             m_leitor.reset();
@@ -142,14 +142,14 @@ bool LinhasGuardadas::guarda(Leitor& l)
     // the fields before the first step (a read without rows has them too),
     // then as the engine ran it
     nomeia();
-    // Past a part's worth of rows (on the server at the end of a block), the
+    // Past a part's worth of rows (through a cursor at the end of a block), the
     // rest on a thread of their own when the engine's own statement gives
     // them and the read is the connection's only business: its first rows
     // go to the listing meanwhile. Inside a posting, all here.
     const bool aparte = m_db.transactionDepth() == (m_leitura ? 1 : 0);
     bool fim = false;
     for (;;) {
-        if (aparte && m_total > 0 && (m_servidor ? !l.maisNoBloco() : m_partes > 0) && l.aparte())
+        if (aparte && m_total > 0 && (m_servidor && !l.linhaALinha() ? !l.maisNoBloco() : m_partes > 0) && l.aparte())
             break;
         if (!l.next()) {
             fim = true;
@@ -262,7 +262,7 @@ void LinhasGuardadas::poeLinha(Leitor& l)
 
 void LinhasGuardadas::corre()
 {
-    // On the server the blocks' statements under a watch of their own, which
+    // On the server the waits for the rows under a watch of their own, which
     // shows no hourglass: this is not the windows' thread.
     std::unique_ptr<VigiaInstrucao> vigia;
     std::optional<Erro> falha;
@@ -299,6 +299,10 @@ void LinhasGuardadas::acaba(bool parar)
     if (!m_fio.joinable() || m_fio.get_id() == std::this_thread::get_id())
         return;
     m_parar = parar;
+    // rows left unread that the server may still be sending: the query
+    // stopped there, not waited for to its end
+    if (parar && m_leitor && !m_terminou)
+        m_leitor->interrompe();
     // no longer the connection's to wait for (it may be asking now)
     if (m_db.m_leitorAparte)
         m_db.m_leitorAparte = {};

@@ -31,8 +31,8 @@ class LinhasGuardadas {
 public:
     // Runs `sql` with `binds` and keeps its rows: in memory up to a limit
     // (a few MiB), the rest in a file of the system's temporary folder,
-    // removed with this object. On the server the rows come through a
-    // cursor a block at a time, in a transaction of the connection's own
+    // removed with this object. On the server the rows come a row at a time
+    // as the server sends them, in a transaction of the connection's own
     // (or the posting under way), never all at once. Throws Erro for a
     // failure of the read's first rows; one of the rest, met on the read's
     // thread, is thrown by next() once the rows before it are given.

@@ -571,8 +571,9 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
 
 TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerAreGivenUpAsAReadIs)
 {
-    // A listing's blocks past its first are asked on the read's own thread
-    // while the first rows are given. The server frozen at the second: the
+    // A listing's rows past its first are waited for on the read's own
+    // thread while the first rows are given. The server frozen while still
+    // at the query (it waits at a row well past the first part): the
     // station's watch gives it up as it gives up a read here, the rows before
     // it given, then the same failure; no hourglass from that thread (not the
     // windows' own), the read's transaction ended, the next action connecting
@@ -581,30 +582,28 @@ TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerA
     LimitePostoCurto curto(200, 300);
     const QVariant pid = db().scalar("select pg_backend_pid()");
     std::optional<Congelada> congelada;
-    std::atomic<int> blocos{0};
-    db().setFailureHook([&](const QString& sql) {
-        if (sql.startsWith("fetch") && ++blocos == 2)
-            congelada.emplace(pid);
-        return false;
-    });
+    LinhasGuardadas::defineMemoria(4096);
     int lidas = 0, numero = 0;
     QString descricao;
     try {
-        LinhasGuardadas r(db(), "select g, 'linha ' || g from generate_series(1, 9000) g");
+        LinhasGuardadas r(db(), "select g, 'linha ' || g from generate_series(1, 9000) g "
+                                "where g < 6000 or (select count(*) from pg_sleep(60)) > 0");
+        congelada.emplace(pid);
         while (r.next())
             ++lidas;
     } catch (const Erro& e) {
         numero = e.numero();
         descricao = e.descricao();
     }
-    db().setFailureHook({});
+    LinhasGuardadas::defineMemoria(0);
     ASSERT_TRUE(congelada.has_value());
     if (!congelada->parada())
         GTEST_SKIP() << "the server's processes cannot be stopped from here";
     congelada->solta(true);
     EXPECT_EQ(numero, ErrNo::SemResposta);
     EXPECT_EQ(descricao, "O servidor não respondeu em 0.5 s: a operação foi interrompida.");
-    EXPECT_EQ(lidas, 2000);
+    EXPECT_GT(lidas, 0);
+    EXPECT_LT(lidas, 6000);
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(curto.ampulheta().count(true), 0);
     QDeadlineTimer prazo(10000);

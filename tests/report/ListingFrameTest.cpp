@@ -5,6 +5,7 @@
 #include "platform/Sql.h"
 #include "report/GravadorImpressao.h"
 
+#include <QElapsedTimer>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -517,7 +518,7 @@ TEST_F(Copia, AListingBegunInsideAPostingReadsItsRowsAndLeavesItOpen)
 TEST_F(Copia, AReadRefusedAtAnyOfItsStepsSaysSoAndLeavesNothingOpen)
 {
     // each statement of the read refused in turn (the server's start, its
-    // setting, the cursor, a block, the end; the query itself on the files),
+    // setting, the query, the end; the query alone on the files),
     // and on the server the query failing in its first block or a later
     // one: the failure reported as it came, no transaction, cursor or copy
     // left, and the same read and a posting go on after it
@@ -533,9 +534,9 @@ TEST_F(Copia, AReadRefusedAtAnyOfItsStepsSaysSoAndLeavesNothingOpen)
         tx.commit();
         EXPECT_EQ(db().execCount("delete from armazem where CODIGO = '012'"), 1) << qPrintable(passo);
     };
-    const QStringList servidor{"BEGIN", "set local cursor_tuple_fraction", "declare", "fetch", "COMMIT"};
-    for (const QString& passo : db().servidor() ? servidor : QStringList{"from armazem"}) {
-        db().setFailureHook([&](const QString& texto) { return texto.startsWith(passo) || texto == sql; });
+    const QStringList servidor{"BEGIN", "set local cursor_tuple_fraction", sql, "COMMIT"};
+    for (const QString& passo : db().servidor() ? servidor : QStringList{sql}) {
+        db().setFailureHook([&](const QString& texto) { return texto.startsWith(passo); });
         try {
             ListingRows r(sql);
             ADD_FAILURE() << "read whole, " << qPrintable(passo) << " refused: " << r.count();
@@ -563,45 +564,50 @@ TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
         GTEST_SKIP() << "a connection to lose only on the server";
     auto outra = tmp.outraEstacao();
     const QVariant pid = db().scalar("select pg_backend_pid()");
-    // The server's second block of rows asked for on a connection already
-    // gone. That block is asked on the read's own thread while the first
-    // rows are given here: the other station ends the session from here
-    // (its connection is this thread's) while the read's thread waits.
-    const std::thread::id aqui = std::this_thread::get_id();
-    std::promise<void> pedido, feito;
-    std::future<void> pedidoVisto = pedido.get_future();
-    std::shared_future<void> terminada = feito.get_future().share();
-    std::atomic<int> blocos{0};
-    bool terminadaAqui = false;
-    const auto termina = [&] { outra->exec("select pg_terminate_backend(?, 10000)", {pid}); };
-    db().setFailureHook([&](const QString& sql) {
-        if (sql.startsWith("fetch") && ++blocos == 2) {
-            if (std::this_thread::get_id() == aqui) {
-                termina();
-                terminadaAqui = true;
-            } else {
-                pedido.set_value();
-                terminada.wait();
-            }
-        }
-        return false;
-    });
+    // The rows past the first part come on the read's own thread while the
+    // first are given here. Another station ends the session while the
+    // server is still at the query (it waits at a row well past the first
+    // part): the rows before it, then the connection lost, known by its
+    // state.
+    memoria(4096);
+    int lidas = 0;
     try {
-        ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g order by g");
-        if (!terminadaAqui) {
-            pedidoVisto.wait();
-            termina();
-            feito.set_value();
-        }
-        const int linhas = r.count();
-        db().setFailureHook({});
-        FAIL() << "the rows read as if there were no more: " << linhas;
+        ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g "
+                      "where g < 6000 or (select count(*) from pg_sleep(60)) > 0");
+        outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+        while (r.next())
+            ASSERT_EQ(r.integer(0), ++lidas);
+        FAIL() << "the rows read as if there were no more: " << lidas;
     } catch (const Erro& e) {
-        db().setFailureHook({});
         EXPECT_EQ(e.numero(), ErrNo::ErroRedeDisco) << qPrintable(e.descricao());
     }
-    EXPECT_GE(blocos, 2);
+    EXPECT_GT(lidas, 0);
+    EXPECT_LT(lidas, 6000);
     // the next statement connects again
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
+    EXPECT_EQ(copiasAbertas(), 0);
+}
+
+TEST_F(Copia, AListingLeftWhileTheServerIsStillAtItsQueryStopsItThereAndLeavesNothingOpen)
+{
+    if (!db().servidor())
+        GTEST_SKIP() << "a query still running only on the server";
+    // Left after its first rows while the server still works at the query
+    // (waiting a minute at a row well past the first part): the query is
+    // stopped there, not waited for to its end, nothing is left open, and
+    // the connection goes on.
+    memoria(4096);
+    QElapsedTimer t;
+    t.start();
+    {
+        ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g "
+                      "where g < 6000 or (select count(*) from pg_sleep(60)) > 0");
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.integer(0), 1);
+    }
+    EXPECT_LT(t.elapsed(), 30000);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(copiasAbertas(), 0);
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
 }
 
