@@ -1789,6 +1789,15 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
     return mudadas;
 }
 
+void Db::enviaVarias(const QList<Comando>& instrucoes)
+{
+    // inside a posting on the server, with no listing's read under way and
+    // none of a read's transaction
+    if (m_servidor && m_depth > 0 && !m_leitura && (m_adiando || !m_leitorAparte) && adiaServidor(instrucoes))
+        return;
+    execVarias(instrucoes);
+}
+
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)
 {
     esperaLeitor();
@@ -1906,6 +1915,14 @@ void Db::rollback()
 {
     if (m_depth <= 0)
         return;
+    // statements sent ahead: their answers read (a failure among them is
+    // undone with the rest)
+    if (m_adiando) {
+        try {
+            recolheAdiadas();
+        } catch (const Erro&) {
+        }
+    }
     --m_depth;
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(handle());
