@@ -2130,6 +2130,16 @@ void Db::confereObra(const QString& sql) const
     }
 }
 
+bool Db::tocaObra(const QString& sql)
+{
+    if (obraDe(sql).obra != Obra::Nenhuma)
+        return true;
+    if (!podeEscrever(sql))
+        return false;
+    const QStringList& t = temporariasDeclaradas();
+    return std::any_of(t.cbegin(), t.cend(), [&](const QString& n) { return nomeia(sql, n); });
+}
+
 void Db::notaObra(const QString& sql)
 {
     if (m_preparaSessao)

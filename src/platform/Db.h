@@ -434,6 +434,9 @@ private:
     bool adiaServidor(const QList<Comando>& instrucoes);
     void recolheAdiadas();
     void leAdiadas(pg_conn* conn);
+    // Whether notaObra() may note anything of `sql`: one that names none of
+    // the work tables never will.
+    static bool tocaObra(const QString& sql);
     // `corpo` run in the posting under way, or alone in a transaction of
     // its own (on the shop's files when `loja`).
     void emPropria(bool loja, const std::function<void()>& corpo);
@@ -579,6 +582,8 @@ private:
         // prepared afresh (see preparadaPg)
         quint32 corridas = 0;
         quint32 renova = 0;
+        // whether its text may write a work table (notaObra), once known
+        std::optional<bool> obra;
     };
     QHash<QString, PreparadaPg> m_preparadasPg;
     QList<QByteArray> m_largarPg;

@@ -1357,8 +1357,13 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
         leAdiadas(conn);
     if (!enviadas || m_falhaAdiada || PQstatus(conn) != CONNECTION_OK)
         recolheAdiadas();
-    for (const Comando& i : instrucoes)
-        notaObra(i.sql);
+    for (const Comando& i : instrucoes) {
+        PreparadaPg& p = m_preparadasPg[i.sql];
+        if (!p.obra)
+            p.obra = tocaObra(i.sql);
+        if (*p.obra)
+            notaObra(i.sql);
+    }
     return true;
 }
 
