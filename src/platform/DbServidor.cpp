@@ -1352,7 +1352,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
     if (fim == VigiaInstrucao::Fim::Cortada)
         m_semLigacao = true;
-    // the answers already come read as they come, so that they never pile up
+    // the answers that have come read now, so that they never pile up
     if (enviadas)
         leAdiadas(conn);
     if (!enviadas || m_falhaAdiada || PQstatus(conn) != CONNECTION_OK)
