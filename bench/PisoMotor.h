@@ -438,6 +438,52 @@ private:
     std::vector<QByteArray> m_textos;
 };
 
+// On the server, the indexes of `tabelas` that keep neither a key nor a
+// unique value, of the tables of `aPartirDe` bytes or more, as the server
+// gives them: each one's name (with its schema) and its definition. The least
+// work rewriting every row of such a table drops them first and makes them
+// again, sorted, after the update, in the same transaction (a new version of
+// every row would write an entry in each of them). None on the files.
+struct Indices {
+    QStringList nomes, definicoes;
+};
+inline Indices indicesAparte(const QSqlDatabase& c, const QStringList& tabelas, qint64 aPartirDe = 1 << 20)
+{
+    Indices r;
+    PGconn* pg = servidor(c);
+    if (!pg || tabelas.isEmpty())
+        return r;
+    QStringList marcas;
+    std::vector<QByteArray> textos;
+    for (const QString& t : tabelas) {
+        textos.push_back(t.toUtf8());
+        marcas << QStringLiteral("to_regclass($%1)").arg(textos.size());
+    }
+    textos.push_back(QByteArray::number(aPartirDe));
+    std::vector<const char*> valores;
+    for (const QByteArray& t : textos)
+        valores.push_back(t.constData());
+    const QByteArray sql =
+        QStringLiteral("select n.nspname, c.relname, pg_get_indexdef(i.indexrelid) from pg_index i "
+                       "join pg_class c on c.oid = i.indexrelid join pg_namespace n on n.oid = c.relnamespace "
+                       "where i.indrelid in (%1) and not i.indisunique and not i.indisprimary "
+                       "and pg_relation_size(i.indrelid) >= $%2")
+            .arg(marcas.join(QStringLiteral(", ")))
+            .arg(textos.size())
+            .toUtf8();
+    PGresult* res = PQexecParams(pg, sql.constData(), int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK)
+        falha("the indexes of the tables rewritten", PQresultErrorMessage(res));
+    else
+        for (int i = 0; i < PQntuples(res); ++i) {
+            r.nomes << QStringLiteral("\"%1\".\"%2\"").arg(QString::fromUtf8(PQgetvalue(res, i, 0)),
+                                                            QString::fromUtf8(PQgetvalue(res, i, 1)));
+            r.definicoes << QString::fromUtf8(PQgetvalue(res, i, 2));
+        }
+    PQclear(res);
+    return r;
+}
+
 // The rows `linhas` (one list of values a row, in the order of `campos`)
 // written into `tabela` through the engine's own calls, `porInsercao` rows a
 // statement of bound values, each statement prepared once: the least work

@@ -329,7 +329,11 @@ void acertoMinimo()
 // in a transaction of its own, the whole through libpq. Each line found again
 // by its number, as in the job's slices: the server's own choice for the
 // whole table, a hash join, writes the lines in the order of its hash, all
-// over the table (1.7 to 1.8 times as long at the full volumes).
+// over the table (1.7 to 1.8 times as long at the full volumes). A new
+// version of every line writes an entry in each index of the table: the
+// indexes that keep no key are dropped first and made again, sorted, after
+// the update, in the same transaction (PisoMotor::indicesAparte, read before
+// the timing).
 double acertoMinimoServidor()
 {
     const AcertosVendas::ConsultaAcerto f = AcertosVendas::FigurasAcertoSql(QStringLiteral("true"));
@@ -337,12 +341,18 @@ double acertoMinimoServidor()
                                        "totalcusto = x.totalcusto, troca = -1 from (%1) x where movpro.record = x.record")
                             .arg(f.sql);
     const QSqlDatabase c = db().handle();
+    const PisoMotor::Indices indices = PisoMotor::indicesAparte(c, {QStringLiteral("movpro")});
     QElapsedTimer t;
     t.start();
     PisoMotor::corre(c, QStringLiteral("begin"));
     PisoMotor::corre(c, QStringLiteral("set local enable_hashjoin = off"));
     PisoMotor::corre(c, QStringLiteral("set local enable_mergejoin = off"));
+    PisoMotor::corre(c, QStringLiteral("set local maintenance_work_mem = '256MB'"));
+    if (!indices.nomes.isEmpty())
+        PisoMotor::corre(c, QStringLiteral("drop index ") + indices.nomes.join(QStringLiteral(", ")));
     const PisoMotor::Resultado r = PisoMotor::corre(c, sql, f.valores);
+    for (const QString& d : std::as_const(indices.definicoes))
+        PisoMotor::corre(c, d);
     PisoMotor::corre(c, QStringLiteral("commit"));
     if (!r.ok)
         PisoMotor::falha("the server's floor of Acerto", "its update was refused");

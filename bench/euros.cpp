@@ -82,10 +82,20 @@ int corre(double escala)
         FuncaoNumero euros(db(), QStringLiteral("euros_piso"),
                            [](double v) { return Conversoes::valorEmEuros(v).toDouble(); },
                            DivisaoArredondada{Conversoes::TaxaEuro, 2});
+        const QSqlDatabase h = db().handle();
+        QStringList tabelas;
+        for (const Conversoes::PassoEuros& p : Conversoes::passosEuros())
+            tabelas << p.tabela;
+        // on the server the large tables' indexes that keep no key set
+        // aside for the updates and made again, sorted, after them
+        const PisoMotor::Indices indices = PisoMotor::indicesAparte(h, tabelas);
         QElapsedTimer t;
         t.start();
-        const QSqlDatabase h = db().handle();
         PisoMotor::corre(h, QStringLiteral("begin"));
+        if (!indices.nomes.isEmpty()) {
+            PisoMotor::corre(h, QStringLiteral("set local maintenance_work_mem = '256MB'"));
+            PisoMotor::corre(h, QStringLiteral("drop index ") + indices.nomes.join(QStringLiteral(", ")));
+        }
         for (const Conversoes::PassoEuros& p : Conversoes::passosEuros()) {
             QStringList sets;
             for (const QString& c : p.campos)
@@ -94,6 +104,8 @@ int corre(double escala)
             bare << (sets.isEmpty() ? 0.0
                                     : PisoMotor::mede(h, QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", "))));
         }
+        for (const QString& d : std::as_const(indices.definicoes))
+            PisoMotor::corre(h, d);
         PisoMotor::corre(h, QStringLiteral("commit"));
         return t.nsecsElapsed() / 1e6;
     };

@@ -4,10 +4,13 @@
 // latter also against the same rows committed in a file of their own, with no
 // other file attached; then the stock query and the cost-history append.
 // The floor of each is the same rows written or read through the engine's own
-// calls; the bare statements through the program's connection, the figure
-// given before, are printed beside it. On the SQLite files and, given a
+// calls (on the server, the postings of one transaction all in libpq's
+// pipeline, none of their answers awaited before the commit); the bare
+// statements through the program's connection, the figure given before, are
+// printed beside it. On the SQLite files and, given a
 // server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there
 // (where the file of its own does not apply).
+//   bench_stock [transaccao: only the postings in one transaction]
 #include "BaseServidor.h"
 #include "PisoMotor.h"
 #include "platform/Db.h"
@@ -94,18 +97,24 @@ void bare(const QString& serie, int i, const Executa& exec = executaDb)
 // The floor: the same rows through the engine's own calls, each statement
 // prepared once as the program keeps its own, the accumulator row added in a
 // statement of its own unless the update found it.
+struct TextosPiso {
+    QString contador = QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?");
+    QString entrada = QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? "
+                                     "and armazem = ?");
+    QString novaEntrada = QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) select ?, ?, "
+                                         "cast(? as double precision), cast(? as double precision), 0 where not exists "
+                                         "(select 1 from proacu where produto = ? and armazem = ?)");
+    QString saida = QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?");
+    QString novaSaida = QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) select ?, ?, "
+                                       "cast(? as double precision), cast(? as double precision) where not exists "
+                                       "(select 1 from proacu where produto = ? and armazem = ?)");
+};
+const TextosPiso textos;
+
 struct Piso {
     explicit Piso(const QSqlDatabase& h)
-        : contador(h, QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?")),
-          entrada(h, QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? "
-                                    "and armazem = ?")),
-          novaEntrada(h, QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) select ?, ?, "
-                                        "cast(? as double precision), cast(? as double precision), 0 where not exists "
-                                        "(select 1 from proacu where produto = ? and armazem = ?)")),
-          saida(h, QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?")),
-          novaSaida(h, QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) select ?, ?, "
-                                      "cast(? as double precision), cast(? as double precision) where not exists "
-                                      "(select 1 from proacu where produto = ? and armazem = ?)"))
+        : contador(h, textos.contador), entrada(h, textos.entrada), novaEntrada(h, textos.novaEntrada),
+          saida(h, textos.saida), novaSaida(h, textos.novaSaida)
     {
     }
     PisoMotor::Preparada contador, entrada, novaEntrada, saida, novaSaida;
@@ -126,6 +135,36 @@ void piso(Piso& f, const QString& serie, int i)
         f.saida.corre({q, v, p, l.armazem});
         f.novaSaida.corre({p, l.armazem, q, v, p, l.armazem});
     }
+}
+
+// The floor of many postings in one transaction: the same statements as
+// piso()'s through the engine's own calls, each prepared on its first run in
+// the transaction, over the tables as they are then; on the server the whole
+// transaction goes in libpq's pipeline (PisoMotor::Preparadas), as a job that
+// needs none of their answers before the commit sends them. Statements kept
+// prepared from before the rows existed would read the whole accumulator
+// table on every run once it has grown (a plan the server keeps), which no
+// least work does.
+void pisoEmLote(const QString& serie, int n)
+{
+    PisoMotor::Preparadas f(db().handle());
+    f.corre(QStringLiteral("begin"));
+    for (int i = 0; i < n; ++i) {
+        const Lancamento l = lancamento(i);
+        const QString p = codigo(serie, l.produto);
+        f.corre(textos.contador, {l.quant, p});
+        const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
+        const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
+        const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
+        if (entrada) {
+            f.corre(textos.entrada, {q, v, 0.0, p, l.armazem});
+            f.corre(textos.novaEntrada, {p, l.armazem, q, v, p, l.armazem});
+        } else {
+            f.corre(textos.saida, {q, v, p, l.armazem});
+            f.corre(textos.novaSaida, {p, l.armazem, q, v, p, l.armazem});
+        }
+    }
+    f.corre(QStringLiteral("commit"));
 }
 
 void pisoTransaccao(Piso& f, const QString& serie, int de, int ate)
@@ -215,6 +254,9 @@ void linha(const char* nome, double tempo, int n, const char* unidade)
     std::printf("  %-34s %9.1f ms %12.0f %s/s\n", nome, tempo, n / (tempo / 1000.0), unidade);
 }
 
+// `bench_stock transaccao`: only the postings in one transaction.
+bool soTransaccao = false;
+
 void corre()
 {
     const int rondas = 3;
@@ -232,7 +274,7 @@ void corre()
             criaProdutos(sb);
             criaProdutos(sf);
             r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
-            f.push_back(ms([&] { pisoTransaccao(chao, sf, 0, N); }));
+            f.push_back(ms([&] { pisoEmLote(sf, N); }));
             b.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) bare(sb, i); tx.commit(); }));
         }
         std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d)\n", N, Produtos,
@@ -244,6 +286,9 @@ void corre()
                     median(r) / median(b));
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(f));
     }
+
+    if (soTransaccao)
+        return;
 
     // 2. 1,000 postings, each in its own transaction. The three kinds alternate
     // posting by posting, so that all meet the same disk. The single file is
@@ -370,6 +415,7 @@ void corre()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    soTransaccao = argc > 1 && qstrcmp(argv[1], "transaccao") == 0;
     BaseServidor::emCadaMotor(corre);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/Escrita.h"
 #include "platform/FuncaoSql.h"
 #include "platform/Percurso.h"
 #include "platform/Sql.h"
@@ -244,7 +245,10 @@ Currency DuasCasasAcerto(double valor) { return Arredonda(Currency::fromDbDouble
 int Acerto(const Progresso& progresso)
 {
     Transaction tx;
+    // every sale line of the file rewritten
+    Escrita::IndicesAparte indices(db(), {QStringLiteral("movpro")});
     const int escritas = FuncaoNumeros::disponivel(db()) ? acertoPorFatias(progresso) : acertoNoServidor(progresso);
+    indices.refaz();
     tx.commit();
     return escritas;
 }

@@ -4,6 +4,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/Escrita.h"
 #include "platform/FuncaoSql.h"
 #include "platform/Schema.h"
 #include "platform/Settings.h"
@@ -87,10 +88,16 @@ FimConversao converteEuros(const std::function<void(const QString&)>& mostra)
         Transaction tx;
         FuncaoNumero euros(db(), QStringLiteral("euros"), [](double v) { return valorEmEuros(v).toDouble(); },
                            DivisaoArredondada{TaxaEuro, 2});
+        // every row of every table converted
+        QStringList tabelas;
+        for (const PassoEuros& p : passosEuros())
+            tabelas << p.tabela;
+        Escrita::IndicesAparte indices(db(), tabelas);
         for (const PassoEuros& p : passosEuros()) {
             mostra(p.texto);
             converte(p, euros);
         }
+        indices.refaz();
         tx.commit();
     });
     if (!ok)

@@ -1923,6 +1923,15 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
     return mudadas;
 }
 
+void Db::enviaVarias(const QList<Comando>& instrucoes)
+{
+    // inside a posting on the server, with no listing's read under way and
+    // none of a read's transaction
+    if (m_servidor && m_depth > 0 && !m_leitura && (m_adiando || !m_leitorAparte) && adiaServidor(instrucoes))
+        return;
+    execVarias(instrucoes);
+}
+
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)
 {
     esperaLeitor();
@@ -2040,6 +2049,14 @@ void Db::rollback()
 {
     if (m_depth <= 0)
         return;
+    // statements sent ahead: their answers read (a failure among them is
+    // undone with the rest)
+    if (m_adiando) {
+        try {
+            recolheAdiadas();
+        } catch (const Erro&) {
+        }
+    }
     --m_depth;
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(handle());
@@ -2245,6 +2262,16 @@ void Db::confereObra(const QString& sql) const
             continue;
         throw trabalhoPerdido(i.key());
     }
+}
+
+bool Db::tocaObra(const QString& sql)
+{
+    if (obraDe(sql).obra != Obra::Nenhuma)
+        return true;
+    if (!podeEscrever(sql))
+        return false;
+    const QStringList& t = temporariasDeclaradas();
+    return std::any_of(t.cbegin(), t.cend(), [&](const QString& n) { return nomeia(sql, n); });
 }
 
 void Db::notaObra(const QString& sql)

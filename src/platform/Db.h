@@ -132,6 +132,16 @@ public:
         bool senaoMudou = false;
     };
     QList<int> execVarias(const QList<Comando>& instrucoes);
+    // The same, for a caller that needs neither the rows each changed nor to
+    // meet a failure at this very call: inside a posting on the server they
+    // go without waiting for their answer, so a posting's next statements
+    // follow without a round trip between. Their answers are read before the
+    // connection is used for anything else (any other statement, a read, the
+    // posting's commit): a failure among them is thrown there, with the
+    // server's own words, and the posting is undone whole as after any
+    // failed step. The test hook is asked of each here, as by execVarias().
+    // Elsewhere, and while a statement is still to be prepared: execVarias().
+    void enviaVarias(const QList<Comando>& instrucoes);
     // Runs a SELECT and appends the values of every row it gives, row after
     // row, to `valores` (the values next() and value() would give); the rows
     // read. The statement is read to its end before it returns: no read stays
@@ -164,7 +174,9 @@ public:
     // own transaction is no posting's.)
     int transactionDepth() const
     {
-        esperaLeitor();
+        // statements sent ahead (enviaVarias) change no depth: left to go on
+        if (!m_adiando)
+            esperaLeitor();
         return m_depth;
     }
     // A statement of the open read's transaction (Transaction::Alcance::
@@ -434,6 +446,21 @@ private:
     // trip; outside a posting all of them in one transaction of their own.
     QList<int> execLoteServidor(const QString& sql, const QList<QVariantList>& colunas);
     QList<int> execVariasServidor(const QList<Comando>& instrucoes);
+    // The test hook asked of each statement and each checked against the
+    // work tables, before any is sent: one failing among them sends none.
+    void confereVarias(const QList<Comando>& instrucoes);
+    // enviaVarias() on the server inside a posting: the statements sent in
+    // libpq's pipeline, their answers left to come; false, nothing sent, when
+    // one of them is not kept prepared ready to run. recolheAdiadas(): the
+    // answers still to come read (the pipeline ended) and the first failure
+    // among them thrown, as a statement's own. leAdiadas(): those already
+    // there read, without waiting.
+    bool adiaServidor(const QList<Comando>& instrucoes);
+    void recolheAdiadas();
+    void leAdiadas(pg_conn* conn);
+    // Whether notaObra() may note anything of `sql`: one that names none of
+    // the work tables never will.
+    static bool tocaObra(const QString& sql);
     // `corpo` run in the posting under way, or alone in a transaction of
     // its own (on the shop's files when `loja`).
     void emPropria(bool loja, const std::function<void()>& corpo);
@@ -499,6 +526,12 @@ private:
     // On the server, the open posting's transaction id once the server gave
     // it with a write (0 until then): its COMMIT then goes without asking.
     qint64 m_idTransacao = 0;
+    // On the server, statements sent ahead inside the posting whose answers
+    // are still to be read (the connection in libpq's pipeline meanwhile),
+    // and the first failure among the answers read so far.
+    bool m_adiando = false;
+    qsizetype m_porLer = 0;
+    std::optional<QSqlError> m_falhaAdiada;
     std::vector<std::function<void()>> m_depois;
     // Set when the engine undid the whole open transaction on a failure (a
     // full disk, an I/O error): every further statement of that posting fails
@@ -573,6 +606,8 @@ private:
         // prepared afresh (see preparadaPg)
         quint32 corridas = 0;
         quint32 renova = 0;
+        // whether its text may write a work table (notaObra), once known
+        std::optional<bool> obra;
     };
     QHash<QString, PreparadaPg> m_preparadasPg;
     QList<QByteArray> m_largarPg;

@@ -1279,14 +1279,7 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
         throw *m_perdida;
     if (instrucoes.isEmpty())
         return {};
-    // Each statement asked of the test hook and checked against the work
-    // tables as exec() would, before any is sent: one failing among them
-    // sends none.
-    for (const Comando& i : instrucoes) {
-        if (m_failHook && m_failHook(i.sql))
-            throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + i.sql);
-        confereObra(i.sql);
-    }
+    confereVarias(instrucoes);
     // A statement that matters only when the one before changed no row
     // finds so itself: it goes with the others, one round trip for them
     // all, instead of waiting for that one's answer.
@@ -1301,6 +1294,128 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
     for (const Comando& i : instrucoes)
         notaObra(i.sql);
     return feitas;
+}
+
+void Db::confereVarias(const QList<Comando>& instrucoes)
+{
+    // as exec() would ask and check each
+    for (const Comando& i : instrucoes) {
+        if (m_failHook && m_failHook(i.sql))
+            throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + i.sql);
+        confereObra(i.sql);
+    }
+}
+
+bool Db::adiaServidor(const QList<Comando>& instrucoes)
+{
+    if (m_perdida)
+        throw *m_perdida;
+    if (instrucoes.isEmpty() || m_semLigacao)
+        return false;
+    // The statements kept prepared on this very connection, none due to be
+    // planned again (that goes the ordinary way, its answer awaited).
+    pg_conn* conn = m_ligacaoPg;
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return false;
+    if (!m_adiando
+        && (ligacaoPg(QSqlDatabase::database(m_name, false).driver()) != conn
+            || PQtransactionStatus(conn) != PQTRANS_INTRANS))
+        return false;
+    for (const Comando& c : instrucoes) {
+        const auto it = m_preparadasPg.constFind(c.sql);
+        if (it == m_preparadasPg.cend() || it->nome.isEmpty() || it->valores != c.valores.size()
+            || it->corridas + 1 >= it->renova)
+            return false;
+    }
+    confereVarias(instrucoes);
+    if (!m_adiando) {
+        if (!PQenterPipelineMode(conn))
+            return false;
+        m_adiando = true;
+        // any other use of the connection reads their answers first
+        m_leitorAparte = [this] { recolheAdiadas(); };
+    }
+    m_vigia->arma(conn, limitePosto());
+    bool enviadas = true;
+    std::vector<QByteArray> guardados;
+    for (const Comando& c : instrucoes) {
+        PreparadaPg& p = m_preparadasPg[c.sql];
+        ++p.corridas;
+        p.uso = ++m_usosPg;
+        const std::vector<const char*> valores = parametros(c.valores, guardados);
+        enviadas = PQsendQueryPrepared(conn, p.nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0);
+        if (!enviadas)
+            break;
+        ++m_porLer;
+    }
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+    // the answers that have come read now, so that they never pile up
+    if (enviadas)
+        leAdiadas(conn);
+    if (!enviadas || m_falhaAdiada || PQstatus(conn) != CONNECTION_OK)
+        recolheAdiadas();
+    for (const Comando& i : instrucoes) {
+        PreparadaPg& p = m_preparadasPg[i.sql];
+        if (!p.obra)
+            p.obra = tocaObra(i.sql);
+        if (*p.obra)
+            notaObra(i.sql);
+    }
+    return true;
+}
+
+void Db::leAdiadas(pg_conn* conn)
+{
+    if (!PQconsumeInput(conn))
+        return;
+    // each statement's result, then nothing: the next one's
+    while (m_porLer > 0 && !PQisBusy(conn)) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            --m_porLer;
+            continue;
+        }
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
+            && !m_falhaAdiada)
+            m_falhaAdiada = erroInstrucaoPg(r, conn);
+        PQclear(r);
+    }
+}
+
+void Db::recolheAdiadas()
+{
+    if (!m_adiando)
+        return;
+    m_adiando = false;
+    m_leitorAparte = {};
+    pg_conn* conn = m_ligacaoPg;
+    std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
+    const bool enviada = enviaPg(conn, [&] { return PQpipelineSync(conn); }, [&](PGresult* r) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
+            && estado != PGRES_PIPELINE_SYNC && !falha)
+            falha = erroInstrucaoPg(r, conn);
+        return false;
+    });
+    PQexitPipelineMode(conn);
+    m_porLer = 0;
+    falha = fimDaMensagem(conn, enviada, falha, 0, 0);
+    if (!falha)
+        return;
+    // kept over a table made again with other fields: prepared again next time
+    if (falha->nativeErrorCode() == QLatin1String("0A000")) {
+        for (const PreparadaPg& p : std::as_const(m_preparadasPg))
+            if (!p.nome.isEmpty())
+                m_largarPg << p.nome;
+        m_preparadasPg.clear();
+    }
+    const Erro e = falhaServidor(*falha);
+    verificaTransacao(e);
+    throw e;
 }
 
 QList<int> Db::correVarias(const QStringList& textos, const QList<const Comando*>& comandos)
@@ -1437,6 +1552,9 @@ QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, cons
 
 void Db::commitServidor()
 {
+    // the answers of statements sent ahead first: a failure among them is
+    // the posting's, which is not committed
+    recolheAdiadas();
     // A posting one of whose steps failed is not committed, as its later
     // statements are not run.
     if (m_perdida && !m_leitura)

@@ -149,4 +149,39 @@ void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const
     }
 }
 
+IndicesAparte::IndicesAparte(Db& d, const QStringList& tabelas, qint64 aPartirDe) : m_db(d)
+{
+    if (!d.servidor() || tabelas.isEmpty())
+        return;
+    QVariantList valores;
+    for (const QString& t : tabelas)
+        valores << Sql::nomeVerificado(t);
+    valores << aPartirDe;
+    QSqlQuery q = d.exec(QStringLiteral("select n.nspname, c.relname, pg_get_indexdef(i.indexrelid) from pg_index i "
+                                        "join pg_class c on c.oid = i.indexrelid "
+                                        "join pg_namespace n on n.oid = c.relnamespace "
+                                        "where i.indrelid in (%1) and not i.indisunique and not i.indisprimary "
+                                        "and pg_relation_size(i.indrelid) >= ? order by i.indrelid, c.relname")
+                             .arg(QStringList(tabelas.size(), QStringLiteral("to_regclass(?)")).join(QStringLiteral(", "))),
+                         valores);
+    QStringList nomes;
+    while (d.next(q)) {
+        nomes << QStringLiteral("\"%1\".\"%2\"").arg(q.value(0).toString(), q.value(1).toString());
+        m_definicoes << q.value(2).toString();
+    }
+    if (!nomes.isEmpty())
+        d.exec(QStringLiteral("drop index ") + nomes.join(QStringLiteral(", ")));
+}
+
+void IndicesAparte::refaz()
+{
+    if (m_definicoes.isEmpty())
+        return;
+    // room to sort each in memory at a whole shop's volumes
+    m_db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'"));
+    for (const QString& definicao : std::as_const(m_definicoes))
+        m_db.exec(definicao);
+    m_definicoes.clear();
+}
+
 }

@@ -53,4 +53,27 @@ qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos);
 // `colunas` holds one list of values a field of `campos`, all of one length.
 void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const QList<QVariantList>& colunas);
 
+// A job that rewrites every row of `tabelas` (a maintenance job, in its
+// own transaction, which holds the writers' turn). On the server each new
+// version of a row writes an entry in every index of its table, most of such
+// a job's time: the indexes of those of `aPartirDe` bytes or more, other than
+// those keeping a key or a unique value, are dropped for the job, inside its
+// transaction, and made again, sorted, by refaz() before its commit (a small
+// table's would cost more made again than kept). All or nothing: undone, the
+// job gives them back as they were. Meanwhile another station reading those
+// tables waits for the job's end, as it waits on the files for a job's write
+// lock, and is told so after the same wait. On the files nothing is done
+// (an update there writes no entry in an index of fields it leaves alone).
+class IndicesAparte {
+public:
+    IndicesAparte(Db& d, const QStringList& tabelas, qint64 aPartirDe = 1 << 20);
+    void refaz();
+    IndicesAparte(const IndicesAparte&) = delete;
+    IndicesAparte& operator=(const IndicesAparte&) = delete;
+
+private:
+    Db& m_db;
+    QStringList m_definicoes;
+};
+
 }

@@ -223,7 +223,7 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     if (conta(inverso, semContador))
         instrucoes.append({doMotor([] { return sqlContador(); }), {quant, produto}});
     instrucoes << acumulado(produto, armazem, movimentoDe(quant, valor, valorTabela, afecta, inverso));
-    d.execVarias(instrucoes);
+    d.enviaVarias(instrucoes);
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 // and only what a save changes.
 #include "platform/Escrita.h"
 #include "platform/Sql.h"
+#include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 
 #include <functional>
@@ -172,4 +173,85 @@ TEST_F(Larguras, AnInvalidTextIsRefusedByEveryBindAndAWholeOneKeptAsItIs)
               inteiro);
     EXPECT_EQ(db().scalar("select count(*) from observacoes where Obs = ?", {inteiro}).toInt(), 1);
     EXPECT_EQ(db().scalar(conta).toInt(), 1);
+}
+
+namespace {
+// The indexes of the stock lines as the engine describes them, sorted.
+QStringList indicesLinhas()
+{
+    QSqlQuery q = db().servidor()
+                      ? db().exec("select indexname || ' ' || indexdef from pg_indexes where tablename = 'movpro'")
+                      : db().exec("select name || ' ' || coalesce(sql, '') from sqlite_master "
+                                  "where type = 'index' and tbl_name = 'movpro'");
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString();
+    r.sort();
+    return r;
+}
+
+double somaQuant() { return db().scalar("select sum(quant) from movpro").toDouble(); }
+}
+
+class Reescrita : public DbTest {
+protected:
+    void SetUp() override
+    {
+        for (int i = 1; i <= 3; ++i)
+            db().exec("insert into movpro (produto, armazem, tipo, numero, quant) values (?, '001', 'VB', ?, ?)",
+                      {QStringLiteral("P%1").arg(i), QString::number(i), i});
+        antes = indicesLinhas();
+    }
+    // the job: every line rewritten between the indexes set aside and made again
+    void reescreve(qint64 aPartirDe = 0, bool acaba = true)
+    {
+        Transaction tx;
+        Escrita::IndicesAparte indices(db(), {QStringLiteral("movpro")}, aPartirDe);
+        if (db().servidor() && aPartirDe == 0)
+            EXPECT_LT(indicesLinhas().size(), antes.size());
+        else
+            EXPECT_EQ(indicesLinhas(), antes);
+        db().exec("update movpro set quant = quant + 1");
+        if (!acaba)
+            return;
+        indices.refaz();
+        tx.commit();
+    }
+    QStringList antes;
+};
+
+TEST_F(Reescrita, TheIndexesSetAsideAreMadeAgainAsTheyWereAndAJobUndoneGivesThemBack)
+{
+    ASSERT_GE(antes.size(), 3);
+    reescreve();
+    EXPECT_EQ(indicesLinhas(), antes);
+    EXPECT_DOUBLE_EQ(somaQuant(), 9);
+    reescreve(0, false);
+    EXPECT_EQ(indicesLinhas(), antes);
+    EXPECT_DOUBLE_EQ(somaQuant(), 9);
+    // a table smaller than the size given keeps its indexes all along
+    reescreve(qint64(1) << 40);
+    EXPECT_EQ(indicesLinhas(), antes);
+    EXPECT_DOUBLE_EQ(somaQuant(), 12);
+}
+
+TEST_F(Reescrita, AJobFailingAtAnyStatementLeavesTheIndexesAndTheLinesAsTheyWere)
+{
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        FalhaPasso f(n);
+        try {
+            reescreve();
+        } catch (const Erro&) {
+        }
+        f.desliga();
+        if (!f.disparou())
+            break;
+        EXPECT_EQ(indicesLinhas(), antes);
+        EXPECT_DOUBLE_EQ(somaQuant(), 6);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        ASSERT_LT(n, 20);
+    }
+    EXPECT_DOUBLE_EQ(somaQuant(), 9);
+    EXPECT_EQ(indicesLinhas(), antes);
 }

@@ -182,6 +182,45 @@ TEST_F(Posting, AFailureOnTheSecondPostingLeavesNothingOfTheFirst)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// On the server a posting's stock lines go on without waiting for each
+// answer: what the posting reads meanwhile sees them, and a line the engine
+// refuses (a warehouse code wider than its field) undoes the whole posting
+// with the words it gives when posted alone, wherever the refusal is met.
+TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
+{
+    const QString largo = QStringLiteral("0001");
+    QString sozinho;
+    try {
+        ActualizaStock(1, cur("1"), {}, largo, QStringLiteral("P"), QStringLiteral("E+"), {});
+        FAIL() << "a warehouse code wider than its field was stored";
+    } catch (const Erro& e) {
+        sozinho = e.descricao();
+    }
+    ASSERT_FALSE(sozinho.isEmpty());
+    try {
+        Transaction tx;
+        // past the runs after which a kept statement is prepared afresh
+        for (int i = 0; i < 40; ++i)
+            ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P"), QStringLiteral("001")), 40);
+        for (int i = 0; i < 5; ++i)
+            ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        ActualizaStock(1, cur("1"), {}, largo, QStringLiteral("P"), QStringLiteral("E+"), {});
+        ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        tx.commit();
+        FAIL() << "the refused line was committed";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.descricao(), sozinho);
+    }
+    EXPECT_FALSE(acumulado(QStringLiteral("P"), QStringLiteral("001")).has_value());
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 5);
+    EXPECT_EQ(linhasProacu(), 1);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    // the connection goes on as before
+    ActualizaStock(2, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+    EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P"), QStringLiteral("001")), 2);
+}
+
 TEST_F(Posting, WithoutACallerTransactionAPostingIsWholeOrNothing)
 {
     // The counter is raised before the accumulator is written; when the
