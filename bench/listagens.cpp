@@ -571,7 +571,9 @@ void corre(bool soStock)
 namespace {
 // `bench_listagens perfil LISTING N`: only that listing of the stock's
 // (codigo, nome, inventario, zero, proposta), N times, each run's wall and
-// processor time (Medida::perfil), for a profiler.
+// processor time (Medida::perfil), for a profiler; the product list then N
+// times in turn with its query stepped bare, and the preview window opened
+// N times on its file, each opening drawing its first page.
 void perfil(const QByteArray& qual, int voltas)
 {
     sessao().TipoPapel = 3;
@@ -636,6 +638,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The preview file in a folder of this run's own: runs side by side on
+    // one machine would otherwise write, time and remove one file, the
+    // user's drive C's.
+    QTemporaryDir unidade;
+    if (qEnvironmentVariableIsEmpty("LUMORA_DRIVE_C"))
+        qputenv("LUMORA_DRIVE_C", unidade.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     int avisos = 0;
