@@ -57,6 +57,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -626,16 +627,91 @@ void corre(bool soStock)
 }
 }
 
+namespace {
+// `bench_listagens perfil LISTING N`: only that listing of the stock's
+// (codigo, nome, inventario, zero, proposta), N times, each run's wall and
+// processor time (Medida::perfil), for a profiler; the product list then N
+// times in turn with its query stepped bare, and the preview window opened
+// N times on its file, each opening drawing its first page.
+void perfil(const QByteArray& qual, int voltas)
+{
+    sessao().TipoPapel = 3;
+    criaProdutos();
+    if (qual == "codigo" || qual == "nome") {
+        SelecaoProdutos s;
+        s.porNome = qual == "nome";
+        Medida::perfil(qual.constData(), voltas, [&] { imprimeProdutos(s); });
+        const Consulta c = consultaProdutos(s);
+        const Medida::Alternadas alt = Medida::medianasAlternadas(
+            voltas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+        std::printf("  in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                    alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+        // the preview window opened again and again on the last list's file,
+        // each opening drawing its first page (wall and processor time)
+        Alert::respostasDeTeste({1});
+        imprimeProdutos(s);
+        std::vector<double> parede, cpu;
+        for (int i = 0; i < voltas; ++i) {
+            const double inicio = Medida::relogio(), p = Medida::processador();
+            MostraEcran();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            parede.push_back((Medida::relogio() - inicio) * 1e3);
+            cpu.push_back(Medida::processador() - p);
+        }
+        std::sort(parede.begin(), parede.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("  preview window, first page:  %9.2f ms, processor %.2f ms (medians of %d)\n",
+                    parede[parede.size() / 2], cpu[cpu.size() / 2], voltas);
+        if (WEcran* e = WEcran::aberta())
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return;
+    }
+    criaStocks();
+    if (qual == "inventario") {
+        SelecaoInventario inventario;
+        inventario.proFim = QStringLiteral("999999999999999");
+        OpcoesInventario opcoes;
+        opcoes.dataBD = QStringLiteral("2026-12-31");
+        Medida::perfil("inventory map", voltas, [&] { imprimeInventario(inventario, opcoes); });
+    } else if (qual == "zero") {
+        SelecaoZero zero;
+        zero.armazemO = QStringLiteral("002");
+        zero.armazemD = QStringLiteral("001");
+        Medida::perfil("missing from the shop", voltas, [&] { imprimeZero(zero); });
+    } else if (qual == "proposta") {
+        db().exec(QStringLiteral("update produto set stkminimo = rowid % 20, enc_minima = 5, "
+                                 "encomendar = case when rowid % 50 = 0 then -1 else 0 end"));
+        WMapaEnc w;
+        for (int i = 0; i < voltas; ++i) {
+            const double inicio = Medida::relogio(), cpu = Medida::processador();
+            w.Processar->click();
+            std::printf("  order proposal's scan %d: %.1f ms, processor %.1f ms\n", i + 1,
+                        (Medida::relogio() - inicio) * 1e3, Medida::processador() - cpu);
+        }
+    }
+}
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The preview file in a folder of this run's own: runs side by side on
+    // one machine would otherwise write, time and remove one file, the
+    // user's drive C's.
+    QTemporaryDir unidade;
+    if (qEnvironmentVariableIsEmpty("LUMORA_DRIVE_C"))
+        qputenv("LUMORA_DRIVE_C", unidade.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     int avisos = 0;
     setMsgSink([&avisos](const QString&, const QString&, Icone) { ++avisos; });
     const bool soStock = argc > 1 && QByteArray(argv[1]) == "stock";
-    BaseServidor::emCadaMotor([&] { corre(soStock); });
+    if (argc > 2 && QByteArray(argv[1]) == "perfil")
+        BaseServidor::emCadaMotor([&] { perfil(argv[2], argc > 3 ? std::atoi(argv[3]) : 20); });
+    else
+        BaseServidor::emCadaMotor([&] { corre(soStock); });
     Alert::limpaTeste();
     std::printf("notices: %d\n", avisos);
     return 0;

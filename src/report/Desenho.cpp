@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 OperacaoImp operacaoDeRegisto(const RegistoImp& r)
@@ -173,6 +174,33 @@ const LetraPronta& letraPara(const Letra& l, double tamanho, QPaintDevice* d)
     }
     return it.value();
 }
+}
+
+QRect areaDeRegisto(const RegistoImp& r, const EscalaDesenho& e)
+{
+    // whole pixels around, a few more for what rounding and pens add
+    const auto area = [](double x1, double y1, double x2, double y2, double margem) {
+        const QRectF f = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-margem, -margem, margem, margem);
+        return f.toAlignedRect();
+    };
+    switch (r.tipoReg()) {
+    case RegistoImp::Texto: {
+        const double letra = std::max(1.0, std::abs(double(r.tamanho())) / e.divisor * e.pxPorPontoLetra) + 2;
+        const double x = px(r.x(), e), y = px(r.y(), e);
+        // a text goes on to the right as far as its letters go
+        return area(x - letra, y - letra, std::max(x, 1e6), y + 2 * letra, 2);
+    }
+    case RegistoImp::Linha:
+    case RegistoImp::Caixa:
+        return area(px(r.x1(), e), px(r.y1(), e), px(r.x2(), e), px(r.y2(), e), larguraLinha(r.espessura(), e) + 2);
+    case RegistoImp::Circulo: {
+        const double raio = (e.ecran ? std::trunc(r.raio() / e.divisor) : r.raio()) * e.pxPorMm;
+        const double x = px(r.x1(), e), y = px(r.y1(), e);
+        return area(x - raio, y - raio, x + raio, y + raio, larguraLinha(r.espessura(), e) + 2);
+    }
+    default:
+        return {};
+    }
 }
 
 void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e)

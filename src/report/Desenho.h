@@ -3,6 +3,7 @@
 // painter. The printer draws the primitives with it at once and the preview
 // replays the records of the preview file with it, so a page previewed is
 // the page printed.
+#include <QRect>
 #include <QString>
 
 class QFont;
@@ -58,3 +59,9 @@ EscalaDesenho escalaEcran(const QPaintDevice& dispositivo, double divisor);
 QFont fonteRelatorio(const Letra& l, double tamanhoPontos);
 
 void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e);
+
+// The device pixels the record may touch when drawn, read from its fields
+// without making its operation: a text's from a font's size above it to two
+// below and from left of it to the device's right; a line's, box's or
+// circle's with its width around. Empty for a record that draws nothing.
+QRect areaDeRegisto(const RegistoImp& r, const EscalaDesenho& e);

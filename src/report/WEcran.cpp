@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -49,7 +50,7 @@ WEcran::DialogoImpressao& dialogoTeste()
 int twips(const QWidget* w, int t) { return int(std::lround(t * w->logicalDpiX() / 1440.0)); }
 
 // The toolbar pictures.
-QIcon icone(int n)
+QIcon desenhaIcone(int n)
 {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -100,6 +101,18 @@ QIcon icone(int n)
     }
     return QIcon(pm);
 }
+
+// The same, drawn once for every preview window (kept to the program's end).
+QIcon icone(int n)
+{
+    static const QIcon* const feitos = [] {
+        auto* v = new QIcon[9];
+        for (int i = 1; i <= 8; ++i)
+            v[i] = desenhaIcone(i);
+        return v;
+    }();
+    return feitos[n];
+}
 }
 
 PaginaEcran::PaginaEcran(QWidget* parent) : QWidget(parent)
@@ -108,18 +121,46 @@ PaginaEcran::PaginaEcran(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PaginaEcran::setImagem(const QImage& img)
+void PaginaEcran::novaPagina(const QSize& tamanho, int pontosPorMetroX, int pontosPorMetroY, Desenho desenha)
 {
-    m_img = img;
+    // the image of the page before, when nothing else holds it, is drawn over
+    if (m_img.size() != tamanho || !m_img.isDetached())
+        m_img = QImage(tamanho, QImage::Format_RGB32);
+    // The image measures like the screen, so that points and millimetres
+    // come out at their size on it.
+    m_img.setDotsPerMeterX(pontosPorMetroX);
+    m_img.setDotsPerMeterY(pontosPorMetroY);
+    m_feito = QRegion();
+    m_desenha = std::move(desenha);
     update();
 }
 
-void PaginaEcran::paintEvent(QPaintEvent*)
+void PaginaEcran::desenhaParte(const QRect& r) const
 {
+    const QRegion falta = QRegion(r.intersected(m_img.rect())).subtracted(m_feito);
+    if (falta.isEmpty() || !m_desenha)
+        return;
+    for (const QRect& parte : falta)
+        m_desenha(m_img, parte);
+    m_feito += falta;
+}
+
+const QImage& PaginaEcran::imagem() const
+{
+    desenhaParte(m_img.rect());
+    return m_img;
+}
+
+void PaginaEcran::paintEvent(QPaintEvent* e)
+{
+    desenhaParte(e->rect());
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (!m_img.isNull())
-        p.drawImage(0, 0, m_img);
+    const QRegion branco = QRegion(e->rect()).subtracted(m_img.rect());
+    for (const QRect& r : branco)
+        p.fillRect(r, Qt::white);
+    const QRect daImagem = e->rect().intersected(m_img.rect());
+    if (!daImagem.isEmpty())
+        p.drawImage(daImagem.topLeft(), m_img, daImagem);
 }
 
 WEcran::WEcran(QWidget* parent) : QWidget(parent)
@@ -227,6 +268,7 @@ void WEcran::abre(const Documento& doc)
     m_doc = doc;
     PagActual = 1;
     IndiceZoom = 0;
+    m_paginaDesenhada = 0;
     delete m_ficheiro;
     m_ficheiro = new QFile(doc.caminho);
     // Only the records of the page drawn are read, when it is drawn.
@@ -283,26 +325,35 @@ void WEcran::MostraPagina(int p, double d)
 {
     Paineis[0]->setText(QStringLiteral("Total de Páginas:%1").arg(m_doc.totalPaginas));
     Paineis[1]->setText(QStringLiteral("Pagina Actual:%1").arg(p));
+    // the page already up, at this zoom and size (the window active again)
+    if (p == m_paginaDesenhada && d == m_divisorDesenhado && pagina->tamanhoDesenho() == pagina->size())
+        return;
     Ampulheta ampulheta;
-    QImage img(pagina->size(), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    // The image measures like the screen, so that points and millimetres
-    // come out at their size on it.
-    img.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-    img.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
-    {
-        QPainter painter(&img);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        const EscalaDesenho e = escalaEcran(img, d);
-        try {
-            for (const RegistoImp& r : registosDaPagina(p))
+    m_registos = registosDaPagina(p);
+    m_paginaDesenhada = p;
+    m_divisorDesenhado = d;
+    pagina->novaPagina(pagina->size(), int(std::lround(logicalDpiX() / 0.0254)),
+                       int(std::lround(logicalDpiY() / 0.0254)),
+                       [this](QImage& img, const QRect& parte) { desenhaParte(img, parte); });
+    // What shows of the page is drawn now, the rest as it comes into view.
+    pagina->desenhaParte(QRect(-pagina->pos(), Picture1->size()));
+}
+
+void WEcran::desenhaParte(QImage& img, const QRect& parte) const
+{
+    QPainter painter(&img);
+    painter.setClipRect(parte);
+    painter.fillRect(parte, Qt::white);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const EscalaDesenho e = escalaEcran(img, m_divisorDesenhado);
+    try {
+        for (const RegistoImp& r : m_registos)
+            if (areaDeRegisto(r, e).intersects(parte))
                 desenhaOperacao(painter, operacaoDeRegisto(r), e);
-        } catch (const Erro& err) {
-            // What was drawn stays; the rest of the page is left blank.
-            qWarning("WEcran: %s", qPrintable(err.descricao()));
-        }
+    } catch (const Erro& err) {
+        // What was drawn stays; the rest of the page is left blank.
+        qWarning("WEcran: %s", qPrintable(err.descricao()));
     }
-    pagina->setImagem(img);
 }
 
 void WEcran::escrevePainelZoom() { Paineis[2]->setText(QStringLiteral("Zoom:") + QLatin1String(zooms[IndiceZoom].texto)); }
@@ -487,17 +538,22 @@ void MostraEcran()
         velha->m_apagaAoFechar = false;
         velha->close();
     }
-    const EstadoImpressao& est = estadoImpressao();
-    WEcran::Documento doc;
-    doc.caminho = caminhoFicheiroImp();
-    doc.totalPaginas = est.TotalPaginas;
-    doc.orientacao = est.Orientacao;
-    doc.inicio = est.InicioPagina;
-    doc.fim = est.FimPagina;
     auto* w = new WEcran;
     w->setAttribute(Qt::WA_DeleteOnClose);
     janelaAberta() = w;
     w->showMaximized();
     w->activateWindow();
-    w->abre(doc);
+    w->abre(WEcran::documentoEscrito());
+}
+
+WEcran::Documento WEcran::documentoEscrito()
+{
+    const EstadoImpressao& est = estadoImpressao();
+    Documento doc;
+    doc.caminho = caminhoFicheiroImp();
+    doc.totalPaginas = est.TotalPaginas;
+    doc.orientacao = est.Orientacao;
+    doc.inicio = est.InicioPagina;
+    doc.fim = est.FimPagina;
+    return doc;
 }

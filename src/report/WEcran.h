@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -22,19 +23,30 @@ class QScrollBar;
 class QStatusBar;
 class QToolButton;
 
-// The white page box: keeps the drawing of the page shown.
+// The white page box: keeps the drawing of the page shown. The page is drawn
+// in parts, each when it is first seen: what shows when the page is put up,
+// then what a scroll or a larger window uncovers.
 class PaginaEcran : public QWidget {
     Q_OBJECT
 public:
     explicit PaginaEcran(QWidget* parent);
-    void setImagem(const QImage& img);
-    const QImage& imagem() const { return m_img; }
+    // A page of `tamanho` pixels, nothing of it drawn yet: `desenha(imagem,
+    // parte)` draws a part of it, white first, when it is first needed.
+    using Desenho = std::function<void(QImage&, const QRect&)>;
+    void novaPagina(const QSize& tamanho, int pontosPorMetroX, int pontosPorMetroY, Desenho desenha);
+    // The part `r` of the page drawn now, where not drawn yet.
+    void desenhaParte(const QRect& r) const;
+    // The drawing of the whole page (what was not drawn yet is drawn first).
+    const QImage& imagem() const;
+    QSize tamanhoDesenho() const { return m_img.size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QImage m_img;
+    mutable QImage m_img;
+    mutable QRegion m_feito;
+    Desenho m_desenha;
 };
 
 class WEcran : public QWidget {
@@ -53,6 +65,8 @@ public:
         int orientacao = 1;
         QVector<qint32> inicio, fim;  // index = page, 1..totalPaginas
     };
+    // The document the report engine wrote last to the preview file.
+    static Documento documentoEscrito();
     // Loads the document and shows page 1 at 100 %.
     void abre(const Documento& doc);
 
@@ -104,8 +118,15 @@ private:
     void posicionaPagina();
     QList<RegistoImp> registosDaPagina(int p);
     void escrevePainelZoom();
+    // The part `parte` of the current page's image, white, then every record
+    // of the page that may reach it drawn in it.
+    void desenhaParte(QImage& img, const QRect& parte) const;
 
     Documento m_doc;
+    // The page drawn: its number, its zoom, and its records as read.
+    int m_paginaDesenhada = 0;
+    double m_divisorDesenhado = 0;
+    QList<RegistoImp> m_registos;
     QFile* m_ficheiro = nullptr;
     bool m_apagaAoFechar = true;
     bool m_activa = false;

@@ -1,6 +1,8 @@
 // The preview window, used the way a clerk does: keys, then what it shows.
 #include "ReportFixture.h"
+#include "report/Desenho.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -252,4 +254,61 @@ TEST_F(Ecran, PreviewFileCutShortDrawsThePageUpToTheCut)
     w.abre(doc);
     EXPECT_EQ(w.Paineis[1]->text(), QStringLiteral("Pagina Actual:1"));
     EXPECT_EQ(cor(&w, 125, 110, 1), qRgb(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(Ecran, APageDrawnInPartsAsItComesIntoViewIsThePageDrawnWhole)
+{
+    // texts of several sizes, bold and underlined, across cuts of the page;
+    // lines and boxes, outlined and filled, under and over them
+    Sessao& s = sessao();
+    const Sessao antes = s;
+    InicioImpressao(Destino::Ecran, false);
+    for (int y = 3; y < 285; y += 6) {
+        s.TamanhoLetra = 7 + y % 11;
+        s.LetraNegrito = y % 2 != 0;
+        s.LetraSublinhado = y % 5 == 0;
+        ImpCaixa(Destino::Ecran, y, 120, y + 4, 160, 1, y % 3 == 0 ? 1 : 0);
+        ImpTexto(Destino::Ecran, y, 3 + y % 50, QStringLiteral("Linha %1 da página, ÁÉÇ ligação").arg(y));
+        ImpLinha(Destino::Ecran, y + 5, 0, y + 5, 210, 1 + y % 3);
+    }
+    ImpCredito(Destino::Ecran, 287, 7);
+    FimImpressao(Destino::Fecha);
+    s = antes;
+    const WEcran::Documento doc = WEcran::documentoEscrito();
+    // a view smaller than the page: only its top shows when it opens
+    WEcran w;
+    w.resize(500, 400);
+    w.show();
+    w.abre(doc);
+    for (int zoom : {0, 1, 3}) {
+        w.mudaZoom(zoom);
+        const double d = w.divisor();
+        // the rest drawn a piece at a time, pieces cutting through letters and boxes
+        const QSize t = w.pagina->size();
+        for (int y = t.height() - 1; y >= 0; y -= 37)
+            for (int x = 0; x < t.width(); x += 91)
+                w.pagina->desenhaParte(QRect(x, y - 36, 91, 37));
+        // the same page drawn whole at once
+        QImage inteira(t, QImage::Format_RGB32);
+        inteira.fill(Qt::white);
+        inteira.setDotsPerMeterX(w.pagina->imagem().dotsPerMeterX());
+        inteira.setDotsPerMeterY(w.pagina->imagem().dotsPerMeterY());
+        {
+            QPainter p(&inteira);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            const EscalaDesenho e = escalaEcran(inteira, d);
+            QFile f(caminhoFicheiroImp());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            for (const RegistoImp& r : leRegistos(f, doc.inicio[1], doc.fim[1]))
+                desenhaOperacao(p, operacaoDeRegisto(r), e);
+        }
+        const QImage& partes = w.pagina->imagem();
+        ASSERT_EQ(partes.size(), inteira.size());
+        int diferentes = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                diferentes += partes.pixel(x, y) != inteira.pixel(x, y);
+        EXPECT_EQ(diferentes, 0) << "zoom " << zoom;
+        EXPECT_TRUE(temTinta(partes));
+    }
 }

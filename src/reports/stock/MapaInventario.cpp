@@ -20,9 +20,14 @@ Consulta consultaInventario(const SelecaoInventario& s)
         onde << QStringLiteral("coalesce(p.familia, '') = ?");
         c.binds << s.familia;
     }
+    // The stocks in the products' order: the server then joins them to the
+    // products in step as they come, and the first lines go out at once,
+    // instead of hashing every code (a case-blind hash, slow) and sorting
+    // the whole list before its first line.
     c.sql = QStringLiteral("select p.codigo as codigo, p.nome as nome, coalesce(s.stock, 0) as stock, "
                            "coalesce(p.prec_medio, 0) as prec_medio, coalesce(p.ptab, 0) as ptab "
-                           "from produto p left join (%1) s on s.produto = p.codigo where %2 order by p.codigo")
+                           "from produto p left join (%1 order by produto) s on s.produto = p.codigo where %2 "
+                           "order by p.codigo")
                 .arg(stock, onde.join(QStringLiteral(" and ")));
     return c;
 }

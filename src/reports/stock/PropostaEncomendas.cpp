@@ -2,6 +2,7 @@
 
 #include "common/Arredondamento.h"
 #include "platform/Db.h"
+#include "platform/LinhasGuardadas.h"
 #include "stock/Stock.h"
 
 #include <QSqlQuery>
@@ -51,15 +52,16 @@ QList<LinhaEncomenda> propostaEncomendas(const SelecaoEncomendas& s,
     if (progresso)
         progresso(0, total);
     const Consulta c = consultaEncomendas(s);
-    // each value taken from the engine as it is needed: the code and the
-    // name only for a product listed
-    Leitor q(db(), c.sql, c.binds, Leitor::Entrega::EmBlocos);
+    // The rows read once to their end as the listings read theirs: past the
+    // first, on a thread of their own while the first are weighed here (on
+    // the server a block is computed there while the one before is weighed
+    // here). The code and the name made into texts only for a product listed.
+    LinhasGuardadas q(db(), c.sql, c.binds);
     int feitos = 0;
     while (q.next()) {
         if (progresso)
             progresso(++feitos, total);
-        const QVariant marca = q.valor(2);
-        const bool marcado = !marca.isNull() && marca.toInt() == -1;
+        const bool marcado = !q.nulo(2) && int(q.inteiro(2)) == -1;
         const std::optional<Currency> quantidade =
             quantidadeAEncomendar(marcado, Currency::fromDouble(q.real(5)), Currency::fromDouble(q.real(3)),
                                   Currency::fromDouble(q.real(4)));
