@@ -604,6 +604,13 @@ public:
     Bancada(int& argc, char** argv) : m_app((preparaEcran(), argc), argv)
     {
         QApplication::setApplicationName(QStringLiteral("Lumora"));
+        // The preview file in a folder of this run's own: runs side by side
+        // on one machine would otherwise write, time and remove one file,
+        // the user's drive C's.
+        if (qEnvironmentVariableIsEmpty("LUMORA_DRIVE_C")) {
+            QDir(m_dir.path()).mkdir(QStringLiteral("c"));
+            qputenv("LUMORA_DRIVE_C", QDir(m_dir.path()).filePath(QStringLiteral("c")).toLocal8Bit());
+        }
         Db::openMain(m_dir.path());
         sessao().TipoPapel = 3;
         setMsgSink([this](const QString&, const QString&, Icone) { ++avisos; });
