@@ -1293,10 +1293,7 @@ Leitor::~Leitor()
         }
         while (PGresult* r = PQgetResult(m_conn))
             PQclear(r);
-        const VigiaInstrucao::Fim fim = m_db.m_vigia->desarma();
-        m_db.m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-        if (fim == VigiaInstrucao::Fim::Cortada)
-            m_db.m_semLigacao = true;
+        m_db.desarmaVigia();
     }
     if (m_cancel)
         PQfreeCancel(m_cancel);

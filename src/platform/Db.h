@@ -356,6 +356,11 @@ private:
     // `e`, the connection found lost outside a posting, told with the server
     // and what to do.
     Erro perdaServidor(const Erro& e) const;
+    // The statement watch ended and what it met noted on the connection: no
+    // answer came in time, or the connection was cut (even should the answer
+    // have come meanwhile: the next statement outside a posting connects
+    // again).
+    void desarmaVigia();
     // One statement on the server through `q`, as QSqlQuery::exec runs it,
     // under the station's own limit and with the hourglass after a moment
     // (VigiaInstrucao). Every statement to the server goes through it.

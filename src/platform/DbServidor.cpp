@@ -489,17 +489,20 @@ void Db::defineLimite(int ms) noexcept
 
 int Db::limitePosto() const { return m_limite > 0 ? m_limite + VigiaInstrucao::folga() : 0; }
 
+void Db::desarmaVigia()
+{
+    const VigiaInstrucao::Fim fim = m_vigia->desarma();
+    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
+    if (fim == VigiaInstrucao::Fim::Cortada)
+        m_semLigacao = true;
+}
+
 bool Db::execVigiado(QSqlQuery& q, const QString& texto)
 {
     pg_conn* conn = ligacaoPg(q.driver());
     m_vigia->arma(conn, limitePosto());
     const bool feita = q.exec(texto);
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    // Cut, even should the answer have come meanwhile: the next statement
-    // outside a posting connects again.
-    if (fim == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
+    desarmaVigia();
     return feita;
 }
 
@@ -1034,10 +1037,7 @@ bool Db::enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::fu
         if (fim)
             break;
     }
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
+    desarmaVigia();
     return enviada != 0;
 }
 
@@ -1348,10 +1348,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
             break;
         ++m_porLer;
     }
-    const VigiaInstrucao::Fim fim = m_vigia->desarma();
-    m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
+    desarmaVigia();
     // the answers that have come read now, so that they never pile up
     if (enviadas)
         leAdiadas(conn);
@@ -1870,10 +1867,7 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
         }
         PQclear(r);
     }
-    const VigiaInstrucao::Fim vigia = m_vigia->desarma();
-    m_semResposta = vigia != VigiaInstrucao::Fim::Respondida;
-    if (vigia == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
+    desarmaVigia();
     return fimDoInicioPg(conn, fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
                          respostas);
 }
