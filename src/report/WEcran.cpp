@@ -34,7 +34,9 @@ struct Zoom {
 };
 constexpr Zoom zooms[4] = {{"100%", 100}, {"75%", 75}, {"50%", 50}, {"25%", 25}};
 
-QPointer<WEcran>& janelaAberta()
+// The listings' preview window: made for the first, then kept hidden between
+// them (its widgets laid out, its page image) and put up afresh for each.
+QPointer<WEcran>& janelaListagens()
 {
     static QPointer<WEcran> w;
     return w;
@@ -250,14 +252,13 @@ WEcran::WEcran(QWidget* parent) : QWidget(parent)
     resize(twips(this, 9700), twips(this, 7300));
 }
 
-WEcran::~WEcran()
-{
-    if (janelaAberta() == this)
-        janelaAberta() = nullptr;
-    delete m_ficheiro;
-}
+WEcran::~WEcran() { delete m_ficheiro; }
 
-WEcran* WEcran::aberta() { return janelaAberta(); }
+WEcran* WEcran::aberta()
+{
+    WEcran* w = janelaListagens();
+    return w && w->m_aberta ? w : nullptr;
+}
 
 void WEcran::setDialogoImpressao(DialogoImpressao d) { dialogoTeste() = std::move(d); }
 
@@ -269,6 +270,9 @@ void WEcran::abre(const Documento& doc)
     PagActual = 1;
     IndiceZoom = 0;
     m_paginaDesenhada = 0;
+    // the top left of the page, also in a window that showed another before
+    horiz->setValue(0);
+    vert->setValue(0);
     delete m_ficheiro;
     m_ficheiro = new QFile(doc.caminho);
     // Only the records of the page drawn are read, when it is drawn.
@@ -523,24 +527,31 @@ void WEcran::closeEvent(QCloseEvent* e)
 {
     if (m_ficheiro)
         m_ficheiro->close();
-    if (m_apagaAoFechar) {
+    // a window kept hidden has let its document go already: the file may
+    // hold the next listing's by now
+    if (m_apagaAoFechar && (m_aberta || this != janelaListagens())) {
         FechaFicheiroImp();
         QFile::remove(m_doc.caminho);
     }
+    m_aberta = false;
+    m_activa = false;
+    m_registos.clear();
     e->accept();
 }
 
 void MostraEcran()
 {
+    QPointer<WEcran>& w = janelaListagens();
     // A preview still open is let go without its file, which now holds the
     // new document.
-    if (WEcran* velha = WEcran::aberta()) {
-        velha->m_apagaAoFechar = false;
-        velha->close();
+    if (w && w->m_aberta) {
+        w->m_apagaAoFechar = false;
+        w->close();
     }
-    auto* w = new WEcran;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    janelaAberta() = w;
+    if (!w)
+        w = new WEcran;
+    w->m_apagaAoFechar = true;
+    w->m_aberta = true;
     w->showMaximized();
     w->activateWindow();
     w->abre(WEcran::documentoEscrito());

@@ -2,6 +2,8 @@
 // The preview window: the screen document page by page, drawn from the
 // records of the preview file, at 100, 75, 50 or 25 %, with printing of the
 // whole document or a page range. Closing it deletes the preview file.
+// The listings' window is kept hidden once closed and put up again for the
+// next listing as a new one: page 1 at 100 %, the page's top left in view.
 //
 // Keys: Page Down / Page Up next and previous page, Home / End first and last
 // page, "-" / "+" zoom out and in, the arrows scroll; Alt+F closes.
@@ -55,7 +57,7 @@ public:
     explicit WEcran(QWidget* parent = nullptr);
     ~WEcran() override;
 
-    // The preview window that is open, if any.
+    // The listings' preview window while it is open (not once closed).
     static WEcran* aberta();
 
     // The document shown: the preview file and its page table.
@@ -130,5 +132,7 @@ private:
     QFile* m_ficheiro = nullptr;
     bool m_apagaAoFechar = true;
     bool m_activa = false;
+    // the listings' window, between its putting up and its closing
+    bool m_aberta = false;
     friend void MostraEcran();
 };

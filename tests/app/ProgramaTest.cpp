@@ -85,7 +85,7 @@ TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
             QPointer<WEcran> ecran = WEcran::aberta();
             if (ecran) {
                 ecran->close();
-                ASSERT_EVENTUALLY(!ecran);
+                ASSERT_EVENTUALLY(!WEcran::aberta() && !(ecran && ecran->isVisible()));
             }
         } else if (e->modo == Janelas::Modo::Modal) {
             QString aberta;

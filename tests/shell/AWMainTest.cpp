@@ -538,6 +538,6 @@ TEST(Aplicacao, LogOutClosesThePreviewOfTheSession)
     p.app->principal()->item("saida")->trigger();
     ASSERT_TRUE(espera([&] { return p.app->login() && p.app->login()->isVisible(); }));
     // the next user does not find the listing of the one who left
-    EXPECT_TRUE(espera([&] { return !ecran; }));
+    EXPECT_TRUE(espera([&] { return !WEcran::aberta() && !(ecran && ecran->isVisible()); }));
     EXPECT_FALSE(QFile::exists(caminhoFicheiroImp()));
 }

@@ -5,8 +5,11 @@
 #include "common/Alert.h"
 #include "common/EDatas.h"
 #include "platform/Db.h"
+#include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "report/FicheiroImp.h"
 #include "report/GravadorImpressao.h"
+#include "report/WEcran.h"
 #include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "janelas/WPesqTabelas.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -305,6 +309,74 @@ TEST_F(WDiaStkTest, FullPagesCarryTheirTotalAndThePaperStaysContinuous)
         fundo = std::max(fundo, int(i.op.y));
     EXPECT_LE(fundo, 270);
     EXPECT_GT(fundo, 250);
+}
+
+TEST_F(WDiaStkTest, EachListingToTheScreenOpensItsPreviewAsNew)
+{
+    {
+        Transaction tx;
+        for (int i = 1; i <= 53; ++i)
+            linha("2025-09-10", "CO", QString::number(i).rightJustified(10, '0'), Y, 1, {}, 1, 2);
+        tx.commit();
+    }
+    // both listings issued at one moment: their pages the same
+    struct Parado {
+        Parado() { Relogio::define(QDateTime(QDate(2025, 9, 30), QTime(17, 5, 12))); }
+        ~Parado() { Relogio::define({}); }
+    } parado;
+    g.reset();  // to the screen, through the preview window
+    imprime();
+    QPointer<WEcran> e = WEcran::aberta();
+    ASSERT_TRUE(e && e->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e, 2000));
+    const QRect tamanho = e->geometry();
+    const QString titulo = e->windowTitle();
+    const QImage primeira = e->pagina->imagem().copy();
+    EXPECT_EQ(foco(), e->pagina);
+
+    // the clerk leaves it on page 2, at 75 %, scrolled down
+    tecla(Qt::Key_PageDown);
+    tecla(Qt::Key_Minus);
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Down);
+    ASSERT_EQ(e->PagActual, 2);
+    ASSERT_EQ(e->Paineis[2]->text(), "Zoom:75%");
+    ASSERT_GT(e->vert->value(), 0);
+    acesso(Qt::Key_F);
+    EXPECT_FALSE(WEcran::aberta());
+    EXPECT_FALSE(e && e->isVisible());
+    EXPECT_FALSE(QFile::exists(caminhoFicheiroImp()));
+
+    // the same listing again, from its window: its preview as the first
+    // time, page 1 at 100 % from the top
+    m->activateWindow();  // as the desktop gives it back
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m, 2000));
+    imprime();
+    ASSERT_TRUE(WEcran::aberta());
+    EXPECT_EQ(WEcran::aberta(), e.data());  // the window kept, put up again
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e, 2000));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->geometry(), tamanho);
+    EXPECT_EQ(e->windowTitle(), titulo);
+    EXPECT_EQ(e->PagActual, 1);
+    EXPECT_EQ(e->IndiceZoom, 0);
+    EXPECT_EQ(e->Paineis[0]->text(), "Total de Páginas:2");
+    EXPECT_EQ(e->Paineis[1]->text(), "Pagina Actual:1");
+    EXPECT_EQ(e->Paineis[2]->text(), "Zoom:100%");
+    EXPECT_EQ(e->vert->value(), 0);
+    EXPECT_EQ(e->horiz->value(), 0);
+    EXPECT_EQ(e->pagina->y(), 0);
+    EXPECT_EQ(foco(), e->pagina);
+    EXPECT_EQ(e->pagina->imagem(), primeira);
+    EXPECT_TRUE(QFile::exists(caminhoFicheiroImp()));
+    // its keys as before, and Alt+F closes it with its file
+    tecla(Qt::Key_End);
+    EXPECT_EQ(e->Paineis[1]->text(), "Pagina Actual:2");
+    tecla(Qt::Key_Minus);
+    EXPECT_EQ(e->Paineis[2]->text(), "Zoom:75%");
+    acesso(Qt::Key_F);
+    EXPECT_FALSE(WEcran::aberta());
+    EXPECT_FALSE(QFile::exists(caminhoFicheiroImp()));
 }
 
 TEST_F(WDiaStkTest, AFailingReadLeavesNoDocument)
