@@ -55,19 +55,29 @@ QByteArray paraCp1252(const QString& texto)
     return out;
 }
 
-QString deCp1252(const QByteArray& bytes)
+namespace {
+// `n` bytes of the code page: as the first 256 code points, then the few of
+// 0x80..0x9F that the code page gives other letters (a preview page decodes
+// hundreds of its 256-byte fields when it opens).
+QString deCp1252(const char* bytes, qsizetype n)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b < 0xA0 && cp1252Alto[b - 0x80] != 0)
-            out.append(QChar(cp1252Alto[b - 0x80]));
-        else
-            out.append(QChar(char16_t(b)));
+    QString out = QString::fromLatin1(bytes, n);
+    bool alto = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        alto |= b >= 0x80 && b < 0xA0;
+    }
+    if (alto) {
+        char16_t* d = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype i = 0; i < n; ++i)
+            if (const auto b = static_cast<unsigned char>(bytes[i]); b >= 0x80 && b < 0xA0 && cp1252Alto[b - 0x80] != 0)
+                d[i] = cp1252Alto[b - 0x80];
     }
     return out;
 }
+}
+
+QString deCp1252(const QByteArray& bytes) { return deCp1252(bytes.constData(), bytes.size()); }
 
 RegistoImp::RegistoImp()
 {
@@ -86,9 +96,9 @@ float RegistoImp::tamanho() const { return qFromLittleEndian<float>(m_b.data() +
 
 void RegistoImp::setTamanho(float v) { qToLittleEndian<float>(v, m_b.data() + PosTamanho); }
 
-QString RegistoImp::fonte() const { return deCp1252(QByteArray(m_b.data() + PosFonte, LarguraFonte)); }
+QString RegistoImp::fonte() const { return deCp1252(m_b.data() + PosFonte, LarguraFonte); }
 
-QString RegistoImp::texto() const { return deCp1252(QByteArray(m_b.data() + PosTexto, LarguraTexto)); }
+QString RegistoImp::texto() const { return deCp1252(m_b.data() + PosTexto, LarguraTexto); }
 
 void campoCp1252Geral(char* campo, int largura, const QString& t)
 {

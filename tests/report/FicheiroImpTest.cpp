@@ -649,6 +649,14 @@ TEST(Cp1252, RoundTripOfTheShopsLetters)
     EXPECT_EQ(deCp1252(paraCp1252(t)), t);
     EXPECT_EQ(paraCp1252(QStringLiteral("€")), QByteArray("\x80"));
     EXPECT_EQ(paraCp1252(QStringLiteral("ж")), QByteArray("?"));
+    // the five bytes the code page leaves unassigned read as themselves
+    EXPECT_EQ(deCp1252(QByteArray("\x81\x8d\x8f\x90\x9d")), QStringView(u"\u0081\u008d\u008f\u0090\u009d").toString());
+    // a record's fields read whole, a letter of the code page's own at their last byte
+    RegistoImp r;
+    r.setTexto(QString(RegistoImp::LarguraTexto - 1, u' ') + u'€');
+    r.setFonte(QStringLiteral("arial") + QString(RegistoImp::LarguraFonte - 6, u' ') + u'Ÿ');
+    EXPECT_EQ(r.texto(), QString(RegistoImp::LarguraTexto - 1, u' ') + u'€');
+    EXPECT_EQ(r.fonte(), QStringLiteral("arial") + QString(RegistoImp::LarguraFonte - 6, u' ') + u'Ÿ');
 }
 
 // A record's text field, of every length up to and past the field, with a
