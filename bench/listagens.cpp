@@ -507,6 +507,21 @@ void medeBalanco()
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
 }
 
+// The product list of `s` and its floor, its query `c` and as many records
+// as the list writes in buffered writes, timed in turn `rondas` times each
+// (medians, the floor first).
+Medida::Alternadas emTurnos(const SelecaoProdutos& s, const Consulta& c, int rondas)
+{
+    const qint32 registos = Medida::registosDe([&] { imprimeProdutos(s); });
+    return Medida::medianasAlternadas(
+        rondas,
+        [&] {
+            Medida::nua(c.sql, c.binds);
+            Medida::escritaNua(registos);
+        },
+        [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+}
+
 void mede(const char* ordem, bool porNome)
 {
     SelecaoProdutos s;
@@ -534,11 +549,13 @@ void mede(const char* ordem, bool porNome)
                 paginas / (lista / 1000.0));
     Medida::imprimePiso(qPrintable(QStringLiteral("product list, %1 order").arg(QLatin1String(ordem))), lista, piso,
                         linhas, consulta, [&] { imprimeProdutos(s); });
-    // the two sides in turn, so that neither alone meets a passing load
-    const Medida::Alternadas alt = Medida::medianasAlternadas(
-        Rondas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+    // the two sides in turn, so that neither alone meets a passing load:
+    // the floor its query and the list's records written, as every listing's
+    const QString nome = QStringLiteral("product list, %1 order").arg(QLatin1String(ordem));
+    const Medida::Alternadas alt = emTurnos(s, c, RondasAlternadas);
     std::printf("  the same in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                 alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(nome + QStringLiteral(" / floor, in turn"), alt.b / alt.a);
     // the same split as the other listings: the list without its file, the
     // preview window's first page and the file's writing apart; then the read
     // in its steps, which is most of what the list adds to the bare query
@@ -631,8 +648,9 @@ namespace {
 // `bench_listagens perfil LISTING N`: only that listing of the stock's
 // (codigo, nome, inventario, zero, proposta), N times, each run's wall and
 // processor time (Medida::perfil), for a profiler; the product list then N
-// times in turn with its query stepped bare, and the preview window opened
-// N times on its file, each opening drawing its first page.
+// times in turn with its floor (its query stepped bare and its records
+// written), and the preview window opened N times on its file, each opening
+// drawing its first page.
 void perfil(const QByteArray& qual, int voltas)
 {
     sessao().TipoPapel = 3;
@@ -642,9 +660,8 @@ void perfil(const QByteArray& qual, int voltas)
         s.porNome = qual == "nome";
         Medida::perfil(qual.constData(), voltas, [&] { imprimeProdutos(s); });
         const Consulta c = consultaProdutos(s);
-        const Medida::Alternadas alt = Medida::medianasAlternadas(
-            voltas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
-        std::printf("  in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+        const Medida::Alternadas alt = emTurnos(s, c, voltas);
+        std::printf("  in turn, floor (query and records written) / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                     alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
         // the preview window opened again and again on the last list's file,
         // each opening drawing its first page (wall and processor time)
