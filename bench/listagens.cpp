@@ -507,6 +507,25 @@ void medeBalanco()
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
 }
 
+// On the server, the connection's session planned as the product list's
+// read is (ListingRows::Plano::PelaOrdem), while it lives: the floor's query
+// then takes the list's own plan, not one the list does not run.
+class ComoALista {
+public:
+    ComoALista()
+    {
+        if (db().servidor())
+            db().exec(QStringLiteral("set ") + LinhasGuardadas::ajustePelaOrdem());
+    }
+    ~ComoALista()
+    {
+        if (db().servidor())
+            db().exec(QStringLiteral("reset ") + LinhasGuardadas::ajustePelaOrdem().section(QLatin1Char(' '), 0, 0));
+    }
+    ComoALista(const ComoALista&) = delete;
+    ComoALista& operator=(const ComoALista&) = delete;
+};
+
 // The product list of `s` and its floor, its query `c` and as many records
 // as the list writes in buffered writes, timed in turn `rondas` times each
 // (medians, the floor first).
@@ -524,6 +543,7 @@ Medida::Alternadas emTurnos(const SelecaoProdutos& s, const Consulta& c, int ron
 
 void mede(const char* ordem, bool porNome)
 {
+    const ComoALista plano;
     SelecaoProdutos s;
     s.porNome = porNome;
     const Consulta c = consultaProdutos(s);
@@ -531,7 +551,7 @@ void mede(const char* ordem, bool porNome)
     const int linhas = p.linhas;
     const double piso = p.piso, consulta = p.qt;
     // the read that holds the other stations' commits: the one copy of the rows
-    const double leitura = mediana([&] { ListingRows r(c.sql, c.binds); });
+    const double leitura = mediana([&] { ListingRows r(c.sql, c.binds, ListingRows::Plano::PelaOrdem); });
     int paginas = 0;
     marca(ordem, "start");
     const double lista = mediana([&] {
@@ -656,6 +676,7 @@ void perfil(const QByteArray& qual, int voltas)
     sessao().TipoPapel = 3;
     criaProdutos();
     if (qual == "codigo" || qual == "nome") {
+        const ComoALista plano;
         SelecaoProdutos s;
         s.porNome = qual == "nome";
         Medida::perfil(qual.constData(), voltas, [&] { imprimeProdutos(s); });
