@@ -528,17 +528,31 @@ public:
 
 // The product list of `s` and its floor, its query `c` and as many records
 // as the list writes in buffered writes, timed in turn `rondas` times each
-// (medians, the floor first).
+// (medians, the floor first); the medians of each side's processor time
+// (every thread of the process) printed too.
 Medida::Alternadas emTurnos(const SelecaoProdutos& s, const Consulta& c, int rondas)
 {
     const qint32 registos = Medida::registosDe([&] { imprimeProdutos(s); });
-    return Medida::medianasAlternadas(
+    std::vector<double> cpuPiso, cpuLista;
+    const auto cpu = [](std::vector<double>& v, const std::function<void()>& f) {
+        const double inicio = Medida::processador();
+        f();
+        v.push_back(Medida::processador() - inicio);
+    };
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
         rondas,
         [&] {
-            Medida::nua(c.sql, c.binds);
-            Medida::escritaNua(registos);
+            cpu(cpuPiso, [&] {
+                Medida::nua(c.sql, c.binds);
+                Medida::escritaNua(registos);
+            });
         },
-        [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+        [&] { cpu(cpuLista, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); }); });
+    std::sort(cpuPiso.begin(), cpuPiso.end());
+    std::sort(cpuLista.begin(), cpuLista.end());
+    const double a = cpuPiso[cpuPiso.size() / 2], b = cpuLista[cpuLista.size() / 2];
+    std::printf("  in turn, processor time, floor / list: %.1f / %.1f ms, ratio %.2f\n", a, b, b / a);
+    return alt;
 }
 
 void mede(const char* ordem, bool porNome)
