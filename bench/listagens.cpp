@@ -507,8 +507,57 @@ void medeBalanco()
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
 }
 
+// On the server, the connection's session planned as the product list's
+// read is (ListingRows::Plano::PelaOrdem), while it lives: the floor's query
+// then takes the list's own plan, not one the list does not run.
+class ComoALista {
+public:
+    ComoALista()
+    {
+        if (db().servidor())
+            db().exec(QStringLiteral("set ") + LinhasGuardadas::ajustePelaOrdem());
+    }
+    ~ComoALista()
+    {
+        if (db().servidor())
+            db().exec(QStringLiteral("reset ") + LinhasGuardadas::ajustePelaOrdem().section(QLatin1Char(' '), 0, 0));
+    }
+    ComoALista(const ComoALista&) = delete;
+    ComoALista& operator=(const ComoALista&) = delete;
+};
+
+// The product list of `s` and its floor, its query `c` and as many records
+// as the list writes in buffered writes, timed in turn `rondas` times each
+// (medians, the floor first); the medians of each side's processor time
+// (every thread of the process) printed too.
+Medida::Alternadas emTurnos(const SelecaoProdutos& s, const Consulta& c, int rondas)
+{
+    const qint32 registos = Medida::registosDe([&] { imprimeProdutos(s); });
+    std::vector<double> cpuPiso, cpuLista;
+    const auto cpu = [](std::vector<double>& v, const std::function<void()>& f) {
+        const double inicio = Medida::processador();
+        f();
+        v.push_back(Medida::processador() - inicio);
+    };
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        rondas,
+        [&] {
+            cpu(cpuPiso, [&] {
+                Medida::nua(c.sql, c.binds);
+                Medida::escritaNua(registos);
+            });
+        },
+        [&] { cpu(cpuLista, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); }); });
+    std::sort(cpuPiso.begin(), cpuPiso.end());
+    std::sort(cpuLista.begin(), cpuLista.end());
+    const double a = cpuPiso[cpuPiso.size() / 2], b = cpuLista[cpuLista.size() / 2];
+    std::printf("  in turn, processor time, floor / list: %.1f / %.1f ms, ratio %.2f\n", a, b, b / a);
+    return alt;
+}
+
 void mede(const char* ordem, bool porNome)
 {
+    const ComoALista plano;
     SelecaoProdutos s;
     s.porNome = porNome;
     const Consulta c = consultaProdutos(s);
@@ -516,7 +565,7 @@ void mede(const char* ordem, bool porNome)
     const int linhas = p.linhas;
     const double piso = p.piso, consulta = p.qt;
     // the read that holds the other stations' commits: the one copy of the rows
-    const double leitura = mediana([&] { ListingRows r(c.sql, c.binds); });
+    const double leitura = mediana([&] { ListingRows r(c.sql, c.binds, ListingRows::Plano::PelaOrdem); });
     int paginas = 0;
     marca(ordem, "start");
     const double lista = mediana([&] {
@@ -534,11 +583,13 @@ void mede(const char* ordem, bool porNome)
                 paginas / (lista / 1000.0));
     Medida::imprimePiso(qPrintable(QStringLiteral("product list, %1 order").arg(QLatin1String(ordem))), lista, piso,
                         linhas, consulta, [&] { imprimeProdutos(s); });
-    // the two sides in turn, so that neither alone meets a passing load
-    const Medida::Alternadas alt = Medida::medianasAlternadas(
-        Rondas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
+    // the two sides in turn, so that neither alone meets a passing load:
+    // the floor its query and the list's records written, as every listing's
+    const QString nome = QStringLiteral("product list, %1 order").arg(QLatin1String(ordem));
+    const Medida::Alternadas alt = emTurnos(s, c, RondasAlternadas);
     std::printf("  the same in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                 alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(nome + QStringLiteral(" / floor, in turn"), alt.b / alt.a);
     // the same split as the other listings: the list without its file, the
     // preview window's first page and the file's writing apart; then the read
     // in its steps, which is most of what the list adds to the bare query
@@ -631,20 +682,21 @@ namespace {
 // `bench_listagens perfil LISTING N`: only that listing of the stock's
 // (codigo, nome, inventario, zero, proposta), N times, each run's wall and
 // processor time (Medida::perfil), for a profiler; the product list then N
-// times in turn with its query stepped bare, and the preview window opened
-// N times on its file, each opening drawing its first page.
+// times in turn with its floor (its query stepped bare and its records
+// written), and the preview window opened N times on its file, each opening
+// drawing its first page.
 void perfil(const QByteArray& qual, int voltas)
 {
     sessao().TipoPapel = 3;
     criaProdutos();
     if (qual == "codigo" || qual == "nome") {
+        const ComoALista plano;
         SelecaoProdutos s;
         s.porNome = qual == "nome";
         Medida::perfil(qual.constData(), voltas, [&] { imprimeProdutos(s); });
         const Consulta c = consultaProdutos(s);
-        const Medida::Alternadas alt = Medida::medianasAlternadas(
-            voltas, [&] { Medida::nua(c.sql, c.binds); }, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); });
-        std::printf("  in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+        const Medida::Alternadas alt = emTurnos(s, c, voltas);
+        std::printf("  in turn, floor (query and records written) / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                     alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
         // the preview window opened again and again on the last list's file,
         // each opening drawing its first page (wall and processor time)

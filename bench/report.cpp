@@ -46,6 +46,8 @@ double mediana(std::vector<double> v)
 
 constexpr int Postais = 200000;
 constexpr int Rondas = 5;
+// a listing and its floor measured in turn
+constexpr int RondasAlternadas = 7;
 
 // The median of `Rondas` runs of `f`, in ms.
 double mede(const std::function<void()>& f)
@@ -128,6 +130,23 @@ int listagemTabela()
         std::printf("    listing to the preview file           %8.1f ms  x%.2f  (x%.2f the query stepped through Qt)\n",
                     listagem, listagem / piso, listagem / bare);
         BaseServidor::anota(QStringLiteral("postal codes, %1 order / floor").arg(QLatin1String(nome)), listagem / piso);
+        // the listing and its floor in turn, so that neither alone meets a passing load
+        const Medida::Alternadas alt = Medida::medianasAlternadas(
+            RondasAlternadas,
+            [&] {
+                soma += PisoMotor::corre(db().handle(), sql).linhas;
+                Medida::escritaNua(registos);
+            },
+            [&] {
+                Alert::respostasDeTeste({ordem, 1});
+                Tabelas::ListaPostais();
+                QCoreApplication::processEvents();
+                fechaPreview();
+            });
+        std::printf("    the same in turn, floor / listing     %8.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                    alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+        BaseServidor::anota(QStringLiteral("postal codes, %1 order / floor, in turn").arg(QLatin1String(nome)),
+                            alt.b / alt.a);
         std::fflush(stdout);
         if (soma == 0)
             return 1;

@@ -71,7 +71,9 @@ void LinhasGuardadas::confereFalha(qint64 linha)
         throw Erro(ErrNo::ErroIO, QStringLiteral("falha provocada: linha %1 da listagem").arg(linha));
 }
 
-LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds)
+QString LinhasGuardadas::ajustePelaOrdem() { return QStringLiteral("random_page_cost = 1.1"); }
+
+LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds, Plano plano)
     : m_servidor(d.servidor()), m_db(d)
 {
     try {
@@ -90,6 +92,8 @@ LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& 
                 // every row is read: a cursor, where one is taken, planned
                 // as a query read whole, not for its first rows
                 d.comOInicio(QStringLiteral("set local cursor_tuple_fraction = 1"));
+                if (plano == Plano::PelaOrdem)
+                    d.comOInicio(QStringLiteral("set local ") + ajustePelaOrdem());
             }
             m_leitor = std::make_unique<Leitor>(d, sql, binds, Leitor::Entrega::Listagem);
         }

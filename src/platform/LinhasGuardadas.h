@@ -36,7 +36,20 @@ public:
     // (or the posting under way), never all at once. Throws Erro for a
     // failure of the read's first rows; one of the rest, met on the read's
     // thread, is thrown by next() once the rows before it are given.
-    LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds = {});
+    // How the server is to plan the read. `Livre`: as it will. `PelaOrdem`,
+    // for a read of a whole table in the order an index of it keeps: with
+    // the table's pages taken as in the server's memory, where a shop's
+    // tables are (a page out of order costs about what the next one does),
+    // so that it walks the index and sends the first rows at once rather
+    // than sort every row before the first; a filter that leaves few rows
+    // is still read and sorted. Outside a transaction only (a read inside a
+    // posting is planned as the posting's statements are); nothing on the
+    // files.
+    enum class Plano { Livre, PelaOrdem };
+    LinhasGuardadas(Db& d, const QString& sql, const QVariantList& binds = {}, Plano plano = Plano::Livre);
+    // The server's setting a read of Plano::PelaOrdem is planned under,
+    // "name = value", for a floor that plans its query as the read does.
+    static QString ajustePelaOrdem();
     ~LinhasGuardadas();
     LinhasGuardadas(const LinhasGuardadas&) = delete;
     LinhasGuardadas& operator=(const LinhasGuardadas&) = delete;

@@ -753,8 +753,14 @@ void InicioImpressao(int destino, bool horizontal)
     if (!m.teste && !(destino == Destino::Impressora && m.papel.juntaAoTrabalho())) {
         // A printer document that was never ended is dropped before the
         // printer is set up for this one (a printer in use keeps its output).
+        // A screen document takes only the paper's size from the printer:
+        // which printer, or file, receives a document is looked up when one
+        // is printed (here, or from the preview), not for every document to
+        // the screen, which would ask the system for its default printer and
+        // read the settings each time.
         m.papel.abandona();
-        PreparaImpressora();
+        if (destino != Destino::Ecran)
+            PreparaImpressora();
         DefinePapel(s.TipoPapel);
     }
     if (const PapelInfo* p = papelInfo(s.TipoPapel); p && p->limitePagina > 0)

@@ -23,9 +23,13 @@ std::function<void(int)>& pageHook()
 }
 }
 
-ListingRows::ListingRows(const QString& select, const QVariantList& binds) : ListingRows(db(), select, binds) {}
+ListingRows::ListingRows(const QString& select, const QVariantList& binds, Plano plano)
+    : ListingRows(db(), select, binds, plano)
+{
+}
 
-ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds) : m_rows(d, select, binds)
+ListingRows::ListingRows(Db& d, const QString& select, const QVariantList& binds, Plano plano)
+    : m_rows(d, select, binds, plano)
 {
     for (const QString& nome : m_rows.nomes())
         m_record.append(QSqlField(nome));

@@ -50,8 +50,11 @@ class ListingRows {
 public:
     // Runs `select` (a whole SELECT with its ORDER BY, "?" bound to `binds`)
     // on `d` and keeps its rows. Throws Erro.
-    explicit ListingRows(const QString& select, const QVariantList& binds = {});
-    ListingRows(Db& d, const QString& select, const QVariantList& binds = {});
+    // `plano`: how the server is to plan it (LinhasGuardadas::Plano; a
+    // listing of a whole table in an index's order asks PelaOrdem).
+    using Plano = LinhasGuardadas::Plano;
+    explicit ListingRows(const QString& select, const QVariantList& binds = {}, Plano plano = Plano::Livre);
+    ListingRows(Db& d, const QString& select, const QVariantList& binds = {}, Plano plano = Plano::Livre);
     ~ListingRows();
     ListingRows(const ListingRows&) = delete;
     ListingRows& operator=(const ListingRows&) = delete;

@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -123,10 +124,17 @@ void DefinePapel(int tipo)
     if (!info)
         return;
     // Twips to points: 20 to the point. A size close to a standard one (A4)
-    // takes its name, so that a printer driver knows the paper.
-    const QPageSize tamanho(QSizeF(info->larguraTwips / 20.0, info->alturaTwips / 20.0), QPageSize::Point,
-                            QString(), QPageSize::FuzzyMatch);
-    impressora().setPageSize(tamanho);
+    // takes its name, so that a printer driver knows the paper. Each kind's
+    // found once (the search of the standard sizes is most of the work),
+    // and given to the printer unless it has that page already.
+    static QPageSize tamanhos[std::size(papeis)];
+    QPageSize& tamanho = tamanhos[info - papeis];
+    if (!tamanho.isValid())
+        tamanho = QPageSize(QSizeF(info->larguraTwips / 20.0, info->alturaTwips / 20.0), QPageSize::Point, QString(),
+                            QPageSize::FuzzyMatch);
+    QPrinter& p = impressora();
+    if (!p.pageLayout().pageSize().isEquivalentTo(tamanho))
+        p.setPageSize(tamanho);
 }
 
 QSizeF tamanhoPaginaPontos() { return impressora().pageLayout().fullRectPoints().size(); }

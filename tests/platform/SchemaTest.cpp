@@ -88,7 +88,7 @@ const QList<TabelaEsperada>& esperadas()
          "ENCActivo:I EncStockMinimo:R EncQuantidade:R EncEncAnterior:R EncExistencia:R "
          "EncEncomendaMinima:R EncEncomenda:R COMPOSTO:I ENVELOPE:I filmes:I repeticoes:I MOLDURAS:I "
          "CALCAREA:I CALCCOMP:I CALCUNI:I promocao:I Alerta:I Contador:R UltTransf:R",
-         {{"pro_c", "Codigo", true}, {"pro_n", "NOME", false}}},
+         {{"pro_c", "Codigo", true}, {"pro_n", "NOME", false}, {"pro_nc", "NOME Codigo", false}}},
         {DbFile::Principal, "composicao", "produtobase:T produtoref:T quantref:R",
          {{"composicao_pb", "produtobase", false},
           {"composicao_pr", "produtoref", false},

@@ -231,6 +231,73 @@ TEST_F(Pdf, WithoutAPrinterTheCopiesOfADocumentAllEndInItsFileWithOneNotice)
     QFile::remove(pdf);
 }
 
+// The printer and the paper as the settings stand when a document begins,
+// whatever went to the screen before it: a file named in the settings after
+// a screen document receives the next one printed, from a listing or from
+// the preview, and a paper chosen between two screen documents gives the
+// second its pages.
+TEST_F(Pdf, SettingsChangedBetweenDocumentsAreSeenByTheNextOne)
+{
+    const auto fechaEcran = [] {
+        if (WEcran* w = WEcran::aberta())
+            w->close();
+        QApplication::processEvents();
+    };
+    const QString primeiro = usaPdf(QStringLiteral("primeiro.pdf"));
+    documento(Destino::Impressora, 1);
+    ASSERT_TRUE(QFile::exists(primeiro));
+    documento(Destino::Ecran, 1);
+    fechaEcran();
+
+    // another file and a half page, then a screen document printed from its preview
+    const QString segundo = usaPdf(QStringLiteral("segundo.pdf"));
+    sessao().TipoPapel = 4;
+    documento(Destino::Ecran, 2);
+    ASSERT_NE(WEcran::aberta(), nullptr);
+    EXPECT_NEAR(tamanhoPaginaPontos().width(), 595.35, 1);
+    EXPECT_NEAR(tamanhoPaginaPontos().height(), 421, 1);
+    WEcran::setDialogoImpressao([](QPrinter&, WEcran::PedidoImpressao& p) {
+        p.intervalo = false;
+        return true;
+    });
+    WEcran::aberta()->botao(1);
+    EXPECT_TRUE(QFile::exists(segundo));
+    if (const QSizeF real = tamanhoPdf(segundo); real.isValid())
+        EXPECT_NEAR(real.height(), 421, 1.5);
+    fechaEcran();
+
+    // a third file and A4 again, a screen document between: the listing printed goes there
+    const QString terceiro = usaPdf(QStringLiteral("terceiro.pdf"));
+    sessao().TipoPapel = 3;
+    documento(Destino::Ecran, 1);
+    EXPECT_NEAR(tamanhoPaginaPontos().height(), 842, 1);
+    fechaEcran();
+    QFile::remove(primeiro);
+    QFile::remove(segundo);
+    documento(Destino::Impressora, 2);
+    EXPECT_TRUE(QFile::exists(terceiro));
+    EXPECT_FALSE(QFile::exists(primeiro));
+    EXPECT_FALSE(QFile::exists(segundo));
+    if (temPdftotext())
+        EXPECT_EQ(primeirasLinhas(paginasPdf(terceiro)), QStringList({"1", "2"}));
+    if (const QSizeF real = tamanhoPdf(terceiro); real.isValid())
+        EXPECT_NEAR(real.height(), 842, 1.5);
+
+    // the file no longer named: the machine's printer, or the file of a machine without one
+    DeleteSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"), QString::fromLatin1(ChavePdf));
+    documento(Destino::Ecran, 1);
+    fechaEcran();
+    QFile::remove(terceiro);
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        const QString semImpressora = DriveMap::localPath(QString::fromLatin1(PdfOmissao));
+        QFile::remove(semImpressora);
+        documento(Destino::Impressora, 1);
+        EXPECT_TRUE(QFile::exists(semImpressora));
+        QFile::remove(semImpressora);
+    }
+    EXPECT_FALSE(QFile::exists(terceiro));
+}
+
 TEST_F(Pdf, PrinterThatCannotStartIsReportedOnce)
 {
     SaveSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"), QString::fromLatin1(ChavePdf),

@@ -65,8 +65,12 @@ Tabela produto()
         // the threshold may stay empty, which counts as 0
         real(QStringLiteral("UltTransf")),
     };
+    // pro_nc: the product list by name, code breaking ties, in the index's
+    // order (pro_n keeps equal names in the order their rows were made, for
+    // the lists paging through names)
     t.indices = {{QStringLiteral("pro_c"), {QStringLiteral("Codigo")}, true},
-                 {QStringLiteral("pro_n"), {QStringLiteral("NOME")}, false}};
+                 {QStringLiteral("pro_n"), {QStringLiteral("NOME")}, false},
+                 {QStringLiteral("pro_nc"), {QStringLiteral("NOME"), QStringLiteral("Codigo")}, false}};
     return t;
 }
 

@@ -11,12 +11,14 @@ namespace RelStock {
 void imprimeProdutos(const SelecaoProdutos& s)
 {
     RelParceiros::imprimeListagem([&s](int destino) {
-        if (semProdutos()) {
+        const Consulta c = consultaProdutos(s);
+        ListingRows linhas(c.sql, c.binds, ListingRows::Plano::PelaOrdem);
+        // the product file asked whether it is empty only when the selection
+        // gave nothing: a selection of none prints its empty list
+        if (linhas.isEmpty() && semProdutos()) {
             MsgBox(QStringLiteral("Não existem Produtos "));
             return;
         }
-        const Consulta c = consultaProdutos(s);
-        ListingRows linhas(c.sql, c.binds);
         RelParceiros::FolhaParceiros f(destino, QStringLiteral("Listagem de Produtos"), 48,
                                        {{5, QStringLiteral("Codigo")},
                                         {44, QStringLiteral("Descrição")},

@@ -241,6 +241,65 @@ TEST_F(WLisProTest, RangeBlankEndNameOrderAndShortPaper)
         EXPECT_LE(i.op.y, 135) << i.op.texto.toStdString();
 }
 
+// By name over a whole shop's products, where the server walks the index of
+// names and codes: names in the alphabet's order (the plain letter before
+// the accented one, capitals before small letters) and equal names by code,
+// whatever order the products were made in.
+TEST_F(WLisProTest, NameOrderKeepsAccentsCaseAndEqualNamesByCode)
+{
+    struct Esperado {
+        int codigo;
+        const char* nome;
+    };
+    // in the order printed; made in another
+    const Esperado primeiros[] = {{40, "Agua"}, {12, "Água"}, {33, "água"}, {7, "Águeda"},
+                                  {20, "Ana"},  {31, "Ana"},  {5, "ana"},   {2, "Aveiro"}};
+    constexpr int Outros = 2000;
+    {
+        Transaction tx;
+        for (int i : {7, 0, 5, 3, 6, 2, 4, 1})
+            produto(primeiros[i].codigo, QString::fromUtf8(primeiros[i].nome));
+        for (int i = 0; i < Outros; ++i)
+            produto(100 + (i * 7919) % Outros, QStringLiteral("Zona %1").arg(i, 4, 10, QLatin1Char('0')));
+        tx.commit();
+    }
+    QStringList esperados;
+    for (const Esperado& e : primeiros)
+        esperados << codigo(e.codigo);
+    for (int i = 0; i < Outros; ++i)
+        esperados << codigo(100 + (i * 7919) % Outros);
+    abre();
+    marca(w->Ord_Nom);
+    GravadorImpressao g;
+    w->Command2->setFocus();
+    imprime();
+    QStringList impressos;
+    for (const GravadorImpressao::Item& i : g.itens)
+        if (i.op.tipo == OperacaoImp::Texto && i.op.y >= 50 && i.op.x == 0)
+            impressos << i.op.texto;
+    EXPECT_EQ(impressos, esperados);
+    EXPECT_EQ(g.terminados, 1);
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
+}
+
+// Each statement of the list's read refused in turn (on the server its
+// start, its settings, its query and its end): one notice, no document.
+TEST_F(WLisProTest, EachStepOfTheReadRefusedGivesOneNoticeAndNoDocument)
+{
+    for (int i = 1; i <= 3; ++i)
+        produto(i, QStringLiteral("PRODUTO %1").arg(i));
+    abre();
+    // in code order, then by name
+    for (bool porNome : {false, true}) {
+        if (porNome)
+            marca(w->Ord_Nom);
+        falhaCadaPasso(prog->rec, [&] {
+            w->Command2->setFocus();
+            imprime();
+        });
+    }
+}
+
 TEST_F(WLisProTest, AnEmptyFileAndAFailingQuery)
 {
     abre();
