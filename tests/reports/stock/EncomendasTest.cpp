@@ -27,7 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace Escriturario;
 using namespace RelStock;
@@ -336,11 +336,12 @@ protected:
     void TearDown() override { Alert::limpaTeste(); }
 };
 
-QStringList linhasDaLista(QTreeWidget* l)
+QStringList linhasDaLista(QTreeView* l)
 {
     QStringList out;
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-        out << l->topLevelItem(i)->text(0).right(1) + "=" + l->topLevelItem(i)->text(2);
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->index(i, 0).data().toString().right(1) + "=" + m->index(i, 2).data().toString();
     return out;
 }
 
@@ -381,15 +382,15 @@ TEST_F(JanelasEncomendasTest, TheProposalFromItsMenuItem)
     EXPECT_EQ(foco(), w->Processar);
     tecla(Qt::Key_Return);
     EXPECT_EQ(linhasDaLista(w->ListView1), (QStringList{"A=8", "B=6", "C=5", "D=0", "F=7", "G=3", "H=4", "I=3", "K=0"}));
-    EXPECT_EQ(w->ListView1->headerItem()->text(2), "A Encomendar");
+    EXPECT_EQ(w->ListView1->model()->headerData(2, Qt::Horizontal).toString(), "A Encomendar");
     EXPECT_FALSE(w->Bar->isVisible());
     // I removed by a double click, then printed with the clearing
-    QTreeWidgetItem* i = w->ListView1->topLevelItem(7);
-    w->ListView1->setCurrentItem(i);
-    const QRect r = w->ListView1->visualItemRect(i);
+    const QModelIndex i = w->ListView1->model()->index(7, 0);
+    w->ListView1->setCurrentIndex(i);
+    const QRect r = w->ListView1->visualRect(i);
     QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(w->ListView1->topLevelItemCount(), 8);
+    EXPECT_EQ(w->ListView1->model()->rowCount(), 8);
     GravadorImpressao g;
     Alert::respostasDeTeste({2, 1});
     tecla(Qt::Key_I, Qt::AltModifier);
