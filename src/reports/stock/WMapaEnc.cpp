@@ -1,5 +1,6 @@
 #include "reports/stock/WMapaEnc.h"
 
+#include "common/Ampulheta.h"
 #include "common/Controlos.h"
 #include "common/Larguras.h"
 #include "common/Navegacao.h"
@@ -10,13 +11,13 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -202,13 +203,20 @@ void WMapaEnc::processa()
 {
     m_modelo->define({});
     QList<LinhaEncomenda> lidas;
-    bool mostrada = false;
-    Espacamento ritmo;
-    int visitados = 0;
-    // the hourglass from the start: the first product comes once the stocks
-    // are summed (on the files, all of them before the first)
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = tenta([&] {
+        // the hourglass from the start (the first product comes once the
+        // stocks are summed: on the files, all of them before the first),
+        // the bar from the first product; both gone before a failure is told
+        Ampulheta ampulheta;
+        bool mostrada = false;
+        int visitados = 0;
+        const auto esconde = qScopeGuard([&] {
+            if (!mostrada)
+                return;
+            Bar->setValue(visitados);
+            Bar->hide();
+        });
+        Espacamento ritmo;
         lidas = propostaEncomendas(selecao(), [&](int feitos, int total) {
             if (!mostrada) {
                 Bar->setRange(0, total);
@@ -224,11 +232,6 @@ void WMapaEnc::processa()
             Bar->setValue(feitos);
         });
     });
-    if (mostrada) {
-        Bar->setValue(visitados);
-        Bar->hide();
-    }
-    QGuiApplication::restoreOverrideCursor();
     if (ok)
         m_modelo->define(std::move(lidas));
 }

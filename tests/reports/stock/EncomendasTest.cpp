@@ -606,19 +606,30 @@ TEST_F(JanelasEncomendasTest, AScanThatFailsHalfwayListsNothingAndLeavesNoHourgl
     tecla(Qt::Key_Return);
     const int antes = w->ListView1->model()->rowCount();
     ASSERT_GT(antes, 100);
+    // the messages still recorded, with whether the hourglass and the bar
+    // were still showing when each was told
+    const auto grava = [this](const QString& t, const QString& c, Icone i) { prog->rec.msgs.append({t, c, i}); };
+    QList<std::pair<bool, bool>> aoAvisar;
+    setMsgSink([&](const QString& t, const QString& c, Icone i) {
+        aoAvisar.append({QGuiApplication::overrideCursor() != nullptr, w->Bar->isVisible()});
+        grava(t, c, i);
+    });
     for (const qint64 falha : {qint64(0), qint64(150)}) {
         SCOPED_TRACE(falha);
         prog->rec.clear();
+        aoAvisar.clear();
         LinhasGuardadas::defineFalha([falha](qint64 linha) { return linha == falha; });
         w->Processar->setFocus(Qt::OtherFocusReason);
         tecla(Qt::Key_Return);
         LinhasGuardadas::defineFalha({});
         EXPECT_EQ(prog->rec.textos().size(), 1);
+        EXPECT_EQ(aoAvisar, (QList<std::pair<bool, bool>>{{false, false}}));
         EXPECT_EQ(w->ListView1->model()->rowCount(), 0);
         EXPECT_TRUE(w->linhas().isEmpty());
         EXPECT_FALSE(w->Bar->isVisible());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+    setMsgSink(grava);
     // and the next scan lists it all again
     prog->rec.clear();
     w->Processar->setFocus(Qt::OtherFocusReason);
