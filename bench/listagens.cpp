@@ -53,7 +53,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -285,12 +285,18 @@ void medeProposta()
     int listadas = 0;
     const double scan = mediana([&] {
         w.Processar->click();
-        listadas = w.ListView1->topLevelItemCount();
+        listadas = w.ListView1->model()->rowCount();
     });
     std::printf("order proposal, %d products in 3 warehouses, median of %d runs\n", Produtos, Rondas);
     std::printf("  scan filling the list:           %9.1f ms  (%d lines; the joined query the floor)\n", scan,
                 listadas);
     Medida::imprimePiso("order proposal's scan", scan, piso, linhas, consulta);
+    // the floor and the scan in turn, so that neither alone meets a passing load
+    const Medida::Alternadas alt = Medida::medianasAlternadas(
+        RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); }, [&] { w.Processar->click(); });
+    std::printf("  the same in turn, floor / scan:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    BaseServidor::anota(QStringLiteral("order proposal's scan / floor, in turn"), alt.b / alt.a);
     // the same in the thread's processor time, which the machine's load
     // leaves alone: medians of runs of both in turn
     std::vector<double> cpuConsulta, cpuScan;

@@ -9,7 +9,11 @@
 
 namespace RelStock {
 
-Consulta consultaEncomendas(const SelecaoEncomendas& s)
+namespace {
+// The products of the selection with their stocks; `comTotal`: with the
+// number of records of the product file as a last column, counted once
+// within the same statement.
+Consulta consulta(const SelecaoEncomendas& s, bool comTotal)
 {
     Consulta c;
     QStringList condicoes;
@@ -26,11 +30,15 @@ Consulta consultaEncomendas(const SelecaoEncomendas& s)
     c.binds += binds;
     c.sql = QStringLiteral("select p.codigo as codigo, coalesce(p.nome, '') as nome, p.encomendar as encomendar, "
                            "coalesce(p.stkminimo, 0) as stkminimo, coalesce(p.enc_minima, 0) as enc_minima, "
-                           "coalesce(s.stock, 0) as stock from produto p left join (%1) s on s.produto = p.codigo "
-                           "%2 order by p.codigo")
-                .arg(stock, condicoes.isEmpty() ? QString() : QStringLiteral("where ") + condicoes.join(" and "));
+                           "coalesce(s.stock, 0) as stock%1 from produto p left join (%2) s on s.produto = p.codigo "
+                           "%3 order by p.codigo")
+                .arg(comTotal ? QStringLiteral(", (select count(*) from produto) as total") : QString(), stock,
+                     condicoes.isEmpty() ? QString() : QStringLiteral("where ") + condicoes.join(" and "));
     return c;
 }
+}
+
+Consulta consultaEncomendas(const SelecaoEncomendas& s) { return consulta(s, false); }
 
 std::optional<Currency> quantidadeAEncomendar(bool marcado, Currency stock, Currency minimo, Currency encMinima)
 {
@@ -46,21 +54,26 @@ QList<LinhaEncomenda> propostaEncomendas(const SelecaoEncomendas& s,
                                          const std::function<void(int feitos, int total)>& progresso)
 {
     QList<LinhaEncomenda> linhas;
-    const int total = db().scalar(QStringLiteral("select count(*) from produto")).toInt();
-    if (total == 0)
-        return linhas;
-    if (progresso)
-        progresso(0, total);
-    const Consulta c = consultaEncomendas(s);
+    // The number of products for the progress comes with the rows, counted
+    // by the same statement before its first row: no statement of its own,
+    // and on the server no round trip of its own. No row, no progress: the
+    // product file is empty, or nothing of it is selected.
+    const Consulta c = consulta(s, progresso != nullptr);
     // The rows read once to their end as the listings read theirs: past the
     // first, on a thread of their own while the first are weighed here (on
     // the server a block is computed there while the one before is weighed
     // here). The code and the name made into texts only for a product listed.
     LinhasGuardadas q(db(), c.sql, c.binds);
     int feitos = 0;
+    int total = 0;
     while (q.next()) {
-        if (progresso)
+        if (progresso) {
+            if (feitos == 0) {
+                total = int(q.inteiro(6));
+                progresso(0, total);
+            }
             progresso(++feitos, total);
+        }
         const bool marcado = !q.nulo(2) && int(q.inteiro(2)) == -1;
         const std::optional<Currency> quantidade =
             quantidadeAEncomendar(marcado, Currency::fromDouble(q.real(5)), Currency::fromDouble(q.real(3)),

@@ -50,9 +50,10 @@ namespace RelStock {
 std::optional<Currency> quantidadeAEncomendar(bool marcado, Currency stock, Currency minimo, Currency encMinima);
 
 // The scan: the lines of the products to order, in code order. `progresso`
-// (may be empty) is told the number of products before the first and the
-// ordinal of each product visited. An empty product file gives no line and
-// no progress. Reads only. Throws Erro.
+// (may be empty) is told the number of products (0 of it) as the first
+// product selected is read, then the ordinal of each product visited. An
+// empty product file, or a selection of none, gives no line and no progress.
+// Reads only. Throws Erro.
 QList<LinhaEncomenda> propostaEncomendas(const SelecaoEncomendas& s,
                                          const std::function<void(int feitos, int total)>& progresso = {});
 

@@ -1,63 +1,93 @@
 #include "reports/stock/WMapaEnc.h"
 
+#include "common/Ampulheta.h"
 #include "common/Controlos.h"
 #include "common/Larguras.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "reports/stock/ImprimeEncomendas.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QScopeGuard>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace RelStock {
 
 using RelParceiros::TipoCodigo;
 
-namespace {
-// A line of the list. Its three texts are kept here and given from here, as
-// the item would give them had they been set one by one: the list of a
-// large shop fills with no copy of each text into the item's own values.
-class ItemEncomenda : public QTreeWidgetItem {
+// The list's lines: the code, the name and the quantity as text,
+// right-aligned. A scan's lines come in at once, and the list asks only for
+// the lines it shows, so the list of a large shop fills with no item made
+// for each line.
+class ModeloEncomendas : public QAbstractTableModel {
 public:
-    explicit ItemEncomenda(const LinhaEncomenda& l) : m_textos{l.codigo, l.nome, textoQuantidade(l.quantidade)}
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const QList<LinhaEncomenda>& linhas() const { return m_linhas; }
+    void define(QList<LinhaEncomenda> linhas)
     {
-        setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        beginResetModel();
+        m_linhas = std::move(linhas);
+        endResetModel();
     }
-    QTreeWidgetItem* clone() const override { return new ItemEncomenda(*this); }
-    QVariant data(int coluna, int papel) const override
+    void retira(int linha)
     {
-        if (proprio(coluna, papel))
-            return m_textos[coluna];
-        return QTreeWidgetItem::data(coluna, papel);
+        beginRemoveRows({}, linha, linha);
+        m_linhas.removeAt(linha);
+        endRemoveRows();
     }
-    void setData(int coluna, int papel, const QVariant& valor) override
+
+    int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : int(m_linhas.size()); }
+    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& i, int papel) const override
     {
-        if (!proprio(coluna, papel)) {
-            QTreeWidgetItem::setData(coluna, papel, valor);
-            return;
+        if (!i.isValid() || i.row() >= m_linhas.size())
+            return {};
+        if (papel == Qt::TextAlignmentRole)
+            return alinhamento(i.column());
+        if (papel != Qt::DisplayRole)
+            return {};
+        const LinhaEncomenda& l = m_linhas[i.row()];
+        switch (i.column()) {
+        case 0:
+            return l.codigo;
+        case 1:
+            return l.nome;
+        default:
+            return textoQuantidade(l.quantidade);
         }
-        m_textos[coluna] = valor.toString();
-        emitDataChanged();
+    }
+    QVariant headerData(int seccao, Qt::Orientation o, int papel) const override
+    {
+        static const char* const titulos[] = {"Codigo", "Descrição", "A Encomendar"};
+        if (o != Qt::Horizontal || seccao < 0 || seccao > 2)
+            return {};
+        if (papel == Qt::DisplayRole)
+            return QString::fromUtf8(titulos[seccao]);
+        if (papel == Qt::TextAlignmentRole)
+            return alinhamento(seccao);
+        return {};
     }
 
 private:
-    static bool proprio(int coluna, int papel)
+    static QVariant alinhamento(int coluna)
     {
-        return (papel == Qt::DisplayRole || papel == Qt::EditRole) && coluna >= 0 && coluna < 3;
+        return coluna == 2 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     }
-    QString m_textos[3];
+    QList<LinhaEncomenda> m_linhas;
 };
 
+namespace {
 // A criteria frame: the code field, its lookup button and name, the Todos box under them.
 QWidget* criterio(QWidget* pai, QLineEdit* campo, QPushButton* pesquisa, QLabel* nome, QCheckBox* todos)
 {
@@ -98,15 +128,17 @@ WMapaEnc::WMapaEnc(QWidget* parent) : JanelaRelatorio(parent)
     setSemSeleccao(Fornecedor);
     setSemSeleccao(PProduto);
 
-    ListView1 = new QTreeWidget(this);
+    m_modelo = new ModeloEncomendas(this);
+    ListView1 = new QTreeView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
     ListView1->setAllColumnsShowFocus(true);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setUniformRowHeights(true);
-    ListView1->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("A Encomendar")});
-    ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    ListView1->setModel(m_modelo);
     const int c = ListView1->fontMetrics().averageCharWidth();
     ListView1->setColumnWidth(0, c * 18);
     ListView1->setColumnWidth(1, c * 42);
@@ -149,7 +181,7 @@ WMapaEnc::WMapaEnc(QWidget* parent) : JanelaRelatorio(parent)
     ligaBotao(Processar, [this] { processa(); });
     ligaBotao(Imprimir, [this] { ImprimeMapaEnc(linhas(), Fornecedor->text(), FornecedorD->text()); });
     connect(Fechar, &QPushButton::clicked, this, &QWidget::close);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { retiraLinha(); });
+    connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { retiraLinha(); });
     setFixedSize(sizeHint());
 }
 
@@ -165,23 +197,31 @@ SelecaoEncomendas WMapaEnc::selecao() const
     return s;
 }
 
-QList<LinhaEncomenda> WMapaEnc::linhas() const { return m_linhas; }
+QList<LinhaEncomenda> WMapaEnc::linhas() const { return m_modelo->linhas(); }
 
 void WMapaEnc::processa()
 {
-    ListView1->clear();
-    m_linhas.clear();
+    m_modelo->define({});
     QList<LinhaEncomenda> lidas;
-    bool ocupado = false;
-    Espacamento ritmo;
-    int visitados = 0;
     const bool ok = tenta([&] {
+        // the hourglass from the start (the first product comes once the
+        // stocks are summed: on the files, all of them before the first),
+        // the bar from the first product; both gone before a failure is told
+        Ampulheta ampulheta;
+        bool mostrada = false;
+        int visitados = 0;
+        const auto esconde = qScopeGuard([&] {
+            if (!mostrada)
+                return;
+            Bar->setValue(visitados);
+            Bar->hide();
+        });
+        Espacamento ritmo;
         lidas = propostaEncomendas(selecao(), [&](int feitos, int total) {
-            if (!ocupado) {
+            if (!mostrada) {
                 Bar->setRange(0, total);
                 Bar->show();
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                ocupado = true;
+                mostrada = true;
             }
             // the bar is set at the pace of every job's progress while the
             // scan runs (the style is asked for each value set), and to the
@@ -192,31 +232,15 @@ void WMapaEnc::processa()
             Bar->setValue(feitos);
         });
     });
-    if (ocupado) {
-        Bar->setValue(visitados);
-        Bar->hide();
-        QGuiApplication::restoreOverrideCursor();
-    }
-    if (!ok)
-        return;
-    m_linhas = lidas;
-    QList<QTreeWidgetItem*> itens;
-    itens.reserve(m_linhas.size());
-    for (const LinhaEncomenda& l : m_linhas)
-        itens << new ItemEncomenda(l);
-    ListView1->addTopLevelItems(itens);
+    if (ok)
+        m_modelo->define(std::move(lidas));
 }
 
 void WMapaEnc::retiraLinha()
 {
-    QTreeWidgetItem* i = ListView1->currentItem();
-    if (!i)
-        return;
-    const int n = ListView1->indexOfTopLevelItem(i);
-    if (n < 0)
-        return;
-    delete ListView1->takeTopLevelItem(n);
-    m_linhas.removeAt(n);
+    const QModelIndex i = ListView1->currentIndex();
+    if (i.isValid())
+        m_modelo->retira(i.row());
 }
 
 }

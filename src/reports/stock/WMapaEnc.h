@@ -10,9 +10,11 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace RelStock {
+
+class ModeloEncomendas;
 
 class WMapaEnc : public RelParceiros::JanelaRelatorio {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     QLabel* DProduto;
     QCheckBox* TProduto;
     QProgressBar* Bar;
-    QTreeWidget* ListView1;
+    QTreeView* ListView1;
     QPushButton* Processar;
     QPushButton* Imprimir;
     QPushButton* Fechar;
@@ -43,7 +45,7 @@ protected:
 private:
     void processa();
     void retiraLinha();
-    QList<LinhaEncomenda> m_linhas;  // the lines shown, in the list's order
+    ModeloEncomendas* m_modelo;  // the lines shown, in the list's order
 };
 
 }

@@ -5,6 +5,7 @@
 #include "common/PaginaModel.h"
 #include "frames/WMoldMenu.h"
 #include "platform/Db.h"
+#include "platform/LinhasGuardadas.h"
 #include "platform/Sessao.h"
 #include "report/FicheiroImp.h"
 #include "report/GravadorImpressao.h"
@@ -23,11 +24,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace Escriturario;
 using namespace RelStock;
@@ -125,6 +127,34 @@ TEST_F(EncomendasTest, TheScanReportsItsProgressAndReadsOnly)
     propostaEncomendas({false, QStringLiteral("00000022"), true, {}}, [&](int f, int t) { passos.append({f, t}); });
     EXPECT_EQ(passos, (QList<std::pair<int, int>>{{0, 12}, {1, 12}}));
     EXPECT_EQ(fotografia({"produto", "proacu"}), antes);
+}
+
+TEST_F(EncomendasTest, TheProgressCountsEveryProductAndReachesItsEndOverTheWholeFile)
+{
+    fornecedores();
+    QList<std::pair<int, int>> todos = {{0, 12}};
+    for (int i = 1; i <= 12; ++i)
+        todos.append({i, 12});
+    struct Caso {
+        const char* nome;
+        SelecaoEncomendas s;
+        QList<std::pair<int, int>> passos;
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"every product", {}, todos, 11},
+        {"one product", {true, {}, false, codigo("E")}, {{0, 12}, {1, 12}}, 0},
+        {"nothing selected", {true, {}, false, codigo("Z")}, {}, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QList<std::pair<int, int>> passos;
+        const QList<LinhaEncomenda> l = propostaEncomendas(c.s, [&](int f, int t) { passos.append({f, t}); });
+        EXPECT_EQ(passos, c.passos);
+        EXPECT_EQ(l.size(), c.linhas);
+        // the same lines without a progress to tell
+        EXPECT_EQ(textos(l), textos(propostaEncomendas(c.s)));
+    }
 }
 
 TEST_F(EncomendasTest, ThePrintClearsTheMarksOfThePrintedLinesOnlyWhenAsked)
@@ -336,11 +366,12 @@ protected:
     void TearDown() override { Alert::limpaTeste(); }
 };
 
-QStringList linhasDaLista(QTreeWidget* l)
+QStringList linhasDaLista(QTreeView* l)
 {
     QStringList out;
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-        out << l->topLevelItem(i)->text(0).right(1) + "=" + l->topLevelItem(i)->text(2);
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->index(i, 0).data().toString().right(1) + "=" + m->index(i, 2).data().toString();
     return out;
 }
 
@@ -381,15 +412,15 @@ TEST_F(JanelasEncomendasTest, TheProposalFromItsMenuItem)
     EXPECT_EQ(foco(), w->Processar);
     tecla(Qt::Key_Return);
     EXPECT_EQ(linhasDaLista(w->ListView1), (QStringList{"A=8", "B=6", "C=5", "D=0", "F=7", "G=3", "H=4", "I=3", "K=0"}));
-    EXPECT_EQ(w->ListView1->headerItem()->text(2), "A Encomendar");
+    EXPECT_EQ(w->ListView1->model()->headerData(2, Qt::Horizontal).toString(), "A Encomendar");
     EXPECT_FALSE(w->Bar->isVisible());
     // I removed by a double click, then printed with the clearing
-    QTreeWidgetItem* i = w->ListView1->topLevelItem(7);
-    w->ListView1->setCurrentItem(i);
-    const QRect r = w->ListView1->visualItemRect(i);
+    const QModelIndex i = w->ListView1->model()->index(7, 0);
+    w->ListView1->setCurrentIndex(i);
+    const QRect r = w->ListView1->visualRect(i);
     QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(w->ListView1->topLevelItemCount(), 8);
+    EXPECT_EQ(w->ListView1->model()->rowCount(), 8);
     GravadorImpressao g;
     Alert::respostasDeTeste({2, 1});
     tecla(Qt::Key_I, Qt::AltModifier);
@@ -469,6 +500,142 @@ TEST_F(JanelasEncomendasTest, TheWorkshopMarksFrameProductsFromTheFrameMenu)
     EXPECT_TRUE(visto);
     // the next proposal lists it with its minimum order, its stock above its minimum
     EXPECT_EQ(textos(propostaEncomendas({true, {}, false, codigo("M")})), QStringList{"M=4"});
+}
+
+// Products 1 to n: stock i % 9, minimum i % 7, minimum order i % 4, every
+// thirteenth marked; with what the proposal lists for them, in code order.
+QStringList muitosArtigos(int n)
+{
+    QStringList esperado;
+    Transaction tx;
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray letra = QByteArray::number(i);
+        const int stock = i % 9, minimo = i % 7, encMinima = i % 4;
+        const bool marcado = i % 13 == 0;
+        artigo(letra.constData(), stock, minimo, encMinima, marcado ? -1 : 0);
+        if (marcado || stock < minimo || stock == 0)
+            esperado << codigo(letra.constData()) + "|ARTIGO " + QString::fromLatin1(letra) + "|"
+                            + QString::number(std::max(minimo - stock, encMinima));
+    }
+    tx.commit();
+    return esperado;
+}
+
+// The list's lines as shown: code, name and quantity.
+QStringList listadas(QTreeView* l)
+{
+    QStringList out;
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->index(i, 0).data().toString() + "|" + m->index(i, 1).data().toString() + "|"
+                   + m->index(i, 2).data().toString();
+    return out;
+}
+
+TEST_F(JanelasEncomendasTest, AShopsProposalFromTheKeysWithItsProgressToTheEnd)
+{
+    const int produtos = 300;
+    const QStringList esperado = muitosArtigos(produtos);
+    ASSERT_GT(esperado.size(), 100);
+    ASSERT_LT(esperado.size(), produtos);
+    QMdiSubWindow* sub = abreDoMenu(m, "d0306");
+    ASSERT_TRUE(sub);
+    auto* w = qobject_cast<WMapaEnc*>(sub->widget());
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(temFoco(w->Fornecedor));
+    // the bar's values as the scan sets them, with its maximum and whether it shows
+    struct Passo {
+        int valor, maximo;
+        bool visivel;
+    };
+    QList<Passo> passos;
+    QObject::connect(w->Bar, &QProgressBar::valueChanged, w, [&](int v) {
+        passos.append({v, w->Bar->maximum(), w->Bar->isVisible()});
+    });
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(foco(), w->Processar);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(listadas(w->ListView1), esperado);
+    EXPECT_EQ(textos(w->linhas()), textos(propostaEncomendas({})));
+    ASSERT_GE(passos.size(), 2);
+    EXPECT_EQ(passos.first().valor, 0);
+    EXPECT_EQ(passos.last().valor, produtos);
+    for (const Passo& p : passos) {
+        EXPECT_EQ(p.maximo, produtos);
+        EXPECT_TRUE(p.visivel);
+    }
+    for (qsizetype i = 1; i < passos.size(); ++i)
+        EXPECT_GT(passos[i].valor, passos[i - 1].valor);
+    EXPECT_FALSE(w->Bar->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(prog->rec.textos().isEmpty());
+
+    // the last line, scrolled to and removed by a double click
+    const QModelIndex ultima = w->ListView1->model()->index(int(esperado.size()) - 1, 0);
+    w->ListView1->scrollTo(ultima);
+    w->ListView1->setCurrentIndex(ultima);
+    const QRect r = w->ListView1->visualRect(ultima);
+    QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(listadas(w->ListView1), esperado.mid(0, esperado.size() - 1));
+    EXPECT_EQ(w->linhas().size(), esperado.size() - 1);
+
+    // the scan again lists the whole proposal afresh, once
+    passos.clear();
+    w->Processar->setFocus(Qt::OtherFocusReason);
+    tecla(Qt::Key_Return);
+    ASSERT_FALSE(passos.isEmpty());
+    EXPECT_EQ(passos.last().valor, produtos);
+    EXPECT_EQ(listadas(w->ListView1), esperado);
+    EXPECT_EQ(passos.first().valor, 0);
+    EXPECT_FALSE(w->Bar->isVisible());
+}
+
+TEST_F(JanelasEncomendasTest, AScanThatFailsHalfwayListsNothingAndLeavesNoHourglass)
+{
+    muitosArtigos(300);
+    QMdiSubWindow* sub = abreDoMenu(m, "d0306");
+    ASSERT_TRUE(sub);
+    auto* w = qobject_cast<WMapaEnc*>(sub->widget());
+    ASSERT_TRUE(w);
+    ASSERT_EVENTUALLY(temFoco(w->Fornecedor));
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(foco(), w->Processar);
+    tecla(Qt::Key_Return);
+    const int antes = w->ListView1->model()->rowCount();
+    ASSERT_GT(antes, 100);
+    // the messages still recorded, with whether the hourglass and the bar
+    // were still showing when each was told
+    const auto grava = [this](const QString& t, const QString& c, Icone i) { prog->rec.msgs.append({t, c, i}); };
+    QList<std::pair<bool, bool>> aoAvisar;
+    setMsgSink([&](const QString& t, const QString& c, Icone i) {
+        aoAvisar.append({QGuiApplication::overrideCursor() != nullptr, w->Bar->isVisible()});
+        grava(t, c, i);
+    });
+    for (const qint64 falha : {qint64(0), qint64(150)}) {
+        SCOPED_TRACE(falha);
+        prog->rec.clear();
+        aoAvisar.clear();
+        LinhasGuardadas::defineFalha([falha](qint64 linha) { return linha == falha; });
+        w->Processar->setFocus(Qt::OtherFocusReason);
+        tecla(Qt::Key_Return);
+        LinhasGuardadas::defineFalha({});
+        EXPECT_EQ(prog->rec.textos().size(), 1);
+        EXPECT_EQ(aoAvisar, (QList<std::pair<bool, bool>>{{false, false}}));
+        EXPECT_EQ(w->ListView1->model()->rowCount(), 0);
+        EXPECT_TRUE(w->linhas().isEmpty());
+        EXPECT_FALSE(w->Bar->isVisible());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    setMsgSink(grava);
+    // and the next scan lists it all again
+    prog->rec.clear();
+    w->Processar->setFocus(Qt::OtherFocusReason);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->ListView1->model()->rowCount(), antes);
+    EXPECT_TRUE(prog->rec.textos().isEmpty());
 }
 
 }
