@@ -27,6 +27,7 @@
 // only run n times to the screen, its runs' times printed (Medida::perfil),
 // for a profiler.
 #include "BaseServidor.h"
+#include "EmTurno.h"
 #include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Alert.h"
@@ -505,6 +506,15 @@ void medeBalanco()
                 balanco / qt);
     BaseServidor::anota(QStringLiteral("stock trial balance / its reads' floor"), balanco / bare);
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
+    // the balance, its rebuild included, in turn with its reads and its
+    // records written
+    Medida::imprimeEmTurno(
+        "stock trial balance", RondasAlternadas,
+        [&] {
+            for (const auto& [sql, binds] : leituras)
+                Medida::nua(sql, binds);
+        },
+        [&] { imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024")); });
 }
 
 void mede(const char* ordem, bool porNome)
