@@ -506,14 +506,51 @@ void medeBalanco()
                 balanco / qt);
     BaseServidor::anota(QStringLiteral("stock trial balance / its reads' floor"), balanco / bare);
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
-    // the balance, its rebuild included, in turn with its reads and its
-    // records written
+    // The floor's other form: the work table emptied and filled by the
+    // rebuild's one statement in a transaction (on the server the rows never
+    // travel; the reads above bring every source row to the station and
+    // write nothing), then the balance's own three reads. Checked to store
+    // what the program's rebuild stores.
+    const InstrucaoTransaBal refeita = InstrucaoUnicaTransaBal(s.dataIni, s.dataFim);
+    const QString transabal = Sql::nome(QStringLiteral("transabal"));
+    const auto numaInstrucao = [&] {
+        Medida::nua(QStringLiteral("begin"));
+        Medida::nua(Sql::esvazia(transabal));
+        Medida::nua(refeita.sql, refeita.binds);
+        Medida::nua(QStringLiteral("commit"));
+        for (int i = 7; i < 10; ++i)
+            Medida::nua(leituras[i].first, leituras[i].second);
+    };
+    const auto somas = [&] {
+        QStringList colunas{QStringLiteral("count(*)")};
+        for (const char* c : {"AQuantE", "AQuantS", "PQuantE", "PQuantS"})
+            colunas << Sql::arredonda(QStringLiteral("sum(%1)").arg(QLatin1String(c)), 4);
+        QSqlQuery q = db().exec(
+            QStringLiteral("select %1 from %2").arg(colunas.join(QStringLiteral(", ")), transabal));
+        QStringList v;
+        if (db().next(q))
+            for (int i = 0; i < 5; ++i)
+                v << QString::number(q.value(i).toDouble(), 'f', 4);
+        return v.join(QLatin1Char(' '));
+    };
+    CalculaTransaBal(s.dataIni, s.dataFim);
+    const QString doPrograma = somas();
+    numaInstrucao();
+    const QString doPiso = somas();
+    if (doPiso != doPrograma)
+        PisoMotor::falha("the rebuild's one statement", qPrintable(doPiso + QStringLiteral(" against ") + doPrograma));
+    const auto leiturasNuas = [&] {
+        for (const auto& [sql, binds] : leituras)
+            Medida::nua(sql, binds);
+    };
+    const Medida::Alternadas formas = Medida::medianasAlternadas(RondasAlternadas, leiturasNuas, numaInstrucao);
+    std::printf("  floor's forms, its reads / the rebuild's one statement and the balance's reads: %.1f / %.1f ms "
+                "(work table checked: %s)\n",
+                formas.a, formas.b, qPrintable(doPiso));
+    // the balance, its rebuild included, in turn with the faster form and
+    // its records written
     Medida::imprimeEmTurno(
-        "stock trial balance", RondasAlternadas,
-        [&] {
-            for (const auto& [sql, binds] : leituras)
-                Medida::nua(sql, binds);
-        },
+        "stock trial balance", RondasAlternadas, formas.a <= formas.b ? std::function<void()>(leiturasNuas) : std::function<void()>(numaInstrucao),
         [&] { imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024")); });
 }
 
