@@ -451,6 +451,11 @@ void medeBalanco()
     s.dataIni = QStringLiteral("2024-04-01");
     s.dataFim = QStringLiteral("2024-06-30");
     s.valores = true;
+    if (const int voltas = qEnvironmentVariableIntValue("LUMORA_BENCH_VOLTAS"); voltas > 0) {
+        Medida::perfil("stock trial balance", voltas,
+                       [&] { imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024")); });
+        return;
+    }
     TemposTransaBal tempos;
     const double rebuild = mediana([&] { CalculaTransaBal(s.dataIni, s.dataFim, {}, &tempos); });
     // every read of a run stepped bare: the rebuild's seven tables, then the
@@ -513,13 +518,19 @@ void medeBalanco()
     // what the program's rebuild stores.
     const InstrucaoTransaBal refeita = InstrucaoUnicaTransaBal(s.dataIni, s.dataFim);
     const QString transabal = Sql::nome(QStringLiteral("transabal"));
-    const auto numaInstrucao = [&] {
+    const auto soRefeita = [&] {
         Medida::nua(QStringLiteral("begin"));
         Medida::nua(Sql::esvazia(transabal));
         Medida::nua(refeita.sql, refeita.binds);
         Medida::nua(QStringLiteral("commit"));
+    };
+    const auto leiturasBalanco = [&] {
         for (int i = 7; i < 10; ++i)
             Medida::nua(leituras[i].first, leituras[i].second);
+    };
+    const auto numaInstrucao = [&] {
+        soRefeita();
+        leiturasBalanco();
     };
     const auto somas = [&] {
         QStringList colunas{QStringLiteral("count(*)")};
@@ -547,6 +558,9 @@ void medeBalanco()
     std::printf("  floor's forms, its reads / the rebuild's one statement and the balance's reads: %.1f / %.1f ms "
                 "(work table checked: %s)\n",
                 formas.a, formas.b, qPrintable(doPiso));
+    const Medida::Alternadas partes = Medida::medianasAlternadas(RondasAlternadas, soRefeita, leiturasBalanco);
+    std::printf("    of which the rebuild's one statement %.1f ms, the balance's three reads %.1f ms\n", partes.a,
+                partes.b);
     // the balance, its rebuild included, in turn with the faster form and
     // its records written
     Medida::imprimeEmTurno(

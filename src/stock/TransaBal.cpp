@@ -412,14 +412,21 @@ private:
         }
     }
 
-    // pass 1: the components of composite products on movement lines
+    // pass 1: the components of composite products on movement lines. Only
+    // the lines of a product that has components are read: where they are
+    // few the engine finds them through the product's index instead of
+    // passing every line of the shop (it still reads them all where they
+    // are many), and they come in the lines' order as before.
     void passo1()
     {
         m_aviso.passo("Passo 1 : ");
+        const QString corte = m_corte.movimentos(QStringLiteral("data"));
         Percurso q(db(),
-                   QStringLiteral("select produto, armazem, data, afecta, quant from %1%2 order by %3")
-                       .arg(Sql::nome(QStringLiteral("movpro")), m_corte.movimentos(QStringLiteral("data")),
-                            Sql::idLinha()),
+                   QStringLiteral("select produto, armazem, data, afecta, quant from %1%2 produto in "
+                                  "(select produtobase from %3 where produtobase is not null) order by %4")
+                       .arg(Sql::nome(QStringLiteral("movpro")),
+                            corte.isEmpty() ? QStringLiteral(" where ") : corte + QStringLiteral(" and "),
+                            Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
                    m_corte.binds());
         while (q.next()) {
             const QByteArrayView produto = q.utf8OuNulo(0);
