@@ -458,13 +458,16 @@ void medeBalanco()
     }
     TemposTransaBal tempos;
     const double rebuild = mediana([&] { CalculaTransaBal(s.dataIni, s.dataFim, {}, &tempos); });
-    // every read of a run stepped bare: the rebuild's seven tables, then the
+    // every read of a run stepped bare: the rebuild's seven tables (of the
+    // movement lines those of a composite product, as the rebuild reads them), then the
     // product list, the movement lines grouped by product and effect and the
     // work table by product
     const Consulta c = consultaBalanco(s);
     const std::pair<QString, QVariantList> leituras[] = {
         {QStringLiteral("select produtobase, produtoref, quantref from composicao"), {}},
-        {QStringLiteral("select produto, quant, afecta, armazem, data from movpro"), {}},
+        {QStringLiteral("select produto, quant, afecta, armazem, data from movpro where produto in "
+                        "(select produtobase from composicao where produtobase is not null)"),
+         {}},
         {QStringLiteral("select envelope, envreco, produto, quant from envlinkit"), {}},
         {QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes"), {}},
         {QStringLiteral("select tabdiv, produto, quant from tabdivlinmold"), {}},
