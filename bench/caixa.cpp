@@ -4,10 +4,12 @@
 // ratio, and the plan of the lines' query (the period through MovPro_D_t_n).
 // The floor is the listing's two queries (its lines, its receipts) run
 // through the engine's own calls; the queries stepped through Qt's driver
-// are printed beside it. Medians of three runs, on the
+// are printed beside it; then the listing and its floor with its records
+// written timed in turn, seven rounds. Medians of three runs, on the
 // SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
 // BaseServidor.h), on a database there.
 #include "GeraLoja.h"
+#include "EmTurno.h"
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -89,6 +91,15 @@ void mede(const int& avisos)
     std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
                 linhas / (lista / 1000.0));
     Medida::imprimePiso("cash book", lista, piso, linhas, bare, [&] { imprimeCaixa(s); });
+    // the listing and its floor (the two queries and the records written)
+    // in turn, so that neither alone meets a passing load
+    Medida::imprimeEmTurno(
+        "cash book", 7,
+        [&] {
+            for (const auto& [sql, binds] : consultas)
+                Medida::nua(sql, binds);
+        },
+        [&] { imprimeCaixa(s); });
     Medida::imprimeEscrita(
         [&] {
             for (const auto& [sql, binds] : consultas)

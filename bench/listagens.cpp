@@ -27,6 +27,7 @@
 // only run n times to the screen, its runs' times printed (Medida::perfil),
 // for a profiler.
 #include "BaseServidor.h"
+#include "EmTurno.h"
 #include "GeraLoja.h"
 #include "Medida.h"
 #include "common/Alert.h"
@@ -456,15 +457,23 @@ void medeBalanco()
     s.dataIni = QStringLiteral("2024-04-01");
     s.dataFim = QStringLiteral("2024-06-30");
     s.valores = true;
+    if (const int voltas = qEnvironmentVariableIntValue("LUMORA_BENCH_VOLTAS"); voltas > 0) {
+        Medida::perfil("stock trial balance", voltas,
+                       [&] { imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024")); });
+        return;
+    }
     TemposTransaBal tempos;
     const double rebuild = mediana([&] { CalculaTransaBal(s.dataIni, s.dataFim, {}, &tempos); });
-    // every read of a run stepped bare: the rebuild's seven tables, then the
+    // every read of a run stepped bare: the rebuild's seven tables (of the
+    // movement lines those of a composite product, as the rebuild reads them), then the
     // product list, the movement lines grouped by product and effect and the
     // work table by product
     const Consulta c = consultaBalanco(s);
     const std::pair<QString, QVariantList> leituras[] = {
         {QStringLiteral("select produtobase, produtoref, quantref from composicao"), {}},
-        {QStringLiteral("select produto, quant, afecta, armazem, data from movpro"), {}},
+        {QStringLiteral("select produto, quant, afecta, armazem, data from movpro where produto in "
+                        "(select produtobase from composicao where produtobase is not null)"),
+         {}},
         {QStringLiteral("select envelope, envreco, produto, quant from envlinkit"), {}},
         {QStringLiteral("select produto, quant, record, numero, facturado, data, origem, kit from envelopes"), {}},
         {QStringLiteral("select tabdiv, produto, quant from tabdivlinmold"), {}},
@@ -511,6 +520,61 @@ void medeBalanco()
                 balanco / qt);
     BaseServidor::anota(QStringLiteral("stock trial balance / its reads' floor"), balanco / bare);
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
+    // The floor's other form: the work table emptied and filled by the
+    // rebuild's one statement in a transaction (on the server the rows never
+    // travel; the reads above bring every source row to the station and
+    // write nothing), then the balance's own three reads. Checked to store
+    // what the program's rebuild stores.
+    const InstrucaoTransaBal refeita = InstrucaoUnicaTransaBal(s.dataIni, s.dataFim);
+    const QString transabal = Sql::nome(QStringLiteral("transabal"));
+    const auto soRefeita = [&] {
+        Medida::nua(QStringLiteral("begin"));
+        Medida::nua(Sql::esvazia(transabal));
+        Medida::nua(refeita.sql, refeita.binds);
+        Medida::nua(QStringLiteral("commit"));
+    };
+    const auto leiturasBalanco = [&] {
+        for (int i = 7; i < 10; ++i)
+            Medida::nua(leituras[i].first, leituras[i].second);
+    };
+    const auto numaInstrucao = [&] {
+        soRefeita();
+        leiturasBalanco();
+    };
+    const auto somas = [&] {
+        QStringList colunas{QStringLiteral("count(*)")};
+        for (const char* c : {"AQuantE", "AQuantS", "PQuantE", "PQuantS"})
+            colunas << Sql::arredonda(QStringLiteral("sum(%1)").arg(QLatin1String(c)), 4);
+        QSqlQuery q = db().exec(
+            QStringLiteral("select %1 from %2").arg(colunas.join(QStringLiteral(", ")), transabal));
+        QStringList v;
+        if (db().next(q))
+            for (int i = 0; i < 5; ++i)
+                v << QString::number(q.value(i).toDouble(), 'f', 4);
+        return v.join(QLatin1Char(' '));
+    };
+    CalculaTransaBal(s.dataIni, s.dataFim);
+    const QString doPrograma = somas();
+    numaInstrucao();
+    const QString doPiso = somas();
+    if (doPiso != doPrograma)
+        PisoMotor::falha("the rebuild's one statement", qPrintable(doPiso + QStringLiteral(" against ") + doPrograma));
+    const auto leiturasNuas = [&] {
+        for (const auto& [sql, binds] : leituras)
+            Medida::nua(sql, binds);
+    };
+    const Medida::Alternadas formas = Medida::medianasAlternadas(RondasAlternadas, leiturasNuas, numaInstrucao);
+    std::printf("  floor's forms, its reads / the rebuild's one statement and the balance's reads: %.1f / %.1f ms "
+                "(work table checked: %s)\n",
+                formas.a, formas.b, qPrintable(doPiso));
+    const Medida::Alternadas partes = Medida::medianasAlternadas(RondasAlternadas, soRefeita, leiturasBalanco);
+    std::printf("    of which the rebuild's one statement %.1f ms, the balance's three reads %.1f ms\n", partes.a,
+                partes.b);
+    // the balance, its rebuild included, in turn with the faster form and
+    // its records written
+    Medida::imprimeEmTurno(
+        "stock trial balance", RondasAlternadas, formas.a <= formas.b ? std::function<void()>(leiturasNuas) : std::function<void()>(numaInstrucao),
+        [&] { imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024")); });
 }
 
 // On the server, the connection's session planned as the product list's

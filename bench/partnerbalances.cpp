@@ -7,9 +7,12 @@
 // "perfil", the listings alone (Medida::perfil). The
 // floor is each query run through the engine's own calls (the statements'
 // lines: the faster on the engine of the listing's reads and one statement
-// a partner); the queries stepped through Qt's driver are printed beside it. On the SQLite files and, given
+// a partner); the queries stepped through Qt's driver are printed beside it.
+// Each listing is also timed in turn with its floor and its records written,
+// seven rounds. On the SQLite files and, given
 // a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "GeraLoja.h"
+#include "EmTurno.h"
 #include "Medida.h"
 #include "reports/partners/ImprimeContas.h"
 
@@ -24,6 +27,8 @@ constexpr int Clientes = 20000;
 constexpr int Documentos = 1000000;
 constexpr int Extractos = 50;
 constexpr int Rondas = 3;
+// a listing and its floor with its records written, timed in turn
+constexpr int RondasAlternadas = 7;
 const char* const Tipos[] = {"FT", "RB", "NC", "VD", "VB"};
 const char* const Efeitos[] = {"D+", "C+", "C+", "D+", "D+"};
 
@@ -148,11 +153,19 @@ void mede(bool soExtractos, int rondas, const int& avisos)
             [&] { Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
         std::printf("  the same in turn, floor / listing:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                     alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+        Medida::imprimeEmTurno(
+            "trial balance", RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); },
+            [&] { imprimeBalancete(Parceiro::Cliente, s); });
     }
     std::printf("  %d statements to the preview file:  %9.1f ms  (%d pages)\n", Extractos, extractos, paginasExtractos);
     Medida::imprimePiso("statements", extractos, pisoExtractos, linhasExtractos, consultasExtractos, [&] {
         imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
     });
+    Medida::imprimeEmTurno(
+        "statements", RondasAlternadas, [&] { nuas(formas.a <= formas.b ? juntas : umaAUma); },
+        [&] {
+            imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
+        });
     if (!soExtractos) {
         std::printf("  trial balance, split:\n");
         Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); },

@@ -4,9 +4,11 @@
 // both times, their ratio and the plan of the query: the date index must
 // serve the range, or every journal reads the whole table. The floor is the
 // query run through the engine's own calls; the query stepped through Qt's
-// driver is printed beside it. On the SQLite files and, given a server
+// driver is printed beside it; then the journal and its floor with its
+// records written timed in turn. On the SQLite files and, given a server
 // (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "GeraLoja.h"
+#include "EmTurno.h"
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -32,6 +34,8 @@ using namespace RelParceiros;
 namespace {
 constexpr int Documentos = 1000000;
 constexpr int Rondas = 3;
+// the journal and its floor timed in turn
+constexpr int RondasAlternadas = 7;
 const char* const Tipos[] = {"FT", "RC", "NC", "VD", "VB"};
 
 void criaDocumentos()
@@ -81,6 +85,9 @@ void mede(const int& avisos)
     Medida::imprimePlano(c.sql, c.binds);
     std::printf("  journal to the preview file:     %9.1f ms  (%d pages, %d notices)\n", diario, paginas, avisos);
     Medida::imprimePiso("journal", diario, piso, linhas, consulta, [&] { imprimeDiario(Parceiro::Cliente, s); });
+    Medida::imprimeEmTurno(
+        "journal", RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); },
+        [&] { imprimeDiario(Parceiro::Cliente, s); });
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeDiario(Parceiro::Cliente, s); });
 }
 }

@@ -3,9 +3,11 @@
 // stations' commits wait while the listing's query reads, so the listing
 // should stay near the query: the ratio is printed, against the query run
 // through the engine's own calls (the floor) and, beside it, stepped through
-// Qt's driver. On the SQLite files and, given a server
+// Qt's driver; then the list and its floor with its records written timed
+// in turn. On the SQLite files and, given a server
 // (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "GeraLoja.h"
+#include "EmTurno.h"
 #include "Medida.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -29,6 +31,8 @@ using namespace RelParceiros;
 namespace {
 constexpr int Clientes = 50000;
 constexpr int Rondas = 5;
+// the list and its floor timed in turn
+constexpr int RondasAlternadas = 7;
 
 const char* const Nomes[] = {"MARIA", "JOSE", "ANTONIO", "ANA", "MANUEL", "JOAO", "FRANCISCO", "LUISA"};
 const char* const Apelidos[] = {"SILVA", "SANTOS", "FERREIRA", "PEREIRA", "OLIVEIRA", "COSTA", "RODRIGUES",
@@ -65,6 +69,8 @@ void mede(const int& avisos)
     std::printf("%d customers, by name, median of %d runs\n", Clientes, Rondas);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %d notices)\n", lista, paginas, avisos);
     Medida::imprimePiso("list", lista, piso, linhas, consulta, [&] { imprimeLista(Parceiro::Cliente, s); });
+    Medida::imprimeEmTurno(
+        "list", RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });
 }
 }

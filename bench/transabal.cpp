@@ -378,7 +378,11 @@ void programa(const QSqlDatabase& c, int juntaAqui, double* leituras = nullptr)
     if (juntaAqui > 0) {
         le(QStringLiteral("select produtobase, produtoref, quantref from composicao order by %1").arg(id),
            [&](const LinhaMotor& l) { composicao[dobra(l.texto(0))].push_back({std::string(l.texto(1)), l.real(2)}); });
-        le(QStringLiteral("select produto, armazem, data, afecta, quant from movpro order by %1").arg(id),
+        // only the lines of a composite, as the program reads them: the
+        // engine finds them through the product's index where they are few
+        le(QStringLiteral("select produto, armazem, data, afecta, quant from movpro where produto in "
+                          "(select produtobase from composicao where produtobase is not null) order by %1")
+               .arg(id),
            [&](const LinhaMotor& l) {
                const auto i = composicao.find(dobra(l.texto(0)));
                if (i == composicao.end())

@@ -412,14 +412,21 @@ private:
         }
     }
 
-    // pass 1: the components of composite products on movement lines
+    // pass 1: the components of composite products on movement lines. Only
+    // the lines of a product that has components are read: where they are
+    // few the engine finds them through the product's index instead of
+    // passing every line of the shop (it still reads them all where they
+    // are many), and they come in the lines' order as before.
     void passo1()
     {
         m_aviso.passo("Passo 1 : ");
+        const QString corte = m_corte.movimentos(QStringLiteral("data"));
         Percurso q(db(),
-                   QStringLiteral("select produto, armazem, data, afecta, quant from %1%2 order by %3")
-                       .arg(Sql::nome(QStringLiteral("movpro")), m_corte.movimentos(QStringLiteral("data")),
-                            Sql::idLinha()),
+                   QStringLiteral("select produto, armazem, data, afecta, quant from %1%2 produto in "
+                                  "(select produtobase from %3 where produtobase is not null) order by %4")
+                       .arg(Sql::nome(QStringLiteral("movpro")),
+                            corte.isEmpty() ? QStringLiteral(" where ") : corte + QStringLiteral(" and "),
+                            Sql::nome(QStringLiteral("composicao")), Sql::idLinha()),
                    m_corte.binds());
         while (q.next()) {
             const QByteArrayView produto = q.utf8OuNulo(0);
@@ -723,16 +730,10 @@ QStringList extremos(const QString& passo, const QString& campo, const QString& 
     return e;
 }
 
-// The rebuild in one statement of the engine. False when a value that a
-// booking needs is missing or no number: nothing is then kept.
-bool numaInstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
-                   TemposTransaBal& t, const FiltroReducao* reducao)
+}
+
+InstrucaoTransaBal InstrucaoUnicaTransaBal(const QString& dataIni, const QString& dataFim, const FiltroReducao* reducao)
 {
-    QElapsedTimer relogio;
-    relogio.start();
-    // the configuration and every source read in one snapshot: a posting that
-    // another station commits meanwhile is wholly in or wholly out
-    Transaction tx(db(), Transaction::Alcance::Temporarias);
     const Currency agrava = Configura::moeda(QStringLiteral("agravapmold"));
     const Currency factor = Currency::fromInt(1) + Currency::fromDouble(agrava.toDouble() / 100);
     const Movimentos movimentos(Configura::texto(QStringLiteral("envarma")), Configura::texto(QStringLiteral("moldarma")),
@@ -745,11 +746,27 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
                                 "from (%3) movimentos where falta or data <= ?")
                      .arg(quantidadeDoLado(QLatin1Char('E')), quantidadeDoLado(QLatin1Char('S')), m.sql);
     linhas.binds << dataIni << dataIni << m.binds << dataFim;
-    const QString tabela = tabelaTransaBal();
     const QString sql = Sql::somasEmOrdem(
-        tabela, {QStringLiteral("produto"), QStringLiteral("armazem")},
+        tabelaTransaBal(), {QStringLiteral("produto"), QStringLiteral("armazem")},
         {QStringLiteral("AQuantE"), QStringLiteral("AQuantS"), QStringLiteral("PQuantE"), QStringLiteral("PQuantS")},
         {QStringLiteral("passo"), QStringLiteral("linha"), QStringLiteral("parte")}, linhas.sql);
+    return {sql, linhas.binds};
+}
+
+namespace {
+
+// The rebuild in one statement of the engine. False when a value that a
+// booking needs is missing or no number: nothing is then kept.
+bool numaInstrucao(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso,
+                   TemposTransaBal& t, const FiltroReducao* reducao)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    // the configuration and every source read in one snapshot: a posting that
+    // another station commits meanwhile is wholly in or wholly out
+    Transaction tx(db(), Transaction::Alcance::Temporarias);
+    const InstrucaoTransaBal instrucao = InstrucaoUnicaTransaBal(dataIni, dataFim, reducao);
+    const QString tabela = tabelaTransaBal();
 
     // the progress: what each pass shows first and last
     QList<QStringList> passos;
@@ -766,7 +783,7 @@ bool numaInstrucao(const QString& dataIni, const QString& dataFim, const Progres
     }
     t.passo[0] = relogio.restart();
     db().exec(Sql::esvazia(tabela));
-    db().exec(sql, linhas.binds);
+    db().exec(instrucao.sql, instrucao.binds);
     t.leitura = relogio.restart();
     const bool completo =
         db().scalar(QStringLiteral("select count(*) from %1 where AQuantE is null or AQuantS is null "

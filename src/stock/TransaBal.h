@@ -136,6 +136,16 @@ struct FiltroReducao {
 void CalculaTransaBal(const QString& dataIni, const QString& dataFim, const ProgressoTransaBal& progresso = {},
                       TemposTransaBal* tempos = nullptr, const FiltroReducao* reducao = nullptr);
 
+// The statement that fills the emptied work table in one go, as the rebuild
+// runs it on the server (the configuration read now: inside the rebuild's
+// transaction, in its snapshot).
+struct InstrucaoTransaBal {
+    QString sql;
+    QVariantList binds;
+};
+InstrucaoTransaBal InstrucaoUnicaTransaBal(const QString& dataIni, const QString& dataFim,
+                                           const FiltroReducao* reducao = nullptr);
+
 // For tests: the rows of the result that the rebuild a booking at a time
 // holds in memory at most, beyond which it keeps them in the work table
 // (0: the program's own bound).
