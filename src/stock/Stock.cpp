@@ -33,16 +33,29 @@ const QString& doMotor(F faz)
 // four places in the statement, so totals kept as floating point never drift;
 // quantities to eight, beyond any the system gives (four typed, times a
 // component's four), so 0.1 + 0.2 is kept as 0.3.
-QString sqlSaidas()
+// A field grown by `vezes` amounts at once, each addition rounded to `casas`
+// places as one line's addition is rounded, in the order bound.
+QString somas(const QString& campo, int vezes, int casas)
 {
-    return QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
-        .arg(quantidade("qsa + ?"), dinheiro("vsa + ?"));
+    QString expr = campo;
+    for (int i = 0; i < vezes; ++i)
+        expr = Sql::arredonda(expr + QStringLiteral(" + ?"), casas);
+    return expr;
 }
 
-QString sqlEntradas()
+// The row moved by `vezes` lines of one side at once: each field's amounts
+// bound in the order of the lines, field after field, then the pair.
+QString sqlSaidas(int vezes = 1)
+{
+    return QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
+        .arg(somas(QStringLiteral("qsa"), vezes, 8), somas(QStringLiteral("vsa"), vezes, 4));
+}
+
+QString sqlEntradas(int vezes = 1)
 {
     return QStringLiteral("update proacu set qea = %1, vea = %2, vetab = %3 where produto = ? and armazem = ?")
-        .arg(quantidade("qea + ?"), dinheiro("vea + ?"), dinheiro("vetab + ?"));
+        .arg(somas(QStringLiteral("qea"), vezes, 8), somas(QStringLiteral("vea"), vezes, 4),
+             somas(QStringLiteral("vetab"), vezes, 4));
 }
 
 // The statements moving one pair's row: the row moved in place, then
@@ -138,10 +151,22 @@ Movimento movimentoDe(double quant, Currency valor, Currency valorTabela, const 
 // one line's addition is rounded, in the order bound.
 QString sqlContadores(int vezes)
 {
-    QString expr = QStringLiteral("coalesce(Contador, 0)");
-    for (int i = 0; i < vezes; ++i)
-        expr = quantidade("%1 + ?").arg(expr);
-    return QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(expr);
+    return QStringLiteral("update produto set Contador = %1 where Codigo = ?")
+        .arg(somas(QStringLiteral("coalesce(Contador, 0)"), vezes, 8));
+}
+
+// A statement takes the additions of this many lines at most: one of more
+// would nest deeper than the engine takes.
+constexpr qsizetype MaximoPorInstrucao = 64;
+
+// What the server's case-blind comparison could find equal in two codes
+// written otherwise (letter case, accents' forms, blanks): such codes are
+// never merged, so that a row's additions keep the order of its lines.
+QString dobra(const QString& codigo)
+{
+    QString t = codigo.normalized(QString::NormalizationForm_KD).toCaseFolded();
+    t.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; });
+    return t;
 }
 
 // The counter grown by one line's quantity.
@@ -179,9 +204,7 @@ void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
     }
     // by the number of quantities, one batch each
     QMap<int, QList<QVariantList>> lotes;
-    // A product of very many lines is posted line by line: one statement
-    // of them all would nest deeper than the engine takes.
-    constexpr qsizetype MaximoPorInstrucao = 64;
+    // A product of very many lines is posted line by line.
     for (Grupo& g : grupos)
         g.iguais = g.iguais && g.quants.size() <= MaximoPorInstrucao;
     for (const Grupo& g : grupos) {
@@ -211,6 +234,146 @@ QList<Db::Comando> acumulado(const QString& produto, const QString& armazem, con
 }
 }
 
+namespace {
+// A posting's stock lines kept back on the server (Db::retem) and written
+// with the stored result of each line's statements in turn: each pair's first
+// line as it is (its row moved, or added when missing), the pair's later
+// lines in one statement a side (their row is there by then), each product's
+// counter in one statement; each addition rounded as one line rounds it, in
+// the order of the lines, up to MaximoPorInstrucao a statement. Different
+// rows take their lines in any order; pairs are written in the order of their
+// first lines, so rows are added in the order of the lines.
+class LinhasRetidas final : public Db::Retidas {
+public:
+    // Whether a line of these codes can join those held: not when a code
+    // held is written otherwise and could be found equal to them.
+    bool cabe(const QString& produto, const QString& armazem, bool comContador) const
+    {
+        if (m_linhas == 0)
+            return true;
+        const QString p = dobra(produto);
+        if (comContador) {
+            const auto c = m_indiceContador.constFind(p);
+            if (c != m_indiceContador.cend() && m_contadores.at(*c).produto != produto)
+                return false;
+        }
+        const auto i = m_indicePar.constFind(chavePar(p, armazem));
+        return i == m_indicePar.cend()
+               || (m_pares.at(*i).produto == produto && m_pares.at(*i).armazem == armazem);
+    }
+    // `primeira`: the line's statements of its pair, as it would send them.
+    void junta(const QString& produto, const QString& armazem, bool comContador, double quant, const Movimento& m,
+               const QList<Db::Comando>& primeira)
+    {
+        const QString p = dobra(produto);
+        if (comContador) {
+            auto c = m_indiceContador.constFind(p);
+            if (c == m_indiceContador.cend()) {
+                c = m_indiceContador.insert(p, m_contadores.size());
+                m_contadores.append({produto, {}});
+            }
+            m_contadores[*c].quants << quant;
+        }
+        const QString chave = chavePar(p, armazem);
+        auto i = m_indicePar.constFind(chave);
+        if (i == m_indicePar.cend()) {
+            m_indicePar.insert(chave, m_pares.size());
+            m_pares.append({produto, armazem, primeira, {}, {}});
+        } else if (m.lado == EfeitoStock::Lado::Saidas) {
+            m_pares[*i].saidas << m;
+        } else if (m.lado == EfeitoStock::Lado::Entradas) {
+            m_pares[*i].entradas << m;
+        }
+        ++m_linhas;
+    }
+    // Enough held to be written now: what is held stays a few MB.
+    bool cheia() const { return m_linhas >= 100000 || m_pares.size() >= 20000; }
+
+    void envia(Db& d) override
+    {
+        const QList<Par> pares = std::exchange(m_pares, {});
+        const QList<Contador> contadores = std::exchange(m_contadores, {});
+        larga();
+        QList<Db::Comando> instrucoes;
+        for (const Contador& c : contadores)
+            for (qsizetype de = 0; de < c.quants.size(); de += MaximoPorInstrucao) {
+                const QList<double> parte = c.quants.mid(de, MaximoPorInstrucao);
+                QVariantList valores(parte.cbegin(), parte.cend());
+                instrucoes.append({texto(m_textoContadores, int(parte.size()), sqlContadores), valores << c.produto});
+            }
+        for (const Par& p : pares) {
+            instrucoes << p.primeira;
+            for (const bool saida : {true, false}) {
+                const QList<Movimento>& linhas = saida ? p.saidas : p.entradas;
+                for (qsizetype de = 0; de < linhas.size(); de += MaximoPorInstrucao) {
+                    const QList<Movimento> parte = linhas.mid(de, MaximoPorInstrucao);
+                    QVariantList valores;
+                    for (const Movimento& m : parte)
+                        valores << m.q;
+                    for (const Movimento& m : parte)
+                        valores << m.v.toDb();
+                    if (!saida)
+                        for (const Movimento& m : parte)
+                            valores << m.vt.toDb();
+                    valores << p.produto << p.armazem;
+                    const int n = int(parte.size());
+                    instrucoes.append({saida ? texto(m_textoSaidas, n, sqlSaidas) : texto(m_textoEntradas, n, sqlEntradas),
+                                       valores});
+                }
+            }
+        }
+        d.enviaVarias(instrucoes);
+    }
+    void larga() noexcept override
+    {
+        m_pares.clear();
+        m_indicePar.clear();
+        m_contadores.clear();
+        m_indiceContador.clear();
+        m_linhas = 0;
+    }
+
+private:
+    // The statement for `n` lines, made once (kept on the server alone).
+    static const QString& texto(QHash<int, QString>& feitos, int n, QString (*faz)(int))
+    {
+        QString& t = feitos[n];
+        if (t.isEmpty())
+            t = faz(n);
+        return t;
+    }
+    static QString chavePar(const QString& produto, const QString& armazem)
+    {
+        return produto + QChar(0) + dobra(armazem);
+    }
+    struct Par {
+        QString produto, armazem;
+        QList<Db::Comando> primeira;
+        QList<Movimento> saidas, entradas;  // the later lines of each side
+    };
+    struct Contador {
+        QString produto;
+        QList<double> quants;
+    };
+    QList<Par> m_pares;
+    QHash<QString, qsizetype> m_indicePar;
+    QList<Contador> m_contadores;
+    QHash<QString, qsizetype> m_indiceContador;
+    qsizetype m_linhas = 0;
+    QHash<int, QString> m_textoContadores, m_textoSaidas, m_textoEntradas;
+};
+
+// Each connection's lines kept back.
+LinhasRetidas& retidas(const Db& d)
+{
+    static QHash<const Db*, LinhasRetidas*> porLigacao;
+    LinhasRetidas*& r = porLigacao[&d];
+    if (!r)
+        r = new LinhasRetidas;
+    return *r;
+}
+}
+
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador)
@@ -220,10 +383,24 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     // whole posting anyway.
     Transaction tx(Transaction::Dentro::Parte, d);
     QList<Db::Comando> instrucoes;
-    if (conta(inverso, semContador))
+    const bool comContador = conta(inverso, semContador);
+    if (comContador)
         instrucoes.append({doMotor([] { return sqlContador(); }), {quant, produto}});
-    instrucoes << acumulado(produto, armazem, movimentoDe(quant, valor, valorTabela, afecta, inverso));
-    d.enviaVarias(instrucoes);
+    const Movimento m = movimentoDe(quant, valor, valorTabela, afecta, inverso);
+    const QList<Db::Comando> doPar = acumulado(produto, armazem, m);
+    instrucoes << doPar;
+    // On the server a posting's lines are kept back and written merged:
+    // a row moved by many lines is written once for them.
+    LinhasRetidas& r = retidas(d);
+    if (!r.cabe(produto, armazem, comContador))
+        d.enviaRetidas();
+    if (d.retem(instrucoes, r)) {
+        r.junta(produto, armazem, comContador, quant, m, doPar);
+        if (r.cheia())
+            d.enviaRetidas();
+    } else {
+        d.enviaVarias(instrucoes);
+    }
     tx.commit();
 }
 
