@@ -428,6 +428,9 @@ void Db::preparaRegistoErros()
 
 Db::~Db()
 {
+    // writes still kept back belong to a transaction that never ends now
+    if (m_retidas)
+        m_retidas->larga();
     esqueceTodas();
     {
         QSqlDatabase c = QSqlDatabase::database(m_name, false);
