@@ -235,65 +235,78 @@ QList<Db::Comando> acumulado(const QString& produto, const QString& armazem, con
 }
 
 namespace {
-// A posting's stock lines kept back on the server (Db::retem) and written
-// with the stored result of each line's statements in turn: each pair's first
-// line as it is (its row moved, or added when missing), the pair's later
-// lines in one statement a side (their row is there by then), each product's
-// counter in one statement; each addition rounded as one line rounds it, in
-// the order of the lines, up to MaximoPorInstrucao a statement. Different
-// rows take their lines in any order; pairs are written in the order of their
-// first lines, so rows are added in the order of the lines.
+// A posting's stock lines on the server: the first line to move a row (a
+// product's counter, a pair's accumulator) is sent at once, as ever, and the
+// later lines moving a row already moved are kept back (Db::retem) and
+// written before the connection is used for anything else, with the stored
+// result of each line's statements in turn: a pair's later lines in one
+// statement a side (their row is there by then), a product's in one
+// statement, each addition rounded as one line rounds it, in the order of
+// the lines, up to MaximoPorInstrucao a statement. Once the connection has
+// been used otherwise, every row is new again.
 class LinhasRetidas final : public Db::Retidas {
 public:
-    // Whether a line of these codes can join those held: not when a code
-    // held is written otherwise and could be found equal to them.
-    bool cabe(const QString& produto, const QString& armazem, bool comContador) const
+    // A line's codes, and what the server could find equal to them.
+    struct Codigos {
+        Codigos(const QString& p, const QString& a) : produto(p), armazem(a), dobrado(dobra(p)),
+            par(dobrado + QChar(0) + dobra(a)) {}
+        const QString &produto, &armazem;
+        QString dobrado, par;
+    };
+    bool vazia() const { return m_contadores.isEmpty() && m_pares.isEmpty(); }
+    // Whether a line of these codes can go on beside the rows moved so far:
+    // not when a code moved is written otherwise and could be found equal.
+    bool cabe(const Codigos& c, bool comContador) const
     {
-        if (m_linhas == 0)
-            return true;
-        const QString p = dobra(produto);
         if (comContador) {
-            const auto c = m_indiceContador.constFind(p);
-            if (c != m_indiceContador.cend() && m_contadores.at(*c).produto != produto)
+            const auto i = m_indiceContador.constFind(c.dobrado);
+            if (i != m_indiceContador.cend() && m_contadores.at(*i).produto != c.produto)
                 return false;
         }
-        const auto i = m_indicePar.constFind(chavePar(p, armazem));
+        const auto i = m_indicePar.constFind(c.par);
         return i == m_indicePar.cend()
-               || (m_pares.at(*i).produto == produto && m_pares.at(*i).armazem == armazem);
+               || (m_pares.at(*i).produto == c.produto && m_pares.at(*i).armazem == c.armazem);
     }
-    // `primeira`: the line's statements of its pair, as it would send them.
-    void junta(const QString& produto, const QString& armazem, bool comContador, double quant, const Movimento& m,
-               const QList<Db::Comando>& primeira)
+    // Whether the product's counter, the pair's row, was moved already.
+    bool contadorMovido(const Codigos& c) const { return m_indiceContador.contains(c.dobrado); }
+    bool parMovido(const Codigos& c) const { return m_indicePar.contains(c.par); }
+    // The rows a line sent at once moved.
+    void movidos(const Codigos& c, bool contador, bool par)
     {
-        const QString p = dobra(produto);
-        if (comContador) {
-            auto c = m_indiceContador.constFind(p);
-            if (c == m_indiceContador.cend()) {
-                c = m_indiceContador.insert(p, m_contadores.size());
-                m_contadores.append({produto, {}});
-            }
-            m_contadores[*c].quants << quant;
+        if (contador && !m_indiceContador.contains(c.dobrado)) {
+            m_indiceContador.insert(c.dobrado, m_contadores.size());
+            m_contadores.append({c.produto, {}});
         }
-        const QString chave = chavePar(p, armazem);
-        auto i = m_indicePar.constFind(chave);
-        if (i == m_indicePar.cend()) {
-            m_indicePar.insert(chave, m_pares.size());
-            m_pares.append({produto, armazem, primeira, {}, {}});
-        } else if (m.lado == EfeitoStock::Lado::Saidas) {
-            m_pares[*i].saidas << m;
-        } else if (m.lado == EfeitoStock::Lado::Entradas) {
-            m_pares[*i].entradas << m;
+        if (par && !m_indicePar.contains(c.par)) {
+            m_indicePar.insert(c.par, m_pares.size());
+            m_pares.append({c.produto, c.armazem, {}, {}});
         }
-        ++m_linhas;
     }
-    // Enough held to be written now: what is held stays a few MB.
-    bool cheia() const { return m_linhas >= 100000 || m_pares.size() >= 20000; }
+    // A later line's moves, kept back.
+    void junta(const Codigos& c, bool contador, double quant, const Movimento* m)
+    {
+        if (contador)
+            m_contadores[m_indiceContador.value(c.dobrado)].quants << quant;
+        if (m) {
+            Par& par = m_pares[m_indicePar.value(c.par)];
+            if (m->lado == EfeitoStock::Lado::Saidas)
+                par.saidas << *m;
+            else if (m->lado == EfeitoStock::Lado::Entradas)
+                par.entradas << *m;
+        }
+        ++m_retidas;
+    }
+    // Enough kept back to be written now: what is held stays a few MB.
+    bool cheia() const { return m_retidas >= 100000 || m_pares.size() >= 20000; }
 
     void envia(Db& d) override
     {
         const QList<Par> pares = std::exchange(m_pares, {});
         const QList<Contador> contadores = std::exchange(m_contadores, {});
+        const bool algo = m_retidas > 0;
         larga();
+        if (!algo)
+            return;
         QList<Db::Comando> instrucoes;
         for (const Contador& c : contadores)
             for (qsizetype de = 0; de < c.quants.size(); de += MaximoPorInstrucao) {
@@ -301,8 +314,7 @@ public:
                 QVariantList valores(parte.cbegin(), parte.cend());
                 instrucoes.append({texto(m_textoContadores, int(parte.size()), sqlContadores), valores << c.produto});
             }
-        for (const Par& p : pares) {
-            instrucoes << p.primeira;
+        for (const Par& p : pares)
             for (const bool saida : {true, false}) {
                 const QList<Movimento>& linhas = saida ? p.saidas : p.entradas;
                 for (qsizetype de = 0; de < linhas.size(); de += MaximoPorInstrucao) {
@@ -321,8 +333,8 @@ public:
                                        valores});
                 }
             }
-        }
-        d.enviaVarias(instrucoes);
+        if (!instrucoes.isEmpty())
+            d.enviaVarias(instrucoes);
     }
     void larga() noexcept override
     {
@@ -330,7 +342,7 @@ public:
         m_indicePar.clear();
         m_contadores.clear();
         m_indiceContador.clear();
-        m_linhas = 0;
+        m_retidas = 0;
     }
 
 private:
@@ -342,24 +354,19 @@ private:
             t = faz(n);
         return t;
     }
-    static QString chavePar(const QString& produto, const QString& armazem)
-    {
-        return produto + QChar(0) + dobra(armazem);
-    }
     struct Par {
         QString produto, armazem;
-        QList<Db::Comando> primeira;
         QList<Movimento> saidas, entradas;  // the later lines of each side
     };
     struct Contador {
         QString produto;
-        QList<double> quants;
+        QList<double> quants;  // the later lines'
     };
     QList<Par> m_pares;
     QHash<QString, qsizetype> m_indicePar;
     QList<Contador> m_contadores;
     QHash<QString, qsizetype> m_indiceContador;
-    qsizetype m_linhas = 0;
+    qsizetype m_retidas = 0;
     QHash<int, QString> m_textoContadores, m_textoSaidas, m_textoEntradas;
 };
 
@@ -389,17 +396,38 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     const Movimento m = movimentoDe(quant, valor, valorTabela, afecta, inverso);
     const QList<Db::Comando> doPar = acumulado(produto, armazem, m);
     instrucoes << doPar;
-    // On the server a posting's lines are kept back and written merged:
-    // a row moved by many lines is written once for them.
+    // On the server a line moving rows an earlier line moved is kept back,
+    // to be written with the others: a row moved by many lines is written
+    // once for them.
     LinhasRetidas& r = retidas(d);
-    if (!r.cabe(produto, armazem, comContador))
+    if (!d.servidor() && r.vazia()) {
+        d.enviaVarias(instrucoes);
+        tx.commit();
+        return;
+    }
+    const LinhasRetidas::Codigos c(produto, armazem);
+    if (!r.cabe(c, comContador))
         d.enviaRetidas();
-    if (d.retem(instrucoes, r)) {
-        r.junta(produto, armazem, comContador, quant, m, doPar);
+    const bool contadorRetido = comContador && r.contadorMovido(c);
+    const bool parRetido = r.parMovido(c);
+    QList<Db::Comando> depois, agora;
+    if (comContador)
+        (contadorRetido ? depois : agora) << instrucoes.first();
+    (parRetido ? depois : agora) << doPar;
+    if (depois.isEmpty() || !d.retem(depois, r)) {
+        d.enviaVarias(instrucoes);
+        if (d.retem({}, r))
+            r.movidos(c, comContador, true);
+    } else {
+        r.junta(c, contadorRetido, quant, parRetido ? &m : nullptr);
+        if (!agora.isEmpty()) {
+            d.enviaVarias(agora);
+            // the connection used otherwise meanwhile wrote what was kept back
+            if (d.retem({}, r))
+                r.movidos(c, comContador && !contadorRetido, !parRetido);
+        }
         if (r.cheia())
             d.enviaRetidas();
-    } else {
-        d.enviaVarias(instrucoes);
     }
     tx.commit();
 }
