@@ -6,6 +6,7 @@
 // on both engines (the server's `$n` are written for it).
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QString>
@@ -482,6 +483,41 @@ inline Indices indicesAparte(const QSqlDatabase& c, const QStringList& tabelas, 
         }
     PQclear(res);
     return r;
+}
+
+// On the server, the types of the fields `campos` of `tabela` (by their
+// names in lower case) when the table holds `aPartirDe` bytes or more: such
+// a table is written anew once (ALTER TABLE ... USING) rather than updated.
+// Empty elsewhere.
+inline QHash<QString, QString> tiposAReescrever(const QSqlDatabase& c, const QString& tabela, const QStringList& campos,
+                                                qint64 aPartirDe = 1 << 20)
+{
+    QHash<QString, QString> tipos;
+    PGconn* pg = servidor(c);
+    if (!pg || campos.isEmpty())
+        return tipos;
+    std::vector<QByteArray> textos{tabela.toUtf8(), QByteArray::number(aPartirDe)};
+    QStringList marcas;
+    for (const QString& campo : campos) {
+        textos.push_back(campo.toLower().toUtf8());
+        marcas << QStringLiteral("$%1").arg(textos.size());
+    }
+    std::vector<const char*> valores;
+    for (const QByteArray& t : textos)
+        valores.push_back(t.constData());
+    const QByteArray sql = QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod) from pg_attribute a "
+                                          "where a.attrelid = to_regclass($1) and pg_relation_size(a.attrelid) >= $2 "
+                                          "and a.attnum > 0 and not a.attisdropped and a.attname in (%1)")
+                               .arg(marcas.join(QStringLiteral(", ")))
+                               .toUtf8();
+    PGresult* res = PQexecParams(pg, sql.constData(), int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK)
+        falha("the types of the fields rewritten", PQresultErrorMessage(res));
+    else
+        for (int i = 0; i < PQntuples(res); ++i)
+            tipos.insert(QString::fromUtf8(PQgetvalue(res, i, 0)), QString::fromUtf8(PQgetvalue(res, i, 1)));
+    PQclear(res);
+    return tipos;
 }
 
 // The rows `linhas` (one list of values a row, in the order of `campos`)

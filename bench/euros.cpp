@@ -2,7 +2,8 @@
 // movcli, 40,000 movfor, 100,000 envelope lines, 200,000 histpmc and 20,000
 // card rows. Per step and in total: the time, the rows a second, against the
 // bare statements doing the same work (one update a table, each amount
-// divided by 200.482 and rounded as the program rounds it), as a ratio, run once before the conversion and once after it,
+// divided by 200.482 and rounded as the program rounds it; on the server a
+// table of 1 MB or more written anew once instead, its fields' types kept), as a ratio, run once before the conversion and once after it,
 // each on the tables filled afresh, and checked to store the same amounts; and the rollback journals' size across the three
 // files, the price of converting everything in one transaction. The bare
 // statements are the floor, run through the engine's own calls. On the
@@ -75,7 +76,9 @@ int corre(double escala)
         return s.join(u' ');
     };
     // the floor: the bare statements, table by table, in one transaction
-    // too, through the engine's own calls; each amount rounded as the
+    // too, through the engine's own calls (on the server a large table
+    // written anew once, as an update would leave its rows' old versions
+    // beside the new); each amount rounded as the
     // program rounds it (its own function registered on the files, the same
     // steps in the server's own arithmetic), so that it stores the same
     const auto piso = [&](QList<double>& bare) {
@@ -97,12 +100,23 @@ int corre(double escala)
             PisoMotor::corre(h, QStringLiteral("drop index ") + indices.nomes.join(QStringLiteral(", ")));
         }
         for (const Conversoes::PassoEuros& p : Conversoes::passosEuros()) {
-            QStringList sets;
+            QStringList campos, sets, novos;
             for (const QString& c : p.campos)
                 if (Schema::campo(p.tabela, c))
-                    sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), euros.chamada(Sql::nome(c)));
-            bare << (sets.isEmpty() ? 0.0
-                                    : PisoMotor::mede(h, QStringLiteral("update %1 set %2").arg(p.tabela, sets.join(", "))));
+                    campos << c;
+            // on the server a large table written anew once, each field
+            // changed to its own type with its converted values
+            const QHash<QString, QString> tipos = PisoMotor::tiposAReescrever(h, p.tabela, campos);
+            for (const QString& c : std::as_const(campos)) {
+                sets << QStringLiteral("%1 = %2").arg(Sql::nome(c), euros.chamada(Sql::nome(c)));
+                novos << QStringLiteral("alter column %1 type %2 using %3")
+                             .arg(Sql::nome(c), tipos.value(c.toLower()), euros.chamada(Sql::nome(c)));
+            }
+            bare << (sets.isEmpty()                  ? 0.0
+                     : tipos.size() == campos.size() ? PisoMotor::mede(h, QStringLiteral("alter table %1 %2")
+                                                                              .arg(p.tabela, novos.join(", ")))
+                                                     : PisoMotor::mede(h, QStringLiteral("update %1 set %2")
+                                                                              .arg(p.tabela, sets.join(", "))));
         }
         for (const QString& d : std::as_const(indices.definicoes))
             PisoMotor::corre(h, d);

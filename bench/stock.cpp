@@ -4,10 +4,11 @@
 // latter also against the same rows committed in a file of their own, with no
 // other file attached; then the stock query and the cost-history append.
 // The floor of each is the same rows written or read through the engine's own
-// calls (on the server, the postings of one transaction all in libpq's
-// pipeline, none of their answers awaited before the commit); the bare
-// statements through the program's connection, the figure given before, are
-// printed beside it. On the SQLite files and, given a
+// calls; for many postings in one transaction each row written once for all
+// its lines (on the server all in libpq's pipeline, none of their answers
+// awaited before the commit), with a row written for each line, the floor
+// given before, printed beside it, and the bare statements through the
+// program's connection. On the SQLite files and, given a
 // server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there
 // (where the file of its own does not apply).
 //   bench_stock [transaccao: only the postings in one transaction]
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -167,6 +169,71 @@ void pisoEmLote(const QString& serie, int n)
     f.corre(QStringLiteral("commit"));
 }
 
+// The least work storing what many postings in one transaction store: each
+// row written once for all its lines (what the postings add summed first),
+// each product's counter by one statement, each pair's row moved by one
+// statement or added by one unless the move found it, in the order of the
+// pairs' first lines; through the engine's own calls, on the server all in
+// libpq's pipeline, as pisoEmLote() sends them.
+void pisoAgrupado(const QString& serie, int n)
+{
+    struct Par {
+        QString produto, armazem;
+        double qe = 0, ve = 0, qs = 0, vs = 0;
+        bool entradas = false, saidas = false;
+    };
+    QList<Par> pares;
+    QHash<QString, qsizetype> indice;
+    QList<double> contadores(Produtos, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const Lancamento l = lancamento(i);
+        contadores[l.produto] += l.quant;
+        const QString p = codigo(serie, l.produto);
+        const QString chave = p + QLatin1Char('/') + l.armazem;
+        auto it = indice.constFind(chave);
+        if (it == indice.cend()) {
+            it = indice.insert(chave, pares.size());
+            pares.append({p, l.armazem});
+        }
+        Par& par = pares[*it];
+        const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
+        const double v = (s < 0 ? -l.valor : l.valor).toDouble();
+        if (l.afecta.startsWith(QLatin1Char('E'))) {
+            par.entradas = true;
+            par.qe += s * l.quant;
+            par.ve += v;
+        } else {
+            par.saidas = true;
+            par.qs += s * l.quant;
+            par.vs += v;
+        }
+    }
+    PisoMotor::Preparadas f(db().handle());
+    f.corre(QStringLiteral("begin"));
+    for (int i = 0; i < Produtos; ++i)
+        if (contadores.at(i) != 0)
+            f.corre(textos.contador, {contadores.at(i), codigo(serie, i)});
+    static const QString ambas = QStringLiteral(
+        "update proacu set qea = qea + ?, vea = vea + ?, qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?");
+    static const QString novaAmbas = QStringLiteral(
+        "insert into proacu (produto, armazem, qea, vea, vetab, qsa, vsa) select ?, ?, cast(? as double precision), "
+        "cast(? as double precision), 0, cast(? as double precision), cast(? as double precision) where not exists "
+        "(select 1 from proacu where produto = ? and armazem = ?)");
+    for (const Par& p : std::as_const(pares)) {
+        if (p.entradas && p.saidas) {
+            f.corre(ambas, {p.qe, p.ve, p.qs, p.vs, p.produto, p.armazem});
+            f.corre(novaAmbas, {p.produto, p.armazem, p.qe, p.ve, p.qs, p.vs, p.produto, p.armazem});
+        } else if (p.entradas) {
+            f.corre(textos.entrada, {p.qe, p.ve, 0.0, p.produto, p.armazem});
+            f.corre(textos.novaEntrada, {p.produto, p.armazem, p.qe, p.ve, p.produto, p.armazem});
+        } else {
+            f.corre(textos.saida, {p.qs, p.vs, p.produto, p.armazem});
+            f.corre(textos.novaSaida, {p.produto, p.armazem, p.qs, p.vs, p.produto, p.armazem});
+        }
+    }
+    f.corre(QStringLiteral("commit"));
+}
+
 void pisoTransaccao(Piso& f, const QString& serie, int de, int ate)
 {
     PisoMotor::corre(db().handle(), QStringLiteral("begin"));
@@ -266,25 +333,29 @@ void corre()
     // 1. 10,000 postings in one transaction.
     {
         constexpr int N = 10000;
-        std::vector<double> r, b, f;
+        std::vector<double> r, b, f, g;
         for (int k = 0; k < rondas; ++k) {
             const QString sr = QStringLiteral("R%1_").arg(k), sb = QStringLiteral("B%1_").arg(k),
-                          sf = QStringLiteral("F%1_").arg(k);
+                          sf = QStringLiteral("F%1_").arg(k), sg = QStringLiteral("G%1_").arg(k);
             criaProdutos(sr);
             criaProdutos(sb);
             criaProdutos(sf);
+            criaProdutos(sg);
             r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
+            g.push_back(ms([&] { pisoAgrupado(sg, N); }));
             f.push_back(ms([&] { pisoEmLote(sf, N); }));
             b.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) bare(sb, i); tx.commit(); }));
         }
         std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d)\n", N, Produtos,
                     Armazens, rondas);
         linha("ActualizaStock", median(r), N, "postings");
-        linha("floor (engine's own calls)", median(f), N, "postings");
+        linha("floor: a row once (engine's calls)", median(g), N, "postings");
+        linha("a row a line (engine's own calls)", median(f), N, "postings");
         linha("bare statements (program's conn.)", median(b), N, "postings");
-        std::printf("  ratio routine / floor: %.2f  (/ bare statements %.2f)\n\n", median(r) / median(f),
-                    median(r) / median(b));
-        BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(f));
+        std::printf("  ratio routine / floor: %.2f  (/ a row a line %.2f, / bare statements %.2f)\n\n",
+                    median(r) / median(g), median(r) / median(f), median(r) / median(b));
+        BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(g));
+        BaseServidor::anota(QStringLiteral("10,000 postings in one transaction, ms"), median(r));
     }
 
     if (soTransaccao)

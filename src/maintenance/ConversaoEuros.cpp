@@ -29,16 +29,16 @@ QString noFicheiro(DbFile f, const char* tabela)
     return DbFiles::schemaName(f) + QLatin1Char('.') + QLatin1String(tabela);
 }
 
-// One statement per table: every listed field the table holds, converted in place.
+// Every listed field the table holds, converted in place, the whole table at once.
 void converte(const PassoEuros& p, const FuncaoNumero& euros)
 {
-    QStringList atribuicoes;
+    QStringList campos, expressoes;
     for (const QString& c : p.campos)
-        if (Schema::campo(p.tabela, c))
-            atribuicoes << Sql::nome(c) + QStringLiteral(" = ") + euros.chamada(Sql::nome(c));
-    if (atribuicoes.isEmpty())
-        return;
-    db().exec(QStringLiteral("update %1 set %2").arg(Sql::nomeVerificado(p.tabela), atribuicoes.join(QStringLiteral(", "))));
+        if (Schema::campo(p.tabela, c)) {
+            campos << c;
+            expressoes << euros.chamada(Sql::nome(c));
+        }
+    Escrita::reescreveTabela(db(), p.tabela, campos, expressoes);
 }
 }
 

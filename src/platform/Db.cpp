@@ -428,6 +428,9 @@ void Db::preparaRegistoErros()
 
 Db::~Db()
 {
+    // writes still kept back belong to a transaction that never ends now
+    if (m_retidas)
+        m_retidas->larga();
     esqueceTodas();
     {
         QSqlDatabase c = QSqlDatabase::database(m_name, false);
@@ -1929,6 +1932,33 @@ void Db::enviaVarias(const QList<Comando>& instrucoes)
     execVarias(instrucoes);
 }
 
+bool Db::retem(const QList<Comando>& instrucoes, Retidas& r)
+{
+    if (!m_servidor || m_depth == 0 || m_leitura || (!m_adiando && m_leitorAparte))
+        return false;
+    if (m_perdida)
+        throw *m_perdida;
+    confereVarias(instrucoes);
+    if (m_retidas && m_retidas != &r)
+        enviaRetidas();
+    m_retidas = &r;
+    return true;
+}
+
+void Db::enviaRetidas()
+{
+    Retidas* r = std::exchange(m_retidas, nullptr);
+    if (!r)
+        return;
+    // asked of each line's statements when they were kept back: not again
+    struct SemGancho {
+        Db& d;
+        std::function<bool(const QString&)> gancho = std::exchange(d.m_failHook, {});
+        ~SemGancho() { d.m_failHook = std::move(gancho); }
+    } sem{*this};
+    r->envia(*this);
+}
+
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)
 {
     esperaLeitor();
@@ -2046,6 +2076,10 @@ void Db::rollback()
 {
     if (m_depth <= 0)
         return;
+    // writes kept back since the transaction or its savepoint began: never
+    // written (any earlier went before the savepoint)
+    if (Retidas* r = std::exchange(m_retidas, nullptr))
+        r->larga();
     // statements sent ahead: their answers read (a failure among them is
     // undone with the rest)
     if (m_adiando) {

@@ -142,6 +142,32 @@ public:
     // failed step. The test hook is asked of each here, as by execVarias().
     // Elsewhere, and while a statement is still to be prepared: execVarias().
     void enviaVarias(const QList<Comando>& instrucoes);
+    // Writes a caller keeps back inside a posting, to write each row they
+    // touch once for many lines (see retem()): what holds them.
+    class Retidas {
+    public:
+        virtual ~Retidas() = default;
+        // Writes what it holds through the connection's ordinary calls and
+        // forgets it (first, so that a failure leaves nothing held).
+        virtual void envia(Db& d) = 0;
+        // Forgets what it holds: the transaction was undone.
+        virtual void larga() noexcept = 0;
+    };
+    // Inside a posting on the server, with no listing's read under way: the
+    // writes `instrucoes` stand for are kept back by `r`, which writes them,
+    // merged with the others it holds, before the connection is used for
+    // anything else (any other statement, a read, a savepoint, the commit);
+    // a rollback forgets them. On the server every write of a row makes a
+    // new version of it, with an entry in each index of its table, and a
+    // transaction keeps every version it made to its end: one row moved by
+    // many lines of one posting is cheaper written once. The test hook is
+    // asked of each of `instrucoes` here, as enviaVarias() asks it (a
+    // failure is thrown, nothing kept). False elsewhere (the files, where a
+    // row is written in place, outside a posting, during a read): the caller
+    // sends them itself. One holder at a time: another's are written first.
+    bool retem(const QList<Comando>& instrucoes, Retidas& r);
+    // What is kept back written now (a holder grown large asks it).
+    void enviaRetidas();
     // Runs a SELECT and appends the values of every row it gives, row after
     // row, to `valores` (the values next() and value() would give); the rows
     // read. The statement is read to its end before it returns: no read stays
@@ -174,8 +200,9 @@ public:
     // own transaction is no posting's.)
     int transactionDepth() const
     {
-        // statements sent ahead (enviaVarias) change no depth: left to go on
-        if (!m_adiando)
+        // statements sent ahead (enviaVarias) or kept back (retem) change no
+        // depth: left to go on
+        if (!m_adiando && !m_retidas)
             esperaLeitor();
         return m_depth;
     }
@@ -278,6 +305,9 @@ private:
     // threads ever use it at once. Every use of the connection passes here.
     void esperaLeitor() const
     {
+        // writes kept back go first, as this use's statement would follow them
+        if (m_retidas)
+            const_cast<Db*>(this)->enviaRetidas();
         if (m_leitorAparte)
             std::exchange(m_leitorAparte, {})();
     }
@@ -536,6 +566,8 @@ private:
     // and the first failure among the answers read so far.
     bool m_adiando = false;
     qsizetype m_porLer = 0;
+    // On the server, the holder of writes kept back inside the posting (retem).
+    Retidas* m_retidas = nullptr;
     std::optional<QSqlError> m_falhaAdiada;
     std::vector<std::function<void()>> m_depois;
     // Set when the engine undid the whole open transaction on a failure (a

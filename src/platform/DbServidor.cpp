@@ -1549,6 +1549,8 @@ QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, cons
 
 void Db::commitServidor()
 {
+    // writes kept back go with the rest of the posting
+    enviaRetidas();
     // the answers of statements sent ahead first: a failure among them is
     // the posting's, which is not committed
     recolheAdiadas();

@@ -4,6 +4,7 @@
 #include "platform/Schema.h"
 #include "platform/Sql.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace Escrita {
@@ -147,6 +148,39 @@ void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const
             valores << c.at(i);
         d.exec(sql, valores);
     }
+}
+
+void reescreveTabela(Db& d, const QString& tabela, const QStringList& campos, const QStringList& expressoes,
+                     qint64 aPartirDe)
+{
+    if (campos.isEmpty())
+        return;
+    QStringList novos;
+    if (d.servidor()) {
+        // each field's own type, on a table large enough
+        QVariantList valores{Sql::nomeVerificado(tabela), aPartirDe};
+        for (const QString& c : campos)
+            valores << c.toLower();
+        QSqlQuery q = d.exec(QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod) from pg_attribute a "
+                                            "where a.attrelid = to_regclass(?) and pg_relation_size(a.attrelid) >= ? "
+                                            "and a.attnum > 0 and not a.attisdropped and a.attname in (%1)")
+                                 .arg(QStringList(campos.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             valores);
+        QHash<QString, QString> tipos;
+        while (d.next(q))
+            tipos.insert(q.value(0).toString(), q.value(1).toString());
+        for (qsizetype i = 0; i < campos.size() && tipos.size() == campos.size(); ++i)
+            novos << QStringLiteral("alter column %1 type %2 using %3")
+                         .arg(Sql::nome(campos.at(i)), tipos.value(campos.at(i).toLower()), expressoes.at(i));
+    }
+    if (novos.size() == campos.size()) {
+        d.exec(QStringLiteral("alter table %1 %2").arg(Sql::nomeVerificado(tabela), novos.join(QStringLiteral(", "))));
+        return;
+    }
+    QStringList atribuicoes;
+    for (qsizetype i = 0; i < campos.size(); ++i)
+        atribuicoes << Sql::nome(campos.at(i)) + QStringLiteral(" = ") + expressoes.at(i);
+    d.exec(QStringLiteral("update %1 set %2").arg(Sql::nomeVerificado(tabela), atribuicoes.join(QStringLiteral(", "))));
 }
 
 IndicesAparte::IndicesAparte(Db& d, const QStringList& tabelas, qint64 aPartirDe) : m_db(d)

@@ -53,6 +53,19 @@ qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos);
 // `colunas` holds one list of values a field of `campos`, all of one length.
 void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const QList<QVariantList>& colunas);
 
+// Every row of `tabela` given new values of `campos` (field names), each
+// that of its expression of `expressoes` over the row's old values (the
+// engine's SQL, no bound value), as one update of the whole table stores
+// them, inside the caller's transaction. On the server an update leaves each
+// row's old version beside its new one, twice the table, which every index
+// made again afterwards reads through: a table of `aPartirDe` bytes or more
+// is written anew once instead, each field changed to its own type with its
+// values taken from its expression (ALTER TABLE ... USING), its rows packed
+// and its remaining indexes made again, sorted. Meanwhile another station
+// reading the table waits for the job's end, as for IndicesAparte below.
+void reescreveTabela(Db& d, const QString& tabela, const QStringList& campos, const QStringList& expressoes,
+                     qint64 aPartirDe = 1 << 20);
+
 // A job that rewrites every row of `tabelas` (a maintenance job, in its
 // own transaction, which holds the writers' turn). On the server each new
 // version of a row writes an entry in every index of its table, most of such

@@ -33,16 +33,29 @@ const QString& doMotor(F faz)
 // four places in the statement, so totals kept as floating point never drift;
 // quantities to eight, beyond any the system gives (four typed, times a
 // component's four), so 0.1 + 0.2 is kept as 0.3.
-QString sqlSaidas()
+// A field grown by `vezes` amounts at once, each addition rounded to `casas`
+// places as one line's addition is rounded, in the order bound.
+QString somas(const QString& campo, int vezes, int casas)
 {
-    return QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
-        .arg(quantidade("qsa + ?"), dinheiro("vsa + ?"));
+    QString expr = campo;
+    for (int i = 0; i < vezes; ++i)
+        expr = Sql::arredonda(expr + QStringLiteral(" + ?"), casas);
+    return expr;
 }
 
-QString sqlEntradas()
+// The row moved by `vezes` lines of one side at once: each field's amounts
+// bound in the order of the lines, field after field, then the pair.
+QString sqlSaidas(int vezes = 1)
+{
+    return QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
+        .arg(somas(QStringLiteral("qsa"), vezes, 8), somas(QStringLiteral("vsa"), vezes, 4));
+}
+
+QString sqlEntradas(int vezes = 1)
 {
     return QStringLiteral("update proacu set qea = %1, vea = %2, vetab = %3 where produto = ? and armazem = ?")
-        .arg(quantidade("qea + ?"), dinheiro("vea + ?"), dinheiro("vetab + ?"));
+        .arg(somas(QStringLiteral("qea"), vezes, 8), somas(QStringLiteral("vea"), vezes, 4),
+             somas(QStringLiteral("vetab"), vezes, 4));
 }
 
 // The statements moving one pair's row: the row moved in place, then
@@ -138,10 +151,22 @@ Movimento movimentoDe(double quant, Currency valor, Currency valorTabela, const 
 // one line's addition is rounded, in the order bound.
 QString sqlContadores(int vezes)
 {
-    QString expr = QStringLiteral("coalesce(Contador, 0)");
-    for (int i = 0; i < vezes; ++i)
-        expr = quantidade("%1 + ?").arg(expr);
-    return QStringLiteral("update produto set Contador = %1 where Codigo = ?").arg(expr);
+    return QStringLiteral("update produto set Contador = %1 where Codigo = ?")
+        .arg(somas(QStringLiteral("coalesce(Contador, 0)"), vezes, 8));
+}
+
+// A statement takes the additions of this many lines at most: one of more
+// would nest deeper than the engine takes.
+constexpr qsizetype MaximoPorInstrucao = 64;
+
+// What the server's case-blind comparison could find equal in two codes
+// written otherwise (letter case, accents' forms, blanks): such codes are
+// never merged, so that a row's additions keep the order of its lines.
+QString dobra(const QString& codigo)
+{
+    QString t = codigo.normalized(QString::NormalizationForm_KD).toCaseFolded();
+    t.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; });
+    return t;
 }
 
 // The counter grown by one line's quantity.
@@ -179,9 +204,7 @@ void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
     }
     // by the number of quantities, one batch each
     QMap<int, QList<QVariantList>> lotes;
-    // A product of very many lines is posted line by line: one statement
-    // of them all would nest deeper than the engine takes.
-    constexpr qsizetype MaximoPorInstrucao = 64;
+    // A product of very many lines is posted line by line.
     for (Grupo& g : grupos)
         g.iguais = g.iguais && g.quants.size() <= MaximoPorInstrucao;
     for (const Grupo& g : grupos) {
@@ -211,6 +234,153 @@ QList<Db::Comando> acumulado(const QString& produto, const QString& armazem, con
 }
 }
 
+namespace {
+// A posting's stock lines on the server: the first line to move a row (a
+// product's counter, a pair's accumulator) is sent at once, as ever, and the
+// later lines moving a row already moved are kept back (Db::retem) and
+// written before the connection is used for anything else, with the stored
+// result of each line's statements in turn: a pair's later lines in one
+// statement a side (their row is there by then), a product's in one
+// statement, each addition rounded as one line rounds it, in the order of
+// the lines, up to MaximoPorInstrucao a statement. Once the connection has
+// been used otherwise, every row is new again.
+class LinhasRetidas final : public Db::Retidas {
+public:
+    // A line's codes, and what the server could find equal to them.
+    struct Codigos {
+        Codigos(const QString& p, const QString& a) : produto(p), armazem(a), dobrado(dobra(p)),
+            par(dobrado + QChar(0) + dobra(a)) {}
+        const QString &produto, &armazem;
+        QString dobrado, par;
+    };
+    bool vazia() const { return m_contadores.isEmpty() && m_pares.isEmpty(); }
+    // Whether a line of these codes can go on beside the rows moved so far:
+    // not when a code moved is written otherwise and could be found equal.
+    bool cabe(const Codigos& c, bool comContador) const
+    {
+        if (comContador) {
+            const auto i = m_indiceContador.constFind(c.dobrado);
+            if (i != m_indiceContador.cend() && m_contadores.at(*i).produto != c.produto)
+                return false;
+        }
+        const auto i = m_indicePar.constFind(c.par);
+        return i == m_indicePar.cend()
+               || (m_pares.at(*i).produto == c.produto && m_pares.at(*i).armazem == c.armazem);
+    }
+    // Whether the product's counter, the pair's row, was moved already.
+    bool contadorMovido(const Codigos& c) const { return m_indiceContador.contains(c.dobrado); }
+    bool parMovido(const Codigos& c) const { return m_indicePar.contains(c.par); }
+    // The rows a line sent at once moved.
+    void movidos(const Codigos& c, bool contador, bool par)
+    {
+        if (contador && !m_indiceContador.contains(c.dobrado)) {
+            m_indiceContador.insert(c.dobrado, m_contadores.size());
+            m_contadores.append({c.produto, {}});
+        }
+        if (par && !m_indicePar.contains(c.par)) {
+            m_indicePar.insert(c.par, m_pares.size());
+            m_pares.append({c.produto, c.armazem, {}, {}});
+        }
+    }
+    // A later line's moves, kept back.
+    void junta(const Codigos& c, bool contador, double quant, const Movimento* m)
+    {
+        if (contador)
+            m_contadores[m_indiceContador.value(c.dobrado)].quants << quant;
+        if (m) {
+            Par& par = m_pares[m_indicePar.value(c.par)];
+            if (m->lado == EfeitoStock::Lado::Saidas)
+                par.saidas << *m;
+            else if (m->lado == EfeitoStock::Lado::Entradas)
+                par.entradas << *m;
+        }
+        ++m_retidas;
+    }
+    // Enough kept back to be written now: what is held stays a few MB.
+    bool cheia() const { return m_retidas >= 100000 || m_pares.size() >= 20000; }
+
+    void envia(Db& d) override
+    {
+        const QList<Par> pares = std::exchange(m_pares, {});
+        const QList<Contador> contadores = std::exchange(m_contadores, {});
+        const bool algo = m_retidas > 0;
+        larga();
+        if (!algo)
+            return;
+        QList<Db::Comando> instrucoes;
+        for (const Contador& c : contadores)
+            for (qsizetype de = 0; de < c.quants.size(); de += MaximoPorInstrucao) {
+                const QList<double> parte = c.quants.mid(de, MaximoPorInstrucao);
+                QVariantList valores(parte.cbegin(), parte.cend());
+                instrucoes.append({texto(m_textoContadores, int(parte.size()), sqlContadores), valores << c.produto});
+            }
+        for (const Par& p : pares)
+            for (const bool saida : {true, false}) {
+                const QList<Movimento>& linhas = saida ? p.saidas : p.entradas;
+                for (qsizetype de = 0; de < linhas.size(); de += MaximoPorInstrucao) {
+                    const QList<Movimento> parte = linhas.mid(de, MaximoPorInstrucao);
+                    QVariantList valores;
+                    for (const Movimento& m : parte)
+                        valores << m.q;
+                    for (const Movimento& m : parte)
+                        valores << m.v.toDb();
+                    if (!saida)
+                        for (const Movimento& m : parte)
+                            valores << m.vt.toDb();
+                    valores << p.produto << p.armazem;
+                    const int n = int(parte.size());
+                    instrucoes.append({saida ? texto(m_textoSaidas, n, sqlSaidas) : texto(m_textoEntradas, n, sqlEntradas),
+                                       valores});
+                }
+            }
+        if (!instrucoes.isEmpty())
+            d.enviaVarias(instrucoes);
+    }
+    void larga() noexcept override
+    {
+        m_pares.clear();
+        m_indicePar.clear();
+        m_contadores.clear();
+        m_indiceContador.clear();
+        m_retidas = 0;
+    }
+
+private:
+    // The statement for `n` lines, made once (kept on the server alone).
+    static const QString& texto(QHash<int, QString>& feitos, int n, QString (*faz)(int))
+    {
+        QString& t = feitos[n];
+        if (t.isEmpty())
+            t = faz(n);
+        return t;
+    }
+    struct Par {
+        QString produto, armazem;
+        QList<Movimento> saidas, entradas;  // the later lines of each side
+    };
+    struct Contador {
+        QString produto;
+        QList<double> quants;  // the later lines'
+    };
+    QList<Par> m_pares;
+    QHash<QString, qsizetype> m_indicePar;
+    QList<Contador> m_contadores;
+    QHash<QString, qsizetype> m_indiceContador;
+    qsizetype m_retidas = 0;
+    QHash<int, QString> m_textoContadores, m_textoSaidas, m_textoEntradas;
+};
+
+// Each connection's lines kept back.
+LinhasRetidas& retidas(const Db& d)
+{
+    static QHash<const Db*, LinhasRetidas*> porLigacao;
+    LinhasRetidas*& r = porLigacao[&d];
+    if (!r)
+        r = new LinhasRetidas;
+    return *r;
+}
+}
+
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador)
@@ -220,10 +390,45 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     // whole posting anyway.
     Transaction tx(Transaction::Dentro::Parte, d);
     QList<Db::Comando> instrucoes;
-    if (conta(inverso, semContador))
+    const bool comContador = conta(inverso, semContador);
+    if (comContador)
         instrucoes.append({doMotor([] { return sqlContador(); }), {quant, produto}});
-    instrucoes << acumulado(produto, armazem, movimentoDe(quant, valor, valorTabela, afecta, inverso));
-    d.enviaVarias(instrucoes);
+    const Movimento m = movimentoDe(quant, valor, valorTabela, afecta, inverso);
+    const QList<Db::Comando> doPar = acumulado(produto, armazem, m);
+    instrucoes << doPar;
+    // On the server a line moving rows an earlier line moved is kept back,
+    // to be written with the others: a row moved by many lines is written
+    // once for them.
+    LinhasRetidas& r = retidas(d);
+    if (!d.servidor() && r.vazia()) {
+        d.enviaVarias(instrucoes);
+        tx.commit();
+        return;
+    }
+    const LinhasRetidas::Codigos c(produto, armazem);
+    if (!r.cabe(c, comContador))
+        d.enviaRetidas();
+    const bool contadorRetido = comContador && r.contadorMovido(c);
+    const bool parRetido = r.parMovido(c);
+    QList<Db::Comando> depois, agora;
+    if (comContador)
+        (contadorRetido ? depois : agora) << instrucoes.first();
+    (parRetido ? depois : agora) << doPar;
+    if (depois.isEmpty() || !d.retem(depois, r)) {
+        d.enviaVarias(instrucoes);
+        if (d.retem({}, r))
+            r.movidos(c, comContador, true);
+    } else {
+        r.junta(c, contadorRetido, quant, parRetido ? &m : nullptr);
+        if (!agora.isEmpty()) {
+            d.enviaVarias(agora);
+            // the connection used otherwise meanwhile wrote what was kept back
+            if (d.retem({}, r))
+                r.movidos(c, comContador && !contadorRetido, !parRetido);
+        }
+        if (r.cheia())
+            d.enviaRetidas();
+    }
     tx.commit();
 }
 

@@ -177,17 +177,22 @@ TEST_F(Larguras, AnInvalidTextIsRefusedByEveryBindAndAWholeOneKeptAsItIs)
 
 namespace {
 // The indexes of the stock lines as the engine describes them, sorted.
-QStringList indicesLinhas()
+// The texts a query of the engine's catalogue gives, sorted.
+QStringList catalogo(const char* noServidor, const char* nosFicheiros)
 {
-    QSqlQuery q = db().servidor()
-                      ? db().exec("select indexname || ' ' || indexdef from pg_indexes where tablename = 'movpro'")
-                      : db().exec("select name || ' ' || coalesce(sql, '') from sqlite_master "
-                                  "where type = 'index' and tbl_name = 'movpro'");
+    QSqlQuery q = db().exec(QLatin1String(db().servidor() ? noServidor : nosFicheiros));
     QStringList r;
     while (q.next())
         r << q.value(0).toString();
     r.sort();
     return r;
+}
+
+QStringList indicesLinhas()
+{
+    return catalogo("select indexname || ' ' || indexdef from pg_indexes where tablename = 'movpro'",
+                    "select name || ' ' || coalesce(sql, '') from sqlite_master "
+                    "where type = 'index' and tbl_name = 'movpro'");
 }
 
 double somaQuant() { return db().scalar("select sum(quant) from movpro").toDouble(); }
@@ -254,4 +259,73 @@ TEST_F(Reescrita, AJobFailingAtAnyStatementLeavesTheIndexesAndTheLinesAsTheyWere
     }
     EXPECT_DOUBLE_EQ(somaQuant(), 9);
     EXPECT_EQ(indicesLinhas(), antes);
+}
+
+namespace {
+// The lines' quantities and costs, in the order of their numbers.
+QStringList quantsECustos()
+{
+    QSqlQuery q = db().exec("select numero, quant, pcusto from movpro order by numero");
+    QStringList r;
+    while (q.next())
+        r << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
+                                           q.value(2).isNull() ? QStringLiteral("null") : q.value(2).toString());
+    return r;
+}
+
+// Each field's type, as the engine declares it.
+QStringList tiposLinhas()
+{
+    return catalogo("select attname || ' ' || format_type(atttypid, atttypmod) || ' ' || "
+                    "coalesce(pg_get_expr(d.adbin, d.adrelid), '') || ' ' || attnotnull from pg_attribute a "
+                    "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                    "where attrelid = 'movpro'::regclass and attnum > 0 and not attisdropped",
+                    "select name || ' ' || type || ' ' || coalesce(dflt_value, '') || ' ' || \"notnull\" "
+                    "from pragma_table_info('movpro')");
+}
+}
+
+// A table written anew whole (on the server, at any size here) stores what
+// one update of the whole table stores, a missing value included, and keeps
+// its fields' types and defaults, its key and its indexes; undone, or failing
+// at any statement, it leaves the table as it was.
+TEST_F(Reescrita, ATableWrittenAnewHoldsWhatOneUpdateStoresAndKeepsItsKeyIndexesAndDefaults)
+{
+    db().exec("update movpro set pcusto = case numero when '1' then 2.5 when '2' then null else -1 end");
+    const QStringList tipos = tiposLinhas(), valores = quantsECustos();
+    const auto reescreveTudo = [](qint64 aPartirDe) {
+        Escrita::reescreveTabela(db(), QStringLiteral("movpro"), {QStringLiteral("quant"), QStringLiteral("PCusto")},
+                                 {QStringLiteral("quant * 2"), QStringLiteral("pcusto / 8")}, aPartirDe);
+    };
+    QStringList porUpdate;
+    {
+        Transaction tx;
+        reescreveTudo(qint64(1) << 40);
+        porUpdate = quantsECustos();
+    }
+    EXPECT_EQ(porUpdate, QStringList({"1 2 0.3125", "2 4 null", "3 6 -0.125"}));
+    EXPECT_EQ(quantsECustos(), valores);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        FalhaPasso f(n);
+        try {
+            Transaction tx;
+            reescreveTudo(0);
+            tx.commit();
+        } catch (const Erro&) {
+        }
+        f.desliga();
+        if (!f.disparou())
+            break;
+        EXPECT_EQ(quantsECustos(), valores);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        ASSERT_LT(n, 20);
+    }
+    EXPECT_EQ(quantsECustos(), porUpdate);
+    EXPECT_EQ(tiposLinhas(), tipos);
+    EXPECT_EQ(indicesLinhas(), antes);
+    // the lines' numbering and defaults go on as before
+    db().exec("insert into movpro (produto, armazem, tipo, numero) values ('P9', '001', 'VB', '9')");
+    EXPECT_EQ(db().scalar("select count(*) from movpro where numero = '9' and troca = 0 and record > 3").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(distinct record) from movpro").toInt(), 4);
 }

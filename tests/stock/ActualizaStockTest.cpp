@@ -252,6 +252,16 @@ QStringList estado()
     return out;
 }
 
+// The same, then the accumulator rows in the order they were added.
+QStringList estadoPorOrdem()
+{
+    QStringList out = estado();
+    QSqlQuery q = db().exec(QStringLiteral("select produto, armazem from proacu order by ") + Sql::idLinha());
+    while (db().next(q))
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    return out;
+}
+
 LancamentoStock linha(double quant, const char* valor, const char* armazem, const char* produto, const char* afecta,
                  const char* inverso = "", const char* semContador = "")
 {
@@ -321,14 +331,7 @@ TEST_F(Posting, ManyLinesAddTheirRowsInTheOrderOfTheLines)
         linha(1, "1", "001", "R", "S-"),
         linha(4, "1", "002", "p", "E+"),
     };
-    const auto porOrdem = [] {
-        QStringList out = estado();
-        QSqlQuery q = db().exec(QStringLiteral("select produto, armazem from proacu order by ") + Sql::idLinha());
-        while (db().next(q))
-            out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
-        return out;
-    };
-    comoUmaAUma(linhas, porOrdem);
+    comoUmaAUma(linhas, estadoPorOrdem);
 }
 
 // A product of more lines than one statement can add up (the engine limits
@@ -359,4 +362,72 @@ TEST(EfeitoStockDe, TheFirstCharacterIsTheSideTheSecondTheSign)
         SCOPED_TRACE(c.afecta);
         EXPECT_EQ(EfeitoStockDe(QString::fromLatin1(c.afecta)), c.efeito);
     }
+}
+
+// A posting's lines one after another, with nothing between them, leave what
+// the same lines leave each followed by a read (which finds each written):
+// on the server they are kept back and written merged, a row once for many
+// lines. Repeated pairs on both sides, more lines on one pair than one
+// statement adds up, tiny quantities rounded in turn, codes in another
+// letter case, lines that move nothing, do not count or are reversed, and
+// rows added in the order of the lines.
+TEST_F(Posting, LinesWithNothingBetweenLeaveWhatTheyLeaveEachReadBack)
+{
+    novoProduto(QStringLiteral("Q"));
+    novoProduto(QStringLiteral("R"), 1.5);
+    QList<LancamentoStock> linhas;
+    for (int i = 0; i < 150; ++i)
+        linhas << linha(0.000000004, "0.10", "001", "Q", i % 3 ? "E+" : "S-");
+    linhas << linha(1, "0", "004", "R", "NA") << linha(3, "1.25", "004", "R", "S+") << linha(2, "2.50", "002", "P", "S+")
+           << linha(0.3, "0.33", "002", "p", "E-") << linha(2, "2.50", "002", "P", "S+")
+           << linha(1, "1", "001", "Q", "E+", "S") << linha(1, "1", "002", "Q", "S+", "", "S")
+           << linha(0.1, "0.0001", "003", "r", "E+") << linha(0.2, "0.20", "003", "R", "E+")
+           << linha(1, "0", "001", "X'1", "E+") << linha(5, "1", "001", "X'1", "S+");
+    const auto posta = [&](bool lendo) {
+        Transaction tx;
+        for (const LancamentoStock& l : linhas) {
+            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+            if (lendo)
+                db().scalar(QStringLiteral("select 1"));
+        }
+        const QStringList feito = estadoPorOrdem();
+        tx.rollback();
+        return feito;
+    };
+    const QStringList cadaUma = posta(true);
+    EXPECT_EQ(posta(false), cadaUma);
+    EXPECT_EQ(estadoPorOrdem().size(), 5);  // nothing left of either
+    // and committed, as read back
+    {
+        Transaction tx;
+        for (const LancamentoStock& l : linhas)
+            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+        tx.commit();
+    }
+    EXPECT_EQ(estadoPorOrdem(), cadaUma);
+}
+
+// Lines posted inside a savepoint that is undone are gone, those before it
+// and after it stay, though none was written when the savepoint began.
+TEST_F(Posting, AnUndoneSavepointTakesOnlyItsOwnLines)
+{
+    {
+        Transaction tx;
+        ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        {
+            Transaction parte;
+            ActualizaStock(10, cur("10"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+            ActualizaStock(10, cur("10"), {}, QStringLiteral("003"), QStringLiteral("P"), QStringLiteral("E+"), {});
+            parte.rollback();
+        }
+        ActualizaStock(2, cur("2"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+        tx.commit();
+    }
+    const auto a = acumulado(QStringLiteral("P"), QStringLiteral("001"));
+    ASSERT_TRUE(a.has_value());
+    EXPECT_DOUBLE_EQ(a->qea, 3);
+    EXPECT_EQ(a->vea, cur("3"));
+    EXPECT_FALSE(acumulado(QStringLiteral("P"), QStringLiteral("003")).has_value());
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 8);
+    EXPECT_EQ(db().transactionDepth(), 0);
 }
