@@ -2096,8 +2096,17 @@ void Db::rollback()
         m_perdida.reset();
         m_leitura = false;
         m_idTransacao = 0;
-        // a read's BEGIN not sent yet: nothing to undo
-        if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
+        // a read's BEGIN not sent yet, or a listing's read whose own message
+        // ended its transaction (its query ended before it was left and its
+        // COMMIT ran): nothing to undo
+        const bool terminada = [&] {
+            if (!m_servidor)
+                return false;
+            esperaLeitor();
+            pg_conn* c = ligacaoPg(handle().driver());
+            return c && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE;
+        }();
+        if (std::exchange(m_inicioPorEnviar, {}).isEmpty() && !terminada)
             corre(QStringLiteral("ROLLBACK"));
         m_vez.reset();
     } else {

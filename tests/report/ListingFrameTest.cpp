@@ -6,6 +6,7 @@
 #include "report/GravadorImpressao.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -606,6 +607,39 @@ TEST_F(Copia, AListingLeftWhileTheServerIsStillAtItsQueryStopsItThereAndLeavesNo
         EXPECT_EQ(r.integer(0), 1);
     }
     EXPECT_LT(t.elapsed(), 30000);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(copiasAbertas(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
+}
+
+TEST_F(Copia, AListingLeftAfterTheServerEndedItsReadUndoesNothingMore)
+{
+    if (!db().servidor())
+        GTEST_SKIP() << "a read ending its own transaction only on the server";
+    // Left after its first rows once the server has sent them all and the
+    // read's own message has ended its transaction: there is nothing to undo,
+    // and a ROLLBACK sent then only makes the server warn of a transaction
+    // not in progress.
+    auto outra = tmp.outraEstacao();
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    const auto sessao = [&](const char* campo) {
+        return outra->scalar(QStringLiteral("select %1 from pg_stat_activity where pid = ?").arg(QLatin1String(campo)),
+                             {pid})
+            .toString();
+    };
+    memoria(4096);
+    {
+        ListingRows r("select g, 'linha ' || g from generate_series(1, 9000) g");
+        ASSERT_TRUE(r.next());
+        QElapsedTimer t;
+        t.start();
+        while (sessao("state") != QLatin1String("idle")) {
+            ASSERT_LT(t.elapsed(), 30000) << qPrintable(sessao("state"));
+            QThread::msleep(10);
+        }
+    }
+    EXPECT_FALSE(sessao("query").startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+        << qPrintable(sessao("query"));
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(copiasAbertas(), 0);
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
