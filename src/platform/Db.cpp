@@ -1297,6 +1297,10 @@ Leitor::~Leitor()
         while (PGresult* r = PQgetResult(m_conn))
             PQclear(r);
         m_db.desarmaVigia();
+        // the query ended before the stop came and its COMMIT ran: the
+        // read's transaction ended with its message, as at its last row
+        if (terminaSozinho() && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            leituraAcabada();
     }
     if (m_cancel)
         PQfreeCancel(m_cancel);
@@ -2096,17 +2100,8 @@ void Db::rollback()
         m_perdida.reset();
         m_leitura = false;
         m_idTransacao = 0;
-        // a read's BEGIN not sent yet, or a listing's read whose own message
-        // ended its transaction (its query ended before it was left and its
-        // COMMIT ran): nothing to undo
-        const bool terminada = [&] {
-            if (!m_servidor)
-                return false;
-            esperaLeitor();
-            pg_conn* c = ligacaoPg(handle().driver());
-            return c && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE;
-        }();
-        if (std::exchange(m_inicioPorEnviar, {}).isEmpty() && !terminada)
+        // a read's BEGIN not sent yet: nothing to undo
+        if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
             corre(QStringLiteral("ROLLBACK"));
         m_vez.reset();
     } else {
