@@ -62,17 +62,13 @@ namespace {
 QString deCp1252(const char* bytes, qsizetype n)
 {
     QString out = QString::fromLatin1(bytes, n);
-    bool alto = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        alto |= b >= 0x80 && b < 0xA0;
-    }
-    if (alto) {
-        char16_t* d = reinterpret_cast<char16_t*>(out.data());
-        for (qsizetype i = 0; i < n; ++i)
-            if (const auto b = static_cast<unsigned char>(bytes[i]); b >= 0x80 && b < 0xA0 && cp1252Alto[b - 0x80] != 0)
-                d[i] = cp1252Alto[b - 0x80];
-    }
+    char16_t* d = nullptr;
+    for (qsizetype i = 0; i < n; ++i)
+        if (const auto b = static_cast<unsigned char>(bytes[i]); b >= 0x80 && b < 0xA0 && cp1252Alto[b - 0x80] != 0) {
+            if (!d)
+                d = reinterpret_cast<char16_t*>(out.data());
+            d[i] = cp1252Alto[b - 0x80];
+        }
     return out;
 }
 }
