@@ -212,7 +212,8 @@ QStringList verificaFicheiro(const QString& pasta, DbFile f, Exame exame, const 
         }
         const Vigia vigia(sozinha, motorDe(*l), cortada);
         // The engine checks the whole file in the statement's first step.
-        QSqlQuery q = l->executa(QStringLiteral("PRAGMA quick_check"));
+        QSqlQuery q = l->executa(exame == Exame::Integral ? QStringLiteral("PRAGMA integrity_check")
+                                                          : QStringLiteral("PRAGMA quick_check"));
         while (q.next()) {
             const QString linha = q.value(0).toString();
             if (linha.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
@@ -462,7 +463,7 @@ QString nomeCopiaComPerdas(const QString& pasta, DbFile f)
     return nome;
 }
 
-Salvamento::Resultado repara(const QString& pasta, DbFile f)
+Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia modo)
 {
     const QDir dir(pasta);
     const QString nome = DbFiles::fileName(f);
@@ -534,10 +535,12 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f)
         assenta(compacto, descCompacta);
         QFile::remove(salvo);
 
-        // The damaged file as it was becomes the backup; then the new one
-        // takes the file's name in one rename. A file that lost rows is
-        // the only copy of them: its backup has a name no later repair takes.
-        const QString copia = dir.filePath(r.comPerdas() ? nomeCopiaComPerdas(pasta, f) : nomeCopia(f));
+        // The file as it was becomes the backup; then the new one takes the
+        // file's name in one rename. A file that lost rows is the only copy
+        // of them, and a damaged one never takes the place of a backup that
+        // may be the way back: either has a name no later repair takes.
+        const bool datada = modo == Copia::Datada || r.comPerdas();
+        const QString copia = dir.filePath(datada ? nomeCopiaComPerdas(pasta, f) : nomeCopia(f));
         r.copia = QFileInfo(copia).fileName();
         const QString descCopiaSeg = QStringLiteral("cópia de segurança %1").arg(QFileInfo(copia).fileName());
         passo(QStringLiteral("copia de seguranca"), descCopiaSeg);

@@ -43,6 +43,10 @@ enum class Exame {
     // The engine's quick check of every page: time that grows with the
     // file, while the other stations' commits on it wait.
     Completo,
+    // The quick check and every index against its table's rows: what a
+    // repair, which reads the whole file anyway, asks before it takes a
+    // file for sound.
+    Integral,
 };
 
 // What the check `exame` finds wrong in the file `f` of the folder `pasta`,
@@ -102,6 +106,17 @@ QString nomeCopia(DbFile f);
 // seconds and then a number added when that name is taken in `pasta`.
 QString nomeCopiaComPerdas(const QString& pasta, DbFile f);
 
+// Where a repair keeps the file as it found it.
+enum class Copia {
+    // A sound file compacted: the one backup of the file (nomeCopia), in the
+    // place of the earlier one, unless rows were lost.
+    UmaGeracao,
+    // A damaged file, or one that is not the shop's: always under a name of
+    // its own (nomeCopiaComPerdas), so that a backup already there, which
+    // may be the way back, stays as it was.
+    Datada,
+};
+
 // Repairs the file `f` of `pasta`:
 // 1. locks it against every other station (3260, nothing changed, when one
 //    holds it), and closes the program's own connection on the folder, which
@@ -109,15 +124,15 @@ QString nomeCopiaComPerdas(const QString& pasta, DbFile f);
 // 2. copies it whole beside itself;
 // 3. salvages from that copy the tables and every row that reads;
 // 4. compacts the salvaged file into temp.mmm;
-// 5. makes the copy the backup: replacing the earlier one when no row was
-//    lost, else under a name of its own (nomeCopiaComPerdas), which the
-//    result's `copia` gives;
+// 5. makes the copy the backup: with `copia` UmaGeracao and no row lost,
+//    replacing the earlier one; else under a name of its own
+//    (nomeCopiaComPerdas); the result's `copia` gives it;
 // 6. puts temp.mmm in the file's place in one rename.
 // At every moment the file's name holds either the old or the new file; a
 // failure leaves the old one with its earlier backup, and no scratch file.
 // Nothing of the file read (Resultado::nadaRecuperado): 3056, the file left
 // as it was.
-Salvamento::Resultado repara(const QString& pasta, DbFile f);
+Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia copia = Copia::UmaGeracao);
 
 // The upkeep of a database on the server, in place of the file repair: every
 // declared table read through (a table the server cannot read fails with its

@@ -92,10 +92,12 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
 {
     // A main file that is not there, or holds nothing, has no row to
     // salvage: "repaired", it would be a new, empty shop.
+    bool principalDaLoja = true;
     if (ficheiros.contains(DbFile::Principal)) {
         const LojaPerdida::Exame exame = LojaPerdida::examina(pasta);
         if (exame.estado == LojaPerdida::Estado::Falta || exame.estado == LojaPerdida::Estado::Vazio)
             throw LojaPerdida::ErroPerdida(pasta, exame, false);
+        principalDaLoja = exame.estado == LojaPerdida::Estado::Presente;
     }
     Reparacao feito;
     const auto regista = [&] {
@@ -113,8 +115,12 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
     };
     try {
         for (DbFile f : ficheiros) {
-            const bool danificado = !Manutencao::verifica(pasta, f).isEmpty();
-            feito.ficheiros.append({f, Manutencao::repara(pasta, f), danificado});
+            const bool danificado = !Manutencao::verifica(pasta, f, Manutencao::Exame::Integral).isEmpty();
+            // Only a sound file of the shop, compacted, takes the place of its backup.
+            const bool sao = !danificado && (f != DbFile::Principal || principalDaLoja);
+            feito.ficheiros.append(
+                {f, Manutencao::repara(pasta, f, sao ? Manutencao::Copia::UmaGeracao : Manutencao::Copia::Datada),
+                 danificado});
         }
     } catch (const Erro&) {
         // The files are in their places, repaired or as they were; a main

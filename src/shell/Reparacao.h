@@ -1,8 +1,10 @@
 #pragma once
 // Repair and compaction of the database files: each file repaired is salvaged
-// page by page into a fresh, compacted file that takes its place, the damaged
-// original kept as its backup (wkoar7.bak for the main file; a dated name of
-// its own when rows were lost, which no later repair replaces), with a
+// page by page into a fresh, compacted file that takes its place, the
+// original kept as its backup: a sound file compacted as the file's one
+// backup (wkoar7.bak for the main file), a damaged file, one that is not the
+// shop's or one that lost rows under a dated name of its own, which no later
+// repair replaces, so that a backup already there stays as it was; with a
 // History row. Where rows were lost, the notice and the error log say, table
 // by table, the rows kept against the rows found, the tables left empty
 // first, and the documents left incomplete are listed in the log and offered

@@ -27,6 +27,15 @@ protected:
     }
     QString file(const QString& name) const { return QDir(tmp.dir()).filePath(name); }
     QString bak() const { return file("wkoar7.bak"); }
+    // The backup a repair kept of a damaged main file: a dated name of its
+    // own, never wkoar7.bak.
+    QString copiaDatada() const
+    {
+        EXPECT_FALSE(QFile::exists(bak()));
+        const QStringList n = QDir(tmp.dir()).entryList({"wkoar7-*.bak"}, QDir::Files);
+        EXPECT_EQ(n.size(), 1) << n.join(' ').toStdString();
+        return n.isEmpty() ? QString() : file(n.first());
+    }
     QString main() const { return file("wkora7.db"); }
     static int repairRows()
     {
@@ -185,13 +194,13 @@ TEST_F(ReparacaoTest, ADamagedIndexIsBuiltAgainFromTheRows)
     EXPECT_TRUE(Manutencao::integrityCheck().isEmpty());
     EXPECT_EQ(db().scalar("select count(*) from marcas where nome = 'MARCA07'").toInt(), 1);
     EXPECT_EQ(db().scalar("select count(*) from marcas").toInt(), 20);
-    // the damaged file is the backup
-    QFile f(bak());
+    // the damaged file is kept under a dated name
+    QFile f(copiaDatada());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST_F(ReparacaoTest, AnOverwrittenHeaderIsRepairedWithTheRowsKeptAndTheFileKeptAsTheBackup)
+TEST_F(ReparacaoTest, AnOverwrittenHeaderIsRepairedWithTheRowsKeptAndTheFileKeptUnderADatedName)
 {
     addUser("01");
     Db::closeMain();
@@ -206,7 +215,7 @@ TEST_F(ReparacaoTest, AnOverwrittenHeaderIsRepairedWithTheRowsKeptAndTheFileKept
     Alert::respostasDeTeste({1});
     ReparaBaseDados();
     EXPECT_EQ(rec.textos(), QStringList{"Reparação Terminada com Sucesso ."});
-    QFile f(bak());
+    QFile f(copiaDatada());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith(QByteArray(4096, 'x')));
     EXPECT_EQ(db().scalar("select count(*) from utilizadores").toInt(), 1);

@@ -424,8 +424,9 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
             mantidas.insert(t, depois.size());
             perdas = perdas || depois.size() < antes.size();
         }
-        // A file that lost rows is kept under a name of its own, with the date and time.
-        const QString copia = file(base + (perdas ? "-2026-12-14-1030.bak" : ".bak"));
+        // A damaged file is kept under a name of its own, with the date and
+        // time, whether it lost rows or not: never in a backup's place.
+        const QString copia = file(base + "-2026-12-14-1030.bak");
         for (const QString& t : dano.perdem)
             EXPECT_LT(mantidas[t], linhas(original, t).size()) << t.toStdString();
         for (const QString& t : dano.vazias)
@@ -502,9 +503,9 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         // The damaged file is kept; after a loss under a name of its own,
         // which a second repair of the same damage does not take.
         EXPECT_EQ(bytes(copia), estragado);
+        EXPECT_FALSE(QFile::exists(file(base + ".bak")));
         if (!perdas)
             continue;
-        EXPECT_FALSE(QFile::exists(file(base + ".bak")));
         Db::closeMain();
         escreve(danificado, estragado);
         const Reparacao outra = reparaFicheiros(tmp.dir(), {qual});
