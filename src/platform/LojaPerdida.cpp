@@ -35,6 +35,21 @@ QString baseCopia(DbFile f)
 
 bool temAlgo(const QFileInfo& i) { return i.isFile() && i.size() > 0; }
 
+// The pages a journal says its file had when its transaction began (its
+// header's fourth field, written before the file is changed); 0 for a
+// journal too short to say, which holds no page either.
+quint32 paginasAntes(const QString& diario)
+{
+    QFile j(diario);
+    if (!j.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray h = j.read(20);
+    if (h.size() < 20)
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(h.constData()) + 16;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
 // The files of the folder that belong to its shop, besides the main file
 // itself: each with something in it (a side file just made by a station
 // starting on a new folder holds no history yet).
@@ -56,6 +71,46 @@ QStringList historia(const QDir& dir)
             out << n;
         }
     return out;
+}
+
+// Whether a file of the history holds something of a shop that a new one
+// would mix with: the error log (and the entries waiting for it) is only a
+// log, and a journal of a file that was empty when its transaction began
+// (the first start of a new folder cut short) holds no page of anything.
+bool daLoja(const QDir& dir, const QString& nome)
+{
+    if (nome == DbFiles::fileName(DbFile::Erros) || nome == diario(DbFiles::fileName(DbFile::Erros))
+        || nome == QFileInfo(RegistoErros::ficheiroPendente(dir.path())).fileName())
+        return false;
+    if (nome.endsWith(QLatin1String("-journal")))
+        return paginasAntes(dir.filePath(nome)) > 0;
+    return true;
+}
+
+// What a first start cut short leaves: journals of files that were empty
+// when their transaction began, and what those transactions wrote. Each
+// such file is opened, which has the engine roll its transaction back (an
+// empty file's journal it removes); a journal whose file is gone is removed.
+// A journal another station is writing is not hot, and the engine leaves it.
+void desfazPrimeiroArranque(const QDir& dir)
+{
+    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros}) {
+        const QString ficheiro = dir.filePath(DbFiles::fileName(f));
+        const QString j = diario(ficheiro);
+        if (!QFileInfo(j).isFile() || paginasAntes(j) > 0)
+            continue;
+        if (!QFileInfo::exists(ficheiro)) {
+            QFile::remove(j);
+            continue;
+        }
+        try {
+            const Ligacao l(ficheiro, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            QSqlQuery q = l.executa(QStringLiteral("select count(*) from sqlite_master"));
+            q.finish();
+        } catch (const Erro&) {
+            // left as it is: its journal is still no shop's history
+        }
+    }
 }
 
 Estado estadoPrincipal(const QString& ficheiro)
@@ -115,8 +170,14 @@ Exame examina(const QString& pasta)
 {
     const QDir dir(pasta);
     Exame e;
-    e.historia = historia(dir);
+    // Reading the main file rolls back a transaction of it cut short first.
     e.estado = estadoPrincipal(dir.filePath(principal()));
+    if (e.estado != Estado::Presente) {
+        desfazPrimeiroArranque(dir);
+        e.estado = estadoPrincipal(dir.filePath(principal()));
+    }
+    e.historia = historia(dir);
+    e.daLoja = std::any_of(e.historia.cbegin(), e.historia.cend(), [&](const QString& n) { return daLoja(dir, n); });
     QFileInfoList copias = dir.entryInfoList(padroesCopia(baseCopia(DbFile::Principal)), QDir::Files, QDir::Name);
     copias.erase(std::remove_if(copias.begin(), copias.end(), [](const QFileInfo& i) { return !temAlgo(i); }),
                  copias.end());
@@ -129,6 +190,8 @@ Exame examina(const QString& pasta)
     }
     return e;
 }
+
+Estado estado(const QString& pasta) { return estadoPrincipal(QDir(pasta).filePath(principal())); }
 
 QString aviso(const QString& pasta, const Exame& e, bool opcoes)
 {
@@ -150,14 +213,21 @@ QString aviso(const QString& pasta, const Exame& e, bool opcoes)
     case Estado::Presente:
         break;
     }
-    if (!e.historia.isEmpty())
+    // The files named up to a few, so that what follows them, the way back
+    // and the new shop's word, stays in view however many backups there are.
+    if (!e.historia.isEmpty()) {
+        constexpr int Nomeados = 8;
+        QString nomes = e.historia.mid(0, Nomeados).join(QStringLiteral(", "));
+        if (e.historia.size() > Nomeados)
+            nomes += QStringLiteral(" e mais %1 ficheiros").arg(e.historia.size() - Nomeados);
         linhas << QStringLiteral("A pasta ainda guarda a história da loja (%1): não se começa uma loja nova por cima dela.")
-                      .arg(e.historia.join(QStringLiteral(", ")));
+                      .arg(nomes);
+    }
     QStringList meios;
     if (!e.copia.isEmpty())
         meios << QStringLiteral("- a cópia de segurança mais recente, %1 de %2%3;")
                      .arg(e.copia, e.dataCopia.toString(QStringLiteral("dd-MM-yyyy HH:mm")),
-                          opcoes ? QStringLiteral(" (Repor Cópia)") : QString());
+                          opcoes ? QStringLiteral(" (Repor Cópia põe-na no lugar de %1)").arg(principal()) : QString());
     if (e.reparavel())
         meios << QStringLiteral("- a reparação do ficheiro, que recupera os registos que dele ainda se lêem%1;")
                      .arg(opcoes ? QStringLiteral(" (Reparar)") : QString());

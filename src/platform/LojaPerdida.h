@@ -29,21 +29,32 @@ struct Exame {
     // The shop's other files in the folder that hold something: the side
     // files, the error log, the backups, the journals; by name.
     QStringList historia;
+    // Whether one of them holds something of a shop a new one would mix
+    // with: a side file, a backup, a journal of a file that held pages. The
+    // error log alone, or the journals a first start cut short leaves, do not.
+    bool daLoja = false;
     // The newest backup of the main file in the folder, and its date; empty
     // when there is none.
     QString copia;
     QDateTime dataCopia;
 
     // The main file is not the shop's while the folder holds its history.
-    bool perdida() const { return estado != Estado::Presente && !historia.isEmpty(); }
+    bool perdida() const { return estado != Estado::Presente && daLoja; }
     // The main file has bytes a repair could read rows from.
     bool reparavel() const { return estado == Estado::NaoBaseDados || estado == Estado::SemTabelas; }
 };
 
 // Looks at the files of `pasta` (a folder of files, not of the server).
-// Throws Erro when the main file cannot be looked at (another program
+// When the main file is not the shop's, what a first start cut short left
+// is undone first (the engine rolls back the transactions of files that
+// were empty when they began), so that a folder that never held a shop is
+// found as a new one. Throws Erro when the main file cannot be looked at (another program
 // keeping it locked: 3260).
 Exame examina(const QString& pasta);
+
+// What the main file of the folder `pasta` is, as examina() finds it but
+// without undoing anything. Throws Erro as examina().
+Estado estado(const QString& pasta);
 
 // The notice: which file is missing or what it is, that the folder holds
 // the shop's history, and what can bring it back; with `opcoes`, the

@@ -54,6 +54,27 @@ struct LojaPerdidaTest : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(b);
     }
+    // A journal of the engine as a transaction cut short leaves it: its
+    // header (made safe on the disk, or not yet) saying how many pages the
+    // file had when the transaction began, and a page's image after it.
+    static QByteArray diario(quint32 paginasAntes, bool assente)
+    {
+        QByteArray j(512 + 4 + 4096 + 4, '\0');
+        if (assente)
+            j.replace(0, 8, QByteArray::fromHex("d9d505f920a163d7"));
+        const auto be32 = [&](int em, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                j[em + i] = char(v >> (24 - 8 * i));
+        };
+        be32(8, 1);
+        be32(12, 0x1234567);
+        be32(16, paginasAntes);
+        be32(20, 512);
+        be32(24, 4096);
+        be32(512, 1);
+        j.replace(516, 16, QByteArray("SQLite format 3\0", 16));
+        return j;
+    }
     // The files of the folder with their bytes, the lock file aside.
     QMap<QString, QByteArray> ficheiros(const QString& pasta = {}) const
     {
@@ -114,7 +135,8 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
             "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db, "
             "wkoar7-2026-11-02-0915.bak, wkoar7.bak): não se começa uma loja nova por cima dela.",
             "Pode trazê-la de volta com:",
-            QString("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia)") + (reparavel ? ";" : "")};
+            QString("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia põe-na no lugar "
+                    "de wkora7.db)") + (reparavel ? ";" : "")};
         if (reparavel)
             esperado << "- a reparação do ficheiro, que recupera os registos que dele ainda se lêem (Reparar)";
         esperado << "Para começar uma loja nova, arranque o programa com --loja-nova: os ficheiros antigos passam "
@@ -229,22 +251,52 @@ TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
 // server, whatever old files it holds.
 TEST_F(LojaPerdidaTest, AFolderWithNothingOfAShopStillStarts)
 {
+    // the error log of an earlier start, with an entry in it
+    const auto registo = [](const QString& pasta) {
+        const Ligacao l(QDir(pasta).filePath("DBErros.db"), QString());
+        l.executa("create table ErrorLog (ErrNum integer, ErrDesc text, datahora text, utilizador text)");
+        l.executa("insert into ErrorLog values (76, 'Caminho não encontrado', '2026-12-13 09:00', '')");
+    };
     const struct {
         const char* nome;
         QStringList vazios;
+        // journals of files that were empty when their transaction began, made safe or not
+        QStringList diarios;
+        bool comRegisto;
+        bool soFicheiros;
     } casos[] = {
-        {"an empty folder", {}},
-        {"empty side files", {"Whistpmc.db", "wcartao.db", "wkora7.db"}},
+        {"an empty folder", {}, {}, false, false},
+        {"empty side files", {"Whistpmc.db", "wcartao.db", "wkora7.db"}, {}, false, false},
+        {"a first start cut short in its first transaction",
+         {"wkora7.db", "wcontadores.db", "Whistpmc.db", "wcartao.db"},
+         {"wkora7.db-journal", "wcontadores.db-journal", "Whistpmc.db-journal"}, false, true},
+        {"the error log alone", {}, {}, true, true},
+        {"the error log and an empty main file with its journal", {"wkora7.db"}, {"wkora7.db-journal"}, true, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
+        if (c.soFicheiros && BaseTeste::servidor())
+            continue;
         for (const QString& n : c.vazios)
             escreve(prog->file(n), {});
-        ASSERT_TRUE(prog->app->mostraLogin());
+        for (int i = 0; i < c.diarios.size(); ++i)
+            escreve(prog->file(c.diarios[i]), diario(0, i % 2 == 0));
+        if (c.comRegisto)
+            registo(prog->loja());
+        ASSERT_TRUE(prog->app->mostraLogin()) << prog->rec.textos().join('\n').toStdString();
         EXPECT_TRUE(Alert::pedidos().isEmpty());
         EXPECT_TRUE(prog->rec.msgs.isEmpty());
         ASSERT_TRUE(prog->login("", "qualquercoisa"));
         EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
+        // nothing of what the start cut short left is read into the new shop
+        for (const QString& n : c.diarios)
+            EXPECT_FALSE(QFile::exists(prog->file(n))) << n.toStdString();
+        if (c.comRegisto) {
+            // the log goes on in the new shop
+            const Ligacao l(prog->file("DBErros.db"), QString());
+            QSqlQuery q = l.executa("select count(*) from ErrorLog where ErrNum = 76");
+            EXPECT_TRUE(q.next() && q.value(0).toInt() == 1);
+        }
         prog.reset();
         Manutencao::terminaSessoes();
         prog = std::make_unique<Programa>();
@@ -311,15 +363,31 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.write(QByteArray(100, '\0'));
     f.close();
+    const QMap<QString, QByteArray> copias = {
+        {"wkoar7.bak", bytes(prog->file("wkoar7.bak"))},
+        {"wkoar7-2026-11-02-0915.bak", bytes(prog->file("wkoar7-2026-11-02-0915.bak"))}};
+    const QByteArray estragado = bytes(prog->file("wkora7.db"));
     Alert::respostasDeTeste({2});
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_EQ(Alert::pedidos().size(), 1);
     EXPECT_EQ(Alert::pedidos()[0].Opcao2, "Re&parar");
+    // the notice before names the backup offered beside the repair, with its date and time
+    const QString pergunta = Alert::pedidos()[0].Messa;
+    EXPECT_TRUE(pergunta.contains("\n- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia "
+                                  "põe-na no lugar de wkora7.db);\n"))
+        << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.endsWith("\nPara começar uma loja nova, arranque o programa com --loja-nova: os ficheiros "
+                                  "antigos passam primeiro para uma pasta datada."))
+        << pergunta.toStdString();
     ASSERT_FALSE(prog->rec.msgs.isEmpty());
     EXPECT_TRUE(prog->rec.msgs[0].texto.startsWith("Reparação Terminada")) << prog->rec.msgs[0].texto.toStdString();
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 200);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 500);
+    // the backups as they were, byte for byte; the damaged file under a dated name of its own
+    for (auto it = copias.cbegin(); it != copias.cend(); ++it)
+        EXPECT_EQ(bytes(prog->file(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_EQ(bytes(prog->file("wkoar7-2026-12-14-1030.bak")), estragado);
 
     prog.reset();
     Manutencao::terminaSessoes();
@@ -333,4 +401,83 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_TRUE(prog->rec.msgs[0].texto.startsWith("Impossivel Reparar a Base de Dados")) << prog->rec.msgs[0].texto.toStdString();
     EXPECT_EQ(bytes(prog->file("wkora7.db")), QByteArray(8192, 'z'));
+}
+
+// What a new shop would mix with is still refused: a side file holding the
+// shop's rows with no main file beside it, a journal of a file that held
+// pages when its transaction began. Nothing is set aside or changed.
+TEST_F(LojaPerdidaTest, ASideFileHoldingRowsOrAJournalOfAFileThatHeldPagesIsStillTheShopsHistory)
+{
+    LUMORA_SO_SQLITE();
+    const struct {
+        const char* nome;
+        std::function<void()> faz;
+        const char* historia;
+    } casos[] = {
+        {"a side file holding rows and no main file",
+         [&] {
+             enche();
+             for (const QString& n : QDir(prog->loja()).entryList(QDir::Files))
+                 if (n != "Whistpmc.db")
+                     QFile::remove(prog->file(n));
+         },
+         "Whistpmc.db"},
+        {"an empty main file and a journal of a file that held pages",
+         [&] {
+             escreve(prog->file("wkora7.db"), {});
+             escreve(prog->file("wkora7.db-journal"), diario(40, true));
+         },
+         "wkora7.db-journal"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.faz();
+        const QMap<QString, QByteArray> antes = ficheiros();
+        EXPECT_FALSE(prog->app->mostraLogin());
+        EXPECT_FALSE(Db::hasMain());
+        ASSERT_EQ(prog->rec.msgs.size(), 1);
+        const QString& texto = prog->rec.msgs[0].texto;
+        EXPECT_TRUE(texto.contains(QString("\nA pasta ainda guarda a história da loja (%1): ").arg(c.historia)))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith("arranque o programa com --loja-nova: os ficheiros antigos passam primeiro para uma "
+                                   "pasta datada."))
+            << texto.toStdString();
+        QMap<QString, QByteArray> depois = ficheiros();
+        depois.remove("DBErros.db");
+        EXPECT_EQ(depois, antes);
+        // the error log, where the folder has one, says what was found
+        if (QFile::exists(prog->file("DBErros.db"))) {
+            const QStringList log = linhasRegistoErros(prog->loja());
+            ASSERT_FALSE(log.isEmpty());
+            EXPECT_TRUE(log.last().startsWith("3024 ")) << log.last().toStdString();
+        }
+        prog.reset();
+        Manutencao::terminaSessoes();
+        prog = std::make_unique<Programa>();
+        Alert::limpaTeste();
+    }
+}
+
+// However many files the history holds, the notice names a few of them and
+// then still the backup "Repor Cópia" puts back, with its date and time, and
+// the word that begins a new shop.
+TEST_F(LojaPerdidaTest, ALongHistoryLeavesTheBackupOfferedAndTheNewShopsWordInTheNotice)
+{
+    LUMORA_SO_SQLITE();
+    enche();
+    for (int dia = 1; dia <= 12; ++dia) {
+        const QString nome = QString("wkoar7-2026-10-%1-0900.bak").arg(dia, 2, 10, QChar('0'));
+        ASSERT_TRUE(QFile::copy(prog->file("wkoar7.bak"), prog->file(nome)));
+        data(prog->file(nome), QDateTime(QDate(2026, 10, dia), QTime(9, 0)));
+    }
+    QFile::remove(prog->file("wkora7.db"));
+    Alert::respostasDeTeste({0});
+    EXPECT_FALSE(prog->app->mostraLogin());
+    ASSERT_EQ(Alert::pedidos().size(), 1);
+    const QStringList linhas = Alert::pedidos()[0].Messa.split('\n');
+    ASSERT_EQ(linhas.size(), 5) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas[1].contains(" e mais 10 ficheiros): ")) << linhas[1].toStdString();
+    EXPECT_EQ(linhas[3], "- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia põe-na no "
+                         "lugar de wkora7.db)");
+    EXPECT_TRUE(linhas[4].startsWith("Para começar uma loja nova, arranque o programa com --loja-nova")) << linhas[4].toStdString();
 }
