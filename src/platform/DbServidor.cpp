@@ -24,6 +24,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -372,6 +373,24 @@ bool preparada(Db& d)
 }
 }
 
+namespace {
+// Whether the database holds a table of a shop's main file.
+bool temLoja(Db& d)
+{
+    QSet<QString> declaradas;
+    for (const Schema::Tabela& t : Schema::tabelas())
+        if (t.ficheiro == DbFile::Principal && !t.temporaria)
+            declaradas.insert(t.nome.toLower());
+    QSqlQuery q = d.exec(QStringLiteral("select lower(c.relname) from pg_catalog.pg_class c "
+                                        "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                                        "where n.nspname = 'main' and c.relkind in ('r', 'p')"));
+    while (d.next(q))
+        if (declaradas.contains(q.value(0).toString()))
+            return true;
+    return false;
+}
+}
+
 void Db::abreServidor(const Servidor& s, bool prepara)
 {
     // the hourglass only for the connection of the program's windows
@@ -383,6 +402,10 @@ void Db::abreServidor(const Servidor& s, bool prepara)
         preparaSessaoServidor();
         if (!prepara)
             return;
+        // A database without a shop becomes one only from a folder that
+        // holds none on its files: nothing is made on it before that is known.
+        if (!temLoja(*this))
+            Mudanca::confereServidorVazio(m_dir, s);
         if (!preparada(*this)) {
             exec(QStringLiteral("BEGIN"));
             preparaServidor();

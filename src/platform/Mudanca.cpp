@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
+#include "platform/LojaPerdida.h"
 #include "platform/Manutencao.h"
 #include "platform/Motor.h"
 #include "platform/Relogio.h"
@@ -636,7 +637,9 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
     if (!achados.isEmpty())
         throw Erro(ErrNo::TabelaJaExiste,
                    QStringLiteral("A pasta %1 já tem ficheiros de uma loja (%2). A loja só volta para uma pasta sem "
-                                  "eles: mude-os para outra pasta primeiro.")
+                                  "eles: mude-os primeiro para outra pasta com uma cópia do servidor.ini, e indique "
+                                  "esse servidor.ini ao lumora-muda (lumora-muda --volta %1 <outra pasta>/servidor.ini), "
+                                  "que os faz indicar esta pasta como o sítio da loja.")
                        .arg(nativo(pasta), achados.join(QStringLiteral(", "))));
 
     // The new files made where a failure leaves nothing in the folder, by
@@ -798,6 +801,49 @@ void confereNaoMudada(Db& db)
                > 0)
         throw Erro(ErroMudada, QStringLiteral("Os dados desta loja estão a ser mudados deste servidor para uma pasta "
                                               "(lumora-muda). Espere que a mudança termine e inicie o programa de novo."));
+}
+
+void confereServidorVazio(const QString& pasta, const Servidor& servidor)
+{
+    const QString principal = QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal));
+    if (!QFileInfo(principal).isFile() || LojaPerdida::estado(pasta) != LojaPerdida::Estado::Presente)
+        return;
+    std::optional<Marca> m;
+    {
+        const Ligacao l(principal, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlQuery q = l.executa(ExisteMarcaFicheiros);
+        if (q.next() && q.value(0).toLongLong() > 0) {
+            q.finish();
+            m.emplace();
+            QSqlQuery marcaLida = l.executa(LeMarca);
+            if (marcaLida.next()) {
+                m->destino = marcaLida.value(0).toString();
+                m->data = marcaLida.value(1).toString();
+            }
+        }
+    }
+    const QString ficheiro = nativo(principal);
+    if (!m)
+        throw Erro(ErroMudada,
+                   QStringLiteral("%1: a loja ainda está nos ficheiros da pasta e o %2 está vazio")
+                       .arg(ficheiro, servidor.descricao()),
+                   QStringLiteral("A loja ainda está nos ficheiros desta pasta (%1), e a base de dados do %2, que o "
+                                  "ficheiro servidor.ini da pasta indica, está vazia: o programa não começa lá uma "
+                                  "loja nova ao lado desta.\nPara passar a loja para o servidor, feche o programa em "
+                                  "todos os postos e corra lumora-muda %3. Para continuar a trabalhar nos ficheiros, "
+                                  "tire da pasta o ficheiro servidor.ini.")
+                       .arg(ficheiro, servidor.descricao(), nativo(QDir(pasta).absolutePath())));
+    // The files say where the shop went: that server's database emptied
+    // since is restored there, any other place is reached as the mark says.
+    if (m->destino != servidor.descricao())
+        throw recusa(*m, false);
+    throw Erro(ErroMudada,
+               QStringLiteral("%1: a loja foi mudada em %2 para o %3, que está vazio").arg(ficheiro, m->data, m->destino),
+               QStringLiteral("Os dados desta loja foram mudados em %1 para o %2, mas essa base de dados não tem as "
+                              "tabelas de uma loja. Os ficheiros desta pasta são a cópia do dia da mudança e não abrem "
+                              "como a loja. Reponha a base de dados do servidor da sua cópia de segurança e inicie o "
+                              "programa de novo.")
+                   .arg(m->data, m->destino));
 }
 
 void encaminha(const QString& pasta, const Servidor& servidor, const QString& destino)

@@ -121,12 +121,20 @@ const Conselho Conselhos[] = {
 
 QString Servidor::conselho(const QString& razao)
 {
+    // The client library may try again in another way (without SSL after
+    // the server refused it over SSL) and report every refusal in turn: the
+    // advice is the first one's, the server's answer to the way asked first.
+    const Conselho* primeiro = nullptr;
+    qsizetype onde = -1;
     for (const Conselho& c : Conselhos) {
         const QRegularExpression padrao(QString::fromUtf8(c.razao), QRegularExpression::CaseInsensitiveOption);
-        if (padrao.match(razao).hasMatch())
-            return QString::fromUtf8(c.texto);
+        const QRegularExpressionMatch m = padrao.match(razao);
+        if (m.hasMatch() && (!primeiro || m.capturedStart() < onde)) {
+            primeiro = &c;
+            onde = m.capturedStart();
+        }
     }
-    return {};
+    return primeiro ? QString::fromUtf8(primeiro->texto) : QString();
 }
 
 ErroLigacao::ErroLigacao(const Servidor& s, const QString& razao)

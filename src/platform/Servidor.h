@@ -35,7 +35,9 @@ struct Servidor {
 
     // What to look at for a connection the server refused for `razao` (its
     // own words), one line of the server guide's list "When the server cannot
-    // be reached" (docs/servidor.md); empty when no line fits.
+    // be reached" (docs/servidor.md); empty when no line fits. Where the
+    // reason holds several refusals (the client library tried again without
+    // SSL), the line of the first one.
     static QString conselho(const QString& razao);
 };
 

@@ -18,7 +18,8 @@
 // while the folder holds the shop's other files; ErroDanificado when the
 // check finds a file damaged; ErroLigacao when the folder's server does not
 // answer; Mudanca::ErroMudada when the database opened is the copy a move of
-// the shop left behind.
+// the shop left behind, or when the folder's server database holds no shop
+// while the folder's files hold one (Mudanca::confereServidorVazio).
 // A first word --loja-nova (LojaPerdida::OpcaoLojaNova) starts a new shop
 // over a lost main file: the old files are moved aside first (LojaPerdida::
 // afasta), and `lojaAntiga` gets the folder they went to; refused (Erro)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <list>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -213,4 +214,180 @@ TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)
     }
     recomeca(p, "nova");
     ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
+}
+
+namespace {
+// What was made in the database: its schemas and relations outside the
+// server's own. None in a database nothing was made in.
+int feitosNoServidor(const Servidor& s)
+{
+    Db d(s, QStringLiteral("arranque_feitos"));
+    return d.scalar("select count(*) from pg_catalog.pg_namespace where nspname not in ('pg_catalog', "
+                    "'information_schema', 'public') and nspname not like 'pg_toast%' and nspname not like 'pg_temp%'")
+               .toInt()
+           + d.scalar("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                      "where n.nspname = 'public'")
+                 .toInt();
+}
+
+// A shop on its own files in the folder `nome` of the drive, one customer in it.
+QString lojaNosFicheiros(const QDir& drive, const QString& nome)
+{
+    drive.mkdir(nome);
+    const QString pasta = drive.filePath(nome);
+    Db::openMain(pasta);
+    db().exec("insert into clientes (codigo, nome) values ('00000001', 'Álvaro')");
+    Db::closeMain();
+    return pasta;
+}
+}
+
+// A folder and a servidor.ini naming a database with no shop's tables: the
+// database becomes a new shop only from a folder with no shop's files. The
+// shop's files, not moved, are refused with nothing made on the server and
+// the one step to take; once moved, the folder opens the shop on the server;
+// files moved elsewhere say where the shop went.
+TEST(ArranqueServidor, AnEmptyServerDatabaseBecomesANewShopOnlyFromAFolderWithoutTheShopsFiles)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "only when the suite runs for the server";
+    registaJanelasTodas();
+    Programa p;
+    const QDir drive(p.drive.path());
+    // the shop moved onto a database of its own first, for the folders whose files say it went there
+    QTemporaryDir ondeFoi;
+    BaseTeste foi(ondeFoi.path(), BaseTeste::Conteudo::Vazia);
+    const Servidor servidorDaLoja = *Servidor::daPasta(ondeFoi.path());
+    const QString movida = lojaNosFicheiros(drive, "movida");
+    Mudanca::paraServidor(movida, servidorDaLoja);
+
+    enum class Fim { Recusa, Loja, LojaNova };
+    const struct Caso {
+        const char* nome;
+        std::function<QString()> pasta;  // the folder's name on the drive
+        bool mesmaBase;                  // its servidor.ini names the database the shop went to
+        Fim fim;
+        QStringList partes;
+    } casos[] = {
+        {"the shop's files, not moved", [&] { return QFileInfo(lojaNosFicheiros(drive, "ficheiros")).fileName(); },
+         false, Fim::Recusa,
+         {"A loja ainda está nos ficheiros desta pasta (" + QDir::toNativeSeparators(drive.filePath("ficheiros/wkora7.db"))
+              + ")",
+          "está vazia", "corra lumora-muda " + QDir::toNativeSeparators(drive.filePath("ficheiros")),
+          "tire da pasta o ficheiro servidor.ini"}},
+        {"the shop's files marked as moved to this database", [&] { return QStringLiteral("movida"); }, true, Fim::Loja,
+         {}},
+        {"no files", [&] {
+             drive.mkdir("nova");
+             return QStringLiteral("nova");
+         },
+         false, Fim::LojaNova, {}},
+        {"the shop's files marked as moved to another database",
+         [&] {
+             drive.mkdir("copia");
+             for (const QString& f : QDir(movida).entryList({"*.db"}, QDir::Files))
+                 QFile::copy(QDir(movida).filePath(f), drive.filePath("copia/" + f));
+             return QStringLiteral("copia");
+         },
+         false, Fim::Recusa, {servidorDaLoja.descricao(), QStringLiteral("onde a loja está agora")}},
+    };
+    // each folder's empty database, kept to the test's end
+    std::list<QTemporaryDir> ondes;
+    std::list<BaseTeste> vazias;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString nome = c.pasta();
+        const QString pasta = drive.filePath(nome);
+        QString ini = QDir(ondeFoi.path()).filePath(Servidor::ficheiro());
+        if (!c.mesmaBase) {
+            vazias.emplace_back(ondes.emplace_back().path(), BaseTeste::Conteudo::Vazia);
+            ini = QDir(ondes.back().path()).filePath(Servidor::ficheiro());
+        }
+        ASSERT_TRUE(QFile::copy(ini, QDir(pasta).filePath(Servidor::ficheiro())));
+        const Servidor servidor = *Servidor::daPasta(pasta);
+        recomeca(p, nome);
+        if (c.fim == Fim::Recusa) {
+            EXPECT_FALSE(p.app->mostraLogin());
+            EXPECT_FALSE(p.app->login());
+            ASSERT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('\n').toStdString();
+            for (const QString& parte : c.partes)
+                EXPECT_TRUE(p.rec.msgs.first().texto.contains(parte)) << parte.toStdString() << "\nin: "
+                                                                      << p.rec.msgs.first().texto.toStdString();
+            EXPECT_EQ(feitosNoServidor(servidor), 0);
+            continue;
+        }
+        ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
+        ASSERT_TRUE(p.login("", "qualquercoisa"));
+        EXPECT_TRUE(db().servidor());
+        EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), c.fim == Fim::Loja ? 1 : 0);
+    }
+
+    // The folder refused first is moved as the notice says, to the database
+    // it names: the move finds it empty, and the folder opens on the server.
+    const QString ficheiros = drive.filePath("ficheiros");
+    const Servidor destino = *Servidor::daPasta(ficheiros);
+    EXPECT_NO_THROW(Mudanca::paraServidor(ficheiros, destino));
+    recomeca(p, "ficheiros");
+    ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
+    ASSERT_TRUE(p.login("", "qualquercoisa"));
+    EXPECT_EQ(db().scalar("select nome from clientes where codigo = '00000001'").toString(), QStringLiteral("Álvaro"));
+}
+
+// A station working on the shop's files when the folder's servidor.ini is
+// written (the first step of a move): the login after its log-out starts
+// again and is refused as a start is, nothing made on the server.
+TEST(ArranqueServidor, TheLoginAfterALogOutIsRefusedAsTheStartIs)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "only when the suite runs for the server";
+    registaJanelasTodas();
+    Programa p;
+    const QDir drive(p.drive.path());
+    const QString pasta = lojaNosFicheiros(drive, "ficheiros");
+    recomeca(p, "ficheiros");
+    ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
+    ASSERT_TRUE(p.login("", "qualquercoisa"));
+    EXPECT_FALSE(db().servidor());
+    QTemporaryDir onde;
+    BaseTeste vazia(onde.path(), BaseTeste::Conteudo::Vazia);
+    ASSERT_TRUE(QFile::copy(QDir(onde.path()).filePath(Servidor::ficheiro()), QDir(pasta).filePath(Servidor::ficheiro())));
+    p.app->principal()->item("saida")->trigger();  // "Sair ( &5 )": log-out
+    ASSERT_EVENTUALLY(p.rec.msgs.size() == 1);
+    EXPECT_TRUE(p.rec.msgs.first().texto.contains("A loja ainda está nos ficheiros desta pasta"))
+        << p.rec.msgs.first().texto.toStdString();
+    EXPECT_FALSE(p.app->login() && p.app->login()->isVisible());
+    EXPECT_FALSE(Db::hasMain());
+    EXPECT_EQ(feitosNoServidor(*Servidor::daPasta(onde.path())), 0);
+}
+
+// With no sslmode set the client library asks over SSL and, refused, asks
+// again without it, reporting both refusals: a server that takes SSL only
+// refuses the second for want of SSL. The notice's advice is the first
+// refusal's, whichever lines of the list the two are.
+TEST(ArranqueServidor, TheAdviceFollowsTheFirstRefusalTheServerGave)
+{
+    Servidor s;
+    s.host = QStringLiteral("192.168.1.10");
+    s.base = QStringLiteral("loja");
+    const QString senha = QStringLiteral(
+        "connection to server at \"192.168.1.10\", port 5432 failed: FATAL:  password authentication failed for user "
+        "\"loja\"");
+    const QString semSsl = QStringLiteral(
+        "connection to server at \"192.168.1.10\", port 5432 failed: FATAL:  no pg_hba.conf entry for host "
+        "\"192.168.1.20\", user \"loja\", database \"loja\", no encryption");
+    const struct {
+        QString razao;
+        QString primeira;
+    } casos[] = {
+        {senha + '\n' + semSsl, senha},
+        {semSsl + '\n' + senha, semSsl},
+        {senha, senha},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.razao.toStdString());
+        const QString conselho = Servidor::conselho(c.primeira);
+        ASSERT_FALSE(conselho.isEmpty());
+        EXPECT_EQ(Servidor::conselho(c.razao), conselho);
+        EXPECT_TRUE(ErroLigacao(s, c.razao).pormenor().endsWith('\n' + conselho));
+    }
 }

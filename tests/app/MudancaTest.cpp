@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -982,3 +983,81 @@ TEST_F(MudancaTest, AfterTheWayBackTheOldFilesAndTheServerBothSendToTheNewFolder
 
 }
 
+
+namespace {
+QString guiaServidor()
+{
+    QFile f(QStringLiteral(LUMORA_FONTE "/docs/servidor.md"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+}
+
+// The server guide's way back, run as it stands (its commands, on a drive of
+// the test's own): the shop's working folder takes the shop back, and the
+// folder its old files were moved into leads to the shop in one step, with
+// the servidor.ini the recipe leaves there and without it; none sends the
+// technician to the server or back to the old files.
+TEST_F(MudancaTest, TheServerGuidesWayBackLeadsEveryFolderThatHeldTheShopToItInOneStep)
+{
+    LUMORA_SO_SERVIDOR();
+    const QString guia = guiaServidor();
+    const qsizetype seccao = guia.indexOf("## Going back to one machine");
+    ASSERT_GE(seccao, 0);
+    const QRegularExpressionMatch bloco =
+        QRegularExpression("\n((?:    [^\n]+\n)+)").match(guia, guia.indexOf("    cd ~/.local/share/lumora/drives/c", seccao) - 1);
+    ASSERT_TRUE(bloco.hasMatch());
+    QString comandos = bloco.captured(1);
+    ASSERT_TRUE(comandos.contains("lumora-muda --volta")) << comandos.toStdString();
+
+    // the shop's working folder "loja" of drive c, moved onto the server as the guide says
+    QTemporaryDir drive;
+    const QDir c(drive.path());
+    PastaLoja pasta;
+    c.mkdir("loja");
+    const QString loja = c.filePath("loja");
+    copiaPasta(pasta.dir(), loja);
+    BaseVazia base;
+    ASSERT_TRUE(QFile::copy(base.ini(), QDir(loja).filePath(Servidor::ficheiro())));
+    ASSERT_EQ(corre({loja}).estado, 0);
+
+    comandos.replace("~/.local/share/lumora/drives/c", drive.path());
+    QProcess bash;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", QFileInfo(QStringLiteral(LUMORA_MUDA)).absolutePath() + ':' + env.value("PATH"));
+    bash.setProcessEnvironment(env);
+    bash.start("bash", {"-euc", comandos});
+    ASSERT_TRUE(bash.waitForFinished(120000));
+    ASSERT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+
+    // the working folder opens the shop on its files
+    {
+        Db d(loja, QStringLiteral("mudanca_guia"));
+        EXPECT_FALSE(d.servidor());
+        EXPECT_NO_THROW(Mudanca::confereNaoMudada(d));
+    }
+    const Schema::Tabela& clientes = *Schema::tabela("clientes");
+    EXPECT_EQ(linhasFicheiros(loja, clientes), pasta.linhasPasta(clientes));
+    // every other folder that held the shop's files sends there in one step
+    const QStringList antigas = c.entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QRegularExpression("^(?!loja$)"));
+    ASSERT_FALSE(antigas.isEmpty());
+    for (const QString& antiga : antigas) {
+        const QString dir = c.filePath(antiga);
+        for (const bool comIni : {true, false}) {
+            SCOPED_TRACE(antiga.toStdString() + (comIni ? " with its servidor.ini" : " without a servidor.ini"));
+            if (!comIni)
+                QFile::remove(QDir(dir).filePath(Servidor::ficheiro()));
+            else if (!QFileInfo::exists(QDir(dir).filePath(Servidor::ficheiro())))
+                continue;
+            QString texto;
+            try {
+                Db d(dir, QStringLiteral("mudanca_guia_antiga"));
+                Mudanca::confereNaoMudada(d);
+            } catch (const Erro& e) {
+                texto = e.descricao();
+            }
+            EXPECT_TRUE(texto.contains("para a " + Mudanca::descricaoPasta(loja) + ", onde a loja está agora"))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.endsWith("inicie o programa nessa pasta, nessa máquina.")) << texto.toStdString();
+        }
+    }
+}
