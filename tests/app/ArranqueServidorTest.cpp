@@ -260,28 +260,38 @@ TEST(ArranqueServidor, AnEmptyServerDatabaseBecomesANewShopOnlyFromAFolderWithou
     const Servidor servidorDaLoja = *Servidor::daPasta(ondeFoi.path());
     const QString movida = lojaNosFicheiros(drive, "movida");
     Mudanca::paraServidor(movida, servidorDaLoja);
+    // and a shop moved onto a database that was emptied since
+    QTemporaryDir ondeEsvaziada;
+    BaseTeste esvaziada(ondeEsvaziada.path(), BaseTeste::Conteudo::Vazia);
+    const QString perdida = lojaNosFicheiros(drive, "perdida");
+    Mudanca::paraServidor(perdida, *Servidor::daPasta(ondeEsvaziada.path()));
+    {
+        Db d(*Servidor::daPasta(ondeEsvaziada.path()), QStringLiteral("arranque_esvazia"));
+        for (const char* schema : {"main", "wcontadores", "whistpmc", "wcartao", "dberros"})
+            d.exec(QStringLiteral("drop schema %1 cascade").arg(QLatin1String(schema)));
+    }
 
     enum class Fim { Recusa, Loja, LojaNova };
     const struct Caso {
         const char* nome;
         std::function<QString()> pasta;  // the folder's name on the drive
-        bool mesmaBase;                  // its servidor.ini names the database the shop went to
+        const QTemporaryDir* base;       // the folder of the servidor.ini it gets; none: a new, empty database
         Fim fim;
         QStringList partes;
     } casos[] = {
         {"the shop's files, not moved", [&] { return QFileInfo(lojaNosFicheiros(drive, "ficheiros")).fileName(); },
-         false, Fim::Recusa,
+         nullptr, Fim::Recusa,
          {"A loja ainda está nos ficheiros desta pasta (" + QDir::toNativeSeparators(drive.filePath("ficheiros/wkora7.db"))
               + ")",
           "está vazia", "corra lumora-muda " + QDir::toNativeSeparators(drive.filePath("ficheiros")),
           "tire da pasta o ficheiro servidor.ini"}},
-        {"the shop's files marked as moved to this database", [&] { return QStringLiteral("movida"); }, true, Fim::Loja,
+        {"the shop's files marked as moved to this database", [&] { return QStringLiteral("movida"); }, &ondeFoi, Fim::Loja,
          {}},
         {"no files", [&] {
              drive.mkdir("nova");
              return QStringLiteral("nova");
          },
-         false, Fim::LojaNova, {}},
+         nullptr, Fim::LojaNova, {}},
         {"the shop's files marked as moved to another database",
          [&] {
              drive.mkdir("copia");
@@ -289,7 +299,11 @@ TEST(ArranqueServidor, AnEmptyServerDatabaseBecomesANewShopOnlyFromAFolderWithou
                  QFile::copy(QDir(movida).filePath(f), drive.filePath("copia/" + f));
              return QStringLiteral("copia");
          },
-         false, Fim::Recusa, {servidorDaLoja.descricao(), QStringLiteral("onde a loja está agora")}},
+         nullptr, Fim::Recusa, {servidorDaLoja.descricao(), QStringLiteral("onde a loja está agora")}},
+        {"the shop's files marked as moved to a database emptied since", [&] { return QStringLiteral("perdida"); }, &ondeEsvaziada,
+         Fim::Recusa,
+         {Servidor::daPasta(ondeEsvaziada.path())->descricao() + ", mas essa base de dados não tem as tabelas de uma loja",
+          "Reponha a base de dados do servidor da sua cópia de segurança"}},
     };
     // each folder's empty database, kept to the test's end
     std::list<QTemporaryDir> ondes;
@@ -298,11 +312,12 @@ TEST(ArranqueServidor, AnEmptyServerDatabaseBecomesANewShopOnlyFromAFolderWithou
         SCOPED_TRACE(c.nome);
         const QString nome = c.pasta();
         const QString pasta = drive.filePath(nome);
-        QString ini = QDir(ondeFoi.path()).filePath(Servidor::ficheiro());
-        if (!c.mesmaBase) {
-            vazias.emplace_back(ondes.emplace_back().path(), BaseTeste::Conteudo::Vazia);
-            ini = QDir(ondes.back().path()).filePath(Servidor::ficheiro());
+        QString base = c.base ? c.base->path() : QString();
+        if (!c.base) {
+            base = ondes.emplace_back().path();
+            vazias.emplace_back(base, BaseTeste::Conteudo::Vazia);
         }
+        const QString ini = QDir(base).filePath(Servidor::ficheiro());
         ASSERT_TRUE(QFile::copy(ini, QDir(pasta).filePath(Servidor::ficheiro())));
         const Servidor servidor = *Servidor::daPasta(pasta);
         recomeca(p, nome);
