@@ -71,6 +71,30 @@ private:
     QByteArray m_antes;
 };
 
+// What was made in the database: its schemas and relations outside the
+// server's own. None in a database nothing was made in.
+int feitosNoServidor(const Servidor& s)
+{
+    Db d(s, QStringLiteral("arranque_feitos"));
+    return d.scalar("select count(*) from pg_catalog.pg_namespace where nspname not in ('pg_catalog', "
+                    "'information_schema', 'public') and nspname not like 'pg_toast%' and nspname not like 'pg_temp%'")
+               .toInt()
+           + d.scalar("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                      "where n.nspname = 'public'")
+                 .toInt();
+}
+
+// A shop on its own files in the folder `nome` of the drive, one customer in it.
+QString lojaNosFicheiros(const QDir& drive, const QString& nome)
+{
+    drive.mkdir(nome);
+    const QString pasta = drive.filePath(nome);
+    Db::openMain(pasta);
+    db().exec("insert into clientes (codigo, nome) values ('00000001', 'Álvaro')");
+    Db::closeMain();
+    return pasta;
+}
+
 // The program started anew on the folder `pasta` of drive j:.
 void recomeca(Programa& p, const QString& pasta)
 {
@@ -151,11 +175,7 @@ TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)
     Programa p;
     const QDir drive(p.drive.path());
     // the shop on its own files, one customer in it
-    drive.mkdir("velha");
-    const QString velha = drive.filePath("velha");
-    Db::openMain(velha);
-    db().exec("insert into clientes (codigo, nome) values ('00000001', 'Álvaro')");
-    Db::closeMain();
+    const QString velha = lojaNosFicheiros(drive, "velha");
     // moved onto an empty database of the cluster
     QTemporaryDir onde;
     BaseTeste base(onde.path(), BaseTeste::Conteudo::Vazia);
@@ -214,32 +234,6 @@ TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)
     }
     recomeca(p, "nova");
     ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
-}
-
-namespace {
-// What was made in the database: its schemas and relations outside the
-// server's own. None in a database nothing was made in.
-int feitosNoServidor(const Servidor& s)
-{
-    Db d(s, QStringLiteral("arranque_feitos"));
-    return d.scalar("select count(*) from pg_catalog.pg_namespace where nspname not in ('pg_catalog', "
-                    "'information_schema', 'public') and nspname not like 'pg_toast%' and nspname not like 'pg_temp%'")
-               .toInt()
-           + d.scalar("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
-                      "where n.nspname = 'public'")
-                 .toInt();
-}
-
-// A shop on its own files in the folder `nome` of the drive, one customer in it.
-QString lojaNosFicheiros(const QDir& drive, const QString& nome)
-{
-    drive.mkdir(nome);
-    const QString pasta = drive.filePath(nome);
-    Db::openMain(pasta);
-    db().exec("insert into clientes (codigo, nome) values ('00000001', 'Álvaro')");
-    Db::closeMain();
-    return pasta;
-}
 }
 
 // A folder and a servidor.ini naming a database with no shop's tables: the
