@@ -156,14 +156,21 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     // The stock minimum of a family of kind "F": the purchases times the
     // percentage to money, divided by 100 in floating point and back to
     // money, to two places; capped by the family's maximum. The stock on
-    // hand as money.
-    const QString vezesPerc =
-        d.deNumero(QStringLiteral("%1 * %2").arg(d.numero(QStringLiteral("a.soma")), d.valor(QStringLiteral("a.perc"))));
-    const QString deCompras = d.arredonda(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(vezesPerc))), 2);
+    // hand as money. Each conversion is a step of its own, reading the one
+    // before as a field: on the server a conversion is written out in the
+    // statement with its operand several times over, and one nested in
+    // another multiplies their texts (the statement was 850 KB, most of
+    // the proposal's time its parsing and planning).
+    const QString vezesPerc = QStringLiteral("select a.*, %1 as vezesperc from lidos a")
+                                  .arg(d.deNumero(QStringLiteral("%1 * %2").arg(d.numero(QStringLiteral("a.soma")),
+                                                                               d.valor(QStringLiteral("a.perc")))));
+    const QString centesimos = QStringLiteral("select a.*, %1 as centesimos from vezesperc a")
+                                   .arg(d.deNumero(QStringLiteral("%1 / 100").arg(d.valor(QStringLiteral("a.vezesperc")))));
     const QString figuras =
         QStringLiteral("select a.codigo, case when a.kf = 1 then %1 else a.stkproduto end as stkmin, a.encmin, "
-                       "a.metros, a.existencia, a.conta, %2 as disponivel from lidos a")
-            .arg(d.menor(deCompras, QStringLiteral("a.maximo")), d.deNumero(QStringLiteral("a.existencia")));
+                       "a.metros, a.existencia, a.conta, %2 as disponivel from centesimos a")
+            .arg(d.menor(d.arredonda(QStringLiteral("a.centesimos"), 2), QStringLiteral("a.maximo")),
+                 d.deNumero(QStringLiteral("a.existencia")));
     // The need against the stock on hand: nothing when it is covered; the
     // minimum order when the shortfall is not above it; else the shortfall up
     // to a whole number and to a multiple of the minimum order (of 1 when the
@@ -180,12 +187,13 @@ QMap<QString, Currency> ProcessaEncomendas(const ParametrosEncomenda& p, QList<P
     // enter this one. Each step is worked out once a product, from the
     // rows of the step before.
     db().exec(QStringLiteral("update produto set ENCActivo = 0"));
-    db().exec(QStringLiteral("with lidos as materialized (%1), figuras as materialized (%2) "
-                             "update produto set ENCActivo = 1, EncStockMinimo = %3, EncExistencia = h.existencia, "
-                             "EncEncAnterior = 0, EncEncomendaMinima = %4, EncQuantidade = h.conta, "
-                             "EncEncomenda = %5 from figuras h where produto.Codigo = h.codigo")
-                  .arg(lidos, figuras, d.valor(QStringLiteral("h.stkmin")), d.valor(QStringLiteral("h.encmin")),
-                       d.valor(proposta)),
+    db().exec(QStringLiteral("with lidos as materialized (%1), vezesperc as materialized (%2), "
+                             "centesimos as materialized (%3), figuras as materialized (%4) "
+                             "update produto set ENCActivo = 1, EncStockMinimo = %5, EncExistencia = h.existencia, "
+                             "EncEncAnterior = 0, EncEncomendaMinima = %6, EncQuantidade = h.conta, "
+                             "EncEncomenda = %7 from figuras h where produto.Codigo = h.codigo")
+                  .arg(lidos, vezesPerc, centesimos, figuras, d.valor(QStringLiteral("h.stkmin")),
+                       d.valor(QStringLiteral("h.encmin")), d.valor(proposta)),
               binds);
 
     // the metres of each family code of the products processed (the

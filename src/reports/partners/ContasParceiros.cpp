@@ -167,11 +167,19 @@ Consulta consultaExtractos(Parceiro p, const QStringList& codigos)
             valores << QStringLiteral("(%1, ?)").arg(i);
             c.binds << codigos[i];
         }
-        const QString entrada = QStringLiteral("pedidos.") + Sql::nome(QStringLiteral("entrada"));
+        const QString entrada = QStringLiteral("p.") + Sql::nome(QStringLiteral("entrada"));
         chave = entrada + QStringLiteral(" as entrada, ");
         pedidos = QStringLiteral("with pedidos(%1, %2) as (values %3) ")
                       .arg(Sql::nome(QStringLiteral("entrada")), codigo, valores.join(QLatin1Char(',')));
-        de = QStringLiteral("pedidos join %1 on %2 = pedidos.%3").arg(tabela, parceiro, codigo);
+        // The codes taken in the list's order, each one's movements found
+        // through the partner's index: the rows come a partner at a time in
+        // the order asked, and the engine sorts each partner's by date alone
+        // as it goes (on the server an incremental sort), rather than all of
+        // them together before the first row.
+        de = QStringLiteral("(select * from pedidos order by %1) p %2")
+                 .arg(Sql::nome(QStringLiteral("entrada")),
+                      Sql::juntaPeloIndice(Sql::nome(d.tabela), QStringLiteral("m"),
+                                           QStringLiteral("%1 = p.%2").arg(parceiro, codigo)));
         ordem = entrada + QStringLiteral(", ");
     }
     c.sql = pedidos +

@@ -158,7 +158,7 @@ TEST_F(ConsultaExtractosTest, SeveralCodesGiveEachOnesLinesInTheListsOrder)
               "('00000002', '2009-06-03', 'FT', '1', 'D+', 1), ('00000001', '2009-06-02', 'FT', '2', 'D+', 2), "
               "('00000002', '2009-06-01', 'RB', '3', 'C+', 4), ('00000001', '2009-06-02', 'NC', '4', 'C+', 8), "
               "('00000003', '', 'FT', '5', 'D+', 16), ('00000003', null, 'FT', '6', 'D+', 32), "
-              "('00000002', '2009-06-02', 'VB', '7', 'D+', 64)");
+              "('00000002', '2009-06-02', 'VB', '7', 'D+', 64), ('A0000009', '2009-06-05', 'FT', '8', 'D+', 128)");
     // "entry:number" a line, in the read's order: the entry by its place, or
     // by the partner's code where the read gives that
     auto le = [](const QStringList& codigos) {
@@ -183,6 +183,9 @@ TEST_F(ConsultaExtractosTest, SeveralCodesGiveEachOnesLinesInTheListsOrder)
     EXPECT_EQ(le({"00000003"}), QStringList{});
     // a code with a quote is a value like any other
     EXPECT_EQ(le({"' or ''='", "00000001"}), (QStringList{"1:2", "1:4"}));
+    // a code finds its lines whatever the letters' case, as one code alone does
+    EXPECT_EQ(le({"a0000009"}), QStringList{"0:8"});
+    EXPECT_EQ(le({"a0000009", "00000001", "A0000009"}), (QStringList{"0:8", "1:2", "1:4", "2:8"}));
 }
 
 }
