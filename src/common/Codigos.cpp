@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 QString PreencheZeros(const QString& texto, int comprimento, const QString& caracter)
 {
@@ -24,6 +25,19 @@ bool SoDigitos(const QString& texto)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+std::optional<double> NumeroEscrito(const QString& texto)
+{
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!numero.match(t).hasMatch())
+        return std::nullopt;
+    const double v = t.toDouble();
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 bool SoLatin1(QStringView texto)

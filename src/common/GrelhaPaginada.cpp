@@ -57,21 +57,29 @@ private:
 
     void abre()
     {
+        // The grid laid out for the rows read now before they are placed,
+        // not later as it would by itself: until then its bar keeps the range
+        // and the place it had over the rows read before (the end of a long
+        // list), and a place set meanwhile is measured against them.
+        m_vista->doItemsLayout();
         QAbstractItemModel* m = m_vista->model();
         const int linha = m_lista->linhaAberta();
         const int coluna = std::max(0, m_vista->currentIndex().column());
         if (linha < 0 || !m) {
             m_vista->scrollToTop();
-            return;
+        } else {
+            const QModelIndex i = m->index(linha, std::min(coluna, std::max(0, m->columnCount() - 1)));
+            m_vista->setCurrentIndex(i);
+            if (linha == 0)
+                m_vista->scrollToTop();
+            else if (linha == m->rowCount() - 1 && m_lista->noFim())
+                m_vista->scrollToBottom();
+            else
+                m_vista->scrollTo(i, QAbstractItemView::PositionAtCenter);
         }
-        const QModelIndex i = m->index(linha, std::min(coluna, std::max(0, m->columnCount() - 1)));
-        m_vista->setCurrentIndex(i);
-        if (linha == 0)
-            m_vista->scrollToTop();
-        else if (linha == m->rowCount() - 1 && m_lista->noFim())
-            m_vista->scrollToBottom();
-        else
-            m_vista->scrollTo(i, QAbstractItemView::PositionAtCenter);
+        // the rows shown follow the bar, also where it was at that place
+        // already and so moved nothing
+        m_vista->doItemsLayout();
     }
 
     void vaiAoFim()

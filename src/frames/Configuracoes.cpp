@@ -1,5 +1,6 @@
 #include "frames/Configuracoes.h"
 
+#include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
@@ -92,13 +93,10 @@ bool retiraComponente(TipoCabecalho tipo, const QString& codigo, const QString& 
 
 bool leQuantidade(const QString& texto, double* quant)
 {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || t.isEmpty() || !std::isfinite(v))
+    const std::optional<double> v = NumeroEscrito(texto);
+    if (!v)
         return false;
-    *quant = std::round(v * 1e6) / 1e6;
+    *quant = std::round(*v * 1e6) / 1e6;
     return true;
 }
 

@@ -9,8 +9,6 @@
 #include "platform/Sql.h"
 #include "stock/Stock.h"
 
-#include <QRegularExpression>
-
 namespace StockZero {
 
 namespace {
@@ -271,14 +269,9 @@ QString TextoStock(double v)
 
 std::optional<double> LeQuantidade(const QString& texto)
 {
-    QString t = texto.trimmed();
-    if (t.isEmpty())
+    if (texto.trimmed().isEmpty())
         return 0.0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!numero.match(t).hasMatch())
-        return std::nullopt;
-    return t.toDouble();
+    return NumeroEscrito(texto);
 }
 
 void AcertaStock(const QString& codigo, const QString& nome, double quant1, double quant2)

@@ -6,8 +6,8 @@
 #include "common/Controlos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
-#include "common/Valor.h"
 #include "planner/LimpaContadores.h"
+#include "platform/Currency.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
 
@@ -235,7 +235,10 @@ void frmContador::RecarregaHorarios(TipoContador t)
 
 void frmContador::confirma(int i)
 {
-    const Currency valor = LeNumero(txtQuantidade[i]->text());
+    // read whole: "2,5" is 2.5, and a text that only begins with a number
+    // ("7abc", "1-2") is no quantity, never its leading digits
+    const std::optional<double> lida = NumeroEscrito(txtQuantidade[i]->text());
+    const Currency valor = lida ? Currency::fromDouble(*lida) : Currency();
     if (valor == Currency()) {
         MsgBox(QStringLiteral("Quantidade Inválida!"), {}, Icone::Erro);
         txtQuantidade[i]->setFocus();
@@ -296,12 +299,13 @@ void frmContador::limpa()
 
 bool frmContador::eventFilter(QObject* o, QEvent* e)
 {
-    // a quantity box takes digits, ".", "-", Backspace, Enter and Esc only
+    // a quantity box takes digits, "." or "," (the decimal point), "-",
+    // Backspace, Enter and Esc only
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
         if (t.size() == 1 && t.at(0).isPrint() && !t.at(0).isDigit() && t != QLatin1String(".")
-            && t != QLatin1String("-"))
+            && t != QLatin1String(",") && t != QLatin1String("-"))
             return true;
     }
     return QDialog::eventFilter(o, e);

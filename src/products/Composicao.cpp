@@ -1,5 +1,6 @@
 #include "products/Composicao.h"
 
+#include "common/Codigos.h"
 #include "common/Mensagens.h"
 #include "common/PadraoLike.h"
 #include "platform/Db.h"
@@ -65,9 +66,8 @@ double ValQuantidade(const QString& texto)
 
 QString TextoQuantidade(const QString& texto)
 {
-    bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);
-    return ok ? FormataQuant(v) : texto;
+    const std::optional<double> v = NumeroEscrito(texto);
+    return v ? FormataQuant(*v) : texto;
 }
 
 QString FormataQuant(double q) { return QString::number(q, 'f', 6); }
@@ -83,7 +83,13 @@ QString FormataPrecoMedio(double valor)
 
 Insercao InsereComponente(const QString& base, const QString& componente, const QString& quantidade)
 {
-    const double q = ValQuantidade(quantidade);
+    // a text that is not wholly a number stores nothing, never its leading digits
+    const std::optional<double> lida = NumeroEscrito(quantidade);
+    if (!lida) {
+        MsgBox(QStringLiteral("Quantidade Inválida!"), QStringLiteral("ERRO"), Icone::Erro);
+        return Insercao::Invalida;
+    }
+    const double q = *lida;
     if (q > 1) {
         MsgBox(QStringLiteral("A Quantidade tem que ser Percentual.") + QChar(10) + QStringLiteral("Tem que ser Inferior a 1"),
                QStringLiteral("ERRO"), Icone::Erro);

@@ -29,11 +29,11 @@ Composicao LeComposicao(const QString& codigo);
 // Whether the product has component rows. Throws Erro.
 bool TemComposicao(const QString& codigo);
 
-// The leading number of a typed quantity ("." as decimal point, blanks
-// skipped, 0 when there is none): "0.5abc" → 0.5.
+// The leading number of a text ("." as decimal point, blanks skipped, 0
+// when there is none): "0.5abc" → 0.5.
 double ValQuantidade(const QString& texto);
 // The quantity box's text once it is left: the value with six places, or the
-// text as typed when it is not a number.
+// text as typed when it is not wholly a number (NumeroEscrito: "0,4" is 0.4).
 QString TextoQuantidade(const QString& texto);
 
 // Texts of the component list and the candidate grid.
@@ -41,10 +41,12 @@ QString FormataQuant(double q);            // "0.000000"
 QString FormataCustoLinha(double custo);   // "#####0.000000"
 QString FormataPrecoMedio(double valor);   // "#,###,##0.00"
 
-enum class Insercao { Inserida, NaoPercentual, Repetida, SemProduto };
+enum class Insercao { Inserida, Invalida, NaoPercentual, Repetida, SemProduto };
 // Adds `componente` to the composition of `base` with the quantity typed:
-// refused (with its notice) above 1 or when the pair is there already; with
-// an empty base or component nothing is stored (SemProduto, no notice).
+// refused (with its notice) when the text is not wholly a number (read as
+// NumeroEscrito reads it, "," or "." before the decimals), above 1 or when the
+// pair is there already; with an empty base or component nothing is stored
+// (SemProduto, no notice).
 // Throws Erro.
 Insercao InsereComponente(const QString& base, const QString& componente, const QString& quantidade);
 // Removes one component of `base`. Throws Erro.

@@ -940,9 +940,7 @@ Produto WProduto::entrada() const
     p.CALCCOMP = L_CalcComp->isChecked();
     p.CALCUNI = L_CalcUni->isChecked();
     p.Alerta = Alerta->isChecked();
-    const QString limiar = UltTransf->text().trimmed();
-    if (!limiar.isEmpty())
-        p.UltTransf = LeNumero(limiar).toDouble();
+    p.UltTransf = NumeroEscrito(UltTransf->text());
     return p;
 }
 
@@ -1070,6 +1068,10 @@ void WProduto::actualizar()
         {DBSituacao->codigo().toString().trimmed().isEmpty(), "Deve preencher a Situação!", DBSituacao},
         {FornExt->text().trimmed().isEmpty(), "Deve preencher o Código do Fornecedor!", FornExt},
         {DBIvaVend->codigo().toString().trimmed().isEmpty(), "Deve preencher o IVA!", DBIvaVend},
+        // the transfer threshold: empty, or a number read whole (never the
+        // leading digits of "1,5" or "2x")
+        {!UltTransf->text().trimmed().isEmpty() && !NumeroEscrito(UltTransf->text()), "Quantidade Inválida!",
+         UltTransf},
     };
     for (const Verificacao& v : verificacoes) {
         if (v.falta) {
@@ -1249,6 +1251,8 @@ void WProduto::inserir()
     Insercao r = Insercao::SemProduto;
     if (!tenta([&] { r = InsereComponente(p ? p->Codigo : QString(), componente, QuantRef->text()); }))
         return;
+    if (r == Insercao::Invalida)
+        foca(QuantRef);
     if (r == Insercao::Inserida && p)
         tenta([&] { MostraComposicao(p->Codigo); });
 }

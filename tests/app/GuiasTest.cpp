@@ -1,13 +1,31 @@
 // The README and the guides beside it, held to the program: the two commands
-// and what they install, the first login, and the server guide's list of the
-// reasons a start on the server advises on.
+// and what they install, the first login, the server guide's list of the
+// reasons a start on the server advises on, and the shop guide's first day
+// (the VAT kinds it makes, the envelope series' form, the statement types of
+// the configuration), its date boxes and the program's texts it quotes.
+#include "common/Codigos.h"
+#include "common/EDatas.h"
+#include "common/SelOpta.h"
+#include "envelopes/Series.h"
+#include "movements/MovConta.h"
+#include "movements/MovStock.h"
 #include "platform/Servidor.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
+#include "tables/Configuracao.h"
+#include "tables/MembrosTabelas.h"
+#include "tables/TiposMovimento.h"
 
+#include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -35,6 +53,40 @@ QStringList entreAspas(const QString& texto)
     for (auto m = QRegularExpression(QStringLiteral("`([^`]+)`")).globalMatch(texto); m.hasNext();)
         r << m.next().captured(1);
     return r;
+}
+
+// A text's lines joined as one, as it reads.
+QString corrido(const QString& texto)
+{
+    return QString(texto).replace(QRegularExpression(QStringLiteral("\\s*\n\\s*")), QStringLiteral(" "));
+}
+
+// Every text in double quotes, its lines joined.
+QStringList citados(const QString& texto)
+{
+    QStringList r;
+    for (auto m = QRegularExpression(QStringLiteral("\"([^\"]+)\"")).globalMatch(corrido(texto)); m.hasNext();)
+        r << m.next().captured(1);
+    return r;
+}
+
+// The item `n` of the shop guide's first day, its lines joined.
+QString passoDoPrimeiroDia(int n)
+{
+    const QString dia = seccao(leFonte(QStringLiteral("docs/loja.md")), QStringLiteral("## The first day"));
+    const auto m = QRegularExpression(QStringLiteral("\n%1\\. (.*?)(?=\n\\d+\\. |\n\n)").arg(n),
+                                      QRegularExpression::DotMatchesEverythingOption)
+                       .match(dia);
+    return m.hasMatch() ? corrido(m.captured(1)) : QString();
+}
+
+// The key of the option shown as `texto` in a list of options ("key:text;").
+QString chaveDaOpcao(const QString& lista, const QString& texto)
+{
+    for (const QString& opcao : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (opcao.section(QLatin1Char(':'), 1) == texto)
+            return opcao.section(QLatin1Char(':'), 0, 0);
+    return {};
 }
 
 }
@@ -107,4 +159,134 @@ TEST(Guias, TheAdviceAndTheServerGuidesListNameTheSameReasons)
                           "no pg_hba.conf entry for host", "password authentication failed", "no password supplied",
                           "database \"x\" does not exist", "role \"x\" does not exist"})
         EXPECT_TRUE(razoes.contains(QString::fromUtf8(r), Qt::CaseInsensitive)) << r;
+}
+
+// Every text the shop guide quotes for the first day and an ordinary day (a
+// caption, a menu item, a message; one ending in "…" is the beginning of
+// its text) is the program's own, as its sources write it.
+TEST(Guias, TheShopGuideQuotesTheProgramsOwnTexts)
+{
+    QString fontes;
+    for (QDirIterator i(QStringLiteral(LUMORA_FONTE "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+         i.hasNext();) {
+        QFile f(i.next());
+        if (f.open(QIODevice::ReadOnly))
+            fontes += QString::fromUtf8(f.readAll());
+    }
+    ASSERT_GT(fontes.size(), 1000000);
+    const QString guia = leFonte(QStringLiteral("docs/loja.md"));
+    int vistos = 0;
+    for (const QString& titulo : {QStringLiteral("## The first day"), QStringLiteral("## An ordinary day")}) {
+        for (QString c : citados(seccao(guia, titulo))) {
+            ++vistos;
+            if (c.endsWith(QChar(0x2026)))
+                c.chop(1);
+            EXPECT_TRUE(fontes.contains(c)) << "\"" << c.toStdString() << "\" is not the program's";
+        }
+    }
+    EXPECT_GT(vistos, 100);
+}
+
+// The first day makes a VAT rate of each kind the postings ask for: the
+// kinds its step names, as the VAT table's "Tipo" offers them, take a line
+// of "Directamente em Stocks" and of "Directamente em Fornecedores"
+// (purchases) and of "Directamente em Clientes" (sales).
+TEST(Guias, TheFirstDaysVatRatesAreOfEveryKindThePostingsAsk)
+{
+    const QString passo = passoDoPrimeiroDia(3);
+    ASSERT_TRUE(passo.startsWith(QStringLiteral("\"Tabela de I.V.A.\""))) << passo.toStdString();
+    const Tabelas::DescricaoTabela d = Tabelas::descricaoTabelaIva();
+    const auto tipo = std::find_if(d.extras.cbegin(), d.extras.cend(),
+                                   [](const Tabelas::EntradaExtra& e) { return e.campo == QLatin1String("tipo_compvend"); });
+    ASSERT_NE(tipo, d.extras.cend());
+    std::unique_ptr<QWidget> escolha(tipo->cria(nullptr));
+    auto* opcoes = qobject_cast<SelOpta*>(escolha.get());
+    ASSERT_TRUE(opcoes);
+    QStringList tipos;  // the kinds the guide makes
+    for (auto m = QRegularExpression(QStringLiteral("\\(type \"([^\"]+)\"\\)")).globalMatch(passo); m.hasNext();) {
+        const QString texto = m.next().captured(1);
+        const int i = opcoes->Combo1->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString() << " is no kind of the VAT table";
+        opcoes->Combo1->setCurrentIndex(i);
+        tipos << opcoes->Chave();
+    }
+    ASSERT_FALSE(tipos.isEmpty()) << passo.toStdString();
+    const auto aceite = [&tipos](const std::function<QString(const std::optional<Movimentos::CodigoIva>&)>& recusa) {
+        return std::any_of(tipos.cbegin(), tipos.cend(), [&recusa](const QString& t) {
+            return recusa(Movimentos::CodigoIva{QStringLiteral("01"), QStringLiteral("IVA"), t, Currency::fromInt(23)})
+                .isEmpty();
+        });
+    };
+    EXPECT_TRUE(aceite(Movimentos::RecusaIvaCompra)) << "Directamente em Stocks";
+    EXPECT_TRUE(aceite([](const auto& i) { return Movimentos::RecusaIva(Movimentos::contaFornecedores(), i); }))
+        << "Directamente em Fornecedores";
+    EXPECT_TRUE(aceite([](const auto& i) { return Movimentos::RecusaIva(Movimentos::contaClientes(), i); }))
+        << "Directamente em Clientes";
+}
+
+// The first day's steps that ask the shop's database.
+class GuiasPrimeiroDia : public DbTest {};
+
+// The first envelope series as the guide gives it: the digits it allows are
+// those the program takes, its refusals are the program's, and its example
+// opens the numbers it says.
+TEST_F(GuiasPrimeiroDia, TheFirstDaysEnvelopeSeriesIsOfTheProgramsForm)
+{
+    const QString passo = passoDoPrimeiroDia(13);
+    const auto m = QRegularExpression(QStringLiteral("as (\\d+) to (\\d+) digits")).match(passo);
+    ASSERT_TRUE(m.hasMatch()) << passo.toStdString();
+    const int minimo = m.captured(1).toInt(), maximo = m.captured(2).toInt();
+    for (int n = 1; n <= maximo + 1; ++n)
+        EXPECT_EQ(Envelopes::VerificaSerie(QString(n, QLatin1Char('1'))).valida, n >= minimo && n <= maximo) << n;
+    const QStringList citacoes = citados(passo);
+    for (const QString& recusado : {QString(minimo - 1, QLatin1Char('1')), QStringLiteral("1000A1")})
+        EXPECT_TRUE(citacoes.contains(Envelopes::VerificaSerie(recusado).mensagem)) << recusado.toStdString();
+
+    // `first` holds the envelopes `first` to `last` and `next`
+    const QStringList numeros = entreAspas(passo);
+    ASSERT_EQ(numeros.size(), 4) << passo.toStdString();
+    ASSERT_EQ(numeros[0], numeros[1]);
+    ASSERT_TRUE(Envelopes::AbreSerie(numeros[0]));
+    QSet<qint64> abertos;
+    QSqlQuery q = db().exec(QStringLiteral("select Numero from seried"));
+    while (q.next())
+        abertos << q.value(0).toLongLong();
+    QSet<qint64> ditos{numeros[3].toLongLong()};
+    for (qint64 n = numeros[1].toLongLong(); n <= numeros[2].toLongLong(); ++n)
+        ditos << n;
+    EXPECT_EQ(abertos, ditos);
+}
+
+// The configuration's statement-type boxes take the module the guide names
+// and clear a sale type with the message it quotes.
+TEST_F(GuiasPrimeiroDia, TheConfigurationsStatementTypesTakeTheModuleTheGuideNames)
+{
+    const QString passo = passoDoPrimeiroDia(11);
+    const auto m = QRegularExpression(QStringLiteral("only a movement type of module \"([^\"]+)\"")).match(passo);
+    ASSERT_TRUE(m.hasMatch()) << passo.toStdString();
+    const QString modulo = chaveDaOpcao(Tabelas::ListaModulos, m.captured(1));
+    ASSERT_FALSE(modulo.isEmpty()) << m.captured(1).toStdString();
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('RB', 'RECIBO', ?), ('FR', 'VENDA', 'FC')",
+              {modulo});
+    EXPECT_TRUE(Configuracao::verifica(Configuracao::Caixa::TipoCliente, QStringLiteral("RB")).aceite);
+    const Configuracao::Verificacao venda = Configuracao::verifica(Configuracao::Caixa::TipoCliente, QStringLiteral("FR"));
+    EXPECT_FALSE(venda.aceite);
+    EXPECT_TRUE(venda.texto.isEmpty());
+    EXPECT_TRUE(citados(passo).contains(venda.mensagem)) << venda.mensagem.toStdString();
+}
+
+// A date box as the README and the shop guide show it: the date with the
+// month's short name until the box has the focus, the date as typed there.
+TEST(Guias, TheGuidesShowTheDateBoxesForms)
+{
+    for (const QString& guia : {QStringLiteral("README.md"), QStringLiteral("docs/loja.md")}) {
+        const auto m = QRegularExpression(QStringLiteral("`(\\d\\d-[a-z]{3}-\\d{4})`[^`]*`(\\d\\d-\\d\\d-\\d{4})`"))
+                           .match(corrido(leFonte(guia)));
+        ASSERT_TRUE(m.hasMatch()) << guia.toStdString();
+        const QDate d = LeData(m.captured(2));
+        ASSERT_TRUE(d.isValid()) << guia.toStdString();
+        EXPECT_EQ(MostraData(d), m.captured(1)) << guia.toStdString();
+        EXPECT_EQ(FormataData(d), m.captured(2)) << guia.toStdString();
+    }
 }

@@ -1,8 +1,10 @@
 // A new shop's first day, from an empty folder: the tables the shop's guide's
 // "The first day" (docs/loja.md) lists are filled as their windows store them, and nothing
-// else; then the first sale at the counter (walk-in and on credit), a
-// receipt that the cash book takes, a planner job, an envelope and a frame
-// order, with no message on the way. The planner without its shifts says where they are set.
+// else; then the first sale at the counter (walk-in and on credit, whose
+// closing asks the amount tendered as the guide says), a receipt that the
+// cash book takes, a purchase in "Directamente em Stocks", a planner job, an
+// envelope and a frame order, with no message on the way but those the guide
+// tells of. The planner without its shifts says where they are set.
 // The first user, made from the users' table as the guide says, is the one
 // whose movement password the counter's postings ask for.
 #include "ProgramaInteiro.h"
@@ -13,6 +15,7 @@
 #include "envelopes/Series.h"
 #include "frames/Encomenda.h"
 #include "frames/Linhas.h"
+#include "movements/MovStock.h"
 #include "planner/ConfiguracaoHorarios.h"
 #include "planner/Planeador.h"
 #include "platform/Relogio.h"
@@ -57,17 +60,18 @@ protected:
                   "('A', 'ACTIVO', 0, 0, 0)");
         // 2. the warehouses
         db().exec("insert into armazem (CODIGO, DESCRICAO) values ('001', 'LOJA'), ('002', 'ARMAZEM')");
-        // 3. a sales VAT rate
+        // 3. a sales VAT rate and a purchase rate
         db().exec("insert into tabela_iva (CODIGO, DESCRICAO, taxa, Zona, tipo_compvend) values "
-                  "('01', 'NORMAL', 23, 'C', 'V')");
+                  "('01', 'NORMAL', 23, 'C', 'V'), ('02', 'COMPRAS', 23, 'C', 'C')");
         // 4. a product family
         db().exec("insert into fam_produto (COD_FAM, DES_FAM) values ('001', 'FILMES')");
-        // 5. the movement types the day uses: a paid sale, a credit sale, the receipt
+        // 5. the movement types the day uses: a paid sale, a credit sale, the receipt, a purchase
         db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_iva, e_devolucao, afecta_cli, afecta_for, "
                   "afecta_stk, Imprime) values "
                   "('FR', 'FACTURA RECIBO', 'FC', 'S', 'N', 'S+', 'NA', 'S+', 1), "
                   "('FA', 'FACTURA', 'FC', 'S', 'N', 'D+', 'NA', 'S+', 1), "
-                  "('RB', 'RECIBO', 'CL', 'N', 'N', 'C+', 'NA', 'NA', 0)");
+                  "('RB', 'RECIBO', 'CL', 'N', 'N', 'C+', 'NA', 'NA', 0), "
+                  "('CO', 'COMPRA', 'ST', 'S', 'N', 'NA', 'NA', 'E+', 0)");
         // 8. a supplier; 9. the walk-in customer and a customer on credit, each with a situation
         db().exec("insert into fornecedor (CODIGO, NOME, SITUACAO) values ('00000001', 'FORNECEDOR', 'A')");
         db().exec("insert into clientes (CODIGO, NOME, SITUACAO) values ('00000001', 'CLIENTES DIVERSOS', 'A'), "
@@ -107,8 +111,10 @@ protected:
     }
 
     // A sale of one roll to `cliente` under `tipo`, closed as the clerk
-    // closes it: the amount tendered, yes to the question, the password.
-    void vende(Balcao& b, SatelitesFalsos& sat, const char* cliente, const char* tipo)
+    // closes it: the amount tendered (the total, as the guide says; first
+    // `antes`, when given, which the closing refuses), yes to the question,
+    // the password.
+    void vende(Balcao& b, SatelitesFalsos& sat, const char* cliente, const char* tipo, const char* antes = nullptr)
     {
         ASSERT_TRUE(b.IniciaBalcao());
         b.v.DataBalcao = Relogio::hoje();
@@ -126,6 +132,13 @@ protected:
             v.CancCli0 = "0";
             v.NomeCli0 = "JOSE PEREIRA";
         };
+        if (antes) {
+            b.v.Entregou = cur(antes);
+            b.fecho();
+            ASSERT_EQ(p.rec.textos(), QStringList{"O Valor entrege Não é suficiente para o Total do Documento"});
+            ASSERT_EQ(db().scalar("select count(*) from movcli where Tipo = ?", {QString::fromLatin1(tipo)}).toInt(), 0);
+            p.rec.clear();
+        }
         b.v.Entregou = cur("5");
         Alert::respostasDeTeste({1});
         b.fecho();
@@ -169,7 +182,7 @@ TEST_F(PrimeiroDia, FollowingTheReadmeReachesTheSalesTheReceiptInTheCashBookAPla
     SatelitesFalsos sat;
     Balcao b{sat};
     vende(b, sat, "1", "FR");
-    vende(b, sat, "2", "FA");
+    vende(b, sat, "2", "FA", "0");
     EXPECT_EQ(p.rec.textos(), QStringList{});
     QStringList vendas;
     QSqlQuery q = db().exec("select Tipo, Cliente, Afecta from movcli order by Tipo");
@@ -194,6 +207,17 @@ TEST_F(PrimeiroDia, FollowingTheReadmeReachesTheSalesTheReceiptInTheCashBookAPla
     while (rc.next())
         recibos << rc.value("cliente").toString() + ' ' + rc.value("numero").toString();
     EXPECT_EQ(recibos, QStringList{"00000002 0000000001"});
+
+    // a purchase in "Directamente em Stocks", with the purchase rate and type the day made
+    ASSERT_EQ(Movimentos::RecusaIvaCompra(Movimentos::ProcuraIva("02")), QString());
+    const std::optional<Movimentos::TipoMovimento> co = Movimentos::ProcuraTipo("CO");
+    ASSERT_FALSE(Movimentos::RecusaTipoStock("CO", co).recusado());
+    const Movimentos::LinhaStock compra{.produto = "000000000000001", .nomep = "ROLO 36 EXP", .tipo = "CO",
+                                        .fornecedor = "00000001", .numFact = "F1", .data = Relogio::hoje(),
+                                        .armazem = "001", .quant = cur("10"), .ptabela = cur("2"), .pmc = cur("2"),
+                                        .ivac = "02", .ivat = cur("23"), .afecta = co->afectaStk};
+    EXPECT_EQ(Movimentos::LancaMovStock(compra), "0000000001");
+    EXPECT_EQ(db().scalar("select quant from movpro where tipo = 'CO'").toDouble(), 10);
 
     // a planner job: 5 films handed in now, ready within the day
     ConfirmaSim sim;

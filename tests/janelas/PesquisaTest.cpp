@@ -3,6 +3,7 @@
 #include "platform/Motor.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
+#include "support/GrelhaLonga.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -337,4 +338,81 @@ TEST_F(Pesquisa, SearchFailureIsReportedAndTheWindowStays)
     EXPECT_TRUE(w->isVisible());
     w->Cancelar->click();
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
+}
+
+// The lookup over a list longer than its page, scrolled to its end first (the
+// bar dragged there reads the list from its end), then searched and
+// re-sorted: each result opens at its top with its first row selected, the bar
+// at its top, and every row is reached by the arrows, PageDown and the bar,
+// for results that fit the grid, that are a row or two longer than it, that
+// are longer but within a page, and that run to several pages.
+TEST_F(Pesquisa, EveryResultOpensAtItsTopWithEveryRowReachableAfterTheEnd)
+{
+    constexpr int Pagina = 30;
+    const QString insere = QStringLiteral("insert into teste_pesq (codigo, nome, modulo) values (?, ?, 'CL')");
+    int codigo = 100;
+    const auto linhas = [&](const QString& nome, int n) {
+        Transaction tx;
+        for (int i = 0; i < n; ++i)
+            db().exec(insere, {codigo++, QStringLiteral("%1 %2").arg(nome).arg(i, 2, 10, QLatin1Char('0'))});
+        tx.commit();
+    };
+    linhas(QStringLiteral("CLIENTE"), 90);
+    linhas(QStringLiteral("PEREIRA"), 70);
+    auto w = std::make_unique<WPesqTabelas>(2, "Pesquisa de Teste", CondicaoPesquisa{}, Campos, Titulos,
+                                            QList<int>{8, 50}, "teste_pesq");
+    w->modelo()->setTamanhoPagina(Pagina);
+    ASSERT_TRUE(w->abre());
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QCoreApplication::processEvents();
+    QTableView* v = w->ListView1;
+    // the name as wide as the grid leaves it beside the scroll bar and a little
+    // more, as in the counter's customer lookup: the rows that fit then depend
+    // on whether the bar shows (with it, the bar along the bottom shows too)
+    v->setColumnWidth(1, v->viewport()->width() + v->verticalScrollBar()->sizeHint().width() - v->columnWidth(0) - 7);
+    QCoreApplication::processEvents();
+    // the rows the grid shows whole
+    const int vistas = v->verticalScrollBar()->pageStep();
+    ASSERT_GT(vistas, 3);
+    ASSERT_LT(vistas + 2, Pagina);
+    const struct {
+        const char* chave;
+        int linhas;
+    } casos[] = {{"RUIVO", 3}, {"SANTOS A", vistas}, {"SANTOS B", vistas + 1}, {"SANTOS C", vistas + 2},
+                 {"SANTOS D", Pagina - 1}, {"PEREIRA", 70}};
+    for (const auto& c : casos)
+        if (QLatin1String(c.chave) != QLatin1String("PEREIRA"))
+            linhas(QString::fromLatin1(c.chave), c.linhas);
+    const int todas = db().scalar("select count(*) from teste_pesq").toInt();
+
+    // the bar dragged to the end in one move (the list then read from its
+    // end), or held there until the whole list was read from its start
+    for (const int passos : {1, 8}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(passos);
+            procura(*w, QString());
+            GrelhaLonga::arrastaAoFim(v, passos);
+            ASSERT_EQ(w->modelo()->noInicio(), passos > 1) << "the list read from its end";
+            procura(*w, QString::fromLatin1(c.chave));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->TotReg->text(), QString::number(c.linhas)) << c.chave;
+            ASSERT_NO_FATAL_FAILURE(GrelhaLonga::abertaNoTopo(v, c.chave));
+            ASSERT_NO_FATAL_FAILURE(GrelhaLonga::todasAlcancaveis(v, c.linhas, c.chave));
+        }
+    }
+    // the whole list again
+    procura(*w, QString());
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(GrelhaLonga::abertaNoTopo(v, "all"));
+    ASSERT_NO_FATAL_FAILURE(GrelhaLonga::todasAlcancaveis(v, todas, "all"));
+
+    // a heading clicked at the end of the list sorts it again from its top
+    procura(*w, QStringLiteral("SANTOS B"));
+    GrelhaLonga::arrastaAoFim(v);
+    v->horizontalHeader()->sectionClicked(1);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(GrelhaLonga::abertaNoTopo(v, "sorted"));
+    ASSERT_NO_FATAL_FAILURE(GrelhaLonga::todasAlcancaveis(v, vistas + 1, "sorted"));
+    EXPECT_TRUE(rec.msgs.isEmpty());
 }

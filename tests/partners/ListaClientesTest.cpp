@@ -11,8 +11,10 @@
 #include "platform/Sql.h"
 #include "support/Escriturario.h"
 #include "support/Fixtures.h"
+#include "support/GrelhaLonga.h"
 #include "support/Programa.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -129,6 +131,63 @@ TEST_F(ListaClientesTest, CtrlEndShowsTheLastCustomerAndASearchOpensOnItsFirstMa
     clica(w->VerTodos);
     EXPECT_EQ(actual(w), todos.first());
     EXPECT_EQ(w->ListView1->verticalScrollBar()->value(), 0);
+}
+
+// The search tab scrolled to its end (the bar dragged there), then a search
+// of a few rows (fewer than a page, more than the grid shows), one of many
+// pages, "Ver Todos" and a heading clicked: each opens at its top with its
+// first row selected and the bar at its top, and every row of it is reached
+// by the arrows, PageDown and the bar.
+TEST_F(ListaClientesTest, EveryResultOpensAtItsTopWithEveryRowReachableAfterTheEnd)
+{
+    {
+        Transaction tx(db());
+        // a few, fewer than a page and more than the grid shows; and several pages
+        for (int i = 0; i < 5; ++i)
+            db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
+                      {QStringLiteral("%1").arg(900 + i, 8, 10, QLatin1Char('0')), QStringLiteral("SANTOS R %1").arg(i)});
+        for (int i = 0; i < 30; ++i)
+            db().exec("insert into clientes (CODIGO, NOME) values (?, ?)",
+                      {QStringLiteral("%1").arg(950 + i, 8, 10, QLatin1Char('0')), QStringLiteral("PEREIRA %1").arg(i)});
+        tx.commit();
+    }
+    Fichas::JanelaFicha* w = abre();
+    ASSERT_TRUE(w);
+    w->lista->setTamanhoPagina(7);
+    w->SSTab1->setCurrentIndex(1);
+    QTableView* v = w->ListView1;
+    v->setFixedHeight(v->horizontalHeader()->height() + v->rowHeight(0) * 4);
+    QCoreApplication::processEvents();
+
+    struct Caso {
+        const char* filtro;  // typed in the name's box; none: "Ver Todos"
+        int linhas;
+    };
+    for (const Caso& c : {Caso{"SANTOS R", 5}, Caso{"PEREIRA", 30}, Caso{nullptr, Clientes + 35}}) {
+        w->filtros[0]->clear();
+        clica(w->VerTodos);
+        GrelhaLonga::arrastaAoFim(v);
+        ASSERT_FALSE(w->lista->noInicio());
+        if (c.filtro) {
+            w->filtros[0]->setText(QString::fromLatin1(c.filtro));
+            clica(w->PNome);
+        } else {
+            clica(w->VerTodos);
+        }
+        QCoreApplication::processEvents();
+        const char* onde = c.filtro ? c.filtro : "Ver Todos";
+        ASSERT_NO_FATAL_FAILURE(GrelhaLonga::abertaNoTopo(v, onde));
+        ASSERT_NO_FATAL_FAILURE(GrelhaLonga::todasAlcancaveis(v, c.linhas, onde));
+    }
+
+    // a heading clicked at the end of a short result sorts it again from its top
+    w->filtros[0]->setText(QStringLiteral("SANTOS R"));
+    clica(w->PNome);
+    GrelhaLonga::arrastaAoFim(v);
+    v->horizontalHeader()->sectionClicked(1);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(GrelhaLonga::abertaNoTopo(v, "sorted"));
+    ASSERT_NO_FATAL_FAILURE(GrelhaLonga::todasAlcancaveis(v, 5, "sorted"));
 }
 
 TEST_F(ListaClientesTest, TheNextRecordIsAFewKeyedReads)

@@ -154,9 +154,14 @@ TEST_F(WContadorTest, QuantitiesAreReadCheckedAndRoundedHalfToEven)
     };
     const QList<Caso> casos{
         {"x7", "Quantidade Inválida!", 0},          {"-0", "Quantidade Inválida!", 0},
+        // read whole: never the leading digits of a text
+        {" 7abc", "Quantidade Inválida!", 0},        {"1-2.5", "Quantidade Inválida!", 0},
+        {"1.2.3", "Quantidade Inválida!", 0},
         {"1000.01", "O máximo de cada vez é 1000!", 0}, {"999.6", {}, 1000},
         {"2.5", {}, 2},                             {"3.5", {}, 4},
-        {" 7abc", {}, 7},                           {"-12", {}, -12},
+        {"-12", {}, -12},
+        // "," as the decimal point, as in the amount boxes
+        {"2,5", {}, 2},                             {" 7 ", {}, 7},
     };
     noPlaneador([this, &casos](frmContador* w) {
         for (const Caso& c : casos) {
@@ -178,14 +183,14 @@ TEST_F(WContadorTest, QuantitiesAreReadCheckedAndRoundedHalfToEven)
                 EXPECT_EQ(db().scalar("select sum(Quantidade) from MovContador where Tipo = '1'").toInt(), c.entra);
             }
         }
-        // keys: letters and signs other than "-" and "." are not taken
+        // keys: letters and signs other than "-", "." and "," are not taken
         QApplication::setActiveWindow(w);
         QTest::qWait(10);
         clica(w->optFilmes);
         w->txtQuantidade[0]->setFocus();
         w->txtQuantidade[0]->clear();
-        escreve("e*/1-2.5");
-        EXPECT_EQ(w->txtQuantidade[0]->text(), "1-2.5");
+        escreve("e*/1-2.5,");
+        EXPECT_EQ(w->txtQuantidade[0]->text(), "1-2.5,");
     });
 }
 

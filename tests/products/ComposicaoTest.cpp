@@ -55,22 +55,34 @@ TEST_F(ComposicaoTest, EachLineIsRoundedBeforeTheSum)
     EXPECT_TRUE(LeComposicao(A).linhas.isEmpty());
 }
 
-TEST_F(ComposicaoTest, QuantityAboveOneIsRefusedOneZeroAndNegativesPass)
+TEST_F(ComposicaoTest, QuantityAboveOneOrNotANumberIsRefusedOneZeroAndNegativesPass)
 {
     produto(K, QStringLiteral("KIT"), 0, true);
+    const char* const percentual = "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1";
+    const char* const invalida = "Quantidade Inválida!";
     const struct {
         const char* codigo;
         const char* quant;
         Insercao esperado;
-        double guardado;
+        double guardado;  // or the notice
+        const char* aviso;
     } casos[] = {
-        {"000000000000001", "1.0001", Insercao::NaoPercentual, 0},
-        {"000000000000002", "2abc", Insercao::NaoPercentual, 0},
-        {"000000000000003", "1", Insercao::Inserida, 1},
-        {"000000000000004", "-0.5", Insercao::Inserida, -0.5},
-        {"000000000000005", "0", Insercao::Inserida, 0},
-        {"000000000000006", "abc", Insercao::Inserida, 0},
-        {"000000000000007", " 0.25xyz", Insercao::Inserida, 0.25},
+        {"000000000000001", "1.0001", Insercao::NaoPercentual, 0, percentual},
+        {"000000000000002", "1,5", Insercao::NaoPercentual, 0, percentual},
+        {"000000000000003", "1", Insercao::Inserida, 1, nullptr},
+        {"000000000000004", "-0.5", Insercao::Inserida, -0.5, nullptr},
+        {"000000000000005", "0", Insercao::Inserida, 0, nullptr},
+        // "," before the decimals, as in the amount boxes
+        {"000000000000006", " 0,4 ", Insercao::Inserida, 0.4, nullptr},
+        {"000000000000007", ".25", Insercao::Inserida, 0.25, nullptr},
+        // never the leading digits of a text that is not wholly a number
+        {"000000000000008", "abc", Insercao::Invalida, 0, invalida},
+        {"000000000000009", "2abc", Insercao::Invalida, 0, invalida},
+        {"000000000000010", " 0.25xyz", Insercao::Invalida, 0, invalida},
+        {"000000000000011", "0.4.1", Insercao::Invalida, 0, invalida},
+        {"000000000000012", "0,4,1", Insercao::Invalida, 0, invalida},
+        {"000000000000013", "", Insercao::Invalida, 0, invalida},
+        {"000000000000014", "1e-1", Insercao::Invalida, 0, invalida},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.quant);
@@ -87,7 +99,7 @@ TEST_F(ComposicaoTest, QuantityAboveOneIsRefusedOneZeroAndNegativesPass)
             ASSERT_EQ(rec.msgs.size(), 1);
             EXPECT_EQ(rec.msgs[0].titulo, QStringLiteral("ERRO"));
             EXPECT_EQ(rec.msgs[0].icone, Icone::Erro);
-            EXPECT_EQ(rec.msgs[0].texto, QStringLiteral("A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1"));
+            EXPECT_EQ(rec.msgs[0].texto, QString::fromUtf8(c.aviso));
         }
     }
 }
@@ -124,6 +136,8 @@ TEST_F(ComposicaoTest, QuantityBoxTextWhenLeft)
     EXPECT_EQ(TextoQuantidade(QStringLiteral("0.5")), QStringLiteral("0.500000"));
     EXPECT_EQ(TextoQuantidade(QStringLiteral("-1")), QStringLiteral("-1.000000"));
     EXPECT_EQ(TextoQuantidade(QStringLiteral("0.5x")), QStringLiteral("0.5x"));
+    EXPECT_EQ(TextoQuantidade(QStringLiteral("0,4")), QStringLiteral("0.400000"));
+    EXPECT_EQ(TextoQuantidade(QStringLiteral("1e3")), QStringLiteral("1e3"));
     EXPECT_EQ(FormataPrecoMedio(1234567.891), QStringLiteral("1,234,567.89"));
     EXPECT_EQ(FormataPrecoMedio(0), QStringLiteral("0.00"));
 }

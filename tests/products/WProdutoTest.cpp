@@ -653,6 +653,44 @@ TEST_F(WProdutoTest, AChangeOfTheNameKeepsWhatOtherStationsStored)
     }
 }
 
+// The transfer threshold "Transfere" read whole, "," or "." before its
+// decimals: a text that is not a number stops the save with the focus on it.
+TEST_F(WProdutoTest, TheTransferThresholdIsReadWholeOrTheSaveStops)
+{
+    produto("000000000000005", "ROLO", "UltTransf", "4");
+    abre();
+    const QString c = "000000000000005";
+    struct Caso {
+        const char* texto;
+        QVariant guardado;  // what is stored, or the value kept when refused
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"1,5", 1.5, false}, {"2.25", 2.25, false}, {"2x", 2.25, true}, {"1,5,0", 2.25, true}, {"", QVariant(), false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto);
+        prog->rec.clear();
+        clica(w->Alterar);
+        substitui(w->UltTransf, QString::fromUtf8(k.texto));
+        clica(w->Actualizar);
+        const QVariant v = campo(c, "UltTransf");
+        if (k.recusado) {
+            EXPECT_EQ(avisos(), QStringList{"Quantidade Inválida!"});
+            EXPECT_EQ(nomeFoco(), "UltTransf");
+            EXPECT_EQ(w->estado(), Estado::Alterar);
+            clica(w->Cancelar);
+        } else {
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+            EXPECT_EQ(w->estado(), Estado::Consulta);
+        }
+        EXPECT_EQ(v.isNull(), k.guardado.isNull());
+        if (!k.guardado.isNull()) {
+            EXPECT_DOUBLE_EQ(v.toDouble(), k.guardado.toDouble());
+        }
+    }
+}
+
 TEST_F(WProdutoTest, ACodeStoredMeanwhileByAnotherStation)
 {
     produto("000000000000001", "PRIMEIRO");
@@ -905,6 +943,59 @@ TEST_F(WProdutoAbasTest, TheCompositionTabAddsRemovesAndStoresTheComposedCost)
     // no current candidate: nothing stored
     clica(w->Inserir);
     EXPECT_EQ(db().scalar("select count(*) from composicao").toInt(), 1);
+}
+
+// The quantity typed in "Quant." and "Inserir" pressed: read whole, "," as
+// well as "." before the decimals; a text that is not a number is refused
+// and stores nothing (never its leading digits, "0,4" as 0).
+TEST_F(WProdutoAbasTest, TheCompositionQuantityIsReadWholeWithACommaOrAPoint)
+{
+    produto("000000000000009", "KIT", "COMPOSTO", "-1");
+    produto("000000000000001", "PAPEL", "prec_medio", "2");
+    abre();
+    codigo("9");
+    ASSERT_EQ(w->Nome->text(), "KIT");
+    aba(2);
+    struct Caso {
+        const char* texto;
+        const char* mostrado;  // once the box is left
+        const char* aviso;     // or, none, what is stored
+        double guardado;
+    };
+    const Caso casos[] = {
+        {"0,4", "0.400000", nullptr, 0.4},
+        {"abc", "abc", "Quantidade Inválida!", 0},
+        {"0.4", "0.400000", nullptr, 0.4},
+        {"1", "1.000000", nullptr, 1},
+        {"1.5", "1.500000", "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1", 0},
+        {"0,4x", "0,4x", "Quantidade Inválida!", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        db().exec("delete from composicao");
+        prog->rec.clear();
+        clicaLinha(w->DBGrid1, 0);
+        substitui(w->QuantRef, QString::fromUtf8(c.texto));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(foco(), w->Inserir);
+        EXPECT_EQ(w->QuantRef->text(), QString::fromUtf8(c.mostrado));
+        clica(w->Inserir);
+        const QVariant q = db().scalar("select quantref from composicao where produtobase = '000000000000009'");
+        if (c.aviso) {
+            EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.aviso)});
+            EXPECT_FALSE(q.isValid());
+        } else {
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+            ASSERT_TRUE(q.isValid());
+            EXPECT_DOUBLE_EQ(q.toDouble(), c.guardado);
+            EXPECT_EQ(itens(w->ListView2),
+                      QStringList{QStringLiteral("000000000000001|PAPEL|%1|%2")
+                                      .arg(c.guardado, 0, 'f', 6)
+                                      .arg(2 * c.guardado, 0, 'f', 6)});
+        }
+    }
+    // refused: the box keeps the text, for the clerk to correct
+    EXPECT_EQ(foco(), w->QuantRef);
 }
 
 TEST_F(WProdutoAbasTest, UntickingCompositeIsRefusedWhileComponentsRemain)
