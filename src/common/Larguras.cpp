@@ -9,12 +9,33 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 
 int twips(int t, const QFontMetrics& fm)
 {
     const double escala = std::max(1.0, fm.horizontalAdvance(QLatin1Char('0')) / 6.0);
     return int(t / 15 * escala);
+}
+
+int larguraAmostra(const QFont& f, const QString& amostra)
+{
+    const QFontMetricsF fm(f);
+    QChar larga = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(larga))
+            larga = QLatin1Char(d);
+    QString t = amostra;
+    for (QChar& c : t)
+        if (c.isDigit())
+            c = larga;
+    return int(std::ceil(fm.horizontalAdvance(t)));
+}
+
+int margemCelula(const QAbstractItemView* grelha)
+{
+    return 2 * (grelha->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grelha) + 1) + 1;
 }
 
 int larguraColuna(const QAbstractItemView* grelha, int coluna, const QString& amostra)
@@ -24,11 +45,8 @@ int larguraColuna(const QAbstractItemView* grelha, int coluna, const QString& am
         largura = t->horizontalHeader()->sectionSizeHint(coluna);
     else if (auto* a = qobject_cast<const QTreeView*>(grelha))
         largura = a->header()->sectionSizeHint(coluna);
-    if (!amostra.isEmpty()) {
-        // a cell draws its text inside the focus frame's margin on each side, and the grid line
-        const int margem = 2 * (grelha->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grelha) + 1) + 1;
-        largura = std::max(largura, grelha->fontMetrics().horizontalAdvance(amostra) + margem);
-    }
+    if (!amostra.isEmpty())
+        largura = std::max(largura, larguraAmostra(grelha->font(), amostra) + margemCelula(grelha));
     return largura;
 }
 
@@ -47,6 +65,32 @@ void ajustaColunas(QTableView* grelha, const QStringList& amostras)
     // room for the vertical scroll bar, which a long list brings
     total += 2 * grelha->frameWidth() + grelha->verticalScrollBar()->sizeHint().width();
     grelha->setMinimumWidth(std::max(grelha->minimumWidth(), total));
+}
+
+void colunasLista(QTreeWidget* lista, const QList<ColunaDeLista>& colunas)
+{
+    QStringList titulos;
+    for (const ColunaDeLista& c : colunas)
+        titulos << c.titulo;
+    lista->setHeaderLabels(titulos);
+    lista->header()->setStretchLastSection(false);
+    const QFontMetrics fm = lista->fontMetrics();
+    for (int i = 0; i < colunas.size(); ++i) {
+        const ColunaDeLista& c = colunas.at(i);
+        if (c.direita)
+            lista->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+        lista->setColumnWidth(i, std::max(twips(c.twips, fm), larguraColuna(lista, i, c.amostra)));
+    }
+}
+
+void alinhaLinha(QTreeWidgetItem* linha)
+{
+    const QTreeWidgetItem* cabecalho = linha->treeWidget() ? linha->treeWidget()->headerItem() : nullptr;
+    if (!cabecalho)
+        return;
+    for (int c = 0; c < linha->columnCount(); ++c)
+        if (cabecalho->textAlignment(c) & Qt::AlignRight)
+            linha->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void cabecalhosInteiros(QAbstractItemView* grelha, const QStringList& amostras)

@@ -172,7 +172,9 @@ QWidget* JanelaCabecalhos::constroiComposicao()
         colunas += {QStringLiteral("Quant"), QStringLiteral("P.M.C."), QStringLiteral("P.Venda")};
     ListView2->setHeaderLabels(colunas);
     LinhaInteira(ListView2);
-    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome()});
+    // a quantity "0.000000" to four whole places, the amounts in their fields
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome(), amostraFormato(QStringLiteral("0000.000000"), true),
+                                   amostraFormataValor(), amostraFormataValor()});
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -184,7 +186,7 @@ QWidget* JanelaCabecalhos::constroiComposicao()
     });
     DBGrid1->setModel(m_produtos);
     ligaListaPaginada(DBGrid1, m_produtos);
-    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), amostraMontante()});
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())

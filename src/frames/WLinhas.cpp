@@ -66,6 +66,8 @@ WGrupoMold::WGrupoMold(qint64 numero, QWidget* parent) : QDialog(parent), m_nume
     Selecionar = botao(QStringLiteral("Selecionar"), QStringLiteral("&Selecionar"), this);
     Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), this);
     auto* v = new QVBoxLayout(this);
+    // a fixed border: the size the desktop gives it at first is the one it keeps
+    v->setSizeConstraint(QLayout::SetFixedSize);
     v->addWidget(DBGrid1, 1);
     auto* h = new QHBoxLayout;
     h->addStretch();
@@ -154,6 +156,7 @@ WGrupoLin::WGrupoLin(const QString& grupo, const QString& descricao, qint64 nume
             [this](const QModelIndex& i) { mostraStock(i.row()); });
 
     auto* v = new QVBoxLayout(this);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     v->addWidget(Label1);
     v->addWidget(DBGrid1, 1);
     auto* stock = new QHBoxLayout;

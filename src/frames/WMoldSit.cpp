@@ -53,6 +53,30 @@ QString dataLonga(const QVariant& v)
     return q.isValid() ? q.toString(QStringLiteral("dd-MM-yyyy")) : v.toString();
 }
 
+// The widest value of each column of the orders' grid: the number's seven
+// places, a date, a name, a telephone's fifteen, the total with its sign, a
+// measure, the invoice's type and number, the product's code.
+QStringList amostrasMolduras()
+{
+    const QString data = QStringLiteral("00-00-0000");
+    const QString medida = QStringLiteral("0000.00");
+    return {QStringLiteral("0000000"),
+            QStringLiteral("N"),
+            data,
+            amostraNome(),
+            QString(15, QLatin1Char('0')),
+            amostraNome(),
+            amostraFormato(QStringLiteral("###,##0.00"), true),
+            data,
+            medida,
+            medida,
+            medida,
+            medida,
+            QStringLiteral("NNN"),
+            QStringLiteral("0000000000"),
+            amostraProduto()};
+}
+
 void tamanho(double t) { sessao().TamanhoLetra = t; }
 
 class ListaMoldSit : public ListingFrame {
@@ -231,7 +255,7 @@ WMoldSit::WMoldSit(QWidget* parent) : SubJanela(parent)
     });
     DBGrid1->setModel(DMolduras);
     ligaListaPaginada(DBGrid1, DMolduras);
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, amostrasMolduras());
     DBGrid1->installEventFilter(this);
     auto* label1 = new QLabel(QStringLiteral("Listagem de &Molduras"), this);
     label1->setBuddy(DBGrid1);
@@ -301,7 +325,7 @@ void WMoldSit::mostra(const ConsultaSit& c)
     if (!tenta([&] { DMolduras->define(c.sql, c.binds, c.ordem); }))
         DMolduras->limpa();
     DBGrid1->setColumnHidden(CFacturado, true);
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, amostrasMolduras());
     mostraLinha(DBGrid1, DMolduras->rowCount() > 0 ? 0 : -1);
 }
 

@@ -350,8 +350,8 @@ frmTelefMold::frmTelefMold(QWidget* parent) : SubJanela(parent)
                                          QStringLiteral("TOTAL"), QStringLiteral("Insistência")});
     DBGrid1->setModel(m_modelo);
     ajustaColunas(DBGrid1, {QStringLiteral("0000000"), QStringLiteral("00-00-0000"), QString(30, QLatin1Char('N')),
-                            QString(12, QLatin1Char('0')), QString(20, QLatin1Char('N')), QStringLiteral("000,000.00"),
-                            QStringLiteral("00-00-0000")});
+                            QString(15, QLatin1Char('0')), QString(20, QLatin1Char('N')),
+                            amostraFormato(QStringLiteral("###,##0.00"), true), QStringLiteral("00-00-0000")});
     optDia = new QRadioButton(QStringLiteral("Listagem do Dia"), this);
     optDia->setObjectName(QStringLiteral("optDia"));
     optDia->setChecked(true);

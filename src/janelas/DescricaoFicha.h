@@ -102,6 +102,7 @@ struct ColunaLista {
     QString campo;
     int largura = 0;  // twips
     bool centrada = false;
+    QString amostra = {};  // its widest value, read whole (the code's: its places)
 };
 
 // A filter box of the search tab: its text is looked for anywhere in the field.

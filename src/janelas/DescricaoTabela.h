@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
@@ -22,8 +23,9 @@ using Linha = ::Registo;
 
 // A column of the grid.
 struct ColunaGrelha {
-    QString titulo;  // heading
-    QString campo;   // field shown
+    QString titulo;        // heading
+    QString campo;         // field shown
+    QString amostra = {};  // its widest value, as larguraColuna() takes it (none: the heading's width)
 };
 
 // How a typed code is made whole when the field is left.
@@ -68,6 +70,8 @@ struct EntradaExtra {
     bool naoNegativo = false;         // the save refuses a value below zero
     bool depoisDoGravar = false;      // its place in the tab order is after the save button
     int linha = 0;                    // the line of further inputs it sits on (0 the first)
+    QStringList valores;              // what the grid may show for its field, the widest among them
+                                      // read whole (a chooser's keys, a rate's places)
 };
 
 // A text box of `largura` characters; a row without a value shows it empty.

@@ -260,12 +260,14 @@ QWidget* JanelaFicha::constroiPesquisa()
     ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
     ListView1->horizontalHeader()->setSectionsClickable(true);
     ListView1->horizontalHeader()->setHighlightSections(false);
+    // each column as drawn, or as its caption and its widest value need (the
+    // code's: its places)
     for (int i = 0; i < m_d.colunas.size(); ++i) {
-        const QFontMetrics fm = ListView1->fontMetrics();
-        int largura = std::max(twips(m_d.colunas[i].largura, fm), fm.horizontalAdvance(m_d.colunas[i].titulo) + 16);
-        if (i == 0)
-            largura = std::max(largura, larguraPara(ListView1, m_d.larguraCodigo));
-        ListView1->setColumnWidth(i, largura);
+        const ColunaLista& c = m_d.colunas[i];
+        const QString amostra =
+            i == 0 && c.amostra.isEmpty() ? QString(m_d.larguraCodigo, QLatin1Char('0')) : c.amostra;
+        ListView1->setColumnWidth(
+            i, std::max(twips(c.largura, ListView1->fontMetrics()), larguraColuna(ListView1, i, amostra)));
     }
     m_controlos.insert(QStringLiteral("ListView1"), ListView1);
     connect(ListView1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {

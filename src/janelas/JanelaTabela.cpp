@@ -71,6 +71,8 @@ EntradaExtra listaOpcoes(const QString& nome, const QString& campo, const QStrin
         s->setLista(lista);
         return s;
     };
+    for (const OpcaoLista& o : PartesLista(lista))
+        e.valores << o.chave;
     e.le = [](const QWidget* w) { return QVariant(static_cast<const SelOpta*>(w)->Chave()); };
     e.mostra = [](QWidget* w, const QVariant& v) { static_cast<SelOpta*>(w)->setChave(v.toString()); };
     return e;
@@ -82,6 +84,8 @@ EntradaExtra caixaNumero(const QString& nome, const QString& campo, int decimais
     e.nome = nome;
     e.campo = campo;
     e.moldura = moldura;
+    // the stored value as the grid shows it: up to three whole places and its decimals
+    e.valores << (decimais > 0 ? QStringLiteral("000.") + QString(decimais, QLatin1Char('0')) : QStringLiteral("000"));
     e.cria = [decimais](QWidget* pai) {
         auto* v = new Valor(pai);
         v->setDecimais(decimais);
@@ -134,6 +138,14 @@ QVariant ModeloLinhas::headerData(int section, Qt::Orientation o, int role) cons
 Qt::ItemFlags ModeloLinhas::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QStringList ModeloLinhas::amostras() const
+{
+    QStringList a;
+    for (const ColunaGrelha& c : m_colunas)
+        a << c.amostra;
+    return a;
 }
 
 void ModeloLinhas::relido()
@@ -194,13 +206,20 @@ void JanelaTabela::constroi()
     grelha->setModel(m_modelo);
     grelha->setMinimumSize(440, 220);
     // the code and the description whole in capitals, every other column its
-    // heading and at least two capitals (a module or an effect code: "CL", "D+")
+    // heading and the widest value its input gives the field (a module or an
+    // effect code: "CL", "D+"), or two capitals
     QStringList amostras;
     for (const ColunaGrelha& c : d.colunas) {
         const int n = c.campo.compare(d.campoCodigo, Qt::CaseInsensitive) == 0      ? d.larguraCodigo
                       : c.campo.compare(d.campoDescricao, Qt::CaseInsensitive) == 0 ? d.larguraDescricao
                                                                                      : 2;
-        amostras << QString(n, QLatin1Char('N'));
+        QString amostra = c.amostra.isEmpty() ? QString(n, QLatin1Char('N')) : c.amostra;
+        for (const EntradaExtra& e : d.extras)
+            if (e.campo.compare(c.campo, Qt::CaseInsensitive) == 0)
+                for (const QString& v : e.valores)
+                    if (larguraAmostra(grelha->font(), v) > larguraAmostra(grelha->font(), amostra))
+                        amostra = v;
+        amostras << amostra;
     }
     ajustaColunas(grelha, amostras);
     connect(grelha->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -29,6 +29,8 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     void relido();
+    // Each column's widest value, as its description gives it.
+    QStringList amostras() const;
 
 private:
     const TabelaReferencia* m_dados;

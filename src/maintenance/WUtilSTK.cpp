@@ -105,7 +105,9 @@ WUtilSTK::WUtilSTK(std::unique_ptr<PosseExclusiva> posse) : m_posse(std::move(po
     LinhaInteira(ListView1);
     ListView1->setColumnWidth(ColCodigo, twips(1800, ListView1->fontMetrics()));
     ListView1->setColumnWidth(ColNome, twips(3600, ListView1->fontMetrics()));
-    cabecalhosInteiros(ListView1);
+    // a stock with its 15 significant digits and its sign
+    const QString stock = amostraFormato(QStringLiteral("0.000000000000000"), true);
+    cabecalhosInteiros(ListView1, {amostraProduto(), QString(), stock, stock});
     Bar1 = new QProgressBar(this);
     Bar1->setObjectName(QStringLiteral("Bar1"));
     Bar1->setRange(0, 100);

@@ -30,20 +30,20 @@ WVePmcComp::WVePmcComp(QWidget* parent) : SubJanela(parent)
     ListView1 = new QTreeWidget(pagina);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
-    ListView1->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("PMC"),
-                                QStringLiteral("Soma Comp")});
     LinhaInteira(ListView1);
-    const QFontMetrics fm = ListView1->fontMetrics();
-    int coluna = 0;
-    for (int largura : {1440, 3000, 700, 700})
-        ListView1->setColumnWidth(coluna++, twips(largura, fm));
-    cabecalhosInteiros(ListView1);
+    // a cost to four places, with its sign
+    const QString custo = amostraFormato(QStringLiteral("0000000.0000"), true);
+    colunasLista(ListView1, {{QStringLiteral("Codigo"), 1440, amostraProduto()},
+                             {QStringLiteral("Descrição"), 3000, amostraNome()},
+                             {QStringLiteral("PMC"), 700, custo},
+                             {QStringLiteral("Soma Comp"), 700, custo}});
+    // the code of a product whose costs differ stands beside its mark
+    ListView1->setColumnWidth(0, ListView1->columnWidth(0) + margemCelula(ListView1)
+                                     + style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, ListView1));
     ListView2 = new QTreeWidget(pagina);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setRootIsDecorated(false);
-    ListView2->setHeaderLabels({QStringLiteral("Codigo Não Encontrados")});
-    ListView2->setColumnWidth(0, twips(1440, fm));
-    cabecalhosInteiros(ListView2);
+    colunasLista(ListView2, {{QStringLiteral("Codigo Não Encontrados"), 1440, amostraProduto()}});
     auto* h = new QHBoxLayout(pagina);
     h->addWidget(ListView1, 4);
     h->addWidget(ListView2, 1);

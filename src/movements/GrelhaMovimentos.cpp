@@ -1,5 +1,6 @@
 #include "movements/GrelhaMovimentos.h"
 
+#include "common/Formatos.h"
 #include "movements/Consultas.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
@@ -12,22 +13,35 @@
 namespace Movimentos {
 
 namespace {
-ColunaMov texto(const char* titulo, const char* campo = nullptr)
+// A text column as wide as `amostra`.
+ColunaMov texto(const char* titulo, const char* campo, const QString& amostra)
 {
-    return {QString::fromUtf8(titulo), QString::fromUtf8(campo ? campo : titulo), FormatoColuna::Texto};
+    return {QString::fromUtf8(titulo), QString::fromUtf8(campo ? campo : titulo), FormatoColuna::Texto, amostra};
 }
-ColunaMov data() { return {QStringLiteral("Data"), QStringLiteral("Data"), FormatoColuna::Data}; }
-ColunaMov montante(const char* titulo, const char* campo = nullptr)
+ColunaMov data()
 {
-    return {QString::fromUtf8(titulo), QString::fromUtf8(campo ? campo : titulo), FormatoColuna::Montante};
+    return {QStringLiteral("Data"), QStringLiteral("Data"), FormatoColuna::Data, QStringLiteral("00-00-0000")};
 }
+// An amount in the format `formato`, "#,###,##0.00" and the like, its sign too.
+ColunaMov montante(const char* titulo, const char* campo, const char* formato)
+{
+    return {QString::fromUtf8(titulo), QString::fromUtf8(campo ? campo : titulo), FormatoColuna::Montante,
+            amostraFormato(QString::fromLatin1(formato), true)};
+}
+const QString AmostraParte = QStringLiteral("00000000");
+const QString AmostraTipo = QStringLiteral("NNN");
+const QString AmostraNumero = QStringLiteral("0000000000");
+const QString AmostraUtilizador = QStringLiteral("00");
 }
 
 const GrelhaMov& grelhaMovcli()
 {
     static const GrelhaMov g{QStringLiteral("movcli"),
-                             {texto("Cliente"), data(), texto("Tipo"), texto("Numero"), texto("Obs"),
-                              montante("TotalDoc"), texto("Utiliz", "Utilizador"), texto("DataHora")},
+                             {texto("Cliente", nullptr, AmostraParte), data(), texto("Tipo", nullptr, AmostraTipo),
+                              texto("Numero", nullptr, AmostraNumero), texto("Obs", nullptr, QString()),
+                              montante("TotalDoc", nullptr, "##,###,##0.00"),
+                              texto("Utiliz", "Utilizador", AmostraUtilizador),
+                              texto("DataHora", nullptr, QStringLiteral("0000-00-00 00:00:00"))},
                              QStringLiteral("cliente")};
     return g;
 }
@@ -35,8 +49,9 @@ const GrelhaMov& grelhaMovcli()
 const GrelhaMov& grelhaMovfor()
 {
     static const GrelhaMov g{QStringLiteral("movfor"),
-                             {texto("Fornecedor"), data(), texto("Tipo"), texto("Numero"), texto("Obs"),
-                              montante("TotalDoc")},
+                             {texto("Fornecedor", nullptr, AmostraParte), data(), texto("Tipo", nullptr, AmostraTipo),
+                              texto("Numero", nullptr, AmostraNumero), texto("Obs", nullptr, QString()),
+                              montante("TotalDoc", nullptr, "##,###,##0.00")},
                              QStringLiteral("fornecedor")};
     return g;
 }
@@ -44,10 +59,13 @@ const GrelhaMov& grelhaMovfor()
 const GrelhaMov& grelhaMovpro()
 {
     static const GrelhaMov g{QStringLiteral("movpro"),
-                             {texto("Produto"), texto("Arm", "Armazem"), data(), texto("Tipo"), texto("Numero"),
-                              montante("P.Custo", "PCusto"), montante("Punit"), montante("Quant"),
-                              montante("Total", "TotalNormal"), texto("Utiliz 1", "Utilizador"),
-                              texto("Utiliz 2", "Utilizador2")},
+                             {texto("Produto", nullptr, QString(15, QLatin1Char('0'))),
+                              texto("Arm", "Armazem", QStringLiteral("NNN")), data(),
+                              texto("Tipo", nullptr, AmostraTipo), texto("Numero", nullptr, AmostraNumero),
+                              montante("P.Custo", "PCusto", "#,###,##0.00"), montante("Punit", nullptr, "#,###,##0.00"),
+                              montante("Quant", nullptr, "#,##0.00"), montante("Total", "TotalNormal", "#,###,##0.00"),
+                              texto("Utiliz 1", "Utilizador", AmostraUtilizador),
+                              texto("Utiliz 2", "Utilizador2", AmostraUtilizador)},
                              QStringLiteral("produto")};
     return g;
 }

@@ -14,6 +14,7 @@ struct ColunaMov {
     QString titulo;
     QString campo;
     FormatoColuna formato = FormatoColuna::Texto;
+    QString amostra = {};  // its widest value (a code's places, a figure's format), read whole
 };
 
 struct GrelhaMov {

@@ -106,10 +106,11 @@ JanelaMovimentos::JanelaMovimentos(const QString& nome, const QString& titulo, c
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setVisible(false);
     m_grelha = new PaginaModel(this);
-    QStringList cabecalhos;
+    QStringList cabecalhos, amostras;
     for (int i = 0; i < m_def.colunas.size(); ++i) {
         const ColunaMov c = m_def.colunas[i];
         cabecalhos << c.titulo;
+        amostras << c.amostra;
         if (c.formato != FormatoColuna::Texto)
             m_grelha->setFormato(i, [f = c.formato](const QVariant& v) { return formataCelula(f, v); });
     }
@@ -118,7 +119,7 @@ JanelaMovimentos::JanelaMovimentos(const QString& nome, const QString& titulo, c
     DBGrid1->setModel(m_grelha);
     ligaListaPaginada(DBGrid1, m_grelha);
     DBGrid1->setColumnHidden(int(m_def.colunas.size()), true);
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, amostras);
     constroiPesquisa();
 
     Fechar = botao(QStringLiteral("Fechar"), QStringLiteral("Cancela&r"), this);

@@ -2,6 +2,14 @@
 
 namespace Fichas {
 
+namespace {
+// The widest values of the search list's columns: every place of the field
+const QString AmostraFamilia = QStringLiteral("NNN");
+const QString AmostraSituacao = QStringLiteral("N");
+const QString AmostraContribuinte = QString(12, QLatin1Char('0'));
+const QString AmostraTelefone = QString(15, QLatin1Char('0'));
+}
+
 DescricaoFicha descricaoClientes()
 {
     const QVariant zero = 0;
@@ -104,11 +112,11 @@ DescricaoFicha descricaoClientes()
                  {QStringLiteral("Telefone2X"), QStringLiteral("TELEFONE_2"), 15, 15}};
     d.colunas = {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 720},
                  {QStringLiteral("Nome"), QStringLiteral("NOME"), 4441},
-                 {QStringLiteral("Familia"), QStringLiteral("FAMILIA"), 600},
-                 {QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 600},
-                 {QStringLiteral("Contribuinte"), QStringLiteral("CONTRIBUINTE"), 1000},
-                 {QStringLiteral("Telefone_1"), QStringLiteral("TELEFONE_1"), 1440},
-                 {QStringLiteral("Telefone_2"), QStringLiteral("TELEFONE_2"), 1441}};
+                 {QStringLiteral("Familia"), QStringLiteral("FAMILIA"), 600, false, AmostraFamilia},
+                 {QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 600, false, AmostraSituacao},
+                 {QStringLiteral("Contribuinte"), QStringLiteral("CONTRIBUINTE"), 1000, false, AmostraContribuinte},
+                 {QStringLiteral("Telefone_1"), QStringLiteral("TELEFONE_1"), 1440, false, AmostraTelefone},
+                 {QStringLiteral("Telefone_2"), QStringLiteral("TELEFONE_2"), 1441, false, AmostraTelefone}};
 
     d.cadeiaEnter = {QStringLiteral("Nome"),       QStringLiteral("Familia"),      QStringLiteral("Situacao"),
                      QStringLiteral("Contribuinte"), QStringLiteral("TipoCli"),    QStringLiteral("Arredondamento"),
@@ -213,11 +221,11 @@ DescricaoFicha descricaoFornecedor()
                  {QStringLiteral("Telefone2X"), QStringLiteral("TELEFONE_2"), 15, 15}};
     d.colunas = {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 720},
                  {QStringLiteral("Nome"), QStringLiteral("NOME"), 4441},
-                 {QStringLiteral("Família"), QStringLiteral("FAMILIA"), 600, true},
-                 {QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 601, true},
-                 {QStringLiteral("Contribuinte"), QStringLiteral("CONTRIBUINTE"), 1000},
-                 {QStringLiteral("Telefone 1"), QStringLiteral("TELEFONE_1"), 1440},
-                 {QStringLiteral("Telefone 2"), QStringLiteral("TELEFONE_2"), 1440}};
+                 {QStringLiteral("Família"), QStringLiteral("FAMILIA"), 600, true, AmostraFamilia},
+                 {QStringLiteral("Situação"), QStringLiteral("SITUACAO"), 601, true, AmostraSituacao},
+                 {QStringLiteral("Contribuinte"), QStringLiteral("CONTRIBUINTE"), 1000, false, AmostraContribuinte},
+                 {QStringLiteral("Telefone 1"), QStringLiteral("TELEFONE_1"), 1440, false, AmostraTelefone},
+                 {QStringLiteral("Telefone 2"), QStringLiteral("TELEFONE_2"), 1440, false, AmostraTelefone}};
 
     d.cadeiaEnter = {QStringLiteral("Nome"),       QStringLiteral("Familia"),    QStringLiteral("Situacao"),
                      QStringLiteral("Contribuinte"), QStringLiteral("TipoFornece"), QStringLiteral("TipArred"),

@@ -125,12 +125,12 @@ QWidget* WKit::constroiFicha()
     auto* p = new QWidget;
     DBGrid2 = grelhaLeitura(QStringLiteral("DBGrid2"), p);
     m_modelo = new Produtos::ModeloMontantes(&m_dados,
-                                             {{QStringLiteral("Código"), CampoCodigo},
-                                              {QStringLiteral("Descrição"), CampoDescricao},
-                                              {QStringLiteral("Preço"), CampoPreco}},
+                                             {{QStringLiteral("Código"), CampoCodigo, QStringLiteral("NNN")},
+                                              {QStringLiteral("Descrição"), CampoDescricao, amostraNome()},
+                                              {QStringLiteral("Preço"), CampoPreco, amostraMontante()}},
                                              2, this);
     DBGrid2->setModel(m_modelo);
-    cabecalhosInteiros(DBGrid2, {QStringLiteral("NNN"), amostraNome()});
+    cabecalhosInteiros(DBGrid2, m_modelo->amostras());
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (m_aMostrar || !actual.isValid() || estado() != Estado::Consulta)
@@ -179,7 +179,9 @@ QWidget* WKit::constroiComposicao()
     ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
                                 QStringLiteral("P.M.C."), QStringLiteral("P.Venda")});
     LinhaInteira(ListView2);
-    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome()});
+    // a quantity "0.00" to four whole places, the amounts in their fields
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome(), amostraFormato(QStringLiteral("0000.00"), true),
+                                   amostraFormataValor(), amostraFormataValor()});
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -188,7 +190,7 @@ QWidget* WKit::constroiComposicao()
     m_produtos->setFormato(ProPmc, montanteGrelha);
     DBGrid1->setModel(m_produtos);
     ligaListaPaginada(DBGrid1, m_produtos);
-    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), amostraMontante()});
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())

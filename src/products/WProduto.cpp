@@ -431,8 +431,9 @@ QWidget* WProduto::constroiPesquisas()
     ListView1->verticalHeader()->hide();
     const int larguras[] = {1001, 4401, 401, 300, 300, 801};
     for (int i = 0; i < 6; ++i)
-        ListView1->setColumnWidth(i, larguras[i] / 12);
-    cabecalhosInteiros(ListView1, {amostraProduto()});
+        ListView1->setColumnWidth(i, twips(larguras[i], ListView1->fontMetrics()));
+    cabecalhosInteiros(ListView1, {amostraProduto(), QString(), QStringLiteral("NNN"), QStringLiteral("N"), QString(),
+                                   QStringLiteral("00000000")});
     v->addWidget(ListView1, 1);
     Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Ir para a Ficha do Produto seleccionado"), pagina);
     m_controlos.insert(Command1->objectName(), Command1);
@@ -461,7 +462,7 @@ QWidget* WProduto::constroiComposicao()
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), QString(), amostraMontante()});
     g->addWidget(DBGrid1, 1, 0, 1, 2);
 
     auto* filtro = new QHBoxLayout;
@@ -496,12 +497,11 @@ QWidget* WProduto::constroiComposicao()
     ListView2 = new QTreeWidget(pagina);
     regista(ListView2, QStringLiteral("ListView2"), false);
     ListView2->setRootIsDecorated(false);
-    ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
-                                QStringLiteral("P.M.C.")});
-    const int larguras[] = {1300, 2500, 1100, 1100};
-    for (int i = 0; i < 4; ++i)
-        ListView2->setColumnWidth(i, larguras[i] / 12);
-    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome()});
+    colunasLista(ListView2, {{QStringLiteral("Codigo"), 1300, amostraProduto()},
+                             {QStringLiteral("Nome do Produto"), 2500, amostraNome()},
+                             {QStringLiteral("Quant"), 1100, amostraFormato(QStringLiteral("0.000000"), true), true},
+                             {QStringLiteral("P.M.C."), 1100, amostraFormato(QStringLiteral("#####0.000000"), true),
+                              true}});
     g->addWidget(ListView2, 5, 0);
 
     auto* frame = new QGroupBox(QStringLiteral("P.M.C."), pagina);
@@ -531,12 +531,16 @@ QWidget* WProduto::constroiExistencias()
     ListView3 = new QTreeWidget(pagina);
     regista(ListView3, QStringLiteral("ListView3"), false);
     ListView3->setRootIsDecorated(false);
-    ListView3->setHeaderLabels({QStringLiteral("Armaz."), QStringLiteral("Designação"), QStringLiteral("Q.Entrada"),
-                                QStringLiteral("Q.Saida"), QStringLiteral("Existência"), QStringLiteral("Val Exis. PMC")});
-    const int larguras[] = {500, 1800, 1001, 1800, 1200, 1440};
-    for (int i = 0; i < 6; ++i)
-        ListView3->setColumnWidth(i, larguras[i] / 12);
-    cabecalhosInteiros(ListView3);
+    // what came in and went out to the format's six whole places, the stock
+    // and its value: each may have gone below zero, and shows its sign
+    const QString quantidade = amostraFormato(QStringLiteral("#####0.00000000000000"), true);
+    const QString existencia = amostraFormato(QStringLiteral("#####0.000000"), true);
+    colunasLista(ListView3, {{QStringLiteral("Armaz."), 500, QStringLiteral("NNN")},
+                             {QStringLiteral("Designação"), 1800, QString(25, QLatin1Char('N'))},
+                             {QStringLiteral("Q.Entrada"), 1001, quantidade, true},
+                             {QStringLiteral("Q.Saida"), 1800, quantidade, true},
+                             {QStringLiteral("Existência"), 1200, existencia, true},
+                             {QStringLiteral("Val Exis. PMC"), 1440, existencia, true}});
     v->addWidget(ListView3);
     return pagina;
 }
@@ -763,11 +767,9 @@ void WProduto::MostraExistencias(const QString& codigo, Currency pmc)
 {
     ListView3->clear();
     for (const LinhaExistencia& l : Existencias(codigo, pmc)) {
-        auto* i = new QTreeWidgetItem(ListView3, {l.armazem, l.designacao, FormataQuantStock(l.qea),
-                                                  FormataQuantStock(l.qsa), FormataExistencia(l.existencia),
-                                                  FormataExistencia(l.valor)});
-        for (int c = 2; c < 6; ++c)
-            i->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        alinhaLinha(new QTreeWidgetItem(ListView3, {l.armazem, l.designacao, FormataQuantStock(l.qea),
+                                                    FormataQuantStock(l.qsa), FormataExistencia(l.existencia),
+                                                    FormataExistencia(l.valor)}));
     }
 }
 
@@ -777,9 +779,8 @@ void WProduto::MostraComposicao(const QString& codigo)
     PMC_Comp->setValor(Currency());
     const Composicao c = LeComposicao(codigo);
     for (const Componente& l : c.linhas) {
-        auto* i = new QTreeWidgetItem(ListView2, {l.codigo, l.nome, FormataQuant(l.quantref), FormataCustoLinha(l.custo)});
-        for (int col = 2; col < 4; ++col)
-            i->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+        alinhaLinha(
+            new QTreeWidgetItem(ListView2, {l.codigo, l.nome, FormataQuant(l.quantref), FormataCustoLinha(l.custo)}));
     }
     PMC_Comp->setValor(c.PMC_Comp);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "common/EDatas.h"
+#include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
@@ -125,14 +126,15 @@ void WPromocoes::constroi()
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     // the stored texts, the price as an amount
     m_modelo = new Produtos::ModeloMontantes(&m_dados,
-                                             {{QStringLiteral("Data Ini"), CampoDataIni},
-                                              {QStringLiteral("Data Fim"), CampoDataFim},
-                                              {QStringLiteral("Produto"), CampoProduto},
-                                              {QStringLiteral("Preco"), CampoPreco},
-                                              {QStringLiteral("Desconto"), CampoDesconto}},
+                                             {{QStringLiteral("Data Ini"), CampoDataIni, QStringLiteral("0000-00-00")},
+                                              {QStringLiteral("Data Fim"), CampoDataFim, QStringLiteral("0000-00-00")},
+                                              {QStringLiteral("Produto"), CampoProduto, amostraProduto()},
+                                              {QStringLiteral("Preco"), CampoPreco, amostraMontante()},
+                                              {QStringLiteral("Desconto"), CampoDesconto, QStringLiteral("000.00")}},
                                              ColunaPreco, this);
     DBGrid1->setModel(m_modelo);
     DBGrid1->setMinimumSize(520, 220);
+    ajustaColunas(DBGrid1, m_modelo->amostras());
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (m_aMostrar || !actual.isValid() || estado() != Estado::Consulta)

@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +45,10 @@ int largura(const QFontMetrics& fm, const QString& texto, bool mnemonica = true)
     }
     return w;
 }
+
+// The width of a one-line text as a grid lays it out: its advances with their
+// fractions, in whole pixels up.
+int larguraF(const QFontMetricsF& fm, const QString& texto) { return int(std::ceil(fm.horizontalAdvance(texto))); }
 
 QString nome(const QWidget* w)
 {
@@ -136,36 +141,37 @@ struct Verificacao {
         }
     }
 
+    // A grid's header and the cells of the rows shown: each text whole, as the
+    // grid lays it out (a fraction of a pixel too many elides it), and each
+    // figure under its column's caption.
     void grelha(const QAbstractItemView* v)
     {
         const auto* m = v->model();
         if (!m)
             return;
+        const QHeaderView* cabecalho = nullptr;
         for (const QHeaderView* hv : v->findChildren<QHeaderView*>()) {
             if (hv->orientation() != Qt::Horizontal || !hv->isVisible() || hv->parentWidget() != v)
                 continue;
-            const int margem = 2 * hv->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, hv);
+            cabecalho = hv;
             for (int c = 0; c < m->columnCount(); ++c) {
                 if (hv->isSectionHidden(c))
                     continue;
                 const QString t = m->headerData(c, Qt::Horizontal).toString();
-                QFont f = hv->font();
-                const QVariant fv = m->headerData(c, Qt::Horizontal, Qt::FontRole);
-                if (fv.isValid())
-                    f = fv.value<QFont>();
-                mede(hv, t, largura(QFontMetrics(f), t, false) + margem, hv->sectionSize(c));
+                mede(hv, t, larguraCabecalho(hv, c) + margemCabecalho(hv), hv->sectionSize(c));
             }
             // a grid in a window that cannot be widened shows every column without scrolling
             if (qobject_cast<const QTableView*>(v) && !podeAlargar(v) && hv->length() > v->viewport()->width())
                 falhas << QStringLiteral("%1 columns %2 > %3").arg(nome(v)).arg(hv->length()).arg(v->viewport()->width());
         }
-        // the cells of the rows shown
-        const int margemCelula = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        // the cells of the rows shown, in every column (a column scrolled
+        // out of sight is seen once the clerk scrolls to it)
+        const int margemTexto = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
         for (int r = 0; r < m->rowCount(); ++r) {
             for (int c = 0; c < m->columnCount(); ++c) {
                 const QModelIndex i = m->index(r, c);
                 const QRect rect = v->visualRect(i);
-                if (!rect.isValid() || !v->viewport()->rect().intersects(rect))
+                if (!rect.isValid() || rect.bottom() < 0 || rect.top() >= v->viewport()->height())
                     continue;
                 const QString t = i.data().toString();
                 if (t.isEmpty() || i.data(Qt::CheckStateRole).isValid())
@@ -173,9 +179,64 @@ struct Verificacao {
                 QFont f = v->font();
                 if (const QVariant fv = i.data(Qt::FontRole); fv.isValid())
                     f = fv.value<QFont>();
-                mede(v, t, largura(QFontMetrics(f), t, false) + margemCelula, rect.width());
+                const int precisa = larguraF(QFontMetricsF(f), t);
+                // a cell's icon stands before its text, with a margin each side
+                int icone = 0;
+                if (i.data(Qt::DecorationRole).isValid())
+                    icone = (v->iconSize().isValid() ? v->iconSize().width()
+                                                     : v->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v))
+                            + 2 * margemTexto;
+                mede(v, t, precisa + 2 * margemTexto + icone, rect.width());
+                // a figure (drawn at its cell's right) stands under its caption
+                const QVariant a = i.data(Qt::TextAlignmentRole);
+                const auto lado = Qt::Alignment(a.isValid() ? a.toInt() : int(Qt::AlignLeft));
+                if (!cabecalho || cabecalho->isSectionHidden(c) || !(lado & Qt::AlignRight))
+                    continue;
+                const QRect celula = rect.adjusted(margemTexto + icone, 0, -margemTexto, 0);
+                const QRect texto = QStyle::alignedRect(v->layoutDirection(), lado & Qt::AlignHorizontal_Mask,
+                                                        QSize(std::min(precisa, celula.width()), 1), celula);
+                const QRect titulo = textoCabecalho(cabecalho, c);
+                if (!titulo.isEmpty() && (texto.right() < titulo.left() || texto.left() > titulo.right()))
+                    falhas << QStringLiteral("%1 '%2' at %3-%4 away from its caption '%5' at %6-%7")
+                                  .arg(nome(v), t)
+                                  .arg(texto.left())
+                                  .arg(texto.right())
+                                  .arg(m->headerData(c, Qt::Horizontal).toString())
+                                  .arg(titulo.left())
+                                  .arg(titulo.right());
             }
         }
+    }
+
+    static int margemCabecalho(const QHeaderView* hv)
+    {
+        return 2 * hv->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, hv);
+    }
+
+    // The width of the caption of column `c`: in bold when the header marks
+    // the columns of the row chosen, as a table's does.
+    static int larguraCabecalho(const QHeaderView* hv, int c)
+    {
+        const auto* m = hv->model();
+        QFont f = hv->font();
+        if (const QVariant fv = m->headerData(c, Qt::Horizontal, Qt::FontRole); fv.isValid())
+            f = fv.value<QFont>();
+        if (hv->highlightSections())
+            f.setBold(true);
+        return larguraF(QFontMetricsF(f), m->headerData(c, Qt::Horizontal).toString());
+    }
+
+    // Where the caption of column `c` is drawn across the grid's viewport.
+    static QRect textoCabecalho(const QHeaderView* hv, int c)
+    {
+        const auto* m = hv->model();
+        const int largura = larguraCabecalho(hv, c);
+        const int margem = hv->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, hv);
+        const QRect seccao(hv->sectionViewportPosition(c) + margem, 0, hv->sectionSize(c) - 2 * margem, 1);
+        const QVariant a = m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        const auto lado = a.isValid() ? Qt::Alignment(a.toInt()) : hv->defaultAlignment();
+        return QStyle::alignedRect(hv->layoutDirection(), lado & Qt::AlignHorizontal_Mask,
+                                   QSize(std::min(largura, seccao.width()), 1), seccao);
     }
 
     // The caption on the frame: a child's in the work area, or a window's own

@@ -80,7 +80,7 @@ WProdEnc::WProdEnc(QWidget* parent) : QDialog(parent)
     connect(Adicionar, &QPushButton::clicked, this, [this] { adiciona(); });
     connect(Fechar, &QPushButton::clicked, this, &QDialog::reject);
     releGrelha();
-    cabecalhosInteiros(DBGrid1);
+    cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome()});
 }
 
 bool WProdEnc::eventFilter(QObject* o, QEvent* e)
