@@ -12,11 +12,14 @@
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -691,7 +694,42 @@ void Db::confereMudanca()
         m.data = q.value(1).toString();
     }
     q.finish();
-    throw Mudanca::recusa(m, m_servidor);
+    throw lembraFalha(Mudanca::recusa(m, m_servidor));
+}
+
+Erro Db::lembraFalha(const Erro& e)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return e;
+    if (m_falhaAccao)
+        return m_falhaAvisada ? e.avisado() : e;
+    m_falhaAccao = e;
+    m_falhaAvisada = e.jaAvisado();
+    m_nivelFalha = QThread::currentThread()->loopLevel();
+    if (!m_accao)
+        m_accao = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_accao.get(), [this] { fimDaAccao(); });
+    return e;
+}
+
+void Db::confereAccao() const
+{
+    if (m_falhaAccao)
+        throw m_falhaAvisada ? m_falhaAccao->avisado() : *m_falhaAccao;
+}
+
+void Db::fimDaAccao()
+{
+    if (!m_falhaAccao)
+        return;
+    // still inside the action (its notice shown): looked at again later
+    if (QThread::currentThread()->loopLevel() > m_nivelFalha) {
+        QTimer::singleShot(50, m_accao.get(), [this] { fimDaAccao(); });
+        return;
+    }
+    m_falhaAccao.reset();
+    m_falhaAvisada = false;
 }
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)

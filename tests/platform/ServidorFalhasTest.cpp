@@ -562,11 +562,72 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
             QThread::msleep(20);
         EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), lancados);
         // the next action connects again, with no hourglass for a quick one
+        QCoreApplication::processEvents();
         EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
         EXPECT_EQ(lancamentos[0].faz(*this), 0);
         curto.ampulheta();
     }
     EXPECT_EQ(conta(lancamentos[0].contagem), int(std::size(casos)));
+}
+
+// The posting's COMMIT sent and never answered, the server's session still
+// frozen when the station has asked what became of it: the clerk is told
+// that it is not known whether the posting was stored (3903), never to post
+// it again; nothing more of the action runs, and the next action connects
+// again and posts it.
+TEST_F(ServidorFalhas, ACommitTheServerNeverAnsweredIsToldAsUnknownNeverAsToBeRepeated)
+{
+    db().defineLimite(300);
+    LimitePostoCurto curto(200, 300);
+    // the old session's wait for its end, shortened (a new session takes it)
+    const int parado = Db::limiteParado();
+    Db::defineLimiteParado(1000);
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    std::optional<Congelada> congelada;
+    db().setFailureHook([&](const QString& sql) {
+        if (sql == QLatin1String("COMMIT") && !congelada)
+            congelada.emplace(pid);
+        return false;
+    });
+    const auto lanca = [] {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        tx.commit();
+    };
+    rec.clear();
+    int numero = 0;
+    EXPECT_FALSE(tenta(lanca, &numero));
+    db().setFailureHook({});
+    Db::defineLimiteParado(parado);
+    ASSERT_TRUE(congelada.has_value());
+    if (!congelada->parada())
+        GTEST_SKIP() << "the server's processes cannot be stopped from here";
+    EXPECT_EQ(numero, ErrNo::SemResposta);
+    ASSERT_EQ(rec.textos().size(), 1);
+    const QString aviso = rec.textos().constFirst();
+    EXPECT_TRUE(aviso.startsWith("O servidor não respondeu em 0.5 s ao guardar: não se sabe se o lançamento foi "
+                                 "guardado.\n"))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("repita")) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("faça o lançamento de novo")) << aviso.toStdString();
+    // nothing more of the action: a later statement fails, told already
+    EXPECT_EQ(numeroDoErro([] { db().scalar("select count(*) from produto"); }), ErrNo::SemResposta);
+    EXPECT_EQ(rec.textos().size(), 1);
+    // the frozen session ended: the posting was not stored
+    congelada->solta(true);
+    QDeadlineTimer prazo(10000);
+    while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+               > 0
+           && !prazo.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
+    // the next action posts it, once
+    QCoreApplication::processEvents();
+    db().defineLimite(Db::limiteInstrucao());
+    rec.clear();
+    EXPECT_TRUE(tenta(lanca));
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 1);
 }
 
 TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerAreGivenUpAsAReadIs)
