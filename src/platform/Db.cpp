@@ -12,6 +12,7 @@
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,6 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -706,10 +706,18 @@ Erro Db::lembraFalha(const Erro& e)
         return m_falhaAvisada ? e.avisado() : e;
     m_falhaAccao = e;
     m_falhaAvisada = e.jaAvisado();
+    // The action ends when the event loop it ran in (or one outside it)
+    // goes on to its next event: about to wait for one, or taking those
+    // already there. A loop deeper than it (its notice, a window it opened)
+    // is still the action's.
     m_nivelFalha = QThread::currentThread()->loopLevel();
     if (!m_accao)
         m_accao = std::make_unique<QObject>();
-    QTimer::singleShot(0, m_accao.get(), [this] { fimDaAccao(); });
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, m_accao.get(), [this] { fimDaAccao(); });
+        QObject::connect(d, &QAbstractEventDispatcher::awake, m_accao.get(), [this] { fimDaAccao(); });
+    }
     return e;
 }
 
@@ -721,13 +729,10 @@ void Db::confereAccao() const
 
 void Db::fimDaAccao()
 {
-    if (!m_falhaAccao)
+    if (QThread::currentThread()->loopLevel() > m_nivelFalha)
         return;
-    // still inside the action (its notice shown): looked at again later
-    if (QThread::currentThread()->loopLevel() > m_nivelFalha) {
-        QTimer::singleShot(50, m_accao.get(), [this] { fimDaAccao(); });
-        return;
-    }
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
     m_falhaAccao.reset();
     m_falhaAvisada = false;
 }

@@ -332,7 +332,8 @@ namespace {
 // An action one of whose steps failed stops there. The clerk presses
 // "Continua&r" (Alt+R) in the type window and the type's read fails: refused
 // (the failure hook), or, on the server, with the station's session frozen,
-// given up by the station past its own limit (shortened here). The clerk is
+// given up by the station past its own limit (shortened here), or with the
+// station's session ended under it (the connection lost). The clerk is
 // told once; nothing more of that key's action runs: no statement after the
 // failed read, no connection made again, no posting; the type window and the
 // sale stay as they were. The clerk's next Alt+R posts the sale, once.
@@ -343,7 +344,7 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
     const auto conta = [&](const char* sql) { return outra->scalar(QString::fromLatin1(sql)).toInt(); };
     LimitePostoCurto curto(200, 300);
     GravadorImpressao impressos;
-    enum class Falha { Recusada, Congelada };
+    enum class Falha { Recusada, Congelada, Cortada };
     const struct {
         const char* nome;
         Falha falha;
@@ -353,12 +354,13 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
         {"the server's process frozen", Falha::Congelada,
          "O servidor não respondeu em 0.5 s: a operação foi interrompida.\n"
          "Verifique se o servidor está a funcionar e repita a operação."},
+        {"the connection cut", Falha::Cortada, QStringLiteral("Perdeu-se a ligação ao ")},
     };
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
     int vendas = 0;
     for (const auto& c : casos) {
-        if (c.falha == Falha::Congelada && !BaseTeste::servidor())
+        if (c.falha != Falha::Recusada && !BaseTeste::servidor())
             continue;
         SCOPED_TRACE(c.nome);
         vende(w, "77", "1");
@@ -377,8 +379,11 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
             t->Tipo->setFocus();
             db().setFailureHook([&](const QString& sql) {
                 instrucoes << sql;
-                return c.falha == Falha::Recusada && sql.startsWith("select Modulo, descricao from tipo_mov")
-                       && !std::exchange(feito, true);
+                if (!sql.startsWith("select Modulo, descricao from tipo_mov") || std::exchange(feito, true))
+                    return false;
+                if (c.falha == Falha::Cortada)
+                    outra->exec("select pg_terminate_backend(?, 5000)", {pid});
+                return c.falha == Falha::Recusada;
             });
             if (c.falha == Falha::Congelada) {
                 congelada.emplace(pid);
@@ -413,7 +418,8 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
         EXPECT_EQ(primeira.size(), 1) << primeira.join("|").toStdString();
         EXPECT_TRUE(primeira.constFirst().startsWith("select Modulo, descricao from tipo_mov"))
             << primeira.constFirst().toStdString();
-        EXPECT_EQ(avisos, QStringList{c.aviso});
+        ASSERT_EQ(avisos.size(), 1) << avisos.join("|").toStdString();
+        EXPECT_TRUE(avisos.constFirst().contains(c.aviso)) << avisos.constFirst().toStdString();
         EXPECT_TRUE(naJanela);
         EXPECT_TRUE(comFoco);
         EXPECT_EQ(linhas, 1);

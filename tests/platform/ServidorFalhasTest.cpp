@@ -173,6 +173,7 @@ TEST_F(ServidorFalhas, APostingWhoseCommitAnswerIsLostIsToldWhatTheServerHolds)
             EXPECT_EQ(conta(l.contagem), antes + (guardado ? 1 : 0));
             EXPECT_EQ(db().transactionDepth(), 0);
             // the station goes on: the same posting stored at the next try
+            novaAccao();
             EXPECT_EQ(l.faz(*this), 0);
             EXPECT_EQ(conta(l.contagem), antes + (guardado ? 2 : 1));
         }
@@ -216,6 +217,7 @@ TEST_F(ServidorFalhas, ALostAnswerWithTheServerGoneIsToldAsUnknownNeverAsNotStor
     EXPECT_EQ(conta(recibo.contagem), 1);
     EXPECT_NE(textoErro(ErrNo::LancamentoIncerto, {}).indexOf("não se sabe"), -1);
     aceitaLigacoes(true);
+    novaAccao();
     EXPECT_EQ(recibo.faz(*this), 0);
     EXPECT_EQ(conta(recibo.contagem), 2);
 }
@@ -316,6 +318,7 @@ TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
         EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), guardadas);
         EXPECT_EQ(db().transactionDepth(), 0);
         // the station is on a new session, over SSL again
+        novaAccao();
         EXPECT_NE(db().scalar("select pg_backend_pid()"), antes);
         EXPECT_TRUE(db().scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool());
     }
@@ -416,6 +419,7 @@ TEST_F(ServidorFalhas, AStatementTheServerDoesNotAnswerInTimeIsGivenUp)
     }
     EXPECT_LT(t.elapsed(), 3000);
     // inside a posting: undone whole, and said so
+    novaAccao();
     try {
         Transaction tx;
         db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
@@ -429,6 +433,7 @@ TEST_F(ServidorFalhas, AStatementTheServerDoesNotAnswerInTimeIsGivenUp)
     }
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
     // a job that legitimately runs long lifts the limit while it runs
+    novaAccao();
     {
         LimiteInstrucao longo(db(), 0);
         EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(0.6)"); }), 0);
@@ -562,7 +567,7 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
             QThread::msleep(20);
         EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), lancados);
         // the next action connects again, with no hourglass for a quick one
-        QCoreApplication::processEvents();
+        novaAccao();
         EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
         EXPECT_EQ(lancamentos[0].faz(*this), 0);
         curto.ampulheta();
@@ -622,7 +627,7 @@ TEST_F(ServidorFalhas, ACommitTheServerNeverAnsweredIsToldAsUnknownNeverAsToBeRe
         QThread::msleep(20);
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
     // the next action posts it, once
-    QCoreApplication::processEvents();
+    novaAccao();
     db().defineLimite(Db::limiteInstrucao());
     rec.clear();
     EXPECT_TRUE(tenta(lanca));
