@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QTreeWidget>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -333,7 +334,8 @@ namespace {
 // "Continua&r" (Alt+R) in the type window and the type's read fails: refused
 // (the failure hook), or, on the server, with the station's session frozen,
 // given up by the station past its own limit (shortened here), or with the
-// station's session ended under it (the connection lost). The clerk is
+// station's session ended while it answers the read and the server taking
+// no new one (the connection lost). The clerk is
 // told once; nothing more of that key's action runs: no statement after the
 // failed read, no connection made again, no posting; the type window and the
 // sale stay as they were. The clerk's next Alt+R posts the sale, once.
@@ -354,7 +356,7 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
         {"the server's process frozen", Falha::Congelada,
          "O servidor não respondeu em 0.5 s: a operação foi interrompida.\n"
          "Verifique se o servidor está a funcionar e repita a operação."},
-        {"the connection cut", Falha::Cortada, QStringLiteral("Perdeu-se a ligação ao ")},
+        {"the connection cut", Falha::Cortada, QStringLiteral("Não foi possível ligar ao servidor ")},
     };
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
@@ -368,6 +370,7 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
         if (c.falha == Falha::Congelada)
             db().defineLimite(300);
         std::optional<Congelada> congelada;
+        std::future<void> corte;
         // the statements the station sends from the first press on, and
         // what the first press left once it had run
         QStringList instrucoes, primeira, avisos;
@@ -381,8 +384,17 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
                 instrucoes << sql;
                 if (!sql.startsWith("select Modulo, descricao from tipo_mov") || std::exchange(feito, true))
                     return false;
-                if (c.falha == Falha::Cortada)
-                    outra->exec("select pg_terminate_backend(?, 5000)", {pid});
+                // the session held at the read, then ended under it, the
+                // server taking no other (one it took, the read would go on
+                // there unharmed, nothing told)
+                if (c.falha == Falha::Cortada) {
+                    aceitaLigacoes(db().dir(), false);
+                    congelada.emplace(pid);
+                    corte = std::async(std::launch::async, [&] {
+                        QThread::msleep(100);
+                        congelada->solta(true);
+                    });
+                }
                 return c.falha == Falha::Recusada;
             });
             if (c.falha == Falha::Congelada) {
@@ -402,11 +414,17 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
                 comFoco = temFoco(t->Tipo);
                 linhas = w->ListView1->topLevelItemCount();
                 guardadas = conta("select count(*) from movcli where Tipo = 'VD'");
+                if (c.falha == Falha::Cortada)
+                    aceitaLigacoes(db().dir(), true);
                 prog->rec.clear();
                 acesso('R');
             });
         });
         db().setFailureHook({});
+        if (corte.valid()) {
+            corte.wait();
+            aceitaLigacoes(db().dir(), true);
+        }
         if (congelada) {
             congelada->solta(true);
             db().defineLimite(Db::limiteInstrucao());

@@ -677,6 +677,7 @@ TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerA
                > 0
            && !prazo.hasExpired())
         QThread::msleep(20);
+    novaAccao();
     EXPECT_EQ(db().scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
 }
 
