@@ -1,4 +1,5 @@
 #include "common/ControloEntrada.h"
+#include "common/TrataErro.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,7 +73,9 @@ public:
     // edited: the box is left for the button first, as a click would leave
     // it, so that its text is completed and checked before the button's work
     // reads it. A box that refuses its text keeps the focus, and the button
-    // is then not pressed.
+    // is then not pressed. Nor is it when the clerk was told that the
+    // check itself failed (a read that did not answer): the key's action
+    // stops there, the box keeps the focus, and the next key starts afresh.
     bool saiParaOBotao(QObject* o, QShortcutEvent* e)
     {
         auto* b = qobject_cast<QAbstractButton*>(o);
@@ -83,7 +86,13 @@ public:
             return false;
         QPointer<QWidget> guarda(caixa);
         QPointer<QAbstractButton> botao(b);
+        const quint64 avisadas = falhasAvisadas();
         b->setFocus(Qt::ShortcutFocusReason);
+        if (botao && guarda && falhasAvisadas() != avisadas) {
+            if (!guarda->hasFocus())
+                guarda->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
         return !botao || (guarda && guarda->hasFocus());
     }
 };

@@ -81,6 +81,7 @@ void MostraErro(const Erro& e, const QString& antes)
     QString texto = antes + QString::number(e.numero()) + QLatin1Char('\n') + textoErro(e);
     if (!e.pormenor().isEmpty())
         texto += QLatin1Char('\n') + e.pormenor();
+    falhaAvisada();
     MsgBox(texto, {}, Icone::Erro);
 }
 

@@ -66,6 +66,8 @@ QString textoErro(const Erro& e) { return e.aviso().isEmpty() ? textoErro(e.nume
 void TrataErro(int numero, const QString& descricao) { TrataErro(numero, descricao, QString()); }
 
 namespace {
+quint64 g_avisadas = 0;
+
 void reporta(int numero, QString texto, const QString& descricao, const QString& pormenor)
 {
     QString registo = descricao;
@@ -76,9 +78,20 @@ void reporta(int numero, QString texto, const QString& descricao, const QString&
     if (numero <= 0)
         return;
     RegistaErro(numero, registo);
+    falhaAvisada();
     MsgBox(texto);
 }
 }
+
+void falhaAvisada()
+{
+    ++g_avisadas;
+    // the action's later statements fail without another word
+    if (Db::hasMain())
+        Db::main().falhaAvisada();
+}
+
+quint64 falhasAvisadas() { return g_avisadas; }
 
 void TrataErro(int numero, const QString& descricao, const QString& pormenor)
 {

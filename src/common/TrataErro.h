@@ -20,6 +20,15 @@ void TrataErro(const Erro& e);
 // the text, and after the description in the log.
 void TrataErro(int numero, const QString& descricao, const QString& pormenor);
 
+// The clerk is being told that the action under way failed (TrataErro,
+// MostraErro): counted, and the connection's failure that interrupted the
+// action, if any, is not told again by its later statements.
+void falhaAvisada();
+// How many failures were told since the program started: a control that
+// runs another's step first (a box left for a button) knows by it whether
+// that step failed.
+quint64 falhasAvisadas();
+
 // Runs one step of an action; an Erro it throws is reported through TrataErro
 // and goes no further. Answers whether the step ran to its end; `numero`, when
 // given, receives the number of the failure reported (0 when none was).

@@ -63,8 +63,12 @@ bool Balcao::IniciaBalcao()
     if (!bom)
         return false;
 
+    // The walk-in customer unread (told): the sale starts without one, the
+    // clerk types the customer, and the closing reads the setting again and
+    // stops where it cannot.
     QString diversos;
-    tenta([&] { diversos = clienteDiversos(); });
+    if (!tenta([&] { diversos = clienteDiversos(); }))
+        return true;
     if (!diversos.isEmpty()) {
         v.Cliente = diversos;
         entradaCliente();
@@ -78,7 +82,7 @@ bool Balcao::entradaCliente()
         return true;
     v.Cliente = PreencheZeros(v.Cliente, 8, QStringLiteral("0"));
     bool existe = true;
-    tenta([&] {
+    const bool lido = tenta([&] {
         QSqlQuery q = db().exec(QStringLiteral("select NOME, Desconto, SITUACAO, Cond_Pagam, perccartao "
                                                "from clientes where CODIGO = ?"),
                                 {v.Cliente});
@@ -97,6 +101,15 @@ bool Balcao::entradaCliente()
                 : db().scalar(QStringLiteral("select BLOQ_CLI from situacao where CODIGO = ?"), {situacao});
         v.ClienteBloqueado = !bloq.isValid() || bloq.toBool();
     });
+    // A customer whose record could not be read is not taken (told): the
+    // sale would go on in his name with the last customer's discount and
+    // standing.
+    if (!lido) {
+        v.Cliente.clear();
+        v.ClienteD.clear();
+        m_s.focoCliente();
+        return false;
+    }
     if (!existe) {
         MsgBox(QStringLiteral("Cliente Inexistente !"));
         v.Cliente.clear();
@@ -109,7 +122,8 @@ bool Balcao::entradaCliente()
 void Balcao::cartaoValido(const QString& cliente)
 {
     v.Cliente = cliente;
-    entradaCliente();
+    if (!entradaCliente())
+        return;
     v.ComCartao = true;
 }
 
@@ -179,11 +193,17 @@ void Balcao::cicloMenu()
         case OpcaoMenu::Processar:
             m_s.processar();
             return;
-        case OpcaoMenu::Recibos:
+        case OpcaoMenu::Recibos: {
             m_s.recibos(v);
-            tenta([&] { v.Cliente = clienteDiversos(); });
-            entradaCliente();
+            // back to the walk-in customer; a read that failed (told) ends
+            // the cycle there
+            const quint64 avisadas = falhasAvisadas();
+            if (tenta([&] { v.Cliente = clienteDiversos(); }))
+                entradaCliente();
+            if (falhasAvisadas() != avisadas)
+                return;
             break;
+        }
         default:
             return;
         }

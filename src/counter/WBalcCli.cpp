@@ -156,6 +156,8 @@ bool WBalcCli::eventFilter(QObject* o, QEvent* e)
 void WBalcCli::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
+    // a preview only (the save takes the code inside its transaction): one
+    // unread (told) leaves the box as it was
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         tenta([this] { Codigo->setText(ProximoCodigoCliente()); });
 }
@@ -185,12 +187,12 @@ void WBalcCli::saiCodPost()
 
 void WBalcCli::pesquisaPostal()
 {
-    try {
+    // a failure (told) hands back what a cancel does
+    tenta([] {
         PesquisaTabela(2, QStringLiteral("Pesquisa de Codigos Postais"), {},
                        {QStringLiteral("codigo"), QStringLiteral("descricao")},
                        {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("postais"));
-    } catch (const Erro&) {
-    }
+    });
     CodPost->setText(sessao().RetPesquisa.value(1));
     DCodPost->setText(sessao().RetPesquisa.value(2));
     CodPost->setFocus();

@@ -190,8 +190,12 @@ void WBalcProd::procuraProduto()
         fraQuant->show();
     }
     PropostaLinha proposta{p->preco, Desconto->valor(), Desconto->isEnabled()};
-    if (m_v.ComCartao)
-        tenta([&] { propostaCartao(p->Codigo, m_v.DataBalcao, m_v.lblPercCartao, proposta); });
+    // the card's promotion unread (told): the product is not proposed at a
+    // price that may not be the card holder's
+    if (m_v.ComCartao && !tenta([&] { propostaCartao(p->Codigo, m_v.DataBalcao, m_v.lblPercCartao, proposta); })) {
+        Produto->setFocus();
+        return;
+    }
     Desconto->setValor(proposta.desconto);
     Desconto->setEnabled(proposta.descontoActivo);
     LPreco->setValor(proposta.preco);

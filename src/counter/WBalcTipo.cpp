@@ -108,8 +108,11 @@ void WBalcTipo::verificaTipo()
         return;
     Tipo->setText(Tipo->text().toUpper());
     TipoBalcao t;
-    if (!tenta([&] { t = verificaTipoBalcao(Tipo->text()); }))
+    // a check that failed keeps the box: nothing goes on from a type unread
+    if (!tenta([&] { t = verificaTipoBalcao(Tipo->text()); })) {
+        Tipo->setFocus();
         return;
+    }
     if (t.estado != TipoBalcao::Estado::Bom) {
         Tipo->clear();
         MsgBox(t.estado == TipoBalcao::Estado::Inexistente

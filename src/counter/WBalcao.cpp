@@ -435,6 +435,8 @@ void WBalcao::dadosCliente(EstadoVenda& v)
 
 void WBalcao::propoeTransferencia(const ProdutoATransferir& p)
 {
+    // after the stored sale, each proposal a question of its own to the
+    // clerk: one that fails (told) is not offered, the sale stays stored
     if (satelites().transferencia)
         satelites().transferencia(p);
     else

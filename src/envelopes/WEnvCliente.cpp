@@ -53,10 +53,13 @@ void WEnvCliente::showEvent(QShowEvent* e)
     if (m_activada)
         return;
     m_activada = true;
+    // the walk-in customer unread (told): nothing proposed, nothing checked;
+    // the clerk types the customer, whom "Continuar" checks
     QString proposto;
-    tenta([&] { proposto = Configura::texto(QStringLiteral("CodCliDiv")); });
-    PCliente->setText(proposto);
-    verifica();
+    if (tenta([&] { proposto = Configura::texto(QStringLiteral("CodCliDiv")); })) {
+        PCliente->setText(proposto);
+        verifica();
+    }
     QTimer::singleShot(0, PCliente, [c = PCliente] { c->setFocus(Qt::ActiveWindowFocusReason); });
 }
 

@@ -283,8 +283,11 @@ void WEnvelope::activada()
     QTimer::singleShot(0, this, [self] {
         if (!self || self->m_emEscolha || !self->m_fimEscolha.hasExpired() || self->numero().isEmpty())
             return;
+        // unread (told): whether the envelope was processed is not known, and
+        // no product is picked for it
         LinhasEnvelope l;
-        tenta([&] { l = LeLinhas(self->numero()); });
+        if (!tenta([&] { l = LeLinhas(self->numero()); }))
+            return;
         if (!l.linhas.isEmpty() && l.linhas.first().processado == QLatin1String("S")) {
             self->MostraLinhasEnv();
             self->RKit->setVisible(true);
@@ -298,9 +301,12 @@ void WEnvelope::activada()
 
 void WEnvelope::MostraLinhasEnv()
 {
-    ListView1->clear();
+    // unread (told), the lines and total stay as they were: never shown
+    // empty for it
     LinhasEnvelope l;
-    tenta([&] { l = LeLinhas(numero()); });
+    if (!tenta([&] { l = LeLinhas(numero()); }))
+        return;
+    ListView1->clear();
     for (const LinhaEnvelope& x : l.linhas) {
         auto* i = new QTreeWidgetItem(ListView1, {x.produto, x.descricao, QString::number(x.quant, 'f', 1),
                                                    x.punit.toString(CasasAMostrar(x.punit)), x.obs,
@@ -488,8 +494,10 @@ void WEnvelope::eliminar()
 
 void WEnvelope::fechar()
 {
+    // unread (told): the window stays, the number's colour as it was
     LinhasEnvelope l;
-    tenta([&] { l = LeLinhas(numero()); });
+    if (!tenta([&] { l = LeLinhas(numero()); }))
+        return;
     WGrelhaEnv* g = WGrelhaEnv::carregada();
     if (g && !l.linhas.isEmpty() && l.linhas.first().processado != QLatin1String("S")) {
         const int cor = ListView1->topLevelItemCount() > 0 ? CorEmCurso : CorLivre;

@@ -4,6 +4,7 @@
 #include "common/Codigos.h"
 #include "common/Larguras.h"
 #include "common/Mensagens.h"
+#include "common/TrataErro.h"
 #include "envelopes/WEnvelope.h"
 
 #include <QAbstractTableModel>
@@ -210,13 +211,13 @@ WGrelhaEnv::WGrelhaEnv(QWidget* parent) : QWidget(parent)
 
 void WGrelhaEnv::carrega()
 {
-    // a failure leaves what was read and the window opens
+    // A failure is told and ends the reading: the grids keep what they held
+    // and the window opens (never a series shown as free for a read that
+    // failed without a word).
     for (auto [serie, m, g] : {std::tuple{Envelopes::Serie::Diaria, m_d, GridD},
                                std::tuple{Envelopes::Serie::Anterior, m_a, GridA}}) {
-        try {
-            m->preenche(Envelopes::LeSerie(serie));
-        } catch (const Erro&) {
-        }
+        if (!tenta([&] { m->preenche(Envelopes::LeSerie(serie)); }))
+            return;
         g->setCurrentIndex(m->index(0, 0));
     }
 }

@@ -1,6 +1,7 @@
 #include "frames/Talao.h"
 
 #include "common/Codigos.h"
+#include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
@@ -80,16 +81,16 @@ void imprimeUm(const Talao& t, const QString& firma)
 }
 }
 
-void ImprimeTalao(const Talao& t)
+bool ImprimeTalao(const Talao& t)
 {
+    // never a ticket without the shop's name for a read that failed
     QString firma;
-    try {
-        firma = Firma::linha(1).trimmed();
-    } catch (const Erro&) {
-    }
+    if (!tenta([&] { firma = Firma::linha(1).trimmed(); }))
+        return false;
     const CopiasImpressao umTrabalho;
     for (int copia = 0; copia < 3; ++copia)
         imprimeUm(t, firma);
+    return true;
 }
 
 Talao talaoGuardado(qint64 numero, bool prazo, Currency valorca)

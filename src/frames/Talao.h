@@ -30,8 +30,9 @@ struct Talao {
     QList<LinhaTalao> linhas;
 };
 
-// Prints the ticket three times.
-void ImprimeTalao(const Talao& t);
+// Prints the ticket three times; false, nothing printed, when the
+// letterhead could not be read (told).
+bool ImprimeTalao(const Talao& t);
 
 // The ticket of stored order `numero` (its lines in stored order), with the
 // deadline and budget conditions `prazo` and `valorca` of the order on screen.

@@ -303,10 +303,11 @@ void JanelaCabecalhos::mostraActual()
 
 void JanelaCabecalhos::mostraComponentes(const QString& codigo)
 {
-    ListView2->clear();
+    // unread (told), the lines stay as they were: never shown empty for it
     QList<Componente> linhas;
-    if (codigo.isEmpty() || !tenta([&] { linhas = componentesCabecalho(m_tipo, codigo); }))
+    if (!codigo.isEmpty() && !tenta([&] { linhas = componentesCabecalho(m_tipo, codigo); }))
         return;
+    ListView2->clear();
     for (const Componente& c : linhas) {
         auto* item = new QTreeWidgetItem(ListView2);
         item->setText(0, c.produto);
@@ -443,7 +444,8 @@ void JanelaCabecalhos::retirar()
     QTreeWidgetItem* item = ListView2->currentItem();
     if (ListView2->topLevelItemCount() == 0 || codigo.isEmpty() || !item)
         return;
-    tenta([&] { retiraComponente(m_tipo, codigo, item->text(0)); });
+    if (!tenta([&] { retiraComponente(m_tipo, codigo, item->text(0)); }))
+        return;
     mostraComponentes(codigo);
 }
 

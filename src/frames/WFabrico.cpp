@@ -122,7 +122,11 @@ void WMoldFabric::saiProduto()
     const QString codigo = PreencheZeros(Produto->text(), 15);
     Produto->setText(codigo);
     QVariant nome;
-    tenta([&] { nome = db().scalar(QStringLiteral("select nome from produto where codigo = ?"), {codigo}); });
+    // unread (told): not said to be missing; the box keeps the focus
+    if (!tenta([&] { nome = db().scalar(QStringLiteral("select nome from produto where codigo = ?"), {codigo}); })) {
+        Produto->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!nome.isValid()) {
         MsgBox(QStringLiteral("Produto Inexistente !"));
         Produto->clear();

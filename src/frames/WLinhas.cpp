@@ -142,7 +142,7 @@ WGrupoLin::WGrupoLin(const QString& grupo, const QString& descricao, qint64 nume
     Selecionar = botao(QStringLiteral("Selecionar"), QStringLiteral("&Selecionar"), this);
     Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), this);
 
-    tenta([&] {
+    m_falhou = !tenta([&] {
         m_produtos = ProdutosMoldura();
         m_linhas = linhasGrupo(grupo);
     });
@@ -189,6 +189,9 @@ WGrupoLin::WGrupoLin(const QString& grupo, const QString& descricao, qint64 nume
 
 int WGrupoLin::exec()
 {
+    // unread, the group is not said to be empty
+    if (m_falhou)
+        return QDialog::Rejected;
     if (m_linhas.isEmpty()) {
         MsgBox(QStringLiteral("Este Grupo Não Tem Produtos Inseridos !"));
         return QDialog::Rejected;
@@ -202,14 +205,16 @@ void WGrupoLin::mostraStock(int linha)
     if (linha < 0 || linha >= m_linhas.size())
         return;
     const QString produto = m_linhas[linha].produto;
-    // a figure that cannot be read stays "0"
-    Existe->setText(QStringLiteral("0"));
-    lblPendente->setText(QStringLiteral("0"));
-    try {
-        Existe->setText(texto(Arredonda(Currency::fromDouble(StockProduto(produto, QString())), 4)));
-        lblPendente->setText(texto(ExistenciaVirtual(produto)));
-    } catch (const Erro&) {
-    }
+    // A figure that cannot be read is told and shows blank: never a stock
+    // of 0 for a product whose stock is not known.
+    Existe->clear();
+    lblPendente->clear();
+    tenta([&] {
+        const QString existe = texto(Arredonda(Currency::fromDouble(StockProduto(produto, QString())), 4));
+        const QString pendente = texto(ExistenciaVirtual(produto));
+        Existe->setText(existe);
+        lblPendente->setText(pendente);
+    });
 }
 
 void WGrupoLin::selecionar()

@@ -67,6 +67,8 @@ private:
 
     QList<LinhaGrupo> m_linhas;
     QList<ProdutoMoldura> m_produtos;
+    // the group's products could not be read (told): the window does not show
+    bool m_falhou = false;
 };
 
 class WMoldDiv : public QDialog {

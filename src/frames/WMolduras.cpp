@@ -253,13 +253,16 @@ void WMolduras::abre(const QString& modo)
 {
     Opcao->setText(modo);
     m_semMolduras = false;
-    tenta([this] { Numero->setValor(Currency::fromInt(ProxNumMold())); });
-    if (PCliente->text().trimmed().isEmpty())
-        tenta([this] { PCliente->setText(Configura::texto(QStringLiteral("codclidiv"))); });
-    if (modo == QLatin1String("3")) {
+    // The proposals, read in turn: the first that fails (told) ends them,
+    // the boxes left as they were. Whether there are orders at all, unread,
+    // is left to the number typed, which is read when left.
+    const bool lidas =
+        tenta([this] { Numero->setValor(Currency::fromInt(ProxNumMold())); })
+        && (!PCliente->text().trimmed().isEmpty()
+            || tenta([this] { PCliente->setText(Configura::texto(QStringLiteral("codclidiv"))); }));
+    if (lidas && modo == QLatin1String("3")) {
         bool ha = true;
-        tenta([&] { ha = haMolduras(); });
-        if (!ha) {
+        if (tenta([&] { ha = haMolduras(); }) && !ha) {
             m_semMolduras = true;
             MsgBox(QStringLiteral("Não existem Molduras !"));
         }
@@ -290,9 +293,11 @@ void WMolduras::direitosLinhas(const QString& situacao)
 
 void WMolduras::CarregaLinhas(qint64 n)
 {
-    ListView1->clear();
+    // unread (told), the list stays as it was: never shown empty for it
     QList<QStringList> linhas;
-    tenta([&] { linhas = linhasEcra(n); });
+    if (!tenta([&] { linhas = linhasEcra(n); }))
+        return;
+    ListView1->clear();
     for (const QStringList& l : linhas)
         new QTreeWidgetItem(ListView1, l);
     if (ListView1->topLevelItemCount() > 0)
@@ -323,6 +328,8 @@ void WMolduras::saiNumero()
     if (modo() == QLatin1String("1")) {
         if (m) {
             MsgBox(QStringLiteral("Este Numero de Moldura já existe !"));
+            // a proposal only, checked again when left: unread (told), the
+            // number typed stays
             tenta([this] { Numero->setValor(Currency::fromInt(ProxNumMold())); });
             Numero->setFocus(Qt::OtherFocusReason);
         } else {
@@ -376,8 +383,10 @@ void WMolduras::saiCliente()
         PCliente->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // unread (told), the walk-in customer is not known: the boxes stay
     QString diversos;
-    tenta([&] { diversos = Configura::texto(QStringLiteral("codclidiv")); });
+    if (!tenta([&] { diversos = Configura::texto(QStringLiteral("codclidiv")); }))
+        return;
     if (codigo != diversos) {
         DCliente->setText(c[0]);
         Morada->setText(c[1]);
@@ -515,7 +524,13 @@ void WMolduras::eliminarLinha()
         MsgBox(QStringLiteral("Processamento cancelado por falta de password !"));
         return;
     }
-    tenta([&] { EliminaLinhaMold(record, numero()); });
+    if (!tenta([&] { EliminaLinhaMold(record, numero()); }))
+        return;
+    // the deleted line leaves the list at once: a refresh that fails (told)
+    // still shows what is stored
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->text(ColunaId).toLongLong() == record)
+            delete ListView1->takeTopLevelItem(i--);
     CarregaLinhas(numero());
 }
 
@@ -588,7 +603,7 @@ void WMolduras::fabrico(bool fechou, Currency custo)
     fechar();
 }
 
-void WMolduras::ImpTalMold()
+bool WMolduras::ImpTalMold()
 {
     Talao t;
     t.numero = numero();
@@ -601,17 +616,17 @@ void WMolduras::ImpTalMold()
     t.prazo = Prazo->isChecked();
     t.dataentrega = DataEntrega->Conteudo();
     t.valorca = ValOrca->valor();
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = ListView1->topLevelItem(i);
-        LinhaTalao l{it->text(0), it->text(1), it->text(2), false};
-        // a line that cannot be read prints plain
-        try {
+    // a line unread (told) prints no ticket: never one without its note
+    // that the order waits for material
+    const bool lidas = tenta([&] {
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = ListView1->topLevelItem(i);
+            LinhaTalao l{it->text(0), it->text(1), it->text(2), false};
             l.aguarda = linhaAguarda(it->text(ColunaId).toLongLong());
-        } catch (const Erro&) {
+            t.linhas.append(l);
         }
-        t.linhas.append(l);
-    }
-    ImprimeTalao(t);
+    });
+    return lidas && ImprimeTalao(t);
 }
 
 void WMolduras::imprimeComDuplicados()
@@ -628,13 +643,15 @@ void WMolduras::imprimeComDuplicados()
     const int n = QuantFabric->text().toInt();
     if (n <= 0)
         return;
-    ImpTalMold();
+    if (!ImpTalMold())
+        return;
     for (int i = 1; i < n; ++i) {
         // each copy is stored whole before its ticket; a failure stops the run
         Talao t;
         if (!tenta([&] { t = talaoGuardado(CopiaMoldura(numero(), false), Prazo->isChecked(), ValOrca->valor()); }))
             return;
-        ImprimeTalao(t);
+        if (!ImprimeTalao(t))
+            return;
     }
 }
 

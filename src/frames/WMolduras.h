@@ -95,7 +95,8 @@ public Q_SLOTS:
     // frames made for stock) or add more lines.
     void opcoes();
     // The ticket of the order on screen, three times.
-    void ImpTalMold();
+    // false when nothing was printed (a read failed, told)
+    bool ImpTalMold();
     // "&Imprimir Com Duplic. ( &7 )".
     void imprimeComDuplicados();
 

@@ -275,7 +275,8 @@ void frmTelefMoldIns::eliminar()
     if (!Confirma({QStringLiteral("Eliminação"), QStringLiteral("Confirma a Eliminação do Registo ?"),
                    QStringLiteral("Confi&rma")}))
         return;
-    tenta([&] { eliminaNota(m_notas[r].id); });
+    if (!tenta([&] { eliminaNota(m_notas[r].id); }))
+        return;
     carregaNotas();
 }
 

@@ -399,14 +399,13 @@ void JanelaFicha::constroi()
 
 void JanelaFicha::carregaConsultas()
 {
+    // A list that cannot be read is told, and ends the reading: read again
+    // at the next activation, each list keeping what it held.
     for (const CampoFicha& c : m_d.campos) {
         if (c.tipo != Tipo::Lista)
             continue;
-        try {
-            controlo<CaixaConsulta>(c.controlo)->rele();
-        } catch (const Erro&) {
-            // read again at the next activation; the list keeps what it held
-        }
+        if (!tenta([&] { controlo<CaixaConsulta>(c.controlo)->rele(); }))
+            return;
     }
 }
 
@@ -626,11 +625,8 @@ void JanelaFicha::enterCodigo()
         foca(controlo(m_d.controloNome));
         return;
     }
-    try {
-        m_fonte.primeiro();
-    } catch (const Erro&) {
-        // the code field's look-up goes on without the move
-    }
+    // the move failed (told): the record current before is shown
+    tenta([&] { m_fonte.primeiro(); });
     mostraActual();
     foca(Codigo);
 }

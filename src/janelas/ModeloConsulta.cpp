@@ -216,7 +216,11 @@ QModelIndexList ModeloConsulta::match(const QModelIndex& start, int role, const 
         auto* eu = const_cast<ModeloConsulta*>(this);
         eu->leEm(&*achada, false);
         return {index(m_linhaAberta, 0)};
-    } catch (const Erro&) {
+    } catch (const Erro& e) {
+        // No match found, and the failure told once the view's search is
+        // over (it asks from inside its key handling): never a silent "not
+        // there" for a read that failed.
+        QMetaObject::invokeMethod(const_cast<ModeloConsulta*>(this), [e] { TrataErro(e); }, Qt::QueuedConnection);
         return {};
     }
 }

@@ -241,6 +241,8 @@ void WPesqTabelas::pesquisa()
 {
     Ampulheta a;
     int total = 0;
+    // A search that fails is told and leaves the list empty, its count with
+    // it: nothing can be chosen from it, and the clerk searches again.
     tenta([&] {
         const ConsultaPesquisa q =
             MontaPesquisa(m_campos, m_tabela, m_condicao, C_Coluna->currentIndex() + 1, Chave->text());
@@ -340,6 +342,10 @@ void PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& co
         MsgBox(QStringLiteral("Arrays mal definidos !"));
         return;
     }
+    // Nothing chosen until the clerk chooses: a search that fails at any
+    // point (told) hands back what a cancel does, never the last search's
+    // choice.
+    sessao().RetPesquisa = vazia(int(titulos.size()));
     WPesqTabelas w(ordem, titulo, condicao, campos, titulos, larguras, tabela, QApplication::activeWindow());
     if (!w.abre()) {
         sessao().RetPesquisa = vazia(int(titulos.size()));

@@ -45,8 +45,11 @@ AcertosPmc::AcertosPmc(QWidget* parent) : QWidget(parent)
     connect(Command3, &QPushButton::clicked, this, &AcertosPmc::movProP);
     connect(Command4, &QPushButton::clicked, this, &AcertosPmc::actualizaHist);
 
-    // the list is taken once: an order made ready later waits for the next opening
-    tenta([this] { m_molduras = MoldurasProntas(); });
+    // the list is taken once: an order made ready later waits for the next
+    // opening; unread (told), the orders' repair is not offered, which would
+    // run over none and end as done
+    if (!tenta([this] { m_molduras = MoldurasProntas(); }))
+        Command2->setEnabled(false);
 }
 
 void AcertosPmc::envelopes()

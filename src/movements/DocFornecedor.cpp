@@ -2,6 +2,7 @@
 
 #include "common/Codigos.h"
 #include "common/Extenso.h"
+#include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/Sessao.h"
 #include "report/Documentos.h"
@@ -42,9 +43,14 @@ void CabDocFor(int destino, const QString& tipo, const QString& numero, const QS
 void ImprimeDocFor(qint64 record)
 {
     constexpr int P = Destino::Impressora;
-    const auto doc = procura(QStringLiteral("select Tipo, Numero, Data, Fornecedor, TotalDoc, Obs from movfor "
-                                            "where record = ?"),
-                             {record});
+    // unread (told), nothing is printed: never a document of no amount
+    std::optional<QSqlRecord> doc;
+    if (!tenta([&] {
+            doc = procura(QStringLiteral("select Tipo, Numero, Data, Fornecedor, TotalDoc, Obs from movfor "
+                                         "where record = ?"),
+                          {record});
+        }))
+        return;
     const QString dataTexto = FormataData(campo(doc, "Data"));
     const Currency total = doc ? Currency::fromDb(doc->value(QStringLiteral("TotalDoc"))) : Currency();
     sessao().TipoPapel = 2;
@@ -53,8 +59,10 @@ void ImprimeDocFor(qint64 record)
         InicioImpressao(P, false);
         if (!DocumentoActivo(P))
             return;
-        if (doc)
-            CabDocFor(P, campo(doc, "Tipo"), campo(doc, "Numero"), dataTexto, campo(doc, "Fornecedor"));
+        if (doc && !ImprimeDocumento(P, [&] {
+                CabDocFor(P, campo(doc, "Tipo"), campo(doc, "Numero"), dataTexto, campo(doc, "Fornecedor"));
+            }))
+            return;
         letra(11, false);
         ImpTexto(P, 80, 20, QStringLiteral("Valor do Documento :"));
         ImpTexto(P, 80, 110, FormataValor(total, 2, 2, 2, sessao().SepMilhar, sessao().SepDecimal));

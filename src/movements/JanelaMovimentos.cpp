@@ -304,7 +304,8 @@ void JanelaMovimentos::eliminar()
     const int linha = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
     const qint64 record = m_grelha->valor(linha, int(m_def.colunas.size())).toLongLong();
     QString recusado;
-    tenta([&] { recusado = eliminaLinha(record); });
+    if (!tenta([&] { recusado = eliminaLinha(record); }))
+        return;
     if (!recusado.isEmpty()) {
         MsgBox(recusado);
         return;

@@ -200,6 +200,10 @@ void frmConfiguraContadores::CarregaConfiguracao()
         }
         leFeriados();
     } catch (const Erro& e) {
+        // The hours unread (told): "&Actualizar" would store the boxes,
+        // never filled, over the shop's shifts. The window stays to be
+        // left with "&Sair" and opened again.
+        cmdActualizar->setEnabled(false);
         MostraErro(e);
     }
 }

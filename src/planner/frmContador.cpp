@@ -257,8 +257,10 @@ void frmContador::confirma(int i)
     try {
         r = m_planeador->EnquadraQuantidade(FormataDataBD(lblData[i]->text()), hora, quantidade, Tipos[i], false);
     } catch (const Erro& e) {
+        // nothing placed, told: the schedule shown is as it was, and is not
+        // read again within the action
         MostraErro(e);
-        falhou = true;
+        return;
     }
     RecarregaHorarios(Tipos[i]);
     if (!falhou && r.desfecho == Enquadramento::Desfecho::SemHorario) {

@@ -12,11 +12,14 @@
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -691,7 +694,47 @@ void Db::confereMudanca()
         m.data = q.value(1).toString();
     }
     q.finish();
-    throw Mudanca::recusa(m, m_servidor);
+    throw lembraFalha(Mudanca::recusa(m, m_servidor));
+}
+
+Erro Db::lembraFalha(const Erro& e)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return e;
+    if (m_falhaAccao)
+        return m_falhaAvisada ? e.avisado() : e;
+    m_falhaAccao = e;
+    m_falhaAvisada = e.jaAvisado();
+    // The action ends when the event loop it ran in (or one outside it)
+    // goes on to its next event: about to wait for one, or taking those
+    // already there. A loop deeper than it (its notice, a window it opened)
+    // is still the action's.
+    m_nivelFalha = QThread::currentThread()->loopLevel();
+    if (!m_accao)
+        m_accao = std::make_unique<QObject>();
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, m_accao.get(), [this] { fimDaAccao(); });
+        QObject::connect(d, &QAbstractEventDispatcher::awake, m_accao.get(), [this] { fimDaAccao(); });
+    }
+    return e;
+}
+
+void Db::confereAccao() const
+{
+    if (m_falhaAccao)
+        throw m_falhaAvisada ? m_falhaAccao->avisado() : *m_falhaAccao;
+}
+
+void Db::fimDaAccao()
+{
+    if (QThread::currentThread()->loopLevel() > m_nivelFalha)
+        return;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
+    m_falhaAccao.reset();
+    m_falhaAvisada = false;
 }
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)

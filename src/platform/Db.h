@@ -265,6 +265,15 @@ public:
     // other station opening the database wait for.
     void preparaServidor();
 
+    // The clerk was told that the action under way failed (TrataErro): a
+    // failure that interrupted it (the connection lost or given up, the shop
+    // moved away) fails its later statements from now on without a word.
+    void falhaAvisada() noexcept
+    {
+        if (m_falhaAccao)
+            m_falhaAvisada = true;
+    }
+
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
     void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
@@ -378,10 +387,19 @@ private:
     void notaObra(const QString& sql);
     // After a setting statement ran: kept to be made again on a new session.
     void notaAjuste(const QString& sql);
-    // The connection refused again (`e`, the server's reason and the advice):
-    // told once in the action under way, whose further statements fail with
-    // it unasked; the next action connects again (fimDaAccao).
-    void lembraRecusa(const Erro& e);
+    // A failure that interrupts the action under way as a whole, noted and
+    // given back to be thrown: the connection lost, given up past its limit
+    // or refused when made again, or the shop moved away. Every later
+    // statement of the action fails with it (confereAccao): none goes to the
+    // server, and no connection is made again within it. Once the clerk was
+    // told (falhaAvisada), unasked; until then told at the first statement
+    // that meets it, should a step have kept it to itself. The action is what
+    // the program's thread runs for one event (a notice's own loop runs
+    // deeper, and the action goes on after it): the next one starts afresh
+    // (fimDaAccao). A second such failure of the same action is given back
+    // as told as the first (a read of a moved shop's files checks again).
+    Erro lembraFalha(const Erro& e);
+    void confereAccao() const;
     void fimDaAccao();
     // `e`, the connection found lost outside a posting, told with the server
     // and what to do.
@@ -398,6 +416,9 @@ private:
     // The statement the station gave up after `ms` (Erro 3903), said of
     // the posting under way when `lancamento`.
     static Erro semResposta(int ms, bool lancamento);
+    // The posting's COMMIT the station gave up after `ms`, the server not
+    // saying whether it stored it (Erro 3903).
+    static Erro semRespostaAoGuardar(int ms);
     // `gancho` false: the test hook was asked already (one batch, one statement).
     // `linhas`: the rows go there as the server sent them, not through the
     // driver (an empty query is returned).
@@ -616,10 +637,12 @@ private:
     // the last one (the station's limit passed).
     std::unique_ptr<VigiaInstrucao> m_vigia;
     bool m_semResposta = false;
-    // The reconnection refused in the action under way (see lembraRecusa),
-    // the event loop's depth the action runs at, and what ends it.
-    std::optional<Erro> m_recusa;
-    int m_nivelRecusa = 0;
+    // The failure that interrupted the action under way (see lembraFalha),
+    // whether the clerk was told of it, the event loop's depth the action
+    // runs at, and what ends it.
+    std::optional<Erro> m_falhaAccao;
+    bool m_falhaAvisada = false;
+    int m_nivelFalha = 0;
     std::unique_ptr<QObject> m_accao;
     int m_limite = limiteInstrucao();
     // Statements already compiled, by their text, each one not in use: a

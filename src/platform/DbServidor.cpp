@@ -27,7 +27,6 @@
 #include <QSet>
 #include <QThread>
 #include <QTimeZone>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -529,16 +528,30 @@ bool Db::execVigiado(QSqlQuery& q, const QString& texto)
     return feita;
 }
 
+namespace {
+QString segundos(int ms) { return QString::number(ms / 1000.0, 'g', 4); }
+}
+
 Erro Db::semResposta(int ms, bool lancamento)
 {
-    QString texto = QStringLiteral("O servidor não respondeu em %1 s: a operação foi interrompida")
-                        .arg(QString::number(ms / 1000.0, 'g', 4));
+    QString texto = QStringLiteral("O servidor não respondeu em %1 s: a operação foi interrompida").arg(segundos(ms));
     if (lancamento)
         texto += QStringLiteral(" e o lançamento não foi guardado");
     texto += QLatin1Char('.');
     Erro e(ErrNo::SemResposta, texto);
     e.comPormenor(lancamento ? QStringLiteral("Verifique se o servidor está a funcionar e faça o lançamento de novo.")
                              : QStringLiteral("Verifique se o servidor está a funcionar e repita a operação."));
+    return e;
+}
+
+Erro Db::semRespostaAoGuardar(int ms)
+{
+    // the outcome not known: never told to post it again as it stands
+    Erro e(ErrNo::SemResposta,
+           QStringLiteral("O servidor não respondeu em %1 s ao guardar: não se sabe se o lançamento foi guardado.")
+               .arg(segundos(ms)));
+    e.comPormenor(QStringLiteral("Verifique se o servidor está a funcionar e se o lançamento ficou guardado "
+                                 "antes de o lançar de novo."));
     return e;
 }
 
@@ -552,8 +565,10 @@ Erro Db::falhaServidor(const QSqlError& falha)
     // Given up by the station: whether the server cancelled it or the
     // connection was cut, the statement did nothing, and a posting under
     // way is undone with it (the server undoes it when the session ends).
+    // Either ends the action: its next statement would wait as long again,
+    // or connect again in its middle.
     if (m_semResposta)
-        return semResposta(limitePosto(), seguraVez());
+        return lembraFalha(semResposta(limitePosto(), seguraVez()));
     if (e.numero() == ErrNo::ErroRedeDisco) {
         m_semLigacao = true;
         // The server undoes the open transaction when the session ends,
@@ -562,11 +577,11 @@ Erro Db::falhaServidor(const QSqlError& falha)
         // transaction of the connection's own work tables or reads posts
         // nothing: the operation is lost, as outside any.
         if (seguraVez())
-            return lancamentoNaoGuardado(e.descricao());
-        return perdaServidor(e);
+            return lembraFalha(lancamentoNaoGuardado(e.descricao()));
+        return lembraFalha(perdaServidor(e));
     }
     if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout")))
-        return semResposta(m_limite, m_depth > 0);
+        return lembraFalha(semResposta(m_limite, m_depth > 0));
     // Cancelled neither by the server's limit nor by the station's: asked
     // on the server for another statement (by hand). Nothing was locked,
     // and the statement did nothing.
@@ -581,9 +596,6 @@ Erro Db::falhaServidor(const QSqlError& falha)
 
 bool Db::religaServidor()
 {
-    // refused already in this action: told once, not waited for again
-    if (m_recusa)
-        throw m_recusa->avisado();
     // What the server held for the session went with it: a posting under
     // way was undone there, the work tables and the exclusive hold are gone.
     QSqlDatabase c = handle();
@@ -670,32 +682,6 @@ void Db::notaAjuste(const QString& sql)
     m_ajustes.removeIf([&](const std::pair<QString, QString>& a) { return a.first == nome; });
     if (m.captured(1).compare(QLatin1String("set"), Qt::CaseInsensitive) == 0)
         m_ajustes.append({nome, sql});
-}
-
-void Db::lembraRecusa(const Erro& e)
-{
-    // The action is what the program's thread runs for one event; the
-    // notice's own loop runs deeper, and the action goes on after it.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return;
-    m_recusa = e;
-    m_nivelRecusa = QThread::currentThread()->loopLevel();
-    if (!m_accao)
-        m_accao = std::make_unique<QObject>();
-    QTimer::singleShot(0, m_accao.get(), [this] { fimDaAccao(); });
-}
-
-void Db::fimDaAccao()
-{
-    if (!m_recusa)
-        return;
-    // still inside the action (its notice shown): looked at again later
-    if (QThread::currentThread()->loopLevel() > m_nivelRecusa) {
-        QTimer::singleShot(50, m_accao.get(), [this] { fimDaAccao(); });
-        return;
-    }
-    m_recusa.reset();
 }
 
 Erro Db::perdaServidor(const Erro& e) const
@@ -862,6 +848,7 @@ private:
 QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool gancho, pg_result** linhas)
 {
     esperaLeitor();
+    confereAccao();
     if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     // a read's BEGIN still to be sent goes first
@@ -892,8 +879,8 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
             try {
                 tinhaPosse = religaServidor();
             } catch (const Erro& e) {
-                if (!e.jaAvisado())
-                    lembraRecusa(e);
+                // refused: told once, not waited for again in this action
+                lembraFalha(e);
                 throw;
             }
             if (tinhaPosse)
@@ -918,6 +905,8 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
         } catch (const Erro& e) {
             if (vez > 0 || !repete || !m_semLigacao || e.numero() != ErrNo::ErroRedeDisco)
                 throw;
+            // met and mended here: no failure of the action
+            m_falhaAccao.reset();
         }
     }
 }
@@ -949,6 +938,7 @@ void Db::emPropria(bool loja, const std::function<void()>& corpo)
 
 QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& colunas)
 {
+    confereAccao();
     if (m_perdida)
         throw *m_perdida;
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
@@ -1298,6 +1288,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
 
 QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
 {
+    confereAccao();
     if (m_perdida)
         throw *m_perdida;
     if (instrucoes.isEmpty())
@@ -1333,7 +1324,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
 {
     if (m_perdida)
         throw *m_perdida;
-    if (instrucoes.isEmpty() || m_semLigacao)
+    if (instrucoes.isEmpty() || m_semLigacao || m_falhaAccao)
         return false;
     // The statements kept prepared on this very connection, none due to be
     // planned again (that goes the ordinary way, its answer awaited).
@@ -1629,7 +1620,7 @@ void Db::confirmaServidor(qint64 id)
     // The server answered: it refused the commit (or cancelled it, the
     // station asking) and undid the transaction.
     if (e.numero() != ErrNo::ErroRedeDisco)
-        throw desistiu ? semResposta(limitePosto(), true) : e;
+        throw desistiu ? lembraFalha(semResposta(limitePosto(), true)) : e;
     m_semLigacao = true;
     // A transaction that wrote nothing has nothing to lose: whatever became
     // of its COMMIT, the shop's data are as they were.
@@ -1642,7 +1633,9 @@ void Db::confirmaServidor(qint64 id)
     // the server is asked, on a new connection, what became of the
     // transaction. The old session may still be ending on the server
     // meanwhile (its transaction in progress): it ends within the time a
-    // session may sit inside a transaction.
+    // session may sit inside a transaction (a process frozen, resumed or
+    // ended meanwhile). The new connection only asks: the posting's action
+    // does nothing more on it.
     QString estado;
     FilaEscrita::avisa(true);
     try {
@@ -1655,15 +1648,17 @@ void Db::confirmaServidor(qint64 id)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     } catch (const Erro&) {
-        // the server not there to ask
+        // the server not there to ask: what the clerk is told is the
+        // posting's outcome, not the question's failure
         estado.clear();
+        m_falhaAccao.reset();
     }
     FilaEscrita::avisa(false);
     if (estado == QLatin1String("committed"))
         return;
     if (estado == QLatin1String("aborted"))
-        throw desistiu ? semResposta(limitePosto(), true) : lancamentoNaoGuardado(e.descricao());
-    throw lancamentoIncerto(e.descricao());
+        throw lembraFalha(desistiu ? semResposta(limitePosto(), true) : lancamentoNaoGuardado(e.descricao()));
+    throw lembraFalha(desistiu ? semRespostaAoGuardar(limitePosto()) : lancamentoIncerto(e.descricao()));
 }
 
 void Db::tomaVezServidor()
@@ -1691,7 +1686,7 @@ bool Db::comecaNumaIda()
 {
     // A test's failing step, a connection found gone or lost: the steps one
     // at a time, which tell each case apart.
-    if (m_perdida || m_semLigacao || m_failHook)
+    if (m_perdida || m_semLigacao || m_failHook || m_falhaAccao)
         return false;
     pg_conn* conn = ligacaoPg(handle().driver());
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -1795,7 +1790,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
     pg_conn* conn = ligacaoPg(handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: a statement at a time.
-    if (m_perdida || m_semLigacao || !conn || PQstatus(conn) != CONNECTION_OK
+    if (m_perdida || m_semLigacao || m_falhaAccao || !conn || PQstatus(conn) != CONNECTION_OK
         || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         enviaInicio();
         return nullptr;
@@ -1837,7 +1832,7 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     // driver's still being answered: the read's start sent first (which
     // connects again), then through a cursor when it is still so.
     const auto pronta = [&] {
-        return !m_perdida && !m_semLigacao && conn && PQstatus(conn) == CONNECTION_OK
+        return !m_perdida && !m_semLigacao && !m_falhaAccao && conn && PQstatus(conn) == CONNECTION_OK
                && PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     };
     if (!pronta()) {
@@ -1928,6 +1923,8 @@ void Db::comecaServidor(bool soTemporarias)
             // a server the station gave up on is not asked again at once
             if (vez > 0 || !m_semLigacao || e.numero() == ErrNo::SemResposta)
                 throw naoGuardado(e);
+            // asked again on a new connection: no failure of the action yet
+            m_falhaAccao.reset();
         }
     }
 }

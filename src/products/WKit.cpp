@@ -282,10 +282,11 @@ void WKit::mostraActual()
 
 void WKit::MostraLinhasKit(const QString& codigo)
 {
-    ListView2->clear();
+    // unread (told), the lines stay as they were: never shown empty for it
     QList<Produtos::LinhaKit> linhas;
-    if (codigo.isEmpty() || !tenta([&] { linhas = Produtos::linhasKit(codigo); }))
+    if (!codigo.isEmpty() && !tenta([&] { linhas = Produtos::linhasKit(codigo); }))
         return;
+    ListView2->clear();
     for (const Produtos::LinhaKit& l : linhas) {
         auto* item = new QTreeWidgetItem(ListView2);
         item->setText(0, l.produto);
@@ -419,7 +420,8 @@ void WKit::retirar()
     QTreeWidgetItem* item = ListView2->currentItem();
     if (ListView2->topLevelItemCount() == 0 || kit.isEmpty() || !item)
         return;
-    tenta([&] { Produtos::retiraLinhaKit(kit, item->text(0)); });
+    if (!tenta([&] { Produtos::retiraLinhaKit(kit, item->text(0)); }))
+        return;
     MostraLinhasKit(kit);
 }
 

@@ -1015,7 +1015,8 @@ void WProduto::alterar()
     if (!m_ciclo.permite(CicloEdicao::Accao::Alterar))
         return;
     bool vazia = false;
-    tenta([&] { vazia = m_fonte.vazia(); });
+    if (!tenta([&] { vazia = m_fonte.vazia(); }))
+        return;
     if (vazia) {
         MsgBox(QStringLiteral("Não existe Movimentos!"));
         foca(Codigo);

@@ -263,11 +263,10 @@ void WPromocoes::verificaProduto()
     const QString codigo = PreencheZeros(ProIni->text(), Produtos::LarguraCodigo);
     ProIni->setText(codigo);
     std::optional<QString> nome;
-    try {
-        nome = Produtos::nomeProduto(codigo);
-    } catch (const Erro&) {
-        return;  // the check is left for the next time the field is left
-    }
+    // unread (told): not said to be missing; the check is left for the next
+    // time the field is left
+    if (!tenta([&] { nome = Produtos::nomeProduto(codigo); }))
+        return;
     if (!nome) {
         MsgBox(QStringLiteral("Produto Inexistente !"));
         ProIni->clear();

@@ -74,13 +74,22 @@ void LetraDocumento(double tamanho, bool negrito)
 
 std::optional<QSqlRecord> LinhaImpressao(const QString& sql, const QVariantList& valores)
 {
-    try {
-        QSqlQuery q = db().exec(sql, valores);
-        if (db().next(q))
-            return q.record();
-    } catch (const Erro&) {
-    }
+    QSqlQuery q = db().exec(sql, valores);
+    if (db().next(q))
+        return q.record();
     return std::nullopt;
+}
+
+bool ImprimeDocumento(int destino, const std::function<void()>& corpo)
+{
+    try {
+        corpo();
+        return true;
+    } catch (const Erro& e) {
+        CancelaImpressao(destino);
+        TrataErro(e);
+        return false;
+    }
 }
 
 QString CampoImpressao(const std::optional<QSqlRecord>& r, const char* nome)
@@ -186,12 +195,8 @@ void CabDocumento(int destino, int pagina, const QString& tipo, const QString& n
 
 void RodapeDocumento(int destino, Currency valor, Currency descontov, Currency totaldoc)
 {
-    QString obs1, obs2;
-    try {
-        obs1 = Configura::texto(QStringLiteral("ObsVenda1"));
-        obs2 = Configura::texto(QStringLiteral("ObsVenda2"));
-    } catch (const Erro&) {
-    }
+    const QString obs1 = Configura::texto(QStringLiteral("ObsVenda1"));
+    const QString obs2 = Configura::texto(QStringLiteral("ObsVenda2"));
     ImpRectangulo(destino, 113, 0, 135, 200);
     ImpLinha(destino, 120, 0, 120, 115, 1);
     ImpLinha(destino, 113, 115, 135, 115, 1);
@@ -225,9 +230,9 @@ void ImpDocumento(int destino, const QString& tipo, const QString& numero, int c
         InicioImpressao(destino, false);
         if (!DocumentoActivo(destino))
             return;
-        int y = 60;
-        CabDocumento(destino, pagina, tipo, numero, dataTexto);
-        try {
+        const bool inteira = ImprimeDocumento(destino, [&] {
+            int y = 60;
+            CabDocumento(destino, pagina, tipo, numero, dataTexto);
             QSqlQuery q = db().exec(QStringLiteral("select nomep, quant, desct, punit from movpro "
                                                    "where tipo = ? and numero = ? order by record"),
                                     {tipo, numero});
@@ -256,11 +261,9 @@ void ImpDocumento(int destino, const QString& tipo, const QString& numero, int c
                     ImpTexto(destino, y, 170, dinheiro(Currency::fromDb(punit) * quant.toDouble()));
                 y += 4;
             }
-        } catch (const Erro&) {
-            // the lines that could not be read are left out; the footer still prints
-        }
-        RodapeDocumento(destino, valor, descontov, totaldoc);
-        if (!FimCopia(destino))
+            RodapeDocumento(destino, valor, descontov, totaldoc);
+        });
+        if (!inteira || !FimCopia(destino))
             return;
     }
 }
@@ -316,7 +319,8 @@ void ImpRecibo(int destino, const QString& tipo, const QString& numero, int copi
         InicioImpressao(destino, false);
         if (!DocumentoActivo(destino))
             return;
-        CabRecibo(destino, tipo, numero, dataTexto);
+        if (!ImprimeDocumento(destino, [&] { CabRecibo(destino, tipo, numero, dataTexto); }))
+            return;
         letra(11, false);
         ImpTexto(destino, 80, 20, QStringLiteral("Recebemos de V. Exª.  a quantia de :"));
         ImpTexto(destino, 80, 110, dinheiro(totaldoc));

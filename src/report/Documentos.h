@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 // The company letterhead at the top of a page: `L1` in size 14 bold at
@@ -57,9 +58,13 @@ void ImpTituloRecibo(int destino, int x, const QString& tipo, const QString& num
 // Shared by the printed documents:
 // the report font's size and weight;
 void LetraDocumento(double tamanho, bool negrito);
-// the first row of a look-up; none when there is none or the read fails (a
-// printed page skips what it cannot read);
+// the first row of a look-up; none when there is none (a failed read throws
+// Erro: see ImprimeDocumento);
 std::optional<QSqlRecord> LinhaImpressao(const QString& sql, const QVariantList& valores);
+// `corpo`, the part of a copy that reads the shop's data: a read that fails
+// drops the document (told), which is never printed with a part left out
+// as if it were not stored (false; no further copy is to be attempted);
+bool ImprimeDocumento(int destino, const std::function<void()>& corpo);
 // a field of such a row as text; empty when the row is missing or the field has no value;
 QString CampoImpressao(const std::optional<QSqlRecord>& r, const char* nome);
 // the description of a postal code, when the code is stored;

@@ -121,11 +121,8 @@ WHistory::WHistory(QWidget* parent) : SubJanela(parent)
     connect(Imprimir, &QPushButton::clicked, this, &WHistory::imprimir);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 
-    // Every row, in text order; a failure leaves the grid empty.
-    try {
-        mostraHistorico(*m_modelo, ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa));
-    } catch (const Erro&) {
-    }
+    // Every row, in text order; a failure is told and leaves the grid empty.
+    tenta([&] { mostraHistorico(*m_modelo, ConsultaHistorico::todos(ConsultaHistorico::Ordem::Observa)); });
 }
 
 bool WHistory::eventFilter(QObject* o, QEvent* e)
@@ -153,11 +150,9 @@ bool WHistory::eventFilter(QObject* o, QEvent* e)
 
 void WHistory::todos()
 {
-    try {
-        mostraHistorico(*m_modelo, ConsultaHistorico::todos(ConsultaHistorico::Ordem::DataHora));
-    } catch (const Erro&) {
-        // the grid stays empty
-    }
+    // a failure is told, the filter boxes kept as they were
+    if (!tenta([&] { mostraHistorico(*m_modelo, ConsultaHistorico::todos(ConsultaHistorico::Ordem::DataHora)); }))
+        return;
     l_util->clear();
     L_data->clear();
 }

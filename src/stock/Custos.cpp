@@ -134,18 +134,9 @@ Currency DescontoMaximo(const QSqlRecord& produto, const QSqlRecord& configura)
 
 Currency DescontoMaximo(const QString& produto)
 {
-    QSqlRecord p, c;
-    try {
-        QSqlQuery q = db().exec(QStringLiteral("select * from produto where Codigo = ?"), {produto});
-        if (q.next())
-            p = q.record();
-    } catch (const Erro&) {
-        // An unreadable product counts as one without prices.
-    }
-    try {
-        c = Configura::registo();
-    } catch (const Erro&) {
-        // Without the settings the limit is 0.
-    }
-    return DescontoMaximo(p, c);
+    QSqlRecord p;
+    QSqlQuery q = db().exec(QStringLiteral("select * from produto where Codigo = ?"), {produto});
+    if (db().next(q))
+        p = q.record();
+    return DescontoMaximo(p, Configura::registo());
 }

@@ -33,5 +33,7 @@ Currency ArredondaMeio(Currency valor);
 // `p_descmax` of the configuration. A step that cannot be computed (no sale
 // price, for instance) leaves its value 0; it never reports an error.
 Currency DescontoMaximo(const QSqlRecord& produto, const QSqlRecord& configura);
-// The same for a product code, reading the product and the configuration now.
+// The same for a product code, reading the product and the configuration now
+// (an unknown product gives 0). A read that fails throws Erro: never taken
+// for a product without prices.
 Currency DescontoMaximo(const QString& produto);

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 using Configuracao::Caixa;
 
@@ -166,7 +167,7 @@ WConfigura::WConfigura(QWidget* parent) : SubJanela(parent)
     constroi();
 
     txtLocalMold->setText(LeLocMold());
-    passoA();
+    m_cargaFalhou = !passoA();
     PrecoProm->setCurrentIndex(0);
 }
 
@@ -463,20 +464,21 @@ void WConfigura::ligaPesquisas()
 void WConfigura::activacao()
 {
     m_pendentes.clear();
-    passoA();
-    passoB();
-    passoC();
+    // The settings read in turn: the first read that fails is told and ends
+    // the reading, the boxes keeping what they had (the opening's first
+    // activation reads nothing after its load failed). The save waits for a
+    // whole reading: boxes never filled (or filled in part) would be written
+    // over the shop's settings.
+    const bool lida = !std::exchange(m_cargaFalhou, false) && passoA() && passoB() && passoC();
+    Actualizar->setEnabled(lida);
     passoD();
 }
 
-void WConfigura::passoA()
+bool WConfigura::passoA()
 {
     Configuracao::Valores v;
-    try {
-        Configuracao::leGerais(v);
-    } catch (const Erro&) {
-        return;  // the boxes keep what they had
-    }
+    if (!tenta([&] { Configuracao::leGerais(v); }))
+        return false;
     for (int i = 0; i < 6; ++i)
         txtL[i]->setText(v.linhas[i]);
     evalNumDias->setValor(v.numDiasNaoAtende);
@@ -491,30 +493,26 @@ void WConfigura::passoA()
     UltDatFact->setConteudo(v.ultDatFact);
     DescontoCartao->setValor(v.descontoCartao);
     verificaCaixa(CodCliDiv, false);
+    return true;
 }
 
-void WConfigura::passoB()
+bool WConfigura::passoB()
 {
     Configuracao::Valores v;
-    try {
-        Configuracao::leFornecedores(v);
-    } catch (const Erro&) {
-        return;
-    }
+    if (!tenta([&] { Configuracao::leFornecedores(v); }))
+        return false;
     for (int k = 0; k < 7; ++k)
         PTipo[13 - k]->setText(v.fTipo[k]);
     for (int i = 7; i < 14; ++i)
         verificaCaixa(PTipo[i], false);
+    return true;
 }
 
-void WConfigura::passoC()
+bool WConfigura::passoC()
 {
     Configuracao::Valores v;
-    try {
-        Configuracao::lePrecos(v);
-    } catch (const Erro&) {
-        return;
-    }
+    if (!tenta([&] { Configuracao::lePrecos(v); }))
+        return false;
     if (v.precoProm >= 1 && v.precoProm <= PrecoProm->count())
         PrecoProm->setCurrentIndex(v.precoProm - 1);
     PDescMin->setValor(v.descMin);
@@ -532,6 +530,7 @@ void WConfigura::passoC()
     AgravaOrca->setValor(v.agravaOrca);
     for (QLineEdit* c : {ArmazemC, ArmazemM, ArmazemB, Ivac, Tipo, PEnvelope, PMoldura})
         verificaCaixa(c, false);
+    return true;
 }
 
 void WConfigura::passoD() { focoEm(PTipo[0]); }

@@ -108,9 +108,10 @@ private:
     void constroi();
     void ligaPesquisas();
     void activacao();
-    void passoA();
-    void passoB();
-    void passoC();
+    // false when the read failed (told)
+    bool passoA();
+    bool passoB();
+    bool passoC();
     void passoD();
     // The check of a code box; `interactivo` when the clerk left it.
     // Returns false when the focus went back to the box.
@@ -130,5 +131,6 @@ private:
     bool m_aVerificar = false;
     bool m_fechando = false;
     bool m_outraActivada = true;  // another child window was active since the last activation
+    bool m_cargaFalhou = false;   // the load's read failed (told): the first activation reads nothing
     QPointer<QMdiSubWindow> m_moldura;
 };

@@ -191,6 +191,7 @@ TEST(Motores, EachEngineGivesTheSameAnswers)
                  return;
              db().exec("set statement_timeout = 50");
              EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(2)"); }), ErrNo::SemResposta);
+             novaAccao();
              db().exec("set statement_timeout = 0");
          }},
         {"a dated field read back as it was stored",

@@ -2,6 +2,7 @@
 // entry, the option menu loop with fake satellites and the line deletion.
 #include "BalcaoFixture.h"
 #include "counter/AberturaBalcao.h"
+#include "support/FalhaPasso.h"
 #include "stock/Configura.h"
 
 namespace {
@@ -152,14 +153,29 @@ TEST_F(BalcaoTest, OpeningDateOnlyMovesForward)
     }
 }
 
-TEST_F(BalcaoTest, AFailureToStoreTheDateIsReportedAndTheCounterOpens)
+// A read or a store of the last date that fails is told once and ends the
+// opening there: the counter does not open on a date not checked or not
+// stored, and nothing more is read or written.
+TEST_F(BalcaoTest, AFailureToReadOrStoreTheDateIsToldAndTheCounterStaysClosed)
 {
-    db().exec("update configura set UltDatFact = '2019-06-15'");
-    db().setFailureHook([](const QString& sql) { return sql.startsWith("update configura"); });
-    EXPECT_TRUE(ConfirmaDataBalcao("16-06-2019"));
-    db().setFailureHook({});
-    EXPECT_EQ(rec.msgs.size(), 1);
-    EXPECT_EQ(Configura::texto("UltDatFact"), "2019-06-15");
+    for (const char* falha : {"select", "update configura"}) {
+        SCOPED_TRACE(falha);
+        db().exec("update configura set UltDatFact = '2019-06-15'");
+        rec.clear();
+        QStringList depois;
+        bool falhou = false;
+        db().setFailureHook([&](const QString& sql) {
+            if (falhou)
+                depois << sql;
+            return !falhou && (falhou = sql.startsWith(QLatin1String(falha)));
+        });
+        EXPECT_FALSE(ConfirmaDataBalcao("16-06-2019"));
+        db().setFailureHook({});
+        EXPECT_TRUE(falhou);
+        EXPECT_EQ(rec.textos(), QStringList{textoBloqueado()});
+        EXPECT_EQ(depois, QStringList{});
+        EXPECT_EQ(Configura::texto("UltDatFact"), "2019-06-15");
+    }
 }
 
 TEST_F(BalcaoTest, CustomerEntry)
@@ -205,6 +221,19 @@ TEST_F(BalcaoTest, CustomerEntry)
     b.entradaCliente();
     EXPECT_EQ(b.v.DescCli, cur("5"));
     EXPECT_EQ(b.v.CondPagamCli, cur("30"));
+
+    // A customer whose record cannot be read is told once and not taken:
+    // never the sale in his name with the last customer's discount.
+    rec.clear();
+    sat.pedidos.clear();
+    db().setFailureHook([](const QString& sql) { return sql.contains("from clientes"); });
+    b.v.Cliente = "46";
+    EXPECT_FALSE(b.entradaCliente());
+    db().setFailureHook({});
+    EXPECT_EQ(b.v.Cliente, "");
+    EXPECT_EQ(b.v.ClienteD, "");
+    EXPECT_EQ(rec.textos(), QStringList{textoBloqueado()});
+    EXPECT_TRUE(sat.pedidos.contains("focoCliente"));
 }
 
 TEST_F(BalcaoTest, ResetStartsWithTheWalkInCustomerAndKeepsWhatItDoesNotName)

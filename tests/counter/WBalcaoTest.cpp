@@ -3,6 +3,7 @@
 // option menu, the customer code, the line deletion; offscreen.
 #include "BalcaoJanelaFixture.h"
 
+#include "platform/Mudanca.h"
 #include "support/TextoInteiro.h"
 
 #include <QHeaderView>
@@ -49,6 +50,42 @@ TEST_F(WBalcaoTest, AnEarlierDateIsRefusedAndTheDateWindowStays)
     EXPECT_TRUE(recusada);
     EXPECT_EQ(prog->rec.textos(),
               QStringList{"Data Inválida para Facturação !\nNão é permitido lançar documentos com datas Anteriores !"});
+    QTest::qWait(30);
+    EXPECT_EQ(m->mdi()->activeSubWindow(), nullptr);
+}
+
+// A station left open while its shop was moved away (the mark set under it
+// by another connection, as the move sets it): each press of "&Continua" in
+// the date window is one action, told once that the shop is elsewhere, and
+// the counter does not open.
+TEST_F(WBalcaoTest, AShopMovedAwayIsToldOnceForEachPressOfContinua)
+{
+    {
+        Db outra(db().dir(), QStringLiteral("balcao_mudanca"));
+        Transaction tx(outra);
+        Mudanca::marcaMudada(outra, Mudanca::descricaoPasta(QStringLiteral("/outra/loja")));
+        tx.commit();
+    }
+    QList<QStringList> avisos;
+    bool ficou = true;
+    quando<WBalcData>([&](WBalcData* d) {
+        for (int vez = 0; vez < 2; ++vez) {
+            prog->rec.clear();
+            d->Command1->setFocus();
+            tecla(Qt::Key_Return);
+            QTest::qWait(30);
+            avisos << prog->rec.textos();
+            ficou = ficou && QApplication::activeModalWidget() == d;
+        }
+        clica(d->Cancelar);
+    });
+    m->item("M06")->trigger();
+    ASSERT_EQ(avisos.size(), 2);
+    for (const QStringList& a : avisos) {
+        ASSERT_EQ(a.size(), 1) << a.join("|").toStdString();
+        EXPECT_TRUE(a.constFirst().contains("/outra/loja")) << a.constFirst().toStdString();
+    }
+    EXPECT_TRUE(ficou);
     QTest::qWait(30);
     EXPECT_EQ(m->mdi()->activeSubWindow(), nullptr);
 }

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QTreeWidget>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -325,4 +326,133 @@ TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot
         fechaVenda(true);
         guardada();
     }
+}
+
+namespace {
+
+// An action one of whose steps failed stops there. The clerk presses
+// "Continua&r" (Alt+R) in the type window and the type's read fails: refused
+// (the failure hook), or, on the server, with the station's session frozen,
+// given up by the station past its own limit (shortened here), or with the
+// station's session ended while it answers the read and the server taking
+// no new one (the connection lost). The clerk is
+// told once; nothing more of that key's action runs: no statement after the
+// failed read, no connection made again, no posting; the type window and the
+// sale stay as they were. The clerk's next Alt+R posts the sale, once.
+TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPostsItOnce)
+{
+    db().exec("update configura set tipodefaultbalcao = 'VD'");
+    const std::unique_ptr<Db> outra = std::make_unique<Db>(db().dir(), QStringLiteral("outra_accao"));
+    const auto conta = [&](const char* sql) { return outra->scalar(QString::fromLatin1(sql)).toInt(); };
+    LimitePostoCurto curto(200, 300);
+    GravadorImpressao impressos;
+    enum class Falha { Recusada, Congelada, Cortada };
+    const struct {
+        const char* nome;
+        Falha falha;
+        QString aviso;
+    } casos[] = {
+        {"the read refused", Falha::Recusada, textoErro(ErrNo::RegistoBloqueado, {})},
+        {"the server's process frozen", Falha::Congelada,
+         "O servidor não respondeu em 0.5 s: a operação foi interrompida.\n"
+         "Verifique se o servidor está a funcionar e repita a operação."},
+        {"the connection cut", Falha::Cortada, QStringLiteral("Não foi possível ligar ao servidor ")},
+    };
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    int vendas = 0;
+    for (const auto& c : casos) {
+        if (c.falha != Falha::Recusada && !BaseTeste::servidor())
+            continue;
+        SCOPED_TRACE(c.nome);
+        vende(w, "77", "1");
+        const QVariant pid = BaseTeste::servidor() ? db().scalar("select pg_backend_pid()") : QVariant();
+        if (c.falha == Falha::Congelada)
+            db().defineLimite(300);
+        std::optional<Congelada> congelada;
+        std::future<void> corte;
+        // the statements the station sends from the first press on, and
+        // what the first press left once it had run
+        QStringList instrucoes, primeira, avisos;
+        bool feito = false, visto = false, naJanela = false, comFoco = false;
+        int linhas = -1, guardadas = -1;
+        fecha(w, "20", "Ana", [&](WBalcTipo* t) {
+            // the preset type shown, the clerk in its box
+            QTest::qWait(20);
+            t->Tipo->setFocus();
+            db().setFailureHook([&](const QString& sql) {
+                instrucoes << sql;
+                if (!sql.startsWith("select Modulo, descricao from tipo_mov") || std::exchange(feito, true))
+                    return false;
+                // the session held at the read, then ended under it, the
+                // server taking no other (one it took, the read would go on
+                // there unharmed, nothing told)
+                if (c.falha == Falha::Cortada) {
+                    aceitaLigacoes(db().dir(), false);
+                    congelada.emplace(pid);
+                    corte = std::async(std::launch::async, [&] {
+                        QThread::msleep(100);
+                        congelada->solta(true);
+                    });
+                }
+                return c.falha == Falha::Recusada;
+            });
+            if (c.falha == Falha::Congelada) {
+                congelada.emplace(pid);
+                if (!congelada->parada())
+                    ADD_FAILURE() << "the server's processes cannot be stopped from here";
+            }
+            prog->rec.clear();
+            acesso('R');
+            // What the key's action left runs as the window's loop goes on;
+            // the clerk's next key comes after, in the window if still up.
+            QTimer::singleShot(150, t, [&, t] {
+                visto = true;
+                primeira = instrucoes;
+                avisos = prog->rec.textos();
+                naJanela = QApplication::activeModalWidget() == t && t->isVisible();
+                comFoco = temFoco(t->Tipo);
+                linhas = w->ListView1->topLevelItemCount();
+                guardadas = conta("select count(*) from movcli where Tipo = 'VD'");
+                if (c.falha == Falha::Cortada)
+                    aceitaLigacoes(db().dir(), true);
+                prog->rec.clear();
+                acesso('R');
+            });
+        });
+        db().setFailureHook({});
+        if (corte.valid()) {
+            corte.wait();
+            aceitaLigacoes(db().dir(), true);
+        }
+        if (congelada) {
+            congelada->solta(true);
+            db().defineLimite(Db::limiteInstrucao());
+        }
+        // the failed read alone, told once; nothing stored, the window and
+        // the sale as they were
+        ASSERT_TRUE(visto) << "the type window closed at the first press";
+        ASSERT_FALSE(primeira.isEmpty());
+        EXPECT_EQ(primeira.size(), 1) << primeira.join("|").toStdString();
+        EXPECT_TRUE(primeira.constFirst().startsWith("select Modulo, descricao from tipo_mov"))
+            << primeira.constFirst().toStdString();
+        ASSERT_EQ(avisos.size(), 1) << avisos.join("|").toStdString();
+        EXPECT_TRUE(avisos.constFirst().contains(c.aviso)) << avisos.constFirst().toStdString();
+        EXPECT_TRUE(naJanela);
+        EXPECT_TRUE(comFoco);
+        EXPECT_EQ(linhas, 1);
+        EXPECT_EQ(guardadas, vendas + 1);
+        // the next press stored the sale, once, under the next number
+        EXPECT_GT(instrucoes.size(), primeira.size());
+        ++vendas;
+        EXPECT_EQ(conta("select count(*) from movcli where Tipo = 'VD'"), vendas + 1);
+        EXPECT_EQ(outra->scalar("select max(Numero) from movcli where Tipo = 'VD'").toString(),
+                  QStringLiteral("%1").arg(7 + vendas, 10, 10, QLatin1Char('0')));
+        EXPECT_EQ(conta("select count(*) from movpro where tipo = 'VD'"), vendas);
+        EXPECT_EVENTUALLY(impressos.documentos == 3 * vendas);
+        EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
+        EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
+    }
+}
+
 }

@@ -96,6 +96,18 @@ TEST_F(TalaoTest, AStoredOrderPrintsFromItsRows)
     EXPECT_THROW(talaoGuardado(99, false, {}), Erro);
 }
 
+// The letterhead unread: told, and no ticket printed without the shop's name.
+TEST_F(TalaoTest, ALetterheadThatCannotBeReadPrintsNoTicket)
+{
+    db().setFailureHook([](const QString& sql) { return sql.contains("from Firma"); });
+    EXPECT_FALSE(ImprimeTalao(talao(2, 0)));
+    db().setFailureHook({});
+    EXPECT_EQ(g.documentos, 0);
+    EXPECT_EQ(rec.textos(), QStringList{textoBloqueado()});
+    EXPECT_TRUE(ImprimeTalao(talao(2, 0)));
+    EXPECT_EQ(g.terminados, 3);
+}
+
 class CopiasTest : public DbTest {
 protected:
     void SetUp() override

@@ -1391,7 +1391,8 @@ TEST(Db, AWalkWhoseConnectionIsLostBetweenTwoBlocksSaysSo)
         EXPECT_GE(lidas, 10);
         EXPECT_LT(lidas, 5000);
     }
-    // the next statement connects again
+    // the next action's first statement connects again
+    novaAccao();
     EXPECT_EQ(db().scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
 }
 

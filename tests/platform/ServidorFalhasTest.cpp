@@ -173,6 +173,7 @@ TEST_F(ServidorFalhas, APostingWhoseCommitAnswerIsLostIsToldWhatTheServerHolds)
             EXPECT_EQ(conta(l.contagem), antes + (guardado ? 1 : 0));
             EXPECT_EQ(db().transactionDepth(), 0);
             // the station goes on: the same posting stored at the next try
+            novaAccao();
             EXPECT_EQ(l.faz(*this), 0);
             EXPECT_EQ(conta(l.contagem), antes + (guardado ? 2 : 1));
         }
@@ -216,6 +217,7 @@ TEST_F(ServidorFalhas, ALostAnswerWithTheServerGoneIsToldAsUnknownNeverAsNotStor
     EXPECT_EQ(conta(recibo.contagem), 1);
     EXPECT_NE(textoErro(ErrNo::LancamentoIncerto, {}).indexOf("não se sabe"), -1);
     aceitaLigacoes(true);
+    novaAccao();
     EXPECT_EQ(recibo.faz(*this), 0);
     EXPECT_EQ(conta(recibo.contagem), 2);
 }
@@ -316,6 +318,7 @@ TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
         EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), guardadas);
         EXPECT_EQ(db().transactionDepth(), 0);
         // the station is on a new session, over SSL again
+        novaAccao();
         EXPECT_NE(db().scalar("select pg_backend_pid()"), antes);
         EXPECT_TRUE(db().scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool());
     }
@@ -416,6 +419,7 @@ TEST_F(ServidorFalhas, AStatementTheServerDoesNotAnswerInTimeIsGivenUp)
     }
     EXPECT_LT(t.elapsed(), 3000);
     // inside a posting: undone whole, and said so
+    novaAccao();
     try {
         Transaction tx;
         db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
@@ -429,6 +433,7 @@ TEST_F(ServidorFalhas, AStatementTheServerDoesNotAnswerInTimeIsGivenUp)
     }
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
     // a job that legitimately runs long lifts the limit while it runs
+    novaAccao();
     {
         LimiteInstrucao longo(db(), 0);
         EXPECT_EQ(numeroDoErro([] { db().exec("select pg_sleep(0.6)"); }), 0);
@@ -562,11 +567,72 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
             QThread::msleep(20);
         EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), lancados);
         // the next action connects again, with no hourglass for a quick one
+        novaAccao();
         EXPECT_EQ(db().scalar("select count(*) from produto").toInt(), 5);
         EXPECT_EQ(lancamentos[0].faz(*this), 0);
         curto.ampulheta();
     }
     EXPECT_EQ(conta(lancamentos[0].contagem), int(std::size(casos)));
+}
+
+// The posting's COMMIT sent and never answered, the server's session still
+// frozen when the station has asked what became of it: the clerk is told
+// that it is not known whether the posting was stored (3903), never to post
+// it again; nothing more of the action runs, and the next action connects
+// again and posts it.
+TEST_F(ServidorFalhas, ACommitTheServerNeverAnsweredIsToldAsUnknownNeverAsToBeRepeated)
+{
+    db().defineLimite(300);
+    LimitePostoCurto curto(200, 300);
+    // the old session's wait for its end, shortened (a new session takes it)
+    const int parado = Db::limiteParado();
+    Db::defineLimiteParado(1000);
+    const QVariant pid = db().scalar("select pg_backend_pid()");
+    std::optional<Congelada> congelada;
+    db().setFailureHook([&](const QString& sql) {
+        if (sql == QLatin1String("COMMIT") && !congelada)
+            congelada.emplace(pid);
+        return false;
+    });
+    const auto lanca = [] {
+        Transaction tx;
+        db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
+        tx.commit();
+    };
+    rec.clear();
+    int numero = 0;
+    EXPECT_FALSE(tenta(lanca, &numero));
+    db().setFailureHook({});
+    Db::defineLimiteParado(parado);
+    ASSERT_TRUE(congelada.has_value());
+    if (!congelada->parada())
+        GTEST_SKIP() << "the server's processes cannot be stopped from here";
+    EXPECT_EQ(numero, ErrNo::SemResposta);
+    ASSERT_EQ(rec.textos().size(), 1);
+    const QString aviso = rec.textos().constFirst();
+    EXPECT_TRUE(aviso.startsWith("O servidor não respondeu em 0.5 s ao guardar: não se sabe se o lançamento foi "
+                                 "guardado.\n"))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("repita")) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("faça o lançamento de novo")) << aviso.toStdString();
+    // nothing more of the action: a later statement fails, told already
+    EXPECT_EQ(numeroDoErro([] { db().scalar("select count(*) from produto"); }), ErrNo::SemResposta);
+    EXPECT_EQ(rec.textos().size(), 1);
+    // the frozen session ended: the posting was not stored
+    congelada->solta(true);
+    QDeadlineTimer prazo(10000);
+    while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+               > 0
+           && !prazo.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
+    // the next action posts it, once
+    novaAccao();
+    db().defineLimite(Db::limiteInstrucao());
+    rec.clear();
+    EXPECT_TRUE(tenta(lanca));
+    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 1);
 }
 
 TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerAreGivenUpAsAReadIs)
@@ -611,6 +677,7 @@ TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerA
                > 0
            && !prazo.hasExpired())
         QThread::msleep(20);
+    novaAccao();
     EXPECT_EQ(db().scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
 }
 

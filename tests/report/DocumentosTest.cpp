@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 #include "report/Documentos.h"
 #include "report/GravadorImpressao.h"
+#include "support/FalhaPasso.h"
 
 namespace {
 
@@ -230,6 +231,44 @@ TEST_F(Documentos, AFailingPrinterIsReportedOnceAndTheOtherCopiesAreNotAttempted
         EXPECT_EQ(g.terminados, 0);
         ASSERT_EQ(rec.msgs.size(), 1) << rec.textos().join("|").toStdString();
         EXPECT_EQ(rec.msgs[0].texto, "Erro de Impressora");
+    }
+}
+
+// Each read a document makes failing in turn (its header, letterhead, type,
+// customer, lines, remarks): the document is dropped, told once, and no
+// further copy is attempted; never a copy printed with a part left out.
+TEST_F(Documentos, AReadThatFailsDropsTheDocumentToldOnce)
+{
+    documento("VD", "0000000001");
+    linhas("0000000001", 3);
+    documento("RB", "0000000002");
+    const struct {
+        const char* nome;
+        std::function<void()> imprime;
+    } casos[] = {
+        {"sale document", [] { ImpDocumento(Destino::Impressora, "VD", "0000000001", 2); }},
+        {"receipt", [] { ImpRecibo(Destino::Impressora, "RB", "0000000002", 2); }},
+    };
+    for (const auto& c : casos) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(c.nome) + ", statement " + std::to_string(n));
+            GravadorImpressao g;
+            rec.clear();
+            FalhaPasso f(n);
+            c.imprime();
+            f.desliga();
+            if (!f.disparou()) {
+                // every read passed: both copies whole
+                EXPECT_EQ(g.terminados, 2);
+                EXPECT_GT(n, 4);
+                break;
+            }
+            // the copy under way was not ended, nor a later one begun
+            EXPECT_EQ(g.documentos, g.terminados + (n == 1 ? 0 : 1)) << f.sql().toStdString();
+            EXPECT_EQ(rec.textos(), QStringList{textoBloqueado()}) << f.sql().toStdString();
+            if (HasFailure())
+                break;
+        }
     }
 }
 

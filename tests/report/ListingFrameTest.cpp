@@ -584,7 +584,8 @@ TEST_F(Copia, AConnectionLostWhileTheRowsAreReadSaysSo)
     }
     EXPECT_GT(lidas, 0);
     EXPECT_LT(lidas, 6000);
-    // the next statement connects again
+    // the next action's first statement connects again
+    novaAccao();
     EXPECT_EQ(db().scalar("select count(*) from armazem").toInt(), 10);
     EXPECT_EQ(copiasAbertas(), 0);
 }

@@ -184,11 +184,24 @@ TEST_F(Desconto, EmptyFieldsCountZeroAndNothingIsReported)
     EXPECT_EQ(DescontoMaximo(produto, c.record()), cur("39"));
     EXPECT_EQ(DescontoMaximo(produto, QSqlRecord()), cur("0"));
     EXPECT_EQ(DescontoMaximo(QSqlRecord(), c.record()), cur("0"));
-    // An unknown product and an unreadable database give 0 too.
+    // An unknown product gives 0 too.
     EXPECT_EQ(DescontoMaximo(QStringLiteral("NAOHA")), cur("0"));
-    db().setFailureHook([](const QString&) { return true; });
-    EXPECT_EQ(DescontoMaximo(QStringLiteral("P")), cur("0"));
-    db().setFailureHook({});
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+// A read that fails is the caller's to report, never a product without
+// prices (a maximum of 0): the product's read and the settings' alike.
+TEST_F(Desconto, AReadThatFailsIsNoProductWithoutPrices)
+{
+    precos("10", "0", "0", "23", "20");
+    db().exec(QStringLiteral("update configura set p_descmax = 50"));
+    for (const char* falha : {"select * from produto", "select * from configura"}) {
+        SCOPED_TRACE(falha);
+        db().setFailureHook([falha](const QString& sql) { return sql.startsWith(QLatin1String(falha)); });
+        EXPECT_EQ(numeroDoErro([] { DescontoMaximo(QStringLiteral("P")); }), ErrNo::RegistoBloqueado);
+        db().setFailureHook({});
+    }
+    EXPECT_EQ(DescontoMaximo(QStringLiteral("P")), cur("39"));
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 

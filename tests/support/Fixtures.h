@@ -4,6 +4,7 @@
 #include "common/Mensagens.h"
 #include "platform/Db.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -171,6 +172,11 @@ protected:
     } while (0)
 #define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
 #define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
+
+// The clerk's next action, as the program's event loop goes on to its next
+// event: a failure that interrupted the action before (the connection lost
+// or given up, the shop moved away) no longer refuses its statements.
+inline void novaAccao() { QCoreApplication::processEvents(); }
 
 // The error number `f` fails with; 0 when it runs to its end.
 inline int numeroDoErro(const std::function<void()>& f)

@@ -453,6 +453,41 @@ TEST_F(WConfiguraTest, AFailedSaveWritesNothingAndKeepsTheBoxes)
 // A minus typed into a percentage, the day count or the card discount: the
 // save is refused with a notice, nothing is written and the clerk is taken to
 // the box; once put right, the same save goes through.
+// The settings read at the activation failing, at the first read or a later
+// one: told once, the reading ends there, and "&Actualizar" is not offered
+// (it would write boxes never filled over the shop's settings) until an
+// activation reads them whole.
+TEST_F(WConfiguraTest, ASettingsReadThatFailsIsToldOnceAndTheSaveWaitsForAWholeReading)
+{
+    const struct {
+        const char* nome;
+        const char* leitura;
+        int vez;
+    } casos[] = {{"the opening's letterhead", "select * from Firma", 1},
+                 {"the activation's suppliers' types", "select * from configura", 3}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        rec.clear();
+        int vistas = 0, depois = 0;
+        db().setFailureHook([&](const QString& sql) {
+            if (vistas == c.vez && sql.startsWith("select * from"))
+                ++depois;
+            return sql.startsWith(QLatin1String(c.leitura)) && ++vistas == c.vez;
+        });
+        abre();
+        db().setFailureHook({});
+        EXPECT_EQ(rec.textos(), QStringList{"Ficheiro bloqueado por outro utilizador"});
+        EXPECT_EQ(depois, 0);
+        EXPECT_FALSE(w->Actualizar->isEnabled());
+        // read whole at the next activation: the save offered again
+        outraJanelaEVolta();
+        EXPECT_TRUE(w->Actualizar->isEnabled());
+        EXPECT_EQ(w->txtL[0]->text(), "Rua Direita 1");
+        EXPECT_EQ(rec.textos().size(), 1);
+        fecha();
+    }
+}
+
 TEST_F(WConfiguraTest, ANegativeNumberIsNotSaved)
 {
     struct Caso {

@@ -263,22 +263,6 @@ void GravaLinhaProposta(const QString& codigo, const FigurasProposta& f)
     t.commit();
 }
 
-FigurasProposta LeFigurasProposta(const QString& codigo)
-{
-    QSqlQuery q = db().exec(QStringLiteral("select EncStockMinimo, EncQuantidade, EncEncAnterior, EncExistencia, "
-                                           "EncEncomenda from produto where Codigo = ?"),
-                            {codigo});
-    FigurasProposta f;
-    if (db().next(q)) {
-        f.stockMinimo = Currency::fromDb(q.value(0));
-        f.quantidade = Currency::fromDb(q.value(1));
-        f.encAnterior = Currency::fromDb(q.value(2));
-        f.existencia = Currency::fromDb(q.value(3));
-        f.encomenda = Currency::fromDb(q.value(4));
-    }
-    return f;
-}
-
 namespace {
 const QString Seccao = QStringLiteral("WLisEncBag");
 

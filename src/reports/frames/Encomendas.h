@@ -103,8 +103,6 @@ struct FigurasProposta {
 };
 // A row changed in the grid, written to its product in one statement. Throws Erro.
 void GravaLinhaProposta(const QString& codigo, const FigurasProposta& f);
-// The five figures as the product holds them now (NULL as 0). Throws Erro.
-FigurasProposta LeFigurasProposta(const QString& codigo);
 
 // A figure as plain decimal text with ".", without trailing zeros (12, 6.5).
 QString textoNumero(Currency c);

@@ -175,12 +175,10 @@ bool ModeloProposta::gravaCodigo(const QString& cod, int linha)
     const FigurasProposta f = m_vistas.value(cod);
     if (tenta([&] { GravaLinhaProposta(cod, f); }))
         return true;
-    // the row shows what its product holds
-    try {
-        m_vistas[cod] = LeFigurasProposta(cod);
-    } catch (const Erro&) {
-        m_vistas.remove(cod);
-    }
+    // Not stored (told): the row shows its product's figures as the list
+    // read them, the clerk's unsaved ones dropped; nothing more is read
+    // within the action that failed.
+    m_vistas.remove(cod);
     if (linha >= 0)
         Q_EMIT dataChanged(index(linha, StkMin), index(linha, Encomenda));
     return false;
