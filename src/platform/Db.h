@@ -639,10 +639,6 @@ private:
         QByteArray nome;
         quint64 uso = 0;
         qsizetype valores = 0;
-        // its runs since it was prepared, and after how many it is
-        // prepared afresh (see preparadaPg)
-        quint32 corridas = 0;
-        quint32 renova = 0;
         // whether its text may write a work table (notaObra), once known
         std::optional<bool> obra;
     };

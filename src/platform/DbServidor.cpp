@@ -407,12 +407,15 @@ void Db::preparaSessaoServidor()
     // transactions that see what was committed before each statement, that
     // may write, and whose commit is on the server's disk when answered; a
     // session that lives while the station sits idle (its work tables, the
-    // shop held alone). One round trip; a setting an older server lacks left out.
+    // shop held alone); a statement kept prepared planned for each run's
+    // values (see preparadaPg). One round trip; a setting an older server
+    // lacks left out.
     exec(QStringLiteral(
         "select set_config(s.nome, s.valor, false) from (values ('extra_float_digits', '3'), "
         "('standard_conforming_strings', 'on'), ('datestyle', 'ISO, YMD'), ('intervalstyle', 'postgres'), "
         "('client_encoding', 'UTF8'), ('default_transaction_isolation', 'read committed'), "
-        "('default_transaction_read_only', 'off'), ('synchronous_commit', 'on'), ('idle_session_timeout', '0')) "
+        "('default_transaction_read_only', 'off'), ('synchronous_commit', 'on'), ('idle_session_timeout', '0'), "
+        "('plan_cache_mode', 'force_custom_plan')) "
         "s(nome, valor) where exists (select 1 from pg_settings p where lower(p.name) = s.nome)"));
     // The moments the server gives (since when a station holds the shop's
     // data) in the station's own time, as the program's clock reads it: by
@@ -1147,24 +1150,19 @@ QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
     }
     if (valores == 0 || !preparavel(sql))
         return {};
-    // The server plans a kept statement once for good after its first runs,
-    // for the tables as they are then: one planned over a table still
-    // nearly empty (a new shop's accumulators, a day's first postings)
-    // reads the whole table on every run once it has grown, the server
-    // not planning it again while its figures of the table stay as they
-    // were. So it is prepared afresh after 32 runs, then after twice as
-    // many each time: planned again while the tables grow, at a cost that
-    // fades with its runs.
-    quint32 renova = 32;
+    // What a kept statement saves is its parsing and its text sent again;
+    // the server plans each run for its values (plan_cache_mode, set for
+    // the session). Left to itself the server would keep one plan for good
+    // after five runs, made for no value in particular: over a column of
+    // few values (a document's type, a warehouse, a situation) that plan
+    // reads the whole table for the rare value after the common one, and
+    // one made over a table still nearly empty reads it whole once it has
+    // grown.
     if (auto it = m_preparadasPg.find(sql); it != m_preparadasPg.end()) {
         if (it->valores != valores)
             return {};
         it->uso = ++m_usosPg;
-        if (it->nome.isEmpty() || ++it->corridas < it->renova)
-            return it->nome;
-        renova = it->renova < (1u << 30) ? 2 * it->renova : it->renova;
-        m_largarPg << it->nome;
-        m_preparadasPg.erase(it);
+        return it->nome;
     }
     // A transaction a refusal broke refuses whatever comes: the statement
     // itself tells it, as ever.
@@ -1205,7 +1203,7 @@ QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
                                           : "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
         return {};
     if (feita || recusada)
-        m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova});
+        m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores});
     return feita ? nome : QByteArray();
 }
 
@@ -1312,8 +1310,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
         throw *m_perdida;
     if (instrucoes.isEmpty() || m_semLigacao)
         return false;
-    // The statements kept prepared on this very connection, none due to be
-    // planned again (that goes the ordinary way, its answer awaited).
+    // The statements kept prepared on this very connection.
     pg_conn* conn = m_ligacaoPg;
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         return false;
@@ -1323,8 +1320,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
         return false;
     for (const Comando& c : instrucoes) {
         const auto it = m_preparadasPg.constFind(c.sql);
-        if (it == m_preparadasPg.cend() || it->nome.isEmpty() || it->valores != c.valores.size()
-            || it->corridas + 1 >= it->renova)
+        if (it == m_preparadasPg.cend() || it->nome.isEmpty() || it->valores != c.valores.size())
             return false;
     }
     confereVarias(instrucoes);
@@ -1340,7 +1336,6 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     std::vector<QByteArray> guardados;
     for (const Comando& c : instrucoes) {
         PreparadaPg& p = m_preparadasPg[c.sql];
-        ++p.corridas;
         p.uso = ++m_usosPg;
         const std::vector<const char*> valores = parametros(c.valores, guardados);
         enviadas = PQsendQueryPrepared(conn, p.nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0);

@@ -3,7 +3,8 @@
 // they were written into the statement; a statement whose values' types the
 // server cannot tell answering as before, inside a posting too, which goes
 // on; a work table made again with other fields between two runs; a
-// connection made again; and only so many kept. Only on the server.
+// connection made again; only so many kept; each run planned for its
+// values. Only on the server.
 #include "platform/Currency.h"
 #include "platform/Db.h"
 #include "support/Fixtures.h"
@@ -11,6 +12,8 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <functional>
 
 namespace {
 
@@ -175,37 +178,76 @@ TEST_F(ServidorPreparadas, OnlySoManyStatementsAreKeptTheLeastUsedLetGo)
     EXPECT_EQ(db().scalar("select cast(? as integer) + 0", {1}).toInt(), 1);
 }
 
-// A statement first run over a table of a few rows, its figures taken then
-// (the server planning it for good to read the table whole), reads it by
-// its index once the table has grown and the statement has run on.
-TEST_F(ServidorPreparadas, AStatementFirstRunOverASmallTableReadsItByItsIndexOnceItHasGrown)
+// A statement kept prepared runs with the plan made for its values, the
+// very plan of the same statement with its values written in: over a column
+// of few values, the rare value after many runs of the common one; over a
+// table that has grown since the statement's first runs.
+TEST_F(ServidorPreparadas, AKeptStatementRunsWithThePlanMadeForItsValues)
 {
+    db().exec("create temp table prova_tipos (tipo varchar(2), n integer)");
+    db().exec("create index prova_tipos_t on prova_tipos (tipo)");
+    db().exec("insert into prova_tipos select 'FR', g from generate_series(1, 30000) g");
+    db().exec("insert into prova_tipos select 'NC', g from generate_series(1, 10) g");
+    db().exec("analyze prova_tipos");
     db().exec("insert into proacu (produto, armazem, qea) values ('X1', '001', 0), ('X2', '001', 0)");
     db().exec("analyze proacu");
-    const QString move = "update proacu set qea = qea + ? where produto = ? and armazem = ?";
-    const auto corre = [&](int vezes) {
-        for (int i = 0; i < vezes; ++i) {
-            Transaction t;
-            db().exec(move, {1, QString::number(i + 1).rightJustified(15, QLatin1Char('0')), "001"});
-            t.commit();
-        }
+    const auto codigo = [](int i) { return QString::number(i).rightJustified(15, QLatin1Char('0')); };
+    const struct {
+        const char* caso;
+        QString sql;
+        // the runs before, and the run whose plan is read (its values, and
+        // the same written into the statement)
+        std::function<void()> antes;
+        QVariantList valores;
+        QString escrita;
+    } casos[] = {
+        {"the rare type after the common one", "select count(*) from prova_tipos where tipo = ?",
+         [&] {
+             for (int i = 0; i < 8; ++i)
+                 EXPECT_EQ(db().scalar("select count(*) from prova_tipos where tipo = ?", {"FR"}).toInt(), 30000);
+             EXPECT_EQ(db().scalar("select count(*) from prova_tipos where tipo = ?", {"NC"}).toInt(), 10);
+         },
+         {"NC"}, "select count(*) from prova_tipos where tipo = 'NC'"},
+        {"a table grown since the first runs", "update proacu set qea = qea + ? where produto = ? and armazem = ?",
+         [&] {
+             const auto corre = [&](int de, int ate) {
+                 for (int i = de; i < ate; ++i) {
+                     Transaction t;
+                     db().exec("update proacu set qea = qea + ? where produto = ? and armazem = ?", {1, codigo(i), "001"});
+                     t.commit();
+                 }
+             };
+             corre(1, 11);
+             db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
+                       "from generate_series(1, 20000) g");
+             corre(11, 60);
+         },
+         {1, codigo(7), "001"}, "update proacu set qea = qea + 1 where produto = '" + codigo(7) + "' and armazem = '001'"},
     };
-    corre(10);
-    db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
-              "from generate_series(1, 20000) g");
-    corre(300);
-    const QString nome = db().scalar("select name from pg_prepared_statements where statement = ?",
-                                     {"update proacu set qea = qea + $1 where produto = $2 and armazem = $3"})
-                             .toString();
-    ASSERT_FALSE(nome.isEmpty());
-    // the plan the next run takes
-    db().exec("set plan_cache_mode = force_generic_plan");
-    QStringList plano;
-    QSqlQuery q = db().exec(QString("explain execute %1(1, '000000000000007', '001')").arg(nome));
-    while (q.next())
-        plano << q.value(0).toString();
-    db().exec("reset plan_cache_mode");
-    EXPECT_TRUE(plano.join('\n').contains("Index")) << plano.join('\n').toStdString();
-    EXPECT_FALSE(plano.join('\n').contains("Seq Scan")) << plano.join('\n').toStdString();
-    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 300);
+    // The plan's lines.
+    const auto plano = [](const QString& sql) {
+        QStringList linhas;
+        QSqlQuery q = db().exec("explain " + sql);
+        while (q.next())
+            linhas << q.value(0).toString();
+        return linhas.join('\n');
+    };
+    for (const auto& c : casos) {
+        c.antes();
+        int n = 0;
+        QString marcado = c.sql;
+        while (marcado.contains('?'))
+            marcado.replace(marcado.indexOf('?'), 1, "$" + QString::number(++n));
+        const QString nome =
+            db().scalar("select name from pg_prepared_statements where statement = ?", {marcado}).toString();
+        ASSERT_FALSE(nome.isEmpty()) << c.caso;
+        QStringList valores;
+        for (const QVariant& v : c.valores)
+            valores << (v.typeId() == QMetaType::QString ? "'" + v.toString() + "'" : v.toString());
+        // the plan of the statement's next run with these values
+        const QString kept = plano(QString("execute %1(%2)").arg(nome, valores.join(", ")));
+        EXPECT_EQ(kept, plano(c.escrita)) << c.caso;
+        EXPECT_FALSE(kept.contains("Seq Scan")) << c.caso << "\n" << kept.toStdString();
+    }
+    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 49);
 }
