@@ -199,7 +199,7 @@ TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
     ASSERT_FALSE(sozinho.isEmpty());
     try {
         Transaction tx;
-        // past the runs after which a kept statement is prepared afresh
+        // many lines of one pair, written merged
         for (int i = 0; i < 40; ++i)
             ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
         EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P"), QStringLiteral("001")), 40);
