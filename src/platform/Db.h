@@ -285,6 +285,11 @@ public:
     // posting's COMMIT; returning true loses that answer, the connection
     // breaking at that moment, as after a stored posting the network can.
     void setRespostaPerdidaHook(std::function<bool()> hook) { m_perdeResposta = std::move(hook); }
+    // For tests, on the server: the plan the next run of `sql` with `binds`
+    // takes, as the server's EXPLAIN gives it, the statement sent as its run
+    // would go (by its kept name, or its text with the values bound); empty
+    // for one that goes with its values written in or not met yet.
+    QStringList planoServidor(const QString& sql, const QVariantList& binds);
 
     // On the server: how long a statement may go unanswered before it is
     // given up (Erro 3903), in ms; 0 for no limit. limiteInstrucao() unless
@@ -475,12 +480,22 @@ private:
     void confereResultadoPg(pg_conn* conn, pg_result* r);
     // `texto` sent as it is, on the server's library, every answer a success.
     bool simplesPg(pg_conn* conn, const char* texto);
-    // The server's name for the statement `sql` of `valores` values prepared
-    // on the connection, preparing it when it is new; empty when it goes with
-    // its values written in: a statement of another kind, one the server
-    // could not prepare (a value whose type its place does not tell), or one
-    // met inside a transaction broken by a refusal.
-    QByteArray preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
+    // How a statement of values goes on the server: by the name it is kept
+    // prepared under, or, planned for each run's values, as its text with
+    // them (`texto` too); neither (no name) with its values written in.
+    struct CorridaPg {
+        QByteArray nome;
+        QByteArray texto;
+        // a run with `valores` sent (libpq's PQsend*), its result
+        int envia(pg_conn* conn, const std::vector<const char*>& valores) const;
+    };
+    // How the statement `sql` of `valores` values goes on the connection
+    // (one run of it counted), preparing it when it is new or due to be
+    // prepared afresh; no name when it goes with its values written in: a
+    // statement of another kind, one the server could not prepare (a value
+    // whose type its place does not tell), or one met inside a transaction
+    // broken by a refusal.
+    CorridaPg preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
     // The prepared statements forgotten, let go on the server while no
     // transaction is open (outside one nothing can be refused and undone).
     void largaPreparadasPg(pg_conn* conn);
@@ -654,6 +669,14 @@ private:
         QByteArray nome;
         quint64 uso = 0;
         qsizetype valores = 0;
+        // its runs since it was prepared, and after how many it is
+        // prepared afresh (see preparadaPg)
+        quint32 corridas = 0;
+        quint32 renova = 0;
+        // for one whose plan made for no value would read much: its text
+        // with its placeholders, each run sent with it and so planned for
+        // its values; empty for one that runs by its name
+        QByteArray texto;
         // whether its text may write a work table (notaObra), once known
         std::optional<bool> obra;
     };

@@ -31,6 +31,55 @@ protected:
     {
         return db().scalar("select count(*) from pg_prepared_statements where statement = ?", {sql}).toInt();
     }
+    // A stock row's move by its key, run `de` to `ate` (its product's code
+    // the run's number) each in a posting of its own; and the table grown
+    // by 20,000 rows meanwhile (the codes 1 to 20,000), its figures not
+    // taken again.
+    const QString movimento = "update proacu set qea = qea + ? where produto = ? and armazem = ?";
+    static QString codigo(int i) { return QString::number(i).rightJustified(15, QLatin1Char('0')); }
+    void movimenta(int de, int ate) const
+    {
+        for (int i = de; i < ate; ++i) {
+            Transaction t;
+            db().exec(movimento, {1, codigo(i), "001"});
+            t.commit();
+        }
+    }
+    static void cresce()
+    {
+        db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
+                  "from generate_series(1, 20000) g");
+    }
+    // The statement's text as the server keeps it.
+    static QString marcado(QString sql)
+    {
+        for (int n = 1; sql.contains('?'); ++n)
+            sql.replace(sql.indexOf('?'), 1, "$" + QString::number(n));
+        return sql;
+    }
+    // A statement's plan, and its nodes (what each reads, and by which
+    // index), without the estimates and the conditions.
+    static QStringList plano(const QString& sql)
+    {
+        QStringList linhas;
+        QSqlQuery q = db().exec("explain " + sql);
+        while (q.next())
+            linhas << q.value(0).toString();
+        return linhas;
+    }
+    static QStringList nos(const QStringList& plano)
+    {
+        QStringList nos;
+        for (qsizetype i = 0; i < plano.size(); ++i) {
+            QString l = plano.at(i).trimmed();
+            if (l.startsWith("->"))
+                l = l.mid(2).trimmed();
+            else if (i > 0)
+                continue;
+            nos << l.left(l.indexOf("  (cost="));
+        }
+        return nos;
+    }
     // The row's values, each as the query gives it.
     static QVariantList linha(const QString& sql, const QVariantList& binds)
     {
@@ -181,7 +230,8 @@ TEST_F(ServidorPreparadas, OnlySoManyStatementsAreKeptTheLeastUsedLetGo)
 // A statement kept prepared runs with the plan made for its values, the
 // very plan of the same statement with its values written in: over a column
 // of few values, the rare value after many runs of the common one; over a
-// table that has grown since the statement's first runs.
+// table that has grown since the statement's first runs (read before the
+// statement is prepared afresh).
 TEST_F(ServidorPreparadas, AKeptStatementRunsWithThePlanMadeForItsValues)
 {
     db().exec("create temp table prova_tipos (tipo varchar(2), n integer)");
@@ -191,7 +241,6 @@ TEST_F(ServidorPreparadas, AKeptStatementRunsWithThePlanMadeForItsValues)
     db().exec("analyze prova_tipos");
     db().exec("insert into proacu (produto, armazem, qea) values ('X1', '001', 0), ('X2', '001', 0)");
     db().exec("analyze proacu");
-    const auto codigo = [](int i) { return QString::number(i).rightJustified(15, QLatin1Char('0')); };
     const struct {
         const char* caso;
         QString sql;
@@ -208,46 +257,67 @@ TEST_F(ServidorPreparadas, AKeptStatementRunsWithThePlanMadeForItsValues)
              EXPECT_EQ(db().scalar("select count(*) from prova_tipos where tipo = ?", {"NC"}).toInt(), 10);
          },
          {"NC"}, "select count(*) from prova_tipos where tipo = 'NC'"},
-        {"a table grown since the first runs", "update proacu set qea = qea + ? where produto = ? and armazem = ?",
+        {"a table grown since the first runs", movimento,
          [&] {
-             const auto corre = [&](int de, int ate) {
-                 for (int i = de; i < ate; ++i) {
-                     Transaction t;
-                     db().exec("update proacu set qea = qea + ? where produto = ? and armazem = ?", {1, codigo(i), "001"});
-                     t.commit();
-                 }
-             };
-             corre(1, 11);
-             db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
-                       "from generate_series(1, 20000) g");
-             corre(11, 60);
+             movimenta(1, 11);
+             cresce();
+             movimenta(11, 21);
          },
          {1, codigo(7), "001"}, "update proacu set qea = qea + 1 where produto = '" + codigo(7) + "' and armazem = '001'"},
     };
-    // The plan's lines.
-    const auto plano = [](const QString& sql) {
-        QStringList linhas;
-        QSqlQuery q = db().exec("explain " + sql);
-        while (q.next())
-            linhas << q.value(0).toString();
-        return linhas.join('\n');
-    };
     for (const auto& c : casos) {
         c.antes();
-        int n = 0;
-        QString marcado = c.sql;
-        while (marcado.contains('?'))
-            marcado.replace(marcado.indexOf('?'), 1, "$" + QString::number(++n));
-        const QString nome =
-            db().scalar("select name from pg_prepared_statements where statement = ?", {marcado}).toString();
-        ASSERT_FALSE(nome.isEmpty()) << c.caso;
-        QStringList valores;
-        for (const QVariant& v : c.valores)
-            valores << (v.typeId() == QMetaType::QString ? "'" + v.toString() + "'" : v.toString());
         // the plan of the statement's next run with these values
-        const QString kept = plano(QString("execute %1(%2)").arg(nome, valores.join(", ")));
-        EXPECT_EQ(kept, plano(c.escrita)) << c.caso;
-        EXPECT_FALSE(kept.contains("Seq Scan")) << c.caso << "\n" << kept.toStdString();
+        const QStringList kept = db().planoServidor(c.sql, c.valores);
+        EXPECT_EQ(nos(kept), nos(plano(c.escrita))) << c.caso << "\n" << kept.join('\n').toStdString();
+        EXPECT_FALSE(kept.join('\n').contains("Seq Scan")) << c.caso << "\n" << kept.join('\n').toStdString();
     }
-    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 49);
+    // the rows moved once they were there
+    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 10);
+}
+
+// A statement that looks a row up by its key keeps the plan the server made
+// for no value and runs with it, planned no more: one over a table of many
+// rows, and one first met over a table of two which has grown by the time
+// it is prepared afresh.
+TEST_F(ServidorPreparadas, AStatementReadingARowByItsKeyRunsWithThePlanKept)
+{
+    db().exec("insert into proacu (produto, armazem, qea) values ('X1', '001', 0), ('X2', '001', 0)");
+    db().exec("analyze proacu");
+    const QString le = "select qea from proacu where produto = ? and armazem = ?";
+    const struct {
+        const char* caso;
+        QString sql;
+        std::function<void()> corridas;
+        QVariantList valores;
+    } casos[] = {
+        {"a table grown before the statement is prepared afresh", movimento,
+         [&] {
+             movimenta(1, 11);
+             cresce();
+             movimenta(11, 45);
+         },
+         {1, codigo(7), "001"}},
+        {"a table of many rows", le,
+         [&] {
+             for (int i = 101; i <= 112; ++i)
+                 EXPECT_EQ(db().scalar(le, {codigo(i), "001"}).toInt(), 0);
+         },
+         {codigo(103), "001"}},
+    };
+    for (const auto& c : casos) {
+        c.corridas();
+        const QStringList kept = db().planoServidor(c.sql, c.valores);
+        // made for no value: its conditions name the statement's values
+        EXPECT_TRUE(kept.join('\n').contains("$2")) << c.caso << "\n" << kept.join('\n').toStdString();
+        EXPECT_TRUE(kept.join('\n').contains("Index Scan")) << c.caso << "\n" << kept.join('\n').toStdString();
+        // and the server ran the statement with it (the one prepared
+        // afresh, the old one maybe not let go yet)
+        EXPECT_GE(db().scalar("select max(generic_plans) from pg_prepared_statements where statement = ?",
+                              {marcado(c.sql)})
+                      .toInt(),
+                  3)
+            << c.caso;
+    }
+    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 34);
 }
