@@ -271,6 +271,8 @@ TEST_F(ServidorPreparadas, AKeptStatementRunsWithThePlanMadeForItsValues)
         const QStringList kept = db().planoServidor(c.sql, c.valores);
         EXPECT_EQ(nos(kept), nos(plano(c.escrita))) << c.caso << "\n" << kept.join('\n').toStdString();
         EXPECT_FALSE(kept.join('\n').contains("Seq Scan")) << c.caso << "\n" << kept.join('\n').toStdString();
+        // planned for these values: its conditions name no placeholder
+        EXPECT_FALSE(kept.join('\n').contains("$1")) << c.caso << "\n" << kept.join('\n').toStdString();
     }
     // the rows moved once they were there
     EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 10);
