@@ -1981,7 +1981,7 @@ void Db::enviaVarias(const QList<Comando>& instrucoes)
 
 bool Db::retem(const QList<Comando>& instrucoes, Retidas& r)
 {
-    if (!m_servidor || m_depth == 0 || m_leitura || (!m_adiando && m_leitorAparte))
+    if (m_depth == 0 || m_leitura || (!m_adiando && m_leitorAparte))
         return false;
     if (m_perdida)
         throw *m_perdida;
@@ -2003,7 +2003,17 @@ void Db::enviaRetidas()
         std::function<bool(const QString&)> gancho = std::exchange(d.m_failHook, {});
         ~SemGancho() { d.m_failHook = std::move(gancho); }
     } sem{*this};
-    r->envia(*this);
+    try {
+        r->envia(*this);
+    } catch (const Erro& e) {
+        // Met by a later step, whose caller may go on past its failure: the
+        // posting is not committed without what was kept back.
+        if (!m_perdida) {
+            m_perdida = e;
+            m_nivelPerdida = m_depth;
+        }
+        throw;
+    }
 }
 
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)

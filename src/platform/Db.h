@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -153,21 +155,32 @@ public:
         // Forgets what it holds: the transaction was undone.
         virtual void larga() noexcept = 0;
     };
-    // Inside a posting on the server, with no listing's read under way: the
-    // writes `instrucoes` stand for are kept back by `r`, which writes them,
-    // merged with the others it holds, before the connection is used for
-    // anything else (any other statement, a read, a savepoint, the commit);
-    // a rollback forgets them. On the server every write of a row makes a
-    // new version of it, with an entry in each index of its table, and a
-    // transaction keeps every version it made to its end: one row moved by
-    // many lines of one posting is cheaper written once. The test hook is
-    // asked of each of `instrucoes` here, as enviaVarias() asks it (a
-    // failure is thrown, nothing kept). False elsewhere (the files, where a
-    // row is written in place, outside a posting, during a read): the caller
-    // sends them itself. One holder at a time: another's are written first.
+    // Inside a posting, with no listing's read under way: the writes
+    // `instrucoes` stand for are kept back by `r`, which writes them, merged
+    // with the others it holds, before the connection is used for anything
+    // else (any other statement, a read, a savepoint, the commit); a
+    // rollback forgets them. One row moved by many lines of one posting is
+    // cheaper written once: a statement fewer for each line, and on the
+    // server no new version of the row, with an entry in each index of its
+    // table, for each. The test hook is asked of each of `instrucoes` here,
+    // as enviaVarias() asks it (a failure is thrown, nothing kept). A
+    // failure in writing them later is the posting's: thrown there, and the
+    // posting is not committed whatever its caller does with it. False
+    // elsewhere (outside a posting, during a read): the caller sends them
+    // itself. One holder at a time: another's are written first.
     bool retem(const QList<Comando>& instrucoes, Retidas& r);
     // What is kept back written now (a holder grown large asks it).
     void enviaRetidas();
+    // The connection's own holder of kind T (one of each kind), made at its
+    // first use and gone with the connection.
+    template <typename T>
+    T& retidas()
+    {
+        std::unique_ptr<Retidas>& r = m_holders[std::type_index(typeid(T))];
+        if (!r)
+            r = std::make_unique<T>();
+        return static_cast<T&>(*r);
+    }
     // Runs a SELECT and appends the values of every row it gives, row after
     // row, to `valores` (the values next() and value() would give); the rows
     // read. The statement is read to its end before it returns: no read stays
@@ -281,6 +294,11 @@ public:
     // posting's COMMIT; returning true loses that answer, the connection
     // breaking at that moment, as after a stored posting the network can.
     void setRespostaPerdidaHook(std::function<bool()> hook) { m_perdeResposta = std::move(hook); }
+    // For tests, on the server: the plan the next run of `sql` with `binds`
+    // takes, as the server's EXPLAIN gives it, the statement sent as its run
+    // would go (by its kept name, or its text with the values bound); empty
+    // for one that goes with its values written in or not met yet.
+    QStringList planoServidor(const QString& sql, const QVariantList& binds);
 
     // On the server: how long a statement may go unanswered before it is
     // given up (Erro 3903), in ms; 0 for no limit. limiteInstrucao() unless
@@ -483,12 +501,22 @@ private:
     void confereResultadoPg(pg_conn* conn, pg_result* r);
     // `texto` sent as it is, on the server's library, every answer a success.
     bool simplesPg(pg_conn* conn, const char* texto);
-    // The server's name for the statement `sql` of `valores` values prepared
-    // on the connection, preparing it when it is new; empty when it goes with
-    // its values written in: a statement of another kind, one the server
-    // could not prepare (a value whose type its place does not tell), or one
-    // met inside a transaction broken by a refusal.
-    QByteArray preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
+    // How a statement of values goes on the server: by the name it is kept
+    // prepared under, or, planned for each run's values, as its text with
+    // them (`texto` too); neither (no name) with its values written in.
+    struct CorridaPg {
+        QByteArray nome;
+        QByteArray texto;
+        // a run with `valores` sent (libpq's PQsend*), its result
+        int envia(pg_conn* conn, const std::vector<const char*>& valores) const;
+    };
+    // How the statement `sql` of `valores` values goes on the connection
+    // (one run of it counted), preparing it when it is new or due to be
+    // prepared afresh; no name when it goes with its values written in: a
+    // statement of another kind, one the server could not prepare (a value
+    // whose type its place does not tell), or one met inside a transaction
+    // broken by a refusal.
+    CorridaPg preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
     // The prepared statements forgotten, let go on the server while no
     // transaction is open (outside one nothing can be refused and undone).
     void largaPreparadasPg(pg_conn* conn);
@@ -587,8 +615,10 @@ private:
     // and the first failure among the answers read so far.
     bool m_adiando = false;
     qsizetype m_porLer = 0;
-    // On the server, the holder of writes kept back inside the posting (retem).
+    // The holder of writes kept back inside the posting (retem), one of
+    // those the connection owns.
     Retidas* m_retidas = nullptr;
+    std::unordered_map<std::type_index, std::unique_ptr<Retidas>> m_holders;
     std::optional<QSqlError> m_falhaAdiada;
     std::vector<std::function<void()>> m_depois;
     // Set when the engine undid the whole open transaction on a failure (a
@@ -666,6 +696,10 @@ private:
         // prepared afresh (see preparadaPg)
         quint32 corridas = 0;
         quint32 renova = 0;
+        // for one whose plan made for no value would read much: its text
+        // with its placeholders, each run sent with it and so planned for
+        // its values; empty for one that runs by its name
+        QByteArray texto;
         // whether its text may write a work table (notaObra), once known
         std::optional<bool> obra;
     };

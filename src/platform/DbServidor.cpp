@@ -17,6 +17,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -429,7 +432,8 @@ void Db::preparaSessaoServidor()
     // transactions that see what was committed before each statement, that
     // may write, and whose commit is on the server's disk when answered; a
     // session that lives while the station sits idle (its work tables, the
-    // shop held alone). One round trip; a setting an older server lacks left out.
+    // shop held alone). One round trip; a setting an older server lacks
+    // left out.
     exec(QStringLiteral(
         "select set_config(s.nome, s.valor, false) from (values ('extra_float_digits', '3'), "
         "('standard_conforming_strings', 'on'), ('datestyle', 'ISO, YMD'), ('intervalstyle', 'postgres'), "
@@ -1135,6 +1139,39 @@ bool escreveLinhas(const QString& sql) { return comecaPor(sql, {"insert", "updat
 // A connection keeps this many statements prepared at most.
 constexpr qsizetype MaximoPreparadasPg = 256;
 
+// The rows an index may give and its read still be a lookup.
+constexpr double PoucasLinhas = 100;
+
+// Whether a plan made for no value (a node of EXPLAIN's JSON, with those
+// under it) reads a table other than by an index giving few rows: a table
+// read whole, however small it is now (one met nearly empty grows), or many
+// of its rows by an index or a bitmap. An index read in its order right
+// under a Limit, with nothing to filter, reads no more than the Limit takes
+// (`limite`, its rows; none, below 0).
+bool leMuito(const QJsonObject& no, double limite = -1)
+{
+    const QString tipo = no.value(QLatin1String("Node Type")).toString();
+    const double linhas = no.value(QLatin1String("Plan Rows")).toDouble();
+    if (tipo == QLatin1String("Seq Scan") || tipo == QLatin1String("Sample Scan"))
+        return true;
+    if (tipo == QLatin1String("Index Scan") || tipo == QLatin1String("Index Only Scan")) {
+        if ((limite >= 0 && !no.contains(QLatin1String("Filter")) ? std::min(linhas, limite) : linhas) > PoucasLinhas)
+            return true;
+    } else if (tipo == QLatin1String("Bitmap Index Scan") && linhas > PoucasLinhas) {
+        return true;
+    }
+    const double abaixo = tipo == QLatin1String("Limit") ? linhas : -1;
+    const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
+    return std::any_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return leMuito(v.toObject(), abaixo); });
+}
+
+// The same of EXPLAIN (FORMAT JSON)'s text; true for one it cannot read.
+bool planoLeMuito(const QByteArray& json)
+{
+    const QJsonObject plano = QJsonDocument::fromJson(json).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
+    return plano.isEmpty() || leMuito(plano);
+}
+
 // The values as a prepared statement's parameters: each one's text (kept in
 // `textos`), null for a missing one.
 std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos)
@@ -1150,7 +1187,16 @@ std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByte
 }
 }
 
-QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
+int Db::CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) const
+{
+    // unnamed, the server plans the statement for the values bound to it
+    return texto.isEmpty()
+               ? PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0)
+               : PQsendQueryParams(conn, texto.constData(), int(valores.size()), nullptr, valores.data(), nullptr,
+                                   nullptr, 0);
+}
+
+Db::CorridaPg Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
 {
     // a connection made again holds none of the old one's
     if (conn != m_ligacaoPg) {
@@ -1160,21 +1206,27 @@ QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
     }
     if (valores == 0 || !preparavel(sql))
         return {};
-    // The server plans a kept statement once for good after its first runs,
-    // for the tables as they are then: one planned over a table still
-    // nearly empty (a new shop's accumulators, a day's first postings)
-    // reads the whole table on every run once it has grown, the server
-    // not planning it again while its figures of the table stay as they
-    // were. So it is prepared afresh after 32 runs, then after twice as
-    // many each time: planned again while the tables grow, at a cost that
-    // fades with its runs.
+    // After its first five runs the server may keep one plan of a statement
+    // for good, made for no value in particular (plan_cache_mode left to
+    // the server), which saves planning every run: most of the program's
+    // statements look up a row by its key, and that plan reads that row
+    // whatever the values. But one that reads a table whole, or many of its
+    // rows by an index, is a cliff: over a column of few values (a
+    // document's type, a warehouse, a situation) it reads the whole table
+    // for the rare value after the common one, and one made over a table
+    // still nearly empty reads it whole once it has grown. So that plan is
+    // read back when the statement is prepared (leMuito), and a statement
+    // it would read much with is sent with its text every run, planned for
+    // the run's values. A statement is prepared afresh, and judged again,
+    // after 32 runs, then after twice as many each time: a table that has
+    // grown since gets the plan of its index, kept from then on.
     quint32 renova = 32;
     if (auto it = m_preparadasPg.find(sql); it != m_preparadasPg.end()) {
         if (it->valores != valores)
             return {};
         it->uso = ++m_usosPg;
         if (it->nome.isEmpty() || ++it->corridas < it->renova)
-            return it->nome;
+            return {it->nome, it->texto};
         renova = it->renova < (1u << 30) ? 2 * it->renova : it->renova;
         m_largarPg << it->nome;
         m_preparadasPg.erase(it);
@@ -1197,29 +1249,87 @@ QByteArray Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
     }
     largaPreparadasPg(conn);
     const QByteArray nome = "lumora_" + QByteArray::number(++m_nomesPg);
-    // Inside a transaction a refused preparation would undo it: it is a step
-    // the server undoes alone (a statement prepared stays prepared whatever
-    // becomes of the transaction).
+    // Prepared, its plan for no value read back and the server's choice of
+    // plans given back, in one round trip (the statement is not run: its
+    // values are nulls). Inside a transaction a refused preparation would
+    // undo it: it is a step the server undoes alone (a statement prepared
+    // stays prepared whatever becomes of the transaction), and so is the
+    // setting, undone with a step that fails.
+    QByteArray explica = "explain (format json) execute " + nome + '(';
+    for (qsizetype i = 0; i < valores; ++i)
+        explica += i == 0 ? "null" : ", null";
+    explica += ')';
     const bool dentro = estado == PQTRANS_INTRANS;
-    if (dentro && !simplesPg(conn, "savepoint lumora_prepara"))
+    const auto manda = [conn](const char* t) { return PQsendQueryParams(conn, t, 0, nullptr, nullptr, nullptr, nullptr, 0); };
+    if (!PQenterPipelineMode(conn))
         return {};
-    PGresult* r = umResultadoPg(conn, [&] { return PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr); });
-    const bool feita = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    int resposta = dentro ? -1 : 0;
+    bool feita = false, falhou = false;
+    QByteArray codigo, plano;
+    const bool enviada = enviaPg(conn, [&] {
+        return (!dentro || manda("savepoint lumora_prepara"))
+               && PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
+               && manda("set plan_cache_mode = force_generic_plan") && manda(explica.constData())
+               && manda("reset plan_cache_mode") && (!dentro || manda("release savepoint lumora_prepara"))
+               && PQpipelineSync(conn);
+    }, [&](PGresult* r) {
+        const ExecStatusType e = PQresultStatus(r);
+        if (e == PGRES_FATAL_ERROR)
+            falhou = true;
+        if (resposta == 0) {
+            feita = e == PGRES_COMMAND_OK;
+            if (const char* c = PQresultErrorField(r, PG_DIAG_SQLSTATE))
+                codigo = c;
+        } else if (resposta == 2 && e == PGRES_TUPLES_OK) {
+            for (int l = 0; l < PQntuples(r); ++l)
+                plano += PQgetvalue(r, l, 0);
+        }
+        ++resposta;
+        return false;
+    });
+    PQexitPipelineMode(conn);
     // Refused for the statement's own sake (a value whose type its place
     // does not tell, a name not there yet): remembered, it goes with its
     // values written in from now on. Another refusal (a lock waited for too
     // long) is the statement's to meet.
-    const bool recusada = !feita && codigo && qstrncmp(codigo, "42", 2) == 0;
+    const bool recusada = !feita && codigo.startsWith("42");
+    if (!enviada || PQstatus(conn) != CONNECTION_OK || m_semLigacao)
+        return {};
+    if (dentro && falhou && !simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
+        return {};
+    if (!feita && !recusada)
+        return {};
+    // its plan not read back (how it could not be is not known): planned
+    // for its values
+    const QByteArray porValores = feita && planoLeMuito(plano) ? texto : QByteArray();
+    m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova, porValores});
+    return {feita ? nome : QByteArray(), porValores};
+}
+
+QStringList Db::planoServidor(const QString& sql, const QVariantList& binds)
+{
+    pg_conn* conn = ligacaoPg(handle().driver());
+    const auto it = m_preparadasPg.constFind(sql);
+    if (!conn || conn != m_ligacaoPg || it == m_preparadasPg.cend() || it->nome.isEmpty())
+        return {};
+    // EXECUTE takes its values written in
+    QString execute = QStringLiteral("explain execute ") + QString::fromUtf8(it->nome) + QLatin1Char('(');
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        execute += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    execute += QLatin1Char(')');
+    const QByteArray explica =
+        it->texto.isEmpty() ? comValores(execute, binds).toUtf8() : QByteArray("explain ") + it->texto;
+    std::vector<QByteArray> textos;
+    const std::vector<const char*> valores = it->texto.isEmpty() ? std::vector<const char*>() : parametros(binds, textos);
+    PGresult* r = umResultadoPg(conn, [&] {
+        return PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0);
+    });
+    confereResultadoPg(conn, r);
+    QStringList linhas;
+    for (int l = 0; l < PQntuples(r); ++l)
+        linhas << QString::fromUtf8(PQgetvalue(r, l, 0));
     PQclear(r);
-    if (PQstatus(conn) != CONNECTION_OK || m_semLigacao)
-        return {};
-    if (dentro && !simplesPg(conn, feita ? "release savepoint lumora_prepara"
-                                          : "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
-        return {};
-    if (feita || recusada)
-        m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova});
-    return feita ? nome : QByteArray();
+    return linhas;
 }
 
 void Db::largaPreparadasPg(pg_conn* conn)
@@ -1241,12 +1351,11 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
     std::vector<QByteArray> textos;
     const std::vector<const char*> valores = parametros(binds, textos);
     for (int vez = 0;; ++vez) {
-        const QByteArray nome = preparadaPg(conn, sql, binds.size());
+        const CorridaPg corrida = preparadaPg(conn, sql, binds.size());
+        const QByteArray& nome = corrida.nome;
         if (nome.isEmpty())
             return nullptr;
-        const auto envia = [&] {
-            return PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0);
-        };
+        const auto envia = [&] { return corrida.envia(conn, valores); };
         // A posting's first write asks for the transaction's id in the same
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.
@@ -1327,7 +1436,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     if (instrucoes.isEmpty() || m_semLigacao || m_falhaAccao)
         return false;
     // The statements kept prepared on this very connection, none due to be
-    // planned again (that goes the ordinary way, its answer awaited).
+    // prepared afresh (that goes the ordinary way, its answer awaited).
     pg_conn* conn = m_ligacaoPg;
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         return false;
@@ -1357,7 +1466,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
         ++p.corridas;
         p.uso = ++m_usosPg;
         const std::vector<const char*> valores = parametros(c.valores, guardados);
-        enviadas = PQsendQueryPrepared(conn, p.nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0);
+        enviadas = CorridaPg{p.nome, p.texto}.envia(conn, valores);
         if (!enviadas)
             break;
         ++m_porLer;
@@ -1456,12 +1565,12 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
     // Those the server keeps prepared go as such, in a row with the others
     // (each alone, with its values written in): one round trip still, run
     // as one message's statements are, stopping at the first that fails.
-    QList<QByteArray> nomes;
+    QList<CorridaPg> corridas;
     bool preparadas = false, sos = true;
     for (const Comando* c : comandos) {
-        nomes << preparadaPg(conn, c->sql, c->valores.size());
-        preparadas = preparadas || !nomes.constLast().isEmpty();
-        sos = sos && (!nomes.constLast().isEmpty() || !c->sql.contains(QLatin1Char(';')));
+        corridas << preparadaPg(conn, c->sql, c->valores.size());
+        preparadas = preparadas || !corridas.constLast().nome.isEmpty();
+        sos = sos && (!corridas.constLast().nome.isEmpty() || !c->sql.contains(QLatin1Char(';')));
     }
     std::optional<QSqlError> falha;
     const auto cada = [&](PGresult* r) {
@@ -1478,11 +1587,10 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
             for (qsizetype k = 0; k < n; ++k) {
                 std::vector<QByteArray> guardados;
                 const std::vector<const char*> valores = parametros(comandos.at(k)->valores, guardados);
-                const int posta = nomes.at(k).isEmpty()
+                const int posta = corridas.at(k).nome.isEmpty()
                                       ? PQsendQueryParams(conn, texto(k).toUtf8().constData(), 0, nullptr,
                                                           nullptr, nullptr, nullptr, 0)
-                                      : PQsendQueryPrepared(conn, nomes.at(k).constData(), int(valores.size()),
-                                                            valores.data(), nullptr, nullptr, 0);
+                                      : corridas.at(k).envia(conn, valores);
                 if (!posta)
                     return 0;
             }
@@ -1499,9 +1607,9 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
     falha = fimDaMensagem(conn, enviada, falha, feitas.size(), n);
     // kept over a table made again with other fields: prepared again next time
     if (falha && falha->nativeErrorCode() == QLatin1String("0A000"))
-        for (qsizetype k = 0; k < nomes.size(); ++k)
-            if (!nomes.at(k).isEmpty() && m_preparadasPg.remove(comandos.at(k)->sql))
-                m_largarPg << nomes.at(k);
+        for (qsizetype k = 0; k < corridas.size(); ++k)
+            if (!corridas.at(k).nome.isEmpty() && m_preparadasPg.remove(comandos.at(k)->sql))
+                m_largarPg << corridas.at(k).nome;
     if (falha) {
         const Erro e = falhaServidor(*falha);
         verificaTransacao(e);

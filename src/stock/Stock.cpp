@@ -5,7 +5,9 @@
 
 #include <QHash>
 #include <QMap>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -43,20 +45,25 @@ QString somas(const QString& campo, int vezes, int casas)
     return expr;
 }
 
-// The row moved by `vezes` lines of one side at once: each field's amounts
-// bound in the order of the lines, field after field, then the pair.
-QString sqlSaidas(int vezes = 1)
+// The row of a pair moved by `saidas` outgoing and `entradas` incoming
+// lines at once: each field's amounts bound in the order of the lines, field
+// after field (qsa, vsa, qea, vea, vetab, those of a side moved), then the
+// pair.
+QString sqlMove(int saidas, int entradas)
 {
-    return QStringLiteral("update proacu set qsa = %1, vsa = %2 where produto = ? and armazem = ?")
-        .arg(somas(QStringLiteral("qsa"), vezes, 8), somas(QStringLiteral("vsa"), vezes, 4));
+    QStringList campos;
+    if (saidas > 0)
+        campos << QStringLiteral("qsa = ") + somas(QStringLiteral("qsa"), saidas, 8)
+               << QStringLiteral("vsa = ") + somas(QStringLiteral("vsa"), saidas, 4);
+    if (entradas > 0)
+        campos << QStringLiteral("qea = ") + somas(QStringLiteral("qea"), entradas, 8)
+               << QStringLiteral("vea = ") + somas(QStringLiteral("vea"), entradas, 4)
+               << QStringLiteral("vetab = ") + somas(QStringLiteral("vetab"), entradas, 4);
+    return QStringLiteral("update proacu set %1 where produto = ? and armazem = ?").arg(campos.join(QStringLiteral(", ")));
 }
 
-QString sqlEntradas(int vezes = 1)
-{
-    return QStringLiteral("update proacu set qea = %1, vea = %2, vetab = %3 where produto = ? and armazem = ?")
-        .arg(somas(QStringLiteral("qea"), vezes, 8), somas(QStringLiteral("vea"), vezes, 4),
-             somas(QStringLiteral("vetab"), vezes, 4));
-}
+QString sqlSaidas(int vezes = 1) { return sqlMove(vezes, 0); }
+QString sqlEntradas(int vezes = 1) { return sqlMove(0, vezes); }
 
 // The statements moving one pair's row: the row moved in place, then
 // added with the amounts unless it was there (or, for a code that moves
@@ -67,6 +74,35 @@ QString sqlNova(const QString& campos, const QString& valores)
     return QStringLiteral("insert into proacu (produto, armazem%1) select ?, ?%2 where not exists "
                           "(select 1 from proacu where produto = ? and armazem = ?)")
         .arg(campos, valores);
+}
+
+// The row of a pair added, unless there, with what its lines would have
+// left in it had the first added it and the others moved it after: the
+// first line's side from that line's amounts as its own addition rounds
+// them, the other side from the row's 0 as a move adds to it. Bound as
+// sqlMove() binds its amounts, between the pair and the pair again; with
+// no line moving either side, the row added empty.
+QString sqlNovaMovida(EfeitoStock::Lado primeiro, int saidas, int entradas)
+{
+    const auto campo = [&](EfeitoStock::Lado lado, int vezes, int casas) {
+        const QString inicio = lado == primeiro
+                                   ? Sql::arredonda(QStringLiteral("?"), casas)
+                                   : Sql::arredonda(QStringLiteral("cast(0 as double precision) + ?"), casas);
+        return somas(inicio, vezes - 1, casas);
+    };
+    QString campos, valores;
+    if (saidas > 0) {
+        campos += QStringLiteral(", qsa, vsa");
+        valores += QStringLiteral(", %1, %2").arg(campo(EfeitoStock::Lado::Saidas, saidas, 8),
+                                                  campo(EfeitoStock::Lado::Saidas, saidas, 4));
+    }
+    if (entradas > 0) {
+        campos += QStringLiteral(", qea, vea, vetab");
+        valores += QStringLiteral(", %1, %2, %3").arg(campo(EfeitoStock::Lado::Entradas, entradas, 8),
+                                                      campo(EfeitoStock::Lado::Entradas, entradas, 4),
+                                                      campo(EfeitoStock::Lado::Entradas, entradas, 4));
+    }
+    return sqlNova(campos, valores);
 }
 
 QList<Db::Comando> saidas(const QString& produto, const QString& armazem, double q, Currency v)
@@ -156,14 +192,18 @@ QString sqlContadores(int vezes)
 }
 
 // A statement takes the additions of this many lines at most: one of more
-// would nest deeper than the engine takes.
-constexpr qsizetype MaximoPorInstrucao = 64;
+// would nest deeper than the engine takes (the files' parser refuses some
+// thirty additions nested).
+qsizetype maximoPorInstrucao() { return db().servidor() ? 64 : 16; }
 
 // What the server's case-blind comparison could find equal in two codes
 // written otherwise (letter case, accents' forms, blanks): such codes are
 // never merged, so that a row's additions keep the order of its lines.
 QString dobra(const QString& codigo)
 {
+    // most codes: visible letters, digits and signs of ASCII alone
+    if (std::all_of(codigo.cbegin(), codigo.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }))
+        return codigo.toLower();
     QString t = codigo.normalized(QString::NormalizationForm_KD).toCaseFolded();
     t.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; });
     return t;
@@ -206,7 +246,7 @@ void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
     QMap<int, QList<QVariantList>> lotes;
     // A product of very many lines is posted line by line.
     for (Grupo& g : grupos)
-        g.iguais = g.iguais && g.quants.size() <= MaximoPorInstrucao;
+        g.iguais = g.iguais && g.quants.size() <= maximoPorInstrucao();
     for (const Grupo& g : grupos) {
         if (!g.iguais)
             continue;
@@ -235,27 +275,27 @@ QList<Db::Comando> acumulado(const QString& produto, const QString& armazem, con
 }
 
 namespace {
-// A posting's stock lines on the server: the first line to move a row (a
-// product's counter, a pair's accumulator) is sent at once, as ever, and the
-// later lines moving a row already moved are kept back (Db::retem) and
-// written before the connection is used for anything else, with the stored
-// result of each line's statements in turn: a pair's later lines in one
-// statement a side (their row is there by then), a product's in one
-// statement, each addition rounded as one line rounds it, in the order of
-// the lines, up to MaximoPorInstrucao a statement. Once the connection has
-// been used otherwise, every row is new again.
+// A posting's stock lines kept back (Db::retem) and written before the
+// connection is used for anything else, each row once for all its lines,
+// with the stored result of each line's statements in turn: a product's
+// counter grown by its lines' quantities in one statement, a pair's row
+// moved by one statement for its lines and added with those amounts unless
+// it was there, each field's additions rounded as one line rounds its own,
+// in the order of the lines, up to maximoPorInstrucao() lines of a side a
+// statement. A pair's row added so holds what its first line's addition and
+// the later lines' moves would have left in it: the first line's own
+// amounts as that line adds them, the other side's from the row's 0.
 class LinhasRetidas final : public Db::Retidas {
 public:
-    // A line's codes, and what the server could find equal to them.
+    // A line's codes, and what the engine could find equal to them.
     struct Codigos {
         Codigos(const QString& p, const QString& a) : produto(p), armazem(a), dobrado(dobra(p)),
             par(dobrado + QChar(0) + dobra(a)) {}
         const QString &produto, &armazem;
         QString dobrado, par;
     };
-    bool vazia() const { return m_contadores.isEmpty() && m_pares.isEmpty(); }
-    // Whether a line of these codes can go on beside the rows moved so far:
-    // not when a code moved is written otherwise and could be found equal.
+    // Whether a line of these codes can be kept beside those kept so far:
+    // not when a code kept is written otherwise and could be found equal.
     bool cabe(const Codigos& c, bool comContador) const
     {
         if (comContador) {
@@ -267,33 +307,27 @@ public:
         return i == m_indicePar.cend()
                || (m_pares.at(*i).produto == c.produto && m_pares.at(*i).armazem == c.armazem);
     }
-    // Whether the product's counter, the pair's row, was moved already.
-    bool contadorMovido(const Codigos& c) const { return m_indiceContador.contains(c.dobrado); }
-    bool parMovido(const Codigos& c) const { return m_indicePar.contains(c.par); }
-    // The rows a line sent at once moved.
-    void movidos(const Codigos& c, bool contador, bool par)
+    // A line kept back.
+    void junta(const Codigos& c, bool comContador, double quant, const Movimento& m)
     {
-        if (contador && !m_indiceContador.contains(c.dobrado)) {
-            m_indiceContador.insert(c.dobrado, m_contadores.size());
-            m_contadores.append({c.produto, {}});
+        if (comContador) {
+            auto i = m_indiceContador.constFind(c.dobrado);
+            if (i == m_indiceContador.cend()) {
+                i = m_indiceContador.insert(c.dobrado, m_contadores.size());
+                m_contadores.append({c.produto, {}});
+            }
+            m_contadores[*i].quants << quant;
         }
-        if (par && !m_indicePar.contains(c.par)) {
-            m_indicePar.insert(c.par, m_pares.size());
-            m_pares.append({c.produto, c.armazem, {}, {}});
+        auto i = m_indicePar.constFind(c.par);
+        if (i == m_indicePar.cend()) {
+            i = m_indicePar.insert(c.par, m_pares.size());
+            m_pares.append({c.produto, c.armazem, m.lado, {}, {}});
         }
-    }
-    // A later line's moves, kept back.
-    void junta(const Codigos& c, bool contador, double quant, const Movimento* m)
-    {
-        if (contador)
-            m_contadores[m_indiceContador.value(c.dobrado)].quants << quant;
-        if (m) {
-            Par& par = m_pares[m_indicePar.value(c.par)];
-            if (m->lado == EfeitoStock::Lado::Saidas)
-                par.saidas << *m;
-            else if (m->lado == EfeitoStock::Lado::Entradas)
-                par.entradas << *m;
-        }
+        Par& par = m_pares[*i];
+        if (m.lado == EfeitoStock::Lado::Saidas)
+            par.saidas << m;
+        else if (m.lado == EfeitoStock::Lado::Entradas)
+            par.entradas << m;
         ++m_retidas;
     }
     // Enough kept back to be written now: what is held stays a few MB.
@@ -308,33 +342,43 @@ public:
         if (!algo)
             return;
         QList<Db::Comando> instrucoes;
+        const qsizetype maximo = maximoPorInstrucao();
         for (const Contador& c : contadores)
-            for (qsizetype de = 0; de < c.quants.size(); de += MaximoPorInstrucao) {
-                const QList<double> parte = c.quants.mid(de, MaximoPorInstrucao);
+            for (qsizetype de = 0; de < c.quants.size(); de += maximo) {
+                const QList<double> parte = c.quants.mid(de, maximo);
                 QVariantList valores(parte.cbegin(), parte.cend());
-                instrucoes.append({texto(m_textoContadores, int(parte.size()), sqlContadores), valores << c.produto});
+                instrucoes.append({texto(m_textoContadores, int(parte.size()), [&] { return sqlContadores(int(parte.size())); }),
+                                   valores << c.produto});
             }
         for (const Par& p : pares)
-            for (const bool saida : {true, false}) {
-                const QList<Movimento>& linhas = saida ? p.saidas : p.entradas;
-                for (qsizetype de = 0; de < linhas.size(); de += MaximoPorInstrucao) {
-                    const QList<Movimento> parte = linhas.mid(de, MaximoPorInstrucao);
-                    QVariantList valores;
-                    for (const Movimento& m : parte)
-                        valores << m.q;
-                    for (const Movimento& m : parte)
-                        valores << m.v.toDb();
-                    if (!saida)
-                        for (const Movimento& m : parte)
-                            valores << m.vt.toDb();
-                    valores << p.produto << p.armazem;
-                    const int n = int(parte.size());
-                    instrucoes.append({saida ? texto(m_textoSaidas, n, sqlSaidas) : texto(m_textoEntradas, n, sqlEntradas),
-                                       valores});
+            for (qsizetype de = 0; de == 0 || de < p.saidas.size() || de < p.entradas.size(); de += maximo) {
+                const QList<Movimento> s = p.saidas.mid(de, maximo), e = p.entradas.mid(de, maximo);
+                const int ns = int(s.size()), ne = int(e.size());
+                QVariantList valores;
+                for (const Movimento& m : s)
+                    valores << m.q;
+                for (const Movimento& m : s)
+                    valores << m.v.toDb();
+                for (const Movimento& m : e)
+                    valores << m.q;
+                for (const Movimento& m : e)
+                    valores << m.v.toDb();
+                for (const Movimento& m : e)
+                    valores << m.vt.toDb();
+                const bool move = ns + ne > 0;
+                if (move)
+                    instrucoes.append({texto(m_textoMove, ns * 100 + ne, [&] { return sqlMove(ns, ne); }),
+                                       valores + QVariantList{p.produto, p.armazem}});
+                // the row added, unless there, only for the first of its statements
+                if (de == 0) {
+                    const int primeiro = int(p.primeiro);
+                    instrucoes.append({texto(m_textoNova, primeiro * 10000 + ns * 100 + ne,
+                                             [&] { return sqlNovaMovida(p.primeiro, ns, ne); }),
+                                       QVariantList{p.produto, p.armazem} + valores + QVariantList{p.produto, p.armazem},
+                                       move});
                 }
             }
-        if (!instrucoes.isEmpty())
-            d.enviaVarias(instrucoes);
+        d.enviaVarias(instrucoes);
     }
     void larga() noexcept override
     {
@@ -346,39 +390,31 @@ public:
     }
 
 private:
-    // The statement for `n` lines, made once (kept on the server alone).
-    static const QString& texto(QHash<int, QString>& feitos, int n, QString (*faz)(int))
+    // The statement of a kind and size, made once for the connection.
+    template <typename F>
+    static const QString& texto(QHash<int, QString>& feitos, int chave, F faz)
     {
-        QString& t = feitos[n];
+        QString& t = feitos[chave];
         if (t.isEmpty())
-            t = faz(n);
+            t = faz();
         return t;
     }
     struct Par {
         QString produto, armazem;
-        QList<Movimento> saidas, entradas;  // the later lines of each side
+        EfeitoStock::Lado primeiro;  // the side its first line moves
+        QList<Movimento> saidas, entradas;
     };
     struct Contador {
         QString produto;
-        QList<double> quants;  // the later lines'
+        QList<double> quants;
     };
     QList<Par> m_pares;
     QHash<QString, qsizetype> m_indicePar;
     QList<Contador> m_contadores;
     QHash<QString, qsizetype> m_indiceContador;
     qsizetype m_retidas = 0;
-    QHash<int, QString> m_textoContadores, m_textoSaidas, m_textoEntradas;
+    QHash<int, QString> m_textoContadores, m_textoMove, m_textoNova;
 };
-
-// Each connection's lines kept back.
-LinhasRetidas& retidas(const Db& d)
-{
-    static QHash<const Db*, LinhasRetidas*> porLigacao;
-    LinhasRetidas*& r = porLigacao[&d];
-    if (!r)
-        r = new LinhasRetidas;
-    return *r;
-}
 }
 
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
@@ -394,38 +430,17 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     if (comContador)
         instrucoes.append({doMotor([] { return sqlContador(); }), {quant, produto}});
     const Movimento m = movimentoDe(quant, valor, valorTabela, afecta, inverso);
-    const QList<Db::Comando> doPar = acumulado(produto, armazem, m);
-    instrucoes << doPar;
-    // On the server a line moving rows an earlier line moved is kept back,
-    // to be written with the others: a row moved by many lines is written
-    // once for them.
-    LinhasRetidas& r = retidas(d);
-    if (!d.servidor() && r.vazia()) {
-        d.enviaVarias(instrucoes);
-        tx.commit();
-        return;
-    }
+    instrucoes << acumulado(produto, armazem, m);
+    // Inside a posting the line is kept back, to be written with the
+    // others: a row moved by many lines is written once for them.
+    LinhasRetidas& r = d.retidas<LinhasRetidas>();
     const LinhasRetidas::Codigos c(produto, armazem);
     if (!r.cabe(c, comContador))
         d.enviaRetidas();
-    const bool contadorRetido = comContador && r.contadorMovido(c);
-    const bool parRetido = r.parMovido(c);
-    QList<Db::Comando> depois, agora;
-    if (comContador)
-        (contadorRetido ? depois : agora) << instrucoes.first();
-    (parRetido ? depois : agora) << doPar;
-    if (depois.isEmpty() || !d.retem(depois, r)) {
+    if (!d.retem(instrucoes, r)) {
         d.enviaVarias(instrucoes);
-        if (d.retem({}, r))
-            r.movidos(c, comContador, true);
     } else {
-        r.junta(c, contadorRetido, quant, parRetido ? &m : nullptr);
-        if (!agora.isEmpty()) {
-            d.enviaVarias(agora);
-            // the connection used otherwise meanwhile wrote what was kept back
-            if (d.retem({}, r))
-                r.movidos(c, comContador && !contadorRetido, !parRetido);
-        }
+        r.junta(c, comContador, quant, m);
         if (r.cheia())
             d.enviaRetidas();
     }
@@ -519,14 +534,22 @@ double StockProduto(const QString& produto, const QString& armazem)
     // The trimmed warehouse is compared without regard to letter case, as the
     // posting matches the warehouse column itself. The difference is kept to
     // the eight places of the postings: what is left of 0.3 after 0.1 and 0.2
-    // went out is 0, not a floating-point remainder below it.
-    const QString soma = QStringLiteral("select %1 from proacu where produto = ?")
-                             .arg(quantidade("coalesce(sum(qea), 0) - coalesce(sum(qsa), 0)"));
-    QSqlQuery q = armazem.isEmpty()
-                      ? db().exec(soma, {produto})
-                      : db().exec(soma + QStringLiteral(" and ") + condicaoArmazem(QStringLiteral("armazem")),
-                                  {produto, armazem});
-    if (!q.next())
+    // went out is 0, not a floating-point remainder below it. Read as the
+    // engine gives it, the statement kept for the next call.
+    const auto soma = [](bool doArmazem) {
+        QString sql = QStringLiteral("select %1 from proacu where produto = ?")
+                          .arg(quantidade("coalesce(sum(qea), 0) - coalesce(sum(qsa), 0)"));
+        if (doArmazem)
+            sql += QStringLiteral(" and ") + condicaoArmazem(QStringLiteral("armazem"));
+        return sql;
+    };
+    const bool todos = armazem.isEmpty();
+    Leitor l(db(), todos ? doMotor([&] { return soma(false); }) : doMotor([&] { return soma(true); }),
+             todos ? QVariantList{produto} : QVariantList{produto, armazem});
+    if (!l.next())
         return 0.0;
-    return q.value(0).toDouble();
+    const double stock = l.real(0);
+    // read to its end, so that the statement is kept
+    l.next();
+    return stock;
 }

@@ -35,7 +35,11 @@ EfeitoStock EfeitoStockDe(const QString& afecta);
 // quantities (no quantity the system gives has more). Runs inside the
 // caller's transaction, as a part of it, or in one of its own when none is
 // open; a failure is thrown (Erro) and leaves nothing of this posting: inside
-// a caller's transaction, that transaction can then only be undone.
+// a caller's transaction, that transaction can then only be undone. Inside a
+// transaction the line is written with the transaction's next use of the
+// connection (its next statement, its commit), with the other lines kept
+// back meanwhile, a row once for all of them: a failure in writing it is
+// thrown there, and the transaction is not committed.
 void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QString& armazem,
                     const QString& produto, const QString& afecta, const QString& inverso,
                     const QString& semContador = QString());

@@ -3,7 +3,8 @@
 // they were written into the statement; a statement whose values' types the
 // server cannot tell answering as before, inside a posting too, which goes
 // on; a work table made again with other fields between two runs; a
-// connection made again; and only so many kept. Only on the server.
+// connection made again; only so many kept; each run planned for its
+// values. Only on the server.
 #include "platform/Currency.h"
 #include "platform/Db.h"
 #include "support/Fixtures.h"
@@ -11,6 +12,8 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +30,55 @@ protected:
     static int preparadas(const QString& sql)
     {
         return db().scalar("select count(*) from pg_prepared_statements where statement = ?", {sql}).toInt();
+    }
+    // A stock row's move by its key, run `de` to `ate` (its product's code
+    // the run's number) each in a posting of its own; and the table grown
+    // by 20,000 rows meanwhile (the codes 1 to 20,000), its figures not
+    // taken again.
+    const QString movimento = "update proacu set qea = qea + ? where produto = ? and armazem = ?";
+    static QString codigo(int i) { return QString::number(i).rightJustified(15, QLatin1Char('0')); }
+    void movimenta(int de, int ate) const
+    {
+        for (int i = de; i < ate; ++i) {
+            Transaction t;
+            db().exec(movimento, {1, codigo(i), "001"});
+            t.commit();
+        }
+    }
+    static void cresce()
+    {
+        db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
+                  "from generate_series(1, 20000) g");
+    }
+    // The statement's text as the server keeps it.
+    static QString marcado(QString sql)
+    {
+        for (int n = 1; sql.contains('?'); ++n)
+            sql.replace(sql.indexOf('?'), 1, "$" + QString::number(n));
+        return sql;
+    }
+    // A statement's plan, and its nodes (what each reads, and by which
+    // index), without the estimates and the conditions.
+    static QStringList plano(const QString& sql)
+    {
+        QStringList linhas;
+        QSqlQuery q = db().exec("explain " + sql);
+        while (q.next())
+            linhas << q.value(0).toString();
+        return linhas;
+    }
+    static QStringList nos(const QStringList& plano)
+    {
+        QStringList nos;
+        for (qsizetype i = 0; i < plano.size(); ++i) {
+            QString l = plano.at(i).trimmed();
+            if (l.startsWith("->"))
+                l = l.mid(2).trimmed();
+            else if (i > 0)
+                continue;
+            nos << l.left(l.indexOf("  (cost="));
+        }
+        return nos;
     }
     // The row's values, each as the query gives it.
     static QVariantList linha(const QString& sql, const QVariantList& binds)
@@ -175,37 +227,99 @@ TEST_F(ServidorPreparadas, OnlySoManyStatementsAreKeptTheLeastUsedLetGo)
     EXPECT_EQ(db().scalar("select cast(? as integer) + 0", {1}).toInt(), 1);
 }
 
-// A statement first run over a table of a few rows, its figures taken then
-// (the server planning it for good to read the table whole), reads it by
-// its index once the table has grown and the statement has run on.
-TEST_F(ServidorPreparadas, AStatementFirstRunOverASmallTableReadsItByItsIndexOnceItHasGrown)
+// A statement kept prepared runs with the plan made for its values, the
+// very plan of the same statement with its values written in: over a column
+// of few values, the rare value after many runs of the common one; over a
+// table that has grown since the statement's first runs (read before the
+// statement is prepared afresh).
+TEST_F(ServidorPreparadas, AKeptStatementRunsWithThePlanMadeForItsValues)
+{
+    db().exec("create temp table prova_tipos (tipo varchar(2), n integer)");
+    db().exec("create index prova_tipos_t on prova_tipos (tipo)");
+    db().exec("insert into prova_tipos select 'FR', g from generate_series(1, 30000) g");
+    db().exec("insert into prova_tipos select 'NC', g from generate_series(1, 10) g");
+    db().exec("analyze prova_tipos");
+    db().exec("insert into proacu (produto, armazem, qea) values ('X1', '001', 0), ('X2', '001', 0)");
+    db().exec("analyze proacu");
+    const struct {
+        const char* caso;
+        QString sql;
+        // the runs before, and the run whose plan is read (its values, and
+        // the same written into the statement)
+        std::function<void()> antes;
+        QVariantList valores;
+        QString escrita;
+    } casos[] = {
+        {"the rare type after the common one", "select count(*) from prova_tipos where tipo = ?",
+         [&] {
+             for (int i = 0; i < 8; ++i)
+                 EXPECT_EQ(db().scalar("select count(*) from prova_tipos where tipo = ?", {"FR"}).toInt(), 30000);
+             EXPECT_EQ(db().scalar("select count(*) from prova_tipos where tipo = ?", {"NC"}).toInt(), 10);
+         },
+         {"NC"}, "select count(*) from prova_tipos where tipo = 'NC'"},
+        {"a table grown since the first runs", movimento,
+         [&] {
+             movimenta(1, 11);
+             cresce();
+             movimenta(11, 21);
+         },
+         {1, codigo(7), "001"}, "update proacu set qea = qea + 1 where produto = '" + codigo(7) + "' and armazem = '001'"},
+    };
+    for (const auto& c : casos) {
+        c.antes();
+        // the plan of the statement's next run with these values
+        const QStringList kept = db().planoServidor(c.sql, c.valores);
+        EXPECT_EQ(nos(kept), nos(plano(c.escrita))) << c.caso << "\n" << kept.join('\n').toStdString();
+        EXPECT_FALSE(kept.join('\n').contains("Seq Scan")) << c.caso << "\n" << kept.join('\n').toStdString();
+        // planned for these values: its conditions name no placeholder
+        EXPECT_FALSE(kept.join('\n').contains("$1")) << c.caso << "\n" << kept.join('\n').toStdString();
+    }
+    // the rows moved once they were there
+    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 10);
+}
+
+// A statement that looks a row up by its key keeps the plan the server made
+// for no value and runs with it, planned no more: one over a table of many
+// rows, and one first met over a table of two which has grown by the time
+// it is prepared afresh.
+TEST_F(ServidorPreparadas, AStatementReadingARowByItsKeyRunsWithThePlanKept)
 {
     db().exec("insert into proacu (produto, armazem, qea) values ('X1', '001', 0), ('X2', '001', 0)");
     db().exec("analyze proacu");
-    const QString move = "update proacu set qea = qea + ? where produto = ? and armazem = ?";
-    const auto corre = [&](int vezes) {
-        for (int i = 0; i < vezes; ++i) {
-            Transaction t;
-            db().exec(move, {1, QString::number(i + 1).rightJustified(15, QLatin1Char('0')), "001"});
-            t.commit();
-        }
+    const QString le = "select qea from proacu where produto = ? and armazem = ?";
+    const struct {
+        const char* caso;
+        QString sql;
+        std::function<void()> corridas;
+        QVariantList valores;
+    } casos[] = {
+        {"a table grown before the statement is prepared afresh", movimento,
+         [&] {
+             movimenta(1, 11);
+             cresce();
+             movimenta(11, 45);
+         },
+         {1, codigo(7), "001"}},
+        {"a table of many rows", le,
+         [&] {
+             for (int i = 101; i <= 112; ++i)
+                 EXPECT_EQ(db().scalar(le, {codigo(i), "001"}).toInt(), 0);
+         },
+         {codigo(103), "001"}},
     };
-    corre(10);
-    db().exec("insert into proacu (produto, armazem, qea) select lpad(g::text, 15, '0'), '001', 0 "
-              "from generate_series(1, 20000) g");
-    corre(300);
-    const QString nome = db().scalar("select name from pg_prepared_statements where statement = ?",
-                                     {"update proacu set qea = qea + $1 where produto = $2 and armazem = $3"})
-                             .toString();
-    ASSERT_FALSE(nome.isEmpty());
-    // the plan the next run takes
-    db().exec("set plan_cache_mode = force_generic_plan");
-    QStringList plano;
-    QSqlQuery q = db().exec(QString("explain execute %1(1, '000000000000007', '001')").arg(nome));
-    while (q.next())
-        plano << q.value(0).toString();
-    db().exec("reset plan_cache_mode");
-    EXPECT_TRUE(plano.join('\n').contains("Index")) << plano.join('\n').toStdString();
-    EXPECT_FALSE(plano.join('\n').contains("Seq Scan")) << plano.join('\n').toStdString();
-    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 300);
+    for (const auto& c : casos) {
+        c.corridas();
+        const QStringList kept = db().planoServidor(c.sql, c.valores);
+        // made for no value: its conditions name the statement's values
+        EXPECT_TRUE(kept.join('\n').contains("$2")) << c.caso << "\n" << kept.join('\n').toStdString();
+        EXPECT_TRUE(kept.join('\n').contains("Index Scan")) << c.caso << "\n" << kept.join('\n').toStdString();
+        // and the server ran the statement with it (the one prepared
+        // afresh, the old one maybe not let go yet)
+        EXPECT_GE(db().scalar("select max(generic_plans) from pg_prepared_statements where statement = ?",
+                              {marcado(c.sql)})
+                      .toInt(),
+                  3)
+            << c.caso;
+    }
+    EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 34);
 }

@@ -199,7 +199,7 @@ TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
     ASSERT_FALSE(sozinho.isEmpty());
     try {
         Transaction tx;
-        // past the runs after which a kept statement is prepared afresh
+        // many lines of one pair, written merged
         for (int i = 0; i < 40; ++i)
             ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
         EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P"), QStringLiteral("001")), 40);
@@ -334,6 +334,17 @@ TEST_F(Posting, ManyLinesAddTheirRowsInTheOrderOfTheLines)
     comoUmaAUma(linhas, estadoPorOrdem);
 }
 
+// Forty lines of one product and pair at once, more than the files' engine
+// takes nested in one statement, leave what they leave one by one.
+TEST_F(Posting, FortyLinesOfOneProductAtOnceLeaveWhatTheyLeaveOneByOne)
+{
+    novoProduto(QStringLiteral("Q"));
+    QList<LancamentoStock> linhas;
+    for (int i = 0; i < 40; ++i)
+        linhas << linha(0.000000004 + i, "0.10", "001", "Q", i % 4 ? "E+" : "S+");
+    comoUmaAUma(linhas, estado);
+}
+
 // A product of more lines than one statement can add up (the engine limits
 // how deep an expression nests) is still posted, each line in turn.
 TEST_F(Posting, AProductOfAThousandLinesAtOncePostsEveryLine)
@@ -366,11 +377,13 @@ TEST(EfeitoStockDe, TheFirstCharacterIsTheSideTheSecondTheSign)
 
 // A posting's lines one after another, with nothing between them, leave what
 // the same lines leave each followed by a read (which finds each written):
-// on the server they are kept back and written merged, a row once for many
-// lines. Repeated pairs on both sides, more lines on one pair than one
-// statement adds up, tiny quantities rounded in turn, codes in another
-// letter case, lines that move nothing, do not count or are reversed, and
-// rows added in the order of the lines.
+// they are kept back and written merged, a row once for all its lines, a
+// new row added with what its lines leave in it. Repeated pairs on both
+// sides, new rows first moved on one side and then on the other (or first
+// by a line that moves nothing), more lines on one pair than one statement
+// adds up, tiny quantities rounded in turn, codes in another letter case,
+// lines that move nothing, do not count or are reversed (a quantity of 0
+// reversed among them), and rows added in the order of the lines.
 TEST_F(Posting, LinesWithNothingBetweenLeaveWhatTheyLeaveEachReadBack)
 {
     novoProduto(QStringLiteral("Q"));
@@ -382,7 +395,9 @@ TEST_F(Posting, LinesWithNothingBetweenLeaveWhatTheyLeaveEachReadBack)
            << linha(0.3, "0.33", "002", "p", "E-") << linha(2, "2.50", "002", "P", "S+")
            << linha(1, "1", "001", "Q", "E+", "S") << linha(1, "1", "002", "Q", "S+", "", "S")
            << linha(0.1, "0.0001", "003", "r", "E+") << linha(0.2, "0.20", "003", "R", "E+")
-           << linha(1, "0", "001", "X'1", "E+") << linha(5, "1", "001", "X'1", "S+");
+           << linha(1, "0", "001", "X'1", "E+") << linha(5, "1", "001", "X'1", "S+")
+           << linha(0.7, "0.35", "004", "R", "E-") << linha(0, "0", "005", "R", "S+", "S")
+           << linha(0.000000006, "0.00005", "005", "R", "E+") << linha(0, "0", "005", "R", "S+", "S");
     const auto posta = [&](bool lendo) {
         Transaction tx;
         for (const LancamentoStock& l : linhas) {
