@@ -435,6 +435,10 @@ Db::~Db()
     if (m_retidas)
         m_retidas->larga();
     esqueceTodas();
+    if (m_servidor) {
+        Servidor::fechaSessao(m_name, m_depth == 0 && !m_perdida && !m_semLigacao);
+        return;
+    }
     {
         QSqlDatabase c = QSqlDatabase::database(m_name, false);
         if (c.isOpen())

@@ -398,7 +398,7 @@ void Db::abreServidor(const Servidor& s, bool prepara)
     // the hourglass only for the connection of the program's windows
     const QCoreApplication* app = QCoreApplication::instance();
     m_vigia = std::make_unique<VigiaInstrucao>(app && QThread::currentThread() == app->thread());
-    s.liga(m_name);
+    m_name = s.abreSessao(m_name).connectionName();
     const QScopedValueRollback preparaSessao(m_preparaSessao, true);
     try {
         preparaSessaoServidor();

@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
@@ -84,16 +85,25 @@ bool noRegisto(const QString& dir, const Escrita& escreve, QString* falha)
     bool ok = false;
     try {
         if (const std::optional<Servidor> servidor = Servidor::daPasta(dir)) {
-            QSqlDatabase c = servidor->liga(nome);
-            // The shop's connection's limits (its connection's is liga's
-            // own): a server that stops answering holds the report no
-            // longer than it holds a statement of the shop's.
-            QSqlQuery limites(c);
-            limites.exec(QStringLiteral("set statement_timeout = %1").arg(Db::limiteInstrucao()));
-            limites.exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
-            limites.finish();
+            QString usada;
+            // ended (closed, or kept by the tests) once the report is done with it
+            const auto fecha = qScopeGuard([&usada] {
+                if (!usada.isEmpty())
+                    Servidor::fechaSessao(usada, true);
+            });
+            QSqlDatabase c = servidor->abreSessao(nome);
+            usada = c.connectionName();
+            {
+                // The shop's connection's limits (its connection's is liga's
+                // own): a server that stops answering holds the report no
+                // longer than it holds a statement of the shop's.
+                QSqlQuery limites(c);
+                limites.exec(QStringLiteral("set statement_timeout = %1").arg(Db::limiteInstrucao()));
+                limites.exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
+            }
             ok = escreve(c, QStringLiteral("dberros.errorlog"), falha);
-            c.close();
+            c = QSqlDatabase();
+            return ok;
         } else {
             DiarioMestre::instala();
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);

@@ -1,6 +1,7 @@
 #include "platform/Servidor.h"
 
 #include "platform/Erro.h"
+#include "platform/Motor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 std::optional<Servidor> Servidor::daPasta(const QString& dir)
 {
@@ -81,6 +84,38 @@ QSqlDatabase Servidor::liga(const QString& nome) const
         throw ErroLigacao(*this, razao);
     }
     return c;
+}
+
+namespace {
+Servidor::Reserva* g_reserva = nullptr;
+}
+
+void Servidor::defineReserva(Reserva* r) { g_reserva = r; }
+
+QSqlDatabase Servidor::abreSessao(const QString& nome) const
+{
+    if (g_reserva) {
+        const QString guardada = g_reserva->toma(*this, nome);
+        if (!guardada.isEmpty())
+            return QSqlDatabase::database(guardada, false);
+    }
+    return liga(nome);
+}
+
+void Servidor::fechaSessao(const QString& nome, bool inteira)
+{
+    {
+        QSqlDatabase c = QSqlDatabase::database(nome, false);
+        // kept only idle: no statement, transaction or pipeline of its own under way
+        const pg_conn* conn = ligacaoPg(c.driver());
+        if (g_reserva && inteira && c.isOpen() && conn && PQstatus(conn) == CONNECTION_OK
+            && PQtransactionStatus(conn) == PQTRANS_IDLE && PQpipelineStatus(conn) == PQ_PIPELINE_OFF
+            && g_reserva->guarda(nome))
+            return;
+        if (c.isOpen())
+            c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
 }
 
 namespace {

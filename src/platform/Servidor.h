@@ -32,6 +32,32 @@ struct Servidor {
     // naming the host, the port, the database and the server's reason when
     // it cannot.
     QSqlDatabase liga(const QString& nome) const;
+    // A connection for a station or for the error log: as liga opens it, or,
+    // when the tests keep the server's sessions (defineReserva), one they kept
+    // on the same database, under its own name (connectionName()).
+    QSqlDatabase abreSessao(const QString& nome) const;
+    // Ends a connection abreSessao gave: closed and its name removed, or kept
+    // by the tests when they keep sessions and nothing of the connection's own
+    // is left unfinished (`inteira`: no posting open, the connection not lost).
+    static void fechaSessao(const QString& nome, bool inteira);
+
+    // For the tests alone (the program keeps none): a keeper of the sessions
+    // stations end, which gives them, made as new, to the next station opening
+    // the same database. A new session costs the server a process of its own
+    // and its first statements their caches, most of what a station's start
+    // costs there; a test that opens a station for each step of a failure
+    // sweep would spend most of its time on it.
+    struct Reserva {
+        virtual ~Reserva() = default;
+        // The name of a kept connection to the server and database of `s`,
+        // made as new, preferably the one named `nome`; empty when none.
+        // Nothing kept under the name `nome` stays so for another database.
+        virtual QString toma(const Servidor& s, const QString& nome) = 0;
+        // Takes the open connection named `nome`, idle, instead of its being
+        // closed: false when it does not keep it.
+        virtual bool guarda(const QString& nome) = 0;
+    };
+    static void defineReserva(Reserva* r);
 
     // What to look at for a connection the server refused for `razao` (its
     // own words), one line of the server guide's list "When the server cannot

@@ -197,11 +197,7 @@ TEST_F(DestinosTest, AFrameOrderWithoutLinesOrWithoutHeader)
 
 namespace {
 struct CenaServicos {
-    CenaServicos()
-    {
-        loja();
-        sessao().UtilizadorMov = "ZZ";
-    }
+    CenaServicos() { sessao().UtilizadorMov = "ZZ"; }
     QStringList dados() const
     {
         return fotografia({"envelopes", "molduras", "movpro", "movcli", "proacu", "produto", "whistpmc.histpmc"});
@@ -214,7 +210,7 @@ struct CenaServicos {
 TEST(DestinosFalha, ASaleWithAnEnvelopeAndAFrameOrderIsAllOrNothing)
 {
     EmCadaPasso<CenaServicos>(
-        [] { return std::make_unique<CenaServicos>(); },
+        loja, [] { return std::make_unique<CenaServicos>(); },
         [](CenaServicos& c) { c.doc = GravaDocumento(c.v, "ZZ"); },
         [](CenaServicos& c, MsgRecorder& rec) {
             ASSERT_TRUE(c.doc);

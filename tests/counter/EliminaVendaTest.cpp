@@ -253,14 +253,9 @@ TEST_F(EliminaTest, EachWarehouseOfTheConfigurationIsNeeded)
 
 // The round trip's sale, cancelled with one statement failing at a time.
 struct CenaCancelamento {
-    Loja loja;
     QString numero;
     bool eliminado = false;
-    CenaCancelamento()
-    {
-        numero = GravaDocumento(Loja::vendaCompleta(), "ZZ")->numero;
-        Alert::respostasDeTeste({1});
-    }
+    explicit CenaCancelamento(const QString& n) : numero(n) { Alert::respostasDeTeste({1}); }
     ~CenaCancelamento() { Alert::limpaTeste(); }
     QStringList dados() const
     {
@@ -270,8 +265,14 @@ struct CenaCancelamento {
 
 TEST(EliminaFalha, AFailureAtAnyStatementLeavesTheSaleWhole)
 {
+    // the shop and its sale, put in once for every run of the sweep
+    QString numero;
     EmCadaPasso<CenaCancelamento>(
-        [] { return std::make_unique<CenaCancelamento>(); },
+        [&numero] {
+            Loja loja;
+            numero = GravaDocumento(Loja::vendaCompleta(), "ZZ")->numero;
+        },
+        [&numero] { return std::make_unique<CenaCancelamento>(numero); },
         [](CenaCancelamento& c) { c.eliminado = EliminaDocumento("VD", c.numero); },
         [](CenaCancelamento& c, MsgRecorder& rec) {
             EXPECT_TRUE(c.eliminado);

@@ -222,20 +222,22 @@ TEST(RecusaDatas, TwoValidDatesThePostingLater)
 }
 
 namespace {
+// Two customers' and a supplier's accounts, put in once for every run of the sweep.
+void contasReducao()
+{
+    cliente("00000001");
+    cliente("00000002");
+    fornecedor("00000001");
+    docCli("00000001", "FT", "D+", 10, "2023-06-01", "1");
+    docCli("00000001", "RC", "C+", 4, "2023-06-02", "2");
+    docCli("00000002", "FT", "D+", 3, "2023-06-03", "3");
+    docCli("00000002", "FT", "D+", 3, "2023-07-03", "4");
+    docFor("00000001", "FC", "C+", 8, "2023-06-03", "5");
+}
+
 struct CenaReducao {
     QStringList mostrados;
     bool ok = false;
-    CenaReducao()
-    {
-        cliente("00000001");
-        cliente("00000002");
-        fornecedor("00000001");
-        docCli("00000001", "FT", "D+", 10, "2023-06-01", "1");
-        docCli("00000001", "RC", "C+", 4, "2023-06-02", "2");
-        docCli("00000002", "FT", "D+", 3, "2023-06-03", "3");
-        docCli("00000002", "FT", "D+", 3, "2023-07-03", "4");
-        docFor("00000001", "FC", "C+", 8, "2023-06-03", "5");
-    }
     void corre()
     {
         mostrados.clear();
@@ -249,7 +251,7 @@ struct CenaReducao {
 TEST(ReducaoFalhas, AFailureAtAnyStatementLeavesTheAccountsAsTheyWere)
 {
     EmCadaPasso<CenaReducao>(
-        [] { return std::make_unique<CenaReducao>(); }, [](CenaReducao& c) { c.corre(); },
+        contasReducao, [] { return std::make_unique<CenaReducao>(); }, [](CenaReducao& c) { c.corre(); },
         [](CenaReducao& c, MsgRecorder& rec) {
             EXPECT_TRUE(c.ok);
             EXPECT_EQ(c.mostrados.last(), "Fim");
@@ -706,7 +708,6 @@ namespace {
 struct CenaCompleta {
     QStringList mostrados;
     bool ok = false;
-    CenaCompleta() { lojaCompleta(); }
     void corre()
     {
         mostrados.clear();
@@ -724,7 +725,7 @@ struct CenaCompleta {
 TEST(ReducaoFalhas, AFailureAtAnyStatementOfTheWholeRunChangesNothing)
 {
     EmCadaPasso<CenaCompleta>(
-        [] { return std::make_unique<CenaCompleta>(); }, [](CenaCompleta& c) { c.corre(); },
+        lojaCompleta, [] { return std::make_unique<CenaCompleta>(); }, [](CenaCompleta& c) { c.corre(); },
         [](CenaCompleta& c, MsgRecorder& rec) {
             EXPECT_TRUE(c.ok);
             EXPECT_EQ(c.mostrados.last(), "Fim");

@@ -12,12 +12,15 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FalhaPasso {
 public:
     explicit FalhaPasso(int n) : m_n(n)
     {
         Db::main().setFailureHook([this](const QString& sql) {
+            if (m_guarda)
+                m_textos << sql;
             if (++m_vistos != m_n)
                 return false;
             m_sql = sql;
@@ -35,12 +38,19 @@ public:
     }
     // Whether the action reached the statement meant to fail.
     bool disparou() const { return m_vistos >= m_n; }
+    // The statements run so far (all of them with n = 0, which fails none).
+    int vistos() const { return m_vistos; }
+    // Each statement's text so far, when asked for before the action.
+    void guardaTextos() { m_guarda = true; }
+    const QStringList& textos() const { return m_textos; }
     const QString& sql() const { return m_sql; }
 
 private:
     int m_n;
     int m_vistos = 0;
     QString m_sql;
+    bool m_guarda = false;
+    QStringList m_textos;
 };
 
 // The rows of each table, every field as text, sorted: equal pictures, equal
@@ -85,33 +95,56 @@ struct Passo {
     MsgRecorder& rec;      // the notices of this run
 };
 
-// Runs an action once as it should go, for the contents it leaves, then on a
-// fresh database each time with its 1st, 2nd, ... statement failing, until it
-// runs no statement of that number (more than `limite` is a fault). Every
-// failed run must leave the contents as they were or as the good run left
-// them, with no transaction open;
-// `verifica` then checks the window. A `Cena` builds the window over the
-// current database and gives its contents through dados().
+// Runs an action once as it should go, for the contents it leaves and its
+// statements, then on a fresh database each time with its 1st, 2nd, ...
+// statement failing, until it runs no statement of that number (more than
+// `limite` is a fault). Every failed run must leave the contents as they were
+// or as the good run left them, with no transaction open; `verifica` then
+// checks the window. A `Cena` builds the window over the current database and
+// gives its contents through dados(). `prepara`, when given, puts in the rows
+// the scene needs, once: each run's database starts as it left the first's
+// (FotoLoja). The run past the last statement would be the good run again: it
+// is left out when every failed run met the good run's statements in the good
+// run's order.
 template <class Cena>
-void EmCadaPasso(const std::function<std::unique_ptr<Cena>()>& cria, const std::function<void(Cena&)>& faz,
-                 const std::function<void(Cena&, MsgRecorder&)>& correuBem,
+void EmCadaPasso(const std::function<void()>& prepara, const std::function<std::unique_ptr<Cena>()>& cria,
+                 const std::function<void(Cena&)>& faz, const std::function<void(Cena&, MsgRecorder&)>& correuBem,
                  const std::function<void(Cena&, const Passo&)>& verifica, int limite)
 {
     QStringList esperado;
+    QStringList instrucoes;
+    std::unique_ptr<FotoLoja> foto;
     {
         TempDb t;
         MsgRecorder rec;
+        if (prepara) {
+            prepara();
+            foto = std::make_unique<FotoLoja>(t);
+        }
         std::unique_ptr<Cena> c = cria();
+        FalhaPasso conta(0);
+        conta.guardaTextos();
         faz(*c);
+        conta.desliga();
+        instrucoes = conta.textos();
         esperado = c->dados();
         correuBem(*c, rec);
         if (::testing::Test::HasFatalFailure())
             return;
     }
+    bool comoABoa = true;
     for (int n = 1;; ++n) {
+        if (n > instrucoes.size() && comoABoa)
+            return;
         SCOPED_TRACE(QStringLiteral("passo %1").arg(n).toStdString());
-        TempDb t;
+        std::optional<TempDb> t;
+        if (foto)
+            t.emplace(*foto);
+        else
+            t.emplace();
         MsgRecorder rec;
+        if (foto && !t->comoFoto())
+            prepara();
         std::unique_ptr<Cena> c = cria();
         const QStringList antes = c->dados();
         FalhaPasso f(n);
@@ -123,6 +156,7 @@ void EmCadaPasso(const std::function<std::unique_ptr<Cena>()>& cria, const std::
             ADD_FAILURE() << "the action runs more than " << limite << " statements";
             return;
         }
+        comoABoa = comoABoa && n <= instrucoes.size() && f.sql() == instrucoes.at(n - 1);
         SCOPED_TRACE(f.sql().toStdString());
         const QStringList depois = c->dados();
         // the action stored whole or not at all
@@ -132,4 +166,13 @@ void EmCadaPasso(const std::function<std::unique_ptr<Cena>()>& cria, const std::
         if (::testing::Test::HasFatalFailure())
             return;
     }
+}
+
+// The same, the scene putting in its own rows for each run.
+template <class Cena>
+void EmCadaPasso(const std::function<std::unique_ptr<Cena>()>& cria, const std::function<void(Cena&)>& faz,
+                 const std::function<void(Cena&, MsgRecorder&)>& correuBem,
+                 const std::function<void(Cena&, const Passo&)>& verifica, int limite)
+{
+    EmCadaPasso<Cena>(std::function<void()>(), cria, faz, correuBem, verifica, limite);
 }

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -78,6 +80,57 @@ bool executa(const QString& sql)
 // A database with every table made once per cluster and copied for each
 // test: making 200 tables for every test would take most of the run.
 const QString Modelo = QStringLiteral("lumora_modelo");
+// What EstruturaSql gives on the model (and so on each fresh copy of it).
+QString g_estruturaModelo;
+
+// What stands for the objects of a database a test may change and its own
+// settings: how many of each kind there are in the shop's schemas (relations
+// and their columns, defaults, indexes, constraints, triggers, types,
+// functions, collations, rules, sequences, statistics gathered, comments,
+// large objects), the last transaction that wrote any of them, and the
+// database's own settings. A statement that makes, changes or drops one
+// writes its row in the catalogue, which a later transaction then shows; the
+// stations' work tables, which come and go in schemas of their own, are left
+// out.
+const char* const EstruturaSql = R"(
+with n as (select oid from pg_namespace where nspname !~ '^pg_' and nspname <> 'information_schema'),
+c as (select oid, xmin from pg_class where relnamespace in (select oid from n)),
+l(i, conta, ultima) as (
+  select 1, count(*), max(xmin::text::bigint) from pg_namespace where oid in (select oid from n)
+  union all select 2, count(*), max(xmin::text::bigint) from c
+  union all select 3, count(*), max(a.xmin::text::bigint) from pg_attribute a where a.attrelid in (select oid from c)
+  union all select 4, count(*), max(xmin::text::bigint) from pg_attrdef where adrelid in (select oid from c)
+  union all select 5, count(*), max(xmin::text::bigint) from pg_index where indexrelid in (select oid from c)
+  union all select 6, count(*), max(xmin::text::bigint) from pg_constraint where connamespace in (select oid from n)
+  union all select 7, count(*), max(xmin::text::bigint) from pg_trigger where tgrelid in (select oid from c)
+  union all select 8, count(*), max(xmin::text::bigint) from pg_type where typnamespace in (select oid from n)
+  union all select 9, count(*), max(xmin::text::bigint) from pg_proc where pronamespace in (select oid from n)
+  union all select 10, count(*), max(xmin::text::bigint) from pg_collation where collnamespace in (select oid from n)
+  union all select 11, count(*), max(xmin::text::bigint) from pg_rewrite where ev_class in (select oid from c)
+  union all select 12, count(*), max(xmin::text::bigint) from pg_sequence where seqrelid in (select oid from c)
+  union all select 13, count(*), max(xmin::text::bigint) from pg_statistic where starelid in (select oid from c)
+  union all select 14, count(*), max(xmin::text::bigint) from pg_extension
+  union all select 15, count(*), max(xmin::text::bigint) from pg_description where objoid >= 16384
+  union all select 16, count(*), null from pg_largeobject_metadata
+)
+select string_agg(conta::text, ',' order by i), max(ultima),
+  (select concat_ws('/', datallowconn, datconnlimit) from pg_database where datname = current_database())
+  || ' ' || (select count(*) from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase
+             where d.datname = current_database())
+from l
+)";
+
+// What EstruturaSql gives, on the query `q`, as one text; `ultima`, the last
+// transaction that wrote the objects, apart.
+QString estrutura(QSqlQuery& q, qint64* ultima = nullptr)
+{
+    if (!q.exec(QString::fromLatin1(EstruturaSql)) || !q.next())
+        return {};
+    if (ultima)
+        *ultima = q.value(1).toLongLong();
+    return QStringLiteral("%1 %2 %3").arg(q.value(0).toString()).arg(q.value(1).toLongLong()).arg(q.value(2).toString());
+}
+
 
 void preparaModelo()
 {
@@ -94,13 +147,30 @@ void preparaModelo()
         QTemporaryDir d;
         Servidor::escreve(d.path(), servidorTeste(Modelo + QStringLiteral("_novo")));
         { Db modelo(d.path(), QStringLiteral("lumora_teste_modelo")); }
+        // what stands for its objects, kept with it, for the processes that
+        // make their copies again in place (see Reutilizadas)
+        {
+            const QString nome = QStringLiteral("lumora_teste_modelo_estrutura");
+            {
+                QSqlQuery e(servidorTeste(Modelo + QStringLiteral("_novo")).liga(nome));
+                const QString texto = estrutura(e);
+                if (!texto.isEmpty())
+                    executa(QStringLiteral("comment on database %1_novo is '%2'").arg(Modelo, texto));
+            }
+            QSqlDatabase::removeDatabase(nome);
+        }
         // renamed only once whole: a process killed half-way leaves no half model
         for (int i = 0; i < 100 && !executa(QStringLiteral("alter database %1_novo rename to %1").arg(Modelo)); ++i)
             QThread::msleep(50);
     }
     q.exec(QStringLiteral("select pg_advisory_unlock(7261999)"));
+    if (q.exec(QStringLiteral("select shobj_description(oid, 'pg_database') from pg_database where datname = '%1'").arg(Modelo))
+        && q.next())
+        g_estruturaModelo = q.value(0).toString();
     feito = true;
 }
+
+QString estruturaModelo() { return g_estruturaModelo; }
 }
 
 bool BaseTeste::servidor() { return !socketServidor().isEmpty(); }
@@ -124,31 +194,6 @@ void BaseTeste::notaTestesSemMotor()
     const QString pasta = qEnvironmentVariable("LUMORA_TESTES_SEM_MOTOR");
     if (!pasta.isEmpty())
         ::testing::UnitTest::GetInstance()->listeners().Append(new TestesSemMotor(pasta));
-}
-
-BaseTeste::BaseTeste(const QString& dir, Conteudo c)
-{
-    if (!servidor())
-        return;
-    static std::atomic<int> n{0};
-    m_base = QStringLiteral("lumora_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-    bool ok = false;
-    if (c == Conteudo::Vazia) {
-        ok = executa(QStringLiteral("create database %1").arg(m_base));
-    } else {
-        preparaModelo();
-        // The model's files copied whole: its pages never pass through the
-        // server's log or its buffers, which the checkpoint every drop of a
-        // database asks for would then write out again. The model may still be
-        // let go by the connection that made it.
-        for (int i = 0;
-             i < 100 && !(ok = executa(QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_base, Modelo)));
-             ++i)
-            QThread::msleep(50);
-    }
-    if (!ok)
-        throw Erro(3000, QStringLiteral("base de teste não criada: ") + m_base);
-    Servidor::escreve(dir, servidorTeste(m_base));
 }
 
 namespace {
@@ -238,16 +283,404 @@ private:
 };
 }
 
+// A database as a test may change it: its objects' signature, the rows of
+// its tables that hold any (in the order they lie) and where its sequences
+// stand.
+struct FotoServidor {
+    QString estrutura;   // EstruturaSql's, then
+    bool inteira = false; // its objects still a fresh copy's of the model
+    QStringList linhas;  // an insert of a table's rows, each
+    QString sequencias;  // a statement setting every sequence back
+};
+
+namespace {
+// The sessions on the server that the tests' stations end on a database the
+// process makes again for its next test (see Reutilizadas), kept for the
+// stations of the next test on it (Servidor::Reserva): each one ended and
+// made again costs the server a process and the caches of its first
+// statements, half of a step of a failure sweep. A kept session is made as
+// new at once and given to a station only once the database is made again
+// for the next test: no station gets a session of the test before it, and no
+// test sees one it did not open but as an idle session of the server. At most
+// two of a database: its station's and its error log's.
+class Sessoes : public Servidor::Reserva {
+public:
+    static Sessoes& instancia()
+    {
+        static Sessoes s;
+        return s;
+    }
+    QString toma(const Servidor& s, const QString& nome) override
+    {
+        if (!principal())
+            return {};
+        const QString procurada = chave(s.host, s.porta, s.base, s.utilizador);
+        // nothing kept under the name asked for stays so for another database
+        for (qsizetype i = 0; i < m_guardadas.size(); ++i)
+            if (m_guardadas[i].nome == nome && m_guardadas[i].chave != procurada) {
+                fecha(m_guardadas.takeAt(i).nome);
+                break;
+            }
+        for (qsizetype i = 0; i < m_guardadas.size(); ++i)
+            if (m_guardadas[i].chave == procurada && m_guardadas[i].pronta)
+                return m_guardadas.takeAt(i).nome;
+        return {};
+    }
+    bool guarda(const QString& nome) override
+    {
+        if (!principal())
+            return false;
+        QSqlDatabase c = QSqlDatabase::database(nome, false);
+        const QString base = c.databaseName();
+        if (!m_bases.contains(base)
+            || std::count_if(m_guardadas.cbegin(), m_guardadas.cend(), [&](const Guardada& g) { return g.base == base; }) >= 2)
+            return false;
+        // The session made as new (its work tables, prepared statements,
+        // settings, locks and notifications gone), with the settings the
+        // driver gives a connection it opens.
+        QSqlQuery q(c);
+        for (const char* sql : {"DISCARD ALL", "SET CLIENT_ENCODING TO 'UNICODE'", "SET DATESTYLE TO 'ISO'",
+                                "SET bytea_output TO escape"})
+            if (!q.exec(QString::fromLatin1(sql)))
+                return false;
+        m_guardadas.append({nome, base, chave(c.hostName(), c.port(), base, c.userName()), false});
+        return true;
+    }
+    // The sessions ended on `base` kept from now on.
+    void aceita(const QString& base) { m_bases.insert(base); }
+    // A kept session on `base`, taken out (given back by devolve(), or closed
+    // by fecha()); empty when none.
+    QString tomaDe(const QString& base)
+    {
+        for (qsizetype i = 0; i < m_guardadas.size(); ++i)
+            if (m_guardadas[i].base == base)
+                return m_guardadas.takeAt(i).nome;
+        return {};
+    }
+    void devolve(const QString& nome, const QString& base)
+    {
+        const QSqlDatabase c = QSqlDatabase::database(nome, false);
+        m_guardadas.append({nome, base, chave(c.hostName(), c.port(), base, c.userName()), false});
+    }
+    // The sessions kept on `base` given to its stations from now on: the
+    // database has just been made again.
+    void prontas(const QString& base)
+    {
+        for (Guardada& g : m_guardadas)
+            if (g.base == base)
+                g.pronta = true;
+    }
+    // Closes the sessions kept on `base` and keeps none again.
+    void largaBase(const QString& base)
+    {
+        m_bases.remove(base);
+        for (qsizetype i = m_guardadas.size() - 1; i >= 0; --i)
+            if (m_guardadas[i].base == base)
+                fecha(m_guardadas.takeAt(i).nome);
+    }
+    static void fecha(const QString& nome)
+    {
+        {
+            QSqlDatabase c = QSqlDatabase::database(nome, false);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+
+private:
+    struct Guardada {
+        QString nome, base, chave;
+        bool pronta;
+    };
+    static bool principal()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+    static QString chave(const QString& host, int porta, const QString& base, const QString& utilizador)
+    {
+        return QStringLiteral("%1|%2|%3|%4").arg(host).arg(porta).arg(base, utilizador);
+    }
+    QList<Guardada> m_guardadas;
+    QSet<QString> m_bases;
+};
+
+// The tables that hold a page or more (a row, or one a rollback left).
+const char* const TabelasUsadasSql =
+    "select c.oid::regclass::text from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+    "where c.relkind = 'r' and n.nspname !~ '^pg_' and n.nspname <> 'information_schema' "
+    "and pg_relation_size(c.oid) > 0 order by 1";
+
+
+QString primeiro(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql) || !q.next())
+        throw Erro(3000, QStringLiteral("base de teste: ") + q.lastError().text());
+    return q.value(0).toString();
+}
+
+QStringList todos(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw Erro(3000, QStringLiteral("base de teste: ") + q.lastError().text());
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QString literal(const QString& t) { return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+FotoServidor fotografa(const QSqlDatabase& c)
+{
+    QSqlQuery q(c);
+    FotoServidor f;
+    // every name read qualified, whatever the session's path
+    todos(q, QStringLiteral("BEGIN"));
+    todos(q, QStringLiteral("set local search_path = pg_catalog"));
+    f.estrutura = estrutura(q);
+    for (const QString& t : todos(q, QString::fromLatin1(TabelasUsadasSql))) {
+        const QString linhas = primeiro(q, QStringLiteral("select json_agg(t order by ctid)::text from %1 t").arg(t));
+        if (linhas.isEmpty())
+            continue;
+        const QString colunas = primeiro(q, QStringLiteral("select string_agg(quote_ident(attname), ',' order by attnum) "
+                                                           "from pg_attribute where attrelid = %1::regclass and attnum > 0 "
+                                                           "and not attisdropped and attgenerated = ''")
+                                                .arg(literal(t)));
+        f.linhas << QStringLiteral("insert into %1 (%2) overriding system value select %2 from "
+                                   "json_populate_recordset(null::%1, %3)")
+                        .arg(t, colunas, literal(linhas));
+    }
+    const QString valores =
+        primeiro(q, QStringLiteral("select string_agg(format('(%L::regclass, %s, %s)', quote_ident(schemaname) || '.' || "
+                                   "quote_ident(sequencename), coalesce(last_value, start_value), case when last_value is null then 'false' else 'true' end), ',') "
+                                   "from pg_sequences where schemaname !~ '^pg_' and schemaname <> 'information_schema'"));
+    if (!valores.isEmpty())
+        f.sequencias = QStringLiteral("select count(setval(s, v, c)) from (values %1) l(s, v, c)").arg(valores);
+    todos(q, QStringLiteral("COMMIT"));
+    return f;
+}
+
+// The database of connection `c` made again as `f` holds it: every table
+// that holds a page emptied, the rows of `f` put back, every sequence where it
+// stood; `estrutura` then what EstruturaSql gives after it. Nao when its
+// objects or settings changed since `estrutura` was taken (a test changed
+// them), or `f`'s since its database was a fresh copy, or it could not be
+// done; SemLigacao when the connection no longer works.
+enum class Refeita { Sim, Nao, SemLigacao };
+Refeita refaz(const QSqlDatabase& c, const FotoServidor& f, QString& estrutura)
+{
+    if (!f.inteira)
+        return Refeita::Nao;
+    QSqlQuery q(c);
+    try {
+        todos(q, QStringLiteral("BEGIN"));
+        todos(q, QStringLiteral("set local lock_timeout = 5000"));
+        todos(q, QStringLiteral("set local search_path = pg_catalog"));
+        // the rows put back as they were, without the triggers that number
+        // them or note their numbers as they go in
+        todos(q, QStringLiteral("set local session_replication_role = replica"));
+        qint64 ultima = 0;
+        const QString antes = ::estrutura(q, &ultima);
+        if (antes.isEmpty() || antes != estrutura) {
+            todos(q, QStringLiteral("ROLLBACK"));
+            return Refeita::Nao;
+        }
+        QString depois = antes;
+        const QStringList usadas = todos(q, QString::fromLatin1(TabelasUsadasSql));
+        if (!usadas.isEmpty()) {
+            todos(q, QStringLiteral("truncate ") + usadas.join(QStringLiteral(", ")));
+            // the emptied tables' rows in the catalogue, written by this transaction
+            const QStringList partes = antes.split(QLatin1Char(' '));
+            const qint64 esta = primeiro(q, QStringLiteral("select pg_current_xact_id()::xid::text")).toLongLong();
+            depois = QStringLiteral("%1 %2 %3").arg(partes.at(0)).arg(std::max(ultima, esta)).arg(partes.mid(2).join(QLatin1Char(' ')));
+        }
+        for (const QString& s : f.linhas)
+            todos(q, s);
+        if (!f.sequencias.isEmpty())
+            todos(q, f.sequencias);
+        todos(q, QStringLiteral("COMMIT"));
+        estrutura = depois;
+    } catch (const Erro&) {
+        const bool ligada = q.lastError().type() != QSqlError::ConnectionError && c.isOpen();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return ligada ? Refeita::Nao : Refeita::SemLigacao;
+    }
+    return Refeita::Sim;
+}
+
+// The shop's databases this process made, for its next tests: a process
+// that makes several (a failure sweep makes one for each step) makes one
+// again in place for each test after its first instead of having the server
+// copy the model, drop the copy and read the next one anew from its files.
+// The first it makes it drops; the second, photographed as it comes (the
+// model's rows and sequences), and every later one it keeps and makes again.
+class Reutilizadas {
+public:
+    static Reutilizadas& instancia()
+    {
+        static Reutilizadas r;
+        return r;
+    }
+    // A database of the process's made again as a fresh copy of the model,
+    // its session of the making kept for the test's station; empty when none.
+    QString toma() { return m_foto ? toma(*m_foto) : QString(); }
+    // One made again as `foto` holds it; empty when none.
+    QString toma(const FotoServidor& foto)
+    {
+        while (!m_livres.isEmpty()) {
+            const QString base = m_livres.takeLast();
+            if (refazBase(base, foto))
+                return base;
+            larga(base);
+        }
+        return {};
+    }
+    // `base`, a fresh copy of the model the process made: whether it keeps it
+    // for its next tests.
+    bool feita(const QString& base)
+    {
+        m_estruturas.insert(base, estruturaModelo());
+        if (estruturaModelo().isEmpty() || ++m_feitas < 2)
+            return false;
+        if (!m_foto) {
+            try {
+                const QString nome = QStringLiteral("lumora_teste_foto");
+                {
+                    const QSqlDatabase c = servidorTeste(base).liga(nome);
+                    m_foto = fotografa(c, base);
+                }
+                Sessoes::fecha(nome);
+            } catch (const Erro&) {
+                return false;
+            }
+        }
+        Sessoes::instancia().aceita(base);
+        return true;
+    }
+    void devolve(const QString& base) { m_livres << base; }
+    // Drops them all (their sessions first); waits for none.
+    void largaTodas()
+    {
+        while (!m_livres.isEmpty())
+            larga(m_livres.takeLast());
+    }
+    // `base` made again as `foto` holds it, on a session kept on it or, when
+    // that one is gone (a test ended every session of the database), on a
+    // new one; that session kept for the test's station.
+    bool refazBase(const QString& base, const FotoServidor& foto)
+    {
+        Sessoes& sessoes = Sessoes::instancia();
+        for (QString nome = sessoes.tomaDe(base);; nome = sessoes.tomaDe(base)) {
+            const bool nova = nome.isEmpty();
+            if (nova) {
+                static std::atomic<int> n{0};
+                nome = QStringLiteral("lumora_teste_refaz_%1").arg(++n);
+                try {
+                    servidorTeste(base).liga(nome);
+                } catch (const Erro&) {
+                    return false;
+                }
+            }
+            const Refeita r = refaz(QSqlDatabase::database(nome, false), foto, m_estruturas[base]);
+            if (r == Refeita::Sim) {
+                sessoes.devolve(nome, base);
+                sessoes.prontas(base);
+                return true;
+            }
+            Sessoes::fecha(nome);
+            if (r == Refeita::Nao || nova)
+                return false;
+        }
+    }
+    // The photograph of `base` on the connection `c`: whole when its objects
+    // are still those the process last saw in it (a fresh copy's, or as the
+    // last making again left them).
+    FotoServidor fotografa(const QSqlDatabase& c, const QString& base)
+    {
+        FotoServidor f = ::fotografa(c);
+        f.inteira = !f.estrutura.isEmpty() && f.estrutura == m_estruturas.value(base);
+        return f;
+    }
+    void esquece(const QString& base) { m_estruturas.remove(base); }
+
+private:
+    static void larga(const QString& base)
+    {
+        instancia().esquece(base);
+        Sessoes::instancia().largaBase(base);
+        Largadas::instancia().larga(base);
+    }
+    std::optional<FotoServidor> m_foto;
+    QStringList m_livres;
+    QHash<QString, QString> m_estruturas;  // what EstruturaSql last gave for each
+    int m_feitas = 0;
+};
+}
+
+BaseTeste::BaseTeste(const QString& dir, Conteudo c) { cria(dir, c, nullptr); }
+
+BaseTeste::BaseTeste(const QString& dir, const FotoLoja& foto) { cria(dir, Conteudo::Loja, foto.m_servidor.get()); }
+
+void BaseTeste::cria(const QString& dir, Conteudo c, const FotoServidor* foto)
+{
+    if (!servidor())
+        return;
+    bool ok = false;
+    if (c == Conteudo::Vazia) {
+        m_base = novoNome();
+        ok = executa(QStringLiteral("create database %1").arg(m_base));
+    } else {
+        preparaModelo();
+        Servidor::defineReserva(&Sessoes::instancia());
+        Reutilizadas& reutilizadas = Reutilizadas::instancia();
+        m_base = foto ? reutilizadas.toma(*foto) : reutilizadas.toma();
+        ok = m_reutilizavel = m_comoFoto = !m_base.isEmpty();
+        if (!ok) {
+            m_base = novoNome();
+            // The model's files copied whole: its pages never pass through the
+            // server's log or its buffers, which the checkpoint every drop of a
+            // database asks for would then write out again. The model may still be
+            // let go by the connection that made it.
+            for (int i = 0; i < 100
+                            && !(ok = executa(
+                                     QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_base, Modelo)));
+                 ++i)
+                QThread::msleep(50);
+            m_reutilizavel = ok && reutilizadas.feita(m_base);
+            m_comoFoto = ok && foto && reutilizadas.refazBase(m_base, *foto);
+        }
+    }
+    if (!ok)
+        throw Erro(3000, QStringLiteral("base de teste não criada: ") + m_base);
+    Servidor::escreve(dir, servidorTeste(m_base));
+}
+
+QString BaseTeste::novoNome()
+{
+    static std::atomic<int> n{0};
+    return QStringLiteral("lumora_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+}
+
 BaseTeste::~BaseTeste()
 {
-    if (!m_base.isEmpty())
+    if (m_base.isEmpty())
+        return;
+    if (m_reutilizavel) {
+        Reutilizadas::instancia().devolve(m_base);
+    } else {
+        Reutilizadas::instancia().esquece(m_base);
+        Sessoes::instancia().largaBase(m_base);
         Largadas::instancia().larga(m_base);
+    }
 }
 
 void BaseTeste::terminaLargadas()
 {
-    if (servidor())
-        Largadas::instancia().termina();
+    if (!servidor())
+        return;
+    Reutilizadas::instancia().largaTodas();
+    Largadas::instancia().termina();
 }
 
 namespace {
@@ -291,15 +724,15 @@ QString modeloFicheiros()
     return pasta;
 }
 
-// The model's database files alone: the lock file and its marks are made by
-// the station that opens the copy, as on an empty folder.
-void copiaModeloFicheiros(const QString& destino)
+// The database files of the folder `de` alone, into the folder `para`: the
+// lock file and its marks are made by the station that opens the copy, as on
+// an empty folder.
+void copiaFicheiros(const QString& de, const QString& para)
 {
-    const QDir modelo(modeloFicheiros());
     for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros}) {
         const QString nome = DbFiles::fileName(f);
-        if (QFileInfo::exists(modelo.filePath(nome)) && !QFile::copy(modelo.filePath(nome), QDir(destino).filePath(nome)))
-            throw Erro(3000, QStringLiteral("modelo de teste não copiado: ") + nome);
+        if (QFileInfo::exists(QDir(de).filePath(nome)) && !QFile::copy(QDir(de).filePath(nome), QDir(para).filePath(nome)))
+            throw Erro(3000, QStringLiteral("base de teste não copiada: ") + nome);
     }
 }
 }
@@ -307,9 +740,35 @@ void copiaModeloFicheiros(const QString& destino)
 TempDb::TempDb(Origem origem)
 {
     if (origem == Origem::Copia && !BaseTeste::servidor())
-        copiaModeloFicheiros(m_dir.path());
+        copiaFicheiros(modeloFicheiros(), m_dir.path());
     Db::openMain(m_dir.path());
 }
+
+TempDb::TempDb(const FotoLoja& foto) : m_base(m_dir.path(), foto)
+{
+    m_comoFoto = BaseTeste::servidor() ? m_base.comoFoto() : true;
+    if (!BaseTeste::servidor())
+        copiaFicheiros(foto.m_ficheiros.path(), m_dir.path());
+    Db::openMain(m_dir.path());
+}
+
+FotoLoja::FotoLoja(const TempDb& t)
+{
+    if (!BaseTeste::servidor()) {
+        copiaFicheiros(t.dir(), m_ficheiros.path());
+        return;
+    }
+    static std::atomic<int> n{0};
+    const QString nome = QStringLiteral("lumora_teste_fotoloja_%1").arg(++n);
+    {
+        const Servidor s = *Servidor::daPasta(t.dir());
+        const QSqlDatabase c = s.liga(nome);
+        m_servidor = std::make_unique<FotoServidor>(Reutilizadas::instancia().fotografa(c, s.base));
+    }
+    Sessoes::fecha(nome);
+}
+
+FotoLoja::~FotoLoja() = default;
 
 TempDb::~TempDb() { Db::closeMain(); }
 

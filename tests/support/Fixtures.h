@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 struct Servidor;
+struct FotoServidor;
+class FotoLoja;
 
 // When the suite runs for the server (LUMORA_TEST_SERVIDOR: the throwaway
 // cluster's address, or the folder of its socket; LUMORA_TEST_PORTA: its
@@ -29,7 +32,11 @@ public:
     // holds before its data moves there.
     enum class Conteudo { Loja, Vazia };
     explicit BaseTeste(const QString& dir, Conteudo c = Conteudo::Loja);
+    // A database holding what `foto` holds; when that cannot be (its objects
+    // changed), a fresh shop's, which comoFoto() tells.
+    BaseTeste(const QString& dir, const FotoLoja& foto);
     ~BaseTeste();
+    bool comoFoto() const { return m_comoFoto; }
     BaseTeste(const BaseTeste&) = delete;
     BaseTeste& operator=(const BaseTeste&) = delete;
     // Whether the suite runs for the server.
@@ -44,7 +51,11 @@ public:
     static void terminaLargadas();
 
 private:
+    void cria(const QString& dir, Conteudo c, const FotoServidor* foto);
+    static QString novoNome();
     QString m_base;
+    bool m_reutilizavel = false;
+    bool m_comoFoto = false;
 };
 
 // The throwaway cluster as a folder's servidor.ini names it: database `base`, role `utilizador`.
@@ -71,7 +82,14 @@ public:
     // the database is the model's copy either way (see BaseTeste).
     enum class Origem { Copia, Criada };
     explicit TempDb(Origem origem = Origem::Copia);
+    // A fresh working folder whose database holds what `foto` holds (a copy
+    // of its files, or on the server its rows put back into a database of
+    // the process's); a fresh shop's when that cannot be (the server's
+    // database changed in ways a picture of its rows does not hold):
+    // comoFoto() tells which.
+    explicit TempDb(const FotoLoja& foto);
     ~TempDb();
+    bool comoFoto() const { return m_comoFoto; }
     QString dir() const { return m_dir.path(); }
     Db& db() { return Db::main(); }
     // A second connection on the same files, as another station would have.
@@ -83,6 +101,24 @@ public:
 private:
     QTemporaryDir m_dir;
     BaseTeste m_base{m_dir.path()};
+    bool m_comoFoto = false;
+};
+
+// The database of a TempDb as it stands (no posting open), from which other
+// TempDbs start instead of a fresh shop: a failure sweep's scene made once,
+// and each step's database made again as it was.
+class FotoLoja {
+public:
+    explicit FotoLoja(const TempDb& t);
+    ~FotoLoja();
+    FotoLoja(const FotoLoja&) = delete;
+    FotoLoja& operator=(const FotoLoja&) = delete;
+
+private:
+    friend class TempDb;
+    friend class BaseTeste;
+    QTemporaryDir m_ficheiros;                  // on the files, a copy of its files
+    std::unique_ptr<FotoServidor> m_servidor;   // on the server, its rows and sequences
 };
 
 // Overwrites with zeros `quantas` leaf pages in the middle of the table's rows
