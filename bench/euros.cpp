@@ -3,12 +3,15 @@
 // card rows. Per step and in total: the time, the rows a second, against the
 // bare statements doing the same work (one update a table, each amount
 // divided by 200.482 and rounded as the program rounds it; on the server a
-// table of 1 MB or more written anew once instead, its fields' types kept), as a ratio, run once before the conversion and once after it,
-// each on the tables filled afresh, and checked to store the same amounts; and the rollback journals' size across the three
-// files, the price of converting everything in one transaction. The bare
-// statements are the floor, run through the engine's own calls. On the
-// SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
-// BaseServidor.h), on a database there.
+// table of 1 MB or more written anew once instead, its fields' types kept),
+// as a ratio, run once before the conversion and once after it (the two
+// sides in turn), each on the tables filled afresh; every row the floor
+// stored before the conversion is compared with every row the conversion
+// stored, each value to its last digit: other values fail the benchmark.
+// And the rollback journals' size across the three files, the price of
+// converting everything in one transaction. The bare statements are the
+// floor, run through the engine's own calls. On the SQLite files and, given
+// a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 //   bench_euros [scale, 1 = the volumes above]
 #include "BaseServidor.h"
 #include "GeraLoja.h"
@@ -65,15 +68,16 @@ int corre(double escala)
         tx.commit();
         GeraLoja::estatisticas();
     };
-    // the stored amounts, to check that the floor stores what the conversion stores
-    const auto soma = [] {
-        QStringList s;
+    // every row of the converted tables as stored (each refill numbers its
+    // rows anew: their counters and row ids left out), to check that the
+    // floor stores every value the conversion stores, to the last digit
+    const auto guardadas = [] {
+        std::vector<QByteArray> r;
         for (const Conversoes::PassoEuros& p : Conversoes::passosEuros())
-            for (const QString& c : p.campos)
-                if (Schema::campo(p.tabela, c))
-                    s << db().scalar(QStringLiteral("select round(cast(sum(%1) as numeric), 2) from %2").arg(Sql::nome(c), p.tabela))
-                             .toString();
-        return s.join(u' ');
+            for (QByteArray& l : PisoMotor::guardadas(db().handle(), QStringLiteral("select * from %1").arg(p.tabela), {},
+                                                      {QStringLiteral("rowid"), QStringLiteral("record")}))
+                r.push_back(p.tabela.toUtf8() + ": " + l);
+        return r;
     };
     // the floor: the bare statements, table by table, in one transaction
     // too, through the engine's own calls (on the server a large table
@@ -126,7 +130,7 @@ int corre(double escala)
     enche6(false);
     QList<double> bareAntes, bare;
     const double totalAntes = piso(bareAntes);
-    const QString somaPiso = soma();
+    const std::vector<QByteArray> doPiso = guardadas();
     enche6(true);
     respostasSimNao({true});
     QElapsedTimer t;
@@ -148,17 +152,12 @@ int corre(double escala)
         return 1;
     }
 
-    const QString somaConversao = soma();
+    PisoMotor::confere(QStringLiteral("every row of the converted tables"), guardadas(), doPiso);
     enche6(true);
     const double totalDepois = piso(bare);
     const double totalBare = (totalAntes + totalDepois) / 2;
     for (int i = 0; i < bare.size(); ++i)
         bare[i] = (bare[i] + bareAntes.value(i)) / 2;
-    if (somaPiso != somaConversao) {
-        std::printf("the floor stored other amounts than the conversion: %s against %s\n", qPrintable(somaPiso),
-                    qPrintable(somaConversao));
-        PisoMotor::falhou() = true;
-    }
     std::printf("floor before the conversion %.0f ms, after it %.0f ms (each on tables filled afresh)\n", totalAntes,
                 totalDepois);
 
