@@ -6,8 +6,9 @@
 // (sqlite3, libpq), in one transaction: the reset, one update of the
 // products from the grouped reads with the program's roundings (on the files
 // C functions calling the program's money conversions, on the server its
-// own arithmetic giving the same) and the read of the families' metres. The
-// two results are compared figure by figure.
+// own arithmetic giving the same) and the read of the families' metres,
+// timed in turn with the run. The two results are compared figure by figure
+// first: other figures fail the benchmark.
 //   bench_encomendas [rounds] [scale of the volumes]
 #include "BaseServidor.h"
 #include "Medida.h"
@@ -202,18 +203,11 @@ QStringList pisoServidor()
 }
 
 // Every product's proposal as stored, to compare the two sides.
-QStringList guardado()
+std::vector<QByteArray> guardado()
 {
-    QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select Codigo, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior, "
-                                           "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto order by Codigo"));
-    while (db().next(q)) {
-        QString l = q.value(0).toString();
-        for (int i = 1; i < 8; ++i)
-            l += QLatin1Char(' ') + QString::number(q.value(i).toDouble(), 'g', 17);
-        out << l;
-    }
-    return out;
+    return PisoMotor::guardadas(db().handle(),
+                                QStringLiteral("select Codigo, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior, "
+                                               "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto"));
 }
 
 // Milliseconds of processor time of this thread so far.
@@ -258,7 +252,7 @@ Resultado corre(int rondas)
             ok = PisoMotor::corre(c, s).ok && ok;
         ok = PisoMotor::corre(c, QStringLiteral("commit")).ok && ok;
         if (!ok)
-            std::printf("  the floor failed\n");
+            PisoMotor::falha("the order proposal's floor", "a statement failed");
         return tp.nsecsElapsed() / 1e6;
     };
     // a first run of each, so that both start from the same warm caches, and
@@ -269,25 +263,36 @@ Resultado corre(int rondas)
     ProcessaEncomendas(p);
     const double pico = Medida::picoMemoria();
     std::printf("  peak memory of the job: %.1f MB, %.1f MB above its start\n", pico, pico - inicio);
-    const QStringList doPrograma = guardado();
-    db().exec(QStringLiteral("update produto set ENCActivo = 0, EncStockMinimo = 0, EncEncomenda = 0"));
+    const std::vector<QByteArray> doPrograma = guardado();
+    db().exec(QStringLiteral("update produto set ENCActivo = 0, EncStockMinimo = 0, EncEncomenda = 0, "
+                             "EncExistencia = 0, EncEncomendaMinima = 0, EncQuantidade = 0, EncEncAnterior = 1"));
     medePiso();
-    const QStringList doPiso = guardado();
     const long long activos = db().scalar(QStringLiteral("select count(*) from produto where ENCActivo = 1")).toLongLong();
-    std::printf("  %lld products proposed; the floor stores %s\n", activos,
-                doPrograma == doPiso ? "the same figures" : "OTHER FIGURES (the comparison is void)");
+    std::printf("  %lld products proposed\n", activos);
+    // other figures fail the benchmark
+    PisoMotor::confere(QStringLiteral("every product's proposal"), doPrograma, guardado());
     std::vector<double> runs, pisos, cpu;
     Resultado r;
     for (int i = 0; i < rondas; ++i) {
-        QElapsedTimer tr;
-        tr.start();
-        const double c0 = processador();
-        ProcessaEncomendas(p);
-        runs.push_back(tr.nsecsElapsed() / 1e6);
-        const double c1 = processador();
-        pisos.push_back(medePiso());
-        cpu.push_back((c1 - c0) / (processador() - c1));
-        r.razoes.push_back(runs.back() / pisos.back());
+        // in turn, which goes first moving round by round
+        double run = 0, chao = 0, cpuRun = 0, cpuPiso = 0;
+        for (int k = 0; k < 2; ++k) {
+            const double c0 = processador();
+            if ((i + k) % 2 == 0) {
+                QElapsedTimer tr;
+                tr.start();
+                ProcessaEncomendas(p);
+                run = tr.nsecsElapsed() / 1e6;
+                cpuRun = processador() - c0;
+            } else {
+                chao = medePiso();
+                cpuPiso = processador() - c0;
+            }
+        }
+        runs.push_back(run);
+        pisos.push_back(chao);
+        cpu.push_back(cpuRun / cpuPiso);
+        r.razoes.push_back(run / chao);
     }
     r.run = mediana(runs);
     r.piso = mediana(pisos);
