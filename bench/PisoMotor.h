@@ -574,8 +574,9 @@ private:
 // `sql` on `c`, each one text of its values, sorted. The values as the engine
 // holds them: on the files with their kind (the number 5 and the text "5"
 // differ) and a real to its last bit; a missing value apart from an empty
-// text. The columns named in `sem` (any case) are left out: the server's own
-// row id, numbered as each side happened to write its rows.
+// text; a zero of either sign as 0, equal in every comparison. The columns
+// named in `sem` (any case) are left out: the server's own row id, numbered
+// as each side happened to write its rows.
 inline std::vector<QByteArray> guardadas(const QSqlDatabase& c, const QString& sql, const QVariantList& binds = {},
                                          const QStringList& sem = {QStringLiteral("rowid")})
 {
@@ -602,7 +603,7 @@ inline std::vector<QByteArray> guardadas(const QSqlDatabase& c, const QString& s
                     continue;
                 switch (sqlite3_column_type(st, i)) {
                 case SQLITE_INTEGER: l += 'i' + QByteArray::number(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: l += 'r' + QByteArray::number(sqlite3_column_double(st, i), 'g', 17); break;
+                case SQLITE_FLOAT: l += 'r' + QByteArray::number(sqlite3_column_double(st, i) + 0.0, 'g', 17); break;
                 case SQLITE_NULL: l += 'n'; break;
                 case SQLITE_TEXT:
                     l += 't' + QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
@@ -637,8 +638,8 @@ inline std::vector<QByteArray> guardadas(const QSqlDatabase& c, const QString& s
                 for (int i = 0; i < colunas; ++i) {
                     if (!fica[size_t(i)])
                         continue;
-                    linha += PQgetisnull(res, l, i) ? QByteArray("n")
-                                                    : 'v' + QByteArray(PQgetvalue(res, l, i), PQgetlength(res, l, i));
+                    const QByteArray v(PQgetvalue(res, l, i), PQgetlength(res, l, i));
+                    linha += PQgetisnull(res, l, i) ? QByteArray("n") : 'v' + (v == "-0" ? QByteArray("0") : v);
                     linha += '\x1f';
                 }
                 r.push_back(linha);
