@@ -445,31 +445,39 @@ public:
         if (m_pg && !m_leituras.empty()) {
             if (!PQsendFlushRequest(m_pg))
                 falha("a read", PQerrorMessage(m_pg));
-            size_t leitura = 0;
-            for (size_t lido = 0; lido < m_textos.size();) {
-                PGresult* res = PQgetResult(m_pg);
-                if (!res) {
-                    if (PQstatus(m_pg) == CONNECTION_BAD) {
-                        falha("a read", PQerrorMessage(m_pg));
-                        break;
-                    }
-                    continue;
-                }
-                if (leitura < m_leituras.size() && m_leituras[leitura] == lido) {
-                    m_lidas.push_back(detalhe::valores(m_pg, res, m_textos[lido]));
-                    ++leitura;
-                } else {
-                    confirma(res, m_textos[lido]);
-                }
-                ++lido;
-            }
-            m_textos.clear();
-            m_leituras.clear();
+            respostas("a read");
         }
         return std::exchange(m_lidas, {});
     }
 
 private:
+    // The answer of every statement sent in the pipeline and not read yet,
+    // in order: a read's rows kept for lidas(), any other looked at (a
+    // failure fails the floor).
+    void respostas(const char* oQue)
+    {
+        size_t leitura = 0;
+        for (size_t lido = 0; lido < m_textos.size();) {
+            PGresult* res = PQgetResult(m_pg);
+            if (!res) {
+                if (PQstatus(m_pg) == CONNECTION_BAD) {
+                    falha(oQue, PQerrorMessage(m_pg));
+                    break;
+                }
+                continue;
+            }
+            if (leitura < m_leituras.size() && m_leituras[leitura] == lido) {
+                m_lidas.push_back(detalhe::valores(m_pg, res, m_textos[lido]));
+                ++leitura;
+            } else {
+                confirma(res, m_textos[lido]);
+            }
+            ++lido;
+        }
+        m_textos.clear();
+        m_leituras.clear();
+    }
+
     Resultado noServidor(const QString& sql, const QVariantList& binds)
     {
         Resultado r;
@@ -494,18 +502,7 @@ private:
             if (!PQpipelineSync(m_pg))
                 falha("commit", PQerrorMessage(m_pg));
             // every answer, up to the sync's
-            for (size_t lido = 0; lido < m_textos.size();) {
-                PGresult* res = PQgetResult(m_pg);
-                if (!res) {
-                    if (PQstatus(m_pg) == CONNECTION_BAD) {
-                        falha("commit", PQerrorMessage(m_pg));
-                        break;
-                    }
-                    continue;
-                }
-                confirma(res, m_textos[lido]);
-                ++lido;
-            }
+            respostas("commit");
             for (;;) {
                 PGresult* res = PQgetResult(m_pg);
                 if (!res) {

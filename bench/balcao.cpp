@@ -23,6 +23,7 @@
 // databases there, and the server against the SQLite files.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "PisoStock.h"
 #include "common/Arredondamento.h"
@@ -290,13 +291,7 @@ Resultado corre(Db& piso)
             }));
         };
         const auto seu = [&] { doPiso.push_back(ms([&] { chao.grava(vendas[size_t(i)], QStringLiteral("ZZ")); })); };
-        if (i % 2) {
-            seu();
-            programa();
-        } else {
-            programa();
-            seu();
-        }
+        Medida::porVez(i, programa, seu);
     }
     // what each side stored
     const QSqlDatabase a = db().handle(), b = piso.handle();

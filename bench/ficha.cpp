@@ -15,6 +15,7 @@
 // of the audit rows are dropped, as on a database made before them.
 //   bench_ficha [saves]   (300 by default)
 #include "BaseServidor.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "common/CicloEdicao.h"
 #include "common/Historico.h"
@@ -133,13 +134,7 @@ Resultado mede(Db& piso, int gravacoes)
             doPiso(codigo, nome);
             pisos.push_back(t.nsecsElapsed() / 1e6);
         };
-        if (n % 2) {
-            seu();
-            programa();
-        } else {
-            programa();
-            seu();
-        }
+        Medida::porVez(n, programa, seu);
     }
     r.move = tempos(moves);
     r.seguinte = tempos(seguintes);

@@ -77,6 +77,22 @@ void mostraPlano(const QString& sql)
 }
 
 namespace {
+// The time of each phase of a run, in ms, taken as each phase ends.
+class Fases {
+public:
+    explicit Fases(double* tempos) : m_tempos(tempos) { m_relogio.start(); }
+    void marca(int fase)
+    {
+        m_tempos[fase] = m_relogio.nsecsElapsed() / 1e6 - m_antes;
+        m_antes += m_tempos[fase];
+    }
+
+private:
+    double* m_tempos;
+    QElapsedTimer m_relogio;
+    double m_antes = 0;
+};
+
 // The reduction's floor: the least work storing the rows the reduction
 // stores, through the engine's own calls, in one transaction, its figures
 // worked out by the engine with the program's own conversions of money
@@ -107,13 +123,8 @@ void pisoReducao(const Reducao::ParametrosReducao& p, double tempos[4])
             .arg(tabela);
     };
     const auto corre = [&](const QString& sql, const QVariantList& binds = {}) { PisoMotor::corre(h, sql, binds); };
-    QElapsedTimer t;
-    t.start();
-    double antes = 0;
-    const auto marca = [&](int fase) {
-        tempos[fase] = t.nsecsElapsed() / 1e6 - antes;
-        antes += tempos[fase];
-    };
+    Fases fases(tempos);
+    const auto marca = [&](int fase) { fases.marca(fase); };
     const DinheiroSql dinheiro(db());
     corre(QStringLiteral("begin"));
     const auto conta = [&](const QString& parceiros, const QString& tabela, const QString& campo, const QString& excluido,
@@ -257,12 +268,9 @@ void contraPiso(int rondas)
             if (lado == 0) {
                 Medida::esquecePico();
                 const double base = Medida::picoMemoria();
-                QElapsedTimer relogio;
-                relogio.start();
-                double antes = 0;
+                Fases fases(t);
                 const auto marca = [&](int f) {
-                    t[f] = relogio.nsecsElapsed() / 1e6 - antes;
-                    antes += t[f];
+                    fases.marca(f);
                     maiorJournal = std::max(maiorJournal, journais(copia.pasta()));
                 };
                 const Reducao::ParametrosReducao p = parametros();
