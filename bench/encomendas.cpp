@@ -39,9 +39,11 @@ int LinhasOrdem = 60000;
 QString codigo(int i) { return QStringLiteral("%1").arg(i % Produtos, 15, 10, QLatin1Char('0')); }
 QString familia(int i) { return QStringLiteral("%1").arg(1 + i % 6, 3, 10, QLatin1Char('0')); }
 
+// The shop's rows made first, then written in one transaction: on the
+// server a transaction left idle while a million rows are made would be
+// ended by the server (DbServidor's limit on an idle transaction).
 void enche()
 {
-    Transaction tx;
     QList<QVariantList> f(7);
     for (int i = 0; i < 6; ++i) {
         f[0] << familia(i);
@@ -52,9 +54,6 @@ void enche()
         f[5] << 6;
         f[6] << 25;
     }
-    db().execLote(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda, perc, NumMetros, EncMin, "
-                                 "MaxStkMin) values (?, ?, ?, ?, ?, ?, ?)"),
-                  f);
     QList<QVariantList> p(4);
     QList<QVariantList> a(3);
     for (int i = 0; i < Produtos; ++i) {
@@ -66,12 +65,6 @@ void enche()
         a[1] << (i % 2 ? "001" : "002");
         a[2] << double(i % 40);
     }
-    db().execLote(QStringLiteral("insert into produto (Codigo, FAMILIA, stkminimo, enc_minima, Contador) "
-                                 "values (?, ?, ?, ?, 0)"),
-                  p);
-    db().execLote(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
-                                 "values (?, ?, ?, 1, 0, 0, 0)"),
-                  a);
     QList<QVariantList> m(4);
     for (int i = 0; i < Movimentos; ++i) {
         m[0] << codigo(i * 7);
@@ -79,7 +72,6 @@ void enche()
         m[2] << QStringLiteral("2026-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         m[3] << double(1 + i % 5);
     }
-    db().execLote(QStringLiteral("insert into movpro (produto, tipo, data, quant, numero) values (?, ?, ?, ?, '1')"), m);
     QList<QVariantList> o(4);
     static const char* situacoes[] = {"N", "A", "P", "F"};
     for (int n = 1; n <= Ordens; ++n) {
@@ -88,12 +80,23 @@ void enche()
         o[2] << QString::fromLatin1(situacoes[n % 4]);
         o[3] << (n % 5 == 0 ? -1 : 0);
     }
-    db().execLote(QStringLiteral("insert into molduras (numero, data, situacao, facturado) values (?, ?, ?, ?)"), o);
     QList<QVariantList> l(2);
     for (int i = 0; i < LinhasOrdem; ++i) {
         l[0] << 1 + i % Ordens;
         l[1] << codigo(i * 13);
     }
+    Transaction tx;
+    db().execLote(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda, perc, NumMetros, EncMin, "
+                                 "MaxStkMin) values (?, ?, ?, ?, ?, ?, ?)"),
+                  f);
+    db().execLote(QStringLiteral("insert into produto (Codigo, FAMILIA, stkminimo, enc_minima, Contador) "
+                                 "values (?, ?, ?, ?, 0)"),
+                  p);
+    db().execLote(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                                 "values (?, ?, ?, 1, 0, 0, 0)"),
+                  a);
+    db().execLote(QStringLiteral("insert into movpro (produto, tipo, data, quant, numero) values (?, ?, ?, ?, '1')"), m);
+    db().execLote(QStringLiteral("insert into molduras (numero, data, situacao, facturado) values (?, ?, ?, ?)"), o);
     db().execLote(QStringLiteral("insert into moldlin (numero, produto) values (?, ?)"), l);
     tx.commit();
 }
