@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -336,7 +337,8 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
 // `cpu` the thread's processor time (the system's copy into the file
 // included). With `copiada`, each block is first copied into the buffer from
 // ready-made records elsewhere in memory: the least a writer does to have
-// each record's bytes in memory before they go.
+// each record's bytes in memory before they go. The file's room is taken
+// ahead of the writes, as the preview file takes it.
 inline double escritaNua(qint32 registos, double* cpu = nullptr, bool copiada = false)
 {
     // beside the preview file, on its disk
@@ -352,6 +354,9 @@ inline double escritaNua(qint32 registos, double* cpu = nullptr, bool copiada = 
     const double inicio = processador();
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 0;
+    // the file's room taken ahead, as the preview file takes it for a long
+    // document: the system then finds no room a write at a time
+    ::fallocate(f.handle(), FALLOC_FL_KEEP_SIZE, 0, off_t(registos) * RegistoImp::Tamanho);
     for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
         const qsizetype n = qsizetype(std::min(PorEscrita, registos - feitos)) * RegistoImp::Tamanho;
         if (copiada)
