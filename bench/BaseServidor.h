@@ -85,6 +85,46 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A copy of the database the main connection is open on, as it stands now,
+// for a floor to store its rows on beside the program's: the files copied
+// into a folder of its own, or on the server a database made with it as
+// its template (a database of the benchmark's, dropped at the end). The
+// main connection is closed meanwhile and opened again.
+class Copia {
+public:
+    Copia()
+    {
+        const QString origem = db().dir();
+        const std::optional<Servidor> s = Servidor::daPasta(origem);
+        Db::closeMain();
+        if (s) {
+            static int serie = 0;
+            Servidor c = *s;
+            c.base = QStringLiteral("%1_copia_%2").arg(s->base).arg(++serie);
+            BaseServidor::administra(c, QStringLiteral("create database %1 template %2").arg(c.base, s->base));
+            Servidor::escreve(m_dir.path(), c);
+            m_s = c;
+        } else {
+            for (const QFileInfo& f : QDir(origem).entryInfoList(QDir::Files))
+                if (!QFile::copy(f.filePath(), QDir(m_dir.path()).filePath(f.fileName())))
+                    PisoMotor::falha(qPrintable(f.filePath()), "not copied");
+        }
+        Db::openMain(origem);
+    }
+    ~Copia()
+    {
+        if (m_s)
+            BaseServidor::administra(*m_s, QStringLiteral("drop database if exists %1 with (force)").arg(m_s->base));
+    }
+    Copia(const Copia&) = delete;
+    Copia& operator=(const Copia&) = delete;
+    QString pasta() const { return m_dir.path(); }
+
+private:
+    std::optional<Servidor> m_s;
+    QTemporaryDir m_dir;
+};
+
 // The engine a run is on now: false on the files, true on the server.
 inline bool& noServidor()
 {

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -57,32 +58,76 @@ inline double mediana(int rondas, const std::function<void()>& f)
     return v[v.size() / 2];
 }
 
+// Milliseconds of processor time of the process, every thread of it (a
+// listing's read goes on in a thread of its own while its rows are
+// printed): the writing is told from the rest of a listing in it, which a
+// shared machine's load leaves alone (the time waited for a processor would
+// drown the few milliseconds of a document's writing).
+inline double processador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median of `v`.
+inline double medianaDe(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // Milliseconds of wall time of `a` and of `b`, run in turn `rondas` times
-// each (a, b, a, b ...): a load or a state of the caches that comes and goes
-// during the run weighs on both sides alike, not on whichever ran while it
-// lasted. The runs in `todas` as they came, a then b, when asked.
+// each (a, b, b, a, a, b ...: each side first in every other round): a load or
+// a state of the caches that comes and goes during the run weighs on both
+// sides alike, not on whichever ran while it lasted. The medians of wall
+// time, and of the process's processor time (every thread, processador())
+// in `cpuA` and `cpuB`; the runs in `todas` as they came, a then b, when asked.
 struct Alternadas {
     double a = 0, b = 0;
+    double cpuA = 0, cpuB = 0;
     std::vector<double> todas;
 };
 inline Alternadas medianasAlternadas(int rondas, const std::function<void()>& a, const std::function<void()>& b)
 {
     Alternadas r;
-    std::vector<double> va, vb;
-    for (int i = 0; i < rondas; ++i)
-        for (int lado = 0; lado < 2; ++lado) {
+    std::vector<double> va, vb, ca, cb;
+    for (int i = 0; i < rondas; ++i) {
+        double ms[2] = {}, cpu[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int lado = i % 2 ? 1 - k : k;
+            const double inicio = processador();
             QElapsedTimer t;
             t.start();
             (lado == 0 ? a : b)();
-            const double ms = t.nsecsElapsed() / 1e6;
-            (lado == 0 ? va : vb).push_back(ms);
-            r.todas.push_back(ms);
+            ms[lado] = t.nsecsElapsed() / 1e6;
+            cpu[lado] = processador() - inicio;
         }
-    std::sort(va.begin(), va.end());
-    std::sort(vb.begin(), vb.end());
-    r.a = va[va.size() / 2];
-    r.b = vb[vb.size() / 2];
+        va.push_back(ms[0]);
+        vb.push_back(ms[1]);
+        ca.push_back(cpu[0]);
+        cb.push_back(cpu[1]);
+        r.todas.push_back(ms[0]);
+        r.todas.push_back(ms[1]);
+    }
+    r.a = medianaDe(va);
+    r.b = medianaDe(vb);
+    r.cpuA = medianaDe(ca);
+    r.cpuB = medianaDe(cb);
     return r;
+}
+
+// `a` and `b` one after the other, `a` first when `ronda` is even: two sides
+// timed in turn, step by step, which goes first alternating.
+inline void porVez(int ronda, const std::function<void()>& a, const std::function<void()>& b)
+{
+    if (ronda % 2) {
+        b();
+        a();
+    } else {
+        a();
+        b();
+    }
 }
 
 // The runs of medianasAlternadas, "a/b" a round, for a line of figures.
@@ -108,13 +153,22 @@ inline int passa(const QString& sql, const QVariantList& binds = {})
 // main connection, every row received and each value looked at as the
 // engine hands it over (no Qt value made of it). The rows it gave. The
 // values go as the program binds them (an amount as its number).
+// The connection nua() runs on in a thread other than the program's (a
+// floor reading while the writes go on, pisoSobreposto()): Qt gives a
+// connection to the thread that opened it alone.
+inline QSqlDatabase& ligacaoDoFio()
+{
+    static thread_local QSqlDatabase c;
+    return c;
+}
 inline int nua(const QString& sql, const QVariantList& binds = {})
 {
     QVariantList v;
     v.reserve(binds.size());
     for (const QVariant& b : binds)
         v.push_back(b.metaType() == QMetaType::fromType<Currency>() ? b.value<Currency>().toDb() : b);
-    const PisoMotor::Resultado r = PisoMotor::corre(db().handle(), sql, v);
+    const PisoMotor::Resultado r =
+        PisoMotor::corre(ligacaoDoFio().isValid() ? ligacaoDoFio() : db().handle(), sql, v);
     if (!r.ok)
         std::fprintf(stderr, "the floor's query failed\n");
     return int(r.linhas);
@@ -151,32 +205,15 @@ inline Pisos pisos(int rondas, const QList<QPair<QString, QVariantList>>& consul
 inline qint32 registosDe(const std::function<void()>& lista);
 inline double escritaNua(qint32 registos, double* cpu, bool copiada);
 
-// A listing's time against its floor (the engine's own calls) and against its
-// query stepped through Qt's driver, which makes a Qt value of every field
-// (the figure the benchmarks gave before, kept beside it): the two lines
-// and the ratios, printed under `nome`, the floor's ratio noted for the
-// side-by-side figures as `nome`. Given the listing `lista`, the floor also
-// writes as many records as it writes to the preview file, in buffered
-// writes (escritaNua, median of three): a listing's least work is its query
-// and its document written.
-inline void imprimePiso(const char* nome, double lista, double piso, int linhas, double qt,
-                        const std::function<void()>& listagem = {})
+// A listing's query through the engine's own calls (its floor's read) and
+// stepped through Qt's driver, which makes a Qt value of every field (what
+// the listings were measured against before), timed in turn (pisos()): the
+// two lines and the driver's cost, under `nome`. The listing against its
+// floor is timed in turn with it (imprimeEmTurno, EmTurno.h).
+inline void imprimePiso(const char* nome, double piso, int linhas, double qt)
 {
-    std::printf("  floor, the engine's own calls:   %9.1f ms  (%d rows)\n", piso, linhas);
-    if (listagem) {
-        const qint32 registos = registosDe(listagem);
-        std::vector<double> escritas;
-        for (int i = 0; i < 3; ++i)
-            escritas.push_back(escritaNua(registos, nullptr, false));
-        std::sort(escritas.begin(), escritas.end());
-        piso += escritas[1];
-        std::printf("  floor with its records written:  %9.1f ms  (%d records in buffered writes, %.1f ms)\n", piso,
-                    registos, escritas[1]);
-    }
-    std::printf("  query stepped through Qt:        %9.1f ms\n", qt);
-    std::printf("  ratio %s / floor:%*s%9.2f  (/ Qt-stepped query %.2f)\n", nome,
-                std::max(0, 25 - int(std::strlen(nome))), "", lista / piso, lista / qt);
-    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor"), lista / piso);
+    std::printf("  %s's query, the engine's own calls: %9.1f ms  (%d rows)\n", nome, piso, linhas);
+    std::printf("  the same stepped through Qt:        %9.1f ms  (ratio %.2f)\n", qt, qt / piso);
 }
 
 // The process's peak of resident memory so far, in MB: since the last
@@ -223,18 +260,6 @@ Pico picoDe(F&& trabalho)
     sqlite3_int64 agora = 0;
     sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &agora, &motorMaximo, 0);
     return {pico, pico - inicio, double(motorMaximo - motorInicio) / 1048576.0};
-}
-
-// Milliseconds of processor time of the process, every thread of it (a
-// listing's read goes on in a thread of its own while its rows are
-// printed): the writing is told from the rest of a listing in it, which a
-// shared machine's load leaves alone (the time waited for a processor would
-// drown the few milliseconds of a document's writing).
-inline double processador()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The monotonic clock, in seconds, as perf's time marks read it
@@ -312,7 +337,8 @@ inline void imprimeCopia(const QList<QPair<QString, QVariantList>>& consultas, i
 // `cpu` the thread's processor time (the system's copy into the file
 // included). With `copiada`, each block is first copied into the buffer from
 // ready-made records elsewhere in memory: the least a writer does to have
-// each record's bytes in memory before they go.
+// each record's bytes in memory before they go. The file's room is taken
+// ahead of the writes, as the preview file takes it.
 inline double escritaNua(qint32 registos, double* cpu = nullptr, bool copiada = false)
 {
     // beside the preview file, on its disk
@@ -328,6 +354,9 @@ inline double escritaNua(qint32 registos, double* cpu = nullptr, bool copiada = 
     const double inicio = processador();
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return 0;
+    // the file's room taken ahead, as the preview file takes it for a long
+    // document: the system then finds no room a write at a time
+    ::fallocate(f.handle(), FALLOC_FL_KEEP_SIZE, 0, off_t(registos) * RegistoImp::Tamanho);
     for (qint32 feitos = 0; feitos < registos; feitos += PorEscrita) {
         const qsizetype n = qsizetype(std::min(PorEscrita, registos - feitos)) * RegistoImp::Tamanho;
         if (copiada)
@@ -517,16 +546,12 @@ inline Escrita medeEscrita(const std::function<void()>& lista)
         escritaNua(r.registos, &cpu, true);
         copiadasCpu.push_back(cpu);
     }
-    const auto med = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    r.escrita = med(escritas);
-    r.nua = med(nuas);
-    r.escritaCpu = med(escritasCpu);
-    r.nuaCpu = med(nuasCpu);
-    r.entregueCpu = med(entreguesCpu);
-    r.copiadaCpu = med(copiadasCpu);
+    r.escrita = medianaDe(escritas);
+    r.nua = medianaDe(nuas);
+    r.escritaCpu = medianaDe(escritasCpu);
+    r.nuaCpu = medianaDe(nuasCpu);
+    r.entregueCpu = medianaDe(entreguesCpu);
+    r.copiadaCpu = medianaDe(copiadasCpu);
     return r;
 }
 

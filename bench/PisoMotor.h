@@ -14,12 +14,14 @@
 #include <QVariant>
 #include <QVariantList>
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace PisoMotor {
@@ -185,6 +187,42 @@ inline void recebe(PGconn* pg, PGresult* res, const QByteArray& texto, Resultado
     PQclear(res);
 }
 
+// The rows of a read as text, as Valores holds them: from the statement
+// `st` stepped to its end, or from the server's answer `res` (freed).
+using Linhas = std::vector<std::vector<QByteArray>>;
+inline Linhas valores(sqlite3* bd, sqlite3_stmt* st, const QByteArray& texto)
+{
+    Linhas r;
+    int rc;
+    const int colunas = sqlite3_column_count(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<QByteArray>& l = r.emplace_back();
+        for (int c = 0; c < colunas; ++c)
+            l.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+    if (rc != SQLITE_DONE)
+        falha(texto.constData(), sqlite3_errmsg(bd));
+    return r;
+}
+inline Linhas valores(PGconn* pg, PGresult* res, const QByteArray& texto)
+{
+    Linhas r;
+    const ExecStatusType s = PQresultStatus(res);
+    if (s == PGRES_TUPLES_OK) {
+        for (int l = 0; l < PQntuples(res); ++l) {
+            std::vector<QByteArray>& linha = r.emplace_back();
+            for (int c = 0; c < PQnfields(res); ++c)
+                linha.push_back(PQgetisnull(res, l, c) ? QByteArray()
+                                                       : QByteArray(PQgetvalue(res, l, c), PQgetlength(res, l, c)));
+        }
+    } else if (s != PGRES_COMMAND_OK) {
+        const char* porque = s == PGRES_PIPELINE_ABORTED ? "not run after a failure" : PQresultErrorMessage(res);
+        falha(texto.constData(), *porque ? porque : PQerrorMessage(pg));
+    }
+    PQclear(res);
+    return r;
+}
+
 inline Resultado nosFicheiros(sqlite3* bd, const QString& sql, const QVariantList& binds)
 {
     Resultado r;
@@ -220,6 +258,11 @@ inline Resultado noServidor(PGconn* pg, const QString& sql, const QVariantList& 
     return r;
 }
 }
+
+// The rows of a read, each a list of its values as text (a null QByteArray
+// for a missing value, an empty one for an empty text), for a floor that
+// needs an answer before it goes on.
+using Valores = detalhe::Linhas;
 
 // Runs `sql` once on the connection `c` through its engine's own calls.
 inline Resultado corre(const QSqlDatabase& c, const QString& sql, const QVariantList& binds = {})
@@ -310,6 +353,27 @@ public:
         return r;
     }
 
+    // Runs it as corre() does and gives its rows (detalhe::valores).
+    Valores valores(const QVariantList& binds = {})
+    {
+        std::vector<QByteArray> textos;
+        if (m_st) {
+            sqlite3_reset(m_st);
+            sqlite3_clear_bindings(m_st);
+            detalhe::liga(m_st, binds, textos);
+            return detalhe::valores(m_bd, m_st, m_texto);
+        }
+        if (m_pg) {
+            const std::vector<const char*> ponteiros = detalhe::parametros(binds, textos);
+            return detalhe::valores(m_pg,
+                                    PQexecPrepared(m_pg, m_nome.constData(), int(ponteiros.size()), ponteiros.data(),
+                                                   nullptr, nullptr, 0),
+                                    m_texto);
+        }
+        falha(m_texto.constData(), "a connection of neither engine");
+        return {};
+    }
+
 private:
     sqlite3* m_bd = nullptr;
     PGconn* m_pg = nullptr;
@@ -324,7 +388,10 @@ private:
 // statements from a "begin" to its "commit" go in libpq's pipeline, the
 // whole transaction in one round trip, as a job that needs none of their
 // answers meanwhile could send them: their answers (and any failure) are
-// read at the commit, and corre() gives no rows before it.
+// read at the commit, and corre() gives no rows before it. A job that needs
+// the rows of some reads before it goes on sends them with le() and has them
+// from lidas(): on the server all the reads sent since the last lidas() are
+// answered in one round trip, with whatever was sent before them.
 class Preparadas {
 public:
     explicit Preparadas(const QSqlDatabase& c) : m_c(c), m_pg(servidor(c)) {}
@@ -349,7 +416,68 @@ public:
         return p->corre(binds);
     }
 
+    // A read whose rows the job needs: sent (on the files run) now, its rows
+    // given by the next lidas(), in the order the reads were sent.
+    void le(const QString& sql, const QVariantList& binds = {})
+    {
+        if (!m_pg) {
+            std::unique_ptr<Preparada>& p = m_feitas[sql];
+            if (!p)
+                p = std::make_unique<Preparada>(m_c, sql);
+            m_lidas.push_back(p->valores(binds));
+            return;
+        }
+        if (!m_lote) {
+            const QByteArray texto = numerada(sql);
+            std::vector<QByteArray> textos;
+            const std::vector<const char*> ponteiros = detalhe::parametros(binds, textos);
+            PGresult* res = PQexecParams(m_pg, texto.constData(), int(ponteiros.size()), nullptr, ponteiros.data(),
+                                         nullptr, nullptr, 0);
+            m_lidas.push_back(detalhe::valores(m_pg, res, texto));
+            return;
+        }
+        envia(sql, binds);
+        m_leituras.push_back(m_textos.size() - 1);
+    }
+    // The rows of the reads sent since the last call, in their order.
+    std::vector<Valores> lidas()
+    {
+        if (m_pg && !m_leituras.empty()) {
+            if (!PQsendFlushRequest(m_pg))
+                falha("a read", PQerrorMessage(m_pg));
+            respostas("a read");
+        }
+        return std::exchange(m_lidas, {});
+    }
+
 private:
+    // The answer of every statement sent in the pipeline and not read yet,
+    // in order: a read's rows kept for lidas(), any other looked at (a
+    // failure fails the floor).
+    void respostas(const char* oQue)
+    {
+        size_t leitura = 0;
+        for (size_t lido = 0; lido < m_textos.size();) {
+            PGresult* res = PQgetResult(m_pg);
+            if (!res) {
+                if (PQstatus(m_pg) == CONNECTION_BAD) {
+                    falha(oQue, PQerrorMessage(m_pg));
+                    break;
+                }
+                continue;
+            }
+            if (leitura < m_leituras.size() && m_leituras[leitura] == lido) {
+                m_lidas.push_back(detalhe::valores(m_pg, res, m_textos[lido]));
+                ++leitura;
+            } else {
+                confirma(res, m_textos[lido]);
+            }
+            ++lido;
+        }
+        m_textos.clear();
+        m_leituras.clear();
+    }
+
     Resultado noServidor(const QString& sql, const QVariantList& binds)
     {
         Resultado r;
@@ -366,41 +494,15 @@ private:
                 falha("begin", PQerrorMessage(m_pg));
             m_lote = true;
         }
-        if (inicio || fim) {
+        if (inicio || fim)
             envia(PQsendQueryParams(m_pg, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0), sql);
-        } else {
-            QByteArray& nome = m_nomes[sql];
-            if (nome.isEmpty()) {
-                static int serie = 0;
-                nome = "piso_lote_" + QByteArray::number(++serie);
-                envia(PQsendPrepare(m_pg, nome.constData(), numerada(sql).constData(), 0, nullptr), sql);
-            }
-            std::vector<QByteArray> textos;
-            const std::vector<const char*> ponteiros = detalhe::parametros(binds, textos);
-            envia(PQsendQueryPrepared(m_pg, nome.constData(), int(ponteiros.size()), ponteiros.data(), nullptr,
-                                      nullptr, 0),
-                  sql);
-        }
+        else
+            envia(sql, binds);
         if (fim) {
             if (!PQpipelineSync(m_pg))
                 falha("commit", PQerrorMessage(m_pg));
             // every answer, up to the sync's
-            for (size_t lido = 0; lido < m_textos.size();) {
-                PGresult* res = PQgetResult(m_pg);
-                if (!res) {
-                    if (PQstatus(m_pg) == CONNECTION_BAD) {
-                        falha("commit", PQerrorMessage(m_pg));
-                        break;
-                    }
-                    continue;
-                }
-                const ExecStatusType s = PQresultStatus(res);
-                if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
-                    falha(m_textos[lido].constData(), s == PGRES_PIPELINE_ABORTED ? "not run after a failure"
-                                                                                : PQresultErrorMessage(res));
-                PQclear(res);
-                ++lido;
-            }
+            respostas("commit");
             for (;;) {
                 PGresult* res = PQgetResult(m_pg);
                 if (!res) {
@@ -429,6 +531,28 @@ private:
         else
             m_textos.push_back(sql.toUtf8());
     }
+    // `sql` into the pipeline, prepared first on its first run.
+    void envia(const QString& sql, const QVariantList& binds)
+    {
+        QByteArray& nome = m_nomes[sql];
+        if (nome.isEmpty()) {
+            static int serie = 0;
+            nome = "piso_lote_" + QByteArray::number(++serie);
+            envia(PQsendPrepare(m_pg, nome.constData(), numerada(sql).constData(), 0, nullptr), sql);
+        }
+        std::vector<QByteArray> textos;
+        const std::vector<const char*> ponteiros = detalhe::parametros(binds, textos);
+        envia(PQsendQueryPrepared(m_pg, nome.constData(), int(ponteiros.size()), ponteiros.data(), nullptr, nullptr, 0),
+              sql);
+    }
+    // An answer of the pipeline looked at (a failure fails the floor) and freed.
+    void confirma(PGresult* res, const QByteArray& texto)
+    {
+        const ExecStatusType s = PQresultStatus(res);
+        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+            falha(texto.constData(), s == PGRES_PIPELINE_ABORTED ? "not run after a failure" : PQresultErrorMessage(res));
+        PQclear(res);
+    }
 
     QSqlDatabase m_c;
     PGconn* m_pg = nullptr;
@@ -437,7 +561,132 @@ private:
     std::map<QString, QByteArray> m_nomes;
     // the texts sent in the pipeline, in order, their answers still unread
     std::vector<QByteArray> m_textos;
+    // which of them are reads whose rows are wanted (their places in m_textos)
+    std::vector<size_t> m_leituras;
+    // the rows of the reads answered, not yet handed over
+    std::vector<Valores> m_lidas;
 };
+
+// What one side stored, to be set beside what the other stored: the rows of
+// `sql` on `c`, each one text of its values, sorted. The values as the engine
+// holds them: on the files with their kind (the number 5 and the text "5"
+// differ) and a real to its last bit; a missing value apart from an empty
+// text; a zero of either sign as 0, equal in every comparison. The columns
+// named in `sem` (any case) are left out: the server's own row id, numbered
+// as each side happened to write its rows.
+inline std::vector<QByteArray> guardadas(const QSqlDatabase& c, const QString& sql, const QVariantList& binds = {},
+                                         const QStringList& sem = {QStringLiteral("rowid")})
+{
+    std::vector<QByteArray> r;
+    const auto fora = [&](const char* nome) { return sem.contains(QString::fromUtf8(nome), Qt::CaseInsensitive); };
+    if (sqlite3* bd = ficheiros(c)) {
+        const QByteArray texto = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(bd, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK) {
+            falha(texto.constData(), sqlite3_errmsg(bd));
+            return r;
+        }
+        std::vector<QByteArray> guardados;
+        detalhe::liga(st, binds, guardados);
+        const int colunas = sqlite3_column_count(st);
+        std::vector<bool> fica(size_t(colunas), true);
+        for (int i = 0; i < colunas; ++i)
+            fica[size_t(i)] = !fora(sqlite3_column_name(st, i));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QByteArray l;
+            for (int i = 0; i < colunas; ++i) {
+                if (!fica[size_t(i)])
+                    continue;
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: l += 'i' + QByteArray::number(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: l += 'r' + QByteArray::number(sqlite3_column_double(st, i) + 0.0, 'g', 17); break;
+                case SQLITE_NULL: l += 'n'; break;
+                case SQLITE_TEXT:
+                    l += 't' + QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i));
+                    break;
+                default:
+                    l += 'b' + QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))
+                                   .toHex();
+                }
+                l += '\x1f';
+            }
+            r.push_back(l);
+        }
+        if (rc != SQLITE_DONE)
+            falha(texto.constData(), sqlite3_errmsg(bd));
+        sqlite3_finalize(st);
+    } else if (PGconn* pg = servidor(c)) {
+        const QByteArray texto = numerada(sql);
+        std::vector<QByteArray> valores;
+        const std::vector<const char*> ponteiros = detalhe::parametros(binds, valores);
+        PGresult* res =
+            PQexecParams(pg, texto.constData(), int(ponteiros.size()), nullptr, ponteiros.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            falha(texto.constData(), PQresultErrorMessage(res));
+        } else {
+            const int colunas = PQnfields(res);
+            std::vector<bool> fica(size_t(colunas), true);
+            for (int i = 0; i < colunas; ++i)
+                fica[size_t(i)] = !fora(PQfname(res, i));
+            for (int l = 0; l < PQntuples(res); ++l) {
+                QByteArray linha;
+                for (int i = 0; i < colunas; ++i) {
+                    if (!fica[size_t(i)])
+                        continue;
+                    const QByteArray v(PQgetvalue(res, l, i), PQgetlength(res, l, i));
+                    linha += PQgetisnull(res, l, i) ? QByteArray("n") : 'v' + (v == "-0" ? QByteArray("0") : v);
+                    linha += '\x1f';
+                }
+                r.push_back(linha);
+            }
+        }
+        PQclear(res);
+    } else {
+        falha(qPrintable(sql), "a connection of neither engine");
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// Whether the floor stored what the program stored: the rows each side
+// stored (guardadas()) compared one by one. Prints the outcome under `oQue`;
+// other rows, or none at all to compare, fail the benchmark (falha()): its
+// figures are void.
+inline bool confere(const QString& oQue, std::vector<QByteArray> programa, std::vector<QByteArray> piso)
+{
+    std::sort(programa.begin(), programa.end());
+    std::sort(piso.begin(), piso.end());
+    if (programa == piso && !programa.empty()) {
+        std::printf("  checked: %s: the floor stored the same %zu rows as the program\n", qPrintable(oQue),
+                    programa.size());
+        return true;
+    }
+    std::vector<QByteArray> soPrograma, soPiso;
+    std::set_difference(programa.begin(), programa.end(), piso.begin(), piso.end(), std::back_inserter(soPrograma));
+    std::set_difference(piso.begin(), piso.end(), programa.begin(), programa.end(), std::back_inserter(soPiso));
+    std::printf("  CHECK FAILED: %s: the program stored %zu rows, the floor %zu; %zu of the program's and %zu of the "
+                "floor's have no equal on the other side\n",
+                qPrintable(oQue), programa.size(), piso.size(), soPrograma.size(), soPiso.size());
+    const auto mostra = [](const char* lado, const std::vector<QByteArray>& v) {
+        for (size_t i = 0; i < std::min<size_t>(3, v.size()); ++i)
+            std::printf("    %s: %s\n", lado, QByteArray(v[i]).replace('\x1f', " | ").constData());
+    };
+    mostra("program", soPrograma);
+    mostra("floor  ", soPiso);
+    falha(qPrintable(oQue), programa.empty() && piso.empty() ? "nothing stored to compare"
+                                                             : "the floor stored other rows than the program");
+    return false;
+}
+
+// The rows of `sql` as the program stored them on `programa` and as the
+// floor stored them on `piso` (guardadas()), compared (confere()).
+inline bool confere(const QString& oQue, const QSqlDatabase& programa, const QSqlDatabase& piso, const QString& sql,
+                    const QVariantList& binds = {})
+{
+    return confere(oQue, guardadas(programa, sql, binds), guardadas(piso, sql, binds));
+}
 
 // On the server, the indexes of `tabelas` that keep neither a key nor a
 // unique value, of the tables of `aPartirDe` bytes or more, as the server

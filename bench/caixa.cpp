@@ -90,7 +90,7 @@ void mede(const int& avisos)
                 Recibos);
     std::printf("  cash book to the preview file:   %9.1f ms  (%d pages, %.0f rows/s)\n", lista, paginas,
                 linhas / (lista / 1000.0));
-    Medida::imprimePiso("cash book", lista, piso, linhas, bare, [&] { imprimeCaixa(s); });
+    Medida::imprimePiso("cash book", piso, linhas, bare);
     // the listing and its floor (the two queries and the records written)
     // in turn, so that neither alone meets a passing load
     Medida::imprimeEmTurno(

@@ -4,7 +4,9 @@
 // least work storing the same rows: one insert ... select in a transaction of
 // its own, sent through the engine's own calls (PisoMotor.h), its money
 // summed in ten-thousandths as plain arithmetic does it exactly for these
-// prices; the rows both store are compared. Medians of the runs, as ratios.
+// prices; the processing and the floor's two forms in turn, the rows each
+// stores compared row by row (other rows fail the benchmark). Medians of the
+// runs, as ratios.
 // The processing holds the write turn from its period check to its commit,
 // so its time is also what another station posting then waits at most.
 // Given a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), the same again
@@ -104,19 +106,13 @@ QString piso(bool materializado)
               .arg(compras, saldo);
 }
 
-QStringList junho()
+// The month's rows as stored (each run numbers its rows anew: their
+// counters and row ids left out).
+std::vector<QByteArray> junho()
 {
-    QStringList out;
-    QSqlQuery q = db().exec("select cartao, cliente, nome, vtransa, valor, vmeta, saldo, dataf "
-                            "from wcartao.movcartao where datai = '2025-06-01' order by cliente");
-    while (db().next(q)) {
-        QStringList c{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-        for (int k = 3; k < 7; ++k)
-            c << QString::number(q.value(k).toDouble(), 'g', 17);
-        c << q.value(7).toString();
-        out << c.join(QLatin1Char('|'));
-    }
-    return out;
+    return PisoMotor::guardadas(db().handle(),
+                                QStringLiteral("select * from wcartao.movcartao where datai = '2025-06-01'"), {},
+                                {QStringLiteral("rowid"), QStringLiteral("record")});
 }
 
 void apagaJunho()
@@ -134,8 +130,7 @@ double mediana(std::vector<double> v)
 
 struct Resultado {
     double processa = 0, piso = 0, pisoOutro = 0;
-    int linhasP = 0, linhasPiso = 0;
-    bool iguais = false;
+    int linhasP = 0;
 };
 
 Resultado corre(int linhas, int vezes)
@@ -150,34 +145,34 @@ Resultado corre(int linhas, int vezes)
 
     Resultado r;
     std::vector<double> ps, pisos, outros;
-    QStringList guardadas, doPiso;
-    for (int k = 0; k < vezes; ++k) {
-        Alert::respostasDeTeste({1});
-        t.restart();
-        const MovCartao::Resultado feito = MovCartao::processa("01-06-2025", "30-06-2025", Currency::fromInt(30));
-        ps.push_back(t.nsecsElapsed() / 1e6);
-        if (feito.fim != MovCartao::Fim::Feito)
-            std::fprintf(stderr, "the processing did not store the month\n");
-        if (k == 0)
-            guardadas = junho();
-        apagaJunho();
-
-        pisos.push_back(PisoMotor::medeTransaccao(db().handle(), {piso(true)}));
-        if (k == 0)
-            doPiso = junho();
-        apagaJunho();
-        outros.push_back(PisoMotor::medeTransaccao(db().handle(), {piso(false)}));
-        apagaJunho();
-    }
+    // the processing and the floor's two forms in turn, which goes first
+    // moving round by round; the rows of the first round compared
+    std::vector<QByteArray> guardadas[3];
+    for (int k = 0; k < vezes; ++k)
+        for (int j = 0; j < 3; ++j) {
+            const int lado = (j + k) % 3;
+            if (lado == 0) {
+                Alert::respostasDeTeste({1});
+                t.restart();
+                const MovCartao::Resultado feito =
+                    MovCartao::processa("01-06-2025", "30-06-2025", Currency::fromInt(30));
+                ps.push_back(t.nsecsElapsed() / 1e6);
+                if (feito.fim != MovCartao::Fim::Feito)
+                    PisoMotor::falha("the card processing", "the month was not stored");
+            } else {
+                (lado == 1 ? pisos : outros).push_back(PisoMotor::medeTransaccao(db().handle(), {piso(lado == 1)}));
+            }
+            if (k == 0)
+                guardadas[lado] = junho();
+            apagaJunho();
+        }
     Alert::limpaTeste();
     r.processa = mediana(ps);
     r.piso = mediana(pisos);
     r.pisoOutro = mediana(outros);
-    r.linhasP = int(guardadas.size());
-    r.linhasPiso = int(doPiso.size());
-    r.iguais = guardadas == doPiso;
-    if (!r.iguais)
-        PisoMotor::falha("the floor", "other rows stored than the processing's");
+    r.linhasP = int(guardadas[0].size());
+    PisoMotor::confere(QStringLiteral("the month's card rows, the floor"), guardadas[0], guardadas[1]);
+    PisoMotor::confere(QStringLiteral("the month's card rows, the floor's other form"), guardadas[0], guardadas[2]);
     return r;
 }
 
@@ -186,9 +181,9 @@ void imprime(const char* onde, const Resultado& r)
     const double piso = std::min(r.piso, r.pisoOutro);
     std::printf("%s\n", onde);
     std::printf("  processing: median %.0f ms (%d rows)\n", r.processa, r.linhasP);
-    std::printf("  floor, one insert ... select through the engine: median %.0f ms (%d rows, %s the processing's); "
-                "the other form %.0f ms\n",
-                r.piso, r.linhasPiso, r.iguais ? "the same as" : "NOT the same as", r.pisoOutro);
+    std::printf("  floor, one insert ... select through the engine: median %.0f ms; the other form %.0f ms "
+                "(in turn, their rows checked above)\n",
+                r.piso, r.pisoOutro);
     std::printf("  ratio to the floor: %.2f\n", r.processa / piso);
     std::printf("  write turn held by the processing (other stations wait at most): %.0f ms\n", r.processa);
 }

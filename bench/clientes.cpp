@@ -183,14 +183,19 @@ void corre()
     // The floor and the two scrolls run in turn, round after round (each
     // round in another order), so that a machine busy with other work
     // weighs on the three alike: the ratio is of their medians.
+    int roladas = 0, doPiso = 0;
     auto rola = [&](const QString& ordem) {
         PaginaModel m;
         m.define(QStringLiteral("select CODIGO, NOME from clientes"), {}, ordem);
         while (m.canFetchMore())
             m.fetchMore();
+        roladas = m.carregadas();
     };
     const std::function<void()> passos[3] = {
-        [&] { PisoMotor::corre(db().handle(), QStringLiteral("select CODIGO, NOME from clientes ") + alfabetica); },
+        [&] {
+            doPiso = int(
+                PisoMotor::corre(db().handle(), QStringLiteral("select CODIGO, NOME from clientes ") + alfabetica).linhas);
+        },
         [&] { rola(QStringLiteral("order by NOME, rowid")); },
         [&] { rola(alfabetica); },
     };
@@ -212,6 +217,9 @@ void corre()
     const Medida piso = medida(tempos[0]), bytes = medida(tempos[1]), nomes = medida(tempos[2]);
     const Medida razao = medida(razoes);
     db().exec(QStringLiteral("drop index bench_nome_bytes"));
+    if (roladas != Clientes || doPiso != Clientes)
+        PisoMotor::falha("the scroll's floor",
+                         qPrintable(QStringLiteral("the list read %1 rows, the floor %2, of %3").arg(roladas).arg(doPiso).arg(Clientes)));
     std::printf("\nscrolling all %d customers to the last row, median of %d runs, each round the three in turn\n",
                 Clientes, Rondas);
     linha("in the byte order of names (before)", bytes, QString());

@@ -128,7 +128,8 @@ void geraVendas(int vendas, int envelopes, int molduras)
 // "Molduras" row by row: the ready orders read, their lines read 500 orders a
 // time with their products' costs or their configurations' rows, the changed
 // lines written and the totals of the orders with a changed line, one update
-// a row (the engine's own statement, bound again for each row).
+// a row (the engine's own statement, bound again for each row); the figures
+// in the job's money, so that it stores the job's very figures.
 void moldurasLinhaALinha()
 {
     QList<qint64> prontas;
@@ -155,11 +156,12 @@ void moldurasLinhaALinha()
                      .arg(marcas.join(QLatin1Char(','))),
                  binds);
         qint64 numero = 0, record = 0;
-        double antes = 0, custo = 0, quant = 0, total = 0;
+        Currency antes, custo, total;
+        double quant = 0;
         bool linha = false, mudou = false;
         const auto fechaLinha = [&] {
             if (custo != antes) {
-                linhas[0] << custo;
+                linhas[0] << custo.toDb();
                 linhas[1] << record;
                 mudou = true;
             }
@@ -167,11 +169,11 @@ void moldurasLinhaALinha()
         };
         const auto fechaOrdem = [&] {
             if (mudou) {
-                totais[0] << total;
+                totais[0] << total.toDb();
                 totais[1] << numero;
             }
             mudou = false;
-            total = 0;
+            total = Currency();
         };
         while (q.next()) {
             if (!linha || q.inteiro(1) != record) {
@@ -182,12 +184,12 @@ void moldurasLinhaALinha()
                 linha = true;
                 numero = q.inteiro(0);
                 record = q.inteiro(1);
-                antes = q.real(2);
+                antes = Currency::fromDbDouble(q.real(2));
                 quant = q.real(3);
-                custo = q.inteiro(4) != 0 ? 0 : q.real(5);
+                custo = q.inteiro(4) != 0 ? Currency() : Currency::fromDbDouble(q.real(5));
             }
             if (q.inteiro(8) != 0)
-                custo += q.real(7) * q.real(6);
+                custo += Currency::fromDbDouble(q.real(7)) * q.real(6);
         }
         if (linha) {
             fechaLinha();
@@ -201,7 +203,8 @@ void moldurasLinhaALinha()
 // "ENVELOPES" row by row: every envelope line read once in order of number
 // and record with its product's composition and the components' costs, its
 // product's cost or its kit's rows; one update a changed line and, for a
-// changed kit line, one of its components, a thousand rows a batch.
+// changed kit line, one of its components, a thousand rows a batch; the
+// figures in the job's money, so that it stores the job's very figures.
 void envelopesLinhaALinha()
 {
     QList<QVariantList> linhas(2), componentes(2);
@@ -228,12 +231,12 @@ void envelopesLinhaALinha()
                                   "where e.numero is not null order by e.numero, e.record, c.rowid, k.rowid"));
     QString numero;
     qint64 record = 0;
-    double antes = 0, custo = 0;
+    Currency antes, custo;
     bool linha = false, kit = false;
     const auto fecha = [&] {
         if (custo == antes)
             return;
-        linhas[0] << custo;
+        linhas[0] << custo.toDb();
         linhas[1] << record;
         if (kit) {
             componentes[0] << numero;
@@ -247,17 +250,17 @@ void envelopesLinhaALinha()
                 fecha();
             linha = true;
             record = q.inteiro(1);
-            antes = q.real(2);
+            antes = Currency::fromDbDouble(q.real(2));
             kit = q.inteiro(3) != 0;
             if (kit)
                 numero = q.texto(0);
-            custo = kit || q.inteiro(10) != 0 ? 0 : q.real(7);
+            custo = kit || q.inteiro(10) != 0 ? Currency() : Currency::fromDbDouble(q.real(7));
         }
         if (kit) {
             if (q.inteiro(11) != 0)
-                custo += q.real(9) * q.real(8);
+                custo += Currency::fromDbDouble(q.real(9)) * q.real(8);
         } else if (q.inteiro(5) != 0) {
-            custo += q.real(6) * q.real(4);
+            custo += Currency::fromDbDouble(q.real(6)) * q.real(4);
         }
     }
     if (linha)
@@ -378,6 +381,22 @@ QByteArray guardadoAcerto()
         }
         h.addData(QByteArrayView(reinterpret_cast<const char*>(&troca), sizeof troca));
     }
+    return h.result().toHex() + ' ' + QByteArray::number(linhas);
+}
+
+// What a job leaves in the rows `consultas` read (every value as the engine
+// stored it, the rows in no order of their own): a digest and the rows'
+// count, for a floor to leave the same.
+QByteArray guardadoEm(const QStringList& consultas)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    qint64 linhas = 0;
+    for (const QString& sql : consultas)
+        for (const QByteArray& l : PisoMotor::guardadas(db().handle(), sql)) {
+            h.addData(l);
+            h.addData(QByteArrayView("\n"));
+            ++linhas;
+        }
     return h.result().toHex() + ' ' + QByteArray::number(linhas);
 }
 
@@ -517,8 +536,12 @@ int main(int argc, char** argv)
         // it has one
         std::function<double()> pisoServidor = {};
         // what the job leaves, which the least storing the same figures
-        // (bareLinha, pisoServidor) must leave too
+        // (bareLinha, pisoServidor) must leave too; the other sides are told
+        // floors when they leave it as well, plain SQL of the same shape
+        // otherwise (no floor)
         std::function<QByteArray()> guardado = {};
+        // whether bareOrdem is a floor, which must leave what the job leaves
+        bool ordemPiso = false;
     };
     qint64 linhasOrdem = -1;  // the rows the third line's bare SQL wrote, when it counts them
     const QList<Caso> casos = {
@@ -532,7 +555,12 @@ int main(int argc, char** argv)
              db().exec("update envlinkit set pmc = (select prec_medio from produto p where p.codigo = envlinkit.produto) "
                        "where exists (select 1 from produto p where p.codigo = envlinkit.produto)");
          },
-         envelopesLinhaALinha, "bare SQL row by row"},
+         envelopesLinhaALinha, "bare SQL row by row", {}, {},
+         [] {
+             return guardadoEm({QStringLiteral("select record, pmc from envelopes"),
+                                QStringLiteral("select * from envlinkit")});
+         },
+         true},
         {"Molduras", "rows", false,
          [&](const Progresso& p) { return qint64(AcertosCustos::RecalculaMolduras(AcertosCustos::MoldurasProntas(), calado, p)); },
          [] {
@@ -543,7 +571,12 @@ int main(int argc, char** argv)
              db().exec("update molduras set totalcusto = (select sum(l.quant * l.pcusto) from moldlin l where l.numero = "
                        "molduras.numero) where situacao = 'P' and facturado = 0");
          },
-         moldurasLinhaALinha, "bare SQL row by row"},
+         moldurasLinhaALinha, "bare SQL row by row", {}, {},
+         [] {
+             return guardadoEm({QStringLiteral("select record, pcusto from moldlin"),
+                                QStringLiteral("select numero, totalcusto from molduras")});
+         },
+         true},
         {"Verifica", "rows", false, [&](const Progresso&) { return qint64(AcertosCustos::VerificaCompostos(calado).size()); },
          [] {
              QSqlQuery q = db().exec("select p.codigo, p.prec_medio, sum(r.prec_medio * c.quantref) from produto p left join "
@@ -577,7 +610,9 @@ int main(int argc, char** argv)
              db().exec("update movpro set pcusto = x.s * 1.12, totalcusto = x.s * 1.12 * movpro.quant from (select numero, "
                        "sum(pmc * quant) s from envelopes group by numero) x where movpro.tipoproduto = 'E' and x.numero = "
                        "cast(movpro.destnumero as text)");
-         }},
+         },
+         {}, "", {}, {},
+         [] { return guardadoEm({QStringLiteral("select record, pcusto, totalcusto from movpro")}); }},
         {"MovPro tipo(P)", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoMovPro(p)); },
          [] {
              db().exec("update movpro set pcusto = p.prec_medio * 1.12, totalcusto = p.prec_medio * 1.12 * movpro.quant "
@@ -600,7 +635,9 @@ int main(int argc, char** argv)
                        "m.tipoproduto = 'E' and e.numero = cast(m.destnumero as text) "
                        "left join molduras o on m.tipoproduto = 'M' and o.numero = m.destnumero "
                        "where trim(coalesce(m.cliente, '')) <> '') x where movpro.rowid = x.id and x.c is not null");
-         }},
+         },
+         "bare SQL reading the lines once", {}, {},
+         [] { return guardadoEm({QStringLiteral("select record, pcusto, totalcusto from movpro")}); }},
         {"Actualiza Hist", "history rows", true, [&](const Progresso& p) { return qint64(AcertosVendas::ActualizaHist(calado, p)); },
          [hist] {
              // the product lines and the envelopes' plain lines, a row each, as the same work's floor
@@ -653,7 +690,8 @@ int main(int argc, char** argv)
                           "join moldlin l on l.numero = m.destnumero join tabdivlinmold t on t.tabdiv = l.produto",
                           "m.tipoproduto = 'M' and l.tipodiv <> 0");
          },
-         "bare SQL doing the same rows"},
+         "bare SQL doing the same rows", {}, {},
+         [hist] { return guardadoEm({QStringLiteral("select * from %1.histpmc").arg(hist)}); }},
     };
     const int produtos = n(10000, escala), envelopes1 = n(150000, escala), molduras1 = n(5000, escala);
     const int produtos2 = n(20000, escala), envelopes2 = n(100000, escala), molduras2 = n(20000, escala);
@@ -688,7 +726,7 @@ int main(int argc, char** argv)
         QList<double> razoes, razoesOrdem, razoesLinha;
         for (int volta = 0; volta < voltas; ++volta) {
             Resultado r;
-            QByteArray doJob, doPiso;
+            QByteArray doJob, doPiso, doBare, doOrdem;
             for (int modo = 0; modo < 4; ++modo) {
                 if ((modo == 2 && !c.bareOrdem) || (modo == 3 && !c.bareLinha))
                     continue;
@@ -725,12 +763,24 @@ int main(int argc, char** argv)
                         bare();
                         tx.commit();
                     }, cpu);
-                    if (modo == 3 && c.guardado)
-                        doPiso = c.guardado();
+                    if (c.guardado)
+                        (modo == 1 ? doBare : modo == 2 ? doOrdem : doPiso) = c.guardado();
                 }
                 Db::closeMain();
             }
             imprime(c.nome, r, c.unidade);
+            // what each side stored against what the job stored
+            const auto diz = [&](const char* lado, const QByteArray& doLado) {
+                if (!c.guardado)
+                    std::printf("    %s: stores nothing (a read)\n", lado);
+                else if (doLado == doJob)
+                    std::printf("    %s: checked, stores the job's figures (%s): a floor\n", lado, doJob.constData());
+                else
+                    std::printf("    %s: stores other figures than the job's (%s against %s): plain SQL of the same "
+                                "shape, no floor\n",
+                                lado, doLado.constData(), doJob.constData());
+            };
+            diz("bare SQL", doBare);
             std::printf("    peak memory of the job: %.1f MB, %.1f MB above its start\n", r.pico, r.pico - r.base);
             razoes << (r.bare > 0 ? r.ms / r.bare : 0.0);
             if (c.bareOrdem) {
@@ -742,6 +792,10 @@ int main(int argc, char** argv)
                 std::printf("\n");
                 linhasOrdem = -1;
                 razoesOrdem << (r.ordem > 0 ? r.ms / r.ordem : 0.0);
+                if (c.ordemPiso)
+                    confere(c.sobreOrdem, doOrdem, doJob);
+                else
+                    diz(c.sobreOrdem, doOrdem);
             }
             if (c.bareLinha) {
                 std::printf("    against the least storing the same figures, the engine's calls alone:  %9.1f ms  ratio %5.2f  "

@@ -6,8 +6,9 @@
 // (sqlite3, libpq), in one transaction: the reset, one update of the
 // products from the grouped reads with the program's roundings (on the files
 // C functions calling the program's money conversions, on the server its
-// own arithmetic giving the same) and the read of the families' metres. The
-// two results are compared figure by figure.
+// own arithmetic giving the same) and the read of the families' metres,
+// timed in turn with the run. The two results are compared figure by figure
+// first: other figures fail the benchmark.
 //   bench_encomendas [rounds] [scale of the volumes]
 #include "BaseServidor.h"
 #include "Medida.h"
@@ -38,9 +39,11 @@ int LinhasOrdem = 60000;
 QString codigo(int i) { return QStringLiteral("%1").arg(i % Produtos, 15, 10, QLatin1Char('0')); }
 QString familia(int i) { return QStringLiteral("%1").arg(1 + i % 6, 3, 10, QLatin1Char('0')); }
 
+// The shop's rows made first, then written in one transaction: on the
+// server a transaction left idle while a million rows are made would be
+// ended by the server (DbServidor's limit on an idle transaction).
 void enche()
 {
-    Transaction tx;
     QList<QVariantList> f(7);
     for (int i = 0; i < 6; ++i) {
         f[0] << familia(i);
@@ -51,9 +54,6 @@ void enche()
         f[5] << 6;
         f[6] << 25;
     }
-    db().execLote(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda, perc, NumMetros, EncMin, "
-                                 "MaxStkMin) values (?, ?, ?, ?, ?, ?, ?)"),
-                  f);
     QList<QVariantList> p(4);
     QList<QVariantList> a(3);
     for (int i = 0; i < Produtos; ++i) {
@@ -65,12 +65,6 @@ void enche()
         a[1] << (i % 2 ? "001" : "002");
         a[2] << double(i % 40);
     }
-    db().execLote(QStringLiteral("insert into produto (Codigo, FAMILIA, stkminimo, enc_minima, Contador) "
-                                 "values (?, ?, ?, ?, 0)"),
-                  p);
-    db().execLote(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
-                                 "values (?, ?, ?, 1, 0, 0, 0)"),
-                  a);
     QList<QVariantList> m(4);
     for (int i = 0; i < Movimentos; ++i) {
         m[0] << codigo(i * 7);
@@ -78,7 +72,6 @@ void enche()
         m[2] << QStringLiteral("2026-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         m[3] << double(1 + i % 5);
     }
-    db().execLote(QStringLiteral("insert into movpro (produto, tipo, data, quant, numero) values (?, ?, ?, ?, '1')"), m);
     QList<QVariantList> o(4);
     static const char* situacoes[] = {"N", "A", "P", "F"};
     for (int n = 1; n <= Ordens; ++n) {
@@ -87,12 +80,23 @@ void enche()
         o[2] << QString::fromLatin1(situacoes[n % 4]);
         o[3] << (n % 5 == 0 ? -1 : 0);
     }
-    db().execLote(QStringLiteral("insert into molduras (numero, data, situacao, facturado) values (?, ?, ?, ?)"), o);
     QList<QVariantList> l(2);
     for (int i = 0; i < LinhasOrdem; ++i) {
         l[0] << 1 + i % Ordens;
         l[1] << codigo(i * 13);
     }
+    Transaction tx;
+    db().execLote(QStringLiteral("insert into fam_produto (COD_FAM, DES_FAM, TipoEncomenda, perc, NumMetros, EncMin, "
+                                 "MaxStkMin) values (?, ?, ?, ?, ?, ?, ?)"),
+                  f);
+    db().execLote(QStringLiteral("insert into produto (Codigo, FAMILIA, stkminimo, enc_minima, Contador) "
+                                 "values (?, ?, ?, ?, 0)"),
+                  p);
+    db().execLote(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) "
+                                 "values (?, ?, ?, 1, 0, 0, 0)"),
+                  a);
+    db().execLote(QStringLiteral("insert into movpro (produto, tipo, data, quant, numero) values (?, ?, ?, ?, '1')"), m);
+    db().execLote(QStringLiteral("insert into molduras (numero, data, situacao, facturado) values (?, ?, ?, ?)"), o);
     db().execLote(QStringLiteral("insert into moldlin (numero, produto) values (?, ?)"), l);
     tx.commit();
 }
@@ -202,18 +206,11 @@ QStringList pisoServidor()
 }
 
 // Every product's proposal as stored, to compare the two sides.
-QStringList guardado()
+std::vector<QByteArray> guardado()
 {
-    QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select Codigo, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior, "
-                                           "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto order by Codigo"));
-    while (db().next(q)) {
-        QString l = q.value(0).toString();
-        for (int i = 1; i < 8; ++i)
-            l += QLatin1Char(' ') + QString::number(q.value(i).toDouble(), 'g', 17);
-        out << l;
-    }
-    return out;
+    return PisoMotor::guardadas(db().handle(),
+                                QStringLiteral("select Codigo, ENCActivo, EncStockMinimo, EncExistencia, EncEncAnterior, "
+                                               "EncEncomendaMinima, EncQuantidade, EncEncomenda from produto"));
 }
 
 // Milliseconds of processor time of this thread so far.
@@ -258,7 +255,7 @@ Resultado corre(int rondas)
             ok = PisoMotor::corre(c, s).ok && ok;
         ok = PisoMotor::corre(c, QStringLiteral("commit")).ok && ok;
         if (!ok)
-            std::printf("  the floor failed\n");
+            PisoMotor::falha("the order proposal's floor", "a statement failed");
         return tp.nsecsElapsed() / 1e6;
     };
     // a first run of each, so that both start from the same warm caches, and
@@ -269,25 +266,36 @@ Resultado corre(int rondas)
     ProcessaEncomendas(p);
     const double pico = Medida::picoMemoria();
     std::printf("  peak memory of the job: %.1f MB, %.1f MB above its start\n", pico, pico - inicio);
-    const QStringList doPrograma = guardado();
-    db().exec(QStringLiteral("update produto set ENCActivo = 0, EncStockMinimo = 0, EncEncomenda = 0"));
+    const std::vector<QByteArray> doPrograma = guardado();
+    db().exec(QStringLiteral("update produto set ENCActivo = 0, EncStockMinimo = 0, EncEncomenda = 0, "
+                             "EncExistencia = 0, EncEncomendaMinima = 0, EncQuantidade = 0, EncEncAnterior = 1"));
     medePiso();
-    const QStringList doPiso = guardado();
     const long long activos = db().scalar(QStringLiteral("select count(*) from produto where ENCActivo = 1")).toLongLong();
-    std::printf("  %lld products proposed; the floor stores %s\n", activos,
-                doPrograma == doPiso ? "the same figures" : "OTHER FIGURES (the comparison is void)");
+    std::printf("  %lld products proposed\n", activos);
+    // other figures fail the benchmark
+    PisoMotor::confere(QStringLiteral("every product's proposal"), doPrograma, guardado());
     std::vector<double> runs, pisos, cpu;
     Resultado r;
     for (int i = 0; i < rondas; ++i) {
-        QElapsedTimer tr;
-        tr.start();
-        const double c0 = processador();
-        ProcessaEncomendas(p);
-        runs.push_back(tr.nsecsElapsed() / 1e6);
-        const double c1 = processador();
-        pisos.push_back(medePiso());
-        cpu.push_back((c1 - c0) / (processador() - c1));
-        r.razoes.push_back(runs.back() / pisos.back());
+        // in turn, which goes first moving round by round
+        double run = 0, chao = 0, cpuRun = 0, cpuPiso = 0;
+        for (int k = 0; k < 2; ++k) {
+            const double c0 = processador();
+            if ((i + k) % 2 == 0) {
+                QElapsedTimer tr;
+                tr.start();
+                ProcessaEncomendas(p);
+                run = tr.nsecsElapsed() / 1e6;
+                cpuRun = processador() - c0;
+            } else {
+                chao = medePiso();
+                cpuPiso = processador() - c0;
+            }
+        }
+        runs.push_back(run);
+        pisos.push_back(chao);
+        cpu.push_back(cpuRun / cpuPiso);
+        r.razoes.push_back(run / chao);
     }
     r.run = mediana(runs);
     r.piso = mediana(pisos);

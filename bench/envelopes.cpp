@@ -1,18 +1,19 @@
 // The envelope movement listing over a year of envelope lines: 300,000 lines
 // of 2,000 products, a tenth of them kit lines with three components each.
 // The collection of the listing's lines (with and without the kits) and the
-// print of the collected lines to the preview file, each beside the bare
-// period query stepped to its end, and the collection with the kits beside
-// both reads that feed it (the period's lines and its kit lines' components); then the line lookup the collection makes
-// for every row (CCEnvelopes::Find, through its index of trimmed codes) beside a hash of
-// the codes built once. Each time in wall clock and in the thread's processor
-// time (steadier on a loaded machine). The bare reads are stepped as a listing
-// steps a query (QSqlQuery, every value of a row read by the driver), through
-// the reader the collection uses with no value taken, and, as the floor,
-// through the engine's own calls (every value looked at as the engine hands
-// it over, no Qt value made). On the SQLite files and, given a server
-// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there. The collection is also run with its progress shown in a label as the
-// window shows it, and painted at every line as it was before.
+// print of the collected lines to the preview file, each timed in turn with
+// its floor: the collection's reads (the period's lines and its kit lines'
+// components) through the engine's own calls (every value looked at as the
+// engine hands it over, no Qt value made), the print's records written in
+// buffered writes, and the two together; in wall clock and in processor
+// time (steadier on a loaded machine). The same reads stepped as a listing
+// steps a query (QSqlQuery) and through the reader the collection uses are
+// timed beside them. Then the line lookup the collection makes for every
+// row (CCEnvelopes::Find, through its index of trimmed codes) beside a hash
+// of the codes built once. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there. The
+// collection is also run with its progress shown in a label as the window
+// shows it, and painted at every line as it was before.
 //
 //   bench_envelopes [scale]   scale multiplies the number of lines (default 1.0)
 #include "GeraLoja.h"
@@ -48,6 +49,8 @@ constexpr int Produtos = 2000;
 constexpr int Kits = 50;
 constexpr int LinhasPorEnvelope = 3;
 constexpr int Rondas = 3;
+// each side and its floor in turn
+constexpr int RondasEmTurno = 7;
 
 QStringList g_produtos;
 
@@ -117,12 +120,20 @@ void imprime(const char* oQue, Tempo t, int n, const char* unidade)
     std::printf("  %-44s %8.1f ms wall %8.1f ms cpu  (%d %s)\n", oQue, t.parede, t.cpu, n, unidade);
 }
 
-void razao(const char* oQue, Tempo a, Tempo b)
+// `programa` and its floor `piso` in turn, RondasEmTurno rounds each (which goes
+// first moves round by round): the ratio of their medians, wall and
+// processor time (every thread of the process), printed under `oQue` with
+// both times; the wall ratio noted as `nota` for the side-by-side figures
+// when given.
+void emTurno(const char* oQue, const std::function<void()>& programa, const std::function<void()>& piso,
+             const char* nota = nullptr)
 {
-    std::printf("  ratio %-52s %5.2f wall %5.2f cpu\n", oQue, a.parede / b.parede, a.cpu / b.cpu);
+    const Medida::Alternadas a = Medida::medianasAlternadas(RondasEmTurno, piso, programa);
+    std::printf("  in turn, %-40s %8.1f / %.1f ms wall, ratio %5.2f; %8.1f / %.1f ms cpu, ratio %5.2f\n", oQue, a.b,
+                a.a, a.b / a.a, a.cpuB, a.cpuA, a.cpuB / a.cpuA);
+    if (nota)
+        BaseServidor::anota(QString::fromUtf8(nota), a.b / a.a);
 }
-
-Tempo soma(Tempo a, Tempo b) { return {a.parede + b.parede, a.cpu + b.cpu}; }
 
 CriteriosMovEnvelopes doAno(bool kits)
 {
@@ -221,18 +232,32 @@ void corre(double escala, int linhas, const int& avisos)
     imprime("with kits, progress shown as the window does:", colheMostra, colhidas.Count(), "lines");
     imprime("with kits, progress painted at every line:", colheCadaLinha, colhidas.Count(), "lines");
     imprime("print to the preview file:", impressao, paginas, "pages");
-    razao("collection with kits / floor of both:", colheKits, soma(chao, chaoComponentes));
-    razao("collection without kits / floor:", colheSem, chao);
-    razao("with kits, progress shown / floor of both:", colheMostra, soma(chao, chaoComponentes));
-    razao("with kits, painted each line / floor of both:", colheCadaLinha, soma(chao, chaoComponentes));
-    razao("print / floor:", impressao, chao);
-    razao("collection with kits / both stepped through Qt:", colheKits, soma(bare, bareComponentes));
-    razao("collection without kits / stepped through Qt:", colheSem, bare);
-    razao("print / stepped through Qt:", impressao, bare);
-    BaseServidor::anota(QStringLiteral("collection with kits / floor"),
-                        colheKits.parede / soma(chao, chaoComponentes).parede);
-    BaseServidor::anota(QStringLiteral("collection and print / floor"),
-                        (colheKits.parede + impressao.parede) / soma(chao, chaoComponentes).parede);
+    // each against its floor, in turn: the collection against its reads
+    // through the engine's own calls, the print (from the lines collected)
+    // against as many records as it writes in buffered writes, the two
+    // together against both
+    const auto imprimeAoEcran = [&] { Medida::aoEcran([&] { imprimeLinhasMovEnvelopes(1, colhidas, o); }); };
+    const qint32 registos = Medida::registosDe([&] { imprimeLinhasMovEnvelopes(1, colhidas, o); });
+    const auto leituras = [&] {
+        Medida::nua(linhasSql, binds);
+        Medida::nua(componentesSql, binds);
+    };
+    std::printf("  program / floor (the print's %d records):\n", registos);
+    emTurno("collection with kits / its two reads:", [&] { colhidas = LinhasMovEnvelopes(comKits); }, leituras,
+            "collection with kits / floor");
+    emTurno("collection without kits / its read:", [&] { LinhasMovEnvelopes(doAno(false)); },
+            [&] { Medida::nua(linhasSql, binds); });
+    emTurno("print / its records written:", imprimeAoEcran, [&] { Medida::escritaNua(registos); });
+    emTurno("collection and print / both:",
+            [&] {
+                colhidas = LinhasMovEnvelopes(comKits);
+                imprimeAoEcran();
+            },
+            [&] {
+                leituras();
+                Medida::escritaNua(registos);
+            },
+            "collection and print / floor");
 
     // Find over the collected lines, every code once, against a hash of the
     // trimmed codes (first position kept) built once.

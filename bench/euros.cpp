@@ -3,15 +3,19 @@
 // card rows. Per step and in total: the time, the rows a second, against the
 // bare statements doing the same work (one update a table, each amount
 // divided by 200.482 and rounded as the program rounds it; on the server a
-// table of 1 MB or more written anew once instead, its fields' types kept), as a ratio, run once before the conversion and once after it,
-// each on the tables filled afresh, and checked to store the same amounts; and the rollback journals' size across the three
-// files, the price of converting everything in one transaction. The bare
-// statements are the floor, run through the engine's own calls. On the
-// SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
-// BaseServidor.h), on a database there.
+// table of 1 MB or more written anew once instead, its fields' types kept),
+// as a ratio, the two in turn, three rounds, each on the tables filled
+// afresh; every row the floor stored on the first round is compared with
+// every row the conversion stored, each value to its last digit: other
+// values fail the benchmark.
+// And the rollback journals' size across the three files, the price of
+// converting everything in one transaction. The bare statements are the
+// floor, run through the engine's own calls. On the SQLite files and, given
+// a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 //   bench_euros [scale, 1 = the volumes above]
 #include "BaseServidor.h"
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "common/Mensagens.h"
 #include "maintenance/ConversaoEuros.h"
@@ -30,6 +34,8 @@
 
 namespace {
 using GeraLoja::enche;
+// the conversion and its floor, rounds in turn
+constexpr int Rondas = 3;
 
 qint64 journais(const QString& pasta)
 {
@@ -65,15 +71,16 @@ int corre(double escala)
         tx.commit();
         GeraLoja::estatisticas();
     };
-    // the stored amounts, to check that the floor stores what the conversion stores
-    const auto soma = [] {
-        QStringList s;
+    // every row of the converted tables as stored (each refill numbers its
+    // rows anew: their counters and row ids left out), to check that the
+    // floor stores every value the conversion stores, to the last digit
+    const auto guardadas = [] {
+        std::vector<QByteArray> r;
         for (const Conversoes::PassoEuros& p : Conversoes::passosEuros())
-            for (const QString& c : p.campos)
-                if (Schema::campo(p.tabela, c))
-                    s << db().scalar(QStringLiteral("select round(cast(sum(%1) as numeric), 2) from %2").arg(Sql::nome(c), p.tabela))
-                             .toString();
-        return s.join(u' ');
+            for (QByteArray& l : PisoMotor::guardadas(db().handle(), QStringLiteral("select * from %1").arg(p.tabela), {},
+                                                      {QStringLiteral("rowid"), QStringLiteral("record")}))
+                r.push_back(p.tabela.toUtf8() + ": " + l);
+        return r;
     };
     // the floor: the bare statements, table by table, in one transaction
     // too, through the engine's own calls (on the server a large table
@@ -123,54 +130,78 @@ int corre(double escala)
         PisoMotor::corre(h, QStringLiteral("commit"));
         return t.nsecsElapsed() / 1e6;
     };
-    enche6(false);
-    QList<double> bareAntes, bare;
-    const double totalAntes = piso(bareAntes);
-    const QString somaPiso = soma();
-    enche6(true);
-    respostasSimNao({true});
-    QElapsedTimer t;
-    QList<std::pair<QString, double>> passos;
+    // The floor and the conversion in turn, `Rondas` rounds (which goes
+    // first moving round by round), each on the tables filled afresh; the
+    // rows each stored on the first round compared.
+    std::vector<double> totais[2];
+    std::vector<std::vector<double>> passosPiso, passosConversao;
+    QStringList textos;
+    std::vector<QByteArray> doPiso, doPrograma;
     qint64 maiorJournal = 0;
-    t.start();
-    const auto fim = Conversoes::converteEuros([&](const QString& texto) {
-        if (!passos.isEmpty())
-            passos.last().second = t.nsecsElapsed() / 1e6 - passos.last().second;
-        maiorJournal = std::max(maiorJournal, journais(pasta));
-        passos.append({texto, t.nsecsElapsed() / 1e6});
-    });
-    const double total = t.nsecsElapsed() / 1e6;
-    passos.last().second = total - passos.last().second;
-    maiorJournal = std::max(maiorJournal, journais(pasta));
-    if (fim != Conversoes::FimConversao::Feita) {
-        std::printf("the conversion did not end\n");
-        setMsgSink({});
-        return 1;
-    }
-
-    const QString somaConversao = soma();
-    enche6(true);
-    const double totalDepois = piso(bare);
-    const double totalBare = (totalAntes + totalDepois) / 2;
-    for (int i = 0; i < bare.size(); ++i)
-        bare[i] = (bare[i] + bareAntes.value(i)) / 2;
-    if (somaPiso != somaConversao) {
-        std::printf("the floor stored other amounts than the conversion: %s against %s\n", qPrintable(somaPiso),
-                    qPrintable(somaConversao));
-        PisoMotor::falhou() = true;
-    }
-    std::printf("floor before the conversion %.0f ms, after it %.0f ms (each on tables filled afresh)\n", totalAntes,
-                totalDepois);
-
-    for (int i = 0; i < passos.size(); ++i) {
+    bool cheias = false;
+    for (int r = 0; r < Rondas; ++r)
+        for (int k = 0; k < 2; ++k) {
+            const int lado = (r + k) % 2;
+            enche6(cheias);
+            cheias = true;
+            if (lado == 0) {
+                QList<double> bare;
+                totais[0].push_back(piso(bare));
+                passosPiso.emplace_back(bare.cbegin(), bare.cend());
+                if (r == 0)
+                    doPiso = guardadas();
+                continue;
+            }
+            respostasSimNao({true});
+            QElapsedTimer t;
+            QList<std::pair<QString, double>> passos;
+            t.start();
+            const auto fim = Conversoes::converteEuros([&](const QString& texto) {
+                if (!passos.isEmpty())
+                    passos.last().second = t.nsecsElapsed() / 1e6 - passos.last().second;
+                maiorJournal = std::max(maiorJournal, journais(pasta));
+                passos.append({texto, t.nsecsElapsed() / 1e6});
+            });
+            const double total = t.nsecsElapsed() / 1e6;
+            passos.last().second = total - passos.last().second;
+            maiorJournal = std::max(maiorJournal, journais(pasta));
+            if (fim != Conversoes::FimConversao::Feita) {
+                std::printf("the conversion did not end\n");
+                setMsgSink({});
+                return 1;
+            }
+            totais[1].push_back(total);
+            std::vector<double> v;
+            textos.clear();
+            for (const auto& [texto, ms] : passos) {
+                textos << texto;
+                v.push_back(ms);
+            }
+            passosConversao.push_back(v);
+            if (r == 0)
+                doPrograma = guardadas();
+        }
+    PisoMotor::confere(QStringLiteral("every row of the converted tables"), doPrograma, doPiso);
+    // each step's median over the rounds
+    const auto passo = [](const std::vector<std::vector<double>>& v, size_t i) {
+        std::vector<double> x;
+        for (const std::vector<double>& r : v)
+            x.push_back(i < r.size() ? r[i] : 0.0);
+        return Medida::medianaDe(x);
+    };
+    const double total = Medida::medianaDe(totais[1]), totalBare = Medida::medianaDe(totais[0]);
+    std::printf("the conversion and its floor in turn, %d rounds each on tables filled afresh, medians\n", Rondas);
+    for (qsizetype i = 0; i < textos.size(); ++i) {
         const Conversoes::PassoEuros& p = Conversoes::passosEuros()[i];
         const int linhas = db().scalar(QStringLiteral("select count(*) from %1").arg(p.tabela)).toInt();
-        std::printf("%-40s %8d rows %9.1f ms %10.0f rows/s  floor %8.1f ms  ratio %.2f\n", qPrintable(passos[i].first),
-                    linhas, passos[i].second, passos[i].second > 0 ? linhas / (passos[i].second / 1000) : 0.0,
-                    bare.value(i), bare.value(i) > 0 ? passos[i].second / bare.value(i) : 0.0);
+        const double c = passo(passosConversao, size_t(i)), b = passo(passosPiso, size_t(i));
+        std::printf("%-40s %8d rows %9.1f ms %10.0f rows/s  floor %8.1f ms  ratio %.2f\n", qPrintable(textos[i]), linhas,
+                    c, c > 0 ? linhas / (c / 1000) : 0.0, b, b > 0 ? c / b : 0.0);
     }
-    std::printf("total %.0f ms, floor %.0f ms, ratio %.2f; rollback journals up to %.1f MB\n", total, totalBare,
-                total / totalBare, maiorJournal / 1048576.0);
+    std::printf("total %.0f ms, floor %.0f ms, ratio %.2f (runs:", total, totalBare, total / totalBare);
+    for (size_t i = 0; i < totais[0].size() && i < totais[1].size(); ++i)
+        std::printf(" %.0f/%.0f", totais[0][i], totais[1][i]);
+    std::printf("); rollback journals up to %.1f MB\n", maiorJournal / 1048576.0);
     BaseServidor::anota(QStringLiteral("euro conversion / floor"), total / totalBare);
     setMsgSink({});
     return 0;

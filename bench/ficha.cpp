@@ -6,20 +6,26 @@
 // spread over the whole file; median and 95th percentile of each step, on the
 // SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
 // BaseServidor.h), on a fresh database there, with the server against the
-// files as ratios. Beside them, the floor of a save through the engine's own
-// calls: one customer found by its code changed and its audit row written in
-// a transaction, then read back.
+// files as ratios. Beside them, in turn save by save on a second database
+// made alike, the floor of a save through the engine's own calls: the
+// customer found by its code changed and the program's audit row written in
+// one transaction, then read back; the customers and audit rows both stored
+// are compared row by row (other rows fail the benchmark).
 // On the server the same again once the row-id indexes of the customers and
 // of the audit rows are dropped, as on a database made before them.
 //   bench_ficha [saves]   (300 by default)
 #include "BaseServidor.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "common/CicloEdicao.h"
+#include "common/Historico.h"
 #include "common/Mensagens.h"
 #include "janelas/FichaMestre.h"
 #include "partners/MembrosFichas.h"
 #include "platform/Db.h"
 #include "platform/Motor.h"
+#include "platform/Relogio.h"
+#include "platform/Sessao.h"
 #include "platform/Sql.h"
 
 #include <QApplication>
@@ -28,6 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,7 +70,10 @@ void criaClientes()
     tx.commit();
 }
 
-Resultado mede(int gravacoes)
+// The customers' saves through the record window's logic on the main
+// database and their floor on `piso`, a database made alike, in turn save by
+// save (which goes first alternates); the rows both stored compared.
+Resultado mede(Db& piso, int gravacoes)
 {
     Resultado r;
     setMsgSink([&r](const QString&, const QString&, Icone) { ++r.avisos; });
@@ -77,68 +88,95 @@ Resultado mede(int gravacoes)
     CicloEdicao ciclo(fonte, regras);
     ciclo.primeiro();
 
-    std::vector<double> moves, seguintes, gravacoesMs;
+    // The floor of a save: the customer changed and its audit row (the
+    // program's own) written, in one transaction, then the record read back
+    // to be shown; each statement prepared once, as the program keeps its own.
+    PisoMotor::Preparadas preparadas(piso.handle());
+    const auto doPiso = [&](const QString& codigo, const QString& nome) {
+        preparadas.corre(QStringLiteral("begin"));
+        preparadas.corre(QStringLiteral("insert into History (utilizador, Nome, datahora, observa, Accao) "
+                                        "values (?, ?, ?, ?, ?)"),
+                         {sessao().CodUtilizador.left(2), sessao().UtilizadorMov.left(20),
+                          Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), d.auditoria.alterar.left(30),
+                          palavraAccao(QStringLiteral("A")).left(20)});
+        preparadas.corre(QStringLiteral("update clientes set NOME = ? where CODIGO = ?"), {nome, codigo});
+        preparadas.corre(QStringLiteral("commit"));
+        if (preparadas.corre(QStringLiteral("select * from clientes where CODIGO = ?"), {codigo}).linhas != 1)
+            PisoMotor::falha("the floor's read-back", "not one customer");
+    };
+
+    std::vector<double> moves, seguintes, gravacoesMs, pisos;
     for (int n = 0; n < gravacoes; ++n) {
         const QString codigo = QString::number(qint64(n) * 7919 % Clientes + 1).rightJustified(8, QLatin1Char('0'));
-        t.restart();
-        if (!ciclo.procuraCodigo(codigo))
-            std::fprintf(stderr, "customer %s not found\n", qPrintable(codigo));
-        moves.push_back(t.nsecsElapsed() / 1e6);
+        const QString nome = QStringLiteral("CLIENTE ALTERADO %1").arg(n);
+        const auto programa = [&] {
+            t.restart();
+            if (!ciclo.procuraCodigo(codigo))
+                std::fprintf(stderr, "customer %s not found\n", qPrintable(codigo));
+            moves.push_back(t.nsecsElapsed() / 1e6);
 
-        t.restart();
-        ciclo.seguinte();
-        seguintes.push_back(t.nsecsElapsed() / 1e6);
-        ciclo.procuraCodigo(codigo);
+            t.restart();
+            ciclo.seguinte();
+            seguintes.push_back(t.nsecsElapsed() / 1e6);
+            ciclo.procuraCodigo(codigo);
 
-        t.restart();
-        ciclo.alterar();
-        const auto g = ciclo.gravar(codigo, {{QStringLiteral("NOME"), QStringLiteral("CLIENTE ALTERADO %1").arg(n)}});
-        if (g != CicloEdicao::Gravacao::Gravada)
-            std::fprintf(stderr, "customer %s not saved\n", qPrintable(codigo));
-        // the window shows the record just stored
-        fonte.vaiPara(ciclo.gravado());
-        gravacoesMs.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            ciclo.alterar();
+            const auto g = ciclo.gravar(codigo, {{QStringLiteral("NOME"), nome}});
+            if (g != CicloEdicao::Gravacao::Gravada)
+                std::fprintf(stderr, "customer %s not saved\n", qPrintable(codigo));
+            // the window shows the record just stored
+            fonte.vaiPara(ciclo.gravado());
+            gravacoesMs.push_back(t.nsecsElapsed() / 1e6);
+        };
+        const auto seu = [&] {
+            t.restart();
+            doPiso(codigo, nome);
+            pisos.push_back(t.nsecsElapsed() / 1e6);
+        };
+        Medida::porVez(n, programa, seu);
     }
     r.move = tempos(moves);
     r.seguinte = tempos(seguintes);
     r.grava = tempos(gravacoesMs);
-
-    // The floor of a save: the customer changed, its audit row written, in
-    // one transaction, then the record read back to be shown; each statement
-    // prepared once, as the program keeps its own.
-    std::vector<double> pisos;
-    PisoMotor::Preparadas preparadas(db().handle());
-    const int historia = db().scalar(QStringLiteral("select count(*) from History")).toInt();
-    for (int n = 0; n < gravacoes; ++n) {
-        const QString codigo = QString::number(qint64(n) * 104729 % Clientes + 1).rightJustified(8, QLatin1Char('0'));
-        t.restart();
-        preparadas.corre(QStringLiteral("begin"));
-        preparadas.corre(QStringLiteral("update clientes set NOME = ? where CODIGO = ?"),
-                         {QStringLiteral("CLIENTE DIRECTO %1").arg(n), codigo});
-        preparadas.corre(QStringLiteral("insert into History (utilizador, Nome, datahora, observa, Accao) "
-                                        "values (?, ?, ?, ?, ?)"),
-                         {QStringLiteral("01"), QStringLiteral("SUPERVISOR"), QStringLiteral("2026-03-02 10:00:00"),
-                          QStringLiteral("Cliente ") + codigo, QStringLiteral("Alterou")});
-        preparadas.corre(QStringLiteral("commit"));
-        const PisoMotor::Resultado lido =
-            preparadas.corre(QStringLiteral("select * from clientes where CODIGO = ?"), {codigo});
-        pisos.push_back(t.nsecsElapsed() / 1e6);
-        if (lido.linhas != 1)
-            PisoMotor::falha("the floor's read-back", "not one customer");
-    }
-    if (db().scalar(QStringLiteral("select count(*) from History")).toInt() != historia + gravacoes)
-        PisoMotor::falha("the floor's audit rows", "not one a save");
     r.piso = tempos(pisos);
+    const QSqlDatabase a = db().handle(), b = piso.handle();
+    PisoMotor::confere(QStringLiteral("customers"), a, b, QStringLiteral("select * from clientes"));
+    PisoMotor::confere(QStringLiteral("audit rows"), a, b, QStringLiteral("select * from History"));
     return r;
 }
 
-Resultado corre(int gravacoes)
+// The customers on the main database (the program's) and on a second one
+// in `pasta` (the floor's), made alike; the measure on them. Given
+// `semIndices`, the same again once the row-id indexes of the customers and
+// of the audit rows are dropped on both, as on a server database made
+// before them.
+std::pair<Resultado, std::optional<Resultado>> corre(const QString& programa, const QString& pasta, int gravacoes,
+                                                      bool semIndices = false)
 {
     QElapsedTimer t;
     t.start();
+    Db::openMain(pasta);
     criaClientes();
-    std::printf("  %d customers written in %.0f ms\n", Clientes, t.nsecsElapsed() / 1e6);
-    return mede(gravacoes);
+    Db::closeMain();
+    Db::openMain(programa);
+    criaClientes();
+    std::printf("  %d customers written twice in %.0f ms\n", Clientes, t.nsecsElapsed() / 1e6);
+    std::pair<Resultado, std::optional<Resultado>> r;
+    {
+        Db piso(pasta, QStringLiteral("bench_ficha_piso"));
+        r.first = mede(piso, gravacoes);
+        if (semIndices) {
+            for (const char* tabela : {"clientes", "History"}) {
+                const QString indice = Motor::actual().indiceLinha(QLatin1String(tabela));
+                db().exec(QStringLiteral("drop index main.%1").arg(indice));
+                PisoMotor::corre(piso.handle(), QStringLiteral("drop index main.%1").arg(indice));
+            }
+            r.second = mede(piso, gravacoes);
+        }
+    }
+    Db::closeMain();
+    return r;
 }
 
 void imprime(const char* onde, const Resultado& r)
@@ -148,8 +186,9 @@ void imprime(const char* onde, const Resultado& r)
     std::printf("  the next record:                     median %7.3f ms  p95 %7.3f ms\n", r.seguinte.mediana,
                 r.seguinte.p95);
     std::printf("  Alterar, save, show the record:      median %7.3f ms  p95 %7.3f ms\n", r.grava.mediana, r.grava.p95);
-    std::printf("  floor: changed, audited, read back median %7.3f ms  p95 %7.3f ms (the engine's own calls)\n",
+    std::printf("  floor: audited, changed, read back   median %7.3f ms  p95 %7.3f ms (the engine's own calls, in turn)\n",
                 r.piso.mediana, r.piso.p95);
+    std::printf("  ratio save / floor (median) %.2f\n", r.grava.mediana / r.piso.mediana);
     if (r.avisos > 0)
         std::printf("  %d notices (there should be none)\n", r.avisos);
 }
@@ -160,15 +199,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Relogio::define(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
     const int gravacoes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     std::printf("customer file of %d customers: %d records moved to and saved through the record window's logic\n",
                 Clientes, gravacoes);
     Resultado local;
     {
-        QTemporaryDir dir;
-        Db::openMain(dir.path());
-        local = corre(gravacoes);
-        Db::closeMain();
+        QTemporaryDir programa, piso;
+        local = corre(programa.path(), piso.path(), gravacoes).first;
     }
     imprime("SQLite files", local);
     const QString razao = QStringLiteral("save / floor (change, audit row, read-back), median");
@@ -180,21 +218,16 @@ int main(int argc, char** argv)
     }
     Resultado servidor;
     {
-        BaseServidor::Base base(*s);
-        Db::openMain(base.pasta());
-        servidor = corre(gravacoes);
+        BaseServidor::Base programa(*s), piso(*s);
+        const auto [com, sem] = corre(programa.pasta(), piso.pasta(), gravacoes, true);
+        servidor = com;
         BaseServidor::noServidor() = true;
         BaseServidor::anota(razao, servidor.grava.mediana / servidor.piso.mediana);
         BaseServidor::noServidor() = false;
-        imprime(qPrintable(QStringLiteral("server (%1)").arg(base.descricao())), servidor);
-        // as a database made before its tables' row ids were indexed
-        for (const char* tabela : {"clientes", "History"})
-            db().exec(QStringLiteral("drop index main.%1").arg(Motor::actual().indiceLinha(QLatin1String(tabela))));
-        const Resultado antes = mede(gravacoes);
-        imprime("the same server without the row-id indexes of clientes and History", antes);
+        imprime(qPrintable(QStringLiteral("server (%1)").arg(programa.descricao())), servidor);
+        imprime("the same server without the row-id indexes of clientes and History", *sem);
         std::printf("server with the indexes against without: save median %.2fx, p95 %.2fx\n",
-                    servidor.grava.mediana / antes.grava.mediana, servidor.grava.p95 / antes.grava.p95);
-        Db::closeMain();
+                    servidor.grava.mediana / sem->grava.mediana, servidor.grava.p95 / sem->grava.p95);
     }
     std::printf("server against SQLite: move median %.2fx, p95 %.2fx; next median %.2fx; save median %.2fx, "
                 "p95 %.2fx; floor %.2fx\n",

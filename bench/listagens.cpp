@@ -170,20 +170,10 @@ Figuras medeListagem(const char* nome, const Consulta& c, const std::function<vo
     marca(nome, "end");
     std::printf("%s, %s, median of %d runs\n", nome, qPrintable(volume), Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages)\n", f.lista, f.paginas);
-    Medida::imprimePiso(nome, f.lista, f.piso, f.linhas, f.consulta, imprime);
-    // the floor (the query and the records written) and the listing in turn,
-    // so that neither alone meets a passing load
-    const qint32 registos = Medida::registosDe(imprime);
-    const Medida::Alternadas alt = Medida::medianasAlternadas(
-        RondasAlternadas,
-        [&] {
-            Medida::nua(c.sql, c.binds);
-            Medida::escritaNua(registos);
-        },
-        [&] { Medida::aoEcran(imprime); });
-    std::printf("  the same in turn, floor / listing: %7.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
-                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
-    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor, in turn"), alt.b / alt.a);
+    Medida::imprimePiso(nome, f.piso, f.linhas, f.consulta);
+    // the floor (the query beside the records written) and the listing in
+    // turn, so that neither alone meets a passing load
+    Medida::imprimeEmTurno(nome, RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); }, imprime);
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, imprime);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
@@ -232,16 +222,10 @@ void medeAntiguidade()
     const auto p = RelParceiros::Parceiro::Cliente;
     const RelParceiros::Consulta creditos = RelParceiros::consultaCreditos(p, s);
     const RelParceiros::Consulta documentos = RelParceiros::consultaDocumentos(p, s);
-    int linhas = 0;
-    const double piso = mediana([&] {
-        linhas = 0;
-        for (const RelParceiros::Consulta* c : {&creditos, &documentos})
-            linhas += Medida::nua(c->sql, c->binds);
-    });
-    const double consulta = mediana([&] {
-        for (const RelParceiros::Consulta* c : {&creditos, &documentos})
-            Medida::passa(c->sql, c->binds);
-    });
+    const Medida::Pisos pisos =
+        Medida::pisos(Rondas, {{creditos.sql, creditos.binds}, {documentos.sql, documentos.binds}});
+    const int linhas = pisos.linhas;
+    const double piso = pisos.piso, consulta = pisos.qt;
     int paginas = 0;
     marca("open items by age", "start");
     const double lista = mediana([&] {
@@ -253,23 +237,18 @@ void medeAntiguidade()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     marca("open items by age", "end");
-    const qint32 registos = Medida::registosDe([&] { RelParceiros::ListaAntSaldCli(s); });
-    const Medida::Alternadas alt = Medida::medianasAlternadas(
-        RondasAlternadas,
-        [&] {
-            for (const RelParceiros::Consulta* c : {&creditos, &documentos})
-                Medida::nua(c->sql, c->binds);
-            Medida::escritaNua(registos);
-        },
-        [&] { Medida::aoEcran([&] { RelParceiros::ListaAntSaldCli(s); }); });
     std::printf("open items by age, %d customers, %d ledger rows, median of %d runs\n", Clientes,
                 Clientes * DocumentosCliente, Rondas);
     std::printf("  listing to the preview file:     %9.1f ms  (%d pages; its two queries the floor)\n", lista,
                 paginas);
-    Medida::imprimePiso("open items by age", lista, piso, linhas, consulta, [&] { RelParceiros::ListaAntSaldCli(s); });
-    std::printf("  the same in turn, floor / listing: %7.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
-                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
-    BaseServidor::anota(QStringLiteral("open items by age / floor, in turn"), alt.b / alt.a);
+    Medida::imprimePiso("open items by age", piso, linhas, consulta);
+    Medida::imprimeEmTurno(
+        "open items by age", RondasAlternadas,
+        [&] {
+            for (const RelParceiros::Consulta* c : {&creditos, &documentos})
+                Medida::nua(c->sql, c->binds);
+        },
+        [&] { RelParceiros::ListaAntSaldCli(s); });
 }
 
 // The order proposal's scan filling the window's list, against stepping its
@@ -291,28 +270,17 @@ void medeProposta()
     std::printf("order proposal, %d products in 3 warehouses, median of %d runs\n", Produtos, Rondas);
     std::printf("  scan filling the list:           %9.1f ms  (%d lines; the joined query the floor)\n", scan,
                 listadas);
-    Medida::imprimePiso("order proposal's scan", scan, piso, linhas, consulta);
-    // the floor and the scan in turn, so that neither alone meets a passing load
+    Medida::imprimePiso("order proposal's scan", piso, linhas, consulta);
+    // the floor and the scan in turn, so that neither alone meets a passing
+    // load; the scan fills its list on one thread, its floor the query alone
     const Medida::Alternadas alt = Medida::medianasAlternadas(
         RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); }, [&] { w.Processar->click(); });
-    std::printf("  the same in turn, floor / scan:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
+    std::printf("  in turn, floor / scan:  wall time %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
                 alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+    std::printf("                          processor time %.1f / %.1f ms, ratio %.2f\n", alt.cpuA, alt.cpuB,
+                alt.cpuB / alt.cpuA);
     BaseServidor::anota(QStringLiteral("order proposal's scan / floor, in turn"), alt.b / alt.a);
-    // the same in the thread's processor time, which the machine's load
-    // leaves alone: medians of runs of both in turn
-    std::vector<double> cpuConsulta, cpuScan;
-    for (int i = 0; i < Rondas; ++i) {
-        double t = Medida::processador();
-        Medida::nua(c.sql, c.binds);
-        cpuConsulta.push_back(Medida::processador() - t);
-        t = Medida::processador();
-        w.Processar->click();
-        cpuScan.push_back(Medida::processador() - t);
-    }
-    std::sort(cpuConsulta.begin(), cpuConsulta.end());
-    std::sort(cpuScan.begin(), cpuScan.end());
-    std::printf("  in processor time of the thread:  floor %.1f ms, scan %.1f ms, ratio %.2f\n",
-                cpuConsulta[Rondas / 2], cpuScan[Rondas / 2], cpuScan[Rondas / 2] / cpuConsulta[Rondas / 2]);
+    BaseServidor::anota(QStringLiteral("order proposal's scan / floor, in turn, processor"), alt.cpuB / alt.cpuA);
     std::printf("  plan of the query:\n");
     Medida::imprimePlano(c.sql, c.binds);
 }
@@ -381,33 +349,6 @@ void medeReposicao(const QString& volume)
         return;
     // The refill holds the write turn from its first read to its commit.
     const double walk = mediana([&] { (void)vendasDia(DiaVendas, l.armazemO); });
-    // The engine's part of its writing: the refill's movement lines inserted
-    // bare (one statement prepared by hand, each line bound and run), then
-    // undone, so the refill below still finds its date free.
-    const QList<VendaDia> vendidos = vendasDia(DiaVendas, l.armazemO);
-    int inseridas = 0;
-    const double insercao = mediana([&] {
-        Transaction tx;
-        QSqlQuery q(db().handle());
-        q.prepare(QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
-                                 "pcusto, totalcusto, utilizador, datahora) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        inseridas = 0;
-        for (const VendaDia& v : vendidos) {
-            const double m = quantidadeAMover(v.quant, v.origem);
-            if (m <= 0)
-                continue;
-            for (const auto& [tipo, armazem, afecta] : {std::tuple{"TP+", &l.armazemD, "E+"}, {"TP-", &l.armazemO, "S+"}}) {
-                const QVariant valores[] = {v.produto, v.nomep, DiaVendas, QLatin1String(tipo), QStringLiteral("0000000001"),
-                                            m, *armazem, QLatin1String(afecta), v.pcusto.toDouble(),
-                                            v.pcusto.toDouble() * m, QStringLiteral(""),
-                                            QStringLiteral("2027-12-01 18:00:00")};
-                for (int i = 0; i < 12; ++i)
-                    q.bindValue(i, valores[i]);
-                q.exec();
-                ++inseridas;
-            }
-        }
-    });
     QElapsedTimer t;
     t.start();
     const Reposicao r = TransfereVendas(DiaVendas, l.armazemO, l.armazemD);
@@ -417,10 +358,7 @@ void medeReposicao(const QString& volume)
     std::printf("shop refill of that date (%s, number %s)\n", qPrintable(textoReposicao(r)), qPrintable(r.numero));
     std::printf("  the walk read whole:             %9.1f ms\n", walk);
     std::printf("  refill, write turn held:         %9.1f ms  (%d lines written)\n", reposicao, linhas);
-    std::printf("  ratio refill / walk:             %9.2f\n", reposicao / walk);
-    std::printf("  its lines inserted bare, undone: %9.1f ms  (%d lines, %.2f of the walk)\n", insercao, inseridas,
-                insercao / walk);
-    std::printf("  ratio refill / (walk + lines):   %9.2f\n", reposicao / (walk + insercao));
+    std::printf("  ratio refill / its walk:         %9.2f  (the walk its first read; no floor)\n", reposicao / walk);
 }
 
 // The balance's data: the movement lines given warehouses and effects, 5,000
@@ -488,14 +426,8 @@ void medeBalanco()
         {QStringLiteral("select produto, sum(PQuantE), sum(PQuantS), sum(AQuantE), sum(AQuantS) from transabal "
                         "group by produto"),
          {}}};
-    const double bare = mediana([&] {
-        for (const auto& [sql, binds] : leituras)
-            Medida::nua(sql, binds);
-    });
-    const double qt = mediana([&] {
-        for (const auto& [sql, binds] : leituras)
-            Medida::passa(sql, binds);
-    });
+    const Medida::Pisos p = Medida::pisos(Rondas, QList<QPair<QString, QVariantList>>(std::begin(leituras), std::end(leituras)));
+    const double bare = p.piso, qt = p.qt;
     // what the balance reads of the shop's files once the work table is built
     const double leitura = mediana([&] {
         SomasBalanco somas(s);
@@ -516,9 +448,6 @@ void medeBalanco()
                 static_cast<long long>(tempos.leitura));
     std::printf("  balance to the preview file:     %9.1f ms  (%d pages, the rebuild included)\n", balanco, paginas);
     std::printf("  floor, its reads through the engine's own calls: %.1f ms; stepped through Qt %.1f ms\n", bare, qt);
-    std::printf("  ratio balance / floor:           %9.2f  (/ reads stepped through Qt %.2f)\n", balanco / bare,
-                balanco / qt);
-    BaseServidor::anota(QStringLiteral("stock trial balance / its reads' floor"), balanco / bare);
     std::printf("  files read by the balance:       %9.1f ms  (grouped sums and the products' copy)\n", leitura);
     // The floor's other form: the work table emptied and filled by the
     // rebuild's one statement in a transaction (on the server the rows never
@@ -541,39 +470,28 @@ void medeBalanco()
         soRefeita();
         leiturasBalanco();
     };
-    const auto somas = [&] {
-        QStringList colunas{QStringLiteral("count(*)")};
-        for (const char* c : {"AQuantE", "AQuantS", "PQuantE", "PQuantS"})
-            colunas << Sql::arredonda(QStringLiteral("sum(%1)").arg(QLatin1String(c)), 4);
-        QSqlQuery q = db().exec(
-            QStringLiteral("select %1 from %2").arg(colunas.join(QStringLiteral(", ")), transabal));
-        QStringList v;
-        if (db().next(q))
-            for (int i = 0; i < 5; ++i)
-                v << QString::number(q.value(i).toDouble(), 'f', 4);
-        return v.join(QLatin1Char(' '));
+    const auto guardadas = [&] {
+        return PisoMotor::guardadas(db().handle(), QStringLiteral("select * from %1").arg(transabal));
     };
     CalculaTransaBal(s.dataIni, s.dataFim);
-    const QString doPrograma = somas();
+    const std::vector<QByteArray> doPrograma = guardadas();
     numaInstrucao();
-    const QString doPiso = somas();
-    if (doPiso != doPrograma)
-        PisoMotor::falha("the rebuild's one statement", qPrintable(doPiso + QStringLiteral(" against ") + doPrograma));
+    PisoMotor::confere(QStringLiteral("the work table by the rebuild's one statement"), doPrograma, guardadas());
     const auto leiturasNuas = [&] {
         for (const auto& [sql, binds] : leituras)
             Medida::nua(sql, binds);
     };
     const Medida::Alternadas formas = Medida::medianasAlternadas(RondasAlternadas, leiturasNuas, numaInstrucao);
-    std::printf("  floor's forms, its reads / the rebuild's one statement and the balance's reads: %.1f / %.1f ms "
-                "(work table checked: %s)\n",
-                formas.a, formas.b, qPrintable(doPiso));
+    std::printf("  floor's forms, its reads / the rebuild's one statement and the balance's reads: %.1f / %.1f ms\n",
+                formas.a, formas.b);
     const Medida::Alternadas partes = Medida::medianasAlternadas(RondasAlternadas, soRefeita, leiturasBalanco);
     std::printf("    of which the rebuild's one statement %.1f ms, the balance's three reads %.1f ms\n", partes.a,
                 partes.b);
-    // the balance, its rebuild included, in turn with the faster form and
-    // its records written
+    // the balance, its rebuild included, in turn with the form that stores
+    // the work table (checked above) and its records written: the reads bare
+    // store nothing
     Medida::imprimeEmTurno(
-        "stock trial balance", RondasAlternadas, formas.a <= formas.b ? std::function<void()>(leiturasNuas) : std::function<void()>(numaInstrucao),
+        "stock trial balance", RondasAlternadas, numaInstrucao,
         [&] { imprimeBalanco(s, QStringLiteral("01-04-2024"), QStringLiteral("30-06-2024")); });
 }
 
@@ -595,35 +513,6 @@ public:
     ComoALista(const ComoALista&) = delete;
     ComoALista& operator=(const ComoALista&) = delete;
 };
-
-// The product list of `s` and its floor, its query `c` and as many records
-// as the list writes in buffered writes, timed in turn `rondas` times each
-// (medians, the floor first); the medians of each side's processor time
-// (every thread of the process) printed too.
-Medida::Alternadas emTurnos(const SelecaoProdutos& s, const Consulta& c, int rondas)
-{
-    const qint32 registos = Medida::registosDe([&] { imprimeProdutos(s); });
-    std::vector<double> cpuPiso, cpuLista;
-    const auto cpu = [](std::vector<double>& v, const std::function<void()>& f) {
-        const double inicio = Medida::processador();
-        f();
-        v.push_back(Medida::processador() - inicio);
-    };
-    const Medida::Alternadas alt = Medida::medianasAlternadas(
-        rondas,
-        [&] {
-            cpu(cpuPiso, [&] {
-                Medida::nua(c.sql, c.binds);
-                Medida::escritaNua(registos);
-            });
-        },
-        [&] { cpu(cpuLista, [&] { Medida::aoEcran([&] { imprimeProdutos(s); }); }); });
-    std::sort(cpuPiso.begin(), cpuPiso.end());
-    std::sort(cpuLista.begin(), cpuLista.end());
-    const double a = cpuPiso[cpuPiso.size() / 2], b = cpuLista[cpuLista.size() / 2];
-    std::printf("  in turn, processor time, floor / list: %.1f / %.1f ms, ratio %.2f\n", a, b, b / a);
-    return alt;
-}
 
 void mede(const char* ordem, bool porNome)
 {
@@ -651,15 +540,12 @@ void mede(const char* ordem, bool porNome)
     std::printf("  read held (the rows' copy):      %9.1f ms\n", leitura);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %.0f pages/s)\n", lista, paginas,
                 paginas / (lista / 1000.0));
-    Medida::imprimePiso(qPrintable(QStringLiteral("product list, %1 order").arg(QLatin1String(ordem))), lista, piso,
-                        linhas, consulta, [&] { imprimeProdutos(s); });
-    // the two sides in turn, so that neither alone meets a passing load:
-    // the floor its query and the list's records written, as every listing's
     const QString nome = QStringLiteral("product list, %1 order").arg(QLatin1String(ordem));
-    const Medida::Alternadas alt = emTurnos(s, c, RondasAlternadas);
-    std::printf("  the same in turn, floor / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
-                alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
-    BaseServidor::anota(nome + QStringLiteral(" / floor, in turn"), alt.b / alt.a);
+    Medida::imprimePiso(qPrintable(nome), piso, linhas, consulta);
+    // the two sides in turn, so that neither alone meets a passing load:
+    // the floor its query beside the list's records written, as every listing's
+    Medida::imprimeEmTurno(qPrintable(nome), RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); },
+                           [&] { imprimeProdutos(s); });
     // the same split as the other listings: the list without its file, the
     // preview window's first page and the file's writing apart; then the read
     // in its steps, which is most of what the list adds to the bare query
@@ -765,9 +651,8 @@ void perfil(const QByteArray& qual, int voltas)
         s.porNome = qual == "nome";
         Medida::perfil(qual.constData(), voltas, [&] { imprimeProdutos(s); });
         const Consulta c = consultaProdutos(s);
-        const Medida::Alternadas alt = emTurnos(s, c, voltas);
-        std::printf("  in turn, floor (query and records written) / list:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
-                    alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
+        Medida::imprimeEmTurno(qual.constData(), voltas, [&] { Medida::nua(c.sql, c.binds); },
+                               [&] { imprimeProdutos(s); });
         // the preview window opened again and again on the last list's file,
         // each opening drawing its first page (wall and processor time)
         Alert::respostasDeTeste({1});

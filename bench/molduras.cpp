@@ -1,16 +1,20 @@
 // The two stock labels of the group window at a row change (StockProduto and
 // MatReservado) over a shop's volume of frame orders: 100,000 orders with
-// 500,000 lines, a fifth of them budgeted. The time per row change beside the
-// floor, the same queries run through the engine's own calls (and beside the
-// same queries stepped through Qt's driver), with the index on
-// moldlin.produto and without it (the reservation then reads every line).
-// Then the situation window's grid over the same orders: its opening rows, a
-// name search anywhere in the name, and the deletion of a closed order of 20
-// lines. On the SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
-// BaseServidor.h), on a database there.
+// 500,000 lines, a fifth of them budgeted. The time per row change against
+// its floor, the same queries run through the engine's own calls, the two in
+// turn (and beside the same queries stepped through Qt's driver), with the
+// index on moldlin.produto and without it (the reservation then reads every
+// line); the labels' figures of every product checked against the floor's
+// first. Then the situation window's grid over the same orders: its first
+// page as it opens and for a name search anywhere in the name, each in turn
+// with the same page read through the engine's own calls, and the deletion
+// of a closed order of 20 lines. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "PisoMotor.h"
+#include "common/Arredondamento.h"
 #include "common/PaginaModel.h"
 #include "frames/Linhas.h"
 #include "frames/MoldSit.h"
@@ -52,13 +56,16 @@ void enche()
     GeraLoja::estatisticas();
 }
 
-double mede(const std::function<void(const QString&)>& f)
+// A round of row changes: `f` for a share of the products, each round
+// taking the next share.
+constexpr int Rondas = 10;
+std::function<void()> mudancas(const std::function<void(const QString&)>& f)
 {
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < Mudancas; ++i)
-        f(produto(i * 13));
-    return double(t.nsecsElapsed()) / 1e6 / Mudancas;
+    return [f, ronda = 0]() mutable {
+        for (int i = 0; i < Mudancas / Rondas; ++i)
+            f(produto((ronda * (Mudancas / Rondas) + i) * 13));
+        ++ronda;
+    };
 }
 
 const QString Existencia = QStringLiteral("select sum(qea) - sum(qsa) from proacu where produto = ?");
@@ -95,35 +102,31 @@ void rotina(const QString& p)
     StockProduto(p, QString());
 }
 
-double ms(const std::function<void()>& f, int vezes)
+double ms(const std::function<void()>& f)
 {
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < vezes; ++i)
-        f();
-    return double(t.nsecsElapsed()) / 1e6 / vezes;
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The grid's reading (count and first page) of a query against stepping the
-// same query bare to its end.
+// The grid's first page of a query (what it reads as it opens) against its
+// floor, the same page read through the engine's own calls (the query in the
+// grid's order, as many rows as its first page), the two in turn.
 void grelha(const char* titulo, const Molduras::ConsultaSit& c)
 {
     PaginaModel m;
-    const double g = ms([&] { m.define(c.sql, c.binds, c.ordem); }, 5);
-    const double piso = ms([&] { PisoMotor::corre(db().handle(), c.sql + QLatin1Char(' ') + c.ordem, c.binds); }, 5);
-    const double b = ms([&] {
-        QSqlQuery q(db().handle());
-        q.prepare(c.sql + QLatin1Char(' ') + c.ordem);
-        for (const QVariant& v : c.binds)
-            q.addBindValue(v);
-        q.exec();
-        while (q.next()) {
-        }
-    }, 5);
-    std::printf("  %s: grid %8.3f ms (%d rows), floor (the query through the engine's own calls) %8.3f ms, "
-                "ratio %.2f; the query stepped through Qt %8.3f ms, ratio %.2f\n",
-                titulo, g, m.total(), piso, g / piso, b, g / b);
-    BaseServidor::anota(QStringLiteral("grid, %1 / floor").arg(QLatin1String(titulo)), g / piso);
+    const QString pagina = QStringLiteral("%1 %2 limit %3").arg(c.sql, c.ordem).arg(m.tamanhoPagina());
+    int linhas = 0;
+    const Medida::Alternadas a = Medida::medianasAlternadas(
+        5, [&] { linhas = int(PisoMotor::corre(db().handle(), pagina, c.binds).linhas); },
+        [&] { m.define(c.sql, c.binds, c.ordem); });
+    std::printf("  %s: grid's first page %8.3f ms (%d rows), floor (the page through the engine's own calls) %8.3f ms "
+                "(%d rows), ratio %.2f\n",
+                titulo, a.b, m.total(), a.a, linhas, a.b / a.a);
+    if (linhas != m.total())
+        PisoMotor::falha("the grid's floor", "not as many rows as the grid's first page");
+    BaseServidor::anota(QStringLiteral("grid, %1 / floor").arg(QLatin1String(titulo)), a.b / a.a);
 }
 
 void situacao()
@@ -136,17 +139,36 @@ void situacao()
         db().exec(QStringLiteral("insert into moldlin (numero, produto, quant, tipocalc, tipodiv) values (2, ?, 1, 'A', 0)"),
                   {produto(i)});
     const int linhas = db().scalar(QStringLiteral("select count(*) from moldlin where numero = 2")).toInt();
-    const double t = ms([] { Molduras::EliminaMoldura(2); }, 1);
+    const double t = ms([] { Molduras::EliminaMoldura(2); });
     std::printf("  deletion of an order of %d lines: %8.3f ms\n", linhas, t);
 }
 
 void relata(const char* titulo, const char* nota)
 {
-    const double r = mede(rotina), p = mede(piso), b = mede(bare);
-    std::printf("%s\n  labels per row change %8.3f ms, floor (engine's own calls) %8.3f ms, ratio %.2f; "
-                "statements stepped through Qt %8.3f ms, ratio %.2f\n",
-                titulo, r, p, r / p, b, r / b);
-    BaseServidor::anota(QStringLiteral("labels per row change / floor, %1").arg(QLatin1String(nota)), r / p);
+    // the labels' figures and the floor's, every product
+    PisoMotor::Preparada existencia(db().handle(), Existencia), reservado(db().handle(), Reservado);
+    std::vector<QByteArray> doPrograma, doPiso;
+    for (int i = 0; i < Produtos; ++i) {
+        const QString p = produto(i);
+        doPrograma.push_back(QByteArray::number(Molduras::ExistenciaVirtual(p).toDouble(), 'f', 4) + ' '
+                             + QByteArray::number(StockProduto(p, QString()) + 0.0, 'f', 8));
+        const PisoMotor::Valores e = existencia.valores({p}), r = reservado.valores({p});
+        const double stock = e.empty() ? 0 : e[0][0].toDouble(), reserva = r.empty() ? 0 : r[0][0].toDouble();
+        // the reservation as the window counts it: both sides, twice each
+        doPiso.push_back(QByteArray::number((Arredonda(Currency::fromDouble(stock), 4)
+                                             - Arredonda(Currency::fromDb(reserva) * int64_t(2), 4)).toDouble(),
+                                            'f', 4)
+                         + ' ' + QByteArray::number(stock + 0.0, 'f', 8));
+    }
+    std::printf("%s\n", titulo);
+    PisoMotor::confere(QStringLiteral("the labels of every product"), doPrograma, doPiso);
+    const Medida::Alternadas a = Medida::medianasAlternadas(Rondas, mudancas(piso), mudancas(rotina));
+    const Medida::Alternadas q = Medida::medianasAlternadas(Rondas, mudancas(piso), mudancas(bare));
+    const double n = Mudancas / Rondas;
+    std::printf("  labels per row change %8.3f ms, floor (engine's own calls) %8.3f ms, ratio %.2f (in turn, %d "
+                "rounds); statements stepped through Qt %8.3f ms\n",
+                a.b / n, a.a / n, a.b / a.a, Rondas, q.b / n);
+    BaseServidor::anota(QStringLiteral("labels per row change / floor, %1").arg(QLatin1String(nota)), a.b / a.a);
 }
 
 void corre()

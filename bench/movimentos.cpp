@@ -1,31 +1,37 @@
 // Direct movements over a shop's volumes: 1,000,000 rows in each of movcli,
 // movfor and movpro. Each section prints its figures and their ratio to the
-// floor: the bare statements that do the same reads or writes, run through
-// the engine's own calls (and, beside it, their ratio to the same statements
-// through the program's connection, the figure given before). On the SQLite
-// files and, given a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a
-// database there.
+// floor: the least statements doing the same reads or storing the same rows,
+// run through the engine's own calls, timed in turn with the program. The
+// postings and transfers go on a copy of the database (BaseServidor::Copia),
+// the program's and the floor's of the same line one after the other, and
+// the rows both stored are compared row by row (other rows fail the
+// benchmark). On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 //   numbering: ProximoNumero per call (an index serves the max), against the
 //              same max read with the index defeated and against a keyed read.
 //   postings:  10,000 "CO" stock lines, one transaction each, over 50,000
 //              products: postings per second, the slowest, the numbering's
-//              share, against the same writes by bare statements.
+//              share, against the least statements storing the same rows.
 //   grid:      the stock window's grid over every movpro row as it opens and on
-//              "Ver Todos os Registos" (the count and the first page, read
-//              as scrolled), against the bare first page; a search by product
+//              "Ver Todos os Registos" (its first page, the rest read as
+//              scrolled), against the bare first page; a search by product
 //              through movpro_P against the same search with the index defeated.
 //   transfers: the posting behind "&Transferir" (two numberings, two rows,
 //              two stock postings, the counter reset, its own transaction),
-//              against the same writes by bare statements.
+//              against the least statements storing the same rows.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "PisoMotor.h"
+#include "PisoStock.h"
 #include "common/Codigos.h"
 #include "common/PaginaModel.h"
 #include "movements/GrelhaMovimentos.h"
 #include "movements/MovStock.h"
 #include "movements/Transfere.h"
 #include "platform/Db.h"
+#include "platform/Relogio.h"
+#include "platform/Sessao.h"
 #include "platform/Sql.h"
 
 #include <QCoreApplication>
@@ -80,19 +86,28 @@ void numeracao()
     std::printf("numbering: ProximoNumero per call, %d rows a table, %d types\n", Linhas, Tipos);
     for (const char* t : {"movcli", "movfor", "movpro"}) {
         const QString tabela = QString::fromLatin1(t);
-        const double rotina = porChamada(2000, [&](int i) { ProximoNumero(tipo(i), tabela); });
         const double semIndice = porChamada(5, [&](int i) {
             PisoMotor::corre(db().handle(), QStringLiteral("select max(numero) from %1 where tipo || '' = ?").arg(tabela),
                              {tipo(i)});
         });
-        const double chave = porChamada(2000, [&](int i) {
-            PisoMotor::corre(db().handle(), QStringLiteral("select numero from %1 where record = ?").arg(tabela),
-                             {i * 400 + 1});
-        });
+        // the routine and the keyed read in turn, ten rounds of 200 calls
+        PisoMotor::Preparada chave(db().handle(), QStringLiteral("select numero from %1 where record = ?").arg(tabela));
+        int vez = 0, lida = 0;
+        const Medida::Alternadas a = Medida::medianasAlternadas(
+            10,
+            [&] {
+                for (int i = 0; i < 200; ++i, ++lida)
+                    chave.corre({lida * 400 + 1});
+            },
+            [&] {
+                for (int i = 0; i < 200; ++i, ++vez)
+                    ProximoNumero(tipo(vez), tabela);
+            });
+        const double rotina = a.b / 200, lidaChave = a.a / 200;
         std::printf("  %-7s %8.4f ms/call   max without the index %9.2f ms (ratio %.4f)   keyed read %.4f ms "
-                    "(ratio %.2f; both through the engine's own calls)\n",
-                    t, rotina, semIndice, rotina / semIndice, chave, rotina / chave);
-        BaseServidor::anota(QStringLiteral("numbering in %1 / keyed read").arg(tabela), rotina / chave);
+                    "(ratio %.2f, in turn; both through the engine's own calls)\n",
+                    t, rotina, semIndice, rotina / semIndice, lidaChave, rotina / lidaChave);
+        BaseServidor::anota(QStringLiteral("numbering in %1 / keyed read").arg(tabela), rotina / lidaChave);
     }
 }
 
@@ -134,103 +149,80 @@ Movimentos::LinhaStock linha(int i)
     return l;
 }
 
-// The next number of the type bound in movpro, read in the statement that
-// stores it.
-QString proximoNumero()
-{
-    return QStringLiteral("(select %1 from movpro where tipo = ?)")
-        .arg(Sql::preencheZeros(QStringLiteral("coalesce(cast(max(numero) as bigint), 0) + 1"), 10));
-}
-
-// A row of proacu added unless the update before it found one.
-const QString ProacuNova = QStringLiteral(
-    "insert into proacu (produto, armazem, %1) select ?, ?, cast(? as double precision) where not exists "
-    "(select 1 from proacu where produto = ? and armazem = ?)");
-
-// The floor of a posting: the same writes through the engine's own calls
-// (each statement prepared once, as the program keeps its own), in a
-// transaction of their own, the number read in the insert that stores it.
+// The floor of a posting: the same rows through the engine's own calls (each
+// statement prepared once, as the program keeps its own), in a transaction
+// of their own: the line with its number read in the insert that stores it,
+// its counter, its accumulator, the product's prices.
 void lancaPiso(PisoMotor::Preparadas& h, int i)
 {
     const Movimentos::LinhaStock l = linha(i);
     const Movimentos::CustosLinha c = Movimentos::CustosDaLinha(l);
     h.corre(QStringLiteral("begin"));
-    h.corre(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, fornecedor, "
-                                       "pcusto, ptabela, quant, ivac, ivat, ivai, ivav, totalcusto, totalnormal, desct, descv) "
-                                       "values (?, ?, ?, '2026-03-02', ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                .arg(proximoNumero()),
-                     {l.produto, l.nomep, l.armazem, l.tipo, l.tipo, l.afecta, l.fornecedor, c.pcusto.toDb(),
-                      l.ptabela.toDb(), l.quant.toDouble(), l.ivac, l.ivat.toDb(), c.ivai.toDb(), l.ivav.toDb(),
-                      l.total.toDb(), l.total.toDb(), l.descT.toDb(), l.descV.toDb()});
-    h.corre(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"),
-                     {l.quant.toDouble(), l.produto});
-    h.corre(QStringLiteral("update proacu set qea = qea + ? where produto = ? and armazem = ?"),
-                     {l.quant.toDouble(), l.produto, l.armazem});
-    h.corre(ProacuNova.arg(QStringLiteral("qea")),
-                     {l.produto, l.armazem, l.quant.toDouble(), l.produto, l.armazem});
-    h.corre(QStringLiteral("update produto set ultprectab = PTab, prec_medio = ?, PTab = ? where Codigo = ?"),
-                     {c.novoPmc.toDb(), l.ptabela.toDb(), l.produto});
+    h.corre(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, numforn, afecta, fornecedor, "
+                           "obs, pcusto, ptabela, quant, ivac, ivat, ivai, ivav, totalcusto, totalnormal, desct, descv) "
+                           "values (?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(PisoStock::proximoNumero()),
+            {l.produto, l.nomep, l.armazem, FormataDataBD(l.data), l.tipo, l.tipo, l.numFact, l.afecta, l.fornecedor,
+             l.obs, c.pcusto.toDb(), l.ptabela.toDb(), l.quant.toDouble(), l.ivac, l.ivat.toDb(), c.ivai.toDb(),
+             l.ivav.toDb(), l.total.toDb(), l.total.toDb(), l.descT.toDb(), l.descV.toDb()});
+    // (each text made again: it is the engine's the run is on)
+    h.corre(PisoStock::contador(), {l.quant.toDouble(), l.produto});
+    h.corre(PisoStock::acumulado(PisoStock::entradas()),
+            {l.produto, l.armazem, l.quant.toDouble(), Currency().toDb(), Currency().toDb()});
+    h.corre(QStringLiteral("update produto set prec_medio = ?, ultprectab = PTab, PTab = ? where Codigo = ?"),
+            {c.novoPmc.toDb(), l.ptabela.toDb(), l.produto});
     h.corre(QStringLiteral("commit"));
 }
 
-// The same writes as a posting, by bare statements in a transaction of their own.
-void lancaBare(int i)
+// What the postings and transfers stored on `c`: their movement lines, the
+// accumulators, the products' counters and prices.
+void confereMovimentos(const char* oQue, const QSqlDatabase& programa, const QSqlDatabase& piso, const QString& data)
 {
-    const Movimentos::LinhaStock l = linha(i);
-    const Movimentos::CustosLinha c = Movimentos::CustosDaLinha(l);
-    Transaction tx;
-    const QVariant max = db().scalar(QStringLiteral("select max(numero) from movpro where tipo = ?"), {l.tipo});
-    const QString numero = QString::number(max.toString().toLongLong() + 1).rightJustified(10, QLatin1Char('0'));
-    db().exec(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, fornecedor, "
-                             "pcusto, ptabela, quant, ivac, ivat, ivai, ivav, totalcusto, totalnormal, desct, descv) "
-                             "values (?, ?, ?, '2026-03-02', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {l.produto, l.nomep, l.armazem, l.tipo, numero, l.afecta, l.fornecedor, c.pcusto.toDb(),
-               l.ptabela.toDb(), l.quant.toDouble(), l.ivac, l.ivat.toDb(), c.ivai.toDb(), l.ivav.toDb(),
-               l.total.toDb(), l.total.toDb(), l.descT.toDb(), l.descV.toDb()});
-    db().exec(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"),
-              {l.quant.toDouble(), l.produto});
-    if (db().execCount(QStringLiteral("update proacu set qea = qea + ? where produto = ? and armazem = ?"),
-                       {l.quant.toDouble(), l.produto, l.armazem})
-        == 0)
-        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea) values (?, ?, ?)"),
-                  {l.produto, l.armazem, l.quant.toDouble()});
-    db().exec(QStringLiteral("update produto set ultprectab = PTab, prec_medio = ?, PTab = ? where Codigo = ?"),
-              {c.novoPmc.toDb(), l.ptabela.toDb(), l.produto});
-    tx.commit();
+    PisoMotor::confere(QStringLiteral("%1, movement lines").arg(QLatin1String(oQue)), programa, piso,
+                       QStringLiteral("select * from movpro where data = ?"), {data});
+    PisoMotor::confere(QStringLiteral("%1, accumulators").arg(QLatin1String(oQue)), programa, piso,
+                       QStringLiteral("select * from proacu"));
+    PisoMotor::confere(QStringLiteral("%1, products").arg(QLatin1String(oQue)), programa, piso,
+                       QStringLiteral("select Codigo, Contador, prec_medio, PTab, ultprectab from produto"));
 }
 
 void lancamentos()
 {
     constexpr int N = 10000;
     criaProdutos();
-    std::vector<double> tempos;
+    // the floor's database, a copy of this one
+    const BaseServidor::Copia copia;
+    Db chao(copia.pasta(), QStringLiteral("bench_movimentos_piso"));
+    PisoMotor::Preparadas preparadas(chao.handle());
+    std::vector<double> tempos, pisos;
     tempos.reserve(N);
-    QElapsedTimer total;
-    total.start();
+    pisos.reserve(N);
+    // the program's posting and the floor's of the same line in turn, which
+    // goes first alternating
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            t.start();
+            if ((i + k) % 2 == 0) {
+                Movimentos::LancaMovStock(linha(i));
+                tempos.push_back(t.nsecsElapsed() / 1e6);
+            } else {
+                lancaPiso(preparadas, i);
+                pisos.push_back(t.nsecsElapsed() / 1e6);
+            }
+        }
+    double rotina = 0, piso = 0;
     for (int i = 0; i < N; ++i) {
-        QElapsedTimer t;
-        t.start();
-        Movimentos::LancaMovStock(linha(i));
-        tempos.push_back(t.nsecsElapsed() / 1e6);
+        rotina += tempos[size_t(i)];
+        piso += pisos[size_t(i)];
     }
-    const double rotina = total.nsecsElapsed() / 1e6;
+    confereMovimentos("postings", db().handle(), chao.handle(), QStringLiteral("2026-03-02"));
     const double numeracao = N * porChamada(2000, [](int) { ProximoNumero(QStringLiteral("CO"), QStringLiteral("movpro")); });
-    total.restart();
-    PisoMotor::Preparadas preparadas(db().handle());
-    for (int i = 0; i < N; ++i)
-        lancaPiso(preparadas, N + i);
-    const double piso = total.nsecsElapsed() / 1e6;
-    total.restart();
-    for (int i = 0; i < N; ++i)
-        lancaBare(2 * N + i);
-    const double bare = total.nsecsElapsed() / 1e6;
     std::printf("postings: %d CO lines, one transaction each, %d products, %d movpro rows\n", N, Produtos, Linhas);
     std::printf("  routine %8.0f postings/s, slowest %.2f ms, numbering %.1f %% of the time\n", N / (rotina / 1000.0),
                 *std::max_element(tempos.begin(), tempos.end()), 100.0 * numeracao / rotina);
-    std::printf("  floor   %8.0f postings/s   ratio routine / floor %.2f  (the engine's own calls)\n",
+    std::printf("  floor   %8.0f postings/s   ratio routine / floor %.2f  (the engine's own calls, in turn on a copy)\n",
                 N / (piso / 1000.0), rotina / piso);
-    std::printf("  bare    %8.0f postings/s   ratio routine / bare %.2f  (the same through the program's connection)\n",
-                N / (bare / 1000.0), rotina / bare);
     BaseServidor::anota(QStringLiteral("stock postings / floor"), rotina / piso);
 }
 
@@ -238,14 +230,12 @@ void grelha()
 {
     using namespace Movimentos;
     PaginaModel modelo;
-    const double abre = porChamada(5, [&](int) { modelo.define(ConsultaGrelha(grelhaMovpro()), {}, OrdemGrelha()); });
     const QString primeira = ConsultaGrelha(grelhaMovpro()) + QLatin1Char(' ') + OrdemGrelha() + QStringLiteral(" limit 200");
-    const double piso = porChamada(5, [&](int) { PisoMotor::corre(db().handle(), primeira); });
-    const double pagina = porChamada(5, [&](int) {
-        QSqlQuery q = db().exec(primeira);
-        while (db().next(q)) {
-        }
-    });
+    // the grid as it opens and its floor, the first page through the
+    // engine's own calls, in turn
+    const Medida::Alternadas a = Medida::medianasAlternadas(
+        5, [&] { PisoMotor::corre(db().handle(), primeira); },
+        [&] { modelo.define(ConsultaGrelha(grelhaMovpro()), {}, OrdemGrelha()); });
     const double rolar = porChamada(5, [&](int) {
         while (modelo.carregadas() < 2000 && modelo.canFetchMore())
             modelo.fetchMore();
@@ -261,60 +251,39 @@ void grelha()
         modelo.define(ConsultaGrelha(grelhaMovpro(), {QStringLiteral("produto || '' = ?")}), v, OrdemGrelha());
     });
     std::printf("grid: movpro, %d rows\n", Linhas);
-    std::printf("  open / Ver Todos %.1f ms (count and first page); floor, the first page through the engine's own "
-                "calls %.1f ms, ratio %.2f; stepped through Qt %.1f ms, ratio %.2f; to row 2000 as scrolled %.1f ms\n",
-                abre, piso, abre / piso, pagina, abre / pagina, rolar);
-    BaseServidor::anota(QStringLiteral("grid opened / floor of its first page"), abre / piso);
+    std::printf("  open / Ver Todos %.1f ms (its first page); floor, the first page through the engine's own calls "
+                "%.1f ms, ratio %.2f (in turn); to row 2000 as scrolled %.1f ms\n",
+                a.b, a.a, a.b / a.a, rolar);
+    BaseServidor::anota(QStringLiteral("grid opened / floor of its first page"), a.b / a.a);
     std::printf("  search by product %.2f ms with movpro_P, %.1f ms without; ratio %.4f\n", comIndice, semIndice,
                 comIndice / semIndice);
 }
 
-void transferenciaBare(int i)
-{
-    const QString p = produto(i * 13);
-    Transaction tx;
-    for (const auto& [tipo, armazem, afecta] :
-         {std::tuple{"TF+", "001", "E+"}, std::tuple{"TF-", "002", "S+"}}) {
-        const QVariant max =
-            db().scalar(QStringLiteral("select max(numero) from movpro where tipo = ?"), {QString::fromLatin1(tipo)});
-        db().exec(QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
-                                 "pcusto, totalcusto, utilizador, datahora) values (?, 'P', '2026-04-06', ?, ?, 2, ?, ?, "
-                                 "1.5, 3, 'RITA', '2026-04-06 10:00:00')"),
-                  {p, QString::fromLatin1(tipo),
-                   QString::number(max.toString().toLongLong() + 1).rightJustified(10, QLatin1Char('0')),
-                   QString::fromLatin1(armazem), QString::fromLatin1(afecta)});
-        db().exec(QStringLiteral("update produto set Contador = Contador + 2 where Codigo = ?"), {p});
-        const QString campo = QString::fromLatin1(afecta).startsWith(QLatin1Char('E')) ? QStringLiteral("qea")
-                                                                                        : QStringLiteral("qsa");
-        if (db().execCount(QStringLiteral("update proacu set %1 = %1 + 2 where produto = ? and armazem = ?").arg(campo),
-                           {p, QString::fromLatin1(armazem)})
-            == 0)
-            db().exec(QStringLiteral("insert into proacu (produto, armazem, %1) values (?, ?, 2)").arg(campo),
-                      {p, QString::fromLatin1(armazem)});
-    }
-    db().exec(QStringLiteral("update produto set Contador = 0 where Codigo = ?"), {p});
-    tx.commit();
-}
-
-// The floor of a transfer: the same writes through the engine's own calls.
+// The floor of a transfer: the same rows through the engine's own calls, in
+// a transaction of their own: each line with its number read in the insert
+// that stores it and its accumulator; the product's counter set to 0 once
+// (what the lines add to it is lost to that).
 void transferenciaPiso(PisoMotor::Preparadas& h, int i)
 {
     const QString p = produto(i * 13);
+    const QString agora = Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const Currency pcusto = Currency::fromDouble(1.5);
+    const double quant = 2;
     h.corre(QStringLiteral("begin"));
-    for (const auto& [tipo, armazem, afecta] :
-         {std::tuple{"TF+", "001", "E+"}, std::tuple{"TF-", "002", "S+"}}) {
+    for (const auto& [tipo, armazem, entrada] :
+         {std::tuple{"TF+", "001", true}, std::tuple{"TF-", "002", false}}) {
         h.corre(QStringLiteral("insert into movpro (produto, nomep, data, tipo, numero, quant, armazem, afecta, "
-                                           "pcusto, totalcusto, utilizador, datahora) values (?, 'P', '2026-04-06', ?, %1, "
-                                           "2, ?, ?, 1.5, 3, 'RITA', '2026-04-06 10:00:00')")
-                                .arg(proximoNumero()),
-                         {p, QString::fromLatin1(tipo), QString::fromLatin1(tipo), QString::fromLatin1(armazem),
-                          QString::fromLatin1(afecta)});
-        h.corre(QStringLiteral("update produto set Contador = Contador + 2 where Codigo = ?"), {p});
-        const QString campo = QString::fromLatin1(afecta).startsWith(QLatin1Char('E')) ? QStringLiteral("qea")
-                                                                                        : QStringLiteral("qsa");
-        h.corre(QStringLiteral("update proacu set %1 = %1 + 2 where produto = ? and armazem = ?").arg(campo),
-                         {p, QString::fromLatin1(armazem)});
-        h.corre(ProacuNova.arg(campo), {p, QString::fromLatin1(armazem), 2, p, QString::fromLatin1(armazem)});
+                               "pcusto, totalcusto, utilizador, datahora) values (?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(PisoStock::proximoNumero()),
+                {p, QStringLiteral("P"), QStringLiteral("2026-04-06"), QString::fromLatin1(tipo),
+                 QString::fromLatin1(tipo), quant, QString::fromLatin1(armazem),
+                 entrada ? QStringLiteral("E+") : QStringLiteral("S+"), pcusto.toDb(), pcusto.toDouble() * quant,
+                 sessao().UtilizadorMov, agora});
+        if (entrada)
+            h.corre(PisoStock::acumulado(PisoStock::entradas()),
+                    {p, QString::fromLatin1(armazem), quant, Currency().toDb(), Currency().toDb()});
+        else
+            h.corre(PisoStock::acumulado(PisoStock::saidas()), {p, QString::fromLatin1(armazem), quant, Currency().toDb()});
     }
     h.corre(QStringLiteral("update produto set Contador = 0 where Codigo = ?"), {p});
     h.corre(QStringLiteral("commit"));
@@ -325,31 +294,33 @@ void transferencias()
     constexpr int N = 2000;
     if (!db().scalar(QStringLiteral("select count(*) from produto")).toInt())
         criaProdutos();
-    std::vector<double> tempos;
-    QElapsedTimer total;
-    total.start();
+    const BaseServidor::Copia copia;
+    Db chao(copia.pasta(), QStringLiteral("bench_transferencias_piso"));
+    PisoMotor::Preparadas preparadas(chao.handle());
+    std::vector<double> tempos, pisos;
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            t.start();
+            if ((i + k) % 2 == 0) {
+                Movimentos::TransfereProduto({produto(i * 13), QStringLiteral("P"), QDate(2026, 4, 6), 2,
+                                              QStringLiteral("002"), QStringLiteral("001"), Currency::fromDouble(1.5)});
+                tempos.push_back(t.nsecsElapsed() / 1e6);
+            } else {
+                transferenciaPiso(preparadas, i);
+                pisos.push_back(t.nsecsElapsed() / 1e6);
+            }
+        }
+    double rotina = 0, piso = 0;
     for (int i = 0; i < N; ++i) {
-        QElapsedTimer t;
-        t.start();
-        Movimentos::TransfereProduto({produto(i * 13), QStringLiteral("P"), QDate(2026, 4, 6), 2,
-                                      QStringLiteral("002"), QStringLiteral("001"), Currency::fromDouble(1.5)});
-        tempos.push_back(t.nsecsElapsed() / 1e6);
+        rotina += tempos[size_t(i)];
+        piso += pisos[size_t(i)];
     }
-    const double rotina = total.nsecsElapsed() / 1e6;
-    total.restart();
-    PisoMotor::Preparadas preparadas(db().handle());
-    for (int i = 0; i < N; ++i)
-        transferenciaPiso(preparadas, N + i);
-    const double piso = total.nsecsElapsed() / 1e6;
-    total.restart();
-    for (int i = 0; i < N; ++i)
-        transferenciaBare(2 * N + i);
-    const double bare = total.nsecsElapsed() / 1e6;
+    confereMovimentos("transfers", db().handle(), chao.handle(), QStringLiteral("2026-04-06"));
     std::printf("transfers: %d, own transaction each, over %d movpro rows\n", N, Linhas);
-    std::printf("  routine %.2f ms each, slowest %.2f ms; floor (engine's own calls) %.2f ms each, ratio %.2f; "
-                "the same through the program's connection %.2f ms each, ratio %.2f\n",
-                rotina / N, *std::max_element(tempos.begin(), tempos.end()), piso / N, rotina / piso, bare / N,
-                rotina / bare);
+    std::printf("  routine %.2f ms each, slowest %.2f ms; floor (engine's own calls, in turn on a copy) %.2f ms each, "
+                "ratio %.2f\n",
+                rotina / N, *std::max_element(tempos.begin(), tempos.end()), piso / N, rotina / piso);
     BaseServidor::anota(QStringLiteral("transfers / floor"), rotina / piso);
 }
 
@@ -375,6 +346,7 @@ void corre(const QString& so)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Relogio::define(QDateTime(QDate(2026, 4, 6), QTime(10, 0)));
     const QString so = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     BaseServidor::emCadaMotor([&] { corre(so); });
     return 0;

@@ -89,8 +89,10 @@ void mede(bool soExtractos, int rondas, const int& avisos)
     int paginas = 0;
     double balancete = 0;
     if (!soExtractos) {
-        piso = Medida::mediana(Rondas, [&] { linhas = Medida::nua(c.sql, c.binds); });
-        consulta = Medida::mediana(Rondas, [&] { Medida::passa(c.sql, c.binds); });
+        const Medida::Pisos p = Medida::pisos(Rondas, {{c.sql, c.binds}});
+        piso = p.piso;
+        consulta = p.qt;
+        linhas = p.linhas;
         balancete = Medida::mediana(
             Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
     }
@@ -117,50 +119,34 @@ void mede(bool soExtractos, int rondas, const int& avisos)
             n += Medida::nua(sql, binds);
         return n;
     };
-    int linhasExtractos = 0;
-    const Medida::Alternadas formas = Medida::medianasAlternadas(
-        rondas, [&] { linhasExtractos = nuas(juntas); }, [&] { nuas(umaAUma); });
+    const Medida::Alternadas formas =
+        Medida::medianasAlternadas(rondas, [&] { nuas(juntas); }, [&] { nuas(umaAUma); });
     std::printf("  statements' floor as the listing reads (%lld statements) / one a partner:  %.1f / %.1f ms\n",
                 qint64(juntas.size()), formas.a, formas.b);
     const QList<QPair<QString, QVariantList>>& doPrograma = juntas;
-    const double consultasExtractos = Medida::mediana(rondas, [&] {
-        for (const auto& [sql, binds] : doPrograma)
-            Medida::passa(sql, binds);
-    });
-    // the listing in turn with the faster form: what one side leaves in the
-    // caches (the one statement's sort, the file's pages) weighs on both alike
+    const Medida::Pisos pe = Medida::pisos(rondas, formas.a <= formas.b ? juntas : umaAUma);
     int paginasExtractos = 0;
-    const Medida::Alternadas emTurno = Medida::medianasAlternadas(
-        rondas, [&] { linhasExtractos = nuas(formas.a <= formas.b ? juntas : umaAUma); },
-        [&] {
-            paginasExtractos = Medida::aoEcran([&] {
-                imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"),
-                                 QStringLiteral("31-12-2009"));
-            });
+    const double extractos = Medida::mediana(rondas, [&] {
+        paginasExtractos = Medida::aoEcran([&] {
+            imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
         });
-    const double pisoExtractos = emTurno.a, extractos = emTurno.b;
+    });
 
     std::printf("%d customers, %d documents; median of %d runs\n", Clientes, Documentos, rondas);
     if (!soExtractos) {
         std::printf("  trial balance of 2009 to the preview file:  %9.1f ms  (%d pages)\n", balancete, paginas);
-        Medida::imprimePiso("trial balance", balancete, piso, linhas, consulta,
-                            [&] { imprimeBalancete(Parceiro::Cliente, s); });
+        Medida::imprimePiso("trial balance", piso, linhas, consulta);
         // the two sides in turn: the query reads the documents of a customer
         // scattered over the file, and what that costs moves with the
         // machine's load and page cache between the runs
-        const Medida::Alternadas alt = Medida::medianasAlternadas(
-            Rondas, [&] { Medida::nua(c.sql, c.binds); },
-            [&] { Medida::aoEcran([&] { imprimeBalancete(Parceiro::Cliente, s); }); });
-        std::printf("  the same in turn, floor / listing:  %9.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
-                    alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
         Medida::imprimeEmTurno(
             "trial balance", RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); },
             [&] { imprimeBalancete(Parceiro::Cliente, s); });
     }
     std::printf("  %d statements to the preview file:  %9.1f ms  (%d pages)\n", Extractos, extractos, paginasExtractos);
-    Medida::imprimePiso("statements", extractos, pisoExtractos, linhasExtractos, consultasExtractos, [&] {
-        imprimeExtractos(Parceiro::Cliente, codigos, QStringLiteral("01-01-2008"), QStringLiteral("31-12-2009"));
-    });
+    Medida::imprimePiso("statements", pe.piso, pe.linhas, pe.qt);
+    // the listing in turn with the faster form: what one side leaves in the
+    // caches (the one statement's sort, the file's pages) weighs on both alike
     Medida::imprimeEmTurno(
         "statements", RondasAlternadas, [&] { nuas(formas.a <= formas.b ? juntas : umaAUma); },
         [&] {

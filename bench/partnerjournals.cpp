@@ -84,7 +84,7 @@ void mede(const int& avisos)
     std::printf("  query plan:\n");
     Medida::imprimePlano(c.sql, c.binds);
     std::printf("  journal to the preview file:     %9.1f ms  (%d pages, %d notices)\n", diario, paginas, avisos);
-    Medida::imprimePiso("journal", diario, piso, linhas, consulta, [&] { imprimeDiario(Parceiro::Cliente, s); });
+    Medida::imprimePiso("journal", piso, linhas, consulta);
     Medida::imprimeEmTurno(
         "journal", RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); },
         [&] { imprimeDiario(Parceiro::Cliente, s); });

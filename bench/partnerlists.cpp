@@ -68,7 +68,7 @@ void mede(const int& avisos)
     const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { imprimeLista(Parceiro::Cliente, s); }); });
     std::printf("%d customers, by name, median of %d runs\n", Clientes, Rondas);
     std::printf("  list to the preview file:        %9.1f ms  (%d pages, %d notices)\n", lista, paginas, avisos);
-    Medida::imprimePiso("list", lista, piso, linhas, consulta, [&] { imprimeLista(Parceiro::Cliente, s); });
+    Medida::imprimePiso("list", piso, linhas, consulta);
     Medida::imprimeEmTurno(
         "list", RondasAlternadas, [&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });
     Medida::imprimeEscrita([&] { Medida::nua(c.sql, c.binds); }, [&] { imprimeLista(Parceiro::Cliente, s); });

@@ -3,9 +3,11 @@
 // holidays, against writing its rows by bare statements; and the loading of
 // 20,000 stored rows over 90 days against the bare query that reads them.
 // The floors go through the engine's own calls, a statement run many times
-// prepared once (the same through the
-// program's connection printed beside them). On the SQLite files and, given
-// a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+// prepared once (the same through the program's connection printed beside
+// them), each round the program and its floors one after the other; the
+// placement's floor stores the very rows the placement stored, compared row
+// by row (other rows fail the benchmark). On the SQLite files and, given a
+// server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "BaseServidor.h"
 #include "PisoMotor.h"
 #include "planner/Planeador.h"
@@ -119,6 +121,9 @@ void corre()
         }));
         pronta = r.dataPronta + ' ' + r.horaPronta;
         const std::vector<Linha> guardadas = linhasGuardadas();
+        const QString todas = QStringLiteral("select * from MovContador");
+        const std::vector<QByteArray> doPrograma =
+            i == 0 ? PisoMotor::guardadas(db().handle(), todas) : std::vector<QByteArray>();
         db().exec(QStringLiteral("delete from MovContador"));
         piso.push_back(ms([&] {
             const QSqlDatabase h = db().handle();
@@ -128,6 +133,9 @@ void corre()
                 insere.corre({l.data, l.hora, l.tipo, l.quantidade});
             PisoMotor::corre(h, QStringLiteral("commit"));
         }));
+        if (i == 0)
+            PisoMotor::confere(QStringLiteral("the placement's rows"), doPrograma,
+                               PisoMotor::guardadas(db().handle(), todas));
         db().exec(QStringLiteral("delete from MovContador"));
         bare.push_back(ms([&] {
             Transaction tx;

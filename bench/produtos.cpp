@@ -5,10 +5,13 @@
 // fragment, the candidate grid's first page, and the checks of Eliminar
 // against 1,000,000 stock lines with and without the index on their product.
 // Each against its floor, the bare SQL that feeds it run through the engine's
-// own calls, as a ratio. On the SQLite files and, given a server
-// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+// own calls (a list's first page read as the list reads it: one page in its
+// order, nothing counted), the two in turn, as a ratio. On the SQLite files
+// and, given a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a
+// database there.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
+#include "Medida.h"
 #include "PisoMotor.h"
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -19,6 +22,7 @@
 #include "platform/Sql.h"
 #include "products/Composicao.h"
 #include "products/EliminaProduto.h"
+#include "products/PesquisaProdutos.h"
 #include "products/WProduto.h"
 
 #include <QApplication>
@@ -68,26 +72,33 @@ double ms(const std::function<void()>& f)
     return t.nsecsElapsed() / 1e6;
 }
 
-double mediana(const std::function<void()>& preparar, const std::function<void()>& f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < Rondas; ++i) {
-        preparar();
-        v.push_back(ms(f));
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // A query read whole through the engine's own calls, as the bare SQL under an
 // action.
-void leTudo(const QString& sql) { PisoMotor::corre(db().handle(), sql); }
+void leTudo(const QString& sql, const QVariantList& binds = {}) { PisoMotor::corre(db().handle(), sql, binds); }
 
-void linha(const char* nome, double janela, double sql, const QString& nota)
+// The window's action `janela` (each run after `preparar`, untimed) and its
+// floor `piso`, in turn, Rondas rounds each (which goes first moves round by
+// round): the medians and their ratio printed under `nome`, with `nota`
+// taken afterwards; the ratio noted for the side-by-side figures.
+void emTurno(const char* nome, const std::function<void()>& preparar, const std::function<void()>& janela,
+             const std::function<void()>& piso, const std::function<QString()>& nota = {})
 {
-    std::printf("  %-46s %8.2f ms   floor %7.3f ms   ratio %7.1f   %s\n", nome, janela, sql, janela / sql,
-                nota.toLocal8Bit().constData());
-    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor"), janela / sql);
+    std::vector<double> vj, vp;
+    for (int i = 0; i < Rondas; ++i)
+        for (int k = 0; k < 2; ++k) {
+            if ((i + k) % 2 == 0) {
+                preparar();
+                vj.push_back(ms(janela));
+            } else {
+                vp.push_back(ms(piso));
+            }
+        }
+    std::sort(vj.begin(), vj.end());
+    std::sort(vp.begin(), vp.end());
+    const double j = vj[vj.size() / 2], p = vp[vp.size() / 2];
+    std::printf("  %-46s %8.2f ms   floor %7.3f ms   ratio %7.1f   %s\n", nome, j, p, j / p,
+                nota ? nota().toLocal8Bit().constData() : "");
+    BaseServidor::anota(QString::fromUtf8(nome) + QStringLiteral(" / floor"), j / p);
 }
 
 void corre()
@@ -100,18 +111,21 @@ void corre()
     std::printf("median of %d runs each\n\n", Rondas);
 
     Produtos::WProduto* w = nullptr;
-    const double abrir = mediana([&] { delete w; w = nullptr; }, [&] {
-        w = new Produtos::WProduto;
-        w->show();
-        QCoreApplication::processEvents();
-    });
-    const double abrirSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select rowid, * from produto order by Codigo limit 1"));
-        leTudo(QStringLiteral("select NOME from fornecedor where CODIGO = '00000001'"));
-    });
-    linha("open on the first product", abrir, abrirSql, QStringLiteral("shows %1").arg(w->Codigo->text()));
+    emTurno(
+        "open on the first product", [&] { delete w; w = nullptr; },
+        [&] {
+            w = new Produtos::WProduto;
+            w->show();
+            QCoreApplication::processEvents();
+        },
+        [] {
+            leTudo(QStringLiteral("select rowid, * from produto order by Codigo limit 1"));
+            leTudo(QStringLiteral("select NOME from fornecedor where CODIGO = '00000001'"));
+        },
+        [&] { return QStringLiteral("shows %1").arg(w->Codigo->text()); });
 
-    const double ultimo = mediana(
+    emTurno(
+        "step to the last product",
         [&] {
             w->DProdutos->Primeiro->click();
             QCoreApplication::processEvents();
@@ -119,12 +133,12 @@ void corre()
         [&] {
             w->DProdutos->Ultimo->click();
             QCoreApplication::processEvents();
-        });
-    const double ultimoSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select rowid, * from produto order by Codigo desc limit 1"));
-        leTudo(QStringLiteral("select NOME from fornecedor where CODIGO = '00000001'"));
-    });
-    linha("step to the last product", ultimo, ultimoSql, QStringLiteral("shows %1").arg(w->Codigo->text()));
+        },
+        [] {
+            leTudo(QStringLiteral("select rowid, * from produto order by Codigo desc limit 1"));
+            leTudo(QStringLiteral("select NOME from fornecedor where CODIGO = '00000001'"));
+        },
+        [&] { return QStringLiteral("shows %1").arg(w->Codigo->text()); });
 
     auto cancela = [&] {
         if (w->Cancelar->isEnabled())
@@ -135,13 +149,13 @@ void corre()
         w->Novo->click();
         QCoreApplication::processEvents();
     };
-    const double novoDigitos = mediana(cancela, novo);
-    const double novoDigitosSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select rowid, * from produto order by Codigo desc limit 1"));
-        leTudo(QStringLiteral("select Codigo from produto order by Codigo desc limit 1"));
-    });
-    linha("Novo, highest code all digits", novoDigitos, novoDigitosSql,
-          QStringLiteral("proposes %1").arg(w->Codigo->text()));
+    emTurno(
+        "Novo, highest code all digits", cancela, novo,
+        [] {
+            leTudo(QStringLiteral("select rowid, * from produto order by Codigo desc limit 1"));
+            leTudo(QStringLiteral("select Codigo from produto order by Codigo desc limit 1"));
+        },
+        [&] { return QStringLiteral("proposes %1").arg(w->Codigo->text()); });
     cancela();
 
     // codes with letters written elsewhere sort after the numbers
@@ -152,17 +166,22 @@ void corre()
                       {QStringLiteral("ABC") + QString::number(i).rightJustified(12, QLatin1Char('0'))});
         tx.commit();
     }
-    const double novoLetras = mediana(cancela, novo);
-    const double novoLetrasSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select rowid, * from produto order by Codigo desc limit 1"));
-        leTudo(QStringLiteral("select Codigo from produto"));
-    });
-    linha("Novo, letter codes sorting last", novoLetras, novoLetrasSql,
-          QStringLiteral("proposes %1").arg(w->Codigo->text()));
+    emTurno(
+        "Novo, letter codes sorting last", cancela, novo,
+        [] {
+            leTudo(QStringLiteral("select rowid, * from produto order by Codigo desc limit 1"));
+            leTudo(QStringLiteral("select Codigo from produto"));
+        },
+        [&] { return QStringLiteral("proposes %1").arg(w->Codigo->text()); });
     cancela();
 
-    // the search tab lists every product by code as it is entered
-    const double pesquisas = mediana(
+    // The search tab lists every product by code as it is entered: one page
+    // read, as the list reads its first (PaginaModel's 200 rows), in the
+    // order of the codes' index; nothing counted.
+    const Produtos::ConsultaPesquisa todos = Produtos::PesquisaTodos();
+    const QString primeiraPagina = QStringLiteral("%1 %2 limit 200").arg(todos.sql, todos.ordem);
+    emTurno(
+        "enter the search tab",
         [&] {
             w->SSTab1->setCurrentIndex(0);
             QCoreApplication::processEvents();
@@ -170,43 +189,42 @@ void corre()
         [&] {
             w->SSTab1->setCurrentIndex(1);
             QCoreApplication::processEvents();
-        });
-    const double pesquisasSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select count(*) from produto"));
-        leTudo(QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
-                              "order by Codigo limit 200"));
-    });
-    linha("enter the search tab", pesquisas, pesquisasSql, QStringLiteral("%1 listed").arg(w->pesquisa()->conta()));
+        },
+        [&] { leTudo(primeiraPagina, todos.binds); },
+        [&] { return QStringLiteral("%1 listed").arg(w->pesquisa()->conta()); });
+    std::printf("    plan of its floor:\n");
+    Medida::imprimePlano(primeiraPagina, todos.binds);
 
+    // the same match as the window's (on the server a match of any case, as
+    // on the files) and the same order, the names', one page
     w->Chave_Pesqui->setText(QStringLiteral("PRODUTO 123"));
-    const double pesquisar = mediana([] {}, [&] {
-        w->NomeX->click();
-        QCoreApplication::processEvents();
-    });
-    // the same match as the window's (on the server a match of any case,
-    // as on the files) and the same order, the names' (a plain "like" in the
-    // order of the bytes was no floor of it there)
-    const double pesquisarSql = mediana([] {}, [] {
-        PisoMotor::corre(db().handle(),
-                         QStringLiteral("select Codigo, NOME, FAMILIA, SITUACAO, SERVICO, FORNEC_EXT from produto "
-                                        "where record > 0 and %1 order by %2, Codigo, %3 limit 200")
-                             .arg(Sql::semelhante(QStringLiteral("NOME")), Sql::ordemAlfabetica(QStringLiteral("NOME")),
-                                  Sql::idLinha()),
-                         {QStringLiteral("%PRODUTO 123%")});
-    });
-    linha("search a name fragment", pesquisar, pesquisarSql, QStringLiteral("%1 found").arg(w->pesquisa()->conta()));
+    const Produtos::ConsultaPesquisa filtrada = Produtos::PesquisaFiltrada({QStringLiteral("PRODUTO 123")});
+    const QString paginaFiltrada = QStringLiteral("%1 %2 limit 200").arg(filtrada.sql, filtrada.ordem);
+    emTurno(
+        "search a name fragment", [] {},
+        [&] {
+            w->NomeX->click();
+            QCoreApplication::processEvents();
+        },
+        [&] { leTudo(paginaFiltrada, filtrada.binds); },
+        [&] { return QStringLiteral("%1 found").arg(w->pesquisa()->conta()); });
+    std::printf("    plan of its floor:\n");
+    Medida::imprimePlano(paginaFiltrada, filtrada.binds);
 
-    // what "Todos" does (its tab is open for composite products only)
-    const double candidatos = mediana([] {}, [&] {
-        const Produtos::ConsultaGrelha c = Produtos::CandidatosTodos();
-        w->candidatos()->define(c.sql, c.binds, c.ordem);
-        QCoreApplication::processEvents();
-    });
-    const double candidatosSql = mediana([] {}, [] {
-        leTudo(QStringLiteral("select Codigo, NOME, COMPOSTO, prec_medio from produto order by NOME limit 200"));
-    });
-    linha("candidate grid, first page", candidatos, candidatosSql,
-          QStringLiteral("%1 rows").arg(w->candidatos()->total()));
+    // what "Todos" does (its tab is open for composite products only): its
+    // first page, in the names' order as the grid reads it
+    const Produtos::ConsultaGrelha candidatos = Produtos::CandidatosTodos();
+    const QString paginaCandidatos = QStringLiteral("%1 %2 limit 200").arg(candidatos.sql, candidatos.ordem);
+    emTurno(
+        "candidate grid, first page", [] {},
+        [&] {
+            w->candidatos()->define(candidatos.sql, candidatos.binds, candidatos.ordem);
+            QCoreApplication::processEvents();
+        },
+        [&] { leTudo(paginaCandidatos, candidatos.binds); },
+        [&] { return QStringLiteral("%1 rows").arg(w->candidatos()->total()); });
+    std::printf("    plan of its floor:\n");
+    Medida::imprimePlano(paginaCandidatos, candidatos.binds);
 
     // 1,000,000 stock lines over the first 40,000 products; the product deleted has none
     {
@@ -228,14 +246,9 @@ void corre()
         for (const char* t : {"movpro", "envelopes", "envlinkit", "moldlin"})
             leTudo(QStringLiteral("select produto from %1 where produto = '%2'").arg(QLatin1String(t), livre));
     };
-    const double comIndice = mediana([] {}, verifica);
-    const double comIndiceSql = mediana([] {}, verificaSql);
-    linha("Eliminar checks, index movpro_P", comIndice, comIndiceSql, QString());
+    emTurno("Eliminar checks, index movpro_P", [] {}, verifica, verificaSql);
     db().exec(QStringLiteral("drop index movpro_P"));
-    const double semIndice = mediana([] {}, verifica);
-    const double semIndiceSql = mediana([] {}, verificaSql);
-    linha("Eliminar checks, no index", semIndice, semIndiceSql,
-          QStringLiteral("%1 times the indexed checks").arg(semIndice / comIndice, 0, 'f', 0));
+    emTurno("Eliminar checks, no index", [] {}, verifica, verificaSql);
     Alert::limpaTeste();
 
     std::printf("\n%d notices\n", avisos);

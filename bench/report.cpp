@@ -2,13 +2,15 @@
 // the preview file and to a PDF (pages per second each), and the time the
 // preview window takes to show page 1 of it (it reads only that page). Then
 // the reference-table listing over 200,000 postal codes to the preview file,
-// and the listing's read of its rows alone, each against its floor, the query
-// that feeds them run through the engine's own calls (the query stepped
-// through Qt's driver beside it), as ratios: on the SQLite files and, given a
-// server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
+// in turn with its floor (the query that feeds it run through the engine's
+// own calls beside its records written in buffered writes, EmTurno.h), and
+// the listing's read of its rows alone against the query (stepped through
+// Qt's driver beside it), as ratios: on the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "ListagemEnsaio.h"
+#include "EmTurno.h"
 #include "Medida.h"
 #include "PisoMotor.h"
 #include "common/Alert.h"
@@ -104,49 +106,23 @@ int listagemTabela()
         });
         // the read of the shop's file: another station's commit waits at most this long
         const double leitura = mede([&] { ListingRows r(sql); });
-        const double listagem = mede([&] {
-            fechaPreview();
-            Alert::respostasDeTeste({ordem, 1});
-            Tabelas::ListaPostais();
-            QCoreApplication::processEvents();
-        });
-        const int paginas = estadoImpressao().TotalPaginas;
-        fechaPreview();
-        // the listing's least work: its query and its records written in buffered writes
-        const qint32 registos = Medida::registosDe([&] {
-            Alert::respostasDeTeste({ordem, 1});
-            Tabelas::ListaPostais();
-        });
-        fechaPreview();
-        const double piso = pisoConsulta + mede([&] { Medida::escritaNua(registos); });
         const char* nome = ordem == 1 ? "numeric" : "alphabetical";
-        std::printf("  %s order (%d pages): floor, the query through the engine's own calls %.1f ms and its %d "
-                    "records in buffered writes, %.1f ms; the query stepped through Qt %.1f ms (x%.2f)\n",
-                    nome, paginas, pisoConsulta, registos, piso, bare, bare / pisoConsulta);
+        std::printf("  %s order: the query through the engine's own calls %.1f ms; stepped through Qt %.1f ms (x%.2f)\n",
+                    nome, pisoConsulta, bare, bare / pisoConsulta);
         std::printf("    rows read and kept (the only read)    %8.1f ms  x%.2f of the query\n", leitura,
                     leitura / pisoConsulta);
         std::printf("    rows read, kept and given back        %8.1f ms  x%.2f of the query\n", copia,
                     copia / pisoConsulta);
-        std::printf("    listing to the preview file           %8.1f ms  x%.2f  (x%.2f the query stepped through Qt)\n",
-                    listagem, listagem / piso, listagem / bare);
-        BaseServidor::anota(QStringLiteral("postal codes, %1 order / floor").arg(QLatin1String(nome)), listagem / piso);
-        // the listing and its floor in turn, so that neither alone meets a passing load
-        const Medida::Alternadas alt = Medida::medianasAlternadas(
-            RondasAlternadas,
-            [&] {
-                soma += PisoMotor::corre(db().handle(), sql).linhas;
-                Medida::escritaNua(registos);
-            },
-            [&] {
-                Alert::respostasDeTeste({ordem, 1});
-                Tabelas::ListaPostais();
-                QCoreApplication::processEvents();
-                fechaPreview();
-            });
-        std::printf("    the same in turn, floor / listing     %8.1f / %.1f ms, ratio %.2f  (runs %s)\n", alt.a, alt.b,
-                    alt.b / alt.a, Medida::rondasAlternadas(alt).constData());
-        BaseServidor::anota(QStringLiteral("postal codes, %1 order / floor, in turn").arg(QLatin1String(nome)),
-                            alt.b / alt.a);
+        // the listing and its floor (its query beside its records written)
+        // in turn, so that neither alone meets a passing load
+        const auto lista = [&] {
+            Alert::respostasDeTeste({ordem, 1});
+            Tabelas::ListaPostais();
+            QCoreApplication::processEvents();
+        };
+        Medida::imprimeEmTurno(qPrintable(QStringLiteral("postal codes, %1 order").arg(QLatin1String(nome))),
+                               RondasAlternadas, [&] { soma += Medida::nua(sql); }, lista);
+        fechaPreview();
         std::fflush(stdout);
         if (soma == 0)
             return 1;

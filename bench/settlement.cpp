@@ -25,6 +25,7 @@
 // files and, given a server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a
 // database there.
 #include "GeraLoja.h"
+#include "EmTurno.h"
 #include "Medida.h"
 #include "platform/Motor.h"
 #include "common/Alert.h"
@@ -283,12 +284,11 @@ std::function<void()> historico()
         PisoMotor::corre(h, QStringLiteral("commit"));
         partes[2] = t.nsecsElapsed() / 1e6 - partes[0] - partes[1];
     };
-    const double chaoHist = Medida::mediana(Rondas, chao);
+    // the run and its floor in turn
     const double t0 = Medida::relogio();
-    const double hist = Medida::mediana(Rondas, [&] { liquidaHistorico(periodo); });
+    const Medida::Alternadas emTurno = Medida::medianasAlternadas(Rondas, chao, [&] { liquidaHistorico(periodo); });
     const double t1 = Medida::relogio();
-    const double chaoDepois = Medida::mediana(Rondas, chao);
-    const double t2 = Medida::relogio();
+    const double chaoHist = emTurno.a, hist = emTurno.b;
     const double select = partes[0], leProdutos = partes[1], insercoes = partes[2];
     const QStringList doPiso = guardado();
     liquidaHistorico(periodo);
@@ -318,18 +318,17 @@ std::function<void()> historico()
                     linhasF, linhasP);
         std::printf("    ratio run / query:               %9.2f  (/ the query stepped through Qt %.2f)\n", hist / bareHist,
                     hist / qtHist);
-        BaseServidor::anota(QStringLiteral("settlement from the cost history / its query"), hist / bareHist);
-        BaseServidor::anota(QStringLiteral("settlement from the cost history / plain SQL"),
-                            hist / std::min(chaoHist, chaoDepois));
+        BaseServidor::anota(QStringLiteral("settlement from the cost history / plain SQL, in turn"), hist / chaoHist);
         std::printf("    the query unsorted (date index): %9.1f ms  (ratio run / it %.2f)\n", bareIndice, hist / bareIndice);
-        std::printf("    floor of plain SQL:              %9.1f ms  (select, products read, set-based inserts; "
-                    "%.1f ms after the run)\n",
-                    chaoHist, chaoDepois);
+        std::printf("    floor of plain SQL:              %9.1f ms  (select, products read, set-based inserts; in turn "
+                    "with the run)\n",
+                    chaoHist);
         std::printf("      its last run: select %.1f ms, products %.1f ms, inserts %.1f ms\n", select, leProdutos, insercoes);
-        std::printf("    ratio run / floor:               %9.2f\n", hist / std::min(chaoHist, chaoDepois));
+        std::printf("    ratio run / floor:               %9.2f  (processor time %.2f)\n", hist / chaoHist,
+                    emTurno.cpuB / emTurno.cpuA);
         std::printf("    the run's rows written alone:    %9.1f ms  (by the engine from a copy; ratio run / (query + it) %.2f)\n",
                     escritaMotor, hist / (bareHist + escritaMotor));
-        std::printf("    monotonic clock: runs %.3f-%.3f, floor after %.3f-%.3f\n", t0, t1, t1, t2);
+        std::printf("    monotonic clock: the runs and their floor in turn %.3f-%.3f\n", t0, t1);
     };
 }
 
@@ -414,7 +413,6 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
             acum.contribui(q.value(0).toString(), q.value(1).toString(), q.value(3).toDouble(), q.value(4).toDouble(),
                            q.value(2).toDouble());
     }
-    const double troca = Medida::mediana(Rondas, [&] { acum.substitui(); });
     // The least work of the replacement: the same rows written through the
     // engine's own calls, 500 a statement, in a transaction of the
     // connection's tables; checked to leave what the program left.
@@ -432,7 +430,7 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
             destino->push_back(v);
         }
     }
-    const double trocaPiso = Medida::mediana(Rondas, [&] {
+    const auto substituiPiso = [&] {
         const QSqlDatabase h = db().handle();
         PisoMotor::corre(h, QStringLiteral("begin"));
         PisoMotor::corre(h, QStringLiteral("delete from transaf"));
@@ -441,16 +439,24 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
         PisoMotor::insereEmBlocos(h, QStringLiteral("transap"), {"fornecedor", "produto", "quant", "vcusto", "vvenda"},
                                   trocaP);
         PisoMotor::corre(h, QStringLiteral("commit"));
-    });
+    };
+    substituiPiso();
     confere("the replacement's 500-row inserts", guardado(), deixado);
+    // the replacement and its floor in turn; then the run and its floor,
+    // the joined walk and the replacement's floor, in turn
+    const Medida::Alternadas trocas = Medida::medianasAlternadas(Rondas, substituiPiso, [&] { acum.substitui(); });
+    const double troca = trocas.b, trocaPiso = trocas.a;
+    const Medida::Alternadas corridas = Medida::medianasAlternadas(
+        Rondas,
+        [&] {
+            Medida::nua(juntas, janeiro);
+            substituiPiso();
+        },
+        [&] { liquidaVendas(vendas); });
 
     const auto imprimeHistorico = historico();
 
-    int fornecedores = 0;
-    const double bareLista = Medida::mediana(Rondas, 
-        [&] { fornecedores = Medida::nua(QStringLiteral("select fornecedor, nomef, vcusto from transaf order by fornecedor")); });
-    int paginas = 0;
-    const double lista = Medida::mediana(Rondas, [&] { paginas = Medida::aoEcran([&] { ImpTransaF(); }); });
+    const int fornecedores = Medida::nua(QStringLiteral("select fornecedor, nomef, vcusto from transaf order by fornecedor"));
 
     std::printf("supplier settlement, median of %d runs (%d notices)\n", Rondas, avisos);
     std::printf("  sales path: %d sale lines of %d movpro rows\n", linhas, Movimentos);
@@ -460,28 +466,27 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
                 linhasP);
     std::printf("    ratio run / walk:                %9.2f  (/ the walk stepped through Qt %.2f)\n", run / walk,
                 run / walkQt);
-    BaseServidor::anota(QStringLiteral("settlement from the sales / walk of its lines"), run / walk);
-    BaseServidor::anota(QStringLiteral("settlement from the sales / joined walk + replacement"),
-                        run / (walkJuntas + trocaPiso));
-    BaseServidor::anota(QStringLiteral("settlement's replacement / 500-row inserts"), troca / trocaPiso);
+    BaseServidor::anota(QStringLiteral("settlement from the sales / joined walk + replacement, in turn"),
+                        corridas.b / corridas.a);
+    BaseServidor::anota(QStringLiteral("settlement's replacement / 500-row inserts, in turn"), troca / trocaPiso);
     std::printf("    walk, rows read by row number:   %9.1f ms  (ratio run / it %.2f)\n", walkPorLinha, run / walkPorLinha);
     std::printf("    walk, whole journal scanned:     %9.1f ms\n", walkVarrida);
     std::printf("    joined walk by row number:       %9.1f ms  (%d rows: each line with the rows it settles)\n",
                 walkJuntas, linhasJuntas);
-    std::printf("    joined walk + replacement:       %9.1f ms  (ratio run / them %.2f; the replacement by the engine's "
-                "own calls, 500 rows a statement)\n",
-                walkJuntas + trocaPiso, run / (walkJuntas + trocaPiso));
+    std::printf("    in turn, the run / the joined walk + the replacement by the engine's own calls (500 rows a "
+                "statement, checked): %.1f / %.1f ms, ratio %.2f (processor time %.2f)\n",
+                corridas.b, corridas.a, corridas.b / corridas.a, corridas.cpuB / corridas.cpuA);
     std::printf("    one day (%d lines), by row number %7.1f ms, whole journal scanned %.1f ms\n", linhasDia, diaPorLinha,
                 diaVarrida);
     std::printf("    replacement of the work tables:  %9.1f ms  (tables of the connection: no shared lock)\n", troca);
-    std::printf("    floor, the same rows 500 a statement: %6.1f ms  (the engine's own calls; ratio %.2f)\n", trocaPiso,
-                troca / trocaPiso);
+    std::printf("    floor, the same rows 500 a statement: %6.1f ms  (the engine's own calls, in turn; ratio %.2f)\n",
+                trocaPiso, troca / trocaPiso);
     imprimeHistorico();
     std::printf("  listing of %d suppliers\n", fornecedores);
-    std::printf("    floor, the engine's own calls:   %9.1f ms\n", bareLista);
-    std::printf("    listing to the preview file:     %9.1f ms  (%d pages)\n", lista, paginas);
-    std::printf("    ratio listing / query:           %9.2f\n", lista / bareLista);
-    BaseServidor::anota(QStringLiteral("suppliers' listing / floor"), lista / bareLista);
+    Medida::imprimeEmTurno(
+        "suppliers' listing", Rondas,
+        [&] { Medida::nua(QStringLiteral("select fornecedor, nomef, vcusto from transaf order by fornecedor")); },
+        [&] { ImpTransaF(); });
     std::printf("  process peak memory (the data's making included): %.1f MB\n", Medida::picoMemoria());
 }
 }

@@ -1,7 +1,8 @@
 // Time from process start to the login window shown: on a fresh folder, on a
 // folder with an empty database, and on a folder whose main file holds 1 GB
-// (one table of filler rows), median of several runs of the program; the
-// ratio of the 1 GB start to the empty one. Each run ends as soon as the
+// (one table of filler rows), median of several runs of the program (the
+// empty and the 1 GB one in turn); the ratio of the 1 GB start to the empty
+// one. Each run ends as soon as the
 // login is up: the time after it (the full check the last station's end
 // runs) is shown apart. Then what a start costs another station posting on
 // the 1 GB folder: its longest posting while programs start, beside its
@@ -29,6 +30,7 @@
 #include <memory>
 #include <thread>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,15 +85,20 @@ struct Medianas {
     double login = 0, fim = 0;
 };
 
-Medianas runs(const QString& exe, const QString& drive, const QString& folder, int n)
+// The runs on `a` and on `b` in turn (which goes first alternating), `n`
+// each: a load that comes and goes weighs on both alike.
+std::pair<Medianas, Medianas> runsEmTurno(const QString& exe, const QString& drive, const QString& a, const QString& b,
+                                          int n)
 {
-    std::vector<double> login, fim;
-    for (int i = 0; i < n; ++i) {
-        const Vez v = runOnce(exe, drive, folder);
-        login.push_back(v.login);
-        fim.push_back(v.fim);
-    }
-    return {median(login), median(fim)};
+    std::vector<double> login[2], fim[2];
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 2; ++k) {
+            const int lado = (i + k) % 2;
+            const Vez v = runOnce(exe, drive, lado == 0 ? a : b);
+            login[lado].push_back(v.login);
+            fim[lado].push_back(v.fim);
+        }
+    return {{median(login[0]), median(fim[0])}, {median(login[1]), median(fim[1])}};
 }
 
 // The shop's database grown to `megabytes` with a table of filler rows,
@@ -140,7 +147,6 @@ void servidor(const Servidor& s, const QString& exe, const QString& drive, int n
     BaseServidor::Base vazia(s);
     apontaServidor(drive, QStringLiteral("sloja"), vazia);
     runOnce(exe, drive, QStringLiteral("sloja"));  // makes the database's tables
-    const Medianas v = runs(exe, drive, QStringLiteral("sloja"), n);
     double mb = 0;
     {
         BaseServidor::Base grande(s);
@@ -152,7 +158,7 @@ void servidor(const Servidor& s, const QString& exe, const QString& drive, int n
         Db::closeMain();
         std::printf("(server database of %.0f MB made in %.1f s)\n", mb, t.elapsed() / 1000.0);
         runOnce(exe, drive, QStringLiteral("sgrande"));
-        const Medianas c = runs(exe, drive, QStringLiteral("sgrande"), n);
+        const auto [v, c] = runsEmTurno(exe, drive, QStringLiteral("sloja"), QStringLiteral("sgrande"), n);
         std::printf("start-up to login window on the server (%s), median of %d runs\n", qPrintable(vazia.descricao()), n);
         std::printf("  empty database:                  %8.1f ms   ratio to the files' empty one %.2f\n", v.login,
                     v.login / vaziaFicheiros);
@@ -210,7 +216,6 @@ int main(int argc, char** argv)
     }
     QDir(drive.path()).mkdir("loja");
     runOnce(exe, drive.path(), "loja");
-    const Medianas vazia = runs(exe, drive.path(), "loja", n);
 
     // The big folder: the shop's files, the filler, the products the posting
     // station moves; a first start and end that leave it checked whole.
@@ -232,7 +237,8 @@ int main(int argc, char** argv)
     const double mb = QFileInfo(QDir(grande).filePath("wkora7.db")).size() / 1048576.0;
     std::printf("(%.0f MB folder made in %.1f s)\n", mb, t.elapsed() / 1000.0);
     runOnce(exe, drive.path(), "grande");
-    const Medianas cheia = runs(exe, drive.path(), "grande", n);
+    // the empty folder and the large one in turn
+    const auto [vazia, cheia] = runsEmTurno(exe, drive.path(), QStringLiteral("loja"), QStringLiteral("grande"), n);
     const auto verificacao = [&](const QString& pasta, Manutencao::Exame exame) {
         QElapsedTimer c;
         c.start();

@@ -5,7 +5,9 @@
 // the same rows, one statement run through the engine's own calls (sqlite3 on
 // the files, libpq on the server: the best of three ways of writing it); one
 // "Acertar" of both warehouses (numbers, lines, accumulators) against the
-// same statements run bare; and the peak of memory of the window
+// least statements storing the same rows, on a copy of the database, in
+// turn, the rows both stored compared (other rows fail the benchmark); the
+// list's rows counted against its floor's; and the peak of memory of the window
 // loaded and scrolled to its last row, at a third of the shop and at the
 // whole. On the SQLite files and, given a server (LUMORA_BENCH_SERVIDOR, see
 // BaseServidor.h), on a fresh database there, side by side.
@@ -13,6 +15,7 @@
 #include "BaseServidor.h"
 #include "Medida.h"
 #include "PisoMotor.h"
+#include "PisoStock.h"
 #include "maintenance/StockZero.h"
 #include "maintenance/WUtilSTK.h"
 #include "platform/Relogio.h"
@@ -98,20 +101,21 @@ QString piso(Forma forma, bool soNegativos)
              Sql::ordemAlfabetica(QStringLiteral("s.nome")));
 }
 
-// The posting bare: per warehouse the highest number, the line, the accumulator.
-void acertoBare(const QString& codigo, double q1, double q2)
+// The floor of "Acertar" on the connection `h`, through the engine's own
+// calls in a transaction of its own: per warehouse the line, its number read
+// in the insert that stores it, and its accumulator moved or added by one
+// statement (no counter: the program counts none here).
+void acertoPiso(PisoMotor::Preparadas& h, const QString& codigo, const QString& nome, double q1, double q2)
 {
-    Transaction tx;
+    h.corre(QStringLiteral("begin"));
     for (const auto& [armazem, q] : {std::pair{QStringLiteral("001"), q1}, std::pair{QStringLiteral("002"), q2}}) {
-        const qlonglong n = db().scalar("select max(numero) from movpro where tipo = 'Z+'").toLongLong() + 1;
-        db().exec("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, quant) "
-                  "values (?, 'x', ?, '2024-03-05', 'Z+', ?, 'E+', ?)",
-                  {codigo, armazem, QString::number(n).rightJustified(10, QLatin1Char('0')), q});
-        if (db().execCount("update proacu set qea = qea + ? where produto = ? and armazem = ?", {q, codigo, armazem}) == 0)
-            db().exec("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values (?, ?, ?, 0, 0, 0, 0)",
-                      {codigo, armazem, q});
+        h.corre(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, quant) "
+                               "values (?, ?, ?, ?, 'Z+', %1, 'E+', ?)")
+                    .arg(PisoStock::proximoNumero()),
+                {codigo, nome, armazem, Relogio::hojeBD(), QStringLiteral("Z+"), q});
+        h.corre(PisoStock::acumulado(PisoStock::entradas()), {codigo, armazem, q, Currency().toDb(), Currency().toDb()});
     }
-    tx.commit();
+    h.corre(QStringLiteral("commit"));
 }
 
 // The floor and the program's step run in turn, Rondas times each: the
@@ -194,7 +198,7 @@ Figuras corre(double escala)
     f.produtosPico[1] = produtos;
     f.pico[1] = picoJanela();
 
-    const QSqlDatabase c = db().handle();
+    QSqlDatabase c = db().handle();
     QString pisoTodos;
     for (int so = 0; so < 2; ++so) {
         // the better of the two statements, then it and the list in turn
@@ -214,6 +218,8 @@ Figuras corre(double escala)
         f.lista[so] = emTurnos([&] { f.linhasPiso[so] = PisoMotor::corre(c, melhor).linhas; },
                                [&] { lista.carrega(so == 1); });
         f.linhas[so] = lista.rowCount();
+        if (f.linhas[so] != f.linhasPiso[so])
+            PisoMotor::falha("the list's floor", "not as many rows as the list");
     }
     {
         std::unique_ptr<WUtilSTK> w(WUtilSTK::abre());
@@ -230,15 +236,32 @@ Figuras corre(double escala)
                                       });
         f.linhasJanela = w->lista->rowCount();
     }
-    int i = 0;
-    f.acerto = Medida::mediana(21, [&] {
-        const QString codigo = QStringLiteral("%1").arg(++i * 7, 15, 10, QLatin1Char('0'));
-        StockZero::AcertaStock(codigo, QStringLiteral("x"), 1.5, 2.5);
-    });
-    f.acertoPiso = Medida::mediana(21, [&] {
-        const QString codigo = QStringLiteral("%1").arg(++i * 7, 15, 10, QLatin1Char('0'));
-        acertoBare(codigo, 1.5, 2.5);
-    });
+    // (the copy below opens the connection again)
+    c = QSqlDatabase();
+    // "Acertar" on this database and its floor on a copy of it, in turn,
+    // product by product; the rows both stored compared
+    {
+        const BaseServidor::Copia copia;
+        Db chao(copia.pasta(), QStringLiteral("bench_stkzero_piso"));
+        PisoMotor::Preparadas h(chao.handle());
+        int i = 0, j = 0;
+        const Medida::Alternadas a = Medida::medianasAlternadas(
+            21,
+            [&] {
+                const QString codigo = QStringLiteral("%1").arg(++j * 7, 15, 10, QLatin1Char('0'));
+                acertoPiso(h, codigo, QStringLiteral("x"), 1.5, 2.5);
+            },
+            [&] {
+                const QString codigo = QStringLiteral("%1").arg(++i * 7, 15, 10, QLatin1Char('0'));
+                StockZero::AcertaStock(codigo, QStringLiteral("x"), 1.5, 2.5);
+            });
+        f.acerto = a.b;
+        f.acertoPiso = a.a;
+        PisoMotor::confere(QStringLiteral("\"Acertar\", its lines"), db().handle(), chao.handle(),
+                           QStringLiteral("select * from movpro where tipo = 'Z+'"));
+        PisoMotor::confere(QStringLiteral("\"Acertar\", the accumulators"), db().handle(), chao.handle(),
+                           QStringLiteral("select * from proacu"));
+    }
     return f;
 }
 
@@ -259,8 +282,9 @@ void imprime(const char* onde, const Figuras& f)
     imprimeTurnos("list, only below 0", f.lista[1], f.ficheiros);
     imprimeTurnos("\"Carregar\" (Todos)", f.carregar, f.ficheiros);
     imprimeTurnos("\"Carregar\", window shown, first page painted", f.carregarMostrada, f.ficheiros);
-    std::printf("  \"Acertar\", both warehouses %6.2f ms; bare %6.2f ms; ratio %.2f\n", f.acerto, f.acertoPiso,
-                f.acerto / f.acertoPiso);
+    std::printf("  \"Acertar\", both warehouses %6.2f ms; floor (the engine's own calls, in turn on a copy) %6.2f ms; "
+                "ratio %.2f\n",
+                f.acerto, f.acertoPiso, f.acerto / f.acertoPiso);
     for (int k = 0; k < 2; ++k)
         std::printf("  peak memory, the window loaded and scrolled through, %6d products: %6.1f MB\n",
                     f.produtosPico[k], f.pico[k]);

@@ -1,20 +1,27 @@
-// Stock posting throughput: ActualizaStock against the same rows written by
-// bare statements on the same connection, in one long transaction and in many
-// one-posting transactions (where the commit's flush to disk dominates), the
-// latter also against the same rows committed in a file of their own, with no
-// other file attached; then the stock query and the cost-history append.
-// The floor of each is the same rows written or read through the engine's own
-// calls; for many postings in one transaction each row written once for all
-// its lines (on the server all in libpq's pipeline, none of their answers
-// awaited before the commit), with a row written for each line, the floor
-// given before, printed beside it, and the bare statements through the
-// program's connection. On the SQLite files and, given a
-// server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there
-// (where the file of its own does not apply).
+// Stock posting throughput: ActualizaStock against the least work storing
+// the same rows, in one long transaction and in many one-posting transactions
+// (where the commit's flush to disk dominates), the latter also against the
+// same rows committed in a file of their own, with no other file attached;
+// then the stock query and the cost-history append. Each side posts on
+// products of its own (the program's "R", the floors' "G", "F", "U"), the
+// two in turn, and the accumulators and counters each stored are compared
+// row by row (as are the queries' answers and the history rows): other
+// figures fail the benchmark. The floor of each is the same rows written or
+// read through the engine's own calls, with the program's roundings; for many
+// postings in one transaction each row written once for all its lines (what
+// they add summed first; on the server all in libpq's pipeline, none of their
+// answers awaited before the commit), with a row written for each line
+// printed beside it. On the SQLite files and, given a server
+// (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there (where the
+// file of its own does not apply).
 //   bench_stock [transaccao: only the postings in one transaction]
 #include "BaseServidor.h"
+#include "Medida.h"
 #include "PisoMotor.h"
+#include "PisoStock.h"
 #include "platform/Db.h"
+#include "platform/DbFiles.h"
+#include "platform/Sql.h"
 #include "platform/Schema.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
@@ -27,6 +34,8 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
@@ -71,115 +80,70 @@ void rotina(const QString& serie, int i)
     ActualizaStock(l.quant, l.valor, Currency(), l.armazem, codigo(serie, l.produto), l.afecta, QString());
 }
 
-// A statement run for the bare postings: its rows changed.
-using Executa = std::function<int(const QString& sql, const QVariantList& binds)>;
-
-int executaDb(const QString& sql, const QVariantList& binds) { return db().execCount(sql, binds); }
-
-// The same rows by hand: the counter, then the accumulator row updated in
-// place or added when the update found none.
-void bare(const QString& serie, int i, const Executa& exec = executaDb)
-{
-    const Lancamento l = lancamento(i);
-    const QString p = codigo(serie, l.produto);
-    exec(QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?"), {l.quant, p});
-    const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
-    const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
-    const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
-    const int n = exec(
-        entrada ? QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? and armazem = ?")
-                : QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?"),
-        entrada ? QVariantList{q, v, 0.0, p, l.armazem} : QVariantList{q, v, p, l.armazem});
-    if (n == 0)
-        exec(entrada ? QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) values (?, ?, ?, ?, ?)")
-                     : QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values (?, ?, ?, ?)"),
-             entrada ? QVariantList{p, l.armazem, q, v, 0.0} : QVariantList{p, l.armazem, q, v});
-}
-
-// The floor: the same rows through the engine's own calls, each statement
-// prepared once as the program keeps its own, the accumulator row added in a
-// statement of its own unless the update found it.
+// The floor's statements, with the program's roundings (PisoStock.h): a
+// product's counter, and an accumulator row moved or added by one statement.
 struct TextosPiso {
-    QString contador = QStringLiteral("update produto set Contador = Contador + ? where Codigo = ?");
-    QString entrada = QStringLiteral("update proacu set qea = qea + ?, vea = vea + ?, vetab = vetab + ? where produto = ? "
-                                     "and armazem = ?");
-    QString novaEntrada = QStringLiteral("insert into proacu (produto, armazem, qea, vea, vetab) select ?, ?, "
-                                         "cast(? as double precision), cast(? as double precision), 0 where not exists "
-                                         "(select 1 from proacu where produto = ? and armazem = ?)");
-    QString saida = QStringLiteral("update proacu set qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?");
-    QString novaSaida = QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) select ?, ?, "
-                                       "cast(? as double precision), cast(? as double precision) where not exists "
-                                       "(select 1 from proacu where produto = ? and armazem = ?)");
-};
-const TextosPiso textos;
-
-struct Piso {
-    explicit Piso(const QSqlDatabase& h)
-        : contador(h, textos.contador), entrada(h, textos.entrada), novaEntrada(h, textos.novaEntrada),
-          saida(h, textos.saida), novaSaida(h, textos.novaSaida)
-    {
-    }
-    PisoMotor::Preparada contador, entrada, novaEntrada, saida, novaSaida;
+    QString contador = PisoStock::contador();
+    QString entrada = PisoStock::acumulado(PisoStock::entradas());
+    QString saida = PisoStock::acumulado(PisoStock::saidas());
+    QString ambas = PisoStock::acumulado(PisoStock::entradas() + PisoStock::saidas());
 };
 
-void piso(Piso& f, const QString& serie, int i)
+// A line's signed amounts, as the posting moves its side.
+struct Movido {
+    bool entrada;
+    double q;
+    Currency v;
+};
+Movido movido(const Lancamento& l)
+{
+    const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
+    return {l.afecta.startsWith(QLatin1Char('E')), s * l.quant, s < 0 ? -l.valor : l.valor};
+}
+
+// One posting's statements, a row a line: the counter, then the row moved
+// or added (`exec` runs each).
+void linhaPiso(const TextosPiso& t, const QString& serie, int i,
+               const std::function<void(const QString&, const QVariantList&)>& exec)
 {
     const Lancamento l = lancamento(i);
     const QString p = codigo(serie, l.produto);
-    f.contador.corre({l.quant, p});
-    const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
-    const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
-    const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
-    if (entrada) {
-        f.entrada.corre({q, v, 0.0, p, l.armazem});
-        f.novaEntrada.corre({p, l.armazem, q, v, p, l.armazem});
-    } else {
-        f.saida.corre({q, v, p, l.armazem});
-        f.novaSaida.corre({p, l.armazem, q, v, p, l.armazem});
-    }
+    exec(t.contador, {l.quant, p});
+    const Movido m = movido(l);
+    if (m.entrada)
+        exec(t.entrada, {p, l.armazem, m.q, m.v.toDb(), Currency().toDb()});
+    else
+        exec(t.saida, {p, l.armazem, m.q, m.v.toDb()});
 }
 
-// The floor of many postings in one transaction: the same statements as
-// piso()'s through the engine's own calls, each prepared on its first run in
-// the transaction, over the tables as they are then; on the server the whole
-// transaction goes in libpq's pipeline (PisoMotor::Preparadas), as a job that
-// needs none of their answers before the commit sends them. Statements kept
-// prepared from before the rows existed would read the whole accumulator
-// table on every run once it has grown (a plan the server keeps), which no
-// least work does.
-void pisoEmLote(const QString& serie, int n)
+// Many postings in one transaction, a row a line, through the engine's own
+// calls, each statement prepared on its first run in the transaction, over
+// the tables as they are then; on the server the whole transaction in
+// libpq's pipeline (PisoMotor::Preparadas), as a job that needs none of their
+// answers before the commit sends them. Statements kept prepared from before
+// the rows existed would read the whole accumulator table on every run once
+// it has grown (a plan the server keeps), which no least work does.
+void pisoEmLote(const TextosPiso& t, const QString& serie, int n)
 {
     PisoMotor::Preparadas f(db().handle());
     f.corre(QStringLiteral("begin"));
-    for (int i = 0; i < n; ++i) {
-        const Lancamento l = lancamento(i);
-        const QString p = codigo(serie, l.produto);
-        f.corre(textos.contador, {l.quant, p});
-        const bool entrada = l.afecta.startsWith(QLatin1Char('E'));
-        const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
-        const QVariant q = s * l.quant, v = (s < 0 ? -l.valor : l.valor).toDb();
-        if (entrada) {
-            f.corre(textos.entrada, {q, v, 0.0, p, l.armazem});
-            f.corre(textos.novaEntrada, {p, l.armazem, q, v, p, l.armazem});
-        } else {
-            f.corre(textos.saida, {q, v, p, l.armazem});
-            f.corre(textos.novaSaida, {p, l.armazem, q, v, p, l.armazem});
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        linhaPiso(t, serie, i, [&](const QString& sql, const QVariantList& v) { f.corre(sql, v); });
     f.corre(QStringLiteral("commit"));
 }
 
 // The least work storing what many postings in one transaction store: each
-// row written once for all its lines (what the postings add summed first),
-// each product's counter by one statement, each pair's row moved by one
-// statement or added by one unless the move found it, in the order of the
-// pairs' first lines; through the engine's own calls, on the server all in
-// libpq's pipeline, as pisoEmLote() sends them.
-void pisoAgrupado(const QString& serie, int n)
+// row written once for all its lines (what the postings add summed first,
+// money in ten-thousandths), each product's counter by one statement, each
+// pair's row moved or added by one statement, in the order of the pairs'
+// first lines; through the engine's own calls, on the server all in libpq's
+// pipeline, as pisoEmLote() sends them.
+void pisoAgrupado(const TextosPiso& t, const QString& serie, int n)
 {
     struct Par {
         QString produto, armazem;
-        double qe = 0, ve = 0, qs = 0, vs = 0;
+        double qe = 0, qs = 0;
+        Currency ve, vs;
         bool entradas = false, saidas = false;
     };
     QList<Par> pares;
@@ -196,50 +160,32 @@ void pisoAgrupado(const QString& serie, int n)
             pares.append({p, l.armazem});
         }
         Par& par = pares[*it];
-        const double s = l.afecta.endsWith(QLatin1Char('+')) ? 1.0 : -1.0;
-        const double v = (s < 0 ? -l.valor : l.valor).toDouble();
-        if (l.afecta.startsWith(QLatin1Char('E'))) {
+        const Movido m = movido(l);
+        if (m.entrada) {
             par.entradas = true;
-            par.qe += s * l.quant;
-            par.ve += v;
+            par.qe += m.q;
+            par.ve += m.v;
         } else {
             par.saidas = true;
-            par.qs += s * l.quant;
-            par.vs += v;
+            par.qs += m.q;
+            par.vs += m.v;
         }
     }
     PisoMotor::Preparadas f(db().handle());
     f.corre(QStringLiteral("begin"));
     for (int i = 0; i < Produtos; ++i)
         if (contadores.at(i) != 0)
-            f.corre(textos.contador, {contadores.at(i), codigo(serie, i)});
-    static const QString ambas = QStringLiteral(
-        "update proacu set qea = qea + ?, vea = vea + ?, qsa = qsa + ?, vsa = vsa + ? where produto = ? and armazem = ?");
-    static const QString novaAmbas = QStringLiteral(
-        "insert into proacu (produto, armazem, qea, vea, vetab, qsa, vsa) select ?, ?, cast(? as double precision), "
-        "cast(? as double precision), 0, cast(? as double precision), cast(? as double precision) where not exists "
-        "(select 1 from proacu where produto = ? and armazem = ?)");
+            f.corre(t.contador, {contadores.at(i), codigo(serie, i)});
+    const QVariant zero = Currency().toDb();
     for (const Par& p : std::as_const(pares)) {
-        if (p.entradas && p.saidas) {
-            f.corre(ambas, {p.qe, p.ve, p.qs, p.vs, p.produto, p.armazem});
-            f.corre(novaAmbas, {p.produto, p.armazem, p.qe, p.ve, p.qs, p.vs, p.produto, p.armazem});
-        } else if (p.entradas) {
-            f.corre(textos.entrada, {p.qe, p.ve, 0.0, p.produto, p.armazem});
-            f.corre(textos.novaEntrada, {p.produto, p.armazem, p.qe, p.ve, p.produto, p.armazem});
-        } else {
-            f.corre(textos.saida, {p.qs, p.vs, p.produto, p.armazem});
-            f.corre(textos.novaSaida, {p.produto, p.armazem, p.qs, p.vs, p.produto, p.armazem});
-        }
+        if (p.entradas && p.saidas)
+            f.corre(t.ambas, {p.produto, p.armazem, p.qe, p.ve.toDb(), zero, p.qs, p.vs.toDb()});
+        else if (p.entradas)
+            f.corre(t.entrada, {p.produto, p.armazem, p.qe, p.ve.toDb(), zero});
+        else
+            f.corre(t.saida, {p.produto, p.armazem, p.qs, p.vs.toDb()});
     }
     f.corre(QStringLiteral("commit"));
-}
-
-void pisoTransaccao(Piso& f, const QString& serie, int de, int ate)
-{
-    PisoMotor::corre(db().handle(), QStringLiteral("begin"));
-    for (int i = de; i < ate; ++i)
-        piso(f, serie, i);
-    PisoMotor::corre(db().handle(), QStringLiteral("commit"));
 }
 
 // A file holding only the product and accumulator tables, on a connection of
@@ -252,46 +198,41 @@ public:
         m_c.setDatabaseName(QDir(pasta).filePath(QStringLiteral("unico.db")));
         if (!m_c.open())
             falha(m_c.lastError());
-        executa(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+        PisoMotor::corre(m_c, QStringLiteral("PRAGMA journal_mode=DELETE"));
         for (const char* nome : {"produto", "proacu"}) {
             const Schema::Tabela* t = Schema::tabela(QLatin1String(nome));
-            executa(Schema::createSql(*t, QStringLiteral("main")), {});
+            PisoMotor::corre(m_c, Schema::createSql(*t, QStringLiteral("main")));
             for (const Schema::Indice& i : t->indices)
-                executa(QStringLiteral("create %1index \"%2\" on \"%3\" (%4)")
-                            .arg(i.unico ? QStringLiteral("unique ") : QString(), i.nome, t->nome,
-                                 i.campos.join(QLatin1Char(','))),
-                        {});
+                PisoMotor::corre(m_c, QStringLiteral("create %1index \"%2\" on \"%3\" (%4)")
+                                          .arg(i.unico ? QStringLiteral("unique ") : QString(), i.nome, t->nome,
+                                               i.campos.join(QLatin1Char(','))));
         }
-        executa(QStringLiteral("begin"), {});
+        PisoMotor::corre(m_c, QStringLiteral("begin"));
         for (int i = 0; i < Produtos; ++i)
-            executa(QStringLiteral("insert into produto (Codigo, NOME) values (?, ?)"),
-                    {codigo(QStringLiteral("U0_"), i), QStringLiteral("Produto ") + QString::number(i)});
-        executa(QStringLiteral("commit"), {});
+            PisoMotor::corre(m_c, QStringLiteral("insert into produto (Codigo, NOME) values (?, ?)"),
+                             {codigo(QStringLiteral("U0_"), i), QStringLiteral("Produto ") + QString::number(i)});
+        PisoMotor::corre(m_c, QStringLiteral("commit"));
     }
     ~FicheiroUnico()
     {
+        m_feitas.clear();
         m_c.close();
         m_c = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bench_unico"));
     }
-    int executa(const QString& sql, const QVariantList& binds)
+    // One posting in its own transaction, the floor's statements.
+    void lanca(const TextosPiso& t, int i)
     {
-        QSqlQuery q(m_c);
-        if (!q.prepare(sql))
-            falha(q.lastError());
-        for (const QVariant& v : binds)
-            q.addBindValue(v);
-        if (!q.exec())
-            falha(q.lastError());
-        return q.numRowsAffected();
+        PisoMotor::corre(m_c, QStringLiteral("begin"));
+        linhaPiso(t, QStringLiteral("U0_"), i, [this](const QString& sql, const QVariantList& v) {
+            std::unique_ptr<PisoMotor::Preparada>& p = m_feitas[sql];
+            if (!p)
+                p = std::make_unique<PisoMotor::Preparada>(m_c, sql);
+            p->corre(v);
+        });
+        PisoMotor::corre(m_c, QStringLiteral("commit"));
     }
-    // One posting in its own transaction.
-    void lanca(int i)
-    {
-        executa(QStringLiteral("begin"), {});
-        bare(QStringLiteral("U0_"), i, [this](const QString& s, const QVariantList& b) { return executa(s, b); });
-        executa(QStringLiteral("commit"), {});
-    }
+    const QSqlDatabase& ligacao() const { return m_c; }
 
 private:
     [[noreturn]] static void falha(const QSqlError& e)
@@ -300,6 +241,7 @@ private:
         std::exit(1);
     }
     QSqlDatabase m_c;
+    std::map<QString, std::unique_ptr<PisoMotor::Preparada>> m_feitas;
 };
 
 double ms(const std::function<void()>& f)
@@ -321,6 +263,20 @@ void linha(const char* nome, double tempo, int n, const char* unidade)
     std::printf("  %-34s %9.1f ms %12.0f %s/s\n", nome, tempo, n / (tempo / 1000.0), unidade);
 }
 
+// The accumulators and counters of the products of `serie` on `c`, their
+// codes without it: to be set beside another series'.
+std::vector<QByteArray> guardadasDa(const QSqlDatabase& c, const QString& serie)
+{
+    std::vector<QByteArray> r;
+    const QVariantList filtro{serie};
+    for (const QString& sql : {QStringLiteral("select substr(produto, 4), armazem, qea, qsa, vea, vsa, vetab from proacu "
+                                              "where substr(produto, 1, 3) = ?"),
+                               QStringLiteral("select substr(Codigo, 4), Contador from produto where substr(Codigo, 1, 3) = ?")})
+        for (QByteArray& l : PisoMotor::guardadas(c, sql, filtro))
+            r.push_back(std::move(l));
+    return r;
+}
+
 // `bench_stock transaccao`: only the postings in one transaction.
 bool soTransaccao = false;
 
@@ -328,32 +284,38 @@ void corre()
 {
     const int rondas = 3;
     const bool servidor = BaseServidor::noServidor();
-    Piso chao(db().handle());
+    const TextosPiso textos;
+    const QSqlDatabase h = db().handle();
 
-    // 1. 10,000 postings in one transaction.
+    // 1. 10,000 postings in one transaction, the program and the two floors
+    // in turn (which goes first moves round by round).
     {
         constexpr int N = 10000;
-        std::vector<double> r, b, f, g;
+        std::vector<double> r, f, g;
         for (int k = 0; k < rondas; ++k) {
-            const QString sr = QStringLiteral("R%1_").arg(k), sb = QStringLiteral("B%1_").arg(k),
-                          sf = QStringLiteral("F%1_").arg(k), sg = QStringLiteral("G%1_").arg(k);
+            const QString sr = QStringLiteral("R%1_").arg(k), sf = QStringLiteral("F%1_").arg(k),
+                          sg = QStringLiteral("G%1_").arg(k);
             criaProdutos(sr);
-            criaProdutos(sb);
             criaProdutos(sf);
             criaProdutos(sg);
-            r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
-            g.push_back(ms([&] { pisoAgrupado(sg, N); }));
-            f.push_back(ms([&] { pisoEmLote(sf, N); }));
-            b.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) bare(sb, i); tx.commit(); }));
+            const std::function<void()> lados[3] = {
+                [&] { r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); })); },
+                [&] { g.push_back(ms([&] { pisoAgrupado(textos, sg, N); })); },
+                [&] { f.push_back(ms([&] { pisoEmLote(textos, sf, N); })); }};
+            for (int j = 0; j < 3; ++j)
+                lados[(j + k) % 3]();
+            const std::vector<QByteArray> doPrograma = guardadasDa(h, sr);
+            PisoMotor::confere(QStringLiteral("round %1, the floor's accumulators and counters").arg(k + 1), doPrograma,
+                               guardadasDa(h, sg));
+            PisoMotor::confere(QStringLiteral("round %1, a row a line's").arg(k + 1), doPrograma, guardadasDa(h, sf));
         }
-        std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d)\n", N, Produtos,
+        std::printf("%d postings in one transaction, %d products x %d warehouses (median of %d, in turn)\n", N, Produtos,
                     Armazens, rondas);
         linha("ActualizaStock", median(r), N, "postings");
         linha("floor: a row once (engine's calls)", median(g), N, "postings");
         linha("a row a line (engine's own calls)", median(f), N, "postings");
-        linha("bare statements (program's conn.)", median(b), N, "postings");
-        std::printf("  ratio routine / floor: %.2f  (/ a row a line %.2f, / bare statements %.2f)\n\n",
-                    median(r) / median(g), median(r) / median(f), median(r) / median(b));
+        std::printf("  ratio routine / floor: %.2f  (/ a row a line %.2f)\n\n", median(r) / median(g),
+                    median(r) / median(f));
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(g));
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction, ms"), median(r));
     }
@@ -361,124 +323,159 @@ void corre()
     if (soTransaccao)
         return;
 
-    // 2. 1,000 postings, each in its own transaction. The three kinds alternate
+    // 2. 1,000 postings, each in its own transaction. The kinds alternate
     // posting by posting, so that all meet the same disk. The single file is
-    // the floor: the program's files cost no more than it when a posting
-    // writes only the main file.
+    // the floor of the commit: the program's files cost no more than it when
+    // a posting writes only the main file.
     {
         constexpr int N = 1000;
         QTemporaryDir pasta;
         std::optional<FicheiroUnico> unico;
         if (!servidor)
             unico.emplace(pasta.path());
-        double r = 0, b = 0, u = 0, f = 0;
+        PisoMotor::Preparadas chao(h);
+        double r = 0, u = 0, f = 0;
         for (int i = 0; i < N; ++i) {
             r += ms([&] { rotina(QStringLiteral("R0_"), i); });
-            f += ms([&] { pisoTransaccao(chao, QStringLiteral("F0_"), i, i + 1); });
-            b += ms([&] { Transaction tx; bare(QStringLiteral("B0_"), i); tx.commit(); });
+            f += ms([&] {
+                chao.corre(QStringLiteral("begin"));
+                linhaPiso(textos, QStringLiteral("F0_"), i,
+                          [&](const QString& sql, const QVariantList& v) { chao.corre(sql, v); });
+                chao.corre(QStringLiteral("commit"));
+            });
             if (unico)
-                u += ms([&] { unico->lanca(i); });
+                u += ms([&] { unico->lanca(textos, i); });
         }
         std::printf("%d postings, one transaction each (interleaved)\n", N);
         linha("ActualizaStock (own transaction)", r, N, "postings");
         linha("floor + commit (engine's own calls)", f, N, "postings");
-        linha("bare statements + commit", b, N, "postings");
         if (unico)
-            linha("bare, single file + commit", u, N, "postings");
-        std::printf("  ratio routine / floor: %.2f  (/ bare statements %.2f)\n", r / f, r / b);
+            linha("floor, single file + commit", u, N, "postings");
+        std::printf("  ratio routine / floor: %.2f\n", r / f);
         if (unico)
             std::printf("  ratio routine / single-file commit: %.2f\n", r / u);
+        const std::vector<QByteArray> doPrograma = guardadasDa(h, QStringLiteral("R0_"));
+        PisoMotor::confere(QStringLiteral("the floor's accumulators and counters"), doPrograma,
+                           guardadasDa(h, QStringLiteral("F0_")));
         std::printf("\n");
         BaseServidor::anota(QStringLiteral("1,000 postings, one transaction each / floor"), r / f);
     }
-
-    // 3. 100,000 stock queries over products with 3 rows each.
-    {
-        constexpr int N = 100000;
-        double soma = 0;
-        const double t = ms([&] {
-            for (int i = 0; i < N; ++i)
-                soma += StockProduto(codigo(QStringLiteral("R0_"), i % Produtos),
-                                     i % 2 ? QStringLiteral("002") : QString());
-        });
-        PisoMotor::Preparada num(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?"));
-        PisoMotor::Preparada emTodos(db().handle(), QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?"));
-        const double tf = ms([&] {
-            for (int i = 0; i < N; ++i) {
-                if (i % 2)
-                    num.corre({codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")});
-                else
-                    emTodos.corre({codigo(QStringLiteral("R0_"), i % Produtos)});
-            }
-        });
-        double somaB = 0;
-        const double tb = ms([&] {
-            for (int i = 0; i < N; ++i) {
-                QSqlQuery q = i % 2 ? db().exec(QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?"),
-                                                {codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")})
-                                    : db().exec(QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?"),
-                                                {codigo(QStringLiteral("R0_"), i % Produtos)});
-                if (q.next())
-                    somaB += q.value(0).toDouble() - q.value(1).toDouble();
-            }
-        });
-        std::printf("%d StockProduto calls (3 rows a product; all warehouses and one)\n", N);
-        linha("StockProduto", t, N, "calls");
-        linha("floor (engine's own calls)", tf, N, "calls");
-        linha("bare select (program's conn.)", tb, N, "calls");
-        std::printf("  ratio routine / floor: %.2f  (/ bare select %.2f; checksums %.0f, %.0f)\n\n", t / tf, t / tb, soma,
-                    somaB);
-        BaseServidor::anota(QStringLiteral("stock queries / floor"), t / tf);
+    // the single file's rows, set beside the program's postings of the same
+    // lines alone (on products of their own)
+    if (!servidor) {
+        QTemporaryDir pasta;
+        FicheiroUnico unico(pasta.path());
+        criaProdutos(QStringLiteral("S0_"));
+        for (int i = 0; i < 1000; ++i) {
+            rotina(QStringLiteral("S0_"), i);
+            unico.lanca(textos, i);
+        }
+        PisoMotor::confere(QStringLiteral("the single file's accumulators and counters"),
+                           guardadasDa(h, QStringLiteral("S0_")), guardadasDa(unico.ligacao(), QStringLiteral("U0_")));
     }
 
-    // 4. 10,000 cost-history appends in one transaction.
+    // 3. 100,000 stock queries over products with 3 rows each, ten rounds of
+    // 10,000 in turn; first the answers of both, every product, checked.
+    {
+        constexpr int N = 100000, Voltas = 10;
+        const QString doArmazem = QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ? and armazem = ?");
+        const QString emTodos = QStringLiteral("select sum(qea), sum(qsa) from proacu where produto = ?");
+        PisoMotor::Preparada num(h, doArmazem), todos(h, emTodos);
+        std::vector<QByteArray> doPrograma, doPiso;
+        for (int i = 0; i < 2 * Produtos; ++i) {
+            const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
+            const QString armazem = i % 2 ? QStringLiteral("002") : QString();
+            // to the eight places of the postings
+            doPrograma.push_back(QByteArray::number(StockProduto(p, armazem) + 0.0, 'f', 8));
+            const PisoMotor::Valores v = i % 2 ? num.valores({p, armazem}) : todos.valores({p});
+            const double e = v.empty() ? 0 : v[0][0].toDouble(), s = v.empty() ? 0 : v[0][1].toDouble();
+            doPiso.push_back(QByteArray::number(e - s + 0.0, 'f', 8));
+        }
+        PisoMotor::confere(QStringLiteral("the stock of every product, in all warehouses and in one"), doPrograma, doPiso);
+        double soma = 0;
+        const Medida::Alternadas alt = Medida::medianasAlternadas(
+            Voltas,
+            [&] {
+                for (int i = 0; i < N / Voltas; ++i) {
+                    if (i % 2)
+                        num.corre({codigo(QStringLiteral("R0_"), i % Produtos), QStringLiteral("002")});
+                    else
+                        todos.corre({codigo(QStringLiteral("R0_"), i % Produtos)});
+                }
+            },
+            [&] {
+                for (int i = 0; i < N / Voltas; ++i)
+                    soma += StockProduto(codigo(QStringLiteral("R0_"), i % Produtos),
+                                         i % 2 ? QStringLiteral("002") : QString());
+            });
+        std::printf("%d StockProduto calls (3 rows a product; all warehouses and one), %d rounds of %d in turn\n", N,
+                    Voltas, N / Voltas);
+        linha("StockProduto", alt.b * Voltas, N, "calls");
+        linha("floor (engine's own calls)", alt.a * Voltas, N, "calls");
+        std::printf("  ratio routine / floor: %.2f  (processor time %.2f; checksum %.0f)\n\n", alt.b / alt.a,
+                    alt.cpuB / alt.cpuA, soma);
+        BaseServidor::anota(QStringLiteral("stock queries / floor"), alt.b / alt.a);
+    }
+
+    // 4. 10,000 cost-history appends in one transaction, three rounds in
+    // turn, each round's rows of both compared.
     {
         constexpr int N = 10000;
-        const double t = ms([&] {
-            Transaction tx;
-            for (int i = 0; i < N; ++i)
-                RegistaHistPmc(codigo(QStringLiteral("R0_"), i % Produtos), 1 + i % 3, QStringLiteral("P"),
-                               Currency::fromRaw(25000 + i), QStringLiteral("FAC"),
-                               QString::number(i / 10).rightJustified(10, QLatin1Char('0')), QStringLiteral("2024-03-01"), 0);
-            tx.commit();
-        });
+        const QString hist = QStringLiteral("%1.histpmc").arg(DbFiles::schemaName(DbFile::HistPmc));
+        const auto numfact = [](int i) { return QString::number(i / 10).rightJustified(10, QLatin1Char('0')); };
         // The floor: the row added with its supplier read from the product in
-        // the same statement, through the engine's own calls.
-        PisoMotor::Preparada acrescenta(db().handle(),
-                                        QStringLiteral("insert into histpmc (produto, fornecedor, quant, tipoproduto, data, "
-                                                       "pmc, tipofact, numfact, destnum) values (?, (select fornec_ext from "
-                                                       "produto where Codigo = ?), ?, ?, ?, ?, ?, ?, ?)"));
-        const double tf = ms([&] {
-            const QSqlDatabase h = db().handle();
-            PisoMotor::corre(h, QStringLiteral("begin"));
-            for (int i = 0; i < N; ++i) {
-                const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
-                acrescenta.corre({p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
-                                  Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"),
-                                  QString::number(i / 10).rightJustified(10, QLatin1Char('0')), 0});
+        // the same statement, as the routine adds it, through the engine's
+        // own calls.
+        PisoMotor::Preparada acrescenta(
+            h, QStringLiteral("insert into %1 (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, numfact, "
+                              "destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), ?, "
+                              "?, ?, %2, ?, ?, ?)")
+                   .arg(hist, Sql::arredonda(QStringLiteral("?"), 4)));
+        const QString desde = QStringLiteral("select * from %1 where %2 > ?").arg(hist, Sql::idLinha());
+        const auto ultima = [&] {
+            return db().scalar(QStringLiteral("select coalesce(max(%1), 0) from %2").arg(Sql::idLinha(), hist)).toLongLong();
+        };
+        std::vector<double> t, tf;
+        for (int k = 0; k < 3; ++k) {
+            qint64 marca = ultima();
+            const auto programa = [&] {
+                t.push_back(ms([&] {
+                    Transaction tx;
+                    for (int i = 0; i < N; ++i)
+                        RegistaHistPmc(codigo(QStringLiteral("R0_"), i % Produtos), 1 + i % 3, QStringLiteral("P"),
+                                       Currency::fromRaw(25000 + i), QStringLiteral("FAC"), numfact(i),
+                                       QStringLiteral("2024-03-01"), 0);
+                    tx.commit();
+                }));
+            };
+            const auto piso = [&] {
+                tf.push_back(ms([&] {
+                    PisoMotor::corre(h, QStringLiteral("begin"));
+                    for (int i = 0; i < N; ++i) {
+                        const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
+                        acrescenta.corre({p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
+                                          Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"), numfact(i), 0});
+                    }
+                    PisoMotor::corre(h, QStringLiteral("commit"));
+                }));
+            };
+            std::vector<QByteArray> lados[2];
+            for (int j = 0; j < 2; ++j) {
+                const int lado = (j + k) % 2;
+                if (lado == 0)
+                    programa();
+                else
+                    piso();
+                lados[lado] = PisoMotor::guardadas(h, desde, {marca});
+                marca = ultima();
             }
-            PisoMotor::corre(h, QStringLiteral("commit"));
-        });
-        // By hand: the supplier read from the product, then the row added.
-        const double tb = ms([&] {
-            Transaction tx;
-            for (int i = 0; i < N; ++i) {
-                const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
-                const QVariant f = db().scalar(QStringLiteral("select fornec_ext from produto where Codigo = ?"), {p});
-                db().exec(QStringLiteral("insert into histpmc (produto, fornecedor, quant, tipoproduto, data, pmc, "
-                                         "tipofact, numfact, destnum) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {p, f.isValid() ? f.toString() : QString(), 1 + i % 3, QStringLiteral("P"),
-                           QStringLiteral("2024-03-01"), Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"),
-                           QString::number(i / 10).rightJustified(10, QLatin1Char('0')), 0});
-            }
-            tx.commit();
-        });
-        std::printf("%d RegistaHistPmc appends in one transaction\n", N);
-        linha("RegistaHistPmc", t, N, "rows");
-        linha("floor (engine's own calls)", tf, N, "rows");
-        linha("bare lookup + insert", tb, N, "rows");
-        std::printf("  ratio routine / floor: %.2f  (/ bare lookup + insert %.2f)\n", t / tf, t / tb);
-        BaseServidor::anota(QStringLiteral("cost-history appends / floor"), t / tf);
+            PisoMotor::confere(QStringLiteral("round %1, the history rows").arg(k + 1), lados[0], lados[1]);
+        }
+        std::printf("%d RegistaHistPmc appends in one transaction (median of 3, in turn)\n", N);
+        linha("RegistaHistPmc", median(t), N, "rows");
+        linha("floor (engine's own calls)", median(tf), N, "rows");
+        std::printf("  ratio routine / floor: %.2f\n", median(t) / median(tf));
+        BaseServidor::anota(QStringLiteral("cost-history appends / floor"), median(t) / median(tf));
     }
 }
 }

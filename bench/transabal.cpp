@@ -132,18 +132,10 @@ std::pair<QString, QVariantList> piso()
 }
 
 // The rows of the work table exactly, to tell the floor stored the same.
-QStringList linhas()
+std::vector<QByteArray> linhas()
 {
-    QStringList t;
-    QSqlQuery q = db().exec(QStringLiteral("select produto, armazem, AQuantE, AQuantS, PQuantE, PQuantS from transabal"));
-    while (db().next(q)) {
-        QString s = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
-        for (int c = 2; c < 6; ++c)
-            s += QLatin1Char(' ') + QString::number(q.value(c).toDouble(), 'g', 17);
-        t << s;
-    }
-    t.sort();
-    return t;
+    return PisoMotor::guardadas(db().handle(), QStringLiteral("select produto, armazem, AQuantE, AQuantS, PQuantE, "
+                                                              "PQuantS from transabal"));
 }
 
 // The reads of the rebuild a row at a time (every row of the seven tables,
@@ -567,7 +559,7 @@ Figuras corre()
     };
     // the same rows every way, and the caches warmed alike
     CalculaTransaBal(Ini, Fim);
-    const QStringList doRebuild = linhas();
+    const std::vector<QByteArray> doRebuild = linhas();
     f.linhas = int(doRebuild.size());
     for (Candidato& k : f.candidatos) {
         k.corre();
