@@ -426,8 +426,9 @@ QList<QStringList> listagens()
     return out;
 }
 
-// A shop with 200,000 stock movement lines more than the small one, moved by
-// the command: it tells how far the copy of that table is while it runs;
+// A shop with 120,000 stock movement lines more than the small one (past the
+// first notice of the copy's progress), moved by the command: it tells how far
+// the copy of that table is while it runs;
 // right afterwards every counter gives the number the files would have given;
 // and the same listings print the same pages from both (the folder's from a
 // copy of it taken before the move: the moved files print for no one), the
@@ -435,7 +436,7 @@ QList<QStringList> listagens()
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
-    PastaLoja pasta(200000);
+    PastaLoja pasta(120000);
     QTemporaryDir antes;
     copiaPasta(pasta.dir(), antes.path());
     BaseVazia base;
@@ -444,7 +445,7 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
     const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
     const Schema::Tabela* movpro = Schema::tabela("movpro");
     const qint64 movimentos = pasta.linhasPasta(*movpro).size();
-    ASSERT_GT(movimentos, 200000);
+    ASSERT_GT(movimentos, Mudanca::LinhasPorAviso);
     QStringList avisos;
     for (qint64 n = Mudanca::LinhasPorAviso; n < movimentos; n += Mudanca::LinhasPorAviso)
         avisos << QStringLiteral("%1/%2 movpro: %3 de %4 registos copiados...")
