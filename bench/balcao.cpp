@@ -173,18 +173,14 @@ public:
             const Produto p = i == produtos.cend() ? Produto() : *i;
             const bool comTaxa = p.taxa.has_value();
             const QString iva = comTaxa ? p.iva : IvaBalcao;
-            const Currency factorIva = percentagem(comTaxa ? *p.taxa : taxaBalcao, Um) + Um;
-            const Currency descv = Arredonda(percentagem(l.Iliquido, l.Desconto), 2);
-            const Currency liquido = l.PVenda * l.Quantidade - descv;
-            const Currency custoIva = vezes(l.PCusto, factorIva);
-            const Currency pcusto = ArredondaMeio(custoIva);
-            custoDocumento += custoIva * l.Quantidade;
+            const ContasLinha c = ContasDaLinha(l, comTaxa ? *p.taxa : taxaBalcao);
+            const Currency liquido = c.liquido;
+            custoDocumento += c.custoIva * l.Quantidade;
             const qint64 destino = l.Num.trimmed().toLongLong();
             const bool geral = l.OR == QLatin1String("G");
             m_f.corre(m_movpro, {l.Codigo, l.Descricao, Armazem, data, v.TipoMov, numero, v.AfectaStk, v.Cliente,
-                                 p.fornecedor, pcusto.toDb(), l.PVenda.toDb(), l.Quantidade, iva,
-                                 vezes(factorIva - Um, Cem).toDb(), (pcusto * l.Quantidade).toDb(),
-                                 Arredonda(liquido, 2).toDb(), l.Desconto.toDb(), descv.toDb(), l.OR,
+                                 p.fornecedor, c.pcusto.toDb(), l.PVenda.toDb(), l.Quantidade, iva, c.ivat.toDb(),
+                                 c.totalcusto.toDb(), c.totalnormal.toDb(), l.Desconto.toDb(), c.descv.toDb(), l.OR,
                                  l.OR == QLatin1String("P") ? QVariant() : QVariant(destino),
                                  l.U1.trimmed().isEmpty() ? utilizador : l.U1, l.U2, agora});
             if (!geral) {
@@ -232,8 +228,6 @@ private:
     }
     static inline const QString Armazem = QStringLiteral("B01");
     static inline const QString IvaBalcao = QStringLiteral("NO");
-    static inline const Currency Um = Currency::fromInt(1);
-    static inline const Currency Cem = Currency::fromInt(100);
     PisoMotor::Preparadas m_f;
     QHash<int, QString> m_produtos;
     QString m_numero, m_movpro, m_contador, m_acumulado, m_historico, m_historicoComp, m_contadorComp,

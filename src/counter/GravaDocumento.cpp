@@ -126,12 +126,9 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
         iva = ivaOmissao;
         taxa = taxaOmissao;
     }
-    const Currency factorIva = percentagem(*taxa, Um) + Um;
-    const Currency descv = Arredonda(percentagem(l.Iliquido, l.Desconto), 2);
-    const Currency liquido = l.PVenda * l.Quantidade - descv;
-    const Currency custoIva = vezes(l.PCusto, factorIva);
-    const Currency pcusto = ArredondaMeio(custoIva);
-    custoDocumento += custoIva * l.Quantidade;
+    const ContasLinha c = ContasDaLinha(l, *taxa);
+    const Currency liquido = c.liquido;
+    custoDocumento += c.custoIva * l.Quantidade;
     const qint64 destino = l.Num.trimmed().toLongLong();
     const QVariant destnumero = l.OR == QLatin1String("P") ? QVariant() : QVariant(destino);
     const QString u1 = l.U1.trimmed().isEmpty() ? utilizador : l.U1;
@@ -141,8 +138,8 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
                              "tipoproduto, destnumero, utilizador, utilizador2, datahora) "
                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {l.Codigo, l.Descricao, armazem, data, v.TipoMov, numero, v.AfectaStk, v.Cliente, fornecedor,
-               pcusto.toDb(), l.PVenda.toDb(), l.Quantidade, iva, vezes(factorIva - Um, Cem).toDb(),
-               (pcusto * l.Quantidade).toDb(), Arredonda(liquido, 2).toDb(), l.Desconto.toDb(), descv.toDb(), l.OR,
+               c.pcusto.toDb(), l.PVenda.toDb(), l.Quantidade, iva, c.ivat.toDb(), c.totalcusto.toDb(),
+               c.totalnormal.toDb(), l.Desconto.toDb(), c.descv.toDb(), l.OR,
                destnumero, u1, l.U2, agora()});
 
     const bool geral = l.OR == QLatin1String("G");
@@ -177,6 +174,20 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
         LancaMoldura(destino, doc);
 }
 
+}
+
+ContasLinha ContasDaLinha(const LinhaVenda& l, Currency taxa)
+{
+    ContasLinha c;
+    c.factorIva = percentagem(taxa, Um) + Um;
+    c.descv = Arredonda(percentagem(l.Iliquido, l.Desconto), 2);
+    c.liquido = l.PVenda * l.Quantidade - c.descv;
+    c.custoIva = vezes(l.PCusto, c.factorIva);
+    c.pcusto = ArredondaMeio(c.custoIva);
+    c.ivat = vezes(c.factorIva - Um, Cem);
+    c.totalcusto = c.pcusto * l.Quantidade;
+    c.totalnormal = Arredonda(c.liquido, 2);
+    return c;
 }
 
 std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QString& utilizador)

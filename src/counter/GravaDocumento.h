@@ -17,6 +17,16 @@ struct ProdutoATransferir {
     bool operator==(const ProdutoATransferir&) const = default;
 };
 
+// The figures a sale line stores at its VAT rate `taxa` (a percentage): its
+// VAT factor (1 + rate), the discount's value, the net amount, the cost with
+// VAT (the document's cost adds it times the quantity), the unit cost stored
+// (half-unit rounded), the rate stored (from the factor), the cost and net
+// totals stored.
+struct ContasLinha {
+    Currency factorIva, descv, liquido, custoIva, pcusto, ivat, totalcusto, totalnormal;
+};
+ContasLinha ContasDaLinha(const LinhaVenda& l, Currency taxa);
+
 struct DocumentoGravado {
     QString numero;
     QList<ProdutoATransferir> propostas;  // in the order of the lines
