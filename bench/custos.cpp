@@ -11,9 +11,11 @@
 //   the order they are stored, as the jobs read them; "ENVELOPES" and
 //   "Molduras" also against bare SQL row by row (the job's reads, one update
 //   a changed row), the least a job writing values it computed pays;
-//   "Acerto" also against the least work storing its very figures: one
-//   update of the whole file through the engine's own calls, the program's
-//   figures computed by functions registered in the engine;
+//   "Acerto", "Acerto III" and "MovPro tipo(P)" also against the least work
+//   storing their very figures: one update of the whole file through the
+//   engine's own calls, the program's figures computed by functions
+//   registered in the engine (the envelopes' costs by an aggregate), the
+//   stored rows compared with the job's: other figures fail the benchmark;
 //   "Actualiza Hist" also against bare SQL doing the job's own deletion and
 //   rows (composites, kits and frame configurations expanded, each row's
 //   supplier), both counts printed.
@@ -326,6 +328,97 @@ void acertoMinimo()
         PisoMotor::falha("the floor of Acerto", sqlite3_errmsg(bd));
 }
 
+// The envelope sums and the lines' figures of "Acerto III" and "MovPro
+// tipo(P)", in the engine: m_soma(record, pmc, quant) an envelope's cost, its
+// lines added in the order of their numbers as the jobs add them;
+// m_factor(base) a line's new cost and m_factor_total(base, quant) its total.
+struct LinhaEnvelope {
+    sqlite3_int64 record;
+    double pmc, quant;
+};
+using LinhasEnvelope = std::vector<LinhaEnvelope>;
+void somaPasso(sqlite3_context* c, int, sqlite3_value** a)
+{
+    auto** v = static_cast<LinhasEnvelope**>(sqlite3_aggregate_context(c, sizeof(LinhasEnvelope*)));
+    if (!v) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    if (!*v)
+        *v = new LinhasEnvelope;
+    (*v)->push_back({sqlite3_value_int64(a[0]), numeroLido(a[1]), numeroLido(a[2])});
+}
+void somaFim(sqlite3_context* c)
+{
+    auto** v = static_cast<LinhasEnvelope**>(sqlite3_aggregate_context(c, 0));
+    if (!v || !*v) {
+        sqlite3_result_null(c);
+        return;
+    }
+    LinhasEnvelope& l = **v;
+    std::stable_sort(l.begin(), l.end(), [](const LinhaEnvelope& x, const LinhaEnvelope& y) { return x.record < y.record; });
+    Currency soma;
+    for (const LinhaEnvelope& e : l)
+        soma = AcertosVendas::SomaEnvelope(soma, e.pmc, e.quant);
+    delete *v;
+    *v = nullptr;
+    sqlite3_result_double(c, soma.toDouble());
+}
+void factorCusto(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    const Currency custo = AcertosVendas::CustoFactor(Currency::fromDbDouble(numeroLido(a[0])));
+    sqlite3_result_double(c, n > 1 ? (custo * numeroLido(a[1])).toDouble() : custo.toDouble());
+}
+void registaFactor(sqlite3* bd)
+{
+    sqlite3_create_function(bd, "m_soma", 3, SQLITE_UTF8, nullptr, nullptr, somaPasso, somaFim);
+    sqlite3_create_function(bd, "m_factor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, factorCusto, nullptr, nullptr);
+    sqlite3_create_function(bd, "m_factor_total", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, factorCusto, nullptr,
+                            nullptr);
+}
+
+// Each envelope's cost, by its number.
+const char* SomasEnvelopes = "select numero, m_soma(record, pmc, quant) s from envelopes group by numero";
+
+// The least work storing Acerto III's very figures: the envelopes' costs
+// added up once, the envelope lines (the type as written) rewritten by one
+// update, through the engine's own calls.
+void acertoIIIMinimo()
+{
+    sqlite3* bd = motor();
+    registaFactor(bd);
+    const QByteArray sql = QByteArray("update movpro set pcusto = m_factor(x.s), totalcusto = m_factor_total(x.s, "
+                                      "movpro.quant) from (")
+        + SomasEnvelopes
+        + ") x where movpro.tipoproduto = 'E' and movpro.tipoproduto collate binary = 'E' and x.numero = "
+          "cast(movpro.destnumero as text)";
+    if (sqlite3_exec(bd, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        PisoMotor::falha("the floor of Acerto III", sqlite3_errmsg(bd));
+}
+
+// The least work storing MovPro tipo(P)'s very figures: the envelopes' costs
+// added up once, the lines with a customer read once with their product's
+// cost, envelope's cost or order's cost (the type as written) and rewritten
+// by one update, through the engine's own calls.
+void movProMinimo()
+{
+    sqlite3* bd = motor();
+    registaFactor(bd);
+    const QByteArray sql =
+        QByteArray("update movpro set pcusto = m_factor(x.c), totalcusto = m_factor_total(x.c, movpro.quant) from "
+                   "(select m.rowid id, case when m.tipoproduto collate binary in ('P', 'G') then case when p.codigo is "
+                   "not null then coalesce(p.prec_medio, 0) end when m.tipoproduto collate binary = 'E' then e.s when "
+                   "m.tipoproduto collate binary = 'M' and o.numero is not null then coalesce(o.totalcusto, 0) end c "
+                   "from movpro m left join produto p on p.codigo = m.produto and m.tipoproduto in ('P', 'G') "
+                   "left join (")
+        + SomasEnvelopes
+        + ") e on m.tipoproduto collate binary = 'E' and e.numero = cast(m.destnumero as text) "
+          "left join molduras o on o.numero = m.destnumero and m.tipoproduto = 'M' "
+          "where trim(coalesce(m.cliente, '')) <> '') x where movpro.rowid = x.id and x.c is not null";
+    if (sqlite3_exec(bd, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        PisoMotor::falha("the floor of MovPro tipo(P)", sqlite3_errmsg(bd));
+}
+
 // The same least work on the server, which cannot call back into the
 // program: one update of the whole table, its figures worked out by the
 // server in the program's own steps as the job has it do (FigurasAcertoSql),
@@ -611,7 +704,7 @@ int main(int argc, char** argv)
                        "sum(pmc * quant) s from envelopes group by numero) x where movpro.tipoproduto = 'E' and x.numero = "
                        "cast(movpro.destnumero as text)");
          },
-         {}, "", {}, {},
+         {}, "", acertoIIIMinimo, {},
          [] { return guardadoEm({QStringLiteral("select record, pcusto, totalcusto from movpro")}); }},
         {"MovPro tipo(P)", "lines", true, [](const Progresso& p) { return qint64(AcertosVendas::AcertoMovPro(p)); },
          [] {
@@ -636,7 +729,7 @@ int main(int argc, char** argv)
                        "left join molduras o on m.tipoproduto = 'M' and o.numero = m.destnumero "
                        "where trim(coalesce(m.cliente, '')) <> '') x where movpro.rowid = x.id and x.c is not null");
          },
-         "bare SQL reading the lines once", {}, {},
+         "bare SQL reading the lines once", movProMinimo, {},
          [] { return guardadoEm({QStringLiteral("select record, pcusto, totalcusto from movpro")}); }},
         {"Actualiza Hist", "history rows", true, [&](const Progresso& p) { return qint64(AcertosVendas::ActualizaHist(calado, p)); },
          [hist] {

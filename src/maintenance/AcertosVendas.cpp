@@ -53,7 +53,7 @@ QHash<qint64, Currency> custosEnvelopes()
             const qint64 n = numero.toLongLong(&ok);
             s = ok && QString::number(n) == numero ? &out[n] : &semNumero;
         }
-        *s = Currency::fromDouble(s->toDouble() + Currency::fromDbDouble(q.real(1)).toDouble() * q.real(2));
+        *s = SomaEnvelope(*s, q.real(1), q.real(2));
     }
     return out;
 }
@@ -282,6 +282,13 @@ int AcertoII(const Progresso& progresso)
     return int(linhas.size());
 }
 
+Currency SomaEnvelope(Currency soma, double pmc, double quant)
+{
+    return Currency::fromDouble(soma.toDouble() + Currency::fromDbDouble(pmc).toDouble() * quant);
+}
+
+Currency CustoFactor(Currency base) { return ArredondaMeio(vezes(base, Factor)); }
+
 int AcertoIII(const Progresso& progresso)
 {
     Transaction tx;
@@ -305,7 +312,7 @@ int AcertoIII(const Progresso& progresso)
                 continue;
             const auto e = envelopes.constFind(q.inteiro(1));
             if (e != envelopes.cend())
-                linhas.append({q.inteiro(0), ArredondaMeio(vezes(*e, Factor)), q.real(2)});
+                linhas.append({q.inteiro(0), CustoFactor(*e), q.real(2)});
             despeja(linhas, escritas, gravaCustos);
         }
     }
@@ -340,17 +347,17 @@ int AcertoMovPro(const Progresso& progresso)
             std::optional<Currency> c;
             if (tipo == "P" || tipo == "G") {
                 if (q.inteiro(4) != 0)
-                    c = vezes(Currency::fromDbDouble(q.real(5)), Factor);
+                    c = Currency::fromDbDouble(q.real(5));
             } else if (tipo == "E") {
                 const auto e = envelopes.constFind(q.inteiro(2));
                 if (e != envelopes.cend())
-                    c = vezes(*e, Factor);
+                    c = *e;
             } else if (tipo == "M") {
                 if (q.inteiro(6) != 0)
-                    c = vezes(Currency::fromDbDouble(q.real(7)), Factor);
+                    c = Currency::fromDbDouble(q.real(7));
             }
             if (c)
-                linhas.append({q.inteiro(0), ArredondaMeio(*c), q.real(3)});
+                linhas.append({q.inteiro(0), CustoFactor(*c), q.real(3)});
             despeja(linhas, escritas, gravaCustos);
         }
     }

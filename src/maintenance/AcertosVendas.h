@@ -47,6 +47,14 @@ int AcertoII(const AcertosCustos::Progresso& progresso = {});
 // envelope is left. The lines written.
 int AcertoIII(const AcertosCustos::Progresso& progresso = {});
 
+// The figures of AcertoIII and AcertoMovPro, for whatever stores the same:
+// an envelope's cost with one more of its lines (its cost as stored, its
+// quantity) added, in the order of the lines; a line's new cost from its
+// base cost (its product's, its envelope's, its order's), times 1.12,
+// half-unit rounded (the line's total is that times its quantity).
+Currency SomaEnvelope(Currency soma, double pmc, double quant);
+Currency CustoFactor(Currency base);
+
 // "MovPro tipo(P)": each line with a customer re-costed with the factor
 // 1.12: a product line ("P", "G") from the product's average cost, an
 // envelope line as AcertoIII, a frame-order line ("M") from the order's
