@@ -95,11 +95,6 @@ public:
     explicit TempDb(const FotoLoja& foto);
     ~TempDb();
     bool comoFoto() const { return m_comoFoto; }
-    // The sessions ended on this database kept, made as new, and given to the
-    // next connection opened on it: for a test that opens one for each step
-    // of a sweep (a new session costs the server a process of its own and
-    // its first statements their caches). Dropped with the database.
-    void guardaSessoes();
     QString dir() const { return m_dir.path(); }
     Db& db() { return Db::main(); }
     // A second connection on the same files, as another station would have.
