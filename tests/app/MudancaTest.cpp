@@ -211,10 +211,18 @@ public:
     QString ini() const { return QDir(dir()).filePath(Servidor::ficheiro()); }
     Servidor servidor() const { return *Servidor::daPasta(dir()); }
 
+    // The sessions ended on the database kept for its next connection.
+    void guardaSessoes() { m_base.guardaSessoes(); }
+
     // The tables of a shop in the database, each with its rows' count.
     QStringList tabelas() const
     {
         Db d(servidor(), QStringLiteral("mudanca_teste"));
+        return tabelas(d);
+    }
+    // The same, through the connection `d` on the database.
+    static QStringList tabelas(Db& d)
+    {
         QStringList out;
         for (DbFile f : Ficheiros) {
             QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
@@ -233,6 +241,10 @@ public:
     int schemas() const
     {
         Db d(servidor(), QStringLiteral("mudanca_teste"));
+        return schemas(d);
+    }
+    static int schemas(Db& d)
+    {
         return d.scalar(QStringLiteral("select count(*) from pg_namespace where nspname in "
                                        "('main', 'wcontadores', 'whistpmc', 'wcartao', 'dberros')"))
             .toInt();
@@ -511,31 +523,21 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     LUMORA_SO_SERVIDOR();
     PastaLoja pasta;
     BaseVazia base;
-    // the statements of a whole move, counted (of a copy of the files: the
-    // move marks the files it moved)
-    int total = 0;
-    {
-        BaseVazia contada;
-        QTemporaryDir copia;
-        copiaPasta(pasta.dir(), copia.path());
-        Mudanca::defineFalha([&total](const QString&) {
-            ++total;
-            return false;
-        });
-        Mudanca::paraServidor(copia.path(), contada.servidor());
-    }
-    ASSERT_GT(total, 200);
+    // one move a failure point: each takes the session the one before ended
+    base.guardaSessoes();
+    // the database looked at after each failure through one connection (on
+    // the server's engine, which names the tables as the move's statements do)
+    Db vista(base.servidor(), QStringLiteral("mudanca_vista"));
     // A failure at a statement that makes no table's rows: the preparation,
     // the tables' creation, a large table's indexes set aside and made again
     // after its rows, the commit.
     QList<std::function<bool(const QString&, int)>> falhas;
     falhas << [](const QString&, int visto) { return visto == 1; };
-    falhas << [total](const QString&, int visto) { return visto == total; };
     const QList<std::pair<const char*, int>> inicios = {{"create schema", 3}, {"create collation", 2},
                                                         {"create or replace function", 1}, {"CREATE TABLE main", 30},
                                                         {"CREATE TABLE wcartao", 1}, {"CREATE UNIQUE INDEX", 20},
                                                         {"delete from", 1}, {"drop index", 2},
-                                                        {"CREATE INDEX movpro_", 2}};
+                                                        {"CREATE INDEX movpro_", 2}, {"COMMIT", 1}};
     for (const auto& [inicio, n] : inicios)
         falhas << [inicio, n, vezes = 0](const QString& sql, int) mutable {
             return sql.startsWith(QLatin1String(inicio)) && ++vezes == n;
@@ -555,6 +557,7 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         falhas << [alvo](const QString& sql, int) { return sql.startsWith(alvo); };
     }
     QStringList vistas;
+    int vistosAteCommit = 0;
     for (const auto& falha : falhas) {
         int vistos = 0;
         QString falhada;
@@ -568,8 +571,10 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         SCOPED_TRACE(falhada.toStdString());
         EXPECT_FALSE(falhada.isEmpty());
         vistas << falhada;
-        EXPECT_EQ(base.schemas(), 0);
-        EXPECT_TRUE(base.tabelas().isEmpty());
+        if (falhada.startsWith(QLatin1String("COMMIT")))
+            vistosAteCommit = vistos;
+        EXPECT_EQ(BaseVazia::schemas(vista), 0);
+        EXPECT_TRUE(BaseVazia::tabelas(vista).isEmpty());
         // the folder's mark, put in just before the server's commit, taken off with it
         EXPECT_FALSE(pastaMarcada(pasta.dir()));
     }
@@ -579,10 +584,17 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
                               "CREATE INDEX movpro_", "COMMIT"})
         EXPECT_TRUE(vistas.filter(parte).size() > 0) << parte << "\n" << vistas.join('\n').toStdString();
 
-    // and the database then takes the move whole
-    Mudanca::defineFalha({});
+    // and the database then takes the move whole, its statements counted:
+    // the commit that failed was the move's last
+    int total = 0;
+    Mudanca::defineFalha([&total](const QString&) {
+        ++total;
+        return false;
+    });
     const Mudanca::Resultado r = Mudanca::paraServidor(pasta.dir(), base.servidor());
     EXPECT_EQ(r.tabelas, tabelasDaLoja().size());
+    EXPECT_GT(total, 200);
+    EXPECT_EQ(vistosAteCommit, total);
 }
 
 // A value the server cannot keep as its field's kind (a text, or a fraction,

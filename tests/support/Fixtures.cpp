@@ -343,11 +343,18 @@ public:
                                 "SET bytea_output TO escape"})
             if (!q.exec(QString::fromLatin1(sql)))
                 return false;
-        m_guardadas.append({nome, base, chave(c.hostName(), c.port(), base, c.userName()), false});
+        m_guardadas.append(
+            {nome, base, chave(c.hostName(), c.port(), base, c.userName()), m_deImediato.contains(base)});
         return true;
     }
-    // The sessions ended on `base` kept from now on.
-    void aceita(const QString& base) { m_bases.insert(base); }
+    // The sessions ended on `base` kept from now on; with `deImediato`, given
+    // to its next connection at once, the database being the same test's.
+    void aceita(const QString& base, bool deImediato = false)
+    {
+        m_bases.insert(base);
+        if (deImediato)
+            m_deImediato.insert(base);
+    }
     // A kept session on `base`, taken out (given back by devolve(), or closed
     // by fecha()); empty when none.
     QString tomaDe(const QString& base)
@@ -374,6 +381,7 @@ public:
     void largaBase(const QString& base)
     {
         m_bases.remove(base);
+        m_deImediato.remove(base);
         for (qsizetype i = m_guardadas.size() - 1; i >= 0; --i)
             if (m_guardadas[i].base == base)
                 fecha(m_guardadas.takeAt(i).nome);
@@ -403,6 +411,7 @@ private:
     }
     QList<Guardada> m_guardadas;
     QSet<QString> m_bases;
+    QSet<QString> m_deImediato;
 };
 
 // The tables that hold a page or more (a row, or one a rollback left).
@@ -654,6 +663,14 @@ void BaseTeste::cria(const QString& dir, Conteudo c, const FotoServidor* foto)
     if (!ok)
         throw Erro(3000, QStringLiteral("base de teste não criada: ") + m_base);
     Servidor::escreve(dir, servidorTeste(m_base));
+}
+
+void BaseTeste::guardaSessoes()
+{
+    if (m_base.isEmpty() || m_reutilizavel)
+        return;
+    Servidor::defineReserva(&Sessoes::instancia());
+    Sessoes::instancia().aceita(m_base, true);
 }
 
 QString BaseTeste::novoNome()

@@ -37,6 +37,11 @@ public:
     BaseTeste(const QString& dir, const FotoLoja& foto);
     ~BaseTeste();
     bool comoFoto() const { return m_comoFoto; }
+    // The sessions ended on this database kept, made as new, and given to the
+    // next connection opened on it: for a test that opens one for each step
+    // of a sweep (a new session costs the server a process of its own and
+    // its first statements their caches). Dropped with the database.
+    void guardaSessoes();
     BaseTeste(const BaseTeste&) = delete;
     BaseTeste& operator=(const BaseTeste&) = delete;
     // Whether the suite runs for the server.
