@@ -711,16 +711,16 @@ Erro Db::lembraFalha(const Erro& e)
     m_falhaAccao = e;
     m_falhaAvisada = e.jaAvisado();
     // The action ends when the event loop it ran in (or one outside it)
-    // goes on to its next event: about to wait for one, or taking those
-    // already there. A loop deeper than it (its notice, a window it opened)
-    // is still the action's.
+    // is about to wait for the clerk's next event. A loop deeper than it
+    // (its notice, a window it opened) is still the action's, and so are the
+    // events the action's own code takes in passing (processEvents, which
+    // never waits): the rest of a handler after its notice runs no statement.
     m_nivelFalha = QThread::currentThread()->loopLevel();
     if (!m_accao)
         m_accao = std::make_unique<QObject>();
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
         QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, m_accao.get(), [this] { fimDaAccao(); });
-        QObject::connect(d, &QAbstractEventDispatcher::awake, m_accao.get(), [this] { fimDaAccao(); });
     }
     return e;
 }

@@ -412,8 +412,9 @@ private:
     // server, and no connection is made again within it. Once the clerk was
     // told (falhaAvisada), unasked; until then told at the first statement
     // that meets it, should a step have kept it to itself. The action is what
-    // the program's thread runs for one event (a notice's own loop runs
-    // deeper, and the action goes on after it): the next one starts afresh
+    // the program's thread runs until its event loop waits for the next event
+    // (a notice's own loop runs deeper, and the action goes on after it; the
+    // events it takes in passing are its own): the next one starts afresh
     // (fimDaAccao). A second such failure of the same action is given back
     // as told as the first (a read of a moved shop's files checks again).
     Erro lembraFalha(const Erro& e);

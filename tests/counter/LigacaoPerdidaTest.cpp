@@ -54,7 +54,7 @@ protected:
     void fecha()
     {
         // each closing is an action of its own, come from the event loop
-        QCoreApplication::processEvents();
+        novaAccao();
         rec.clear();
         sat.pedidos.clear();
         sat.passwords = {"AB"};

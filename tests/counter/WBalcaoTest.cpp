@@ -74,6 +74,7 @@ TEST_F(WBalcaoTest, AShopMovedAwayIsToldOnceForEachPressOfContinua)
             d->Command1->setFocus();
             tecla(Qt::Key_Return);
             QTest::qWait(30);
+            novaAccao();
             avisos << prog->rec.textos();
             ficou = ficou && QApplication::activeModalWidget() == d;
         }

@@ -253,6 +253,7 @@ TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot
     int vendas = 0;
     // a sale not stored brings the menu back, which the clerk closes
     const auto fechaVenda = [&](bool guarda) {
+        novaAccao();
         fecha(w, "20", "Ana", [guarda](WBalcTipo* t) {
             if (!guarda)
                 quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Fechar); });
@@ -271,6 +272,7 @@ TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
+        novaAccao();
         vende(w, "77", "1");
         const QVariant pid = db().scalar("select pg_backend_pid()");
         std::optional<Congelada> congelada;

@@ -334,13 +334,17 @@ TEST_F(ServidorFalhas, AServerGoneDuringTheDayIsToldOnceAnActionWithItsReasonAnd
         db().exec("insert into movpro (produto, tipo, numero) values ('X', 'ES', '1')");
         tx.commit();
     };
-    // One action: a read, another, a posting. The first says where, why and
-    // what to look at, as the start does; the rest fail with it, untold.
+    // One action: a read, another, a posting, the events waiting taken in
+    // passing between them (as a notice's end or a focus move does). The
+    // first says where, why and what to look at, as the start does; the rest
+    // fail with it, untold.
     rec.clear();
     int numeros[3] = {};
     int i = 0;
-    for (const auto& passo : {std::function<void()>(le), std::function<void()>(le), std::function<void()>(lanca)})
+    for (const auto& passo : {std::function<void()>(le), std::function<void()>(le), std::function<void()>(lanca)}) {
         tenta(passo, &numeros[i++]);
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(numeros[0], ErrNo::ErroRedeDisco);
     EXPECT_EQ(numeros[1], ErrNo::ErroRedeDisco);
     EXPECT_EQ(numeros[2], ErrNo::LancamentoNaoGuardado);
@@ -349,7 +353,7 @@ TEST_F(ServidorFalhas, AServerGoneDuringTheDayIsToldOnceAnActionWithItsReasonAnd
     EXPECT_TRUE(rec.textos().constFirst().contains("\nO servidor respondeu: "));
     // The next action asks the server again: a posting, not stored, says so
     // with the server's reason.
-    QCoreApplication::processEvents();
+    novaAccao();
     rec.clear();
     EXPECT_FALSE(tenta(lanca));
     ASSERT_EQ(rec.textos().size(), 1) << rec.textos().join('|').toStdString();
@@ -358,6 +362,7 @@ TEST_F(ServidorFalhas, AServerGoneDuringTheDayIsToldOnceAnActionWithItsReasonAnd
         << rec.textos().constFirst().toStdString();
     // the server back, the next action goes through
     aceitaLigacoes(true);
+    novaAccao();
     rec.clear();
     EXPECT_TRUE(tenta(lanca));
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();

@@ -136,6 +136,7 @@ protected:
     // "Processar": OK to the question; `password` typed at the prompt if it shows.
     void processa(const QString& password)
     {
+        novaAccao();
         rec.clear();
         QTimer::singleShot(0, [password] {
             if (auto* w = qobject_cast<WPassMov*>(QApplication::activeModalWidget())) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -214,10 +215,15 @@ protected:
 #define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
 #define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
 
-// The clerk's next action, as the program's event loop goes on to its next
-// event: a failure that interrupted the action before (the connection lost
-// or given up, the shop moved away) no longer refuses its statements.
-inline void novaAccao() { QCoreApplication::processEvents(); }
+// The clerk's next action, as the program's event loop waits for its next
+// event (a timer due at once wakes it): a failure that interrupted the action
+// before (the connection lost or given up, the shop moved away) no longer
+// refuses its statements.
+inline void novaAccao()
+{
+    QTimer::singleShot(0, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // The error number `f` fails with; 0 when it runs to its end.
 inline int numeroDoErro(const std::function<void()>& f)
