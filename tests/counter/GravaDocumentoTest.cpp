@@ -344,9 +344,13 @@ TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
 
 TEST_F(GravaTest, FourStationsPostingWithoutPauseTakeTheirTurnsInOrder)
 {
-    // As fast as each can for half a minute: the turn goes round, so no
-    // station stores much more than another.
-    std::vector<std::unique_ptr<QProcess>> estacoes = balcoes(tmp.dir(), 4, 0, 30000);
+    // As fast as each can for eight seconds: the turn goes round, so no
+    // station stores much more than another. A sale takes a few milliseconds,
+    // so each station has its turn a hundred times or more in that time; a
+    // station that kept taking the turn back before the others woke would
+    // store several times what they do from the first second on, and a longer
+    // run would show nothing more.
+    std::vector<std::unique_ptr<QProcess>> estacoes = balcoes(tmp.dir(), 4, 0, 8000);
     QList<int> guardadas;
     for (auto& p : estacoes) {
         const Estacoes::Feito f = Estacoes::termina(*p);
