@@ -10,6 +10,7 @@
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"
 #include "Preview.h"
+#include "bench/GeraLoja.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -313,9 +314,9 @@ TEST_F(ListaTabelasTest, AnotherStationPostsWhileALongListingPrints)
 {
     constexpr int Linhas = 50000;
     {
+        // in one statement: a row a statement would cost the server a round trip each
         Transaction tx;
-        for (int i = 1; i <= Linhas; ++i)
-            insere("postais", QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("TERRA %1").arg(i));
+        GeraLoja::enche("postais", Linhas, "CODIGO, DESCRICAO", GeraLoja::codigo("i", 7) + ", 'TERRA ' || i");
         tx.commit();
     }
     auto outra = tmp.outraEstacao();
