@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -307,10 +308,25 @@ TEST_F(VerificaArranqueTest, AfterAHundredKillsInTheMiddleOfPostingsTheNextStart
     // kills go on (three hundred more at most) until one leaves a hot
     // journal, counted in kills, not in time: a busy machine takes longer
     // over each kill, not fewer of them.
+    // Loading the program is most of a station's start: the stations are
+    // loaded a few ahead while the one before posts, and each opens the files
+    // only when its turn comes, after the one before was killed and its
+    // journal looked at.
+    const QStringList lanca{QStringLiteral("lanca"), QStringLiteral("1000000"), QString::number(Linhas),
+                            QString::number(Produtos), QStringLiteral("0")};
+    std::deque<std::unique_ptr<QProcess>> carregadas;
     int quentes = 0;
     bool quenteNoFim = false;
     for (int vez = 0; vez < 100 || (!quenteNoFim && vez < 400); ++vez) {
-        auto p = std::move(Estacoes::lanca(pasta(), 1, 1000000, Linhas, Produtos).front());
+        while (carregadas.size() < 5)
+            carregadas.push_back(Estacoes::carrega(pasta(), lanca));
+        std::vector<std::unique_ptr<QProcess>> uma;
+        uma.push_back(std::move(carregadas.front()));
+        carregadas.pop_front();
+        Estacoes::abre(*uma.front());
+        Estacoes::juntas(uma);
+        carregadas.push_back(Estacoes::carrega(pasta(), lanca));
+        QProcess* p = uma.front().get();
         QThread::msleep(5 + QRandomGenerator::global()->bounded(40));
         Estacoes::mata(*p);
         p->waitForFinished(10000);
@@ -319,6 +335,11 @@ TEST_F(VerificaArranqueTest, AfterAHundredKillsInTheMiddleOfPostingsTheNextStart
             return n.endsWith("-journal") && quente(QDir(pasta()).filePath(n));
         });
         quentes += quenteNoFim;
+    }
+    // the stations loaded last end without opening the files
+    for (auto& c : carregadas) {
+        c->closeWriteChannel();
+        c->waitForFinished(10000);
     }
     const QStringList deixados = diarios(pasta());
     std::printf("%d hot journals; left before the start: %s\n", quentes, qPrintable(deixados.join(' ')));

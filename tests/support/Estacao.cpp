@@ -31,6 +31,11 @@
 //     Counts the stock movements inside a read held open `ms` (a long
 //     listing reading), printing "lendo <movimentos> <ms que esperou>" as
 //     soon as it has read them.
+// With LUMORA_ESTACAO_ABRE_A_PEDIDO set in its environment a station first
+// prints "carregada" and opens its files only when a line comes on its
+// input: a test that starts many stations one after another has the next
+// one loaded while the one before works, and no station touches the files
+// before its turn.
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Manutencao.h"
@@ -179,6 +184,13 @@ int main(int argc, char** argv)
     // named as a station of its own, as the other stations are told it
     sessao().NomePosto = QStringLiteral("P9");
     try {
+        if (qEnvironmentVariableIsSet("LUMORA_ESTACAO_ABRE_A_PEDIDO")) {
+            std::printf("carregada\n");
+            std::fflush(stdout);
+            char linha[16];
+            if (!std::fgets(linha, sizeof linha, stdin))
+                return 1;
+        }
         if (modo == QLatin1String("sessao") && !Manutencao::verificaArranque(a.at(1)).isEmpty())
             throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("ficheiros danificados"));
         Db::openMain(a.at(1));

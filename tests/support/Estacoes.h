@@ -10,11 +10,18 @@
 
 namespace Estacoes {
 
-// The station program `programa` started on the folder.
-inline std::unique_ptr<QProcess> iniciaPrograma(const QString& programa, const QString& pasta, const QStringList& args)
+// The station program `programa` started on the folder (`abreAPedido`:
+// loaded, its files opened when abre() says so).
+inline std::unique_ptr<QProcess> iniciaPrograma(const QString& programa, const QString& pasta, const QStringList& args,
+                                                bool abreAPedido = false)
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::SeparateChannels);
+    if (abreAPedido) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("LUMORA_ESTACAO_ABRE_A_PEDIDO"), QStringLiteral("1"));
+        p->setProcessEnvironment(ambiente);
+    }
     p->start(programa, QStringList{pasta} + args);
     EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
     return p;
@@ -31,6 +38,19 @@ inline QByteArray linha(QProcess& p)
     while (!p.canReadLine() && p.state() == QProcess::Running)
         p.waitForReadyRead(100);
     return p.readLine().trimmed();
+}
+
+// A station loaded but not yet on the folder (it says "carregada"); abre()
+// has it open its files.
+inline std::unique_ptr<QProcess> carrega(const QString& pasta, const QStringList& args)
+{
+    return iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta, args, true);
+}
+inline void abre(QProcess& p)
+{
+    EXPECT_EQ(linha(p), "carregada") << p.readAllStandardError().toStdString();
+    p.write("abre\n");
+    p.waitForBytesWritten(5000);
 }
 
 // Stations started with their files open ("pronta"), set going together.
