@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <deque>
 #include <csignal>
 
 namespace {
@@ -127,22 +128,27 @@ TEST_F(EstacoesBalcao, FourCountersOfAHundredSalesEachStoreEveryNumberOnceAndSha
 TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
 {
     // A hundred counters killed, four at a time, each at its own random
-    // moment of its sales while the others go on posting, and the next four
-    // opening their files.
+    // moment of its sales while the others go on posting, and the next eight
+    // opening their files (a station's start, on the server its session's
+    // above all, takes longer than its sales last).
     QElapsedTimer t;
     t.start();
     QRandomGenerator aleatorio(20261213);
-    constexpr int Rondas = 25, PorRonda = 4;
-    std::vector<std::unique_ptr<QProcess>> proximas = iniciaBalcoes(PorRonda, 1000000, 1);
+    constexpr int Rondas = 25, PorRonda = 4, Adiante = 2;
+    std::deque<std::vector<std::unique_ptr<QProcess>>> proximas;
+    proximas.push_back(iniciaBalcoes(PorRonda, 1000000, 1));
     for (int ronda = 0; ronda < Rondas; ++ronda) {
-        std::vector<std::unique_ptr<QProcess>> ps = std::move(proximas);
+        std::vector<std::unique_ptr<QProcess>> ps = std::move(proximas.front());
+        proximas.pop_front();
         Estacoes::juntas(ps);
-        // the next four open their files meanwhile
-        if (ronda + 1 < Rondas)
-            proximas = iniciaBalcoes(PorRonda, 1000000, PorRonda * (ronda + 1) + 1);
+        for (int r = ronda + 1 + int(proximas.size()); r < Rondas && proximas.size() < Adiante; ++r)
+            proximas.push_back(iniciaBalcoes(PorRonda, 1000000, PorRonda * r + 1));
+        // A sale takes a few milliseconds (tens on a loaded server): a
+        // quarter of a second holds many, so the kills fall at every point
+        // of a sale.
         QList<int> momentos;
         for (int i = 0; i < PorRonda; ++i)
-            momentos << 20 + aleatorio.bounded(500);
+            momentos << 20 + aleatorio.bounded(230);
         std::sort(momentos.begin(), momentos.end());
         QElapsedTimer r;
         r.start();
