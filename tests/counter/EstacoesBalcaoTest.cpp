@@ -143,9 +143,10 @@ TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
         Estacoes::juntas(ps);
         for (int r = ronda + 1 + int(proximas.size()); r < Rondas && proximas.size() < Adiante; ++r)
             proximas.push_back(iniciaBalcoes(PorRonda, 1000000, PorRonda * r + 1));
-        // A sale takes a few milliseconds (tens on a loaded server): a
-        // quarter of a second holds many, so the kills fall at every point
-        // of a sale.
+        // Within a quarter of a second of the round's start: time for many
+        // sales on the files and for the first few on the server (47 stored
+        // in all in a run on a loaded server), and the kills fall at every
+        // point of a sale all the same.
         QList<int> momentos;
         for (int i = 0; i < PorRonda; ++i)
             momentos << 20 + aleatorio.bounded(230);
