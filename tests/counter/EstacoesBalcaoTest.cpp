@@ -10,8 +10,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
-#include <deque>
 #include <csignal>
+#include <deque>
 
 namespace {
 

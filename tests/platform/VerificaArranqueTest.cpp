@@ -13,8 +13,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <thread>
 
@@ -309,17 +309,17 @@ TEST_F(VerificaArranqueTest, AfterAHundredKillsInTheMiddleOfPostingsTheNextStart
     // journal, counted in kills, not in time: a busy machine takes longer
     // over each kill, not fewer of them.
     // Loading the program is most of a station's start: the stations are
-    // loaded a few ahead while the one before posts, and each opens the files
+    // loaded five ahead while the one before posts, and each opens the files
     // only when its turn comes, after the one before was killed and its
     // journal looked at.
     const QStringList lanca{QStringLiteral("lanca"), QStringLiteral("1000000"), QString::number(Linhas),
                             QString::number(Produtos), QStringLiteral("0")};
     std::deque<std::unique_ptr<QProcess>> carregadas;
+    while (carregadas.size() < 5)
+        carregadas.push_back(Estacoes::carrega(pasta(), lanca));
     int quentes = 0;
     bool quenteNoFim = false;
     for (int vez = 0; vez < 100 || (!quenteNoFim && vez < 400); ++vez) {
-        while (carregadas.size() < 5)
-            carregadas.push_back(Estacoes::carrega(pasta(), lanca));
         std::vector<std::unique_ptr<QProcess>> uma;
         uma.push_back(std::move(carregadas.front()));
         carregadas.pop_front();
