@@ -344,13 +344,16 @@ TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
 
 TEST_F(GravaTest, FourStationsPostingWithoutPauseTakeTheirTurnsInOrder)
 {
-    // As fast as each can for eight seconds: the turn goes round, so no
-    // station stores much more than another. A sale takes a few milliseconds,
-    // so each station has its turn a hundred times or more in that time; a
-    // station that kept taking the turn back before the others woke would
-    // store several times what they do from the first second on, and a longer
-    // run would show nothing more.
-    std::vector<std::unique_ptr<QProcess>> estacoes = balcoes(tmp.dir(), 4, 0, 8000);
+    // As fast as each can for a few seconds: the turn goes round, so no
+    // station stores much more than another. On the files a sale takes a
+    // millisecond or so, and in eight seconds each station has its turn a
+    // thousand times or more; a station that kept taking the turn back
+    // before the others woke stores half as much again as another or more
+    // from the first second on, and a longer run shows nothing more. On a
+    // loaded server a station stores two sales a second or fewer: fifteen
+    // seconds give each the twenty turns the count below asks for.
+    std::vector<std::unique_ptr<QProcess>> estacoes =
+        balcoes(tmp.dir(), 4, 0, BaseTeste::servidor() ? 15000 : 8000);
     QList<int> guardadas;
     for (auto& p : estacoes) {
         const Estacoes::Feito f = Estacoes::termina(*p);
