@@ -143,13 +143,15 @@ TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
         Estacoes::juntas(ps);
         for (int r = ronda + 1 + int(proximas.size()); r < Rondas && proximas.size() < Adiante; ++r)
             proximas.push_back(iniciaBalcoes(PorRonda, 1000000, PorRonda * r + 1));
-        // Within a quarter of a second of the round's start: time for many
-        // sales on the files and for the first few on the server (47 stored
-        // in all in a run on a loaded server), and the kills fall at every
-        // point of a sale all the same.
+        // On the files within a quarter of a second of the round's start,
+        // time for many sales; on the server within half a second, where a
+        // loaded server stores a sale or two of each counter in that time
+        // (7 in all in a run with a quarter of a second, at a load of 49 on
+        // eight processors).
+        const int ate = BaseTeste::servidor() ? 500 : 230;
         QList<int> momentos;
         for (int i = 0; i < PorRonda; ++i)
-            momentos << 20 + aleatorio.bounded(230);
+            momentos << 20 + aleatorio.bounded(ate);
         std::sort(momentos.begin(), momentos.end());
         QElapsedTimer r;
         r.start();
