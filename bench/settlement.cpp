@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace RelParceiros;
@@ -61,6 +62,8 @@ int Historico = 1000000;
 constexpr int Fornecedores = 3000;
 constexpr int Produtos = 20000;
 constexpr int Rondas = 3;
+// the replacement's rounds when it is measured alone
+constexpr int RondasSubstituicao = 21;
 
 QString fornecedor(int i) { return QString::number(i % Fornecedores + 1).rightJustified(8, QLatin1Char('0')); }
 QString produto(int i) { return QString::number(i % Produtos + 1).rightJustified(15, QLatin1Char('0')); }
@@ -332,6 +335,82 @@ std::function<void()> historico()
     };
 }
 
+// The replacement of the work tables alone, of as many rows as the last run
+// left, timed in turn with its floor over `rondas` rounds; the floor given
+// back as well, for the runs timed with it.
+struct Substituicao {
+    Medida::Alternadas vezes;
+    std::function<void()> piso;
+    double inicio = 0, fim = 0;  // the rounds, on the monotonic clock
+};
+Substituicao substituicao(const SelecaoLiquidacao& selecao, int rondas)
+{
+    auto acum = std::make_shared<AcumuladorLiquidacao>(selecao);
+    {
+        QSqlQuery q = db().exec(QStringLiteral("select fornecedor, produto, quant, vcusto, vvenda from transap"));
+        while (db().next(q))
+            acum->contribui(q.value(0).toString(), q.value(1).toString(), q.value(3).toDouble(), q.value(4).toDouble(),
+                            q.value(2).toDouble());
+    }
+    // The least work of the replacement: the same rows written through the
+    // engine's own calls, 500 a statement, in a transaction of the
+    // connection's tables; checked to leave what the program left.
+    const QStringList deixado = guardado();
+    auto trocaF = std::make_shared<std::vector<QVariantList>>();
+    auto trocaP = std::make_shared<std::vector<QVariantList>>();
+    for (const auto& [sql, destino] : {std::pair{QStringLiteral("select fornecedor, nomef, vcusto, vvenda from transaf "
+                                                                "order by fornecedor"), trocaF.get()},
+                                       std::pair{QStringLiteral("select fornecedor, produto, quant, vcusto, vvenda "
+                                                                "from transap order by fornecedor, produto"), trocaP.get()}}) {
+        QSqlQuery q = db().exec(sql);
+        while (db().next(q)) {
+            QVariantList v;
+            for (int c = 0; c < q.record().count(); ++c)
+                v << q.value(c);
+            destino->push_back(v);
+        }
+    }
+    const std::function<void()> substituiPiso = [trocaF, trocaP] {
+        const QSqlDatabase h = db().handle();
+        PisoMotor::corre(h, QStringLiteral("begin"));
+        PisoMotor::corre(h, QStringLiteral("delete from transaf"));
+        PisoMotor::corre(h, QStringLiteral("delete from transap"));
+        PisoMotor::insereEmBlocos(h, QStringLiteral("transaf"), {"fornecedor", "nomef", "vcusto", "vvenda"}, *trocaF);
+        PisoMotor::insereEmBlocos(h, QStringLiteral("transap"), {"fornecedor", "produto", "quant", "vcusto", "vvenda"},
+                                  *trocaP);
+        PisoMotor::corre(h, QStringLiteral("commit"));
+    };
+    substituiPiso();
+    confere("the replacement's 500-row inserts", guardado(), deixado);
+    acum->substitui();
+    confere("the replacement", guardado(), deixado);
+    Substituicao r;
+    r.piso = substituiPiso;
+    r.inicio = Medida::relogio();
+    r.vezes = Medida::medianasAlternadas(rondas, substituiPiso, [acum] { acum->substitui(); });
+    r.fim = Medida::relogio();
+    return r;
+}
+
+// The replacement alone after a settlement from the sales: more rounds, the
+// figures of each printed.
+void soSubstituicao()
+{
+    criaDados(false);
+    const SelecaoLiquidacao vendas = janeiroVendas();
+    liquidaVendas(vendas);
+    const int linhas = db().scalar(QStringLiteral("select count(*) from transap")).toInt()
+                       + db().scalar(QStringLiteral("select count(*) from transaf")).toInt();
+    const Substituicao s = substituicao(vendas, RondasSubstituicao);
+    const Medida::Alternadas& r = s.vezes;
+    std::printf("replacement of the work tables (%d rows), %d rounds in turn with its floor (the same rows 500 a "
+                "statement)\n  the replacement %.1f ms, its floor %.1f ms: ratio %.2f (processor time %.2f)\n"
+                "  rounds, floor/replacement: %s\n  monotonic clock: the rounds %.3f-%.3f\n",
+                linhas, RondasSubstituicao, r.b, r.a, r.b / r.a, r.cpuB / r.cpuA, Medida::rondasAlternadas(r).constData(),
+                s.inicio, s.fim);
+    BaseServidor::anota(QStringLiteral("settlement's replacement / 500-row inserts, in turn"), r.b / r.a);
+}
+
 void corre(bool soHistorico, bool soMemoria, const int& avisos)
 {
     criaDados(soHistorico);
@@ -405,47 +484,10 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
     const int linhasF = db().scalar(QStringLiteral("select count(*) from transaf")).toInt();
     const int linhasP = db().scalar(QStringLiteral("select count(*) from transap")).toInt();
 
-    // the replacement alone, of as many rows as the run left
-    AcumuladorLiquidacao acum(vendas);
-    {
-        QSqlQuery q = db().exec(QStringLiteral("select fornecedor, produto, quant, vcusto, vvenda from transap"));
-        while (db().next(q))
-            acum.contribui(q.value(0).toString(), q.value(1).toString(), q.value(3).toDouble(), q.value(4).toDouble(),
-                           q.value(2).toDouble());
-    }
-    // The least work of the replacement: the same rows written through the
-    // engine's own calls, 500 a statement, in a transaction of the
-    // connection's tables; checked to leave what the program left.
-    const QStringList deixado = guardado();
-    std::vector<QVariantList> trocaF, trocaP;
-    for (const auto& [sql, destino] : {std::pair{QStringLiteral("select fornecedor, nomef, vcusto, vvenda from transaf "
-                                                                "order by fornecedor"), &trocaF},
-                                       std::pair{QStringLiteral("select fornecedor, produto, quant, vcusto, vvenda "
-                                                                "from transap order by fornecedor, produto"), &trocaP}}) {
-        QSqlQuery q = db().exec(sql);
-        while (db().next(q)) {
-            QVariantList v;
-            for (int c = 0; c < q.record().count(); ++c)
-                v << q.value(c);
-            destino->push_back(v);
-        }
-    }
-    const auto substituiPiso = [&] {
-        const QSqlDatabase h = db().handle();
-        PisoMotor::corre(h, QStringLiteral("begin"));
-        PisoMotor::corre(h, QStringLiteral("delete from transaf"));
-        PisoMotor::corre(h, QStringLiteral("delete from transap"));
-        PisoMotor::insereEmBlocos(h, QStringLiteral("transaf"), {"fornecedor", "nomef", "vcusto", "vvenda"}, trocaF);
-        PisoMotor::insereEmBlocos(h, QStringLiteral("transap"), {"fornecedor", "produto", "quant", "vcusto", "vvenda"},
-                                  trocaP);
-        PisoMotor::corre(h, QStringLiteral("commit"));
-    };
-    substituiPiso();
-    confere("the replacement's 500-row inserts", guardado(), deixado);
-    // the replacement and its floor in turn; then the run and its floor,
-    // the joined walk and the replacement's floor, in turn
-    const Medida::Alternadas trocas = Medida::medianasAlternadas(Rondas, substituiPiso, [&] { acum.substitui(); });
-    const double troca = trocas.b, trocaPiso = trocas.a;
+    // the replacement alone, of as many rows as the run left, in turn with its floor
+    const Substituicao substituida = substituicao(vendas, Rondas);
+    const std::function<void()>& substituiPiso = substituida.piso;
+    const double troca = substituida.vezes.b, trocaPiso = substituida.vezes.a;
     const Medida::Alternadas corridas = Medida::medianasAlternadas(
         Rondas,
         [&] {
@@ -494,16 +536,18 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
 int main(int argc, char** argv)
 {
     Medida::Bancada bancada(argc, argv);
-    bool soHistorico = false, soMemoria = false;
+    bool soHistorico = false, soMemoria = false, soTroca = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "historico") == 0) {
             soHistorico = true;
+        } else if (std::strcmp(argv[i], "substituicao") == 0) {
+            soTroca = true;
         } else if (std::strcmp(argv[i], "memoria") == 0) {
             soMemoria = true;
         } else {
             const double escala = std::atof(argv[i]);
             if (escala <= 0) {
-                std::fprintf(stderr, "usage: bench_settlement [historico] [memoria] [scale]\n");
+                std::fprintf(stderr, "usage: bench_settlement [historico | substituicao] [memoria] [scale]\n");
                 return 2;
             }
             Vendas = std::max(1, int(Vendas * escala));
@@ -511,6 +555,11 @@ int main(int argc, char** argv)
             Historico = std::max(1, int(Historico * escala));
         }
     }
-    bancada.emCadaMotor([&] { corre(soHistorico, soMemoria, bancada.avisos); });
+    bancada.emCadaMotor([&] {
+        if (soTroca)
+            soSubstituicao();
+        else
+            corre(soHistorico, soMemoria, bancada.avisos);
+    });
     return 0;
 }

@@ -264,19 +264,29 @@ constexpr qsizetype MaximoPreparadas = 256;
 // The page of the connection's own tables (see abre).
 constexpr int TempPagina = 16384;
 
-QVariant bindable(const QVariant& v)
+// Whether `v` is bound as it is: neither money nor a null text. A text is
+// checked: the engine would read half a surrogate pair with the character
+// after it as one and store another text, so it is refused, never changed.
+bool ligavelComoEsta(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDb();
+        return false;
     if (v.metaType() == QMetaType::fromType<QString>()) {
-        const QString t = v.toString();
+        const QString& t = *static_cast<const QString*>(v.constData());
         if (t.isNull())
-            return QVariant(QString(QLatin1String("")));
-        // The engine would read half a surrogate pair with the character
-        // after it as one and store another text: refused, never changed.
+            return false;
         Escrita::confereTexto({}, t);
     }
-    return v;
+    return true;
+}
+
+QVariant bindable(const QVariant& v)
+{
+    if (ligavelComoEsta(v))
+        return v;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDb();
+    return QVariant(QString(QLatin1String("")));
 }
 }
 
@@ -754,20 +764,24 @@ QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
             throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
         return execLoteServidor(sql, colunas);
     }
-    // The values as they are bound, each made so once. The engine's own
-    // statement binds a number, a text or nothing as the driver does; a
-    // date, a time, bytes and any other kind keep the driver's own
-    // conversions.
-    QList<QVariantList> ligados(colunas.size());
+    // The values as they are bound, each made so once; a column is copied
+    // only where one of its values is made otherwise (money, a null text).
+    // The engine's own statement binds a number, a text or nothing as the
+    // driver does; a date, a time, bytes and any other kind keep the
+    // driver's own conversions.
+    QList<QVariantList> ligados = colunas;
     bool simples = true;
     for (qsizetype c = 0; c < colunas.size(); ++c) {
-        ligados[c].reserve(linhas);
-        for (const QVariant& v : colunas.at(c)) {
-            ligados[c] << bindable(v);
-            const QVariant& b = ligados[c].constLast();
-            if (!simples || !b.isValid())
+        const QVariantList& coluna = colunas.at(c);
+        for (qsizetype i = 0; i < coluna.size(); ++i) {
+            const QVariant* b = &coluna.at(i);
+            if (!ligavelComoEsta(*b)) {
+                ligados[c][i] = bindable(*b);
+                b = &ligados.at(c).at(i);
+            }
+            if (!simples || !b->isValid())
                 continue;
-            switch (b.typeId()) {
+            switch (b->typeId()) {
             case QMetaType::Int:
             case QMetaType::Bool:
             case QMetaType::UInt:
@@ -878,6 +892,10 @@ int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     default: {
         const QString t = v.toString();
@@ -1928,24 +1946,44 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
     // The engine's own statements, kept by their texts like a read's: the
     // driver would bind and run each row through its general path. An
     // insert of bound values writes many rows a statement: the engine opens
-    // the table and its indexes once for them all.
+    // the table and its indexes once for them all. 500 rows a statement
+    // (fewer where the engine takes fewer bound values): at 64 a statement
+    // the settlement's replacement of its work tables took a fifth longer.
+    // The rows short of a whole statement go 64 a statement, then one at a
+    // time: each statement is kept, so no batch compiles one again.
     const qsizetype linhas = ligados.isEmpty() ? 0 : ligados.first().size();
-    const int porInsercao = ligados.isEmpty() ? 1 : int(std::clamp<qsizetype>(500 / ligados.size(), 1, 64));
-    const QString multipla = linhas >= porInsercao && porInsercao > 1
-                                 ? insercaoMultipla(sql, ligados.size(), porInsercao)
-                                 : QString();
+    const qsizetype colunas = std::max<qsizetype>(ligados.size(), 1);
+    const qsizetype valores = sqlite3_limit(bd, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    struct Junta {
+        qsizetype linhas = 0;
+        QString sql;
+        Instrucao st;
+    };
+    Junta juntas[2];
+    qsizetype k = 0;
+    for (const qsizetype n : {qsizetype(500), qsizetype(64)}) {
+        const qsizetype cabem = std::min(n, valores / colunas);
+        if (cabem > 1 && linhas >= cabem && (k == 0 || cabem < juntas[0].linhas)) {
+            juntas[k].linhas = cabem;
+            juntas[k].sql = insercaoMultipla(sql, ligados.size(), int(cabem));
+            if (!juntas[k].sql.isEmpty())
+                ++k;
+        }
+    }
     QList<int> mudadas;
     mudadas.reserve(linhas);
     // the test hook asked once, of the statement as given
     Instrucao uma(tomaMotor(bd, sql));
-    Instrucao varias;
     qsizetype i = 0;
     while (i < linhas) {
-        const bool juntas = !multipla.isEmpty() && linhas - i >= porInsercao;
-        if (juntas && !varias)
-            varias.reset(compila(bd, m_lidas, multipla));
-        sqlite3_stmt* st = juntas ? varias.get() : uma.get();
-        const qsizetype ate = juntas ? i + porInsercao : i + 1;
+        Junta* j = nullptr;
+        for (qsizetype v = 0; v < k && !j; ++v)
+            if (linhas - i >= juntas[v].linhas)
+                j = &juntas[v];
+        if (j && !j->st)
+            j->st.reset(compila(bd, m_lidas, j->sql));
+        sqlite3_stmt* st = j ? j->st.get() : uma.get();
+        const qsizetype ate = j ? i + j->linhas : i + 1;
         int rc = SQLITE_OK;
         int n = 1;
         for (qsizetype l = i; l < ate && rc == SQLITE_OK; ++l)
@@ -1955,21 +1993,23 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
                 // an insert of many rows adds one for each, or fails whole
-                const int feitas = juntas ? 1 : sqlite3_changes(bd);
+                const int feitas = j ? 1 : sqlite3_changes(bd);
                 mudadas.insert(mudadas.size(), ate - i, feitas);
                 rc = sqlite3_reset(st);
             }
         }
         if (rc != SQLITE_OK) {
             const Erro e = erroMotor(bd, rc);
-            varias.reset();
+            for (Junta& x : juntas)
+                x.st.reset();
             uma.reset();
             falhou(e);
         }
         i = ate;
     }
-    if (varias)
-        guardaMotor(multipla, varias.release());
+    for (Junta& x : juntas)
+        if (x.st)
+            guardaMotor(x.sql, x.st.release());
     guardaMotor(sql, uma.release());
     return mudadas;
 }

@@ -1443,13 +1443,14 @@ TEST(Db, ABatchStoresEachValueAsAStatementAloneStoresIt)
 }
 
 // Rows written a batch at a time land whole, whatever the batch's length
-// against the rows the engine is given in one statement; a row that breaks a
-// key fails the batch, and the posting's guard undoes all of it.
+// against the rows the engine is given in one statement (500, then 64, then
+// one); a row that breaks a key fails the batch, and the posting's guard
+// undoes all of it.
 TEST(Db, ABatchWritesEveryRowWhateverItsLength)
 {
     TempDb t;
     db().exec("create table tb (a text unique, b real, c integer)");
-    for (int n : {0, 1, 63, 64, 65, 129, 200}) {
+    for (int n : {0, 1, 63, 64, 65, 129, 200, 499, 500, 501, 565, 1063}) {
         db().exec("delete from tb");
         QList<QVariantList> colunas(3);
         for (int i = 0; i < n; ++i) {
@@ -1469,19 +1470,22 @@ TEST(Db, ABatchWritesEveryRowWhateverItsLength)
             EXPECT_EQ(v[3 * i + 2].toLongLong(), qlonglong(i) * 1000003) << n << " row " << i;
         }
     }
-    db().exec("delete from tb");
-    QList<QVariantList> colunas(3);
-    for (int i = 0; i < 200; ++i) {
-        colunas[0] << QStringLiteral("r%1").arg(i == 150 ? 20 : i);
-        colunas[1] << 1.0;
-        colunas[2] << i;
+    // the row breaking the key in a statement of 64 rows, of 500, and alone
+    for (const auto& [n, repetida] : {std::pair{200, 150}, std::pair{1000, 450}, std::pair{1000, 999}}) {
+        db().exec("delete from tb");
+        QList<QVariantList> colunas(3);
+        for (int i = 0; i < n; ++i) {
+            colunas[0] << QStringLiteral("r%1").arg(i == repetida ? 20 : i);
+            colunas[1] << 1.0;
+            colunas[2] << i;
+        }
+        {
+            Transaction tx;
+            EXPECT_THROW(db().execLote("insert into tb (a, b, c) values (?, ?, ?)", colunas), Erro) << n;
+        }
+        EXPECT_EQ(count("tb"), 0) << n;
+        EXPECT_FALSE(db().leituraAberta());
     }
-    {
-        Transaction tx;
-        EXPECT_THROW(db().execLote("insert into tb (a, b, c) values (?, ?, ?)", colunas), Erro);
-    }
-    EXPECT_EQ(count("tb"), 0);
-    EXPECT_FALSE(db().leituraAberta());
 }
 
 // A batch gives the rows each of its runs changed, in order, whichever way it
