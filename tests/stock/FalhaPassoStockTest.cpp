@@ -36,18 +36,22 @@ TEST(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStoresA
 {
     for (const char* afecta : {"S+", "E+", "E-", "NA"})
         for (bool comAcumulado : {false, true}) {
+            // the scene put in once, each step's database started from it
             QStringList esperado;
+            std::unique_ptr<FotoLoja> foto;
             {
                 TempDb t;
                 cena(comAcumulado);
+                foto = std::make_unique<FotoLoja>(t);
                 lancamento(QString::fromLatin1(afecta));
                 esperado = fotografia(Tabelas);
             }
             int passos = 0;
             for (int n = 1; n < 30; ++n) {
                 SCOPED_TRACE(QStringLiteral("%1 %2 passo %3").arg(QLatin1String(afecta)).arg(comAcumulado).arg(n).toStdString());
-                TempDb t;
-                cena(comAcumulado);
+                TempDb t(*foto);
+                if (!t.comoFoto())
+                    cena(comAcumulado);
                 const QStringList antes = fotografia(Tabelas);
                 FalhaPasso f(n);
                 bool falhou = false;

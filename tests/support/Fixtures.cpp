@@ -120,11 +120,26 @@ select string_agg(conta::text, ',' order by i), max(ultima),
 from l
 )";
 
+// EstruturaSql prepared in a session kept for the tests' stations (see
+// Sessoes): a database made again for each step of a sweep asks for it at
+// each step, and its planning was a third of its time.
+const QString EstruturaPreparada = QStringLiteral("lumora_teste_estrutura");
+
 // What EstruturaSql gives, on the query `q`, as one text; `ultima`, the last
-// transaction that wrote the objects, apart.
-QString estrutura(QSqlQuery& q, qint64* ultima = nullptr)
+// transaction that wrote the objects, apart. With `preparada`, through the
+// session's EstruturaPreparada, prepared here when the session has none.
+QString estrutura(QSqlQuery& q, qint64* ultima = nullptr, bool preparada = false)
 {
-    if (!q.exec(QString::fromLatin1(EstruturaSql)) || !q.next())
+    if (preparada) {
+        if (!q.exec(QStringLiteral("select count(*) from pg_prepared_statements where name = '%1'").arg(EstruturaPreparada))
+            || !q.next())
+            return {};
+        if (q.value(0).toInt() == 0
+            && !q.exec(QStringLiteral("PREPARE %1 AS %2").arg(EstruturaPreparada, QString::fromLatin1(EstruturaSql))))
+            return {};
+    }
+    if (!q.exec(preparada ? QStringLiteral("EXECUTE ") + EstruturaPreparada : QString::fromLatin1(EstruturaSql))
+        || !q.next())
         return {};
     if (ultima)
         *ultima = q.value(1).toLongLong();
@@ -289,7 +304,8 @@ private:
 struct FotoServidor {
     QString estrutura;   // EstruturaSql's, then
     bool inteira = false; // its objects still a fresh copy's of the model
-    QStringList linhas;  // an insert of a table's rows, each
+    QMap<QString, QString> linhas;     // by table: an insert of its rows
+    QHash<QString, QString> conteudos; // by table: ConteudoSql's for its rows
     QString sequencias;  // a statement setting every sequence back
 };
 
@@ -336,12 +352,21 @@ public:
             || std::count_if(m_guardadas.cbegin(), m_guardadas.cend(), [&](const Guardada& g) { return g.base == base; }) >= 2)
             return false;
         // The session made as new (its work tables, prepared statements,
-        // settings, locks and notifications gone), with the settings the
-        // driver gives a connection it opens.
+        // settings, locks and notifications gone: what DISCARD ALL does, but
+        // for the fixtures' own prepared statement and its plan), with the
+        // settings the driver gives a connection it opens.
         QSqlQuery q(c);
-        for (const char* sql : {"DISCARD ALL", "SET CLIENT_ENCODING TO 'UNICODE'", "SET DATESTYLE TO 'ISO'",
-                                "SET bytea_output TO escape"})
-            if (!q.exec(QString::fromLatin1(sql)))
+        const QString desfazPreparadas =
+            QStringLiteral("do $$ declare p record; begin for p in select name from pg_prepared_statements "
+                           "where name <> '%1' loop execute format('deallocate %I', p.name); end loop; end $$")
+                .arg(EstruturaPreparada);
+        for (const QString& sql :
+             {QStringLiteral("CLOSE ALL"), QStringLiteral("SET SESSION AUTHORIZATION DEFAULT"), QStringLiteral("RESET ALL"),
+              desfazPreparadas, QStringLiteral("UNLISTEN *"), QStringLiteral("SELECT pg_advisory_unlock_all()"),
+              QStringLiteral("DISCARD TEMP"), QStringLiteral("DISCARD SEQUENCES"),
+              QStringLiteral("SET CLIENT_ENCODING TO 'UNICODE'"), QStringLiteral("SET DATESTYLE TO 'ISO'"),
+              QStringLiteral("SET bytea_output TO escape")})
+            if (!q.exec(sql))
                 return false;
         m_guardadas.append(
             {nome, base, chave(c.hostName(), c.port(), base, c.userName()), m_deImediato.contains(base)});
@@ -414,6 +439,18 @@ private:
     QSet<QString> m_deImediato;
 };
 
+// What stands for the rows of table %1, whatever order they lie in and
+// whatever rows a rollback left dead in its pages: every row's text in the
+// settings of Exacto, its digest, sorted; empty for a table without rows.
+const char* const ConteudoSql =
+    "select coalesce(md5(string_agg(l, ',' order by l)), '') from (select md5(t::text) l from %1 t) r";
+// A transaction's settings for reading every name qualified and every value
+// to its last digit, the same in any session.
+const char* const ExactoSql =
+    "select set_config('search_path', 'pg_catalog', true), set_config('datestyle', 'ISO, YMD', true), "
+    "set_config('intervalstyle', 'postgres', true), set_config('timezone', 'UTC', true), "
+    "set_config('extra_float_digits', '3', true), set_config('bytea_output', 'hex', true)";
+
 // The tables that hold a page or more (a row, or one a rollback left).
 const char* const TabelasUsadasSql =
     "select c.oid::regclass::text from pg_class c join pg_namespace n on n.oid = c.relnamespace "
@@ -444,21 +481,21 @@ FotoServidor fotografa(const QSqlDatabase& c)
 {
     QSqlQuery q(c);
     FotoServidor f;
-    // every name read qualified, whatever the session's path
     todos(q, QStringLiteral("BEGIN"));
-    todos(q, QStringLiteral("set local search_path = pg_catalog"));
+    todos(q, QString::fromLatin1(ExactoSql));
     f.estrutura = estrutura(q);
     for (const QString& t : todos(q, QString::fromLatin1(TabelasUsadasSql))) {
         const QString linhas = primeiro(q, QStringLiteral("select json_agg(t order by ctid)::text from %1 t").arg(t));
         if (linhas.isEmpty())
             continue;
+        f.conteudos.insert(t, primeiro(q, QString::fromLatin1(ConteudoSql).arg(t)));
         const QString colunas = primeiro(q, QStringLiteral("select string_agg(quote_ident(attname), ',' order by attnum) "
                                                            "from pg_attribute where attrelid = %1::regclass and attnum > 0 "
                                                            "and not attisdropped and attgenerated = ''")
                                                 .arg(literal(t)));
-        f.linhas << QStringLiteral("insert into %1 (%2) overriding system value select %2 from "
-                                   "json_populate_recordset(null::%1, %3)")
-                        .arg(t, colunas, literal(linhas));
+        f.linhas.insert(t, QStringLiteral("insert into %1 (%2) overriding system value select %2 from "
+                                          "json_populate_recordset(null::%1, %3)")
+                               .arg(t, colunas, literal(linhas)));
     }
     const QString valores =
         primeiro(q, QStringLiteral("select string_agg(format('(%L::regclass, %s, %s)', quote_ident(schemaname) || '.' || "
@@ -471,8 +508,10 @@ FotoServidor fotografa(const QSqlDatabase& c)
 }
 
 // The database of connection `c` made again as `f` holds it: every table
-// that holds a page emptied, the rows of `f` put back, every sequence where it
-// stood; `estrutura` then what EstruturaSql gives after it. Nao when its
+// whose rows are not `f`'s (by ConteudoSql) emptied and `f`'s rows put back,
+// every sequence where it stood; `estrutura` then what EstruturaSql gives
+// after it. A failed step of a sweep rolled back, and the next one starts on
+// its database as it is: only a table it wrote is made again. Nao when its
 // objects or settings changed since `estrutura` was taken (a test changed
 // them), or `f`'s since its database was a fresh copy, or it could not be
 // done; SemLigacao when the connection no longer works.
@@ -485,27 +524,44 @@ Refeita refaz(const QSqlDatabase& c, const FotoServidor& f, QString& estrutura)
     try {
         todos(q, QStringLiteral("BEGIN"));
         todos(q, QStringLiteral("set local lock_timeout = 5000"));
-        todos(q, QStringLiteral("set local search_path = pg_catalog"));
+        todos(q, QString::fromLatin1(ExactoSql));
         // the rows put back as they were, without the triggers that number
         // them or note their numbers as they go in
         todos(q, QStringLiteral("set local session_replication_role = replica"));
         qint64 ultima = 0;
-        const QString antes = ::estrutura(q, &ultima);
+        const QString antes = ::estrutura(q, &ultima, true);
         if (antes.isEmpty() || antes != estrutura) {
             todos(q, QStringLiteral("ROLLBACK"));
             return Refeita::Nao;
         }
         QString depois = antes;
+        // the tables whose rows are not the picture's: those holding a page
+        // whose rows differ, and those of the picture holding none
         const QStringList usadas = todos(q, QString::fromLatin1(TabelasUsadasSql));
+        QStringList refazer;
+        for (auto i = f.linhas.cbegin(); i != f.linhas.cend(); ++i)
+            if (!usadas.contains(i.key()))
+                refazer << i.key();
         if (!usadas.isEmpty()) {
-            todos(q, QStringLiteral("truncate ") + usadas.join(QStringLiteral(", ")));
+            QStringList partes;
+            for (const QString& t : usadas)
+                partes << QStringLiteral("select %1, (%2)").arg(literal(t), QString::fromLatin1(ConteudoSql).arg(t));
+            if (!q.exec(partes.join(QStringLiteral(" union all "))))
+                throw Erro(3000, QStringLiteral("base de teste: ") + q.lastError().text());
+            while (q.next())
+                if (q.value(1).toString() != f.conteudos.value(q.value(0).toString()))
+                    refazer << q.value(0).toString();
+        }
+        if (!refazer.isEmpty()) {
+            todos(q, QStringLiteral("truncate ") + refazer.join(QStringLiteral(", ")));
             // the emptied tables' rows in the catalogue, written by this transaction
             const QStringList partes = antes.split(QLatin1Char(' '));
             const qint64 esta = primeiro(q, QStringLiteral("select pg_current_xact_id()::xid::text")).toLongLong();
             depois = QStringLiteral("%1 %2 %3").arg(partes.at(0)).arg(std::max(ultima, esta)).arg(partes.mid(2).join(QLatin1Char(' ')));
         }
-        for (const QString& s : f.linhas)
-            todos(q, s);
+        for (const QString& t : refazer)
+            if (f.linhas.contains(t))
+                todos(q, f.linhas.value(t));
         if (!f.sequencias.isEmpty())
             todos(q, f.sequencias);
         todos(q, QStringLiteral("COMMIT"));
