@@ -59,8 +59,12 @@ function(lumora_test name)
     # the unit, GCC takes the file for a header and warns of each test of it
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
+  # The tests are listed when ctest starts; a loaded machine can take more
+  # than the five seconds ctest gives a listing by default just to load a
+  # test program's libraries, and a listing cut short fails the whole run.
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   # The tests the last run on the files noted as never asking which engine the
   # suite runs for (LUMORA_TESTES_SEM_MOTOR, see tests/support/Fixtures.cpp)
