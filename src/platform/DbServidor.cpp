@@ -362,16 +362,16 @@ void tomaVez(const QSqlDatabase& h, const Corre& corre, const std::function<Erro
 // every row) lacks the function that writes them once a transaction.
 bool preparada(Db& d)
 {
-    return d.scalar(QStringLiteral("select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
-                                   "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
-                   .toInt()
-               == 2
-           && d.scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                                      "where n.nspname = 'main' and p.proname in "
-                                      "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')"))
-                      .toInt()
-                  == 5
-           && d.scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
+    // one round trip
+    return d.scalar(QStringLiteral(
+                        "select cast((select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                        "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')) = 2 "
+                        "and (select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                        "where n.nspname = 'main' and p.proname in "
+                        "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')) = 5 "
+                        "and (select count(*) from pg_namespace where nspname = 'dberros') = 1 as integer)"))
+               .toInt()
+           == 1;
 }
 }
 
@@ -432,14 +432,38 @@ void Db::preparaSessaoServidor()
     // transactions that see what was committed before each statement, that
     // may write, and whose commit is on the server's disk when answered; a
     // session that lives while the station sits idle (its work tables, the
-    // shop held alone). One round trip; a setting an older server lacks
-    // left out.
-    exec(QStringLiteral(
-        "select set_config(s.nome, s.valor, false) from (values ('extra_float_digits', '3'), "
-        "('standard_conforming_strings', 'on'), ('datestyle', 'ISO, YMD'), ('intervalstyle', 'postgres'), "
-        "('client_encoding', 'UTF8'), ('default_transaction_isolation', 'read committed'), "
-        "('default_transaction_read_only', 'off'), ('synchronous_commit', 'on'), ('idle_session_timeout', '0')) "
-        "s(nome, valor) where exists (select 1 from pg_settings p where lower(p.name) = s.nome)"));
+    // shop held alone). And the session's own limits and names, below. One
+    // round trip for them all; a setting an older server lacks left out.
+    const QStringList valores = {
+        QStringLiteral("('extra_float_digits', '3')"), QStringLiteral("('standard_conforming_strings', 'on')"),
+        QStringLiteral("('datestyle', 'ISO, YMD')"), QStringLiteral("('intervalstyle', 'postgres')"),
+        QStringLiteral("('client_encoding', 'UTF8')"),
+        QStringLiteral("('default_transaction_isolation', 'read committed')"),
+        QStringLiteral("('default_transaction_read_only', 'off')"), QStringLiteral("('synchronous_commit', 'on')"),
+        QStringLiteral("('idle_session_timeout', '0')"), QStringLiteral("('client_min_messages', 'warning')"),
+        QStringLiteral("('search_path', 'main, wcontadores, whistpmc, wcartao, dberros, public')"),
+        // a posting waits its turn as long as a station waits in the folder's queue
+        QStringLiteral("('lock_timeout', '%1')").arg(FilaEscrita::espera()),
+        // A station unplugged in the middle of a posting says nothing more:
+        // the server asks after it within half a minute and, with no
+        // answer, undoes its posting and frees its turn (and its exclusive
+        // hold) for the others, instead of keeping them out for the
+        // system's two hours.
+        QStringLiteral("('tcp_keepalives_idle', '10')"), QStringLiteral("('tcp_keepalives_interval', '5')"),
+        QStringLiteral("('tcp_keepalives_count', '3')"),
+        // A station stopped in the middle of a posting (paused, its program
+        // hung) while its network still answers: the server ends its
+        // session once it has sat that long inside a transaction, undoing
+        // the posting and freeing the writers' turn well before the others
+        // give up waiting for it. The station is told at its next statement
+        // that the posting was not stored. No posting sits that long
+        // between two statements.
+        QStringLiteral("('idle_in_transaction_session_timeout', '%1')").arg(limiteParado()),
+        // A statement the server does not answer within the limit is given up.
+        QStringLiteral("('statement_timeout', '%1')").arg(m_limite)};
+    exec(QStringLiteral("select set_config(s.nome, s.valor, false) from (values %1) s(nome, valor) "
+                        "where exists (select 1 from pg_settings p where lower(p.name) = s.nome)")
+             .arg(valores.join(QStringLiteral(", "))));
     // The moments the server gives (since when a station holds the shop's
     // data) in the station's own time, as the program's clock reads it: by
     // the zone's name, or where the server does not know it, by its offset now.
@@ -452,26 +476,6 @@ void Db::preparaSessaoServidor()
                      .arg(Relogio::agora().offsetFromUtc()));
         }
     }
-    exec(QStringLiteral("set client_min_messages = warning"));
-    exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
-    // a posting waits its turn as long as a station waits in the folder's queue
-    exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
-    // A station unplugged in the middle of a posting says nothing more: the
-    // server asks after it within half a minute and, with no answer, undoes
-    // its posting and frees its turn (and its exclusive hold) for the others,
-    // instead of keeping them out for the system's two hours.
-    exec(QStringLiteral("set tcp_keepalives_idle = 10"));
-    exec(QStringLiteral("set tcp_keepalives_interval = 5"));
-    exec(QStringLiteral("set tcp_keepalives_count = 3"));
-    // A station stopped in the middle of a posting (paused, its program
-    // hung) while its network still answers: the server ends its session
-    // once it has sat that long inside a transaction, undoing the posting
-    // and freeing the writers' turn well before the others give up waiting
-    // for it. The station is told at its next statement that the posting
-    // was not stored. No posting sits that long between two statements.
-    exec(QStringLiteral("set idle_in_transaction_session_timeout = %1").arg(limiteParado()));
-    // A statement the server does not answer within the limit is given up.
-    exec(QStringLiteral("set statement_timeout = %1").arg(m_limite));
     nomeiaPosto();
     // A move of the shop away tells the stations open on the database: the
     // word comes with the answer to their next statement, a read refused

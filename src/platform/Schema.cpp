@@ -190,30 +190,41 @@ std::optional<Indice> indiceLinha(const Tabela& t)
 }
 
 // What the engine runs after `cria` made the table for its counter to number.
-void numeraContador(Db& db, const Tabela& t, const QString& schema)
+QStringList numeraContador(const Tabela& t, const QString& schema)
 {
+    QStringList out;
     for (const Campo& c : t.campos)
         if (c.tipo == Tipo::Contador)
             if (const QString sql = Motor::actual().numeraContador(schema, t.nome, c.nome); !sql.isEmpty())
-                db.exec(sql);
+                out << sql;
+    return out;
 }
 
 // The work tables of the connection, created on it once. No index on their
 // row id: they are read by their keys, and each would cost every rebuild of
-// them its writes.
+// them its writes. On the server all in one round trip: a station's start
+// waited for each of them in turn.
 void criaTemporarias(Db& db)
 {
     const QString schema = QStringLiteral("temp");
+    QList<Db::Comando> comandos;
     for (const Tabela& t : tabelas()) {
         if (!t.temporaria)
             continue;
         QString cria = createSql(t, schema);
         cria.insert(cria.indexOf(QLatin1String("TABLE ")) + 6, QLatin1String("IF NOT EXISTS "));
-        db.exec(cria);
-        numeraContador(db, t, schema);
+        comandos.append({cria});
+        for (const QString& sql : numeraContador(t, schema))
+            comandos.append({sql});
         for (const Indice& i : t.indices)
-            db.exec(indiceSql(t, i, schema));
+            comandos.append({indiceSql(t, i, schema)});
     }
+    if (Motor::actual().servidor()) {
+        db.execVarias(comandos);
+        return;
+    }
+    for (const Db::Comando& c : comandos)
+        db.exec(c.sql);
 }
 
 // Creates what is missing in the file `f` (tables, columns added since a table
@@ -253,7 +264,8 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
             if (!cria)
                 return true;
             db.exec(createSql(t, schema));
-            numeraContador(db, t, schema);
+            for (const QString& sql : numeraContador(t, schema))
+                db.exec(sql);
             if (t.criar)
                 t.criar(db);
         } else {
