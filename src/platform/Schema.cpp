@@ -202,8 +202,8 @@ QStringList numeraContador(const Tabela& t, const QString& schema)
 
 // The work tables of the connection, created on it once. No index on their
 // row id: they are read by their keys, and each would cost every rebuild of
-// them its writes. On the server all in one round trip: a station's start
-// waited for each of them in turn.
+// them its writes. On the server sent together, one transaction: a
+// station's start waited for each of them in turn, each committed alone.
 void criaTemporarias(Db& db)
 {
     const QString schema = QStringLiteral("temp");
