@@ -190,41 +190,30 @@ std::optional<Indice> indiceLinha(const Tabela& t)
 }
 
 // What the engine runs after `cria` made the table for its counter to number.
-QStringList numeraContador(const Tabela& t, const QString& schema)
+void numeraContador(Db& db, const Tabela& t, const QString& schema)
 {
-    QStringList out;
     for (const Campo& c : t.campos)
         if (c.tipo == Tipo::Contador)
             if (const QString sql = Motor::actual().numeraContador(schema, t.nome, c.nome); !sql.isEmpty())
-                out << sql;
-    return out;
+                db.exec(sql);
 }
 
 // The work tables of the connection, created on it once. No index on their
 // row id: they are read by their keys, and each would cost every rebuild of
-// them its writes. On the server sent together, one transaction: a
-// station's start waited for each of them in turn, each committed alone.
+// them its writes.
 void criaTemporarias(Db& db)
 {
     const QString schema = QStringLiteral("temp");
-    QList<Db::Comando> comandos;
     for (const Tabela& t : tabelas()) {
         if (!t.temporaria)
             continue;
         QString cria = createSql(t, schema);
         cria.insert(cria.indexOf(QLatin1String("TABLE ")) + 6, QLatin1String("IF NOT EXISTS "));
-        comandos.append({cria});
-        for (const QString& sql : numeraContador(t, schema))
-            comandos.append({sql});
+        db.exec(cria);
+        numeraContador(db, t, schema);
         for (const Indice& i : t.indices)
-            comandos.append({indiceSql(t, i, schema)});
+            db.exec(indiceSql(t, i, schema));
     }
-    if (Motor::actual().servidor()) {
-        db.execVarias(comandos);
-        return;
-    }
-    for (const Db::Comando& c : comandos)
-        db.exec(c.sql);
 }
 
 // Creates what is missing in the file `f` (tables, columns added since a table
@@ -264,8 +253,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
             if (!cria)
                 return true;
             db.exec(createSql(t, schema));
-            for (const QString& sql : numeraContador(t, schema))
-                db.exec(sql);
+            numeraContador(db, t, schema);
             if (t.criar)
                 t.criar(db);
         } else {
