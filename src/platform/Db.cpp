@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/DiarioMestre.h"
 #include "platform/Escrita.h"
+#include "platform/LibPq.h"
 #include "platform/LojaPerdida.h"
 #include "platform/Motor.h"
 #include "platform/Mudanca.h"
@@ -28,7 +29,6 @@
 #include <string>
 #include <memory>
 #include <sqlite3.h>
-#include <libpq-fe.h>
 #include <charconv>
 #include <QDateTime>
 #include <thread>
@@ -1282,10 +1282,10 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
         if (entrega == Entrega::Listagem) {
             if (pg_result* r = d.abreListagemPg(sql, binds, m_fimLeitura)) {
                 m_conn = ligacaoPg(d.handle().driver());
-                m_linhaALinha = PQresultStatus(r) == PGRES_SINGLE_TUPLE;
+                m_linhaALinha = libpq().PQresultStatus(r) == PGRES_SINGLE_TUPLE;
                 // a query without rows has ended already, and the read with it
                 if (!m_linhaALinha && m_fimLeitura.recusa) {
-                    PQclear(r);
+                    libpq().PQclear(r);
                     throw *m_fimLeitura.recusa;
                 }
                 tomaResultado(r);
@@ -1347,8 +1347,8 @@ Leitor::~Leitor()
 {
     // rows left unread: the statement is not kept, so it holds no read of the files
     sqlite3_finalize(m_st);
-    PQclear(m_res);
-    PQclear(m_resAparte);
+    libpq().PQclear(m_res);
+    libpq().PQclear(m_resAparte);
     if (std::exchange(m_linhaALinha, false)) {
         // A query left before its last row: the server asked to stop it when
         // it is the read's own (its transaction ends with it), and what it
@@ -1356,19 +1356,20 @@ Leitor::~Leitor()
         m_db.m_vigia->arma(m_conn, m_db.limitePosto());
         if (terminaSozinho()) {
             if (!m_cancel)
-                m_cancel = PQgetCancel(m_conn);
+                m_cancel = libpq().PQgetCancel(m_conn);
             interrompe();
         }
-        while (PGresult* r = PQgetResult(m_conn))
-            PQclear(r);
+        while (PGresult* r = libpq().PQgetResult(m_conn))
+            libpq().PQclear(r);
         m_db.desarmaVigia();
         // the query ended before the stop came and its COMMIT ran: the
         // read's transaction ended with its message, as at its last row
-        if (terminaSozinho() && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        if (terminaSozinho() && libpq().PQstatus(m_conn) == CONNECTION_OK
+            && libpq().PQtransactionStatus(m_conn) == PQTRANS_IDLE)
             leituraAcabada();
     }
     if (m_cancel)
-        PQfreeCancel(m_cancel);
+        libpq().PQfreeCancel(m_cancel);
     // A job that failed rolls its transaction back, and the cursor with it;
     // one held outside any stays until it is closed.
     if (m_fora || std::uncaught_exceptions() <= m_excecoes)
@@ -1377,16 +1378,16 @@ Leitor::~Leitor()
 
 void Leitor::tomaResultado(pg_result* r)
 {
-    PQclear(std::exchange(m_res, r));
+    libpq().PQclear(std::exchange(m_res, r));
     m_linha = -1;
-    m_linhasRes = r ? PQntuples(r) : 0;
+    m_linhasRes = r ? libpq().PQntuples(r) : 0;
     // a row at a time: the columns' kinds are the first row's
     if (!r || (m_linhaALinha && !m_generos.empty()))
         return;
-    const int n = PQnfields(r);
+    const int n = libpq().PQnfields(r);
     m_generos.resize(size_t(n));
     for (int c = 0; c < n; ++c)
-        m_generos[size_t(c)] = generoPg(PQftype(r, c));
+        m_generos[size_t(c)] = generoPg(libpq().PQftype(r, c));
 }
 
 bool Leitor::terminaSozinho() const { return !m_fora && m_db.m_leitura; }
@@ -1444,7 +1445,7 @@ void Leitor::preparaAparte()
         m_conn = ligacaoPg(m_db.handle().driver());
         m_limiteAparte = m_db.limitePosto();
         if (m_linhaALinha && !m_cancel)
-            m_cancel = PQgetCancel(m_conn);
+            m_cancel = libpq().PQgetCancel(m_conn);
     }
 }
 
@@ -1454,7 +1455,7 @@ void Leitor::interrompe() noexcept
     // finds its session waiting for the next statement
     char erro[256];
     if (m_cancel)
-        PQcancel(m_cancel, erro, sizeof erro);
+        libpq().PQcancel(m_cancel, erro, sizeof erro);
 }
 
 Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
@@ -1476,15 +1477,15 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
         const QByteArray texto = sql.toUtf8();
         vigia->arma(m_conn, m_limiteAparte);
         PGresult* r = nullptr;
-        if (PQsendQuery(m_conn, texto.constData()))
-            while (PGresult* p = PQgetResult(m_conn)) {
+        if (libpq().PQsendQuery(m_conn, texto.constData()))
+            while (PGresult* p = libpq().PQgetResult(m_conn)) {
                 if (r)
-                    PQclear(p);
+                    libpq().PQclear(p);
                 else
                     r = p;
             }
         const VigiaInstrucao::Fim fim = vigia->desarma();
-        if (!r || PQresultStatus(r) != esperado || PQstatus(m_conn) != CONNECTION_OK) {
+        if (!r || libpq().PQresultStatus(r) != esperado || libpq().PQstatus(m_conn) != CONNECTION_OK) {
             m_resAparte = r;
             m_fimAparte = int(fim);
             return nullptr;
@@ -1520,7 +1521,7 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
             PGresult* r = envia(QStringLiteral("COMMIT"), PGRES_COMMAND_OK);
             if (!r)
                 return Passo::Falha;
-            PQclear(r);
+            libpq().PQclear(r);
             m_acabadaAparte = true;
             return Passo::Fim;
         }
@@ -1580,7 +1581,7 @@ void Leitor::falhaPg()
     if (fim == VigiaInstrucao::Fim::Cortada)
         m_db.m_semLigacao = true;
     m_db.confereResultadoPg(m_conn, r);
-    PQclear(r);
+    libpq().PQclear(r);
     throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
 }
 
@@ -1590,36 +1591,37 @@ Leitor::Passo Leitor::linhaPg(VigiaInstrucao& vigia, int limite)
     VigiaInstrucao::Fim fim = VigiaInstrucao::Fim::Respondida;
     const auto proximo = [&]() -> PGresult* {
         // a result the library holds whole already is taken without a wait
-        if (!PQisBusy(m_conn))
-            return PQgetResult(m_conn);
+        if (!libpq().PQisBusy(m_conn))
+            return libpq().PQgetResult(m_conn);
         vigia.arma(m_conn, limite);
-        PGresult* r = PQgetResult(m_conn);
+        PGresult* r = libpq().PQgetResult(m_conn);
         if (const VigiaInstrucao::Fim f = vigia.desarma(); f > fim)
             fim = f;
         return r;
     };
     PGresult* r = proximo();
-    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+    if (r && libpq().PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
         tomaResultado(r);
         return Passo::Linha;
     }
     // The query's end or its failure: what follows read to free the
     // connection (nothing, once it answered), the first failure kept.
     m_linhaALinha = false;
-    PGresult* falha = r && PQresultStatus(r) == PGRES_TUPLES_OK ? nullptr : r;
+    PGresult* falha = r && libpq().PQresultStatus(r) == PGRES_TUPLES_OK ? nullptr : r;
     const bool certa = r && !falha;
     if (certa)
-        PQclear(r);
-    while (r && PQstatus(m_conn) != CONNECTION_BAD) {
+        libpq().PQclear(r);
+    while (r && libpq().PQstatus(m_conn) != CONNECTION_BAD) {
         r = proximo();
-        if (r && !falha && PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+        if (r && !falha && libpq().PQresultStatus(r) != PGRES_TUPLES_OK
+            && libpq().PQresultStatus(r) != PGRES_COMMAND_OK)
             falha = r;
         else
-            PQclear(r);
+            libpq().PQclear(r);
     }
-    if (certa && !falha && fim == VigiaInstrucao::Fim::Respondida && PQstatus(m_conn) == CONNECTION_OK)
+    if (certa && !falha && fim == VigiaInstrucao::Fim::Respondida && libpq().PQstatus(m_conn) == CONNECTION_OK)
         return Passo::Fim;
-    PQclear(m_resAparte);
+    libpq().PQclear(m_resAparte);
     m_resAparte = falha;
     m_fimAparte = int(fim);
     return Passo::Falha;
@@ -1630,7 +1632,7 @@ QString Leitor::nome(int c) const
     if (m_st)
         return QString::fromUtf8(sqlite3_column_name(m_st, c));
     if (m_res)
-        return QString::fromUtf8(PQfname(m_res, c));
+        return QString::fromUtf8(libpq().PQfname(m_res, c));
     return m_q ? m_q->record().fieldName(c) : QString();
 }
 
@@ -1685,7 +1687,7 @@ int Leitor::colunas() const
     if (m_st)
         return sqlite3_column_count(m_st);
     if (m_res)
-        return PQnfields(m_res);
+        return libpq().PQnfields(m_res);
     return m_q ? m_q->record().count() : 0;
 }
 
@@ -1696,11 +1698,11 @@ int Leitor::tipo(int c) const
     return m_res && genero(c) == GTexto && !nuloPg(c) ? SQLITE_TEXT : 0;
 }
 
-bool Leitor::nuloPg(int c) const { return PQgetisnull(m_res, m_linha, c) != 0; }
+bool Leitor::nuloPg(int c) const { return libpq().PQgetisnull(m_res, m_linha, c) != 0; }
 
 QByteArrayView Leitor::textoPg(int c) const
 {
-    return QByteArrayView(PQgetvalue(m_res, m_linha, c), PQgetlength(m_res, m_linha, c));
+    return QByteArrayView(libpq().PQgetvalue(m_res, m_linha, c), libpq().PQgetlength(m_res, m_linha, c));
 }
 
 std::optional<double> valorNumerico(const QVariant& v)
@@ -1803,9 +1805,9 @@ QVariant Leitor::valorPg(int g, int politica, bool nulo, QByteArrayView t)
     }
     case GBytes: {
         size_t n = 0;
-        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.data()), &n);
+        unsigned char* b = libpq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.data()), &n);
         const QByteArray bytes(reinterpret_cast<const char*>(b), qsizetype(n));
-        PQfreemem(b);
+        libpq().PQfreemem(b);
         return QVariant(bytes);
     }
     default: break;

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Escrita.h"
 #include "platform/FilaEscrita.h"
+#include "platform/LibPq.h"
 #include "platform/Motor.h"
 #include "platform/Mudanca.h"
 #include "platform/Relogio.h"
@@ -12,8 +13,6 @@
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
-
-#include <libpq-fe.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -94,15 +93,16 @@ QString literal(const QVariant& v)
 // from its result `r` (the connection's message when there is none).
 QSqlError erroLigacaoPg(pg_conn* conn)
 {
-    return QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)).trimmed(),
-                     QSqlError::ConnectionError, QStringLiteral("08006"));
+    return QSqlError(QStringLiteral("Unable to create query"),
+                     QString::fromUtf8(libpq().PQerrorMessage(conn)).trimmed(), QSqlError::ConnectionError,
+                     QStringLiteral("08006"));
 }
 
 QSqlError erroInstrucaoPg(const PGresult* r, pg_conn* conn)
 {
-    const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* codigo = r ? libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     return QSqlError(QStringLiteral("Unable to create query"),
-                     QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed(),
+                     QString::fromUtf8(r ? libpq().PQresultErrorMessage(r) : libpq().PQerrorMessage(conn)).trimmed(),
                      QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
 }
 
@@ -114,7 +114,7 @@ std::optional<QSqlError> fimDaMensagem(pg_conn* conn, bool enviada, const std::o
                                        qsizetype respostas, qsizetype esperadas)
 {
     // The connection's own state tells a broken one, whatever the words.
-    if (PQstatus(conn) == CONNECTION_BAD)
+    if (libpq().PQstatus(conn) == CONNECTION_BAD)
         return erroLigacaoPg(conn);
     if (!enviada && !falha)
         return erroInstrucaoPg(nullptr, conn);
@@ -362,16 +362,16 @@ void tomaVez(const QSqlDatabase& h, const Corre& corre, const std::function<Erro
 // every row) lacks the function that writes them once a transaction.
 bool preparada(Db& d)
 {
-    return d.scalar(QStringLiteral("select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
-                                   "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')"))
-                   .toInt()
-               == 2
-           && d.scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                                      "where n.nspname = 'main' and p.proname in "
-                                      "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')"))
-                      .toInt()
-                  == 5
-           && d.scalar(QStringLiteral("select count(*) from pg_namespace where nspname = 'dberros'")).toInt() == 1;
+    // one round trip
+    return d.scalar(QStringLiteral(
+                        "select cast((select count(*) from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                        "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')) = 2 "
+                        "and (select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                        "where n.nspname = 'main' and p.proname in "
+                        "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')) = 5 "
+                        "and (select count(*) from pg_namespace where nspname = 'dberros') = 1 as integer)"))
+               .toInt()
+           == 1;
 }
 }
 
@@ -432,14 +432,38 @@ void Db::preparaSessaoServidor()
     // transactions that see what was committed before each statement, that
     // may write, and whose commit is on the server's disk when answered; a
     // session that lives while the station sits idle (its work tables, the
-    // shop held alone). One round trip; a setting an older server lacks
-    // left out.
-    exec(QStringLiteral(
-        "select set_config(s.nome, s.valor, false) from (values ('extra_float_digits', '3'), "
-        "('standard_conforming_strings', 'on'), ('datestyle', 'ISO, YMD'), ('intervalstyle', 'postgres'), "
-        "('client_encoding', 'UTF8'), ('default_transaction_isolation', 'read committed'), "
-        "('default_transaction_read_only', 'off'), ('synchronous_commit', 'on'), ('idle_session_timeout', '0')) "
-        "s(nome, valor) where exists (select 1 from pg_settings p where lower(p.name) = s.nome)"));
+    // shop held alone). And the session's own limits and names, below. One
+    // round trip for them all; a setting an older server lacks left out.
+    const QStringList valores = {
+        QStringLiteral("('extra_float_digits', '3')"), QStringLiteral("('standard_conforming_strings', 'on')"),
+        QStringLiteral("('datestyle', 'ISO, YMD')"), QStringLiteral("('intervalstyle', 'postgres')"),
+        QStringLiteral("('client_encoding', 'UTF8')"),
+        QStringLiteral("('default_transaction_isolation', 'read committed')"),
+        QStringLiteral("('default_transaction_read_only', 'off')"), QStringLiteral("('synchronous_commit', 'on')"),
+        QStringLiteral("('idle_session_timeout', '0')"), QStringLiteral("('client_min_messages', 'warning')"),
+        QStringLiteral("('search_path', 'main, wcontadores, whistpmc, wcartao, dberros, public')"),
+        // a posting waits its turn as long as a station waits in the folder's queue
+        QStringLiteral("('lock_timeout', '%1')").arg(FilaEscrita::espera()),
+        // A station unplugged in the middle of a posting says nothing more:
+        // the server asks after it within half a minute and, with no
+        // answer, undoes its posting and frees its turn (and its exclusive
+        // hold) for the others, instead of keeping them out for the
+        // system's two hours.
+        QStringLiteral("('tcp_keepalives_idle', '10')"), QStringLiteral("('tcp_keepalives_interval', '5')"),
+        QStringLiteral("('tcp_keepalives_count', '3')"),
+        // A station stopped in the middle of a posting (paused, its program
+        // hung) while its network still answers: the server ends its
+        // session once it has sat that long inside a transaction, undoing
+        // the posting and freeing the writers' turn well before the others
+        // give up waiting for it. The station is told at its next statement
+        // that the posting was not stored. No posting sits that long
+        // between two statements.
+        QStringLiteral("('idle_in_transaction_session_timeout', '%1')").arg(limiteParado()),
+        // A statement the server does not answer within the limit is given up.
+        QStringLiteral("('statement_timeout', '%1')").arg(m_limite)};
+    exec(QStringLiteral("select set_config(s.nome, s.valor, false) from (values %1) s(nome, valor) "
+                        "where exists (select 1 from pg_settings p where lower(p.name) = s.nome)")
+             .arg(valores.join(QStringLiteral(", "))));
     // The moments the server gives (since when a station holds the shop's
     // data) in the station's own time, as the program's clock reads it: by
     // the zone's name, or where the server does not know it, by its offset now.
@@ -452,26 +476,6 @@ void Db::preparaSessaoServidor()
                      .arg(Relogio::agora().offsetFromUtc()));
         }
     }
-    exec(QStringLiteral("set client_min_messages = warning"));
-    exec(QStringLiteral("set search_path to main, wcontadores, whistpmc, wcartao, dberros, public"));
-    // a posting waits its turn as long as a station waits in the folder's queue
-    exec(QStringLiteral("set lock_timeout = %1").arg(FilaEscrita::espera()));
-    // A station unplugged in the middle of a posting says nothing more: the
-    // server asks after it within half a minute and, with no answer, undoes
-    // its posting and frees its turn (and its exclusive hold) for the others,
-    // instead of keeping them out for the system's two hours.
-    exec(QStringLiteral("set tcp_keepalives_idle = 10"));
-    exec(QStringLiteral("set tcp_keepalives_interval = 5"));
-    exec(QStringLiteral("set tcp_keepalives_count = 3"));
-    // A station stopped in the middle of a posting (paused, its program
-    // hung) while its network still answers: the server ends its session
-    // once it has sat that long inside a transaction, undoing the posting
-    // and freeing the writers' turn well before the others give up waiting
-    // for it. The station is told at its next statement that the posting
-    // was not stored. No posting sits that long between two statements.
-    exec(QStringLiteral("set idle_in_transaction_session_timeout = %1").arg(limiteParado()));
-    // A statement the server does not answer within the limit is given up.
-    exec(QStringLiteral("set statement_timeout = %1").arg(m_limite));
     nomeiaPosto();
     // A move of the shop away tells the stations open on the database: the
     // word comes with the answer to their next statement, a read refused
@@ -813,10 +817,10 @@ Leitor::Leitor(Db& d, pg_result* r) : m_db(d)
 class ResultadoPg : public QSqlResult {
 public:
     ResultadoPg(Db& d, pg_result* r, const QString& sql)
-        : QSqlResult(d.handle().driver()), m_l(d, r), m_mudadas(QByteArray(PQcmdTuples(r)).toInt())
+        : QSqlResult(d.handle().driver()), m_l(d, r), m_mudadas(QByteArray(libpq().PQcmdTuples(r)).toInt())
     {
         setQuery(sql);
-        setSelect(PQresultStatus(r) == PGRES_TUPLES_OK);
+        setSelect(libpq().PQresultStatus(r) == PGRES_TUPLES_OK);
         setActive(true);
     }
 
@@ -1017,11 +1021,11 @@ QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_resul
 {
     linhas = nullptr;
     QSqlQuery q = execServidor(sql, binds, true, &linhas);
-    if (linhas ? PQresultStatus(linhas) == PGRES_TUPLES_OK : q.isSelect()) {
+    if (linhas ? libpq().PQresultStatus(linhas) == PGRES_TUPLES_OK : q.isSelect()) {
         try {
             confereLeitura();
         } catch (...) {
-            PQclear(std::exchange(linhas, nullptr));
+            libpq().PQclear(std::exchange(linhas, nullptr));
             throw;
         }
     }
@@ -1031,7 +1035,7 @@ QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_resul
 bool Db::enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada)
 {
     const QByteArray utf8 = texto.toUtf8();
-    return enviaPg(conn, [&] { return PQsendQuery(conn, utf8.constData()); }, cada);
+    return enviaPg(conn, [&] { return libpq().PQsendQuery(conn, utf8.constData()); }, cada);
 }
 
 bool Db::enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada)
@@ -1040,17 +1044,17 @@ bool Db::enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::fu
     const int enviada = envia();
     // Statements sent in a row (libpq's pipeline): each one's results end
     // with nothing, and the sync's closes them all.
-    const bool emFila = PQpipelineStatus(conn) != PQ_PIPELINE_OFF;
+    const bool emFila = libpq().PQpipelineStatus(conn) != PQ_PIPELINE_OFF;
     while (enviada) {
-        PGresult* r = PQgetResult(conn);
+        PGresult* r = libpq().PQgetResult(conn);
         if (!r) {
-            if (emFila && PQstatus(conn) == CONNECTION_OK)
+            if (emFila && libpq().PQstatus(conn) == CONNECTION_OK)
                 continue;
             break;
         }
-        const bool fim = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        const bool fim = libpq().PQresultStatus(r) == PGRES_PIPELINE_SYNC;
         if (!cada(r))
-            PQclear(r);
+            libpq().PQclear(r);
         if (fim)
             break;
     }
@@ -1073,15 +1077,15 @@ pg_result* Db::umResultadoPg(pg_conn* conn, const std::function<int()>& envia)
 
 void Db::confereResultadoPg(pg_conn* conn, pg_result* r)
 {
-    const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    const ExecStatusType estado = r ? libpq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     std::optional<QSqlError> falha;
     // The connection's own state tells a broken one, whatever the words.
-    if (PQstatus(conn) == CONNECTION_BAD)
+    if (libpq().PQstatus(conn) == CONNECTION_BAD)
         falha = erroLigacaoPg(conn);
     else if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK)
         falha = erroInstrucaoPg(r, conn);
     if (falha) {
-        PQclear(r);
+        libpq().PQclear(r);
         const Erro e = falhaServidor(*falha);
         verificaTransacao(e);
         throw e;
@@ -1091,11 +1095,11 @@ void Db::confereResultadoPg(pg_conn* conn, pg_result* r)
 bool Db::simplesPg(pg_conn* conn, const char* texto)
 {
     bool certa = true;
-    const bool enviada = enviaPg(conn, [&] { return PQsendQuery(conn, texto); }, [&](PGresult* r) {
-        certa = certa && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const bool enviada = enviaPg(conn, [&] { return libpq().PQsendQuery(conn, texto); }, [&](PGresult* r) {
+        certa = certa && libpq().PQresultStatus(r) == PGRES_COMMAND_OK;
         return false;
     });
-    return enviada && certa && PQstatus(conn) == CONNECTION_OK;
+    return enviada && certa && libpq().PQstatus(conn) == CONNECTION_OK;
 }
 
 pg_result* Db::correPg(const QString& sql, const QVariantList& binds)
@@ -1104,10 +1108,10 @@ pg_result* Db::correPg(const QString& sql, const QVariantList& binds)
         return r;
     pg_conn* conn = ligacaoPg(handle().driver());
     // a read of the driver's still being answered: the driver waits for it
-    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     const QByteArray texto = (binds.isEmpty() ? sql : comValores(sql, binds)).toUtf8();
-    PGresult* r = umResultadoPg(conn, [&] { return PQsendQuery(conn, texto.constData()); });
+    PGresult* r = umResultadoPg(conn, [&] { return libpq().PQsendQuery(conn, texto.constData()); });
     confereResultadoPg(conn, r);
     return r;
 }
@@ -1190,10 +1194,10 @@ std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByte
 int Db::CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) const
 {
     // unnamed, the server plans the statement for the values bound to it
-    return texto.isEmpty()
-               ? PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(), nullptr, nullptr, 0)
-               : PQsendQueryParams(conn, texto.constData(), int(valores.size()), nullptr, valores.data(), nullptr,
-                                   nullptr, 0);
+    return texto.isEmpty() ? libpq().PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(),
+                                                         nullptr, nullptr, 0)
+                           : libpq().PQsendQueryParams(conn, texto.constData(), int(valores.size()), nullptr,
+                                                       valores.data(), nullptr, nullptr, 0);
 }
 
 Db::CorridaPg Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
@@ -1233,7 +1237,7 @@ Db::CorridaPg Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valor
     }
     // A transaction a refusal broke refuses whatever comes: the statement
     // itself tells it, as ever.
-    const PGTransactionStatusType estado = PQtransactionStatus(conn);
+    const PGTransactionStatusType estado = libpq().PQtransactionStatus(conn);
     if (m_semLigacao || (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS))
         return {};
     const QByteArray texto =
@@ -1260,40 +1264,42 @@ Db::CorridaPg Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valor
         explica += i == 0 ? "null" : ", null";
     explica += ')';
     const bool dentro = estado == PQTRANS_INTRANS;
-    const auto manda = [conn](const char* t) { return PQsendQueryParams(conn, t, 0, nullptr, nullptr, nullptr, nullptr, 0); };
-    if (!PQenterPipelineMode(conn))
+    const auto manda = [conn](const char* t) {
+        return libpq().PQsendQueryParams(conn, t, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    if (!libpq().PQenterPipelineMode(conn))
         return {};
     int resposta = dentro ? -1 : 0;
     bool feita = false, falhou = false;
     QByteArray codigo, plano;
     const bool enviada = enviaPg(conn, [&] {
         return (!dentro || manda("savepoint lumora_prepara"))
-               && PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
+               && libpq().PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
                && manda("set plan_cache_mode = force_generic_plan") && manda(explica.constData())
                && manda("reset plan_cache_mode") && (!dentro || manda("release savepoint lumora_prepara"))
-               && PQpipelineSync(conn);
+               && libpq().PQpipelineSync(conn);
     }, [&](PGresult* r) {
-        const ExecStatusType e = PQresultStatus(r);
+        const ExecStatusType e = libpq().PQresultStatus(r);
         if (e == PGRES_FATAL_ERROR)
             falhou = true;
         if (resposta == 0) {
             feita = e == PGRES_COMMAND_OK;
-            if (const char* c = PQresultErrorField(r, PG_DIAG_SQLSTATE))
+            if (const char* c = libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE))
                 codigo = c;
         } else if (resposta == 2 && e == PGRES_TUPLES_OK) {
-            for (int l = 0; l < PQntuples(r); ++l)
-                plano += PQgetvalue(r, l, 0);
+            for (int l = 0; l < libpq().PQntuples(r); ++l)
+                plano += libpq().PQgetvalue(r, l, 0);
         }
         ++resposta;
         return false;
     });
-    PQexitPipelineMode(conn);
+    libpq().PQexitPipelineMode(conn);
     // Refused for the statement's own sake (a value whose type its place
     // does not tell, a name not there yet): remembered, it goes with its
     // values written in from now on. Another refusal (a lock waited for too
     // long) is the statement's to meet.
     const bool recusada = !feita && codigo.startsWith("42");
-    if (!enviada || PQstatus(conn) != CONNECTION_OK || m_semLigacao)
+    if (!enviada || libpq().PQstatus(conn) != CONNECTION_OK || m_semLigacao)
         return {};
     if (dentro && falhou && !simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
         return {};
@@ -1322,19 +1328,20 @@ QStringList Db::planoServidor(const QString& sql, const QVariantList& binds)
     std::vector<QByteArray> textos;
     const std::vector<const char*> valores = it->texto.isEmpty() ? std::vector<const char*>() : parametros(binds, textos);
     PGresult* r = umResultadoPg(conn, [&] {
-        return PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0);
+        return libpq().PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(),
+                                         nullptr, nullptr, 0);
     });
     confereResultadoPg(conn, r);
     QStringList linhas;
-    for (int l = 0; l < PQntuples(r); ++l)
-        linhas << QString::fromUtf8(PQgetvalue(r, l, 0));
-    PQclear(r);
+    for (int l = 0; l < libpq().PQntuples(r); ++l)
+        linhas << QString::fromUtf8(libpq().PQgetvalue(r, l, 0));
+    libpq().PQclear(r);
     return linhas;
 }
 
 void Db::largaPreparadasPg(pg_conn* conn)
 {
-    if (m_largarPg.isEmpty() || PQtransactionStatus(conn) != PQTRANS_IDLE)
+    if (m_largarPg.isEmpty() || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
         return;
     QByteArray texto;
     for (const QByteArray& nome : std::as_const(m_largarPg))
@@ -1346,7 +1353,7 @@ void Db::largaPreparadasPg(pg_conn* conn)
 pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
 {
     pg_conn* conn = ligacaoPg(handle().driver());
-    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     std::vector<QByteArray> textos;
     const std::vector<const char*> valores = parametros(binds, textos);
@@ -1360,33 +1367,38 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.
         PGresult* r = nullptr;
-        if (m_depth > 0 && !m_leitura && m_idTransacao == 0 && escreveLinhas(sql) && PQenterPipelineMode(conn)) {
+        if (m_depth > 0 && !m_leitura && m_idTransacao == 0 && escreveLinhas(sql)
+            && libpq().PQenterPipelineMode(conn)) {
             enviaPg(conn, [&] {
-                return envia() && PQsendQueryParams(conn, "select txid_current_if_assigned()", 0, nullptr, nullptr,
+                return envia()
+                       && libpq().PQsendQueryParams(conn, "select txid_current_if_assigned()", 0, nullptr, nullptr,
                                                     nullptr, nullptr, 0)
-                       && PQpipelineSync(conn);
+                       && libpq().PQpipelineSync(conn);
             }, [&](PGresult* p) {
-                if (!r && PQresultStatus(p) != PGRES_PIPELINE_SYNC) {
+                if (!r && libpq().PQresultStatus(p) != PGRES_PIPELINE_SYNC) {
                     r = p;
                     return true;
                 }
-                if (PQresultStatus(p) == PGRES_TUPLES_OK && PQntuples(p) == 1 && PQnfields(p) == 1 && !PQgetisnull(p, 0, 0))
-                    m_idTransacao = QByteArray(PQgetvalue(p, 0, 0)).toLongLong();
+                if (libpq().PQresultStatus(p) == PGRES_TUPLES_OK && libpq().PQntuples(p) == 1
+                    && libpq().PQnfields(p) == 1 && !libpq().PQgetisnull(p, 0, 0))
+                    m_idTransacao = QByteArray(libpq().PQgetvalue(p, 0, 0)).toLongLong();
                 return false;
             });
-            PQexitPipelineMode(conn);
+            libpq().PQexitPipelineMode(conn);
         } else {
             r = umResultadoPg(conn, envia);
         }
-        const char* codigo = r && PQresultStatus(r) == PGRES_FATAL_ERROR ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const char* codigo = r && libpq().PQresultStatus(r) == PGRES_FATAL_ERROR
+                                 ? libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE)
+                                 : nullptr;
         // The statement kept over a table made again with other fields
         // (by another station, or by ways that do not tell): prepared again.
         // Refused outside a transaction it undid nothing and runs once more.
-        if (codigo && qstrcmp(codigo, "0A000") == 0 && PQstatus(conn) == CONNECTION_OK) {
+        if (codigo && qstrcmp(codigo, "0A000") == 0 && libpq().PQstatus(conn) == CONNECTION_OK) {
             m_preparadasPg.remove(sql);
             m_largarPg << nome;
-            if (vez == 0 && m_depth == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-                PQclear(r);
+            if (vez == 0 && m_depth == 0 && libpq().PQtransactionStatus(conn) == PQTRANS_IDLE) {
+                libpq().PQclear(r);
                 continue;
             }
         }
@@ -1438,11 +1450,11 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     // The statements kept prepared on this very connection, none due to be
     // prepared afresh (that goes the ordinary way, its answer awaited).
     pg_conn* conn = m_ligacaoPg;
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK)
         return false;
     if (!m_adiando
         && (ligacaoPg(QSqlDatabase::database(m_name, false).driver()) != conn
-            || PQtransactionStatus(conn) != PQTRANS_INTRANS))
+            || libpq().PQtransactionStatus(conn) != PQTRANS_INTRANS))
         return false;
     for (const Comando& c : instrucoes) {
         const auto it = m_preparadasPg.constFind(c.sql);
@@ -1452,7 +1464,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     }
     confereVarias(instrucoes);
     if (!m_adiando) {
-        if (!PQenterPipelineMode(conn))
+        if (!libpq().PQenterPipelineMode(conn))
             return false;
         m_adiando = true;
         // any other use of the connection reads their answers first
@@ -1475,7 +1487,7 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     // the answers that have come read now, so that they never pile up
     if (enviadas)
         leAdiadas(conn);
-    if (!enviadas || m_falhaAdiada || PQstatus(conn) != CONNECTION_OK)
+    if (!enviadas || m_falhaAdiada || libpq().PQstatus(conn) != CONNECTION_OK)
         recolheAdiadas();
     for (const Comando& i : instrucoes) {
         PreparadaPg& p = m_preparadasPg[i.sql];
@@ -1489,20 +1501,20 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
 
 void Db::leAdiadas(pg_conn* conn)
 {
-    if (!PQconsumeInput(conn))
+    if (!libpq().PQconsumeInput(conn))
         return;
     // each statement's result, then nothing: the next one's
-    while (m_porLer > 0 && !PQisBusy(conn)) {
-        PGresult* r = PQgetResult(conn);
+    while (m_porLer > 0 && !libpq().PQisBusy(conn)) {
+        PGresult* r = libpq().PQgetResult(conn);
         if (!r) {
             --m_porLer;
             continue;
         }
-        const ExecStatusType estado = PQresultStatus(r);
+        const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
             && !m_falhaAdiada)
             m_falhaAdiada = erroInstrucaoPg(r, conn);
-        PQclear(r);
+        libpq().PQclear(r);
     }
 }
 
@@ -1514,14 +1526,14 @@ void Db::recolheAdiadas()
     m_leitorAparte = {};
     pg_conn* conn = m_ligacaoPg;
     std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
-    const bool enviada = enviaPg(conn, [&] { return PQpipelineSync(conn); }, [&](PGresult* r) {
-        const ExecStatusType estado = PQresultStatus(r);
+    const bool enviada = enviaPg(conn, [&] { return libpq().PQpipelineSync(conn); }, [&](PGresult* r) {
+        const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
             && estado != PGRES_PIPELINE_SYNC && !falha)
             falha = erroInstrucaoPg(r, conn);
         return false;
     });
-    PQexitPipelineMode(conn);
+    libpq().PQexitPipelineMode(conn);
     m_porLer = 0;
     falha = fimDaMensagem(conn, enviada, falha, 0, 0);
     if (!falha)
@@ -1555,7 +1567,7 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
 {
     pg_conn* conn = ligacaoPg(handle().driver());
     QList<int> feitas;
-    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+    if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         // a read of the driver's still being answered: each statement
         // through the driver, which waits for it
         for (qsizetype k = 0; k < n; ++k)
@@ -1574,29 +1586,29 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
     }
     std::optional<QSqlError> falha;
     const auto cada = [&](PGresult* r) {
-        const ExecStatusType estado = PQresultStatus(r);
+        const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)
-            feitas << QByteArray(PQcmdTuples(r)).toInt();
+            feitas << QByteArray(libpq().PQcmdTuples(r)).toInt();
         else if (estado != PGRES_PIPELINE_ABORTED && estado != PGRES_PIPELINE_SYNC && !falha)
             falha = erroInstrucaoPg(r, conn);
         return false;
     };
     bool enviada = false;
-    if (preparadas && sos && comandos.size() == n && PQenterPipelineMode(conn)) {
+    if (preparadas && sos && comandos.size() == n && libpq().PQenterPipelineMode(conn)) {
         enviada = enviaPg(conn, [&] {
             for (qsizetype k = 0; k < n; ++k) {
                 std::vector<QByteArray> guardados;
                 const std::vector<const char*> valores = parametros(comandos.at(k)->valores, guardados);
                 const int posta = corridas.at(k).nome.isEmpty()
-                                      ? PQsendQueryParams(conn, texto(k).toUtf8().constData(), 0, nullptr,
-                                                          nullptr, nullptr, nullptr, 0)
+                                      ? libpq().PQsendQueryParams(conn, texto(k).toUtf8().constData(), 0, nullptr,
+                                                                  nullptr, nullptr, nullptr, 0)
                                       : corridas.at(k).envia(conn, valores);
                 if (!posta)
                     return 0;
             }
-            return PQpipelineSync(conn);
+            return libpq().PQpipelineSync(conn);
         }, cada);
-        PQexitPipelineMode(conn);
+        libpq().PQexitPipelineMode(conn);
     } else {
         QStringList todos;
         todos.reserve(n);
@@ -1797,7 +1809,7 @@ bool Db::comecaNumaIda()
     if (m_perdida || m_semLigacao || m_failHook || m_falhaAccao)
         return false;
     pg_conn* conn = ligacaoPg(handle().driver());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
         return false;
     // BEGIN, the turn asked for without waiting and the mark of a shop moved
     // away, as tomaVez() and tomaVezServidor() ask them, in one message: the
@@ -1812,9 +1824,9 @@ bool Db::comecaNumaIda()
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
     const bool enviada = enviaPg(conn, texto, [&](PGresult* r) {
-        const ExecStatusType estado = PQresultStatus(r);
-        if (estado == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == 1) {
-            const QByteArrayView valor(PQgetvalue(r, 0, 0));
+        const ExecStatusType estado = libpq().PQresultStatus(r);
+        if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
+            const QByteArrayView valor(libpq().PQgetvalue(r, 0, 0));
             if (respostas == 2)
                 vez = valor == "t";
             else if (respostas == 3)
@@ -1827,7 +1839,7 @@ bool Db::comecaNumaIda()
     });
     falhou = falhou || !enviada;
     // cut by the watch (enviaPg said so) or found broken
-    if (m_semLigacao || PQstatus(conn) == CONNECTION_BAD) {
+    if (m_semLigacao || libpq().PQstatus(conn) == CONNECTION_BAD) {
         m_semLigacao = true;
         return false;
     }
@@ -1835,7 +1847,7 @@ bool Db::comecaNumaIda()
         return true;
     // the turn taken by another station, the shop moved away or a refusal:
     // undone, and asked again a step at a time
-    if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
+    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
         QSqlQuery q(handle());
         execVigiado(q, QStringLiteral("ROLLBACK"));
     }
@@ -1877,12 +1889,12 @@ pg_result* Db::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falh
 {
     if (!falha)
         return linhas;
-    PQclear(linhas);
+    libpq().PQclear(linhas);
     // Found gone before the BEGIN was answered, as a BEGIN sent alone would
     // find it: the connection made again, and the read begun afresh a
     // statement at a time (a server the station gave up on is not asked
     // again at once).
-    if (inicio > 0 && respostas == 0 && !m_semResposta && PQstatus(conn) == CONNECTION_BAD) {
+    if (inicio > 0 && respostas == 0 && !m_semResposta && libpq().PQstatus(conn) == CONNECTION_BAD) {
         m_semLigacao = true;
         m_inicioPorEnviar = textos.mid(0, inicio);
         enviaInicio();
@@ -1898,8 +1910,8 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
     pg_conn* conn = ligacaoPg(handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: a statement at a time.
-    if (m_perdida || m_semLigacao || m_falhaAccao || !conn || PQstatus(conn) != CONNECTION_OK
-        || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+    if (m_perdida || m_semLigacao || m_falhaAccao || !conn || libpq().PQstatus(conn) != CONNECTION_OK
+        || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         enviaInicio();
         return nullptr;
     }
@@ -1917,7 +1929,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
     const bool enviada = enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
-        const ExecStatusType estado = PQresultStatus(r);
+        const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
             if (!falha)
                 falha = erroInstrucaoPg(r, conn);
@@ -1925,7 +1937,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
         }
         if (++respostas < textos.size())
             return false;
-        PQclear(linhas);
+        libpq().PQclear(linhas);
         linhas = r;
         return true;
     });
@@ -1940,8 +1952,8 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     // driver's still being answered: the read's start sent first (which
     // connects again), then through a cursor when it is still so.
     const auto pronta = [&] {
-        return !m_perdida && !m_semLigacao && !m_falhaAccao && conn && PQstatus(conn) == CONNECTION_OK
-               && PQtransactionStatus(conn) != PQTRANS_ACTIVE;
+        return !m_perdida && !m_semLigacao && !m_falhaAccao && conn && libpq().PQstatus(conn) == CONNECTION_OK
+               && libpq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     };
     if (!pronta()) {
         enviaInicio();
@@ -1972,14 +1984,14 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
     m_vigia->arma(conn, limitePosto());
-    const bool enviada = PQsendQuery(conn, texto.constData());
+    const bool enviada = libpq().PQsendQuery(conn, texto.constData());
     if (enviada)
-        PQsetSingleRowMode(conn);
+        libpq().PQsetSingleRowMode(conn);
     while (enviada) {
-        PGresult* r = PQgetResult(conn);
+        PGresult* r = libpq().PQgetResult(conn);
         if (!r)
             break;
-        const ExecStatusType estado = PQresultStatus(r);
+        const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado == PGRES_SINGLE_TUPLE && !falha) {
             linhas = r;
             respostas = textos.size();
@@ -1990,10 +2002,10 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
                 falha = erroInstrucaoPg(r, conn);
         } else if (respostas++ == inicio) {
             // the query's end, without rows
-            PQclear(std::exchange(linhas, r));
+            libpq().PQclear(std::exchange(linhas, r));
             continue;
         }
-        PQclear(r);
+        libpq().PQclear(r);
     }
     desarmaVigia();
     return fimDoInicioPg(conn, fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
@@ -2059,16 +2071,15 @@ void Db::largaExclusivoServidor() noexcept
     execVigiado(q, QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)").arg(NomeSemDesde));
 }
 
-
 bool Db::avisoMudanca()
 {
     pg_conn* conn = ligacaoPg(handle().driver());
     if (!conn)
         return false;
     bool aviso = false;
-    while (PGnotify* n = PQnotifies(conn)) {
+    while (PGnotify* n = libpq().PQnotifies(conn)) {
         aviso = aviso || qstrcmp(n->relname, Mudanca::AvisoMudanca) == 0;
-        PQfreemem(n);
+        libpq().PQfreemem(n);
     }
     return aviso;
 }

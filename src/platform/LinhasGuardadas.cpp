@@ -8,7 +8,6 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
-#include <libpq-fe.h>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 #include "platform/Motor.h"
 
 #include "platform/Db.h"
+#include "platform/LibPq.h"
 #include "platform/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <libpq-fe.h>
 #include <algorithm>
 #include <QSqlRecord>
 
@@ -536,7 +536,7 @@ bool MotorServidor::ligacaoPerdida(const QSqlDatabase& c) const
         return true;
     // (an open connection of the server's driver always has its own)
     const PGconn* conn = ligacaoPg(c.driver());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
+    return conn && libpq().PQstatus(conn) == CONNECTION_BAD;
 }
 
 pg_conn* ligacaoPg(const QSqlDriver* driver)

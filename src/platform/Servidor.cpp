@@ -1,6 +1,7 @@
 #include "platform/Servidor.h"
 
 #include "platform/Erro.h"
+#include "platform/LibPq.h"
 #include "platform/Motor.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 std::optional<Servidor> Servidor::daPasta(const QString& dir)
 {
@@ -62,6 +61,13 @@ QString Servidor::descricao() const
 
 QSqlDatabase Servidor::liga(const QString& nome) const
 {
+    // The client library first, opened at the first connection: without it
+    // the driver would not load either, and the notice says what to install.
+    try {
+        LibPq::carrega();
+    } catch (const Erro& e) {
+        throw ErroLigacao(*this, e.descricao());
+    }
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
     if (!host.isEmpty())
         c.setHostName(host);
@@ -108,8 +114,8 @@ void Servidor::fechaSessao(const QString& nome, bool inteira)
         QSqlDatabase c = QSqlDatabase::database(nome, false);
         // kept only idle: no statement, transaction or pipeline of its own under way
         const pg_conn* conn = ligacaoPg(c.driver());
-        if (g_reserva && inteira && c.isOpen() && conn && PQstatus(conn) == CONNECTION_OK
-            && PQtransactionStatus(conn) == PQTRANS_IDLE && PQpipelineStatus(conn) == PQ_PIPELINE_OFF
+        if (g_reserva && inteira && c.isOpen() && conn && libpq().PQstatus(conn) == CONNECTION_OK
+            && libpq().PQtransactionStatus(conn) == PQTRANS_IDLE && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF
             && g_reserva->guarda(nome))
             return;
         if (c.isOpen())
@@ -151,6 +157,8 @@ const Conselho Conselhos[] = {
      "(sudo -u postgres createuser --pwprompt loja)."},
     {"controlador do servidor \\(QPSQL\\)",
      "Instale o controlador do servidor: sudo apt-get install libqt6sql6-psql."},
+    {"biblioteca do servidor \\(",
+     "Instale a biblioteca do servidor: sudo apt-get install libpq5."},
 };
 }
 

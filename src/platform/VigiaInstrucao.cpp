@@ -1,6 +1,6 @@
 #include "platform/VigiaInstrucao.h"
 
-#include <libpq-fe.h>
+#include "platform/LibPq.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,9 +64,9 @@ void VigiaInstrucao::arma(pg_conn* conn, int limite)
     // statement, and the watch's own descriptor of its socket.
     std::lock_guard<std::mutex> l(m_mutex);
     if (!m_cancel && conn)
-        m_cancel = PQgetCancel(conn);
-    if (m_proprio < 0 && conn && PQsocket(conn) >= 0)
-        m_proprio = ::fcntl(PQsocket(conn), F_DUPFD_CLOEXEC, 0);
+        m_cancel = libpq().PQgetCancel(conn);
+    if (m_proprio < 0 && conn && libpq().PQsocket(conn) >= 0)
+        m_proprio = ::fcntl(libpq().PQsocket(conn), F_DUPFD_CLOEXEC, 0);
     m_armada = true;
     m_ficha = std::make_shared<Ficha>();
     m_inicio = Relogio::now();
@@ -114,7 +114,7 @@ void VigiaInstrucao::esquece()
 {
     std::lock_guard<std::mutex> l(m_mutex);
     if (m_cancel)
-        PQfreeCancel(m_cancel);
+        libpq().PQfreeCancel(m_cancel);
     m_cancel = nullptr;
     // the connection's socket let go: closed by the driver, gone
     if (m_proprio >= 0)
@@ -195,9 +195,9 @@ void VigiaInstrucao::cancela()
         }
         if (ficha->cancelando) {
             char erro[256];
-            PQcancel(c, erro, sizeof erro);
+            libpq().PQcancel(c, erro, sizeof erro);
         }
-        PQfreeCancel(c);
+        libpq().PQfreeCancel(c);
         std::lock_guard<std::mutex> l(ficha->mutex);
         ficha->cancelando = false;
         ficha->fim.notify_all();

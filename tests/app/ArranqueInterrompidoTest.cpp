@@ -2,6 +2,7 @@
 // its own, killed at moments spread over its whole course (as a power cut or
 // a station closed by force would end it): whatever it left, the next start
 // opens a new shop there, refusing nothing, with every file sound.
+#include "app/EstacaoPrograma.h"
 #include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
 #include "platform/Schema.h"
@@ -16,66 +17,6 @@
 #include <QThread>
 
 namespace {
-
-// The program started on the folder `pasta` of drive j:, offscreen, ending
-// as soon as its login window is up (it then says "login").
-class Estacao {
-public:
-    Estacao(const QString& drive, const QString& pasta)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("LUMORA_PROGRAMA"));
-        env.insert(QStringLiteral("LUMORA_DRIVE_J"), drive);
-        env.insert(QStringLiteral("HOME"), drive + QStringLiteral("/casa"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), drive + QStringLiteral("/casa/dados"));
-        env.insert(QStringLiteral("LUMORA_SETTINGS_DIR"), drive + QStringLiteral("/definicoes"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LUMORA_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-        m_p.setProcessEnvironment(env);
-        m_p.start(QStringLiteral(LUMORA_EXECUTAVEL), {QStringLiteral("j"), pasta, QStringLiteral("SE")});
-        m_p.waitForStarted(10000);
-        m_relogio.start();
-    }
-    ~Estacao()
-    {
-        if (m_p.state() != QProcess::NotRunning) {
-            m_p.kill();
-            m_p.waitForFinished(10000);
-        }
-    }
-    // Waits up to `ms` for the login window; the time it took, or -1.
-    qint64 login(int ms)
-    {
-        QElapsedTimer espera;
-        espera.start();
-        while (!m_saida.contains("login\n") && espera.elapsed() < ms) {
-            if (m_p.state() == QProcess::NotRunning)
-                break;
-            m_p.waitForReadyRead(20);
-            m_saida += m_p.readAllStandardOutput();
-        }
-        m_saida += m_p.readAllStandardOutput();
-        return m_saida.contains("login\n") ? m_relogio.elapsed() : -1;
-    }
-    // Ends on its own (after the login window, its end's check); its exit status, or -1.
-    int fim()
-    {
-        if (!m_p.waitForFinished(60000))
-            return -1;
-        return m_p.exitStatus() == QProcess::NormalExit ? m_p.exitCode() : -1;
-    }
-    void mata()
-    {
-        m_p.kill();
-        m_p.waitForFinished(10000);
-    }
-    QString erros() { return QString::fromLocal8Bit(m_p.readAllStandardError()); }
-
-private:
-    QProcess m_p;
-    QElapsedTimer m_relogio;
-    QByteArray m_saida;
-};
 
 // What is wrong with the shop's files in `pasta`: a file that is not sound,
 // a table of the program's missing, a journal left behind. Empty when none.

@@ -2,6 +2,7 @@
 // menu (no terminal to read): a server that does not let it in says why in
 // the notice itself; a shop whose data were moved elsewhere does not open its
 // old copy, on the folder's files or on the server.
+#include "app/EstacaoPrograma.h"
 #include "app/Registo.h"
 #include "platform/Mudanca.h"
 #include "platform/Servidor.h"
@@ -9,6 +10,7 @@
 #include "support/Programa.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <list>
@@ -398,5 +400,59 @@ TEST(ArranqueServidor, TheAdviceFollowsTheFirstRefusalTheServerGave)
         ASSERT_FALSE(conselho.isEmpty());
         EXPECT_EQ(Servidor::conselho(c.razao), conselho);
         EXPECT_TRUE(ErroLigacao(s, c.razao).pormenor().endsWith('\n' + conselho));
+    }
+}
+
+// The server's client library is opened only by a folder on the server. A
+// station where it is missing or broken (here a file of its name that the
+// dynamic linker finds first and cannot load): a shop on its files starts
+// as ever; a shop on the server is told that the library is missing and
+// what to install, before the server is asked anything (the port is closed:
+// not the server's refusal), and gets no login window.
+TEST(ArranqueServidor, WithoutTheClientLibraryAShopOnItsFilesStartsAndOneOnTheServerIsToldWhatToInstall)
+{
+    QTemporaryDir drive;
+    ASSERT_TRUE(drive.isValid());
+    const QDir d(drive.path());
+    d.mkdir(QStringLiteral("biblioteca"));
+    QFile falsa(d.filePath(QStringLiteral("biblioteca/libpq.so.5")));
+    ASSERT_TRUE(falsa.open(QIODevice::WriteOnly));
+    falsa.close();
+    const QList<std::pair<QString, QString>> semBiblioteca = {
+        {QStringLiteral("LD_LIBRARY_PATH"), d.filePath(QStringLiteral("biblioteca"))}};
+
+    d.mkdir(QStringLiteral("ficheiros"));
+    {
+        Estacao e(drive.path(), QStringLiteral("ficheiros"), semBiblioteca);
+        EXPECT_GE(e.login(60000), 0) << e.erros().toStdString();
+        EXPECT_EQ(e.fim(), 0);
+    }
+    EXPECT_TRUE(QFileInfo(d.filePath(QStringLiteral("ficheiros/wkora7.db"))).size() > 0);
+
+    d.mkdir(QStringLiteral("servidor"));
+    Servidor s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.porta = portaFechada();
+    s.base = QStringLiteral("loja");
+    s.utilizador = QStringLiteral("loja");
+    Servidor::escreve(d.filePath(QStringLiteral("servidor")), s);
+    Estacao e(drive.path(), QStringLiteral("servidor"), semBiblioteca);
+    // its notice waits for the clerk; its first line is on the standard error too
+    const QString erros = e.erros(QStringLiteral("lumora: erro"), 60000);
+    const QString razao = QStringLiteral("o programa não tem a biblioteca do servidor (%1: ")
+                              .arg(d.filePath(QStringLiteral("biblioteca/libpq.so.5")));
+    EXPECT_TRUE(erros.contains(QStringLiteral("Não foi possível ligar ao %1: %2").arg(s.descricao(), razao)))
+        << erros.toStdString();
+    EXPECT_FALSE(erros.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive)) << erros.toStdString();
+    EXPECT_EQ(e.login(200), -1);
+    EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("servidor/wkora7.db"))));
+    // the advice, whatever the dynamic linker's own words (a library not
+    // there says "No such file or directory", as a server not running does)
+    const QString instale = QStringLiteral("Instale a biblioteca do servidor: sudo apt-get install libpq5.");
+    for (const QString& porque : {QStringLiteral("file too short"),
+                                  QStringLiteral("cannot open shared object file: No such file or directory")}) {
+        const QString r = QStringLiteral("o programa não tem a biblioteca do servidor (libpq.so.5: %1)").arg(porque);
+        EXPECT_EQ(Servidor::conselho(r), instale) << r.toStdString();
+        EXPECT_TRUE(ErroLigacao(s, r).pormenor().endsWith('\n' + instale));
     }
 }
