@@ -5,6 +5,7 @@
 #include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
 #include "platform/Schema.h"
+#include "support/Estacoes.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -14,11 +15,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
+#include <utility>
 
 namespace {
 
 // The program started on the folder `pasta` of drive j:, offscreen, ending
-// as soon as its login window is up (it then says "login").
+// as soon as its login window is up (it then says "login"). It is loaded
+// first, and begins its start on the folder when vai() tells it to: its
+// clock starts then.
 class Estacao {
 public:
     Estacao(const QString& drive, const QString& pasta)
@@ -31,10 +36,10 @@ public:
         env.insert(QStringLiteral("LUMORA_SETTINGS_DIR"), drive + QStringLiteral("/definicoes"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LUMORA_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LUMORA_ESTACAO_ABRE_A_PEDIDO"), QStringLiteral("1"));
         m_p.setProcessEnvironment(env);
         m_p.start(QStringLiteral(LUMORA_EXECUTAVEL), {QStringLiteral("j"), pasta, QStringLiteral("SE")});
         m_p.waitForStarted(10000);
-        m_relogio.start();
     }
     ~Estacao()
     {
@@ -43,7 +48,12 @@ public:
             m_p.waitForFinished(10000);
         }
     }
-    // Waits up to `ms` for the login window; the time it took, or -1.
+    void vai()
+    {
+        Estacoes::abre(m_p);
+        m_relogio.start();
+    }
+    // Waits up to `ms` for the login window; the time since vai(), or -1.
     qint64 login(int ms)
     {
         QElapsedTimer espera;
@@ -116,11 +126,26 @@ TEST(ArranqueInterrompido, AFirstStartKilledAnywhereLeavesAFolderTheNextStartOpe
     QTemporaryDir drive;
     ASSERT_TRUE(drive.isValid());
     const QDir d(drive.path());
-    // the whole first start, timed
+    constexpr int Vezes = 24;
+    const auto nome = [](int i) { return QStringLiteral("loja%1").arg(i); };
+    for (int i = 0; i < Vezes; ++i)
+        d.mkdir(nome(i));
+    // Loading the program is most of a start, and none of its work on the
+    // folder: each round's two stations, the one killed and the next start,
+    // load while the round before works.
+    using Ronda = std::pair<std::unique_ptr<Estacao>, std::unique_ptr<Estacao>>;
+    const auto carrega = [&](int i) {
+        return Ronda(std::make_unique<Estacao>(drive.path(), nome(i)), std::make_unique<Estacao>(drive.path(), nome(i)));
+    };
+    // the whole first start, timed from when it is told to go, while the
+    // first round loads as the later rounds' stations will
     d.mkdir(QStringLiteral("medida"));
     qint64 inteira = -1;
+    Ronda ronda;
     {
         Estacao e(drive.path(), QStringLiteral("medida"));
+        ronda = carrega(0);
+        e.vai();
         inteira = e.login(60000);
         ASSERT_GT(inteira, 0) << e.erros().toStdString();
         EXPECT_EQ(e.fim(), 0);
@@ -128,23 +153,24 @@ TEST(ArranqueInterrompido, AFirstStartKilledAnywhereLeavesAFolderTheNextStartOpe
     EXPECT_EQ(problemas(d.filePath(QStringLiteral("medida"))), QStringList{});
     // Killed at moments spread evenly over the start, from its first steps
     // to the login window: every step of making the files is cut somewhere.
-    constexpr int Vezes = 24;
     int cortadas = 0;
     for (int i = 0; i < Vezes; ++i) {
-        const QString nome = QStringLiteral("loja%1").arg(i);
-        SCOPED_TRACE(nome.toStdString());
-        d.mkdir(nome);
+        SCOPED_TRACE(nome(i).toStdString());
+        Ronda proxima = i + 1 < Vezes ? carrega(i + 1) : Ronda();
         {
-            Estacao e(drive.path(), nome);
+            Estacao& e = *ronda.first;
+            e.vai();
             const qint64 momento = inteira * (2 * i + 1) / (2 * Vezes);
             if (e.login(int(momento)) < 0)
                 ++cortadas;
             e.mata();
         }
-        Estacao seguinte(drive.path(), nome);
+        Estacao& seguinte = *ronda.second;
+        seguinte.vai();
         ASSERT_GT(seguinte.login(60000), 0) << seguinte.erros().toStdString();
         EXPECT_EQ(seguinte.fim(), 0) << seguinte.erros().toStdString();
-        EXPECT_EQ(problemas(d.filePath(nome)), QStringList{});
+        EXPECT_EQ(problemas(d.filePath(nome(i))), QStringList{});
+        ronda = std::move(proxima);
     }
     // the moments spread over the start itself: many were cut before the
     // login window (the measured start may have been slower than the rest)
