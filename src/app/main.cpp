@@ -32,6 +32,16 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
         });
+    // For the tests that start the program many times: loaded, it says
+    // "carregada" and begins its start on the folder only when a line comes
+    // on its input, so the next one loads while the one before works.
+    if (qEnvironmentVariableIsSet("LUMORA_ESTACAO_ABRE_A_PEDIDO")) {
+        std::fputs("carregada\n", stdout);
+        std::fflush(stdout);
+        char linha[16];
+        if (!std::fgets(linha, sizeof linha, stdin))
+            return 1;
+    }
     int rc = 1;
     if (lumora.mostraLogin())
         rc = app.exec();

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,11 +59,28 @@ TEST(ArranqueInterrompido, AFirstStartKilledAnywhereLeavesAFolderTheNextStartOpe
     QTemporaryDir drive;
     ASSERT_TRUE(drive.isValid());
     const QDir d(drive.path());
-    // the whole first start, timed
+    constexpr int Vezes = 24;
+    const auto nome = [](int i) { return QStringLiteral("loja%1").arg(i); };
+    for (int i = 0; i < Vezes; ++i)
+        d.mkdir(nome(i));
+    // Loading the program is most of a start, and none of its work on the
+    // folder: each round's two stations, the one killed and the next start,
+    // load while the round before works, and begin when told to.
+    const QList<std::pair<QString, QString>> aPedido{{QStringLiteral("LUMORA_ESTACAO_ABRE_A_PEDIDO"), QStringLiteral("1")}};
+    using Ronda = std::pair<std::unique_ptr<Estacao>, std::unique_ptr<Estacao>>;
+    const auto carrega = [&](int i) {
+        return Ronda(std::make_unique<Estacao>(drive.path(), nome(i), aPedido),
+                     std::make_unique<Estacao>(drive.path(), nome(i), aPedido));
+    };
+    // the whole first start, timed from when it is told to go, while the
+    // first round loads as the later rounds' stations will
     d.mkdir(QStringLiteral("medida"));
     qint64 inteira = -1;
+    Ronda ronda;
     {
-        Estacao e(drive.path(), QStringLiteral("medida"));
+        Estacao e(drive.path(), QStringLiteral("medida"), aPedido);
+        ronda = carrega(0);
+        e.vai();
         inteira = e.login(60000);
         ASSERT_GT(inteira, 0) << e.erros().toStdString();
         EXPECT_EQ(e.fim(), 0);
@@ -69,23 +88,24 @@ TEST(ArranqueInterrompido, AFirstStartKilledAnywhereLeavesAFolderTheNextStartOpe
     EXPECT_EQ(problemas(d.filePath(QStringLiteral("medida"))), QStringList{});
     // Killed at moments spread evenly over the start, from its first steps
     // to the login window: every step of making the files is cut somewhere.
-    constexpr int Vezes = 24;
     int cortadas = 0;
     for (int i = 0; i < Vezes; ++i) {
-        const QString nome = QStringLiteral("loja%1").arg(i);
-        SCOPED_TRACE(nome.toStdString());
-        d.mkdir(nome);
+        SCOPED_TRACE(nome(i).toStdString());
+        Ronda proxima = i + 1 < Vezes ? carrega(i + 1) : Ronda();
         {
-            Estacao e(drive.path(), nome);
+            Estacao& e = *ronda.first;
+            e.vai();
             const qint64 momento = inteira * (2 * i + 1) / (2 * Vezes);
             if (e.login(int(momento)) < 0)
                 ++cortadas;
             e.mata();
         }
-        Estacao seguinte(drive.path(), nome);
+        Estacao& seguinte = *ronda.second;
+        seguinte.vai();
         ASSERT_GT(seguinte.login(60000), 0) << seguinte.erros().toStdString();
         EXPECT_EQ(seguinte.fim(), 0) << seguinte.erros().toStdString();
-        EXPECT_EQ(problemas(d.filePath(nome)), QStringList{});
+        EXPECT_EQ(problemas(d.filePath(nome(i))), QStringList{});
+        ronda = std::move(proxima);
     }
     // the moments spread over the start itself: many were cut before the
     // login window (the measured start may have been slower than the rest)

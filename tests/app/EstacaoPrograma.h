@@ -1,6 +1,8 @@
 #pragma once
 // The program itself (LUMORA_EXECUTAVEL) started as a station in a process of
 // its own.
+#include "support/Estacoes.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
@@ -8,7 +10,9 @@
 #include <utility>
 
 // The program started on the folder `pasta` of drive j:, offscreen, ending
-// as soon as its login window is up (it then says "login").
+// as soon as its login window is up (it then says "login"). With
+// LUMORA_ESTACAO_ABRE_A_PEDIDO in `ambiente` it is only loaded, and begins its
+// start on the folder when vai() tells it to: its clock starts again then.
 class Estacao {
 public:
     // `ambiente`: variables set besides the test's own.
@@ -36,7 +40,13 @@ public:
             m_p.waitForFinished(10000);
         }
     }
-    // Waits up to `ms` for the login window; the time it took, or -1.
+    void vai()
+    {
+        Estacoes::abre(m_p);
+        m_relogio.start();
+    }
+    // Waits up to `ms` for the login window; the time since the start (or
+    // vai()), or -1.
     qint64 login(int ms)
     {
         QElapsedTimer espera;
