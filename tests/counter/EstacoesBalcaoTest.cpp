@@ -174,10 +174,7 @@ TEST_F(EstacoesBalcao, ALongReadDelaysNoPostingAndNoOtherRead)
     // tests show.)
     if (!BaseTeste::servidor())
         GTEST_SKIP() << "on the files a commit waits for the reads under way";
-    // (the server would end the session of a read held idle past its limit)
-    qputenv("LUMORA_LIMITE_PARADO", "300000");
-    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("solta")});
-    qunsetenv("LUMORA_LIMITE_PARADO");
+    auto leitor = Estacoes::leituraSegura(tmp.dir());
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
     QElapsedTimer t;
     t.start();
@@ -199,8 +196,7 @@ TEST_F(EstacoesBalcao, ALongReadDelaysNoPostingAndNoOtherRead)
     EXPECT_EQ(leitor->state(), QProcess::Running);
     std::printf("postings stored after %lld ms, the third read in %d ms, while the read was held\n",
                 static_cast<long long>(postadas), lido.at(2).toInt());
-    leitor->write("vai\n");
-    leitor->waitForBytesWritten(5000);
+    Estacoes::solta(*leitor);
     // and the long read then ended by its own commit, held open all along
     EXPECT_EQ(Estacoes::linha(*leitor), "lido") << leitor->readAllStandardError().toStdString();
     for (QProcess* p : {leitor.get(), terceira.get()}) {

@@ -221,18 +221,12 @@ TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
 TEST_F(Estacoes_, ACommitWaitingForAnotherStationsReadShowsTheHourglassAndIsStored)
 {
     // On the files a commit waits for the stations reading; on the server it
-    // never waits for a read: the posting is stored while the read is held
-    // (until told to end, the server keeping its idle session meanwhile).
+    // never waits for a read: the posting is stored while the read is held.
     QElapsedTimer desde;
     desde.start();
-    qputenv("LUMORA_LIMITE_PARADO", "300000");
-    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("solta")});
-    qunsetenv("LUMORA_LIMITE_PARADO");
+    auto leitor = Estacoes::leituraSegura(tmp.dir());
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
-    const auto solta = [&] {
-        leitor->write("vai\n");
-        leitor->waitForBytesWritten(5000);
-    };
+    const auto solta = [&] { Estacoes::solta(*leitor); };
     if (db().servidor()) {
         lancamentoSemEspera();
         EXPECT_EQ(leitor->state(), QProcess::Running);
@@ -254,10 +248,7 @@ TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnother
     // for that read to end and the third reads once the posting is stored; on
     // the server the posting and the third read are both done while the long
     // read is still held, and it then ends as it began.
-    // (The server would end the session of a read held idle past its limit.)
-    qputenv("LUMORA_LIMITE_PARADO", "300000");
-    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("solta")});
-    qunsetenv("LUMORA_LIMITE_PARADO");
+    auto leitor = Estacoes::leituraSegura(tmp.dir());
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
     auto escritor = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
     if (!db().servidor()) {
@@ -273,11 +264,9 @@ TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnother
         f = Estacoes::termina(*escritor, 60000);
         lido = Estacoes::linha(*terceiro).split(' ');
         EXPECT_EQ(leitor->state(), QProcess::Running);
-        leitor->write("vai\n");
-        leitor->waitForBytesWritten(5000);
+        Estacoes::solta(*leitor);
     } else {
-        leitor->write("vai\n");
-        leitor->waitForBytesWritten(5000);
+        Estacoes::solta(*leitor);
         f = Estacoes::termina(*escritor);
         lido = Estacoes::linha(*terceiro).split(' ');
     }
