@@ -281,17 +281,28 @@ struct Saida {
     QString erros;
 };
 
-Saida corre(const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
+// The command started with the arguments, running on while the test goes on.
+std::unique_ptr<QProcess> lancaMuda(const QStringList& argumentos,
+                                    const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(ambiente);
-    p.start(QStringLiteral(LUMORA_MUDA), argumentos);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(ambiente);
+    p->start(QStringLiteral(LUMORA_MUDA), argumentos);
+    return p;
+}
+// What the command started by lancaMuda said, once it has ended.
+Saida saidaMuda(QProcess& p)
+{
     p.waitForFinished(90000);
     Saida s;
     s.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     s.linhas = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     s.erros = QString::fromUtf8(p.readAllStandardError());
     return s;
+}
+Saida corre(const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
+{
+    return saidaMuda(*lancaMuda(argumentos, ambiente));
 }
 
 QList<const Schema::Tabela*> tabelasDaLoja()
@@ -438,25 +449,31 @@ QList<QStringList> listagens()
     return out;
 }
 
-// A shop with 120,000 stock movement lines more than the small one (past the
-// first notice of the copy's progress), moved by the command: it tells how far
+// A shop with as many stock movement lines more than the small one as the
+// copy takes between two notices of its progress (so past the first, by the
+// small shop's own), moved by the command: it tells how far
 // the copy of that table is while it runs;
 // right afterwards every counter gives the number the files would have given;
 // and the same listings print the same pages from both (the folder's from a
-// copy of it taken before the move: the moved files print for no one), the
-// stock journal of a day among them.
+// copy of it taken before the move, printed while the move runs: the moved
+// files print for no one), the stock journal of a day among them.
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
-    PastaLoja pasta(120000);
+    PastaLoja pasta(Mudanca::LinhasPorAviso);
     QTemporaryDir antes;
     copiaPasta(pasta.dir(), antes.path());
     BaseVazia base;
-    const Saida saida = corre({pasta.dir(), base.ini()});
+    const std::unique_ptr<QProcess> muda = lancaMuda({pasta.dir(), base.ini()});
+    Db::openMain(antes.path());
+    ASSERT_FALSE(db().servidor());
+    const QList<QStringList> daPasta = listagens();
+    const qint64 movimentos = db().scalar("select count(*) from movpro").toLongLong();
+    Db::closeMain();
+    const Saida saida = saidaMuda(*muda);
     ASSERT_EQ(saida.estado, 0) << saida.erros.toStdString();
     const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
     const Schema::Tabela* movpro = Schema::tabela("movpro");
-    const qint64 movimentos = pasta.linhasPasta(*movpro).size();
     ASSERT_GT(movimentos, Mudanca::LinhasPorAviso);
     QStringList avisos;
     for (qint64 n = Mudanca::LinhasPorAviso; n < movimentos; n += Mudanca::LinhasPorAviso)
@@ -478,10 +495,6 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
             }
     }  // rolled back
 
-    Db::openMain(antes.path());
-    ASSERT_FALSE(db().servidor());
-    const QList<QStringList> daPasta = listagens();
-    Db::openMain(base.dir());
     ASSERT_TRUE(db().servidor());
     const QList<QStringList> doServidor = listagens();
     ASSERT_EQ(daPasta.size(), 4);
@@ -573,8 +586,9 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         vistas << falhada;
         if (falhada.startsWith(QLatin1String("COMMIT")))
             vistosAteCommit = vistos;
-        EXPECT_EQ(BaseVazia::schemas(vista), 0);
-        EXPECT_TRUE(BaseVazia::tabelas(vista).isEmpty());
+        // no schema of a shop, so none of its tables (listed when one is left)
+        if (BaseVazia::schemas(vista) != 0)
+            ADD_FAILURE() << BaseVazia::tabelas(vista).join(' ').toStdString();
         // the folder's mark, put in just before the server's commit, taken off with it
         EXPECT_FALSE(pastaMarcada(pasta.dir()));
     }

@@ -178,35 +178,36 @@ TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
 TEST_F(EstacoesBalcao, ALongReadDelaysNoPostingAndNoOtherRead)
 {
     // On the server a station reading keeps no other station waiting: two
-    // post and a third reads while one station's read lasts 8 s. (On the
-    // files a commit waits for the reads under way, as other tests show.)
+    // post and a third reads while one station holds its read until told to
+    // end it. (On the files a commit waits for the reads under way, as other
+    // tests show.)
     if (!BaseTeste::servidor())
         GTEST_SKIP() << "on the files a commit waits for the reads under way";
-    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("8000")});
+    auto leitor = Estacoes::leituraSegura(tmp.dir());
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
     QElapsedTimer t;
     t.start();
     std::vector<std::unique_ptr<QProcess>> ps = Estacoes::lanca(tmp.dir(), 2, 1, Linhas, Produtos);
     for (auto& p : ps) {
-        const Estacoes::Feito f = Estacoes::termina(*p, 20000);
+        const Estacoes::Feito f = Estacoes::termina(*p, 60000);
         EXPECT_EQ(f.guardados, 1);
         EXPECT_EQ(f.recusados, 0);
-        ASSERT_EQ(f.esperas.size(), 1);
-        EXPECT_LT(f.esperas.first(), 1000000) << "µs waited for the turn";
+        EXPECT_EQ(f.esperas.size(), 1);
     }
     const qint64 postadas = t.elapsed();
-    EXPECT_LT(postadas, 5000);
-    EXPECT_EQ(leitor->state(), QProcess::Running) << "the postings waited for the read";
     EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), 2 * Linhas);
-    // a third station's plain read, answered at once, with both postings
+    // a third station's plain read, with both postings
     auto terceira = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("0")});
     const QList<QByteArray> lido = Estacoes::linha(*terceira).split(' ');
     ASSERT_EQ(lido.size(), 3) << terceira->readAllStandardError().toStdString();
     EXPECT_EQ(lido.at(1).toInt(), 2 * Linhas);
-    EXPECT_LT(lido.at(2).toInt(), 500) << "ms the read took";
+    // all of it while the read was still held (the reader ends only when told)
     EXPECT_EQ(leitor->state(), QProcess::Running);
-    std::printf("postings stored after %lld ms, the third read in %d ms, while the read lasts 8 s\n",
+    std::printf("postings stored after %lld ms, the third read in %d ms, while the read was held\n",
                 static_cast<long long>(postadas), lido.at(2).toInt());
+    Estacoes::solta(*leitor);
+    // and the long read then ended by its own commit, held open all along
+    EXPECT_EQ(Estacoes::linha(*leitor), "lido") << leitor->readAllStandardError().toStdString();
     for (QProcess* p : {leitor.get(), terceira.get()}) {
         EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(20000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -81,30 +82,31 @@ protected:
         tx.commit();
     }
 
-    // That posting, made while another station keeps it waiting at least
-    // `ms`: stored, with the hourglass shown once for the wait.
-    void lancamentoComAmpulheta(int ms)
+    // That posting, made while another station, started when `desde` began,
+    // keeps it waiting `ms` from its start: stored, with the hourglass shown
+    // once for the wait, not before the other station let go. `aoMostrar`
+    // runs as the hourglass shows (to tell the other station to let go).
+    void lancamentoComAmpulheta(int ms, const QElapsedTimer& desde, const std::function<void()>& aoMostrar = {})
     {
         QList<bool> ampulheta;
-        FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
-        QElapsedTimer t;
-        t.start();
+        FilaEscrita::defineAviso([&](bool a) {
+            ampulheta << a;
+            if (a && aoMostrar)
+                aoMostrar();
+        });
         EXPECT_NO_THROW(lancamento());
-        EXPECT_GE(t.elapsed(), ms);
+        EXPECT_GE(desde.elapsed(), ms);
         FilaEscrita::defineAviso({});
         EXPECT_EQ(ampulheta, (QList<bool>{true, false}));
         EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
     }
     // That posting, made while another station holds nothing that stops it
-    // (on the server, a read): stored at once, without the hourglass.
+    // (on the server, a read): stored without the hourglass.
     void lancamentoSemEspera()
     {
         QList<bool> ampulheta;
         FilaEscrita::defineAviso([&](bool a) { ampulheta << a; });
-        QElapsedTimer t;
-        t.start();
         EXPECT_NO_THROW(lancamento());
-        EXPECT_LT(t.elapsed(), 700);
         FilaEscrita::defineAviso({});
         EXPECT_EQ(ampulheta, QList<bool>());
         EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
@@ -123,15 +125,17 @@ TEST_F(Estacoes_, FourStationsPostingAtOnceStoreEveryPostingOnce)
 
 TEST_F(Estacoes_, AStationHoldingTheTurnABitIsWaitedForWithTheHourglass)
 {
+    QElapsedTimer desde;
+    desde.start();
     auto outra = Estacoes::segura(tmp.dir(), 3000);
-    lancamentoComAmpulheta(2000);
+    lancamentoComAmpulheta(3000, desde);
     EXPECT_TRUE(outra->waitForFinished(10000));
 }
 
 TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
 {
     FilaEscrita::defineEspera(800);
-    auto outra = Estacoes::segura(tmp.dir(), 4000);
+    auto outra = Estacoes::segura(tmp.dir(), 60000);
     QElapsedTimer t;
     t.start();
     try {
@@ -142,7 +146,7 @@ TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
     }
     // waited the wait, not the other station's whole hold, and no deadlock
     EXPECT_GE(t.elapsed(), 700);
-    EXPECT_LT(t.elapsed(), 3500);
+    EXPECT_EQ(outra->state(), QProcess::Running);
     // on the server it names the station holding the turn
     ASSERT_EQ(rec.msgs.size(), 1);
     EXPECT_TRUE(avisoDeOcupado(rec.msgs[0].texto, QSysInfo::machineHostName() + QStringLiteral("/P9")))
@@ -151,8 +155,9 @@ TEST_F(Estacoes_, AStationHoldingTheTurnTooLongCostsOneNoticeAndNothingElse)
     EXPECT_EQ(conta("select count(*) from proacu"), 0);
     EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 0);
     EXPECT_EQ(db().transactionDepth(), 0);
+    Estacoes::mata(*outra);
     EXPECT_TRUE(outra->waitForFinished(10000));
-    // the next try goes through
+    // the next try goes through, once the other station is gone
     EXPECT_NO_THROW(lancamento());
     EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), 1);
     EXPECT_EQ(rec.msgs.size(), 1);
@@ -215,47 +220,64 @@ TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
 
 TEST_F(Estacoes_, ACommitWaitingForAnotherStationsReadShowsTheHourglassAndIsStored)
 {
-    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("1500")});
-    ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
     // On the files a commit waits for the stations reading; on the server it
-    // never waits for a read.
+    // never waits for a read: the posting is stored while the read is held.
+    QElapsedTimer desde;
+    desde.start();
+    auto leitor = Estacoes::leituraSegura(tmp.dir());
+    ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo")) << leitor->readAllStandardError().toStdString();
+    const auto solta = [&] { Estacoes::solta(*leitor); };
     if (db().servidor()) {
         lancamentoSemEspera();
         EXPECT_EQ(leitor->state(), QProcess::Running);
+        solta();
     } else {
-        lancamentoComAmpulheta(1000);
+        // the read ends only once the posting shows it waits for it
+        lancamentoComAmpulheta(0, desde, solta);
+        if (leitor->state() == QProcess::Running)
+            solta();
     }
+    EXPECT_EQ(Estacoes::linha(*leitor), "lido");
     EXPECT_TRUE(leitor->waitForFinished(10000));
 }
 
 TEST_F(Estacoes_, AReadHeldOpenLongerThanAMomentRefusesNeitherAPostingNorAnotherRead)
 {
-    // One station reads for 8 s; another posts meanwhile; a third reads a
-    // moment later. On the files the posting's commit waits for that read to
-    // end and the third reads once it is stored; on the server neither the
-    // posting nor the third read waits for the long read.
-    auto leitor = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("8000")});
+    // One station reads and holds its read until told to end it; another
+    // posts meanwhile; a third reads. On the files the posting's commit waits
+    // for that read to end and the third reads once the posting is stored; on
+    // the server the posting and the third read are both done while the long
+    // read is still held, and it then ends as it began.
+    auto leitor = Estacoes::leituraSegura(tmp.dir());
     ASSERT_TRUE(Estacoes::linha(*leitor).startsWith("lendo 0 ")) << leitor->readAllStandardError().toStdString();
-    QElapsedTimer t;
-    t.start();
     auto escritor = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
-    QThread::msleep(1000);
-    ASSERT_LT(t.elapsed(), 6500) << "the stations took the whole read to start: nothing to test";
+    if (!db().servidor()) {
+        // the posting is not stored while the read lasts (however long the
+        // station takes to get to its commit, it has not got past it)
+        EXPECT_FALSE(escritor->waitForFinished(3000)) << "the posting was stored during the read";
+    }
     auto terceiro = Estacoes::inicia(tmp.dir(), {QStringLiteral("le"), QStringLiteral("0")});
-    const QList<QByteArray> lido = Estacoes::linha(*terceiro).split(' ');
+    Estacoes::Feito f;
+    QList<QByteArray> lido;
+    if (db().servidor()) {
+        // the read is still held: neither waited for it
+        f = Estacoes::termina(*escritor, 60000);
+        lido = Estacoes::linha(*terceiro).split(' ');
+        EXPECT_EQ(leitor->state(), QProcess::Running);
+        Estacoes::solta(*leitor);
+    } else {
+        Estacoes::solta(*leitor);
+        f = Estacoes::termina(*escritor);
+        lido = Estacoes::linha(*terceiro).split(' ');
+    }
     // The third station, started while the long read lasted, read once the
     // posting was stored, and read it whole.
     ASSERT_EQ(lido.size(), 3) << terceiro->readAllStandardError().toStdString();
     EXPECT_EQ(lido.at(1).toInt(), Linhas);
-    if (db().servidor()) {
-        EXPECT_LT(t.elapsed(), 6500);
-        EXPECT_EQ(leitor->state(), QProcess::Running);
-    } else {
-        EXPECT_GE(t.elapsed(), 7000);
-    }
-    const Estacoes::Feito f = Estacoes::termina(*escritor);
     EXPECT_EQ(f.guardados, 1);
     EXPECT_EQ(f.recusados, 0);
+    // the long read ended by its own commit, held open all along
+    EXPECT_EQ(Estacoes::linha(*leitor), "lido") << leitor->readAllStandardError().toStdString();
     for (QProcess* p : {leitor.get(), escritor.get(), terceiro.get()}) {
         EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(30000));
         EXPECT_EQ(p->exitCode(), 0);

@@ -27,10 +27,12 @@
 //     station present and its session marked), prints "sessao", and when a
 //     line comes on its input ends as the program does, printing how its
 //     session ended ("fim <n>", n a Manutencao::FimSessao); or is killed.
-//   lumora_estacao <pasta> le <ms> [espera ms]
+//   lumora_estacao <pasta> le <ms>|solta [espera ms]
 //     Counts the stock movements inside a read held open `ms` (a long
 //     listing reading), printing "lendo <movimentos> <ms que esperou>" as
-//     soon as it has read them.
+//     soon as it has read them; with "solta", held until a line comes on its
+//     input. Prints "lido" once the read has ended with its commit (the
+//     server had kept it open all along).
 // With LUMORA_ESTACAO_ABRE_A_PEDIDO set in its environment a station first
 // prints "carregada" and opens its files only when a line comes on its
 // input: a test that starts many stations one after another has the next
@@ -159,8 +161,14 @@ int le(const QStringList& a)
     const int n = db().scalar(QStringLiteral("select count(*) from movpro")).toInt();
     std::printf("lendo %d %lld\n", n, static_cast<long long>(t.elapsed()));
     std::fflush(stdout);
-    QThread::msleep(a.value(0).toULong());
-    leitura.exec(QStringLiteral("COMMIT"));
+    if (a.value(0) == QLatin1String("solta")) {
+        char linha[16];
+        std::fgets(linha, sizeof linha, stdin);
+    } else {
+        QThread::msleep(a.value(0).toULong());
+    }
+    if (leitura.exec(QStringLiteral("COMMIT")))
+        std::printf("lido\n");
     return 0;
 }
 

@@ -73,6 +73,22 @@ inline std::unique_ptr<QProcess> exclusiva(const QString& pasta)
     return p;
 }
 
+// A station reading inside a read it holds open until told to end it
+// (`solta`), the server keeping its session idle that long.
+inline std::unique_ptr<QProcess> leituraSegura(const QString& pasta)
+{
+    qputenv("LUMORA_LIMITE_PARADO", "300000");
+    auto p = inicia(pasta, {QStringLiteral("le"), QStringLiteral("solta")});
+    qunsetenv("LUMORA_LIMITE_PARADO");
+    return p;
+}
+// Tells the station of leituraSegura to end its read.
+inline void solta(QProcess& p)
+{
+    p.write("vai\n");
+    p.waitForBytesWritten(5000);
+}
+
 // A station that has taken the write turn and holds it `ms`, storing nothing.
 inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms)
 {
