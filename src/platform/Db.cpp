@@ -1347,8 +1347,12 @@ Leitor::~Leitor()
 {
     // rows left unread: the statement is not kept, so it holds no read of the files
     sqlite3_finalize(m_st);
-    libpq().PQclear(m_res);
-    libpq().PQclear(m_resAparte);
+    // a read on the files holds no result of the server's: the server's
+    // library, never loaded for a shop on its files, is not called
+    if (m_res)
+        libpq().PQclear(m_res);
+    if (m_resAparte)
+        libpq().PQclear(m_resAparte);
     if (std::exchange(m_linhaALinha, false)) {
         // A query left before its last row: the server asked to stop it when
         // it is the read's own (its transaction ends with it), and what it

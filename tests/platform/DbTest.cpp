@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 namespace {
@@ -1712,4 +1713,23 @@ TEST(Db, RowsReadInBlocksAreTheWholeReadAndStopWhereTold)
         return true;
     });
     EXPECT_EQ(deNovo, todos);
+}
+
+// A shop on its files never loads the server's client library: not at its
+// start, not for its reads, whole, in blocks or for a listing, read to their
+// end or left before it (a station without the library must work on its files).
+TEST(Db, AShopOnItsFilesReadsWithoutTheServersLibrary)
+{
+    LUMORA_SO_SQLITE();
+    TempDb t;
+    db().exec("create table pq (n integer)");
+    db().exec("insert into pq values (1), (2), (3)");
+    for (Leitor::Entrega entrega : {Leitor::Entrega::Inteira, Leitor::Entrega::EmBlocos, Leitor::Entrega::Listagem})
+        for (const bool ateAoFim : {true, false}) {
+            Leitor l(db(), "select n from pq order by n", {}, entrega);
+            ASSERT_TRUE(l.next());
+            while (ateAoFim && l.next()) {
+            }
+        }
+    EXPECT_EQ(::dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
