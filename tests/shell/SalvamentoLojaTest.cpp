@@ -319,19 +319,12 @@ protected:
             EXPECT_TRUE(textos.contains(r)) << r.toStdString();
     }
 };
-}
 
-TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDocuments)
+// The damages, each a test of its own: each repairs a whole shop's files
+// and reads them with the engine's own tool, some seconds of work apiece.
+const QList<Dano>& danos()
 {
-    LUMORA_SO_SQLITE();
-    loja();
-    Db::closeMain();
-    QMap<QString, QByteArray> intacta;
-    for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
-        intacta.insert(n, bytes(file(n)));
-    const QString principal = file("wkora7.db");
-
-    const QList<Dano> danos{
+    static const QList<Dano> danos{
         {"junk over the VAT table's only page", "wkora7.db",
          [](const QString& f) { ASSERT_EQ(sujaPaginas(f, "name = 'tabela_iva'"), 1); }, {"tabela_iva"},
          {"tabela_iva"}},
@@ -377,7 +370,24 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
          },
          {"moldlin"}, {"moldlin"}},
     };
-    for (const Dano& dano : danos) {
+    return danos;
+}
+
+class DanoLoja : public SalvamentoLojaTest, public ::testing::WithParamInterface<qsizetype> {};
+}
+
+TEST_P(DanoLoja, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDocuments)
+{
+    LUMORA_SO_SQLITE();
+    loja();
+    Db::closeMain();
+    QMap<QString, QByteArray> intacta;
+    for (const QString& n : QDir(tmp.dir()).entryList(QDir::Files))
+        intacta.insert(n, bytes(file(n)));
+    const QString principal = file("wkora7.db");
+
+    const Dano& dano = danos().at(GetParam());
+    {
         SCOPED_TRACE(dano.nome);
         if (Db::hasMain())
             Db::closeMain();
@@ -505,7 +515,7 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
         EXPECT_EQ(bytes(copia), estragado);
         EXPECT_FALSE(QFile::exists(file(base + ".bak")));
         if (!perdas)
-            continue;
+            return;
         Db::closeMain();
         escreve(danificado, estragado);
         const Reparacao outra = reparaFicheiros(tmp.dir(), {qual});
@@ -522,3 +532,5 @@ TEST_F(SalvamentoLojaTest, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheInc
     }
     QFile::remove(QDir(tmp.dir()).filePath("original.db"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SalvamentoLojaTest, DanoLoja, ::testing::Range(qsizetype(0), danos().size()));
