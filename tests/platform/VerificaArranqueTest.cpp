@@ -14,7 +14,6 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <thread>
 
@@ -308,38 +307,27 @@ TEST_F(VerificaArranqueTest, AfterAHundredKillsInTheMiddleOfPostingsTheNextStart
     // kills go on (three hundred more at most) until one leaves a hot
     // journal, counted in kills, not in time: a busy machine takes longer
     // over each kill, not fewer of them.
-    // Loading the program is most of a station's start: the stations are
-    // loaded five ahead while the one before posts, and each opens the files
-    // only when its turn comes, after the one before was killed and its
-    // journal looked at.
-    const QStringList lanca{QStringLiteral("lanca"), QStringLiteral("1000000"), QString::number(Linhas),
-                            QString::number(Produtos), QStringLiteral("0")};
-    std::deque<std::unique_ptr<QProcess>> carregadas;
-    while (carregadas.size() < 5)
-        carregadas.push_back(Estacoes::carrega(pasta(), lanca));
+    // Each station is a process of its own forked from one loaded program
+    // (a hundred loads of the program were most of the test's processor
+    // time): it opens the files itself when its turn comes, after the one
+    // before was killed and its journal looked at, and is killed holding them.
     int quentes = 0;
     bool quenteNoFim = false;
-    for (int vez = 0; vez < 100 || (!quenteNoFim && vez < 400); ++vez) {
-        std::vector<std::unique_ptr<QProcess>> uma;
-        uma.push_back(std::move(carregadas.front()));
-        carregadas.pop_front();
-        Estacoes::abre(*uma.front());
-        Estacoes::juntas(uma);
-        carregadas.push_back(Estacoes::carrega(pasta(), lanca));
-        QProcess* p = uma.front().get();
-        QThread::msleep(5 + QRandomGenerator::global()->bounded(40));
-        Estacoes::mata(*p);
-        p->waitForFinished(10000);
-        const QStringList deixados = diarios(pasta());
-        quenteNoFim = std::any_of(deixados.begin(), deixados.end(), [&](const QString& n) {
-            return n.endsWith("-journal") && quente(QDir(pasta()).filePath(n));
-        });
-        quentes += quenteNoFim;
-    }
-    // the stations loaded last end without opening the files
-    for (auto& c : carregadas) {
-        c->closeWriteChannel();
-        c->waitForFinished(10000);
+    {
+        Estacoes::Filhas estacoes(pasta(), {QStringLiteral("lanca"), QStringLiteral("1000000"), QString::number(Linhas),
+                                            QString::number(Produtos), QStringLiteral("0")});
+        for (int vez = 0; vez < 100 || (!quenteNoFim && vez < 400); ++vez) {
+            const qint64 pid = estacoes.lanca();
+            ASSERT_GT(pid, 0);
+            QThread::msleep(5 + QRandomGenerator::global()->bounded(40));
+            // killed while it posted, not ended on its own
+            ASSERT_EQ(estacoes.mata(pid), "morta " + QByteArray::number(SIGKILL));
+            const QStringList deixados = diarios(pasta());
+            quenteNoFim = std::any_of(deixados.begin(), deixados.end(), [&](const QString& n) {
+                return n.endsWith("-journal") && quente(QDir(pasta()).filePath(n));
+            });
+            quentes += quenteNoFim;
+        }
     }
     const QStringList deixados = diarios(pasta());
     std::printf("%d hot journals; left before the start: %s\n", quentes, qPrintable(deixados.join(' ')));

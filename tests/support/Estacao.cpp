@@ -33,11 +33,13 @@
 //     soon as it has read them; with "solta", held until a line comes on its
 //     input. Prints "lido" once the read has ended with its commit (the
 //     server had kept it open all along).
-// With LUMORA_ESTACAO_ABRE_A_PEDIDO set in its environment a station first
-// prints "carregada" and opens its files only when a line comes on its
-// input: a test that starts many stations one after another has the next
-// one loaded while the one before works, and no station touches the files
-// before its turn.
+// With LUMORA_ESTACAO_FILHAS set it is loaded once and makes a station of
+// each line on its input: it forks, and the child, a station of its own on
+// the files, prints "filha <pid>", opens the files and goes on as above
+// (the process a test kills); the loaded one waits for it and prints how it
+// ended ("morta <sinal>" or "fim <código>") before it reads its next line.
+// A hundred stations killed one after another then cost one load of the
+// program, not a hundred.
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Manutencao.h"
@@ -46,11 +48,17 @@
 #include "stock/Stock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +180,53 @@ int le(const QStringList& a)
     return 0;
 }
 
+// A station of each line on the input, forked from this loaded process.
+// Returns in the child, as nullopt; in this process once its input ends,
+// with its exit code.
+std::optional<int> fazFilhas()
+{
+    char linha[16];
+    while (std::fgets(linha, sizeof linha, stdin)) {
+        // Only the thread that forks goes on in the child: one holding a
+        // lock at that moment would leave it held there for good.
+        const qsizetype linhas = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        if (linhas != 1) {
+            std::fprintf(stderr, "lumora_estacao: %lld linhas de execução antes de criar a estação\n",
+                         static_cast<long long>(linhas));
+            return 1;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t mae = ::getpid();
+        const pid_t filha = ::fork();
+        if (filha < 0) {
+            std::perror("lumora_estacao: fork");
+            return 1;
+        }
+        if (filha == 0) {
+            // killed with the process it came from, should that end first
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != mae)
+                ::_exit(1);
+            std::printf("filha %d\n", int(::getpid()));
+            std::fflush(stdout);
+            return std::nullopt;
+        }
+        int estado = 0;
+        while (::waitpid(filha, &estado, 0) < 0)
+            if (errno != EINTR) {
+                std::perror("lumora_estacao: waitpid");
+                return 1;
+            }
+        if (WIFSIGNALED(estado))
+            std::printf("morta %d\n", WTERMSIG(estado));
+        else
+            std::printf("fim %d\n", WEXITSTATUS(estado));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -191,14 +246,11 @@ int main(int argc, char** argv)
         Db::defineLimiteParado(qEnvironmentVariableIntValue("LUMORA_LIMITE_PARADO"));
     // named as a station of its own, as the other stations are told it
     sessao().NomePosto = QStringLiteral("P9");
+    if (qEnvironmentVariableIsSet("LUMORA_ESTACAO_FILHAS")) {
+        if (const std::optional<int> fim = fazFilhas())
+            return *fim;
+    }
     try {
-        if (qEnvironmentVariableIsSet("LUMORA_ESTACAO_ABRE_A_PEDIDO")) {
-            std::printf("carregada\n");
-            std::fflush(stdout);
-            char linha[16];
-            if (!std::fgets(linha, sizeof linha, stdin))
-                return 1;
-        }
         if (modo == QLatin1String("sessao") && !Manutencao::verificaArranque(a.at(1)).isEmpty())
             throw Erro(ErrNo::ProblemaBaseDados, QStringLiteral("ficheiros danificados"));
         Db::openMain(a.at(1));

@@ -10,16 +10,16 @@
 
 namespace Estacoes {
 
-// The station program `programa` started on the folder (`abreAPedido`:
-// loaded, its files opened when abre() says so).
+// The station program `programa` started on the folder, with the variable
+// `modo` set in its environment if named.
 inline std::unique_ptr<QProcess> iniciaPrograma(const QString& programa, const QString& pasta, const QStringList& args,
-                                                bool abreAPedido = false)
+                                                const char* modo = nullptr)
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::SeparateChannels);
-    if (abreAPedido) {
+    if (modo) {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("LUMORA_ESTACAO_ABRE_A_PEDIDO"), QStringLiteral("1"));
+        ambiente.insert(QString::fromLatin1(modo), QStringLiteral("1"));
         p->setProcessEnvironment(ambiente);
     }
     p->start(programa, QStringList{pasta} + args);
@@ -40,12 +40,8 @@ inline QByteArray linha(QProcess& p)
     return p.readLine().trimmed();
 }
 
-// A station loaded but not yet on the folder (it says "carregada"); abre()
-// has it open its files.
-inline std::unique_ptr<QProcess> carrega(const QString& pasta, const QStringList& args)
-{
-    return iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta, args, true);
-}
+// A program loaded but not yet on the folder (it says "carregada"): has it
+// open its files.
 inline void abre(QProcess& p)
 {
     EXPECT_EQ(linha(p), "carregada") << p.readAllStandardError().toStdString();
@@ -126,6 +122,54 @@ inline void mata(QProcess& p)
     if (pid > 0)
         ::kill(pid_t(pid), SIGKILL);
 }
+
+// Stations forked one after another from one loaded station program
+// (LUMORA_ESTACAO_FILHAS), each a process of its own that opens the files
+// itself: a test that kills station after station loads the program once.
+class Filhas {
+public:
+    Filhas(const QString& pasta, const QStringList& args)
+        : m_mae(iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta, args, "LUMORA_ESTACAO_FILHAS"))
+    {
+    }
+    ~Filhas()
+    {
+        m_mae->closeWriteChannel();
+        if (!m_mae->waitForFinished(10000))
+            m_mae->kill();
+    }
+    // A new station, set going once its files are open ("pronta"): its
+    // process id, or 0 when it said nothing of the kind.
+    qint64 lanca()
+    {
+        m_mae->write("nova\n");
+        m_mae->waitForBytesWritten(5000);
+        const QByteArray filha = linha(*m_mae);
+        EXPECT_TRUE(filha.startsWith("filha ")) << filha.toStdString() << m_mae->readAllStandardError().toStdString();
+        const qint64 pid = filha.startsWith("filha ") ? filha.mid(6).toLongLong() : 0;
+        const QByteArray pronta = linha(*m_mae);
+        EXPECT_EQ(pronta, "pronta") << m_mae->readAllStandardError().toStdString();
+        if (pid <= 0 || pronta != "pronta")
+            return 0;
+        m_mae->write("vai\n");
+        m_mae->waitForBytesWritten(5000);
+        return pid;
+    }
+    // Kills the station at once, as a power cut would, and waits until it
+    // is gone: how it ended ("morta 9").
+    QByteArray mata(qint64 pid)
+    {
+        // A station that has already ended was waited for and said so: its
+        // process id may be another process's by now.
+        m_mae->waitForReadyRead(0);
+        if (pid > 0 && !m_mae->canReadLine())
+            ::kill(pid_t(pid), SIGKILL);
+        return linha(*m_mae);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_mae;
+};
 
 inline Feito termina(QProcess& p, int limiteMs = 120000)
 {
