@@ -189,7 +189,8 @@ std::optional<int> fazFilhas()
     while (std::fgets(linha, sizeof linha, stdin)) {
         // Only the thread that forks goes on in the child: one holding a
         // lock at that moment would leave it held there for good.
-        const qsizetype linhas = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        const qsizetype linhas =
+            QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         if (linhas != 1) {
             std::fprintf(stderr, "lumora_estacao: %lld linhas de execução antes de criar a estação\n",
                          static_cast<long long>(linhas));
