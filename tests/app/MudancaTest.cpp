@@ -158,22 +158,21 @@ qint64 proximoContadorFicheiros(const QString& pasta, const Schema::Tabela& t)
 // shop at a small size, names that sort differently by accent and case, and
 // every other table with three rows; the last rows of the action history
 // deleted, so its counter's file stands past its highest row. With
-// `movimentos`, as many stock movement lines more, spread over the same two
-// years, the last of them deleted too.
+// `historico`, as many rows more of the action history (a narrow table of
+// one index, the cheapest to copy that many of), and the last stock movement
+// lines deleted too.
 class PastaLoja {
 public:
-    explicit PastaLoja(int movimentos = 0)
+    explicit PastaLoja(int historico = 0)
     {
         Db::openMain(dir());
         const GeraLoja::Volumes v = GeraLoja::gera(0.002);
         GeraLoja::geraStock(0.002, v.produtos);
-        if (movimentos > 0) {
+        if (historico > 0) {
             Transaction tx;
-            GeraLoja::enche("movpro", movimentos, "produto, armazem, tipo, numero, afecta, quant, data",
-                            QStringLiteral("substr('00000000000000' || (1 + i % %1), -15), '001', 'FR', "
-                                           "substr('000000000' || i, -10), 'E+', 1 + i % 5, "
-                                           "date('2022-01-01', '+' || (i % 730) || ' days')")
-                                .arg(v.produtos));
+            GeraLoja::enche("History", historico, "utilizador, datahora, Accao",
+                            QStringLiteral("'02', date('2022-01-01', '+' || (i % 730) || ' days') || ' 09:00:00', "
+                                           "'Lancamento'"));
             db().exec("delete from movpro where record > (select max(record) - 5 from movpro)");
             tx.commit();
         }
@@ -425,7 +424,7 @@ QStringList paginas(const std::function<void()>& imprime)
 }
 
 // The customer list by name, the customer journal, the product list and the
-// stock journal of a day of the database open, on a fixed day.
+// stock journal of a month of the database open, on a fixed day.
 QList<QStringList> listagens()
 {
     Relogio::define(QDateTime(QDate(2025, 6, 30), QTime(9, 30)));
@@ -442,21 +441,21 @@ QList<QStringList> listagens()
     diario.dataFim = "31-12-2024";
     out << paginas([&] { RelParceiros::imprimeDiario(RelParceiros::Parceiro::Cliente, diario); });
     out << paginas([] { RelStock::imprimeProdutos(RelStock::SelecaoProdutos{}); });
-    RelStock::SelecaoDiarioStock dia;
-    dia.dataIni = "2022-03-15";
-    dia.dataFim = "2022-03-15";
-    out << paginas([&] { RelStock::imprimeDiarioStock(dia); });
+    RelStock::SelecaoDiarioStock mes;
+    mes.dataIni = "2022-03-01";
+    mes.dataFim = "2022-03-31";
+    out << paginas([&] { RelStock::imprimeDiarioStock(mes); });
     return out;
 }
 
-// A shop with as many stock movement lines more than the small one as the
-// copy takes between two notices of its progress (so past the first, by the
-// small shop's own), moved by the command: it tells how far
+// A shop with as many rows more of the action history than the small one as
+// the copy takes between two notices of its progress (so past the first, by
+// the small shop's own), moved by the command: it tells how far
 // the copy of that table is while it runs;
 // right afterwards every counter gives the number the files would have given;
 // and the same listings print the same pages from both (the folder's from a
 // copy of it taken before the move, printed while the move runs: the moved
-// files print for no one), the stock journal of a day among them.
+// files print for no one), the stock journal of a month among them.
 TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
 {
     LUMORA_SO_SERVIDOR();
@@ -468,20 +467,20 @@ TEST_F(MudancaTest, TheSameListingsPrintTheSamePagesFromBoth)
     Db::openMain(antes.path());
     ASSERT_FALSE(db().servidor());
     const QList<QStringList> daPasta = listagens();
-    const qint64 movimentos = db().scalar("select count(*) from movpro").toLongLong();
+    const qint64 historico = db().scalar("select count(*) from History").toLongLong();
     Db::closeMain();
     const Saida saida = saidaMuda(*muda);
     ASSERT_EQ(saida.estado, 0) << saida.erros.toStdString();
     const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
-    const Schema::Tabela* movpro = Schema::tabela("movpro");
-    ASSERT_GT(movimentos, Mudanca::LinhasPorAviso);
+    const Schema::Tabela* history = Schema::tabela("History");
+    ASSERT_GT(historico, Mudanca::LinhasPorAviso);
     QStringList avisos;
-    for (qint64 n = Mudanca::LinhasPorAviso; n < movimentos; n += Mudanca::LinhasPorAviso)
-        avisos << QStringLiteral("%1/%2 movpro: %3 de %4 registos copiados...")
-                      .arg(tabelas.indexOf(movpro) + 1)
+    for (qint64 n = Mudanca::LinhasPorAviso; n < historico; n += Mudanca::LinhasPorAviso)
+        avisos << QStringLiteral("%1/%2 History: %3 de %4 registos copiados...")
+                      .arg(tabelas.indexOf(history) + 1)
                       .arg(tabelas.size())
                       .arg(n)
-                      .arg(movimentos);
+                      .arg(historico);
     EXPECT_EQ(saida.linhas.filter(" registos copiados..."), avisos);
 
     Db::openMain(base.dir());
