@@ -549,7 +549,8 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
             descricao = e.descricao();
         }
         const qint64 passou = t.elapsed();
-        // (released meanwhile only by the thread, at a commit)
+        // whether the server was still frozen when the station gave up (only
+        // a case frozen at the COMMIT is released meanwhile, by the thread)
         const bool aindaCongelada = !c.noCommit && congelada && congelada->parada();
         db().setFailureHook({});
         if (soltaDepois.joinable())
@@ -697,8 +698,8 @@ TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatem
 {
     // A statement that showed the hourglass leaves the watch waiting for its
     // limit; the next statement, frozen inside a posting, has it shown within
-    // a moment all the same, not when that earlier limit comes (some 5.7 s
-    // after it starts).
+    // a moment all the same, not when that earlier limit comes (6 s from the
+    // earlier statement's start, some 5.7 s into this one).
     db().defineLimite(6000);
     LimitePostoCurto curto(200, 300);
     QElapsedTimer t;
