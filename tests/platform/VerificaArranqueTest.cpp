@@ -221,7 +221,7 @@ TEST_F(VerificaArranqueTest, TheLastStationsCheckStopsWhenAnotherStationStarts)
     qint64 antes = lidos();
     EXPECT_TRUE(Manutencao::danificados(pasta()).isEmpty());
     const qint64 completa = lidos() - antes;
-    ASSERT_GT(completa, 100'000'000);
+    ASSERT_GT(completa, 100'000'000) << "the bytes a process reads, counted by the system (/proc/self/io)";
 
     // The end of this station, the last one, while another one starts: the
     // other loaded beforehand, and on the folder once the check is under way.
