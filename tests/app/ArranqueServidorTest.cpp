@@ -223,8 +223,9 @@ TEST(ArranqueServidor, AShopMovedAwayDoesNotOpenItsOldCopyAndSaysWhereItWent)
     Mudanca::encaminha(velha, servidor, Mudanca::descricaoPasta(drive.filePath("nova")));
     for (const bool comIni : {true, false}) {
         SCOPED_TRACE(comIni);
-        if (!comIni)
+        if (!comIni) {
             ASSERT_TRUE(QFile::remove(QDir(velha).filePath(Servidor::ficheiro())));
+        }
         recomeca(p, "velha");
         EXPECT_FALSE(p.app->mostraLogin());
         ASSERT_EQ(p.rec.msgs.size(), 1);

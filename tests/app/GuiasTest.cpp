@@ -118,8 +118,9 @@ TEST(Guias, TheReadmeGivesTheCommandsAndWhatTheyInstall)
     for (const QString& p : pacotes)
         EXPECT_TRUE(nomeados.contains(p)) << p.toStdString() << " is installed but not named";
     for (const QString& n : nomeados)
-        if (n != QStringLiteral("apt-get") && n != QStringLiteral("sudo") && n != QStringLiteral("scripts/deps.sh"))
+        if (n != QStringLiteral("apt-get") && n != QStringLiteral("sudo") && n != QStringLiteral("scripts/deps.sh")) {
             EXPECT_TRUE(pacotes.contains(n)) << n.toStdString() << " is named but not installed";
+        }
 }
 
 // The first login the README gives opens the main window of a new shop.

@@ -752,8 +752,9 @@ TEST_F(MudancaTest, TheShopGoesBackToAFolderAndOnToTheServerWithTheSamePages)
     ASSERT_EQ(doServidor.size(), 4);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        if (i < 3)
+        if (i < 3) {
             EXPECT_GT(doServidor[i].size(), 40);
+        }
         EXPECT_EQ(daPasta[i], doServidor[i]);
         EXPECT_EQ(doOutro[i], doServidor[i]);
     }
@@ -998,8 +999,9 @@ TEST_F(MudancaTest, AfterTheWayBackTheOldFilesAndTheServerBothSendToTheNewFolder
     };
     for (const bool comIni : {true, false}) {
         SCOPED_TRACE(comIni);
-        if (!comIni)
+        if (!comIni) {
             ASSERT_TRUE(QFile::remove(QDir(pasta.dir()).filePath(Servidor::ficheiro())));
+        }
         const QString texto = mensagem(pasta.dir());
         EXPECT_TRUE(texto.contains("para a " + onde + ", onde a loja está agora")) << texto.toStdString();
         EXPECT_TRUE(texto.endsWith("inicie o programa nessa pasta, nessa máquina.")) << texto.toStdString();

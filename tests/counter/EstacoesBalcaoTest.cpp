@@ -221,13 +221,14 @@ TEST_F(EstacoesBalcao, TheExclusiveHoldRefusesOtherPostingsUntilItsWindowClosesO
         const std::string caso = fim == Fim::FechaJanela ? "window closed" : "station killed";
         const int antes = conta("select count(*) from movpro where tipo = 'ES'");
         // two stations with their files open: one that waits 1 s for its
-        // turn, one patient
+        // turn, one patient (a minute: kept out by a hold never let go, it
+        // would be refused then)
         auto recusada = Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("1"),
                                                      QString::number(Linhas), QString::number(Produtos),
                                                      QStringLiteral("1"), QStringLiteral("1000")});
         auto paciente = Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("1"),
                                                      QString::number(Linhas), QString::number(Produtos),
-                                                     QStringLiteral("2"), QStringLiteral("20000")});
+                                                     QStringLiteral("2"), QStringLiteral("60000")});
         EXPECT_EQ(Estacoes::linha(*recusada), "pronta") << caso;
         EXPECT_EQ(Estacoes::linha(*paciente), "pronta") << caso;
         auto dona = Estacoes::exclusiva(tmp.dir());
@@ -250,10 +251,10 @@ TEST_F(EstacoesBalcao, TheExclusiveHoldRefusesOtherPostingsUntilItsWindowClosesO
             Estacoes::mata(*dona);
             dona->waitForFinished(10000);
         }
-        const Estacoes::Feito g = Estacoes::termina(*paciente, 20000);
+        const Estacoes::Feito g = Estacoes::termina(*paciente, 90000);
         EXPECT_EQ(g.guardados, 1) << caso;
         EXPECT_EQ(g.recusados, 0) << caso;
-        EXPECT_LT(t.elapsed(), 5000) << caso;
+        EXPECT_LT(t.elapsed(), 30000) << caso;
         // the refused posting left nothing
         EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), antes + Linhas) << caso;
     }

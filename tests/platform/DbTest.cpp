@@ -336,6 +336,7 @@ TEST(Db, AnExclusiveHoldIsRefusedAtOnceWhileAnotherStationHoldsALock)
     LUMORA_SO_SQLITE();
     TempDb t;
     auto other = t.outraEstacao();
+    // refused at once, not at the end of the engine's wait for a lock (30 s)
     const auto recusa = [&](const char* caso) {
         QElapsedTimer clock;
         clock.start();
@@ -345,7 +346,7 @@ TEST(Db, AnExclusiveHoldIsRefusedAtOnceWhileAnotherStationHoldsALock)
         } catch (const Erro& e) {
             EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado) << caso;
         }
-        EXPECT_LT(clock.elapsed(), 1000) << caso;
+        EXPECT_LT(clock.elapsed(), 10000) << caso;
         EXPECT_FALSE(t.db().exclusivo()) << caso;
         EXPECT_EQ(t.db().transactionDepth(), 0) << caso;
     };
@@ -375,11 +376,12 @@ TEST(Db, OpensWhileAnotherStationHoldsAPosting)
     Transaction posting(*other);
     other->exec("insert into History (utilizador, observa, Accao) values ('02', 'x', 'y')");
     // The login after a log-out opens the files again: a file that has every
-    // table needs no write lock, so it does not wait for the other station.
+    // table needs no write lock, so it does not wait for the other station
+    // (the wait for a lock is 30 s).
     QElapsedTimer clock;
     clock.start();
     EXPECT_NO_THROW(Db::openMain(t.dir()));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(count("History"), 0);
     posting.commit();
     EXPECT_EQ(count("History"), 1);

@@ -437,8 +437,9 @@ TEST_F(SalvamentoTest, RowsLostWholeAreCountedByTheRowsThatNameThem)
         ASSERT_TRUE(n);
         EXPECT_FALSE(n->exacta);
         EXPECT_LE(n->antes, c.tinha);
-        if (c.contadas >= 0)
+        if (c.contadas >= 0) {
             EXPECT_EQ(n->antes, c.contadas);
+        }
         if (c.vazia) {
             EXPECT_EQ(n->recuperadas, 0);
             EXPECT_TRUE(r.linhasVazias().contains(QString("%1: 0 de pelo menos %2 registos").arg(c.tabela).arg(c.contadas)))

@@ -413,16 +413,18 @@ TEST_F(ServidorFalhas, APostingCutOffInItsMiddleIsNotStoredAndSaysSo)
 TEST_F(ServidorFalhas, AStatementTheServerDoesNotAnswerInTimeIsGivenUp)
 {
     db().defineLimite(300);
+    // given up by the server at its limit: long before the station's own
+    // watch would (10 s past it), or the statement would end
     QElapsedTimer t;
     t.start();
     try {
-        db().exec("select pg_sleep(5)");
+        db().exec("select pg_sleep(30)");
         ADD_FAILURE() << "not given up";
     } catch (const Erro& e) {
         EXPECT_EQ(e.numero(), ErrNo::SemResposta);
         EXPECT_EQ(e.descricao(), "O servidor não respondeu em 0.3 s: a operação foi interrompida.");
     }
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 8000);
     // inside a posting: undone whole, and said so
     novaAccao();
     try {
@@ -457,11 +459,13 @@ TEST_F(ServidorFalhas, AStationStoppedHoldingTheTurnIsCutOffAndTheOthersPost)
     qunsetenv("LUMORA_LIMITE_PARADO");
     ASSERT_EQ(Estacoes::linha(*parada), "segura") << parada->readAllStandardError().toStdString();
     ::kill(pid_t(parada->processId()), SIGSTOP);
-    // this station's posting waits its turn and gets it, no refusal
+    // this station's posting waits its turn and gets it, no refusal: the
+    // stopped one never cut off, it would wait its whole wait for the turn
+    // (30 s) and be refused
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(lancamentos[0].faz(*this), 0);
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_LT(t.elapsed(), 20000);
     EXPECT_EQ(conta(lancamentos[0].contagem), 1);
     // the stopped station, going on, says its posting was not stored
     ::kill(pid_t(parada->processId()), SIGCONT);
@@ -545,6 +549,9 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
             descricao = e.descricao();
         }
         const qint64 passou = t.elapsed();
+        // whether the server was still frozen when the station gave up (only
+        // a case frozen at the COMMIT is released meanwhile, by the thread)
+        const bool aindaCongelada = !c.noCommit && congelada && congelada->parada();
         db().setFailureHook({});
         if (soltaDepois.joinable())
             soltaDepois.join();
@@ -555,7 +562,8 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
         EXPECT_EQ(descricao, c.descricao);
         EXPECT_GE(passou, 500);
         if (!c.noCommit) {
-            EXPECT_LT(passou, 3000);
+            // given up by the station itself: the server still frozen
+            EXPECT_TRUE(aindaCongelada);
         }
         EXPECT_EQ(db().transactionDepth(), 0);
         // the hourglass shown by the watch while the station waited, and put away
@@ -690,8 +698,9 @@ TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatem
 {
     // A statement that showed the hourglass leaves the watch waiting for its
     // limit; the next statement, frozen inside a posting, has it shown within
-    // a moment all the same, not when that earlier limit comes.
-    db().defineLimite(3000);
+    // a moment all the same, not when that earlier limit comes (6 s from the
+    // earlier statement's start, some 5.7 s into this one).
+    db().defineLimite(6000);
     LimitePostoCurto curto(200, 300);
     QElapsedTimer t;
     std::atomic<qint64> mostrada{-1};
@@ -720,11 +729,11 @@ TEST_F(ServidorFalhas, AFrozenPostingShowsTheHourglassAtOnceEvenAfterASlowStatem
     congelada->solta(true);
     VigiaInstrucao::defineAmpulheta(antes);
     EXPECT_GE(mostrada, 0);
-    EXPECT_LT(mostrada, 1500);
+    EXPECT_LT(mostrada, 3000);
     // the message says what became of the posting and what to do
     EXPECT_EQ(erro.numero(), ErrNo::SemResposta);
     EXPECT_EQ(erro.descricao(),
-              "O servidor não respondeu em 3.2 s: a operação foi interrompida e o lançamento não foi guardado.");
+              "O servidor não respondeu em 6.2 s: a operação foi interrompida e o lançamento não foi guardado.");
     EXPECT_EQ(erro.pormenor(), "Verifique se o servidor está a funcionar e faça o lançamento de novo.");
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
 }

@@ -157,8 +157,9 @@ TEST_F(ServidorPreparadas, StatementsWhoseValuesTheServerCannotTypeAnswerAsBefor
             for (int vez = 0; vez < 2; ++vez)
                 EXPECT_EQ(db().scalar(c.sql, c.valores).toString(), c.esperado.toString()) << c.sql << " " << dentro;
             db().exec("insert into prova_lancamento (a) values (?)", {1});
-            if (tx)
+            if (tx) {
                 EXPECT_NO_THROW(tx->commit()) << c.sql;
+            }
         }
     }
     EXPECT_EQ(db().scalar("select count(*) from prova_lancamento").toInt(), 10);
@@ -183,8 +184,9 @@ TEST_F(ServidorPreparadas, AWorkTableMadeAgainWithOtherFieldsBetweenTwoRunsIsRea
         db().exec("create temp table prova_obra (a integer, b text)");
         db().exec("insert into prova_obra (a, b) values (?, ?)", {1, QString("novo")});
         EXPECT_EQ(linha(le, {1}), (QVariantList{1, QString("novo")})) << dentro;
-        if (tx)
+        if (tx) {
             EXPECT_NO_THROW(tx->commit());
+        }
         EXPECT_EQ(linha(le, {1}), (QVariantList{1, QString("novo")})) << dentro;
     }
 

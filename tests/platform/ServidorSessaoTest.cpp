@@ -45,8 +45,9 @@ protected:
         try {
             f();
         } catch (const Erro& e) {
-            if (e.numero() == ErrNo::TrabalhoPerdido)
+            if (e.numero() == ErrNo::TrabalhoPerdido) {
                 EXPECT_TRUE(e.aviso().startsWith("Perdeu-se a ligação ao servidor e com ela ")) << e.aviso().toStdString();
+            }
             return e.numero();
         }
         return 0;
@@ -98,8 +99,9 @@ TEST_F(ServidorSessao, AWorkTableWrittenBeforeTheConnectionWasLostIsNeverReadEmp
         EXPECT_EQ(db().transactionDepth(), 0);
         // the work started again, from nothing
         EXPECT_EQ(falha([&] { db().exec(c.recomeca); }), 0);
-        if (c.tabela == transaf)
+        if (c.tabela == transaf) {
             EXPECT_EQ(conta(c.tabela), 0);
+        }
         c.enche();
         EXPECT_GT(conta(c.tabela), 0);
     }

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -208,23 +209,41 @@ TEST_F(VerificaArranqueTest, TheLastStationsCheckStopsWhenAnotherStationStarts)
                   "insert into enchimento select i, zeroblob(3900) from n");
     }
     EXPECT_TRUE(arranque().isEmpty());
-    QElapsedTimer inteira;
-    inteira.start();
+    // How far a check got, by the bytes this process has read: a busy
+    // machine makes it slower, not longer.
+    const auto lidos = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        const QByteArray texto = io.open(QIODevice::ReadOnly) ? io.readAll() : QByteArray();
+        const qsizetype em = texto.indexOf("rchar: ");
+        return em < 0 ? qint64(-1) : texto.mid(em + 7, texto.indexOf('\n', em) - em - 7).toLongLong();
+    };
+    qint64 antes = lidos();
     EXPECT_TRUE(Manutencao::danificados(pasta()).isEmpty());
-    const qint64 completa = inteira.elapsed();
+    const qint64 completa = lidos() - antes;
+    ASSERT_GT(completa, 100'000'000) << "the bytes a process reads, counted by the system (/proc/self/io)";
 
-    // The end of this station, the last one, while another one starts.
+    // The end of this station, the last one, while another one starts: the
+    // other loaded beforehand, and on the folder once the check is under way.
+    auto outra = Estacoes::carrega(pasta(), {"sessao"});
+    ASSERT_EQ(Estacoes::linha(*outra), "carregada") << outra->readAllStandardError().toStdString();
     QList<std::pair<QString, Manutencao::FimSessao>> fins;
-    QElapsedTimer relogio;
-    relogio.start();
-    std::thread fim([&] { fins = Manutencao::terminaSessoes(); });
-    auto outra = Estacoes::inicia(pasta(), {"sessao"});
+    std::atomic<bool> acabou{false};
+    antes = lidos();
+    std::thread fim([&] {
+        fins = Manutencao::terminaSessoes();
+        acabou = true;
+    });
+    while (lidos() - antes < completa / 50 && !acabou)
+        QThread::msleep(1);
+    outra->write("abre\n");
+    outra->waitForBytesWritten(5000);
     fim.join();
-    const qint64 ate = relogio.elapsed();
+    const qint64 ate = lidos() - antes;
     EXPECT_EQ(Estacoes::linha(*outra), "sessao") << outra->readAllStandardError().toStdString();
     ASSERT_EQ(fins.size(), 1);
-    EXPECT_EQ(fins[0].second, Manutencao::FimSessao::Interrompida) << "the whole check took " << completa << " ms";
-    EXPECT_LT(ate, completa) << "the whole check took " << completa << " ms";
+    EXPECT_EQ(fins[0].second, Manutencao::FimSessao::Interrompida);
+    // stopped there, far from the end of a whole check
+    EXPECT_LT(ate, completa / 2) << "read " << ate << " bytes of a whole check's " << completa;
     outra->write("fim\n");
     outra->waitForFinished(30000);
 }

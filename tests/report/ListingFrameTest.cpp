@@ -787,8 +787,9 @@ TEST_F(Copia, AnotherStatementWhileTheRowsAreStillReadWaitsForTheReadAndTheRowsG
             };
             const auto listing = [&] {
                 ListingRows outra("select CODIGO from armazem where DESCRICAO = 'DURANTE'");
-                if (outra.next())
+                if (outra.next()) {
                     EXPECT_EQ(outra.text(0), "012") << qPrintable(caso);
+                }
             };
             const std::vector<std::function<void()>> passos{posting, lookup, walk, batch, listing};
             ListingRows r(nove(0));

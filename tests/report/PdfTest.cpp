@@ -262,8 +262,9 @@ TEST_F(Pdf, SettingsChangedBetweenDocumentsAreSeenByTheNextOne)
     });
     WEcran::aberta()->botao(1);
     EXPECT_TRUE(QFile::exists(segundo));
-    if (const QSizeF real = tamanhoPdf(segundo); real.isValid())
+    if (const QSizeF real = tamanhoPdf(segundo); real.isValid()) {
         EXPECT_NEAR(real.height(), 421, 1.5);
+    }
     fechaEcran();
 
     // a third file and A4 again, a screen document between: the listing printed goes there
@@ -278,10 +279,12 @@ TEST_F(Pdf, SettingsChangedBetweenDocumentsAreSeenByTheNextOne)
     EXPECT_TRUE(QFile::exists(terceiro));
     EXPECT_FALSE(QFile::exists(primeiro));
     EXPECT_FALSE(QFile::exists(segundo));
-    if (temPdftotext())
+    if (temPdftotext()) {
         EXPECT_EQ(primeirasLinhas(paginasPdf(terceiro)), QStringList({"1", "2"}));
-    if (const QSizeF real = tamanhoPdf(terceiro); real.isValid())
+    }
+    if (const QSizeF real = tamanhoPdf(terceiro); real.isValid()) {
         EXPECT_NEAR(real.height(), 842, 1.5);
+    }
 
     // the file no longer named: the machine's printer, or the file of a machine without one
     DeleteSetting(QString::fromLatin1(AppNomeDefinicoes), QStringLiteral("CONFIG"), QString::fromLatin1(ChavePdf));

@@ -176,8 +176,9 @@ TEST_F(LojaPerdidaTest, TheNewestBackupPutBackStartsTheShopAgainAndKeepsTheLostF
         EXPECT_EQ(bytes(prog->file("wkoar7.bak")), copia);
         // what the lost file held stays under a name of its own
         EXPECT_EQ(QFile::exists(prog->file("wkora7-2026-12-14-1030.db")), !perdido.isEmpty());
-        if (!perdido.isEmpty())
+        if (!perdido.isEmpty()) {
             EXPECT_EQ(bytes(prog->file("wkora7-2026-12-14-1030.db")), perdido);
+        }
         EXPECT_FALSE(QFile::exists(prog->file("wkora7.db.novo")));
         prog.reset();
         Manutencao::terminaSessoes();
@@ -226,8 +227,8 @@ TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
     EXPECT_EQ(ficheiros(antiga), antigos);
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 0);
-    for (const QString& n : {"wkoar7.bak", "wkoar7-2026-11-02-0915.bak"})
-        EXPECT_FALSE(QFile::exists(prog->file(n))) << n.toStdString();
+    for (const char* n : {"wkoar7.bak", "wkoar7-2026-11-02-0915.bak"})
+        EXPECT_FALSE(QFile::exists(prog->file(n))) << n;
     delete app.login();
     Db::closeMain();
     // the option asked again over the shop it made is refused, nothing moved

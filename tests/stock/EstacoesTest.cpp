@@ -207,14 +207,16 @@ TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
     espera->waitForFinished(10000);
     QThread::msleep(300);
     EXPECT_EQ(ultima->state(), QProcess::Running);
+    // stalled by a dead one, it would be refused at the end of its wait for
+    // the turn (30 s)
     QElapsedTimer t;
     t.start();
     Estacoes::mata(*dono);
     dono->waitForFinished(10000);
-    const Estacoes::Feito f = Estacoes::termina(*ultima, 15000);
+    const Estacoes::Feito f = Estacoes::termina(*ultima, 60000);
     EXPECT_EQ(f.guardados, 1);
     EXPECT_EQ(f.recusados, 0);
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_LT(t.elapsed(), 20000);
     EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), Linhas);
 }
 

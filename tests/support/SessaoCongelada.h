@@ -35,7 +35,16 @@ public:
     ~Congelada() { solta(true); }
     Congelada(const Congelada&) = delete;
     Congelada& operator=(const Congelada&) = delete;
-    bool parada() const { return m_parada; }
+    // Whether it is stopped: released neither by the test nor, its minute
+    // over, by its guard.
+    bool parada()
+    {
+        if (m_parada && m_guarda > 0 && ::waitpid(m_guarda, nullptr, WNOHANG) == m_guarda) {
+            m_guarda = -1;
+            m_parada = false;
+        }
+        return m_parada;
+    }
     void solta(bool termina)
     {
         if (!std::exchange(m_parada, false))
