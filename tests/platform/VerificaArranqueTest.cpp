@@ -224,7 +224,7 @@ TEST_F(VerificaArranqueTest, TheLastStationsCheckStopsWhenAnotherStationStarts)
 
     // The end of this station, the last one, while another one starts: the
     // other loaded beforehand, and on the folder once the check is under way.
-    auto outra = Estacoes::carrega(pasta(), {"sessao"});
+    auto outra = Estacoes::iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta(), {"sessao"}, "LUMORA_ESTACAO_FILHAS");
     ASSERT_EQ(Estacoes::linha(*outra), "carregada") << outra->readAllStandardError().toStdString();
     QList<std::pair<QString, Manutencao::FimSessao>> fins;
     std::atomic<bool> acabou{false};
@@ -239,12 +239,14 @@ TEST_F(VerificaArranqueTest, TheLastStationsCheckStopsWhenAnotherStationStarts)
     outra->waitForBytesWritten(5000);
     fim.join();
     const qint64 ate = lidos() - antes;
+    EXPECT_TRUE(Estacoes::linha(*outra).startsWith("filha ")) << outra->readAllStandardError().toStdString();
     EXPECT_EQ(Estacoes::linha(*outra), "sessao") << outra->readAllStandardError().toStdString();
     ASSERT_EQ(fins.size(), 1);
     EXPECT_EQ(fins[0].second, Manutencao::FimSessao::Interrompida);
     // stopped there, far from the end of a whole check
     EXPECT_LT(ate, completa / 2) << "read " << ate << " bytes of a whole check's " << completa;
     outra->write("fim\n");
+    outra->closeWriteChannel();
     outra->waitForFinished(30000);
 }
 

@@ -33,8 +33,8 @@
 //     soon as it has read them; with "solta", held until a line comes on its
 //     input. Prints "lido" once the read has ended with its commit (the
 //     server had kept it open all along).
-// With LUMORA_ESTACAO_FILHAS set it is loaded once and makes a station of
-// each line on its input: it forks, and the child, a station of its own on
+// With LUMORA_ESTACAO_FILHAS set it is loaded once, says "carregada", and
+// makes a station of each line on its input: it forks, and the child, a station of its own on
 // the files, prints "filha <pid>", opens the files and goes on as above
 // (the process a test kills); the loaded one waits for it and prints how it
 // ended ("morta <sinal>" or "fim <código>") before it reads its next line.
@@ -185,6 +185,8 @@ int le(const QStringList& a)
 // with its exit code.
 std::optional<int> fazFilhas()
 {
+    std::printf("carregada\n");
+    std::fflush(stdout);
     char linha[16];
     while (std::fgets(linha, sizeof linha, stdin)) {
         // Only the thread that forks goes on in the child: one holding a

@@ -131,6 +131,7 @@ public:
     Filhas(const QString& pasta, const QStringList& args)
         : m_mae(iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta, args, "LUMORA_ESTACAO_FILHAS"))
     {
+        EXPECT_EQ(linha(*m_mae), "carregada") << m_mae->readAllStandardError().toStdString();
     }
     ~Filhas()
     {
