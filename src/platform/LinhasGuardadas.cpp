@@ -260,7 +260,8 @@ void LinhasGuardadas::poeLinha(Leitor& l)
         }
     }
     escreveLinha();
-    ++m_total;
+    // this side alone writes it: a plain store, not a locked add
+    m_total.store(m_total.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void LinhasGuardadas::corre()

@@ -149,15 +149,21 @@ private:
     std::vector<Forma> m_formas;
 
     Db& m_db;
-    // rows kept so far; rows given back
-    std::atomic<qint64> m_total{0};
-    qint64 m_lidas = 0;
+    // The read's thread, and whether it ended: asked before every row given
+    // back, written only at its start and end.
+    std::thread m_fio;
+    std::atomic<bool> m_terminou{true};
+    std::atomic<bool> m_parar{false};
     // The read: its statement, and on the server its own transaction. On
     // its thread from the constructor's return until its end.
     std::optional<Transaction> m_leitura;
+
+    // What the read's side writes at every row, on cache lines of its own:
+    // a line the user's side writes too would go back and forth between
+    // the two processors at every row of both.
+    // Rows kept so far (written by the read's side alone: no locked add).
+    alignas(64) std::atomic<qint64> m_total{0};
     std::unique_ptr<Leitor> m_leitor;
-    std::thread m_fio;
-    std::atomic<bool> m_parar{false};
     // the read stopped at its end or a failure of the engine's (not asked to)
     bool m_chegou = false;
     // The part being written (the read's side).
@@ -169,17 +175,18 @@ private:
     std::vector<QByteArray> m_utf8Entrada;
     // Between the two: the parts handed on, the bytes of those in memory,
     // whether the read ended (and how), under m_mutex.
-    std::mutex m_mutex;
+    alignas(64) std::mutex m_mutex;
     std::condition_variable m_pronta;
     std::deque<Parte> m_prontas;
     qsizetype m_naMemoria = 0;
     bool m_acabou = true;
     std::optional<Erro> m_falha;
-    std::atomic<bool> m_terminou{true};
     // The file of the parts past the memory (the system's temporary folder,
     // gone when closed) and its end.
     std::FILE* m_ficheiro = nullptr;
     qint64 m_tamanhoFicheiro = 0;
+    // Rows given back (the user's side, as what follows).
+    alignas(64) qint64 m_lidas = 0;
     // The part being given back (the user's side).
     Parte m_parte;
     qsizetype m_ini = 0;

@@ -178,10 +178,15 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
         FolhaMapaIva f(destino, s, taxas, textoIni, textoFim);
         if (!f.comeca())
             return;
-        // the rates' codes as the rows hold them, found without a text made of each line's
+        // the rates' codes as the rows hold them, found without a text made of
+        // each line's, and each rate's divisor of a price with its VAT (the
+        // rate taken to four places), made once rather than at every line
         QList<QByteArray> codigos;
-        for (const TaxaIva& t : taxas)
+        QVector<double> divisores;
+        for (const TaxaIva& t : taxas) {
             codigos.append(t.codigo.toUtf8());
+            divisores.append(Currency::fromDouble(1 + t.taxa / 100.0).toDouble());
+        }
         const int n = int(taxas.size());
         const int cTipo = linhas.column(QStringLiteral("tipo"));
         const int cNumero = linhas.column(QStringLiteral("numero"));
@@ -189,9 +194,9 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
         const int cQuant = linhas.column(QStringLiteral("quant"));
         const int cPreco = linhas.column(QStringLiteral("preco"));
         const int cDescv = linhas.column(QStringLiteral("descv"));
-        // the document's base and VAT of each rate, computed in floating
-        // point line by line and taken to four places at its end
-        QVector<double> base(n), iva(n);
+        // the document's base of each rate, computed in floating point line
+        // by line; it and its VAT taken to four places at its end
+        QVector<double> base(n);
         QByteArray tipo, numero;
         bool aberto = false;
         auto fechaDocumento = [&] {
@@ -200,9 +205,9 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
             bool algum = false;
             for (int i = 0; i < n; ++i) {
                 const Currency b = Currency::fromDouble(base[i]);
-                const Currency v = Currency::fromDouble(iva[i]);
                 if (b <= Currency())
                     continue;
+                const Currency v = Currency::fromDouble(base[i] * taxas[i].taxa / 100.0);
                 f.totais[i] += b;
                 algum = true;
                 if (s.discriminado) {
@@ -228,17 +233,13 @@ void imprimeMapaIva(const SelecaoMapaIva& s, const QString& textoIni, const QStr
                     return;
                 sessao().TamanhoLetra = 8;
                 base.fill(0);
-                iva.fill(0);
             }
             const int pos = int(codigos.indexOf(linhas.bytes(cIvac)));
             if (pos < 0)
                 continue;
-            const double taxa = taxas[pos].taxa;
-            const double divisor = Currency::fromDouble(1 + taxa / 100.0).toDouble();
             const double preco = Currency::fromDbDouble(linhas.number(cPreco)).toDouble();
             const double descv = Currency::fromDbDouble(linhas.number(cDescv)).toDouble();
-            base[pos] += (linhas.number(cQuant) * preco - descv) / divisor;
-            iva[pos] = base[pos] * taxa / 100.0;
+            base[pos] += (linhas.number(cQuant) * preco - descv) / divisores[pos];
         }
         fechaDocumento();
         if (!s.discriminado)
