@@ -398,12 +398,20 @@ void Db::abreServidor(const Servidor& s, bool prepara)
     // the hourglass only for the connection of the program's windows
     const QCoreApplication* app = QCoreApplication::instance();
     m_vigia = std::make_unique<VigiaInstrucao>(app && QThread::currentThread() == app->thread());
-    m_name = s.abreSessao(m_name).connectionName();
+    bool conferida = false;
+    m_name = s.abreSessao(m_name, &conferida).connectionName();
     const QScopedValueRollback preparaSessao(m_preparaSessao, true);
     try {
         preparaSessaoServidor();
         if (!prepara)
             return;
+        // a database whose objects the tests' keeper of sessions vouches for
+        // (unchanged since a start checked them): the session's own work
+        // tables alone
+        if (conferida) {
+            Schema::ensureTemporarias(*this);
+            return;
+        }
         // A database without a shop becomes one only from a folder that
         // holds none on its files: nothing is made on it before that is known.
         if (!temLoja(*this))

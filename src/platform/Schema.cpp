@@ -324,6 +324,8 @@ void criaAdiados(Db& db, const QStringList& adiados)
 
 void ensureFile(Db& db, DbFile f) { completaFicheiro(db, f, true); }
 
+void ensureTemporarias(Db& db) { criaTemporarias(db); }
+
 void ensureAttached(Db& db, DbFile f)
 {
     QStringList adiados;

@@ -82,6 +82,8 @@ const Campo* campo(const QString& tabela, const QString& campo);
 
 // Creates what is missing in the files of `db`'s connection.
 void ensure(Db& db);
+// Creates the connection's own work tables alone (ensure makes them too).
+void ensureTemporarias(Db& db);
 // Creates the tables that live in the file `f` through an existing connection.
 void ensureFile(Db& db, DbFile f);
 // The same for a file attached for the moment under its schema name: looked at

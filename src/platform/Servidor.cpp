@@ -98,12 +98,17 @@ Servidor::Reserva* g_reserva = nullptr;
 
 void Servidor::defineReserva(Reserva* r) { g_reserva = r; }
 
-QSqlDatabase Servidor::abreSessao(const QString& nome) const
+QSqlDatabase Servidor::abreSessao(const QString& nome, bool* conferida) const
 {
+    if (conferida)
+        *conferida = false;
     if (g_reserva) {
         const QString guardada = g_reserva->toma(*this, nome);
-        if (!guardada.isEmpty())
+        if (!guardada.isEmpty()) {
+            if (conferida)
+                *conferida = g_reserva->conferida(guardada);
             return QSqlDatabase::database(guardada, false);
+        }
     }
     return liga(nome);
 }

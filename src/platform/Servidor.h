@@ -34,8 +34,10 @@ struct Servidor {
     QSqlDatabase liga(const QString& nome) const;
     // A connection for a station or for the error log: as liga opens it, or,
     // when the tests keep the server's sessions (defineReserva), one they kept
-    // on the same database, under its own name (connectionName()).
-    QSqlDatabase abreSessao(const QString& nome) const;
+    // on the same database, under its own name (connectionName()). With
+    // `conferida`, whether the keeper vouches for that database's objects
+    // (Reserva::conferida).
+    QSqlDatabase abreSessao(const QString& nome, bool* conferida = nullptr) const;
     // Ends a connection abreSessao gave: closed and its name removed, or kept
     // by the tests when they keep sessions and nothing of the connection's own
     // is left unfinished (`inteira`: no posting open, the connection not lost).
@@ -56,6 +58,12 @@ struct Servidor {
         // Takes the open connection named `nome`, idle, instead of its being
         // closed: false when it does not keep it.
         virtual bool guarda(const QString& nome) = 0;
+        // Whether the database of the kept connection `nome`, just given by
+        // toma, holds every object a station's start makes or completes, as
+        // a start left them and unchanged since (the keeper made its rows
+        // again and saw its catalogue as it was): that start then looks at
+        // none of them again. Never for a database the keeper has not seen so.
+        virtual bool conferida(const QString& /*nome*/) const { return false; }
     };
     static void defineReserva(Reserva* r);
 

@@ -2,6 +2,7 @@
 
 #include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
+#include "platform/Schema.h"
 #include "platform/Servidor.h"
 
 #include <QCoreApplication>
@@ -310,6 +311,25 @@ struct FotoServidor {
 };
 
 namespace {
+QString literal(const QString& t) { return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// What stands for the objects of the session's own schema (its work tables
+// and whatever else it made there): each relation with its fields and their
+// types, each index's definition, each constraint, trigger and function, by
+// name; the same text in any session holding the same.
+const char* const TemporariasSql =
+    "select coalesce(string_agg(x, ';' order by x), '') from ("
+    "select c.relkind::text || ' ' || c.relname || ' ' || coalesce((select string_agg(a.attname || ' ' || "
+    "format_type(a.atttypid, a.atttypmod) || ' ' || a.attnotnull, ',' order by a.attnum) from pg_attribute a "
+    "where a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped), '') || ' ' || "
+    "coalesce(regexp_replace(pg_get_indexdef(c.oid), 'pg_temp_[0-9]+', 'pg_temp', 'g'), '') x "
+    "from pg_class c where c.relnamespace = pg_my_temp_schema() "
+    "union all select 'k ' || r.relname || ' ' || k.conname || ' ' || pg_get_constraintdef(k.oid) from pg_constraint k "
+    "join pg_class r on r.oid = k.conrelid where r.relnamespace = pg_my_temp_schema() "
+    "union all select 't ' || r.relname || ' ' || t.tgname from pg_trigger t join pg_class r on r.oid = t.tgrelid "
+    "where r.relnamespace = pg_my_temp_schema() "
+    "union all select 'f ' || proname from pg_proc where pronamespace = pg_my_temp_schema()) s";
+
 // The sessions on the server that the tests' stations end on a database the
 // process makes again for its next test (see Reutilizadas), kept for the
 // stations of the next test on it (Servidor::Reserva): each one ended and
@@ -328,7 +348,7 @@ public:
     }
     QString toma(const Servidor& s, const QString& nome) override
     {
-        if (!principal())
+        if (!principal() || m_medindo)
             return {};
         const QString procurada = chave(s.host, s.porta, s.base, s.utilizador);
         // nothing kept under the name asked for stays so for another database
@@ -337,11 +357,24 @@ public:
                 fecha(m_guardadas.takeAt(i).nome);
                 break;
             }
+        m_conferida.clear();
         for (qsizetype i = 0; i < m_guardadas.size(); ++i)
-            if (m_guardadas[i].chave == procurada && m_guardadas[i].pronta)
-                return m_guardadas.takeAt(i).nome;
+            if (m_guardadas[i].chave == procurada && m_guardadas[i].pronta) {
+                const Guardada g = m_guardadas.takeAt(i);
+                if (g.conferida)
+                    m_conferida = g.nome;
+                // the test may change the database's objects from now on
+                for (Guardada& outra : m_guardadas)
+                    if (outra.base == g.base)
+                        outra.conferida = false;
+                return g.nome;
+            }
         return {};
     }
+    // The session toma gave last is on a database made again from a picture
+    // whose objects were still the model's, which a station's start made
+    // whole (see refaz): the start given it need not look at them again.
+    bool conferida(const QString& nome) const override { return !nome.isEmpty() && nome == m_conferida; }
     bool guarda(const QString& nome) override
     {
         if (!principal())
@@ -351,25 +384,36 @@ public:
         if (!m_bases.contains(base)
             || std::count_if(m_guardadas.cbegin(), m_guardadas.cend(), [&](const Guardada& g) { return g.base == base; }) >= 2)
             return false;
-        // The session made as new (its work tables, prepared statements,
-        // settings, locks and notifications gone: what DISCARD ALL does, but
-        // for the fixtures' own prepared statement and its plan), with the
-        // settings the driver gives a connection it opens.
+        // The session made as new (its prepared statements, settings, locks
+        // and notifications gone: what DISCARD ALL does, but for the fixtures'
+        // own prepared statement and its plan), with the settings the driver
+        // gives a connection it opens; in one round trip. Its work tables
+        // kept when they are those a station's start makes, as it makes
+        // them (the next start then finds them made), those written emptied
+        // and their counters set back; else gone with all else the session
+        // made in its own schema.
+        const QString temporarias = assinaturaTemporarias(base);
+        if (temporarias.isEmpty())
+            return false;
         QSqlQuery q(c);
-        const QString desfazPreparadas =
-            QStringLiteral("do $$ declare p record; begin for p in select name from pg_prepared_statements "
-                           "where name <> '%1' loop execute format('deallocate %I', p.name); end loop; end $$")
-                .arg(EstruturaPreparada);
-        for (const QString& sql :
-             {QStringLiteral("CLOSE ALL"), QStringLiteral("SET SESSION AUTHORIZATION DEFAULT"), QStringLiteral("RESET ALL"),
-              desfazPreparadas, QStringLiteral("UNLISTEN *"), QStringLiteral("SELECT pg_advisory_unlock_all()"),
-              QStringLiteral("DISCARD TEMP"), QStringLiteral("DISCARD SEQUENCES"),
-              QStringLiteral("SET CLIENT_ENCODING TO 'UNICODE'"), QStringLiteral("SET DATESTYLE TO 'ISO'"),
-              QStringLiteral("SET bytea_output TO escape")})
-            if (!q.exec(sql))
-                return false;
+        if (!q.exec(QStringLiteral(
+                        "do $$ declare p record; begin "
+                        "execute 'close all'; execute 'set session authorization default'; execute 'reset all'; "
+                        "for p in select name from pg_prepared_statements where name <> %1 loop "
+                        "execute format('deallocate %I', p.name); end loop; "
+                        "execute 'unlisten *'; perform pg_advisory_unlock_all(); "
+                        "if (%2) = %3 then "
+                        "for p in select oid::regclass::text t from pg_class where relnamespace = pg_my_temp_schema() "
+                        "and relkind = 'r' and pg_relation_size(oid) > 0 loop execute 'truncate ' || p.t; end loop; "
+                        "perform setval(format('%I.%I', schemaname, sequencename), start_value, false) from pg_sequences "
+                        "where schemaname = pg_my_temp_schema()::regnamespace::text and last_value is not null; "
+                        "else execute 'discard temp'; end if; "
+                        "execute 'discard sequences'; execute 'set client_encoding to ''UNICODE'''; "
+                        "execute 'set datestyle to ''ISO'''; execute 'set bytea_output to escape'; end $$")
+                        .arg(literal(EstruturaPreparada), QString::fromLatin1(TemporariasSql), literal(temporarias))))
+            return false;
         m_guardadas.append(
-            {nome, base, chave(c.hostName(), c.port(), base, c.userName()), m_deImediato.contains(base)});
+            {nome, base, chave(c.hostName(), c.port(), base, c.userName()), m_deImediato.contains(base), false});
         return true;
     }
     // The sessions ended on `base` kept from now on; with `deImediato`, given
@@ -392,15 +436,15 @@ public:
     void devolve(const QString& nome, const QString& base)
     {
         const QSqlDatabase c = QSqlDatabase::database(nome, false);
-        m_guardadas.append({nome, base, chave(c.hostName(), c.port(), base, c.userName()), false});
+        m_guardadas.append({nome, base, chave(c.hostName(), c.port(), base, c.userName()), false, false});
     }
     // The sessions kept on `base` given to its stations from now on: the
-    // database has just been made again.
+    // database has just been made again, its objects the model's.
     void prontas(const QString& base)
     {
         for (Guardada& g : m_guardadas)
             if (g.base == base)
-                g.pronta = true;
+                g.pronta = g.conferida = true;
     }
     // Closes the sessions kept on `base` and keeps none again.
     void largaBase(const QString& base)
@@ -424,7 +468,27 @@ private:
     struct Guardada {
         QString nome, base, chave;
         bool pronta;
+        bool conferida;  // its database's objects the model's, made again since the session was kept
     };
+    // What TemporariasSql gives for the work tables a station's start makes
+    // on `base`, taken once on a session of its own; empty when it cannot be.
+    QString assinaturaTemporarias(const QString& base)
+    {
+        if (!m_temporarias.isEmpty() || m_medindo)
+            return m_temporarias;
+        m_medindo = true;
+        const auto fim = qScopeGuard([this] { m_medindo = false; });
+        const QString nome = QStringLiteral("lumora_teste_temporarias");
+        try {
+            Db d(servidorTeste(base), nome);
+            Schema::ensureTemporarias(d);
+            QSqlQuery q(QSqlDatabase::database(nome, false));
+            if (q.exec(QString::fromLatin1(TemporariasSql)) && q.next() && !q.value(0).toString().isEmpty())
+                m_temporarias = q.value(0).toString();
+        } catch (const Erro&) {
+        }
+        return m_temporarias;
+    }
     static bool principal()
     {
         const QCoreApplication* app = QCoreApplication::instance();
@@ -437,6 +501,9 @@ private:
     QList<Guardada> m_guardadas;
     QSet<QString> m_bases;
     QSet<QString> m_deImediato;
+    QString m_conferida;
+    QString m_temporarias;
+    bool m_medindo = false;
 };
 
 // What stands for the rows of table %1, whatever order they lie in and
@@ -474,8 +541,6 @@ QStringList todos(QSqlQuery& q, const QString& sql)
         out << q.value(0).toString();
     return out;
 }
-
-QString literal(const QString& t) { return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
 FotoServidor fotografa(const QSqlDatabase& c)
 {
