@@ -100,11 +100,12 @@ TEST(FotoLojaTeste, EachDatabaseFromThePictureStartsWithTheWorkTablesEmptyAsASta
                 EXPECT_EQ(campos, declarados);
                 EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ") + w->nome).toInt(), 0);
             }
-            if (BaseTeste::servidor())
+            if (BaseTeste::servidor()) {
                 EXPECT_EQ(db().scalar("select count(*) from pg_class where relnamespace = pg_my_temp_schema() "
                                       "and relkind = 'r'")
                               .toInt(),
                           trabalho.size());
+            }
             if (c.sql)
                 db().exec(QString::fromLatin1(c.sql));
         }
