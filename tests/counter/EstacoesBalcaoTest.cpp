@@ -163,8 +163,9 @@ TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
             p->waitForFinished(10000);
     }
     std::printf("100 counters killed: %lld ms\n", static_cast<long long>(t.elapsed()));
-    // read as the next station would
+    // read as the next station would, once the last round's sessions are over
     Db::openMain(tmp.dir());
+    Estacoes::esperaSessoesDasMortas();
     const int vendas = vendasInteiras();
     std::printf("%d sales stored\n", vendas);
     EXPECT_GE(vendas, 10) << "the counters got to post too few sales before they were killed";

@@ -294,17 +294,29 @@ TEST_F(Estacoes_, APostingCutOffAnywhereLeavesBothFilesAsBeforeIt)
     // the cost history: whatever moment it was, each file holds the same
     // postings as the other.
     int documentos = 0;
-    for (int vez = 0; vez < 6; ++vez) {
+    // six cuts, and more while none has found a posting stored (a station
+    // slow to begin on a busy machine)
+    for (int vez = 0; vez < 6 || (documentos == 0 && vez < 30); ++vez) {
         auto p = std::move(Estacoes::lanca(tmp.dir(), 1, 100000, Linhas, Produtos).front());
         QThread::msleep(20 + QRandomGenerator::global()->bounded(250));
         Estacoes::mata(*p);
         p->waitForFinished(10000);
         Db::openMain(tmp.dir());  // reads the files as the next station would
-        documentos = conta("select count(distinct numero) from movpro where tipo = 'ES'");
-        SCOPED_TRACE(documentos);
-        EXPECT_EQ(conta("select count(*) from whistpmc.histpmc"), documentos);
-        EXPECT_EQ(conta("select count(*) from movpro where tipo = 'ES'"), documentos * Linhas);
-        EXPECT_DOUBLE_EQ(soma("select sum(qea) from proacu"), soma("select sum(quant) from movpro"));
+        Estacoes::esperaSessoesDasMortas();
+        // every figure in one reading of both files
+        QSqlQuery q = db().exec(QStringLiteral(
+            "select (select count(distinct numero) from movpro where tipo = 'ES'), "
+            "(select count(*) from whistpmc.histpmc), (select count(*) from movpro where tipo = 'ES'), "
+            "(select coalesce(sum(qea), 0) from proacu), (select coalesce(sum(quant), 0) from movpro)"));
+        ASSERT_TRUE(db().next(q));
+        documentos = q.value(0).toInt();
+        SCOPED_TRACE(QStringLiteral("%1 postings stored; what the station said: %2")
+                         .arg(documentos)
+                         .arg(QString::fromLocal8Bit(p->readAllStandardError()))
+                         .toStdString());
+        EXPECT_EQ(q.value(1).toInt(), documentos);
+        EXPECT_EQ(q.value(2).toInt(), documentos * Linhas);
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), q.value(4).toDouble());
     }
     EXPECT_GT(documentos, 0) << "no station got to post before it was cut off";
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Other stations of the program, each in a process of its own on the test's
 // folder (the program tests/support/Estacao.cpp).
+#include "platform/Db.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -121,6 +125,30 @@ inline void mata(QProcess& p)
     const qint64 pid = p.processId();
     if (pid > 0)
         ::kill(pid_t(pid), SIGKILL);
+}
+
+// On the server a station killed just after it sent its commit still has it
+// carried out by its session, a moment after the station is gone. Waits until
+// no other session on the shop's database is at work or inside a transaction,
+// so that what is read next is all the killed stations left. On the files a
+// killed station's process is its whole session: nothing to wait for.
+inline void esperaSessoesDasMortas()
+{
+    if (!db().servidor())
+        return;
+    QElapsedTimer t;
+    t.start();
+    int ocupadas = 0;
+    for (;;) {
+        ocupadas = db().scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                              "and pid <> pg_backend_pid() and backend_type = 'client backend' "
+                                              "and state <> 'idle'"))
+                       .toInt();
+        if (ocupadas == 0 || t.elapsed() > 30000)
+            break;
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(ocupadas, 0) << "the sessions of the stations killed still at work after 30 s";
 }
 
 // Stations forked one after another from one loaded station program
