@@ -65,15 +65,45 @@ QString textoErro(const Erro& e) { return e.aviso().isEmpty() ? textoErro(e.nume
 
 void TrataErro(int numero, const QString& descricao) { TrataErro(numero, descricao, QString()); }
 
+QString numaLinha(const QString& texto)
+{
+    QString out;
+    for (const QString& linha : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString l = linha.trimmed();
+        // lines of a list (the files named one a line) stay apart as such
+        if (!out.isEmpty() && !QStringLiteral(".!?:;,").contains(out.back()) && !l.isEmpty() && !l.front().isUpper())
+            out += QStringLiteral("; ") + l;
+        else
+            out = juntaNoRegisto(out, l);
+    }
+    return out;
+}
+
+QString juntaNoRegisto(const QString& antes, const QString& depois)
+{
+    if (antes.isEmpty())
+        return depois;
+    if (depois.isEmpty())
+        return antes;
+    static const QString fimDeFrase = QStringLiteral(".!?:;,");
+    if (fimDeFrase.contains(antes.back()))
+        return antes + QLatin1Char(' ') + depois;
+    // a sentence that follows ends the one before; anything else says what it was
+    return antes + (depois.front().isUpper() ? QStringLiteral(". ") : QStringLiteral(": ")) + depois;
+}
+
 namespace {
 quint64 g_avisadas = 0;
 
-void reporta(int numero, QString texto, const QString& descricao, const QString& pormenor)
+void reporta(int numero, QString texto, const QString& descricao, const QString& aviso, const QString& pormenor)
 {
+    // the log keeps what the clerk is told, after what the program knows of it
     QString registo = descricao;
+    if (!aviso.isEmpty() && aviso != descricao)
+        registo = juntaNoRegisto(registo, numaLinha(aviso));
     if (!pormenor.isEmpty()) {
         texto += QLatin1Char('\n') + pormenor;
-        registo += QStringLiteral(": ") + pormenor;
+        registo = juntaNoRegisto(registo, numaLinha(pormenor));
     }
     if (numero <= 0)
         return;
@@ -95,7 +125,7 @@ quint64 falhasAvisadas() { return g_avisadas; }
 
 void TrataErro(int numero, const QString& descricao, const QString& pormenor)
 {
-    reporta(numero, textoErro(numero, descricao), descricao, pormenor);
+    reporta(numero, textoErro(numero, descricao), descricao, QString(), pormenor);
 }
 
 void TrataErro(const Erro& e)
@@ -103,7 +133,12 @@ void TrataErro(const Erro& e)
     // told already in this action: the clerk has the notice, the log the row
     if (e.jaAvisado())
         return;
-    reporta(e.numero(), textoErro(e), e.descricao(), e.pormenor());
+    reporta(e.numero(), textoErro(e), e.descricao(), e.aviso(), e.pormenor());
+}
+
+void RegistaErro(int numero, const QString& descricao, const QString& aviso)
+{
+    RegistaErro(numero, aviso.isEmpty() || aviso == descricao ? descricao : juntaNoRegisto(descricao, numaLinha(aviso)));
 }
 
 void RegistaErro(int numero, const QString& descricao)

@@ -15,6 +15,15 @@ QString textoErro(const Erro& e);
 void TrataErro(int numero, const QString& descricao);
 // Only the row in ErrorLog, for an event the clerk is told of otherwise.
 void RegistaErro(int numero, const QString& descricao);
+// The same, with the notice the clerk is told (`aviso`, its lines as one)
+// after the description. TrataErro keeps an Erro's own notice so too.
+void RegistaErro(int numero, const QString& descricao, const QString& aviso);
+// A text of several lines as one line of the log, each line a sentence.
+QString numaLinha(const QString& texto);
+// Two texts of the log as one: `depois` after the end of `antes`'s sentence
+// (". " before a new sentence, ": " before what says more of it, a blank
+// after a stop already there).
+QString juntaNoRegisto(const QString& antes, const QString& depois);
 void TrataErro(const Erro& e);
 // The same, with `pormenor` (what was not found) on a line of its own below
 // the text, and after the description in the log.

@@ -405,6 +405,11 @@ void Db::abreServidor(const Servidor& s, bool prepara)
         preparaSessaoServidor();
         if (!prepara)
             return;
+        // A folder that holds a shop on its files works on no other one on
+        // the server, and a database without a shop becomes one only from a
+        // folder that holds none: nothing is made on it before that is known.
+        // (A database the tests' keeper of sessions vouches for holds a shop.)
+        Mudanca::conferePastaServidor(m_dir, s, conferida || temLoja(*this));
         // a database whose objects the tests' keeper of sessions vouches for
         // (unchanged since a start checked them): the session's own work
         // tables alone
@@ -412,10 +417,6 @@ void Db::abreServidor(const Servidor& s, bool prepara)
             Schema::ensureTemporarias(*this);
             return;
         }
-        // A database without a shop becomes one only from a folder that
-        // holds none on its files: nothing is made on it before that is known.
-        if (!temLoja(*this))
-            Mudanca::confereServidorVazio(m_dir, s);
         if (!preparada(*this)) {
             exec(QStringLiteral("BEGIN"));
             preparaServidor();

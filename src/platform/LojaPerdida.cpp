@@ -1,9 +1,9 @@
 #include "platform/LojaPerdida.h"
 
 #include "platform/DbFiles.h"
+#include "platform/FicheirosPasta.h"
 #include "platform/Ligacao.h"
-#include "platform/Relogio.h"
-#include "platform/RegistoErros.h"
+#include "platform/Manutencao.h"
 #include "platform/Schema.h"
 
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace LojaPerdida {
 
@@ -19,73 +20,9 @@ QString nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho
 
 QString principal() { return DbFiles::fileName(DbFile::Principal); }
 
-QString diario(const QString& nome) { return nome + QStringLiteral("-journal"); }
-
-// The names the backups of a file take: "<name>.bak" and "<name>-<date>.bak".
-QStringList padroesCopia(const QString& base)
-{
-    return {base + QStringLiteral(".bak"), base + QStringLiteral("-*.bak")};
-}
-
-// The base name of a file's backups ("wkoar7" for the main file).
-QString baseCopia(DbFile f)
-{
-    return f == DbFile::Principal ? QStringLiteral("wkoar7") : QFileInfo(DbFiles::fileName(f)).completeBaseName();
-}
+QString diario(const QString& nome) { return FicheirosPasta::nomeDiario(nome); }
 
 bool temAlgo(const QFileInfo& i) { return i.isFile() && i.size() > 0; }
-
-// The pages a journal says its file had when its transaction began (its
-// header's fourth field, written before the file is changed); 0 for a
-// journal too short to say, which holds no page either.
-quint32 paginasAntes(const QString& diario)
-{
-    QFile j(diario);
-    if (!j.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray h = j.read(20);
-    if (h.size() < 20)
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(h.constData()) + 16;
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-}
-
-// The files of the folder that belong to its shop, besides the main file
-// itself: each with something in it (a side file just made by a station
-// starting on a new folder holds no history yet).
-QStringList historia(const QDir& dir)
-{
-    QStringList nomes;
-    for (DbFile f : {DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
-        nomes << DbFiles::fileName(f) << diario(DbFiles::fileName(f));
-    nomes << diario(principal()) << QFileInfo(RegistoErros::ficheiroPendente(dir.path())).fileName();
-    QStringList padroes{QFileInfo(principal()).completeBaseName() + QStringLiteral("-*.db")};
-    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao})
-        padroes << padroesCopia(baseCopia(f));
-    nomes << dir.entryList(padroes, QDir::Files, QDir::Name);
-    QStringList out;
-    QSet<QString> vistos;
-    for (const QString& n : std::as_const(nomes))
-        if (!vistos.contains(n) && temAlgo(QFileInfo(dir.filePath(n)))) {
-            vistos.insert(n);
-            out << n;
-        }
-    return out;
-}
-
-// Whether a file of the history holds something of a shop that a new one
-// would mix with: the error log (and the entries waiting for it) is only a
-// log, and a journal of a file that was empty when its transaction began
-// (the first start of a new folder cut short) holds no page of anything.
-bool daLoja(const QDir& dir, const QString& nome)
-{
-    if (nome == DbFiles::fileName(DbFile::Erros) || nome == diario(DbFiles::fileName(DbFile::Erros))
-        || nome == QFileInfo(RegistoErros::ficheiroPendente(dir.path())).fileName())
-        return false;
-    if (nome.endsWith(QLatin1String("-journal")))
-        return paginasAntes(dir.filePath(nome)) > 0;
-    return true;
-}
 
 // What a first start cut short leaves: journals of files that were empty
 // when their transaction began, and what those transactions wrote. Each
@@ -97,7 +34,7 @@ void desfazPrimeiroArranque(const QDir& dir)
     for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros}) {
         const QString ficheiro = dir.filePath(DbFiles::fileName(f));
         const QString j = diario(ficheiro);
-        if (!QFileInfo(j).isFile() || paginasAntes(j) > 0)
+        if (!QFileInfo(j).isFile() || FicheirosPasta::paginasAntes(j) > 0)
             continue;
         if (!QFileInfo::exists(ficheiro)) {
             QFile::remove(j);
@@ -154,16 +91,6 @@ void move(const QDir& dir, const QString& de, const QString& para)
                    QStringLiteral("%1: não foi possível mudar para %2").arg(nativo(dir.filePath(de)), nativo(dir.filePath(para))));
 }
 
-// `base` with the program's clock's date and time, and a number after it
-// when that name is taken in `dir`.
-QString nomeDatado(const QDir& dir, const QString& base, const QString& extensao)
-{
-    const QString data = Relogio::agora().toString(QStringLiteral("yyyy-MM-dd-HHmm"));
-    QString nome = QStringLiteral("%1-%2%3").arg(base, data, extensao);
-    for (int n = 2; dir.exists(nome); ++n)
-        nome = QStringLiteral("%1-%2-%3%4").arg(base, data).arg(n).arg(extensao);
-    return nome;
-}
 }
 
 Exame examina(const QString& pasta)
@@ -176,17 +103,14 @@ Exame examina(const QString& pasta)
         desfazPrimeiroArranque(dir);
         e.estado = estadoPrincipal(dir.filePath(principal()));
     }
-    e.historia = historia(dir);
-    e.daLoja = std::any_of(e.historia.cbegin(), e.historia.cend(), [&](const QString& n) { return daLoja(dir, n); });
-    QFileInfoList copias = dir.entryInfoList(padroesCopia(baseCopia(DbFile::Principal)), QDir::Files, QDir::Name);
-    copias.erase(std::remove_if(copias.begin(), copias.end(), [](const QFileInfo& i) { return !temAlgo(i); }),
-                 copias.end());
-    const auto maisRecente = std::max_element(copias.cbegin(), copias.cend(), [](const QFileInfo& a, const QFileInfo& b) {
-        return std::pair(a.lastModified(), a.fileName()) < std::pair(b.lastModified(), b.fileName());
-    });
-    if (maisRecente != copias.cend()) {
-        e.copia = maisRecente->fileName();
-        e.dataCopia = maisRecente->lastModified();
+    const FicheirosPasta ficheiros(pasta);
+    for (const FicheirosPasta::Ficheiro& f : ficheiros.historia()) {
+        e.historia << f.descricao();
+        e.daLoja = e.daLoja || ficheiros.guardaLoja(f);
+    }
+    if (const std::optional<FicheirosPasta::Ficheiro> c = ficheiros.copiaRecente(DbFile::Principal)) {
+        e.copia = c->nome;
+        e.dataCopia = c->data;
     }
     return e;
 }
@@ -225,8 +149,8 @@ QString aviso(const QString& pasta, const Exame& e, bool opcoes)
     }
     QStringList meios;
     if (!e.copia.isEmpty())
-        meios << QStringLiteral("- a cópia de segurança mais recente, %1 de %2%3;")
-                     .arg(e.copia, e.dataCopia.toString(QStringLiteral("dd-MM-yyyy HH:mm")),
+        meios << QStringLiteral("- a cópia de segurança mais recente, %1%2;")
+                     .arg(nomeComData(e.copia, e.dataCopia),
                           opcoes ? QStringLiteral(" (Repor Cópia põe-na no lugar de %1)").arg(principal()) : QString());
     if (e.reparavel())
         meios << QStringLiteral("- a reparação do ficheiro, que recupera os registos que dele ainda se lêem%1;")
@@ -263,18 +187,16 @@ ErroPerdida::ErroPerdida(const QString& pasta, const Exame& e, bool opcoes)
 QString afasta(const QString& pasta)
 {
     const QDir dir(pasta);
-    QStringList nomes = historia(dir);
-    for (const QString& n : {principal(), diario(principal())})
-        if (QFileInfo::exists(dir.filePath(n)) && !nomes.contains(n))
-            nomes.prepend(n);
-    // side files and journals of nothing: moved too, so the new shop starts on none of them
-    for (DbFile f : {DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
-        for (const QString& n : {DbFiles::fileName(f), diario(DbFiles::fileName(f))})
-            if (QFileInfo::exists(dir.filePath(n)) && !nomes.contains(n))
-                nomes << n;
+    const FicheirosPasta ficheiros(pasta);
+    // every file of the old shop, whatever it holds (the side files and
+    // journals of nothing too, so the new shop starts on none of them), and
+    // the entries waiting for its log
+    QStringList nomes;
+    for (const FicheirosPasta::Ficheiro& f : ficheiros.daLoja() + ficheiros.doTipo(FicheirosPasta::Tipo::RegistoPendente))
+        nomes << f.nome;
     if (nomes.isEmpty())
         return {};
-    const QString antiga = nomeDatado(dir, QStringLiteral("loja-antiga"), QString());
+    const QString antiga = FicheirosPasta::nomeLojaAntiga(pasta);
     if (!dir.mkdir(antiga))
         throw Erro(ErrNo::PermissaoNegada,
                    QStringLiteral("%1: não foi possível criar a pasta").arg(nativo(dir.filePath(antiga))));
@@ -283,13 +205,24 @@ QString afasta(const QString& pasta)
     return antiga;
 }
 
-void repoeCopia(const QString& pasta, const Exame& e)
+QString nomeComData(const QString& copia, const QDateTime& data)
+{
+    return QStringLiteral("%1 de %2").arg(copia, data.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+}
+
+QString repoeCopia(const QString& pasta, const QString& nomeCopia, Original original)
 {
     const QDir dir(pasta);
-    const QString copia = dir.filePath(e.copia);
-    if (e.copia.isEmpty() || !QFileInfo(copia).isFile())
+    const QString copia = dir.filePath(nomeCopia);
+    const std::optional<FicheirosPasta::Ficheiro> boa = FicheirosPasta(pasta).ficheiro(nomeCopia);
+    if (nomeCopia.isEmpty() || !boa || boa->pasta)
         throw Erro(ErrNo::FicheiroNaoEncontrado, nativo(copia) + QStringLiteral(": ")
                                                      + descricaoErro(ErrNo::FicheiroNaoEncontrado));
+    // Only a backup made of a sound file is ever the way back.
+    if (boa->tipo != FicheirosPasta::Tipo::Copia || boa->diario || boa->de != DbFile::Principal)
+        throw Erro(ErrNo::ProblemaBaseDados, nativo(copia) + QStringLiteral(": não é uma cópia de segurança de ") + principal(),
+                   QStringLiteral("O ficheiro %1 não é uma cópia de segurança de %2: não foi reposto.")
+                       .arg(nomeCopia, principal()));
     // A copy beside the file first: the main file's name holds either the
     // old file or the whole backup, never half of it.
     const QString nova = principal() + QStringLiteral(".novo");
@@ -299,10 +232,31 @@ void repoeCopia(const QString& pasta, const Exame& e)
         throw Erro(ErrNo::DiscoCheio, QStringLiteral("%1: não foi possível copiar para %2")
                                           .arg(nativo(copia), nativo(dir.filePath(nova))));
     }
-    // What the lost file still holds may yet be read: it stays, under a name of its own.
+    // What is put back is read whole first: a backup that is not sound, or
+    // not the shop's, never takes the main file's place.
+    QStringList achados;
+    try {
+        achados = Manutencao::verifica(dir.filePath(nova), Manutencao::Exame::Completo);
+        if (achados.isEmpty() && estadoPrincipal(dir.filePath(nova)) != Estado::Presente)
+            achados << QStringLiteral("não tem as tabelas da loja");
+    } catch (const Erro& e) {
+        achados << e.descricao();
+    }
+    if (!achados.isEmpty()) {
+        QFile::remove(dir.filePath(nova));
+        QFile::remove(dir.filePath(diario(nova)));
+        throw Erro(ErrNo::ProblemaBaseDados, nativo(copia) + QStringLiteral(": ") + achados.first(),
+                   QStringLiteral("A cópia de segurança %1 não está em bom estado (%2): não foi reposta. A pasta "
+                                  "ficou como estava.")
+                       .arg(nomeCopia, achados.first()));
+    }
+    // What the main file still holds may yet be read: it stays, under a name
+    // of its own that says what it is.
+    QString guardado;
     const QFileInfo antigo(dir.filePath(principal()));
     if (temAlgo(antigo)) {
-        const QString guardado = nomeDatado(dir, QFileInfo(principal()).completeBaseName(), QStringLiteral(".db"));
+        guardado = original == Original::Danificado ? FicheirosPasta::nomeDanificado(pasta, DbFile::Principal)
+                                                    : FicheirosPasta::nomeSubstituido(pasta);
         move(dir, principal(), guardado);
         if (QFileInfo::exists(dir.filePath(diario(principal()))))
             move(dir, diario(principal()), diario(guardado));
@@ -311,8 +265,9 @@ void repoeCopia(const QString& pasta, const Exame& e)
     }
     // A journal left by the lost file belongs to it, never to the backup.
     if (QFileInfo::exists(dir.filePath(diario(principal()))))
-        move(dir, diario(principal()), nomeDatado(dir, diario(principal()), QString()));
+        move(dir, diario(principal()), diario(FicheirosPasta::nomeDanificado(pasta, DbFile::Principal)));
     move(dir, nova, principal());
+    return guardado;
 }
 
 }

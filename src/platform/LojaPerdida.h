@@ -27,13 +27,15 @@ enum class Estado {
 struct Exame {
     Estado estado = Estado::Presente;
     // The shop's other files in the folder that hold something: the side
-    // files, the error log, the backups, the journals; by name.
+    // files, the error log, the journals, the backups and the originals
+    // kept, each named with what it is (FicheirosPasta::historia).
     QStringList historia;
     // Whether one of them holds something of a shop a new one would mix
     // with: a side file, a backup, a journal of a file that held pages. The
     // error log alone, or the journals a first start cut short leaves, do not.
     bool daLoja = false;
-    // The newest backup of the main file in the folder, and its date; empty
+    // The newest good backup of the main file in the folder (one made of a
+    // sound file, never a damaged original), and when it was made; empty
     // when there is none.
     QString copia;
     QDateTime dataCopia;
@@ -80,15 +82,34 @@ inline constexpr const char* OpcaoLojaNova = "--loja-nova";
 // The deliberate start of a new shop in `pasta`: the main file left of the
 // old one and every file of its history moved, as they are, into a new
 // folder inside it named by the program's clock ("loja-antiga-2026-12-14-1030",
-// a number added when taken), so that nothing of the old shop is read into
+// the seconds and a number added when taken), so that nothing of the old shop is read into
 // the new one. The folder's name; empty when there was nothing to move.
 // Throws Erro when a file cannot be moved (those moved stay in the new folder).
 QString afasta(const QString& pasta);
 
-// Puts the newest backup `e.copia` in the place of the main file: a main
-// file with bytes in it is kept first under a dated name
-// ("wkora7-2026-12-14-1030.db"), with its journal; the backup itself stays.
-// Throws Erro.
-void repoeCopia(const QString& pasta, const Exame& e);
+// What the main file in the folder is when a backup is put in its place:
+// kept under a name of its own as what it is.
+enum class Original {
+    Danificado,   // damaged or not the shop's: a damaged original (wkora7-danificado-...db)
+    Substituido,  // sound, set aside (wkora7-substituido-...db)
+};
+
+// Puts the backup `copia` of the main file (a good one, FicheirosPasta::
+// copias) in the place of the main file, once the engine's check finds it
+// sound and holding the shop's tables (refused otherwise, 3428, nothing
+// changed): a main file with bytes in it is kept first under a name of its
+// own as `original` says, with its journal; the backup itself stays. The
+// name the main file was kept under; empty when there was none. Throws Erro.
+QString repoeCopia(const QString& pasta, const QString& copia, Original original);
+
+// The backup "Repor Cópia" offers, with its date and time: "wkoar7.bak de
+// 10-12-2026 18:05".
+QString nomeComData(const QString& copia, const QDateTime& data);
+
+// The word of the command line (before the drive) that puts the newest good
+// backup of the main file in the place of a sound one, deliberately (after
+// a repair that lost rows the backup may still hold): the main file kept
+// as Original::Substituido.
+inline constexpr const char* OpcaoRepoeCopia = "--repoe-copia";
 
 }

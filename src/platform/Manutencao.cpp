@@ -2,6 +2,7 @@
 #include "platform/Schema.h"
 #include "platform/Sql.h"
 
+#include "platform/FicheirosPasta.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
 #include "platform/Relogio.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlDriver>
@@ -190,10 +190,8 @@ private:
 
 // verifica(); with `sozinha` set (the folder), the full check is cut short
 // when another station comes, `*interrompida` then set.
-QStringList verificaFicheiro(const QString& pasta, DbFile f, Exame exame, const QString& sozinha,
-                             bool* interrompida)
+QStringList verificaCaminho(const QString& ficheiro, Exame exame, const QString& sozinha, bool* interrompida)
 {
-    const QString ficheiro = QDir(pasta).filePath(DbFiles::fileName(f));
     if (!QFileInfo(ficheiro).isFile())
         return {};
     QStringList achados;
@@ -230,6 +228,12 @@ QStringList verificaFicheiro(const QString& pasta, DbFile f, Exame exame, const 
     if (cortada && interrompida)
         *interrompida = true;
     return achados;
+}
+
+QStringList verificaFicheiro(const QString& pasta, DbFile f, Exame exame, const QString& sozinha,
+                             bool* interrompida)
+{
+    return verificaCaminho(QDir(pasta).filePath(DbFiles::fileName(f)), exame, sozinha, interrompida);
 }
 
 QList<DbFile> procura(const QString& pasta, QStringList* achados, Exame exame, const QString& sozinha = QString(),
@@ -288,19 +292,14 @@ bool semCabecalho(const QString& diario)
     return std::all_of(magia.begin(), magia.end(), [](char c) { return c == 0; });
 }
 
-// A super-journal of the main file: its name, "-mj" and hexadecimal digits.
-bool eSuperJournal(const QString& nome)
-{
-    static const QRegularExpression padrao(QStringLiteral("^%1-mj[0-9A-Fa-f]+$")
-                                               .arg(QRegularExpression::escape(DbFiles::fileName(DbFile::Principal))));
-    return padrao.match(nome).hasMatch();
-}
 }
 
 QStringList verifica(const QString& pasta, DbFile f, Exame exame)
 {
     return verificaFicheiro(pasta, f, exame, QString(), nullptr);
 }
+
+QStringList verifica(const QString& ficheiro, Exame exame) { return verificaCaminho(ficheiro, exame, QString(), nullptr); }
 
 QList<DbFile> danificados(const QString& pasta, QStringList* achados, Exame exame)
 {
@@ -384,13 +383,15 @@ QStringList limpaDiarios(const QString& pasta)
 {
     const QDir dir(pasta);
     QStringList supers;
-    for (const QString& n : dir.entryList({DbFiles::fileName(DbFile::Principal) + QStringLiteral("-mj*")}, QDir::Files))
-        if (eSuperJournal(n))
-            supers << n;
     QList<DbFile> comDiario;
-    for (DbFile f : {DbFile::Principal, DbFile::Contadores, DbFile::HistPmc, DbFile::Cartao, DbFile::Erros})
-        if (QFileInfo::exists(diario(dir.filePath(DbFiles::fileName(f)))))
-            comDiario << f;
+    const FicheirosPasta naPasta(pasta);
+    for (const FicheirosPasta::Ficheiro& f : naPasta.ficheiros()) {
+        if (f.tipo == FicheirosPasta::Tipo::SuperDiario)
+            supers << f.nome;
+        else if (f.tipo == FicheirosPasta::Tipo::Base && f.diario)
+            comDiario << f.de;
+    }
+    std::sort(comDiario.begin(), comDiario.end());
     if (supers.isEmpty() && comDiario.isEmpty())
         return {};
 
@@ -444,31 +445,12 @@ QStringList limpaDiarios(const QString& pasta)
     return removidos;
 }
 
-QString nomeCopia(DbFile f)
-{
-    if (f == DbFile::Principal)
-        return QStringLiteral("wkoar7.bak");
-    return QFileInfo(DbFiles::fileName(f)).completeBaseName() + QStringLiteral(".bak");
-}
-
-QString nomeCopiaComPerdas(const QString& pasta, DbFile f)
-{
-    const QDir dir(pasta);
-    const QString base = QFileInfo(nomeCopia(f)).completeBaseName();
-    const QDateTime agora = Relogio::agora();
-    QString nome = QStringLiteral("%1-%2.bak").arg(base, agora.toString(QStringLiteral("yyyy-MM-dd-HHmm")));
-    const QString segundos = QStringLiteral("%1-%2").arg(base, agora.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-    for (int n = 1; dir.exists(nome); ++n)
-        nome = segundos + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".bak");
-    return nome;
-}
-
 Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia modo)
 {
     const QDir dir(pasta);
     const QString nome = DbFiles::fileName(f);
     const QString alvo = dir.filePath(nome);
-    const QString nova = dir.filePath(nomeCopia(f)) + QStringLiteral(".novo");
+    const QString nova = dir.filePath(FicheirosPasta::nomeCopia(f)) + QStringLiteral(".novo");
     const QString salvo = dir.filePath(QStringLiteral("temp.rec"));
     const QString compacto = dir.filePath(QStringLiteral("temp.mmm"));
     // The repair's scratch files, never the only copy of anything: a repair
@@ -536,11 +518,13 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia modo)
         QFile::remove(salvo);
 
         // The file as it was becomes the backup; then the new one takes the
-        // file's name in one rename. A file that lost rows is the only copy
-        // of them, and a damaged one never takes the place of a backup that
-        // may be the way back: either has a name no later repair takes.
-        const bool datada = modo == Copia::Datada || r.comPerdas();
-        const QString copia = dir.filePath(datada ? nomeCopiaComPerdas(pasta, f) : nomeCopia(f));
+        // file's name in one rename. A damaged file is kept as what it is,
+        // never as a backup that may be the way back; a sound file whose
+        // compaction lost rows is the only copy of them, a backup with a
+        // name no later repair takes.
+        const QString copia = dir.filePath(modo == Copia::Datada ? FicheirosPasta::nomeDanificado(pasta, f)
+                                           : r.comPerdas()       ? FicheirosPasta::nomeCopiaDatada(pasta, f)
+                                                                 : FicheirosPasta::nomeCopia(f));
         r.copia = QFileInfo(copia).fileName();
         const QString descCopiaSeg = QStringLiteral("cópia de segurança %1").arg(QFileInfo(copia).fileName());
         passo(QStringLiteral("copia de seguranca"), descCopiaSeg);

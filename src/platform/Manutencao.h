@@ -1,8 +1,8 @@
 #pragma once
 // Upkeep of the database files: the engine's check of a file, and the repair
 // of a file, which salvages every row that can still be read into a fresh,
-// compacted file, keeps the damaged original as the file's backup and puts
-// the new file in its place.
+// compacted file, keeps the original (a sound one as its backup, a damaged
+// one as what it is) and puts the new file in its place.
 #include "platform/Db.h"
 #include "platform/Salvamento.h"
 
@@ -55,6 +55,8 @@ enum class Exame {
 // failure that tells nothing of the file's state (another station keeping it
 // locked: 3260).
 QStringList verifica(const QString& pasta, DbFile f, Exame exame = Exame::Completo);
+// The same for the database file `ficheiro` (a backup, before it is put back).
+QStringList verifica(const QString& ficheiro, Exame exame);
 // The files of the folder that verifica() finds damaged, the main one first;
 // in `achados`, one line for each ("Whistpmc.db: <what the engine found first>").
 QList<DbFile> danificados(const QString& pasta, QStringList* achados = nullptr, Exame exame = Exame::Completo);
@@ -98,22 +100,16 @@ QList<std::pair<QString, FimSessao>> terminaSessoes();
 // removed this time. A hot journal is never touched. The names removed.
 QStringList limpaDiarios(const QString& pasta);
 
-// The backup of a file kept by its repair: wkoar7.bak for the main file, the
-// side file's name with the extension .bak for the others.
-QString nomeCopia(DbFile f);
-// The backup of a file whose repair lost rows: the same name with the date
-// and time of the program's clock ("wkoar7-2026-12-14-1030.bak"), with the
-// seconds and then a number added when that name is taken in `pasta`.
-QString nomeCopiaComPerdas(const QString& pasta, DbFile f);
-
-// Where a repair keeps the file as it found it.
+// Where a repair keeps the file as it found it (the names FicheirosPasta gives).
 enum class Copia {
-    // A sound file compacted: the one backup of the file (nomeCopia), in the
-    // place of the earlier one, unless rows were lost.
+    // A sound file (the caller checked it whole) compacted: the one backup of
+    // the file (wkoar7.bak), in the place of the earlier one; a dated backup
+    // of its own when the compaction lost rows.
     UmaGeracao,
-    // A damaged file, or one that is not the shop's: always under a name of
-    // its own (nomeCopiaComPerdas), so that a backup already there, which
-    // may be the way back, stays as it was.
+    // A damaged file, or one that is not the shop's: a damaged original
+    // under a dated name of its own (wkora7-danificado-2026-12-14-1030.db),
+    // never taken for a backup, so that a backup already there, which may
+    // be the way back, stays as it was.
     Datada,
 };
 
@@ -124,15 +120,13 @@ enum class Copia {
 // 2. copies it whole beside itself;
 // 3. salvages from that copy the tables and every row that reads;
 // 4. compacts the salvaged file into temp.mmm;
-// 5. makes the copy the backup: with `copia` UmaGeracao and no row lost,
-//    replacing the earlier one; else under a name of its own
-//    (nomeCopiaComPerdas); the result's `copia` gives it;
+// 5. keeps the copy as `copia` says; the result's `copia` gives its name;
 // 6. puts temp.mmm in the file's place in one rename.
 // At every moment the file's name holds either the old or the new file; a
 // failure leaves the old one with its earlier backup, and no scratch file.
 // Nothing of the file read (Resultado::nadaRecuperado): 3056, the file left
 // as it was.
-Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia copia = Copia::UmaGeracao);
+Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia copia = Copia::Datada);
 
 // The upkeep of a database on the server, in place of the file repair: every
 // declared table read through (a table the server cannot read fails with its

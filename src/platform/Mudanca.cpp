@@ -1,6 +1,7 @@
 #include "platform/Mudanca.h"
 
 #include "platform/Db.h"
+#include "platform/FicheirosPasta.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
 #include "platform/LojaPerdida.h"
@@ -514,15 +515,14 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
 
 namespace {
 
-// The folder's files of a shop, with the journals that would be played into
-// a new file of the same name.
+// The folder's files of a shop: its files with the journals that would be
+// played into a new file of the same name, and its backups and kept
+// originals, which would be taken for the new files' own.
 QStringList ficheirosDaLoja(const QString& pasta)
 {
     QStringList achados;
-    for (DbFile f : Ficheiros)
-        for (const QString& nome : {DbFiles::fileName(f), DbFiles::fileName(f) + QStringLiteral("-journal")})
-            if (QFileInfo::exists(QDir(pasta).filePath(nome)))
-                achados << nome;
+    for (const FicheirosPasta::Ficheiro& f : FicheirosPasta(pasta).daLoja())
+        achados << f.descricao();
     return achados;
 }
 
@@ -730,9 +730,10 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
     }
     if (daPasta) {
         const QString ini = QDir(pasta).filePath(Servidor::ficheiro());
-        QFile::remove(ini + QStringLiteral(".mudado"));
+        const QString mudado = QDir(pasta).filePath(FicheirosPasta::nomeServidorMudado());
+        QFile::remove(mudado);
         // Left in place it does no harm: the start then says the database was moved.
-        QFile::rename(ini, ini + QStringLiteral(".mudado"));
+        QFile::rename(ini, mudado);
     }
     return r;
 }
@@ -803,47 +804,101 @@ void confereNaoMudada(Db& db)
                                               "(lumora-muda). Espere que a mudança termine e inicie o programa de novo."));
 }
 
-void confereServidorVazio(const QString& pasta, const Servidor& servidor)
+void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool comLoja)
 {
-    const QString principal = QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal));
-    if (!QFileInfo(principal).isFile() || LojaPerdida::estado(pasta) != LojaPerdida::Estado::Presente)
+    const FicheirosPasta ficheiros(pasta);
+    if (!ficheiros.temLoja())
         return;
+    const QString principal = QDir(pasta).filePath(DbFiles::fileName(DbFile::Principal));
+    const QString ficheiro = nativo(principal);
+    LojaPerdida::Estado estado = LojaPerdida::estado(pasta);
+    // The mark a move left in the main file: where the shop went.
     std::optional<Marca> m;
-    {
-        const Ligacao l(principal, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        QSqlQuery q = l.executa(ExisteMarcaFicheiros);
-        if (q.next() && q.value(0).toLongLong() > 0) {
-            q.finish();
-            m.emplace();
-            QSqlQuery marcaLida = l.executa(LeMarca);
-            if (marcaLida.next()) {
-                m->destino = marcaLida.value(0).toString();
-                m->data = marcaLida.value(1).toString();
+    bool legivel = estado == LojaPerdida::Estado::Presente;
+    if (legivel) {
+        try {
+            const Ligacao l(principal, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            QSqlQuery q = l.executa(ExisteMarcaFicheiros);
+            if (q.next() && q.value(0).toLongLong() > 0) {
+                q.finish();
+                m.emplace();
+                QSqlQuery marcaLida = l.executa(LeMarca);
+                if (marcaLida.next()) {
+                    m->destino = marcaLida.value(0).toString();
+                    m->data = marcaLida.value(1).toString();
+                }
             }
+        } catch (const Erro& e) {
+            if (e.numero() != ErrNo::ProblemaBaseDados)
+                throw;
+            legivel = false;
+            m.reset();
         }
     }
-    const QString ficheiro = nativo(principal);
-    if (!m)
+    if (m) {
+        // The files say where the shop went: there the folder opens it; that
+        // server's database emptied since is restored there, any other
+        // place is reached as the mark says.
+        if (m->destino != servidor.descricao())
+            throw recusa(*m, false);
+        if (comLoja)
+            return;
         throw Erro(ErroMudada,
-                   QStringLiteral("%1: a loja ainda está nos ficheiros da pasta e o %2 está vazio")
-                       .arg(ficheiro, servidor.descricao()),
+                   QStringLiteral("%1: a loja foi mudada em %2 para o %3, que está vazio").arg(ficheiro, m->data, m->destino),
+                   QStringLiteral("Os dados desta loja foram mudados em %1 para o %2, mas essa base de dados não tem as "
+                                  "tabelas de uma loja. Os ficheiros desta pasta são a cópia do dia da mudança e não abrem "
+                                  "como a loja. Reponha a base de dados do servidor da sua cópia de segurança e inicie o "
+                                  "programa de novo.")
+                       .arg(m->data, m->destino));
+    }
+    // The folder holds a shop not moved to the server: whatever the server
+    // holds, a new empty shop made there or another station's, it is not
+    // this one, and the two never work side by side.
+    const QString noServidor = comLoja ? QStringLiteral("tem outra loja") : QStringLiteral("está vazia");
+    if (legivel)
+        throw Erro(ErroMudada,
+                   QStringLiteral("%1: a loja ainda está nos ficheiros da pasta e o %2 %3")
+                       .arg(ficheiro, servidor.descricao(), comLoja ? QStringLiteral("tem outra loja") : QStringLiteral("está vazio")),
                    QStringLiteral("A loja ainda está nos ficheiros desta pasta (%1), e a base de dados do %2, que o "
-                                  "ficheiro servidor.ini da pasta indica, está vazia: o programa não começa lá uma "
-                                  "loja nova ao lado desta.\nPara passar a loja para o servidor, feche o programa em "
-                                  "todos os postos e corra lumora-muda %3. Para continuar a trabalhar nos ficheiros, "
-                                  "tire da pasta o ficheiro servidor.ini.")
-                       .arg(ficheiro, servidor.descricao(), nativo(QDir(pasta).absolutePath())));
-    // The files say where the shop went: that server's database emptied
-    // since is restored there, any other place is reached as the mark says.
-    if (m->destino != servidor.descricao())
-        throw recusa(*m, false);
+                                  "ficheiro servidor.ini da pasta indica, %3: o programa não %4 ao lado desta.\n%5")
+                       .arg(ficheiro, servidor.descricao(), noServidor,
+                            comLoja ? QStringLiteral("trabalha nela") : QStringLiteral("começa lá uma loja nova"),
+                            comLoja ? QStringLiteral("Para continuar a trabalhar nos ficheiros, tire da pasta o ficheiro "
+                                                     "servidor.ini. Para trabalhar na loja do servidor, mude os "
+                                                     "ficheiros da loja desta pasta para outra pasta.")
+                                    : QStringLiteral("Para passar a loja para o servidor, feche o programa em todos os "
+                                                     "postos e corra lumora-muda %1. Para continuar a trabalhar nos "
+                                                     "ficheiros, tire da pasta o ficheiro servidor.ini.")
+                                          .arg(nativo(QDir(pasta).absolutePath()))));
+    // Its main file gone, damaged or not the shop's: the start on the files
+    // says what is missing and offers the way back.
+    QString principalEstado;
+    switch (estado) {
+    case LojaPerdida::Estado::Falta: principalEstado = QStringLiteral("falta"); break;
+    case LojaPerdida::Estado::Vazio: principalEstado = QStringLiteral("está vazia (0 bytes)"); break;
+    case LojaPerdida::Estado::NaoBaseDados: principalEstado = QStringLiteral("não é uma base de dados"); break;
+    case LojaPerdida::Estado::SemTabelas: principalEstado = QStringLiteral("não tem as tabelas da loja"); break;
+    case LojaPerdida::Estado::Presente: principalEstado = QStringLiteral("está danificada"); break;
+    }
+    QStringList nomes;
+    for (const FicheirosPasta::Ficheiro& f : ficheiros.historia())
+        if (ficheiros.guardaLoja(f))
+            nomes << f.descricao();
+    if (estado != LojaPerdida::Estado::Falta && estado != LojaPerdida::Estado::Vazio)
+        nomes.prepend(DbFiles::fileName(DbFile::Principal));
     throw Erro(ErroMudada,
-               QStringLiteral("%1: a loja foi mudada em %2 para o %3, que está vazio").arg(ficheiro, m->data, m->destino),
-               QStringLiteral("Os dados desta loja foram mudados em %1 para o %2, mas essa base de dados não tem as "
-                              "tabelas de uma loja. Os ficheiros desta pasta são a cópia do dia da mudança e não abrem "
-                              "como a loja. Reponha a base de dados do servidor da sua cópia de segurança e inicie o "
-                              "programa de novo.")
-                   .arg(m->data, m->destino));
+               QStringLiteral("%1: %2; a pasta guarda %3 e o %4 %5")
+                   .arg(ficheiro, principalEstado, nomes.join(QStringLiteral(", ")), servidor.descricao(),
+                        comLoja ? QStringLiteral("tem uma loja") : QStringLiteral("está vazio")),
+               QStringLiteral("A pasta %1 guarda ficheiros de uma loja (%2) e a sua base de dados principal, %3, %4. A "
+                              "base de dados do %5, que o ficheiro servidor.ini da pasta indica, %6: o programa não %7 "
+                              "ao lado desses ficheiros.\nPara trazer de volta a loja desses ficheiros, tire da pasta o "
+                              "ficheiro servidor.ini e inicie o programa: o arranque nos ficheiros diz o que falta e "
+                              "como a repor. Se os ficheiros não são de uma loja a manter, mude-os para outra pasta.")
+                   .arg(nativo(QDir(pasta).absolutePath()), nomes.join(QStringLiteral(", ")),
+                        DbFiles::fileName(DbFile::Principal), principalEstado, servidor.descricao(),
+                        comLoja ? QStringLiteral("tem uma loja") : QStringLiteral("está vazia"),
+                        comLoja ? QStringLiteral("abre essa loja") : QStringLiteral("começa lá uma loja nova")));
 }
 
 void encaminha(const QString& pasta, const Servidor& servidor, const QString& destino)

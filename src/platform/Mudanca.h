@@ -81,15 +81,20 @@ std::optional<Marca> marca(Db& db);
 // away, saying where it went and how to go on; on the server, a database a
 // move is leaving meanwhile too.
 void confereNaoMudada(Db& db);
-// The start of the folder `pasta` on the database of `servidor`, which
-// holds no shop's tables: refused (ErroMudada) while the folder's files hold
-// a shop, so that no station makes a second, empty one beside it on the
-// server. Files not marked as moved are the shop itself, still to be moved
-// (the notice says so and the one step to take: the move, or servidor.ini
-// taken away); files marked as moved say where the shop went. A folder with
-// no main file of a shop passes, and the server's database becomes a new
-// shop. Throws Erro.
-void confereServidorVazio(const QString& pasta, const Servidor& servidor);
+// The start of the folder `pasta` on the database of `servidor` (`comLoja`:
+// whether it holds a shop's tables), before anything is made there: refused
+// (ErroMudada) while the folder holds any of a shop (FicheirosPasta::temLoja:
+// the main file sound or damaged, its side files, a backup) that is not
+// marked as moved to that very database, whatever the database holds, so
+// that no station makes a second, empty shop beside it on the server, nor
+// works on one another station made. Files not marked as moved are the shop
+// itself, still to be moved (the notice says so and the one step to take:
+// the move, or servidor.ini taken away); a main file gone or damaged beside
+// the rest of a shop is brought back on the files first; files marked as
+// moved say where the shop went, or, moved to this database now empty, that
+// it is to be restored. A folder with no shop's files passes, and an empty
+// database becomes a new shop. Throws Erro.
+void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool comLoja);
 // The refusal of a shop's data moved elsewhere (ErroMudada), at the start
 // as in the middle of the day: where the shop is now and the one step that
 // leads there.

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <utility>
 
 int carregaTraducoes(QObject* dono)
 {
@@ -60,9 +61,18 @@ Aplicacao::Aplicacao(const QStringList& argumentos, QObject* parent) : QObject(p
 
 bool Aplicacao::mostraLogin()
 {
-    QString lojaAntiga;
+    // A start's deliberate word (a new shop, a backup put back) works once:
+    // the start that begins again after a repair, and the login after a
+    // log-out, open the shop as any other, and a later loss is refused again.
+    QStringList argumentos = m_args;
+    if (const QString opcao = m_args.value(0);
+        opcao == QLatin1String(LojaPerdida::OpcaoLojaNova) || opcao == QLatin1String(LojaPerdida::OpcaoRepoeCopia))
+        m_args.removeFirst();
     try {
-        arranque(m_args, &lojaAntiga);
+        QString feito;
+        arranque(argumentos, &feito);
+        if (!feito.isEmpty())
+            m_aviso = feito;
     } catch (const ErroArranque& e) {
         // the notice names the folder that is not there
         TrataErro(e.numero(), e.descricao(), e.caminho());
@@ -95,14 +105,8 @@ bool Aplicacao::mostraLogin()
         QCoreApplication::exit(1);
         return false;
     }
-    // A new shop is begun once: the login after a log-out opens it as any
-    // other, and a later loss is refused again.
-    if (!m_args.isEmpty() && m_args.first() == QLatin1String(LojaPerdida::OpcaoLojaNova)) {
-        m_args.removeFirst();
-        if (!lojaAntiga.isEmpty())
-            MsgBox(QStringLiteral("Loja nova começada. Os ficheiros da loja antiga ficaram na pasta %1.")
-                       .arg(QDir::toNativeSeparators(QDir(db().dir()).filePath(lojaAntiga))));
-    }
+    if (!m_aviso.isEmpty())
+        MsgBox(std::exchange(m_aviso, QString()));
     m_login = new WLogin;
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &QDialog::accepted, this, &Aplicacao::abrePrincipal);

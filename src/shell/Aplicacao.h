@@ -36,6 +36,8 @@ private:
     void principalFechada(bool logout);
 
     QStringList m_args;
+    // What a start's deliberate word did, told once the start has gone through.
+    QString m_aviso;
     QPointer<WLogin> m_login;
     QPointer<AWMain> m_main;
 };

@@ -1,9 +1,11 @@
 #include "shell/Arranque.h"
 
 #include "common/Codigos.h"
+#include "common/Historico.h"
 #include "platform/Db.h"
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
+#include "platform/FicheirosPasta.h"
 #include "platform/LojaPerdida.h"
 #include "platform/Manutencao.h"
 #include "platform/Mudanca.h"
@@ -12,32 +14,66 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
-// The start of a new shop asked for on purpose: where the old files went, or
-// the refusal when the folder's shop has not lost its main file.
-QString comecaLojaNova(const QString& caminho, const LojaPerdida::Exame& exame)
+// A start's word (--loja-nova, --repoe-copia) that serves only a folder of
+// the shop's files: refused in one that works on the server.
+void soNosFicheiros(const QString& caminho, const QString& opcao)
 {
-    const QString opcao = QLatin1String(LojaPerdida::OpcaoLojaNova);
     if (QFileInfo::exists(QDir(caminho).filePath(Servidor::ficheiro())))
         throw Erro(ErrNo::IndiceForaDoIntervalo, caminho + QStringLiteral(": ") + opcao + QStringLiteral(" numa pasta do servidor"),
                    QStringLiteral("A pasta %1 trabalha na base de dados do servidor (%2): %3 só serve a uma pasta "
                                   "com os ficheiros da loja.")
                        .arg(QDir::toNativeSeparators(caminho), Servidor::ficheiro(), opcao));
+}
+
+// The start of a new shop asked for on purpose: where the old files went, or
+// the refusal when the folder's shop has not lost its main file.
+QString comecaLojaNova(const QString& caminho, const LojaPerdida::Exame& exame)
+{
+    const QString opcao = QLatin1String(LojaPerdida::OpcaoLojaNova);
+    soNosFicheiros(caminho, opcao);
     if (exame.estado == LojaPerdida::Estado::Presente)
         throw Erro(ErrNo::IndiceForaDoIntervalo, caminho + QStringLiteral(": ") + opcao + QStringLiteral(" sobre uma loja"),
                    QStringLiteral("A pasta %1 tem a base de dados da loja (%2): %3 só começa uma loja nova numa pasta "
                                   "a que falta a base de dados principal.")
                        .arg(QDir::toNativeSeparators(caminho), DbFiles::fileName(DbFile::Principal), opcao));
-    return LojaPerdida::afasta(caminho);
+    const QString antiga = LojaPerdida::afasta(caminho);
+    if (antiga.isEmpty())
+        return {};
+    return QStringLiteral("Loja nova começada. Os ficheiros da loja antiga ficaram na pasta %1.")
+        .arg(QDir::toNativeSeparators(QDir(caminho).filePath(antiga)));
+}
+
+// The newest good backup of the main file put in its place on purpose (the
+// way a repair that lost rows names): the notice of what was done.
+QString repoeCopiaPedida(const QString& caminho)
+{
+    const QString opcao = QLatin1String(LojaPerdida::OpcaoRepoeCopia);
+    soNosFicheiros(caminho, opcao);
+    const QString principal = DbFiles::fileName(DbFile::Principal);
+    const std::optional<FicheirosPasta::Ficheiro> copia = FicheirosPasta(caminho).copiaRecente(DbFile::Principal);
+    if (!copia)
+        throw Erro(ErrNo::FicheiroNaoEncontrado, caminho + QStringLiteral(": ") + opcao + QStringLiteral(" sem cópia de segurança"),
+                   QStringLiteral("Não há na pasta %1 nenhuma cópia de segurança de %2: %3 não tem o que repor.")
+                       .arg(QDir::toNativeSeparators(caminho), principal, opcao));
+    const QString guardado = LojaPerdida::repoeCopia(caminho, copia->nome, LojaPerdida::Original::Substituido);
+    QString texto = QStringLiteral("Cópia de segurança %1 reposta no lugar de %2.")
+                        .arg(LojaPerdida::nomeComData(copia->nome, copia->data), principal);
+    if (!guardado.isEmpty())
+        texto += QStringLiteral(" O ficheiro que lá estava ficou guardado como %1.").arg(guardado);
+    return texto;
 }
 }
 
-void arranque(const QStringList& argumentos, QString* lojaAntiga)
+void arranque(const QStringList& argumentos, QString* aviso)
 {
     QStringList palavras = argumentos;
-    const bool lojaNova = !palavras.isEmpty() && palavras.first() == QLatin1String(LojaPerdida::OpcaoLojaNova);
-    if (lojaNova)
+    const QString opcao = palavras.value(0);
+    const bool lojaNova = opcao == QLatin1String(LojaPerdida::OpcaoLojaNova);
+    const bool repoe = opcao == QLatin1String(LojaPerdida::OpcaoRepoeCopia);
+    if (lojaNova || repoe)
         palavras.removeFirst();
     int n = 0;
     const QStringList w = SeparaPalavras(palavras.join(QLatin1Char(' ')), &n);
@@ -71,10 +107,11 @@ void arranque(const QStringList& argumentos, QString* lojaAntiga)
     }
     // A folder that still holds a shop's history but not its main file is
     // never given a new, empty one without the clerk asking for it.
-    if (lojaNova) {
-        const QString antiga = comecaLojaNova(caminho, LojaPerdida::examina(caminho));
-        if (lojaAntiga)
-            *lojaAntiga = antiga;
+    if (lojaNova || repoe) {
+        const QString feito =
+            lojaNova ? comecaLojaNova(caminho, LojaPerdida::examina(caminho)) : repoeCopiaPedida(caminho);
+        if (aviso)
+            *aviso = feito;
     } else if (!QFileInfo::exists(QDir(caminho).filePath(Servidor::ficheiro()))) {
         const LojaPerdida::Exame exame = LojaPerdida::examina(caminho);
         if (exame.perdida())
@@ -95,5 +132,10 @@ void arranque(const QStringList& argumentos, QString* lojaAntiga)
     } catch (...) {
         Db::closeMain();
         throw;
+    }
+    if (repoe) {
+        // no one is logged in yet: the row names no user
+        sessao().CodUtilizador.clear();
+        RegistaHistorico(QStringLiteral("Reposição Cópia Segurança"), QStringLiteral("A"));
     }
 }

@@ -18,13 +18,17 @@
 // while the folder holds the shop's other files; ErroDanificado when the
 // check finds a file damaged; ErroLigacao when the folder's server does not
 // answer; Mudanca::ErroMudada when the database opened is the copy a move of
-// the shop left behind, or when the folder's server database holds no shop
-// while the folder's files hold one (Mudanca::confereServidorVazio).
+// the shop left behind, or when the folder's files hold a shop not moved to
+// the server database its servidor.ini names (Mudanca::conferePastaServidor).
 // A first word --loja-nova (LojaPerdida::OpcaoLojaNova) starts a new shop
 // over a lost main file: the old files are moved aside first (LojaPerdida::
-// afasta), and `lojaAntiga` gets the folder they went to; refused (Erro)
-// in a folder whose main file is the shop's, or that works on the server.
-void arranque(const QStringList& argumentos, QString* lojaAntiga = nullptr);
+// afasta); refused (Erro) in a folder whose main file is the shop's, or that
+// works on the server. A first word --repoe-copia (LojaPerdida::
+// OpcaoRepoeCopia) puts the newest good backup of the main file in its place
+// first, the file that was there kept as it was; refused in a folder without
+// one, or that works on the server. Either done, `aviso` gets what the clerk
+// is told of it.
+void arranque(const QStringList& argumentos, QString* aviso = nullptr);
 
 // A start that did not find its drive or working folder: `caminho` names the
 // folder it looked for ("k: (/srv/drives/k)" for a drive; the word typed when

@@ -6,6 +6,7 @@
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
+#include "platform/FicheirosPasta.h"
 #include "platform/LojaPerdida.h"
 #include "platform/Manutencao.h"
 #include "platform/Sessao.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
+#include <optional>
 
 namespace {
 const QString& tituloReparacao()
@@ -74,7 +76,7 @@ QString Reparacao::mensagem() const
         if (!vazias.isEmpty() && !outras.isEmpty())
             linhas << QStringLiteral("Outras perdas:");
         linhas << outras;
-        const QString copia = x.r.copia.isEmpty() ? Manutencao::nomeCopia(x.f) : x.r.copia;
+        const QString copia = x.r.copia.isEmpty() ? FicheirosPasta::nomeCopia(x.f) : x.r.copia;
         partes << QStringLiteral("%1 (o original ficou em %2):\n%3")
                       .arg(DbFiles::fileName(x.f), copia, linhas.join(QLatin1Char('\n')));
     }
@@ -85,7 +87,19 @@ QString Reparacao::mensagem() const
         texto += QStringLiteral("\n\nAs restantes tabelas ficaram completas.");
     if (!incompletos.isEmpty())
         texto += QStringLiteral("\n\nDocumentos incompletos: %1 (ver o registo de erros).").arg(incompletos.size());
+    if (!copiaBoa.isEmpty())
+        texto += QStringLiteral("\n\n") + textoCopiaBoa();
     return texto;
+}
+
+QString Reparacao::textoCopiaBoa() const
+{
+    if (copiaBoa.isEmpty())
+        return {};
+    return QStringLiteral("A cópia de segurança %1 pode ainda ter o que se perdeu (mas não o que se lançou depois "
+                          "dela). Para trabalhar com ela em vez do ficheiro reparado, feche o programa em todos os "
+                          "postos e inicie-o com %2.")
+        .arg(LojaPerdida::nomeComData(copiaBoa, dataCopiaBoa), QLatin1String(LojaPerdida::OpcaoRepoeCopia));
 }
 
 Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
@@ -112,6 +126,9 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
             if (Db::hasMain())
                 registaReparacao(x.f, x.r, x.danificado);
         }
+        if (!feito.copiaBoa.isEmpty())
+            RegistaErro(ErrNo::ProblemaBaseDados, QStringLiteral("Reparação de %1: %2")
+                                                      .arg(DbFiles::fileName(DbFile::Principal), feito.textoCopiaBoa()));
     };
     try {
         for (DbFile f : ficheiros) {
@@ -136,6 +153,14 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
         throw;
     }
     Db::openMain(pasta);
+    // The newest good backup of a main file that lost rows (the one the
+    // repair kept of a sound file, or an earlier one).
+    for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros))
+        if (x.f == DbFile::Principal && x.r.comPerdas())
+            if (const auto copia = FicheirosPasta(pasta).copiaRecente(DbFile::Principal)) {
+                feito.copiaBoa = copia->nome;
+                feito.dataCopiaBoa = copia->data;
+            }
     regista();
     // The documents the salvage of the main file left incomplete. The files
     // are repaired whatever happens here: a failure is reported on its own.
@@ -281,22 +306,64 @@ void ReparaBaseDados()
     terminaReparacao(feito);
 }
 
+namespace {
+// Puts the backup `copia` in the place of the main file at the start, the
+// file that was there kept as what it is; the error log says so. True once
+// done, for the start to begin again.
+bool repoeNoArranque(int numero, const QString& pasta, const QString& copia, const QDateTime& data)
+{
+    QString guardado;
+    try {
+        guardado = LojaPerdida::repoeCopia(pasta, copia, LojaPerdida::Original::Danificado);
+    } catch (const Erro& falha) {
+        TrataErro(falha);
+        return false;
+    }
+    QString texto = QStringLiteral("%1 reposto da cópia de segurança %2")
+                        .arg(DbFiles::fileName(DbFile::Principal), LojaPerdida::nomeComData(copia, data));
+    if (!guardado.isEmpty())
+        texto += QStringLiteral("; o original ficou como %1").arg(guardado);
+    RegistaErro(numero, texto);
+    return true;
+}
+}
+
 bool ReparaNoArranque(const ErroDanificado& e)
 {
-    RegistaErro(e.numero(), e.descricao());
     QStringList nomes;
     for (DbFile f : e.ficheiros())
         nomes << QDir::toNativeSeparators(QDir(e.pasta()).filePath(DbFiles::fileName(f)));
-    const QString texto = textoErro(e.numero(), e.descricao()) + QLatin1Char('\n') + nomes.join(QLatin1Char('\n'))
-                          + QStringLiteral("\n\n") + perguntaReparacao();
-    if (!Confirma({tituloReparacao(), texto, QStringLiteral("Confirma")}))
+    QString texto = textoErro(e.numero(), e.descricao()) + QLatin1Char('\n') + nomes.join(QLatin1Char('\n'));
+    // A damaged main file beside a good backup of it: the backup offered too.
+    std::optional<FicheirosPasta::Ficheiro> copia;
+    if (e.ficheiros().contains(DbFile::Principal))
+        copia = FicheirosPasta(e.pasta()).copiaRecente(DbFile::Principal);
+    if (!copia) {
+        texto += QStringLiteral("\n\n") + perguntaReparacao();
+        RegistaErro(e.numero(), e.descricao(), texto);
+        if (!Confirma({tituloReparacao(), texto, QStringLiteral("Confirma")}))
+            return false;
+        return reparaAntesDoLogin(e.pasta(), e.ficheiros());
+    }
+    texto += QStringLiteral("\n\nPode trazê-la de volta com:\n"
+                            "- a cópia de segurança mais recente, %1 (Repor Cópia põe-na no lugar de %2; não tem o que "
+                            "se lançou depois dela);\n"
+                            "- a reparação do ficheiro, que recupera os registos que dele ainda se lêem (Reparar).")
+                 .arg(LojaPerdida::nomeComData(copia->nome, copia->data), DbFiles::fileName(DbFile::Principal));
+    RegistaErro(e.numero(), e.descricao(), texto);
+    switch (Pergunta(QStringLiteral("Base de Dados"), texto, QStringLiteral("&Repor Cópia"), QStringLiteral("Re&parar"))) {
+    case 1:
+        return repoeNoArranque(e.numero(), e.pasta(), copia->nome, copia->data);
+    case 2:
+        return reparaAntesDoLogin(e.pasta(), e.ficheiros());
+    default:
         return false;
-    return reparaAntesDoLogin(e.pasta(), e.ficheiros());
+    }
 }
 
 bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e)
 {
-    RegistaErro(e.numero(), e.descricao());
+    RegistaErro(e.numero(), e.descricao(), e.aviso());
     const LojaPerdida::Exame& exame = e.exame();
     const QString repor = QStringLiteral("&Repor Cópia");
     const QString reparar = QStringLiteral("Re&parar");
@@ -312,16 +379,7 @@ bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e)
     const int escolha = Pergunta(QStringLiteral("Base de Dados"), e.aviso(), opcoes.value(0), opcoes.value(1));
     if (escolha < 1 || escolha > opcoes.size())
         return false;
-    if (opcoes[escolha - 1] == repor) {
-        try {
-            LojaPerdida::repoeCopia(e.pasta(), exame);
-        } catch (const Erro& falha) {
-            TrataErro(falha);
-            return false;
-        }
-        RegistaErro(e.numero(), QStringLiteral("%1 reposto da cópia de segurança %2")
-                                    .arg(DbFiles::fileName(DbFile::Principal), exame.copia));
-        return true;
-    }
+    if (opcoes[escolha - 1] == repor)
+        return repoeNoArranque(e.numero(), e.pasta(), exame.copia, exame.dataCopia);
     return reparaAntesDoLogin(e.pasta(), {DbFile::Principal});
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Repair and compaction of the database files: each file repaired is salvaged
 // page by page into a fresh, compacted file that takes its place, the
-// original kept as its backup: a sound file compacted as the file's one
-// backup (wkoar7.bak for the main file), a damaged file, one that is not the
-// shop's or one that lost rows under a dated name of its own, which no later
-// repair replaces, so that a backup already there stays as it was; with a
-// History row. Where rows were lost, the notice and the error log say, table
+// original kept: a sound file compacted as the file's one backup (wkoar7.bak
+// for the main file), or a dated backup of its own when it lost rows; a
+// damaged file, or one that is not the shop's, as a damaged original under a
+// dated name of its own (FicheirosPasta), never taken for a backup, so that
+// a backup already there stays as it was; with a History row. Where rows were lost, the notice and the error log say, table
 // by table, the rows kept against the rows found, the tables left empty
 // first, and the documents left incomplete are listed in the log and offered
 // in print. Only a file of which nothing reads stays in its place.
@@ -13,6 +13,7 @@
 #include "platform/Salvamento.h"
 #include "shell/DocumentosIncompletos.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -20,9 +21,6 @@ class ErroDanificado;
 namespace LojaPerdida {
 class ErroPerdida;
 }
-
-// The backup's name in the working directory.
-inline constexpr const char* FicheiroCopiaReparacao = "wkoar7.bak";
 
 // What a repair did: each file with its salvage, and the documents left incomplete.
 struct Reparacao {
@@ -33,9 +31,17 @@ struct Reparacao {
     };
     QList<Ficheiro> ficheiros;
     QList<DocumentoIncompleto> incompletos;
+    // When the main file lost rows: the newest good backup of it, which may
+    // still hold them, and when it was made.
+    QString copiaBoa;
+    QDateTime dataCopiaBoa;
     // The notice at its end: "Reparação Terminada com Sucesso ." when nothing
-    // was lost, else the losses file by file and table by table.
+    // was lost, else the losses file by file and table by table, and the
+    // good backup that may still hold them.
     QString mensagem() const;
+    // The good backup named, with the one way to take it instead of the
+    // file repaired; empty without one.
+    QString textoCopiaBoa() const;
 };
 
 // Repairs the files `ficheiros` of the folder `pasta` in turn and opens the
@@ -57,8 +63,10 @@ void ImprimeIncompletos(const QList<DocumentoIncompleto>& docs, int destino);
 void ReparaBaseDados();
 
 // The start that found damaged files: reports the damage (error log and the
-// notice), asking with it whether to repair them. True when they were
-// repaired and the start may go on.
+// notice), asking with it whether to repair them, or, for a damaged main file
+// beside a good backup of it, whether to put that backup in its place
+// instead ("Repor Cópia", the damaged file kept as what it is). True when
+// one was done and the start may begin again.
 bool ReparaNoArranque(const ErroDanificado& e);
 
 // The start that found the main file lost while the folder holds the rest of

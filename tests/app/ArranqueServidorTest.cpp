@@ -5,6 +5,7 @@
 #include "app/EstacaoPrograma.h"
 #include "app/Registo.h"
 #include "platform/Mudanca.h"
+#include "platform/Schema.h"
 #include "platform/Servidor.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <functional>
 #include <list>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -370,6 +372,164 @@ TEST(ArranqueServidor, TheLoginAfterALogOutIsRefusedAsTheStartIs)
     EXPECT_FALSE(p.app->login() && p.app->login()->isVisible());
     EXPECT_FALSE(Db::hasMain());
     EXPECT_EQ(feitosNoServidor(*Servidor::daPasta(onde.path())), 0);
+}
+
+namespace {
+// What the shop on the server holds, to tell that a start made nothing
+// there: its relations, and the rows of each of the shop's tables (the
+// error log aside, where a refused start writes its notice).
+QStringList noServidor(const Servidor& s)
+{
+    Db d(s, QStringLiteral("arranque_conteudo"));
+    QStringList out{QString::number(feitosNoServidor(s))};
+    for (const Schema::Tabela& t : Schema::tabelas()) {
+        if (t.temporaria || t.ficheiro == DbFile::Erros)
+            continue;
+        const QString tabela = DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + t.nome.toLower();
+        if (d.scalar(QStringLiteral("select to_regclass(?) is not null"), {tabela}).toBool())
+            out << tabela + QLatin1Char('=') + d.scalar(QStringLiteral("select count(*) from ") + tabela).toString();
+    }
+    return out;
+}
+
+// The ways a folder holds a shop on its files, each made in the folder
+// `nome` of the drive from a shop with one customer.
+struct PastaComLoja {
+    const char* nome;
+    std::function<void(const QString& pasta)> faz;  // on a shop's files
+    QStringList partes;                             // of the refusal, besides the server's state
+};
+
+QList<PastaComLoja> pastasComLoja()
+{
+    const auto cabeca = [](const QString& pasta) {
+        QFile f(QDir(pasta).filePath("wkora7.db"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(100, '\0'));
+    };
+    return {
+        {"the shop's files, sound", [](const QString&) {}, {"A loja ainda está nos ficheiros desta pasta ("}},
+        {"the main file damaged at its head", cabeca,
+         {"guarda ficheiros de uma loja (wkora7.db, wcontadores.db, Whistpmc.db, wcartao.db)",
+          "a sua base de dados principal, wkora7.db, não é uma base de dados",
+          "tire da pasta o ficheiro servidor.ini e inicie o programa"}},
+        {"the side files alone", [](const QString& pasta) { QFile::remove(QDir(pasta).filePath("wkora7.db")); },
+         {"guarda ficheiros de uma loja (wcontadores.db, Whistpmc.db, wcartao.db)",
+          "a sua base de dados principal, wkora7.db, falta", "tire da pasta o ficheiro servidor.ini e inicie o programa"}},
+        {"the main file gone, the side files and a backup",
+         [](const QString& pasta) {
+             const QDir d(pasta);
+             ASSERT_TRUE(QFile::copy(d.filePath("wkora7.db"), d.filePath("wkoar7.bak")));
+             QFile::remove(d.filePath("wkora7.db"));
+         },
+         {"(wcontadores.db, Whistpmc.db, wcartao.db, wkoar7.bak (cópia de segurança))",
+          "a sua base de dados principal, wkora7.db, falta", "tire da pasta o ficheiro servidor.ini e inicie o programa"}},
+    };
+}
+
+// The refusal of a folder holding a shop beside the server's database.
+void recusada(Programa& p, const QStringList& partes, bool comLoja)
+{
+    EXPECT_FALSE(p.app->login() && p.app->login()->isVisible());
+    EXPECT_FALSE(Db::hasMain());
+    ASSERT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('\n').toStdString();
+    const QString& texto = p.rec.msgs.first().texto;
+    QStringList esperadas = partes;
+    esperadas << (comLoja ? QStringLiteral("indica, tem ") : QStringLiteral("indica, está vazia"));
+    for (const QString& parte : esperadas)
+        EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\nin: " << texto.toStdString();
+}
+}
+
+// A folder holding any of a shop on its files, not moved to the server its
+// servidor.ini names, never works on a shop there: refused at the start,
+// whether the database is empty or another station (its folder without the
+// shop's files) made a shop on it first or after, and at the login after a
+// log-out, saying why and the one step to take; nothing made on the server.
+TEST(ArranqueServidor, AFolderHoldingAShopWorksOnNoShopOnTheServerWhicheverStationCameFirst)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "only when the suite runs for the server";
+    registaJanelasTodas();
+    Programa p;
+    const QDir drive(p.drive.path());
+    std::list<QTemporaryDir> ondes;
+    std::list<BaseTeste> bases;
+    int n = 0;
+    for (const PastaComLoja& c : pastasComLoja()) {
+        for (const bool outraPrimeiro : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (outraPrimeiro ? ", the other station first" : ", this station first"));
+            const QString onde = ondes.emplace_back().path();
+            bases.emplace_back(onde, BaseTeste::Conteudo::Vazia);
+            const Servidor servidor = *Servidor::daPasta(onde);
+            const QString nome = QStringLiteral("loja%1").arg(++n);
+            const QString pasta = lojaNosFicheiros(drive, nome);
+            ASSERT_NO_FATAL_FAILURE(c.faz(pasta));
+            ASSERT_TRUE(QFile::copy(QDir(onde).filePath(Servidor::ficheiro()), QDir(pasta).filePath(Servidor::ficheiro())));
+            const QString outra = QStringLiteral("outra%1").arg(n);
+            drive.mkdir(outra);
+            ASSERT_TRUE(QFile::copy(QDir(onde).filePath(Servidor::ficheiro()),
+                                    QDir(drive.filePath(outra)).filePath(Servidor::ficheiro())));
+            const auto abreOutra = [&] {
+                recomeca(p, outra);
+                ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
+                ASSERT_TRUE(p.login("", "qualquercoisa"));
+                EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 0);
+            };
+            if (outraPrimeiro) {
+                ASSERT_NO_FATAL_FAILURE(abreOutra());
+            } else {
+                recomeca(p, nome);
+                EXPECT_FALSE(p.app->mostraLogin());
+                recusada(p, c.partes, false);
+                EXPECT_EQ(feitosNoServidor(servidor), 0);
+                // a station whose folder holds no shop's files makes the first one
+                ASSERT_NO_FATAL_FAILURE(abreOutra());
+            }
+            const QStringList feitos = noServidor(servidor);
+            recomeca(p, nome);
+            EXPECT_FALSE(p.app->mostraLogin());
+            recusada(p, c.partes, true);
+            EXPECT_EQ(noServidor(servidor), feitos);
+        }
+    }
+}
+
+// The same at the login after a log-out: a station working on the
+// server's shop whose folder is given a shop's files meanwhile.
+TEST(ArranqueServidor, AtTheLogOutAFolderThatCameToHoldAShopIsRefusedAsTheStartIs)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "only when the suite runs for the server";
+    registaJanelasTodas();
+    Programa p;
+    const QDir drive(p.drive.path());
+    QTemporaryDir onde;
+    BaseTeste base(onde.path(), BaseTeste::Conteudo::Vazia);
+    const Servidor servidor = *Servidor::daPasta(onde.path());
+    int n = 0;
+    for (const PastaComLoja& c : pastasComLoja()) {
+        SCOPED_TRACE(c.nome);
+        const QString nome = QStringLiteral("posto%1").arg(++n);
+        drive.mkdir(nome);
+        const QString pasta = drive.filePath(nome);
+        ASSERT_TRUE(QFile::copy(QDir(onde.path()).filePath(Servidor::ficheiro()), QDir(pasta).filePath(Servidor::ficheiro())));
+        recomeca(p, nome);
+        ASSERT_TRUE(p.app->mostraLogin()) << p.rec.textos().join('\n').toStdString();
+        ASSERT_TRUE(p.login("", "qualquercoisa"));
+        ASSERT_TRUE(db().servidor());
+        // the shop's files put in the folder meanwhile
+        const QString ficheiros = lojaNosFicheiros(drive, QStringLiteral("ficheiros%1").arg(n));
+        ASSERT_NO_FATAL_FAILURE(c.faz(ficheiros));
+        for (const QString& f : QDir(ficheiros).entryList({"*.db", "*.bak"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(ficheiros).filePath(f), QDir(pasta).filePath(f)));
+        const QStringList feitos = noServidor(servidor);
+        p.rec.clear();
+        p.app->principal()->item("saida")->trigger();  // "Sair ( &5 )": log-out
+        ASSERT_EVENTUALLY(p.rec.msgs.size() == 1);
+        recusada(p, c.partes, true);
+        EXPECT_EQ(noServidor(servidor), feitos);
+    }
 }
 
 // With no sslmode set the client library asks over SSL and, refused, asks

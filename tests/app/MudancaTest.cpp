@@ -989,8 +989,9 @@ TEST_F(MudancaTest, AfterTheWayBackTheOldFilesAndTheServerBothSendToTheNewFolder
     ASSERT_EQ(s.estado, 0) << s.erros.toStdString();
     const QString onde = Mudanca::descricaoPasta(volta.path());
     const auto mensagem = [](const QString& dir) {
-        Db d(dir, QStringLiteral("mudanca_mensagem"));
         try {
+            // the folder's own files tell it before the server is asked
+            Db d(dir, QStringLiteral("mudanca_mensagem"));
             Mudanca::confereNaoMudada(d);
         } catch (const Erro& e) {
             return e.descricao();
@@ -1047,6 +1048,11 @@ TEST_F(MudancaTest, TheServerGuidesWayBackLeadsEveryFolderThatHeldTheShopToItInO
     BaseVazia base;
     ASSERT_TRUE(QFile::copy(base.ini(), QDir(loja).filePath(Servidor::ficheiro())));
     ASSERT_EQ(corre({loja}).estado, 0);
+    // the backups and originals the shop's repairs kept there before the move
+    const QStringList guardadas{"wkoar7.bak", "Whistpmc.bak", "wkoar7-2026-11-02-0915.bak",
+                              "wkora7-danificado-2026-11-03-1000.db", "wkora7-danificado-2026-11-03-1000.db-journal"};
+    for (const QString& n : guardadas)
+        ASSERT_TRUE(QFile::copy(QDir(loja).filePath("wkora7.db"), QDir(loja).filePath(n))) << n.toStdString();
 
     comandos.replace("~/.local/share/lumora/drives/c", drive.path());
     QProcess bash;
@@ -1057,6 +1063,11 @@ TEST_F(MudancaTest, TheServerGuidesWayBackLeadsEveryFolderThatHeldTheShopToItInO
     ASSERT_TRUE(bash.waitForFinished(120000));
     ASSERT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
 
+    // none of the old shop's backups where the shop returns: none is offered as its way back
+    for (const QString& n : guardadas) {
+        EXPECT_FALSE(QFileInfo::exists(QDir(loja).filePath(n))) << n.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(c.filePath("loja-antiga/" + n))) << n.toStdString();
+    }
     // the working folder opens the shop on its files
     {
         Db d(loja, QStringLiteral("mudanca_guia"));
@@ -1087,5 +1098,110 @@ TEST_F(MudancaTest, TheServerGuidesWayBackLeadsEveryFolderThatHeldTheShopToItInO
                 << texto.toStdString();
             EXPECT_TRUE(texto.endsWith("inicie o programa nessa pasta, nessa máquina.")) << texto.toStdString();
         }
+    }
+}
+
+namespace {
+// The server guide's restore, its commands as they stand in the guide, run
+// on the test's cluster: the database `base` (the guide's "loja") replaced
+// by the dump `dump` restored. What its fourth line printed; the database
+// it replaced dropped.
+QStringList reposicaoDoGuia(const Servidor& s, const QString& dump)
+{
+    const QString guia = guiaServidor();
+    const qsizetype seccao = guia.indexOf("## Backups and restores");
+    EXPECT_GE(seccao, 0);
+    const QRegularExpressionMatch bloco = QRegularExpression("\n((?:    [^\n]+\n)+)")
+                                              .match(guia, guia.indexOf("    sudo -u postgres createdb", seccao) - 1);
+    EXPECT_TRUE(bloco.hasMatch());
+    QStringList linhas = bloco.captured(1).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas.size(), 5);
+    QStringList impresso;
+    for (int i = 0; i < linhas.size(); ++i) {
+        QString l = linhas[i].trimmed();
+        l.replace("sudo -u postgres ", "");
+        l.replace("/var/backups/lumora/loja-3.dump", dump);
+        l.replace("--owner=loja", "--owner=" + s.utilizador);
+        l.replace("--role=loja", "--role=" + s.utilizador);
+        l.replace(QRegularExpression("\\bloja(_reposta|_velha)?\\b"), s.base + "\\1");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGUSER", s.utilizador);
+        env.insert("PGDATABASE", "postgres");
+        p.setProcessEnvironment(env);
+        p.start("bash", {"-euc", l});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        const QString erros = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << l.toStdString() << "\n" << erros.toStdString();
+        // the only word of the third line's dump: the database replaced has no mark to carry
+        if (!erros.contains("no matching tables were found")) {
+            EXPECT_TRUE(erros.trimmed().isEmpty()) << l.toStdString() << "\n" << erros.toStdString();
+        }
+        if (i == 3)
+            impresso = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    QProcess apaga;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGUSER", s.utilizador);
+    apaga.setProcessEnvironment(env);
+    apaga.start("dropdb", {"--force", s.base + "_velha"});
+    EXPECT_TRUE(apaga.waitForFinished(60000));
+    EXPECT_EQ(apaga.exitCode(), 0) << apaga.readAllStandardError().toStdString();
+    return impresso;
+}
+
+// A dump of the database, in the guide's format.
+QString despeja(const Servidor& s, const QString& ficheiro)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGUSER", s.utilizador);
+    p.setProcessEnvironment(env);
+    p.start("pg_dump", {"-Fc", "-f", ficheiro, s.base});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return ficheiro;
+}
+
+// The refusal of a start on the database, or nothing when it opens as the shop.
+QString recusaDaBase(const Servidor& s)
+{
+    try {
+        Db d(s, QStringLiteral("mudanca_reposta"));
+        Mudanca::confereNaoMudada(d);
+    } catch (const Erro& e) {
+        return e.descricao();
+    }
+    return {};
+}
+}
+
+// The server guide's restore, run as it stands, for a dump taken before the
+// shop left the server and for one taken after: before it left, the copy is
+// the shop; after, whichever dump, the copy carries one mark, naming the
+// folder the shop went to once, and refuses to open.
+TEST_F(MudancaTest, TheServerGuidesRestoreWorksForADumpTakenBeforeOrAfterTheShopLeft)
+{
+    LUMORA_SO_SERVIDOR();
+    PastaLoja pasta;
+    BaseVazia base;
+    const Servidor s = base.servidor();
+    Mudanca::paraServidor(pasta.dir(), s);
+    QTemporaryDir dumps;
+    const QString antes = despeja(s, QDir(dumps.path()).filePath("antes.dump"));
+    // the shop still on the server: the copy restored is the shop
+    EXPECT_EQ(reposicaoDoGuia(s, antes), QStringList{});
+    EXPECT_EQ(recusaDaBase(s), QString());
+
+    QTemporaryDir volta;
+    Mudanca::paraPasta(s, volta.path());
+    const QString onde = Mudanca::descricaoPasta(volta.path());
+    const QString depois = despeja(s, QDir(dumps.path()).filePath("depois.dump"));
+    for (const QString& dump : {antes, depois, depois}) {
+        SCOPED_TRACE(dump.toStdString());
+        const QStringList impresso = reposicaoDoGuia(s, dump);
+        ASSERT_EQ(impresso.size(), 1) << impresso.join('\n').toStdString();
+        EXPECT_TRUE(impresso[0].startsWith(onde + '|')) << impresso[0].toStdString();
+        EXPECT_TRUE(recusaDaBase(s).contains(onde + ", onde a loja está agora")) << recusaDaBase(s).toStdString();
     }
 }

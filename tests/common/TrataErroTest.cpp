@@ -91,10 +91,49 @@ TEST_F(TrataErroTest, AFailureCarryingItsOwnNoticeShowsItInsteadOfTheTableText)
     EXPECT_FALSE(tenta([&] { throw e; }));
     MostraErro(e);
     EXPECT_EQ(rec.textos(), (QStringList{aviso, "3260\n" + aviso}));
+    // the log keeps what the program knows of it, then what the clerk was told
     const QList<LogRow> log = readLog(tmp.dir());
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].num, ErrNo::RegistoBloqueado);
-    EXPECT_EQ(log[0].desc, "canceling statement due to lock timeout: caixa1/P2");
+    EXPECT_EQ(log[0].desc, "canceling statement due to lock timeout: caixa1/P2. " + aviso);
+}
+
+// A log row reads as sentences: the description, the notice the clerk was
+// told (its lines as one) and what was said below it, each after the end of
+// the one before.
+TEST_F(TrataErroTest, ALogRowReadsAsSentences)
+{
+    const struct {
+        const char* descricao;
+        const char* aviso;
+        const char* pormenor;
+        const char* registo;
+    } casos[] = {
+        {"O servidor não respondeu em 130 s: a operação foi interrompida.", "",
+         "Verifique se o servidor está a funcionar e repita a operação.",
+         "O servidor não respondeu em 130 s: a operação foi interrompida. Verifique se o servidor está a funcionar e "
+         "repita a operação."},
+        {"Caminho não encontrado", "", "/srv/loja", "Caminho não encontrado: /srv/loja"},
+        {"/srv/loja/wkora7.db: falta", "Falta o ficheiro /srv/loja/wkora7.db.\nPode trazê-la de volta com:\n"
+         "- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05;\n- a reparação (Reparar)\n"
+         "Para começar uma loja nova, arranque o programa com --loja-nova.", "",
+         "/srv/loja/wkora7.db: falta. Falta o ficheiro /srv/loja/wkora7.db. Pode trazê-la de volta com: - a cópia de "
+         "segurança mais recente, wkoar7.bak de 10-12-2026 18:05; - a reparação (Reparar). Para começar uma loja nova, "
+         "arranque o programa com --loja-nova."},
+        {"wkora7.db: página 3", "Ocorreu um problema na Base de Dados !\nTente Reparar.\n/srv/loja/wkora7.db\n"
+         "/srv/loja/Whistpmc.db", "",
+         "wkora7.db: página 3. Ocorreu um problema na Base de Dados ! Tente Reparar. /srv/loja/wkora7.db; "
+         "/srv/loja/Whistpmc.db"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        Erro e(ErrNo::NaoEncontroFicheiro, QString::fromUtf8(c.descricao), QString::fromUtf8(c.aviso));
+        e.comPormenor(QString::fromUtf8(c.pormenor));
+        TrataErro(e);
+        const QList<LogRow> log = readLog(tmp.dir());
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last().desc, QString::fromUtf8(c.registo));
+    }
 }
 
 TEST_F(TrataErroTest, MessageShownEvenWhenLogCannotBeWritten)

@@ -51,7 +51,7 @@ TEST_F(SalvamentoTest, ASoundFileKeepsEveryRowAndTheCountsMatch)
     const auto clientes = linhas(principal, "clientes");
     const auto movpro = linhas(principal, "movpro");
     const QByteArray antes = bytes(principal);
-    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+    const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal, Manutencao::Copia::UmaGeracao);
     EXPECT_TRUE(r.esquemaLido);
     for (const auto& c : r.tabelas)
         EXPECT_EQ(c.antes, c.recuperadas) << c.tabela.toStdString();
@@ -81,7 +81,7 @@ TEST_F(SalvamentoTest, SpoiledPagesLoseOnlyTheirRows)
     ASSERT_FALSE(Manutencao::verifica(tmp.dir(), DbFile::Principal).isEmpty());
 
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
-    EXPECT_TRUE(r.copia.startsWith("wkoar7-")) << r.copia.toStdString();
+    EXPECT_TRUE(r.copia.startsWith("wkora7-danificado-")) << r.copia.toStdString();
     EXPECT_EQ(iguais(movpro, linhas(principal, "movpro")), 5000 - perdidas);
     EXPECT_EQ(linhas(principal, "clientes"), clientes);
     ASSERT_TRUE(contagem(r, "movpro"));
@@ -110,7 +110,7 @@ TEST_F(SalvamentoTest, ASpoiledSideFileIsRepairedAndTheMainFileLeftAlone)
     const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::HistPmc);
     EXPECT_EQ(iguais(historico, linhas(lateral, "histpmc")), 1000 - perdidas);
     EXPECT_EQ(bytes(principal), principalAntes);
-    EXPECT_TRUE(r.copia.startsWith("Whistpmc-")) << r.copia.toStdString();
+    EXPECT_TRUE(r.copia.startsWith("Whistpmc-danificado-")) << r.copia.toStdString();
     EXPECT_EQ(bytes(file(r.copia)), estragado);
     EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     EXPECT_TRUE(Manutencao::danificados(tmp.dir()).isEmpty());
@@ -165,7 +165,10 @@ TEST_F(SalvamentoTest, AnOverwrittenFirstPageLosesNoRowOfTheOtherPages)
     // The header and the catalogue's first page are gone; the catalogue's
     // other pages tell the tables.
     EXPECT_TRUE(r.esquemaLido);
-    EXPECT_EQ(bytes(file("wkoar7.bak")), estragado);
+    // kept as what it is, never as the file's backup
+    EXPECT_TRUE(r.copia.startsWith("wkora7-danificado-")) << r.copia.toStdString();
+    EXPECT_EQ(bytes(file(r.copia)), estragado);
+    EXPECT_FALSE(QFile::exists(file("wkoar7.bak")));
     EXPECT_EQ(linhas(principal, "clientes"), clientes);
     EXPECT_EQ(linhas(principal, "movpro"), movpro);
     Db::openMain(tmp.dir());
@@ -293,7 +296,7 @@ TEST_F(SalvamentoTest, ATableThatNumbersItsRowsIsCountedByItsCounterLessTheRowsA
     const QByteArray intacta = bytes(principal);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        for (const QString& n : QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files))
+        for (const QString& n : QDir(tmp.dir()).entryList({"*.bak", "wkora7-danificado-*"}, QDir::Files))
             QFile::remove(file(n));
         {
             QFile f(principal);
@@ -335,7 +338,7 @@ TEST_F(SalvamentoTest, ATableThatNumbersItsRowsIsCountedByItsCounterLessTheRowsA
     }
 }
 
-TEST_F(SalvamentoTest, ARepairThatLostRowsKeepsTheDamagedFileUnderANameNoLaterRepairTakes)
+TEST_F(SalvamentoTest, ARepairKeepsTheDamagedFileUnderANameNoLaterRepairTakesNorTakesForABackup)
 {
     LUMORA_SO_SQLITE();
     Relogio::define(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 42)));
@@ -355,14 +358,14 @@ TEST_F(SalvamentoTest, ARepairThatLostRowsKeepsTheDamagedFileUnderANameNoLaterRe
         EXPECT_TRUE(r.comPerdas());
         copias << r.copia;
     }
-    EXPECT_EQ(copias, (QStringList{"wkoar7-2026-12-14-1030.bak", "wkoar7-2026-12-14-103042.bak",
-                                   "wkoar7-2026-12-14-103042-2.bak"}));
+    EXPECT_EQ(copias, (QStringList{"wkora7-danificado-2026-12-14-1030.db", "wkora7-danificado-2026-12-14-103042.db",
+                                   "wkora7-danificado-2026-12-14-103042-2.db"}));
     for (const QString& c : copias)
         EXPECT_EQ(bytes(file(c)), estragado) << c.toStdString();
     QByteArray antes;
     for (int i = 0; i < 2; ++i) {
         antes = bytes(principal);
-        const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal);
+        const Salvamento::Resultado r = Manutencao::repara(tmp.dir(), DbFile::Principal, Manutencao::Copia::UmaGeracao);
         EXPECT_FALSE(r.comPerdas());
         EXPECT_EQ(r.copia, "wkoar7.bak");
     }
@@ -370,7 +373,8 @@ TEST_F(SalvamentoTest, ARepairThatLostRowsKeepsTheDamagedFileUnderANameNoLaterRe
     EXPECT_EQ(bytes(file("wkoar7.bak")), antes);
     for (const QString& c : copias)
         EXPECT_EQ(bytes(file(c)), estragado) << c.toStdString();
-    EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files).size(), 4);
+    EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files), QStringList{"wkoar7.bak"});
+    EXPECT_EQ(QDir(tmp.dir()).entryList({"wkora7-danificado-*"}, QDir::Files).size(), 3);
 }
 
 // Rows lost with every page and index entry of their table are still counted

@@ -30,8 +30,9 @@ struct LojaPerdidaTest : ::testing::Test {
         Alert::limpaTeste();
         Manutencao::terminaSessoes();
     }
-    // A shop with its history: customers, stock lines and cost history, and
-    // two backups of its main file, the newer one a copy of it as it is.
+    // A shop with its history: customers, stock lines and cost history, a
+    // backup of its main file (a copy of it as it is) and an older original
+    // a repair of an earlier version kept under a dated backup's name.
     void enche() const
     {
         Db::openMain(prog->loja());
@@ -133,7 +134,8 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
         QStringList esperado{
             QString(p.texto).arg(prog->file("wkora7.db")),
             "A pasta ainda guarda a história da loja (wcontadores.db, Whistpmc.db, wcartao.db, DBErros.db, "
-            "wkoar7-2026-11-02-0915.bak, wkoar7.bak): não se começa uma loja nova por cima dela.",
+            "wkoar7.bak (cópia de segurança), wkoar7-2026-11-02-0915.bak (original danificado)): não se começa uma "
+            "loja nova por cima dela.",
             "Pode trazê-la de volta com:",
             QString("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia põe-na no lugar "
                     "de wkora7.db)") + (reparavel ? ";" : "")};
@@ -175,9 +177,9 @@ TEST_F(LojaPerdidaTest, TheNewestBackupPutBackStartsTheShopAgainAndKeepsTheLostF
         EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 500);
         EXPECT_EQ(bytes(prog->file("wkoar7.bak")), copia);
         // what the lost file held stays under a name of its own
-        EXPECT_EQ(QFile::exists(prog->file("wkora7-2026-12-14-1030.db")), !perdido.isEmpty());
+        EXPECT_EQ(QFile::exists(prog->file("wkora7-danificado-2026-12-14-1030.db")), !perdido.isEmpty());
         if (!perdido.isEmpty()) {
-            EXPECT_EQ(bytes(prog->file("wkora7-2026-12-14-1030.db")), perdido);
+            EXPECT_EQ(bytes(prog->file("wkora7-danificado-2026-12-14-1030.db")), perdido);
         }
         EXPECT_FALSE(QFile::exists(prog->file("wkora7.db.novo")));
         prog.reset();
@@ -248,8 +250,9 @@ TEST_F(LojaPerdidaTest, ANewShopIsBegunOnPurposeWithTheOldFilesMovedAsideFirst)
 }
 
 // A folder with nothing of a shop, or only the empty side files a start cut
-// short leaves, is a new shop as it always was; so is a folder on the
-// server, whatever old files it holds.
+// short leaves, is a new shop as it always was. A folder on the server
+// holding old files of a shop is refused, nothing made (see
+// ArranqueServidorTest for every case).
 TEST_F(LojaPerdidaTest, AFolderWithNothingOfAShopStillStarts)
 {
     // the error log of an earlier start, with an entry in it
@@ -302,13 +305,15 @@ TEST_F(LojaPerdidaTest, AFolderWithNothingOfAShopStillStarts)
         Manutencao::terminaSessoes();
         prog = std::make_unique<Programa>();
     }
-    // a folder on the server holds no main file: its old backups stop nothing
     if (BaseTeste::servidor()) {
         escreve(prog->file("wkoar7.bak"), QByteArray(4096, 'x'));
         escreve(prog->file("Whistpmc.db"), QByteArray(4096, 'x'));
-        ASSERT_TRUE(prog->app->mostraLogin());
+        EXPECT_FALSE(prog->app->mostraLogin());
         EXPECT_TRUE(Alert::pedidos().isEmpty());
-        ASSERT_TRUE(prog->login("", "qualquercoisa"));
+        ASSERT_EQ(prog->rec.msgs.size(), 1);
+        EXPECT_TRUE(prog->rec.msgs[0].texto.contains("guarda ficheiros de uma loja (Whistpmc.db, wkoar7.bak (cópia de "
+                                                     "segurança)) e a sua base de dados principal, wkora7.db, falta."))
+            << prog->rec.msgs[0].texto.toStdString();
         EXPECT_FALSE(QFile::exists(prog->file("wkora7.db")));
     }
 }
@@ -388,7 +393,7 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
     // the backups as they were, byte for byte; the damaged file under a dated name of its own
     for (auto it = copias.cbegin(); it != copias.cend(); ++it)
         EXPECT_EQ(bytes(prog->file(it.key())), it.value()) << it.key().toStdString();
-    EXPECT_EQ(bytes(prog->file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_EQ(bytes(prog->file("wkora7-danificado-2026-12-14-1030.db")), estragado);
 
     prog.reset();
     Manutencao::terminaSessoes();

@@ -73,7 +73,7 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     const QString aviso = prog->rec.msgs[0].texto;
     EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em "
-                                 "wkoar7-2026-12-14-1030.bak):\n"))
+                                 "wkora7-danificado-2026-12-14-1030.db):\n"))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos").arg(5000 - perdidas))) << aviso.toStdString();
     EXPECT_FALSE(aviso.contains("clientes")) << aviso.toStdString();
@@ -81,7 +81,7 @@ TEST_F(ReparacaoArranqueTest, ASpoiledMainFileIsRepairedFromTheStartAndTheLoginF
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000 - perdidas);
-    EXPECT_EQ(bytes(prog->file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_EQ(bytes(prog->file("wkora7-danificado-2026-12-14-1030.db")), estragado);
     EXPECT_FALSE(QFile::exists(prog->file("wkoar7.bak")));
     // the History row names no user; the log has the damage and the counts
     EXPECT_EQ(db().scalar("select utilizador from History where observa like 'Reparação Base Dados%'").toString(),
@@ -108,14 +108,14 @@ TEST_F(ReparacaoArranqueTest, ATableThatKeptNoneOfItsRowsIsNamedFirstAndTheLogin
     ASSERT_TRUE(prog->app->mostraLogin());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(prog->rec.msgs[0].texto,
-              QString("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkoar7-2026-12-14-1030.bak):\n"
+              QString("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em wkora7-danificado-2026-12-14-1030.db):\n"
                       "ATENÇÃO, tabelas sem nenhum registo recuperado:\ntabela_iva: 0 de 1 registos\n\n"
                       "As restantes tabelas ficaram completas."));
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from tabela_iva").toInt(), 0);
     EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 2000);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), 5000);
-    EXPECT_EQ(bytes(prog->file("wkoar7-2026-12-14-1030.bak")), estragado);
+    EXPECT_EQ(bytes(prog->file("wkora7-danificado-2026-12-14-1030.db")), estragado);
     // the log names it before the counts of every table
     const QStringList log = registoErros();
     ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
@@ -136,7 +136,7 @@ TEST_F(ReparacaoArranqueTest, ASpoiledCostHistoryIsRepairedAndTheMainFileLeftAsI
     EXPECT_FALSE(Alert::pedidos()[0].Messa.contains("wkora7.db")) << Alert::pedidos()[0].Messa.toStdString();
     ASSERT_TRUE(prog->login("", "qualquercoisa"));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 1000 - perdidas);
-    EXPECT_EQ(bytes(prog->file("Whistpmc-2026-12-14-1030.bak")), estragado);
+    EXPECT_EQ(bytes(prog->file("Whistpmc-danificado-2026-12-14-1030.db")), estragado);
     EXPECT_FALSE(QFile::exists(prog->file("wkoar7.bak")));
     Db::closeMain();
     EXPECT_EQ(bytes(prog->file("wkora7.db")).size(), principal.size());
@@ -202,7 +202,7 @@ TEST_F(ReparacaoArranqueTest, TheMenuItemSaysWhatWasLostAndPrintsTheIncompleteDo
     ASSERT_EVENTUALLY(!prog->rec.msgs.isEmpty());
     const QString aviso = prog->rec.msgs[0].texto;
     EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .\n\nwkora7.db (o original ficou em "
-                                 "wkoar7-2026-12-14-1030.bak):\n"))
+                                 "wkora7-danificado-2026-12-14-1030.db):\n"))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QString("\nmovpro: %1 de 5000 registos\n").arg(5000 - perdidas))) << aviso.toStdString();
     // The sales that lost lines: by the index of their lines, each named once.

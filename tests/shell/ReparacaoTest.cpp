@@ -27,12 +27,13 @@ protected:
     }
     QString file(const QString& name) const { return QDir(tmp.dir()).filePath(name); }
     QString bak() const { return file("wkoar7.bak"); }
-    // The backup a repair kept of a damaged main file: a dated name of its
-    // own, never wkoar7.bak.
+    // What a repair kept of a damaged main file: a damaged original under a
+    // dated name of its own, never wkoar7.bak nor any backup.
     QString copiaDatada() const
     {
         EXPECT_FALSE(QFile::exists(bak()));
-        const QStringList n = QDir(tmp.dir()).entryList({"wkoar7-*.bak"}, QDir::Files);
+        EXPECT_EQ(QDir(tmp.dir()).entryList({"*.bak"}, QDir::Files), QStringList{});
+        const QStringList n = QDir(tmp.dir()).entryList({"wkora7-danificado-*.db"}, QDir::Files);
         EXPECT_EQ(n.size(), 1) << n.join(' ').toStdString();
         return n.isEmpty() ? QString() : file(n.first());
     }
@@ -265,12 +266,12 @@ TEST_F(ReparacaoTest, TheMenuRepairsADamagedSideFileToo)
     // the notice says what the cost history kept of what it had
     ASSERT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(rec.msgs[0].texto, QString("Reparação Terminada com Perdas .\n\nWhistpmc.db (o original ficou em "
-                                         "Whistpmc-2026-12-14-1030.bak):\nhistpmc: %1 de 600 registos\n\nAs restantes "
+                                         "Whistpmc-danificado-2026-12-14-1030.db):\nhistpmc: %1 de 600 registos\n\nAs restantes "
                                          "tabelas ficaram completas.")
                                      .arg(600 - perdidas));
     Relogio::define({});
     EXPECT_TRUE(QFile::exists(bak()));
-    EXPECT_TRUE(QFile::exists(file("Whistpmc-2026-12-14-1030.bak")));
+    EXPECT_TRUE(QFile::exists(file("Whistpmc-danificado-2026-12-14-1030.db")));
     EXPECT_FALSE(QFile::exists(file("Whistpmc.bak")));
     EXPECT_EQ(db().scalar("select count(*) from whistpmc.histpmc").toInt(), 600 - perdidas);
     EXPECT_EQ(db().scalar("select count(*) from History where observa like 'Reparação Whistpmc.db%'").toInt(), 1);

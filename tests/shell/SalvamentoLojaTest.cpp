@@ -402,7 +402,8 @@ TEST_P(DanoLoja, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDoc
         const QStringList tabelas = lateral ? QStringList{"histpmc"} : Principais + QStringList{"tabela_iva"};
         dano.faz(danificado);
         const QByteArray estragado = bytes(danificado);
-        const QString base = lateral ? "Whistpmc" : "wkoar7";
+        const QString base = lateral ? "Whistpmc" : "wkora7";
+        const QString copiaBase = lateral ? "Whistpmc" : "wkoar7";
         const QMap<QString, Linhas> ferramenta = leituraSqlite3(danificado, tmp.dir(), tabelas);
         const QString original = QDir(tmp.dir()).filePath("original.db");
         escreve(original, intacta.value(dano.ficheiro));
@@ -435,8 +436,9 @@ TEST_P(DanoLoja, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDoc
             perdas = perdas || depois.size() < antes.size();
         }
         // A damaged file is kept under a name of its own, with the date and
-        // time, whether it lost rows or not: never in a backup's place.
-        const QString copia = file(base + "-2026-12-14-1030.bak");
+        // time, whether it lost rows or not: never in a backup's place, nor
+        // named as one.
+        const QString copia = file(base + "-danificado-2026-12-14-1030.db");
         for (const QString& t : dano.perdem)
             EXPECT_LT(mantidas[t], linhas(original, t).size()) << t.toStdString();
         for (const QString& t : dano.vazias)
@@ -513,13 +515,13 @@ TEST_P(DanoLoja, EachDamageKeepsWhatReadsSaysWhatWasLostAndListsTheIncompleteDoc
         // The damaged file is kept; after a loss under a name of its own,
         // which a second repair of the same damage does not take.
         EXPECT_EQ(bytes(copia), estragado);
-        EXPECT_FALSE(QFile::exists(file(base + ".bak")));
+        EXPECT_FALSE(QFile::exists(file(copiaBase + ".bak")));
         if (!perdas)
             return;
         Db::closeMain();
         escreve(danificado, estragado);
         const Reparacao outra = reparaFicheiros(tmp.dir(), {qual});
-        const QString segunda = base + "-2026-12-14-103000.bak";
+        const QString segunda = base + "-danificado-2026-12-14-103000.db";
         EXPECT_TRUE(outra.mensagem().contains(QString("(o original ficou em %1)").arg(segunda)))
             << outra.mensagem().toStdString();
         EXPECT_EQ(bytes(file(segunda)), estragado);
