@@ -41,8 +41,21 @@ endfunction()
 # lumora_test(<name> LOGIC SOURCES ... LIBS ...)
 #   The same for tests of logic alone: a QCoreApplication, and the build stops
 #   when the program links the widgets.
+# lumora_test(<name> ECRA <width>x<height> SOURCES ... LIBS ...)
+#   Windows laid out on an offscreen screen of that size (the offscreen
+#   platform's own is 800x800).
 function(lumora_test name)
-  cmake_parse_arguments(ARG "LOGIC" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "LOGIC" "ECRA" "SOURCES;LIBS" ${ARGN})
+  set(plataforma offscreen)
+  if(ARG_ECRA)
+    string(REPLACE "x" ";" medidas "${ARG_ECRA}")
+    list(GET medidas 0 largura)
+    list(GET medidas 1 altura)
+    set(ecra ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_ecra.json)
+    file(WRITE ${ecra} "{\"screens\": [{\"name\": \"ecra\", \"x\": 0, \"y\": 0, \"width\": ${largura}, "
+                       "\"height\": ${altura}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+    set(plataforma "offscreen:configfile=${ecra}")
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   if(ARG_LOGIC)
     target_link_libraries(test_${name} PRIVATE lumora_testsupport_core ${ARG_LIBS})
@@ -65,7 +78,7 @@ function(lumora_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${plataforma}" TIMEOUT 120)
   # The tests the last run on the files noted as never asking which engine the
   # suite runs for (LUMORA_TESTES_SEM_MOTOR, see tests/support/Fixtures.cpp)
   # get the label sem_motor: they run the same on the server, so test.sh

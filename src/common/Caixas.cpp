@@ -4,17 +4,70 @@
 #include "common/WAlert.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+// The notice box. It grows to hold its whole text; a text taller than its
+// screen (areaDoEcra) shows in a frame that scrolls instead, as wide as the
+// screen allows, the box no taller than the screen.
+class CaixaAviso : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        const QRect area = areaDoEcra(this);
+        auto* grelha = qobject_cast<QGridLayout*>(layout());
+        auto* rotulo = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (m_rolagem || height() <= area.height() || !grelha || !rotulo)
+            return;
+        int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+        grelha->getItemPosition(grelha->indexOf(rotulo), &linha, &coluna, &linhas, &colunas);
+        auto* texto = new QLabel(rotulo->text());
+        texto->setObjectName(QStringLiteral("TextoRolado"));
+        texto->setWordWrap(true);
+        texto->setTextInteractionFlags(rotulo->textInteractionFlags());
+        m_rolagem = new QScrollArea(this);
+        m_rolagem->setObjectName(QStringLiteral("Rolagem"));
+        m_rolagem->setFrameShape(QFrame::NoFrame);
+        m_rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_rolagem->setWidget(texto);
+        m_rolagem->setWidgetResizable(true);
+        // the rest of the box as it stands: its width beside the text, its height above and below
+        const int aoLado = width() - rotulo->width();
+        const int resto = height() - rotulo->height();
+        // (never wider than the box's own limit, a thousand pixels)
+        const int largura = std::max(rotulo->width(), std::min(area.width() * 2 / 3, 900) - aoLado);
+        m_rolagem->setFixedSize(largura + m_rolagem->verticalScrollBar()->sizeHint().width(),
+                                std::max(fontMetrics().height() * 4, area.height() - resto));
+        rotulo->hide();
+        grelha->addWidget(m_rolagem, linha, coluna, linhas, colunas);
+        // shown now, before the box is: the box's size taken again from its layout
+        m_rolagem->show();
+        QEvent pedido(QEvent::LayoutRequest);
+        event(&pedido);
+    }
+
+private:
+    QScrollArea* m_rolagem = nullptr;
+};
+
 void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
         return;
     }
-    QMessageBox box(QApplication::activeWindow());
+    CaixaAviso box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(texto);
     switch (icone) {

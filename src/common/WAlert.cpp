@@ -7,6 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
 // The original layout's twips in pixels of `w`'s font, which is wider on a
@@ -33,9 +37,16 @@ WAlert::WAlert(QWidget* parent) : QDialog(parent)
     };
     Command1 = botao("Command1", tw(this, 240, 960, 1455, 495));
     Command2 = botao("Command2", tw(this, 1800, 960, 1455, 495));
-    Label1 = new QLabel(this);
+    // The text in a frameless scroll area that shows it whole; the box
+    // grows to hold it (ajusta) and scrolls only past the screen.
+    Rolagem = new QScrollArea(this);
+    Rolagem->setObjectName(QStringLiteral("Rolagem"));
+    Rolagem->setFrameShape(QFrame::NoFrame);
+    Rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Rolagem->setFocusPolicy(Qt::NoFocus);
+    Rolagem->setGeometry(tw(this, 120, 120, 4815, 735));
+    Label1 = new QLabel;
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(tw(this, 120, 120, 4815, 735));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
     QFont letra(QStringLiteral("MS Sans Serif"));
@@ -43,6 +54,10 @@ WAlert::WAlert(QWidget* parent) : QDialog(parent)
     letra.setBold(true);
     Label1->setFont(letra);
     Label1->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    Rolagem->setWidget(Label1);
+    Rolagem->setWidgetResizable(true);
+    Rolagem->viewport()->setAutoFillBackground(false);
+    Label1->setAutoFillBackground(false);
     Command4 = botao("Command4", tw(this, 3360, 960, 1455, 495));
     Command4->setText(QStringLiteral("&Cancelar"));
     setTabOrder(Command1, Command2);
@@ -60,9 +75,10 @@ WAlert::WAlert(QWidget* parent) : QDialog(parent)
 
 void WAlert::ajusta()
 {
+    const QFontMetrics fm = fontMetrics();
     // each button as wide as its text needs, where it was drawn unless the one
     // before it grew into its place
-    const int espaco = twips(105, fontMetrics());
+    const int espaco = twips(105, fm);
     int x = 0;
     for (QPushButton* b : {Command1, Command2, Command4}) {
         if (!b->isVisibleTo(this) && b != Command4)
@@ -72,9 +88,51 @@ void WAlert::ajusta()
         x = b->geometry().right() + 1 + espaco;
     }
     // the window as wide as its buttons and its caption on the frame
-    const int largura = std::max({width(), x - espaco + Command1->x(), larguraTitulo(this)});
-    setFixedSize(largura, height());
-    Label1->resize(largura - 2 * Label1->x(), Label1->height());
+    const int margem = Rolagem->x();
+    int largura = std::max({twips(5070, fm), x - espaco + Command1->x(), larguraTitulo(this)});
+    int larguraTexto = largura - 2 * margem;
+    const int alturaDesenhada = twips(735, fm);
+    // A text longer than the room drawn for it widens the box up to two
+    // thirds of the screen (each line, where it fits, on one), then makes it
+    // taller; past the screen's height the text scrolls, the buttons below it.
+    const QRect area = areaDoEcra(this);
+    if (Label1->heightForWidth(larguraTexto) > alturaDesenhada) {
+        int maisLonga = 0;
+        for (const QString& linha : Label1->text().split(QLatin1Char('\n')))
+            maisLonga = std::max(maisLonga, Label1->fontMetrics().horizontalAdvance(linha));
+        const int maxima = std::max(larguraTexto, area.width() * 2 / 3 - 2 * margem);
+        larguraTexto = std::clamp(maisLonga + 2 * Label1->margin() + 2, larguraTexto, maxima);
+        largura = larguraTexto + 2 * margem;
+    }
+    const int alturaTexto = std::max(alturaDesenhada, Label1->heightForWidth(larguraTexto));
+    // below the text: the gap, the buttons and the margin as drawn
+    const int abaixo = twips(960 - 855, fm) + Command1->height() + twips(120, fm);
+    const int alturaMaxima = area.height() - margem - abaixo;
+    int altura = alturaTexto;
+    if (alturaTexto > alturaMaxima) {
+        altura = std::max(alturaDesenhada, alturaMaxima);
+        Rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        const int barra = Rolagem->verticalScrollBar()->sizeHint().width();
+        largura += barra;
+    } else {
+        Rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    Rolagem->setGeometry(margem, Rolagem->y(), largura - 2 * margem, altura);
+    const int topoBotoes = Rolagem->geometry().bottom() + 1 + twips(960 - 855, fm);
+    for (QPushButton* b : {Command1, Command2, Command4})
+        b->move(b->x(), topoBotoes);
+    setFixedSize(largura, topoBotoes + Command1->height() + twips(120, fm));
+}
+
+QRect areaDoEcra(const QWidget* w)
+{
+    // The screen the box shows on, less the room of a window's frame and
+    // caption, which the window system adds around it.
+    const QScreen* ecra = w->screen();
+    const QRect disponivel = ecra ? ecra->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int titulo =
+        w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return disponivel.adjusted(0, 0, -16, -(titulo + 16));
 }
 
 void WAlert::keyPressEvent(QKeyEvent* e)

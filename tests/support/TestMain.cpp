@@ -25,7 +25,9 @@ class PedidoDeSaida : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // offscreen, with the screen a test program asks for when it does (lumora_test ECRA)
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     AmbienteTeste ambiente;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
