@@ -20,8 +20,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
@@ -121,6 +123,40 @@ TEST(Guias, TheReadmeGivesTheCommandsAndWhatTheyInstall)
         if (n != QStringLiteral("apt-get") && n != QStringLiteral("sudo") && n != QStringLiteral("scripts/deps.sh")) {
             EXPECT_TRUE(pacotes.contains(n)) << n.toStdString() << " is named but not installed";
         }
+}
+
+// Each start word the guides give with the desktop's command reaches the
+// program as the guides write it: before the drive, the folder and the
+// station.
+TEST(Guias, TheStartWordsTheGuidesGiveTheDesktopsCommandReachTheProgram)
+{
+    const QString guias = (leFonte(QStringLiteral("docs/loja.md")) + leFonte(QStringLiteral("docs/servidor.md")))
+                              .simplified();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // a program that writes the words it was given, one a line
+    const QString programa = dir.filePath(QStringLiteral("programa"));
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\"\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    for (const QString& palavra : {QStringLiteral("--loja-nova"), QStringLiteral("--repoe-copia")}) {
+        SCOPED_TRACE(palavra.toStdString());
+        EXPECT_TRUE(guias.contains(QStringLiteral("`lumora-loja ") + palavra + QStringLiteral(" loja SE`")));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMORA_PROGRAMA"), programa);
+        env.insert(QStringLiteral("LUMORA_DRIVE_C"), dir.filePath(QStringLiteral("c")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LUMORA_FONTE "/scripts/lumora-loja"), {palavra, QStringLiteral("loja"), QStringLiteral("SE")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                  (QStringList{palavra, QStringLiteral("c"), QStringLiteral("loja"), QStringLiteral("SE")}));
+    }
 }
 
 // The first login the README gives opens the main window of a new shop.
