@@ -13,6 +13,7 @@
 #include "platform/Relogio.h"
 #include "shell/Arranque.h"
 #include "shell/Reparacao.h"
+#include "shell/Utilitarios.h"
 #include "support/Programa.h"
 
 #include <QFile>
@@ -259,6 +260,34 @@ TEST_F(CopiaBoaTest, ARepairThatLostRowsNamesTheGoodBackupAndTheWordThatTakesItI
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(prog->file("wkora7-substituido-2026-12-16-1005-2.db")));
     EXPECT_EQ(QDir(prog->loja()).entryList({"wkora7-substituido-*"}, QDir::Files).size(), 1);
+}
+
+// The same from the menu: a clerk at work whose main file is found damaged
+// in its middle repairs it from "Recuperação da Base de dados"; the notice
+// of the rows lost names the good backup and the word that takes it.
+TEST_F(CopiaBoaTest, TheMenusRepairThatLostRowsNamesTheGoodBackupToo)
+{
+    ASSERT_NO_FATAL_FAILURE(loja());
+    registaJanelasUtilitarios();
+    ASSERT_TRUE(prog->app->mostraLogin()) << prog->rec.textos().join('\n').toStdString();
+    ASSERT_TRUE(prog->login("", "qualquercoisa"));
+    const QByteArray copia = bytes(prog->file("wkoar7.bak"));
+    ASSERT_GT(zeraPaginasDoMeio(prog->file("wkora7.db"), "movpro", 2), 0);
+    QAction* item = prog->app->principal()->item("u02");
+    ASSERT_TRUE(item && item->isEnabled());
+    prog->rec.clear();
+    Alert::respostasDeTeste({1, 2});
+    item->trigger();
+    ASSERT_EVENTUALLY(!prog->rec.msgs.isEmpty());
+    const QString aviso = prog->rec.msgs[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Reparação Terminada com Perdas .")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("\n\nA cópia de segurança wkoar7.bak de 16-12-2026 09:52 pode ainda ter o que se perdeu "
+                               "(mas não o que se lançou depois dela). Para trabalhar com ela em vez do ficheiro "
+                               "reparado, feche o programa em todos os postos e inicie-o com --repoe-copia."))
+        << aviso.toStdString();
+    // the good backup as it was; the damaged file kept as what it is
+    EXPECT_EQ(bytes(prog->file("wkoar7.bak")), copia);
+    EXPECT_TRUE(QFile::exists(prog->file("wkora7-danificado-2026-12-16-1000.db")));
 }
 
 // The word refused where it has nothing to do: a folder without a good
