@@ -7,6 +7,7 @@
 // are. After a repair that lost rows the notice names that backup, and the
 // start's --repoe-copia takes it instead.
 #include "common/Alert.h"
+#include "common/WAlert.h"
 #include "platform/FicheirosPasta.h"
 #include "platform/LojaPerdida.h"
 #include "platform/Manutencao.h"
@@ -14,6 +15,7 @@
 #include "shell/Arranque.h"
 #include "shell/Reparacao.h"
 #include "shell/Utilitarios.h"
+#include "support/Escriturario.h"
 #include "support/Programa.h"
 
 #include <QFile>
@@ -171,6 +173,47 @@ TEST_F(CopiaBoaTest, EachChoiceAtTheStartPutsBackTheGoodBackupAloneAndNamesIt)
             }
             Db::closeMain();
         }
+    }
+}
+
+// The question as the clerk meets it at the start, the main file damaged at
+// its head: Alt+R puts the good backup back, byte for byte, and the login
+// follows; Alt+C leaves the folder as it was and ends the start.
+TEST_F(CopiaBoaTest, TheClerksAccessKeysAtTheStartTakeTheGoodBackupOrLeaveTheFolder)
+{
+    for (const int tecla : {Qt::Key_R, Qt::Key_C}) {
+        SCOPED_TRACE(tecla == Qt::Key_R ? "Alt+R" : "Alt+C");
+        ASSERT_NO_FATAL_FAILURE(loja());
+        const QByteArray copia = bytes(prog->file("wkoar7.bak"));
+        {
+            QFile f(prog->file("wkora7.db"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, '\0'));
+        }
+        const QMap<QString, QByteArray> antes = ficheiros();
+        QString visto;
+        bool focado = false;
+        quando<WAlert>([&](WAlert* a) {
+            visto = a->Label1->text();
+            focado = Escriturario::temFoco(a->Command1);
+            Escriturario::acesso(tecla);
+        });
+        const bool comecou = prog->app->mostraLogin();
+        EXPECT_TRUE(focado);
+        EXPECT_TRUE(visto.contains("wkoar7.bak de 16-12-2026 09:52 (Repor Cópia põe-na no lugar de wkora7.db"))
+            << visto.toStdString();
+        if (tecla == Qt::Key_C) {
+            EXPECT_FALSE(comecou);
+            EXPECT_EQ(ficheiros(), antes);
+            continue;
+        }
+        ASSERT_TRUE(comecou) << prog->rec.textos().join('\n').toStdString();
+        EXPECT_EQ(bytes(prog->file("wkora7.db")), copia);
+        ASSERT_TRUE(prog->login("", "qualquercoisa"));
+        EXPECT_EQ(clientes(), 301);
+        delete prog->app->principal();
+        delete prog->app->login();
+        Db::closeMain();
     }
 }
 
