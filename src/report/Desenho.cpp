@@ -254,3 +254,49 @@ void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e)
     }
     }
 }
+
+namespace {
+// A font measured at a size of 1000 pixels to the em, where the fractions of
+// its letters' advances are kept: the page scales it to the text's size in
+// millimetres. Unhinted (fonteRelatorio), its advances grow with its size on
+// every device alike.
+struct MedidaLetra {
+    QFontMetricsF fm{QFont()};
+    double mmPorPixel = 0;  // millimetres of a pixel of the font at 1000 pixels the em
+    double maxima = 0;      // the widest letter, in millimetres
+};
+
+const MedidaLetra& medidaPara(const Letra& l)
+{
+    static QHash<ChaveLetra, MedidaLetra> cache;
+    const ChaveLetra k{l, l.tamanho, 0};
+    auto it = cache.find(k);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        MedidaLetra m;
+        QFont fonte = fonteRelatorio(l, l.tamanho);
+        fonte.setPixelSize(1000);
+        m.fm = QFontMetricsF(fonte);
+        const QFontMetricsF& fm = m.fm;
+        // an em is the font's size in points: 1/72 of an inch each
+        m.mmPorPixel = std::abs(l.tamanho) * 25.4 / 72.0 / 1000.0;
+        double maxima = fm.maxWidth();
+        for (QChar c : QStringLiteral("WMmw@%&0"))
+            maxima = std::max(maxima, fm.horizontalAdvance(c));
+        m.maxima = maxima * m.mmPorPixel;
+        it = cache.insert(k, m);
+    }
+    return it.value();
+}
+}
+
+double larguraTextoMm(const Letra& l, QStringView texto)
+{
+    if (texto.isEmpty())
+        return 0;
+    const MedidaLetra& m = medidaPara(l);
+    return m.fm.horizontalAdvance(texto.toString()) * m.mmPorPixel;
+}
+
+double larguraMaximaLetraMm(const Letra& l) { return medidaPara(l).maxima; }
