@@ -42,7 +42,12 @@ endfunction()
 #   The same for tests of logic alone: a QCoreApplication, and the build stops
 #   when the program links the widgets.
 function(lumora_test name)
-  cmake_parse_arguments(ARG "LOGIC" "" "SOURCES;LIBS" ${ARGN})
+  # ENV: the environment its tests run in, instead of the offscreen platform
+  # alone (the windows' test main picks that platform itself).
+  cmake_parse_arguments(ARG "LOGIC" "ENV" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_ENV)
+    set(ARG_ENV "QT_QPA_PLATFORM=offscreen")
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   if(ARG_LOGIC)
     target_link_libraries(test_${name} PRIVATE lumora_testsupport_core ${ARG_LIBS})
@@ -65,7 +70,7 @@ function(lumora_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${ARG_ENV}" TIMEOUT 120)
   # The tests the last run on the files noted as never asking which engine the
   # suite runs for (LUMORA_TESTES_SEM_MOTOR, see tests/support/Fixtures.cpp)
   # get the label sem_motor: they run the same on the server, so test.sh

@@ -6,6 +6,7 @@
 #include "support/VigiaCaixas.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -25,8 +26,20 @@ class PedidoDeSaida : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     AmbienteTeste ambiente;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // a screen of the size LUMORA_TESTE_ECRA names ("1024x768"), for the
+    // tests of what fits a screen; else the offscreen platform's own
+    const QList<QByteArray> ecra = qgetenv("LUMORA_TESTE_ECRA").split('x');
+    if (ecra.size() == 2) {
+        const QString configuracao = ambiente.caminho(QStringLiteral("ecra.json"));
+        QFile f(configuracao);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("{\"screens\": [{\"name\": \"Ecra\", \"x\": 0, \"y\": 0, \"width\": " + ecra[0]
+                    + ", \"height\": " + ecra[1] + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + configuracao.toLocal8Bit());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     instalaCaixas();
