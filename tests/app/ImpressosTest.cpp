@@ -194,6 +194,7 @@ struct Documento {
     const char* nome;
     std::function<void()> imprime;
     bool textosLongos = true;  // it prints a long text (a name, a description)
+    bool soFicheiros = false;  // a document of the files' repair alone
 };
 
 }
@@ -375,9 +376,12 @@ TEST_F(Impressos, NoTextOfADocumentIsDrawnOverAnother)
         {"the incomplete documents", [] {
              ImprimeIncompletos({{"FA", "9999999999", "2026-12-15", longo(30), longo(60)}},
                                              Destino::Impressora);
-         }},
+         },
+         true, true},
     };
     for (const Documento& d : documentos) {
+        if (d.soFicheiros && db().servidor())
+            continue;
         SCOPED_TRACE(d.nome);
         EXPECT_EQ(sobrepostos(d.imprime, d.textosLongos), QStringList{});
     }

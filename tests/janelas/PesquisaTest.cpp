@@ -428,7 +428,7 @@ TEST_F(Pesquisa, NoKeyScrollsTheColumnsOutOfView)
         Transaction tx;
         for (int i = 0; i < 120; ++i)
             db().exec("insert into teste_pesq (codigo, nome, modulo) values (?, ?, 'ST')",
-                      {100000000000000LL + i, QStringLiteral("PRODUTO DE NOME COMPRIDO QUE ENCHE A SUA COLUNA %1").arg(i)});
+                      {100000000 + i, QStringLiteral("PRODUTO DE NOME COMPRIDO QUE ENCHE A SUA COLUNA %1").arg(i)});
         tx.commit();
     }
     auto w = std::make_unique<WPesqTabelas>(2, "Pesquisa de Teste", CondicaoPesquisa{}, Campos, Titulos,
