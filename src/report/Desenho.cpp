@@ -217,7 +217,24 @@ void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e)
         const LetraPronta& lp = letraPara(op.letra, op.letra.tamanho / e.divisor, p.device());
         p.setFont(lp.fonte);
         p.setPen(QPen(Qt::black));
-        p.drawText(QPointF(px(op.x, e), px(op.y, e) + lp.ascendente), t.toString());
+        const QString texto = t.toString();
+        const QPointF origem(px(op.x, e), px(op.y, e) + lp.ascendente);
+        // The screen's small sizes put each letter at whole pixels, wider or
+        // narrower than the page has it: the preview's text is drawn as wide
+        // as on paper, so that it ends where the column it was kept to does.
+        if (e.ecran) {
+            const double quer = larguraTextoMm(op.letra, t) / e.divisor * e.pxPorMm;
+            const double tem = QFontMetricsF(lp.fonte, p.device()).horizontalAdvance(texto);
+            if (tem > 0 && std::abs(tem - quer) > 0.5) {
+                p.save();
+                p.translate(origem);
+                p.scale(quer / tem, 1);
+                p.drawText(QPointF(0, 0), texto);
+                p.restore();
+                break;
+            }
+        }
+        p.drawText(origem, texto);
         break;
     }
     case OperacaoImp::Linha: {

@@ -5,9 +5,11 @@
 #include "ReportFixture.h"
 
 #include "report/Desenho.h"
+#include "report/Documentos.h"
 #include "report/GravadorImpressao.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
+#include "report/WEcran.h"
 
 namespace {
 
@@ -126,4 +128,37 @@ TEST_F(Colunas, AListingsFieldKeepsToItsColumn)
     EXPECT_EQ(textos[0], "CURTO");
     // 60 mm at 1.69 mm a letter, half a blank kept: 34 letters
     EXPECT_EQ(textos[1], QStringLiteral("UM NOME MUITO COMPRIDO QUE PASSA A COLUNA SEGUINTE DA LISTAGEM").left(34));
+}
+
+// The preview draws a text kept to its column inside it at every zoom: no ink
+// at or past the next column's start, on the text's own line, while the text
+// fills its column nearly to that edge.
+TEST_F(Colunas, ThePreviewDrawsACutTextInsideItsColumnAtEveryZoom)
+{
+    InicioImpressao(Destino::Ecran, false);
+    LetraDocumento(8, false);
+    ImpTextoColuna(Destino::Ecran, 45, 0, 60, QString(80, QLatin1Char('W')));
+    FimImpressao(Destino::Ecran);
+    WEcran* w = WEcran::aberta();
+    ASSERT_NE(w, nullptr);
+    const double k = w->logicalDpiX() / 25.4;
+    for (int zoom = 0; zoom < 4; ++zoom) {
+        SCOPED_TRACE(zoom);
+        w->mudaZoom(zoom);
+        const double d = w->divisor();
+        const QImage& img = w->pagina->imagem();
+        // the rightmost ink of the band from 40 to 46 mm down, in millimetres across
+        int ultima = -1;
+        for (int y = int(40 / d * k); y <= int(46 / d * k) && y < img.height(); ++y)
+            for (int x = img.width() - 1; x > ultima; --x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    ultima = x;
+                    break;
+                }
+        ASSERT_GE(ultima, 0) << "nothing drawn";
+        const double fimMm = (ultima + 1) / k * d;
+        EXPECT_LT(fimMm, 60.0);
+        EXPECT_GT(fimMm, 55.0);
+    }
+    w->close();
 }
