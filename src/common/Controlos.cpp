@@ -49,6 +49,10 @@ QGroupBox* moldura(const QString& titulo, QWidget* conteudo, QWidget* pai)
     auto* g = new QGroupBox(titulo, pai);
     auto* l = new QVBoxLayout(g);
     conteudo->setParent(g);
+    // the frame's own margins are the content's: none again inside it, which
+    // would make a window of several frames taller than the screen
+    if (QLayout* dentro = conteudo->layout())
+        dentro->setContentsMargins(0, 0, 0, 0);
     l->addWidget(conteudo);
     return g;
 }

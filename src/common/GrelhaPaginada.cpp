@@ -4,6 +4,7 @@
 #include "common/TrataErro.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -133,4 +134,15 @@ void ligaListaPaginada(QAbstractItemView* vista, ListaPaginada* lista)
 {
     if (vista && lista)
         new LigacaoPaginada(vista, lista);
+}
+
+void linhasSoNaPrimeiraColuna(QAbstractItemView* vista)
+{
+    QItemSelectionModel* s = vista->selectionModel();
+    if (!s)
+        return;
+    QObject::connect(s, &QItemSelectionModel::currentChanged, vista, [vista](const QModelIndex& i) {
+        if (i.isValid() && i.column() != 0)
+            vista->setCurrentIndex(i.siblingAtColumn(0));
+    });
 }

@@ -11,3 +11,9 @@ class ListaPaginada;
 // `lista` is the model `vista` shows (or the model under it); both outlive
 // nothing of each other: the link ends with the grid.
 void ligaListaPaginada(QAbstractItemView* vista, ListaPaginada* lista);
+
+// A grid that picks whole rows (a lookup, a search's list): its current cell
+// stays in the first column, so that no key (End, Home, the arrows) moves it
+// along a row and scrolls its first columns, a code's first places, out of
+// view; its bar still shows the columns to the right.
+void linhasSoNaPrimeiraColuna(QAbstractItemView* vista);

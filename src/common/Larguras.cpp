@@ -4,6 +4,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStyleOptionGroupBox>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -93,13 +98,21 @@ void alinhaLinha(QTreeWidgetItem* linha)
             linha->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+namespace {
+// The header of a table's or a tree's columns.
+QHeaderView* cabecalhoColunas(QAbstractItemView* grelha)
+{
+    if (auto* t = qobject_cast<QTableView*>(grelha))
+        return t->horizontalHeader();
+    if (auto* a = qobject_cast<QTreeView*>(grelha))
+        return a->header();
+    return nullptr;
+}
+}
+
 void cabecalhosInteiros(QAbstractItemView* grelha, const QStringList& amostras)
 {
-    QHeaderView* h = nullptr;
-    if (auto* t = qobject_cast<QTableView*>(grelha))
-        h = t->horizontalHeader();
-    else if (auto* a = qobject_cast<QTreeView*>(grelha))
-        h = a->header();
+    QHeaderView* h = cabecalhoColunas(grelha);
     if (!h)
         return;
     for (int c = 0; c < h->count(); ++c) {
@@ -107,6 +120,91 @@ void cabecalhosInteiros(QAbstractItemView* grelha, const QStringList& amostras)
         if (!h->isSectionHidden(c) && h->sectionSize(c) < largura)
             h->resizeSection(c, largura);
     }
+}
+
+namespace {
+// Keeps one column of a grid as wide as the room its other columns leave.
+class OcupaORestante : public QObject {
+public:
+    OcupaORestante(QAbstractItemView* grelha, QHeaderView* h, int coluna)
+        : QObject(grelha), m_grelha(grelha), m_h(h), m_coluna(coluna), m_minimo(h->sectionSize(coluna))
+    {
+        grelha->viewport()->installEventFilter(this);
+        connect(h, &QHeaderView::sectionResized, this, [this](int logica, int, int) {
+            if (logica != m_coluna)
+                ajusta();
+        });
+        connect(h, &QHeaderView::sectionCountChanged, this, [this] { ajusta(); });
+        ajusta();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            ajusta();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void ajusta()
+    {
+        if (m_coluna >= m_h->count() || m_h->isSectionHidden(m_coluna))
+            return;
+        int outras = 0;
+        for (int c = 0; c < m_h->count(); ++c)
+            if (c != m_coluna && !m_h->isSectionHidden(c))
+                outras += m_h->sectionSize(c);
+        const int largura = std::max(m_minimo, m_grelha->viewport()->width() - outras);
+        if (m_h->sectionSize(m_coluna) != largura)
+            m_h->resizeSection(m_coluna, largura);
+    }
+    QAbstractItemView* m_grelha;
+    QHeaderView* m_h;
+    int m_coluna;
+    int m_minimo;
+};
+}
+
+void colunaOcupaORestante(QAbstractItemView* grelha, int coluna)
+{
+    QHeaderView* h = cabecalhoColunas(grelha);
+    if (!h)
+        return;
+    // the last column keeps its width: the one that fills the room is this one
+    h->setStretchLastSection(false);
+    new OcupaORestante(grelha, h, coluna);
+}
+
+void caixasSobOTitulo(QGroupBox* moldura, QLayout* dentro)
+{
+    QStyleOptionGroupBox titulo;
+    titulo.initFrom(moldura);
+    titulo.text = moldura->title();
+    titulo.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    titulo.lineWidth = 1;
+    const QStyle* s = moldura->style();
+    const QRect rotulo = s->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxLabel, moldura);
+    const QRect borda = s->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxFrame, moldura);
+    // just inside the border where the title starts at it
+    QMargins margens = dentro->contentsMargins();
+    margens.setLeft(std::max(0, std::max(rotulo.left(), borda.left() + 2) - moldura->contentsMargins().left()));
+    dentro->setContentsMargins(margens);
+}
+
+void larguraSobOTitulo(QLineEdit* caixa, int letras)
+{
+    caixa->setFixedWidth(caixa->fontMetrics().horizontalAdvance(QString(letras, QLatin1Char('0'))));
+}
+
+QSize cabeNoEcra(const QWidget* janela, QSize tamanho)
+{
+    const QScreen* ecra = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!ecra)
+        return tamanho;
+    // the frame: a border at each side, the title bar and a border below
+    const int borda = janela->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, janela) + 4;
+    const int titulo = janela->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, janela) + 8;
+    const QRect sala = ecra->availableGeometry();
+    return tamanho.boundedTo(QSize(sala.width() - 2 * borda, sala.height() - titulo - borda));
 }
 
 int larguraTitulo(const QWidget* janela)

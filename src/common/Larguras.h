@@ -52,6 +52,13 @@ inline QString amostraMontante() { return amostraFormato(QStringLiteral("#,###,#
 // show every column without scrolling sideways.
 void ajustaColunas(QTableView* grelha, const QStringList& amostras);
 
+// Gives the column `coluna` of `grelha` (a table or a tree; a name, a
+// description) the room the grid has beyond its other columns, whenever the
+// grid or they change size: its texts read whole where the grid has the room,
+// and no room is left empty at the grid's right while they are cut. It never
+// gets narrower than it is when this is called.
+void colunaOcupaORestante(QAbstractItemView* grelha, int coluna);
+
 // A column of a list in report form as its window draws it: its caption, the
 // width drawn for it (in twips of the 8-point dialog font; 0 none), its
 // widest value, and whether its values stand at its right (figures), where
@@ -73,6 +80,22 @@ void colunasLista(QTreeWidget* lista, const QList<ColunaDeLista>& colunas);
 void alinhaLinha(QTreeWidgetItem* linha);
 
 class QWidget;
+class QGroupBox;
+class QLayout;
+class QLineEdit;
+// A frame whose title is a line of captions over the boxes inside it ("Nome
+// ... Fam. Sit."): what `dentro` lays (the frame's layout) starts where the
+// title's first letter does, and each box, side by side without spacing, is
+// as wide as its caption's part of the title up to the next caption
+// (`letras`, in the title's fixed-pitch font): each caption stands over its box.
+void caixasSobOTitulo(QGroupBox* moldura, QLayout* dentro);
+void larguraSobOTitulo(QLineEdit* caixa, int letras);
+
+// `tamanho` held to the room the screen gives `janela` with its frame
+// around it: a window drawn in twips for a narrow font never passes the
+// edges of a screen of 1024 x 768 with the wider fonts of a desktop.
+QSize cabeNoEcra(const QWidget* janela, QSize tamanho);
+
 // The width the window's caption needs on its frame: in bold, as the frame
 // shows it, beside the frame's own icon and buttons.
 int larguraTitulo(const QWidget* janela);

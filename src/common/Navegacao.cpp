@@ -346,6 +346,11 @@ void CentraForm(QWidget* janela, QWidget* pai)
         p = pai->frameGeometry();
     else if (QScreen* s = janela->screen())
         p = s->availableGeometry();
+    // centred at the size it will show with: a window not yet sized takes its
+    // layout's size when shown, and would else be centred as a tiny one and
+    // pass the screen's edges
+    if (!janela->isVisible() && !janela->testAttribute(Qt::WA_Resized))
+        janela->adjustSize();
     const QRect g = janela->frameGeometry();
     const int top = g.height() > p.height() ? p.top() : p.top() + p.height() / 2 - g.height() / 2;
     const int left = g.width() > p.width() ? p.left() : p.left() + p.width() / 2 - g.width() / 2;

@@ -144,6 +144,7 @@ WBalcao::WBalcao(const QString& data, QWidget* parent) : SubJanela(parent), m_ba
         if (c == 2 || c == 3 || c == 5 || c == 6)
             ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
+    colunaOcupaORestante(ListView1, 1);
     ListView1->header()->setSectionsClickable(true);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [] { MsgBox(QStringLiteral("dd")); });
 

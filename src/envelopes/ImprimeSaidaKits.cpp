@@ -43,7 +43,8 @@ protected:
         textAt(40, 5, QStringLiteral("Codigo"));
         textAt(40, 44, QStringLiteral("Descrição"));
         textAt(40, 130, QStringLiteral("Quant"));
-        textAt(40, 150, QStringLiteral("Ex.") + m_c.nomeOrigem);
+        // the store room's name kept to its column, before the shop's
+        textAtTo(40, 150, 180, QStringLiteral("Ex.") + m_c.nomeOrigem);
         textAt(40, 180, QStringLiteral("Ex.") + m_c.nomeDestino);
         textAt(45, 0, traco);
     }

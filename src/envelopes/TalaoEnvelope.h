@@ -1,7 +1,8 @@
 #pragma once
 // The envelope ticket: one page straight to the printer with the envelope's
-// lines (kits and general products among them), their values, the customer's
-// discount in whole units and the amount to pay.
+// number and date (its first line's), its lines (kits and general products
+// among them, a long description in as many lines as its column needs), their
+// values, the customer's discount in whole units and the amount to pay.
 #include <QString>
 
 namespace Envelopes {

@@ -1,6 +1,7 @@
 #include "frames/Encomenda.h"
 
 #include "common/Codigos.h"
+#include "common/Formatos.h"
 #include "common/Historico.h"
 #include "frames/Molduras.h"
 #include "platform/Db.h"
@@ -12,8 +13,9 @@ namespace Molduras {
 namespace {
 QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// A stored number as the list shows it: "." before the decimals, no trailing zeros.
-QString numeroLista(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+// A stored figure as the list's column shows it: every figure of the column
+// with its places (a quantity, an area worked out to four, an amount to two).
+QString numeroLista(const QVariant& v, int casas) { return v.isNull() ? QString() : FiguraGrelha(v.toDouble(), casas); }
 
 QString agora() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
@@ -89,7 +91,8 @@ QList<QStringList> linhasEcra(qint64 numero)
                             {numero});
     while (db().next(q))
         out.append({texto(q.value(0)), texto(q.value(1)), texto(q.value(2)), texto(q.value(3)),
-                    numeroLista(q.value(4)), numeroLista(q.value(5)), numeroLista(q.value(6)), texto(q.value(7))});
+                    numeroLista(q.value(4), 4), numeroLista(q.value(5), 2), numeroLista(q.value(6), 2),
+                    texto(q.value(7))});
     return out;
 }
 

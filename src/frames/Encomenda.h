@@ -54,7 +54,8 @@ qint64 RegistaMoldura(const DadosMoldura& dados);
 void AlteraCabecalho(qint64 numero, const DadosMoldura& dados);
 
 // One line of the order window's list: "Codigo", "Descrição", "Observações",
-// "ID", "Quant", "PCusto", "PVenda", "TCalc", numbers with "." before the decimals.
+// "ID", "Quant", "PCusto", "PVenda", "TCalc"; the figures in their columns'
+// form (FiguraGrelha): the quantity to four places, the prices to two.
 QList<QStringList> linhasEcra(qint64 numero);
 // Whether line `record` is still stored. Throws Erro.
 bool existeLinhaMold(qint64 record);

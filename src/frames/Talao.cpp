@@ -60,7 +60,7 @@ void imprimeUm(const Talao& t, const QString& firma)
     for (const LinhaTalao& l : t.linhas) {
         letra(10, l.aguarda);
         ImpTexto(P, y, 20, l.produto);
-        ImpTexto(P, y, 60, l.descricao);
+        ImpTextoColuna(P, y, 60, 130, l.descricao);
         letra(8, l.aguarda);
         ImpTexto(P, y, 130, l.obs);
         letra(10, false);

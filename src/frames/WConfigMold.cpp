@@ -172,9 +172,13 @@ QWidget* JanelaCabecalhos::constroiComposicao()
         colunas += {QStringLiteral("Quant"), QStringLiteral("P.M.C."), QStringLiteral("P.Venda")};
     ListView2->setHeaderLabels(colunas);
     LinhaInteira(ListView2);
-    // a quantity "0.000000" to four whole places, the amounts in their fields
-    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome(), amostraFormato(QStringLiteral("0000.000000"), true),
+    // the figures at the right of their columns: a quantity to six places and
+    // four whole ones, the amounts to two
+    for (int c = 2; c < colunas.size(); ++c)
+        ListView2->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome(), amostraFormato(QStringLiteral("0,000.000000"), true),
                                    amostraFormataValor(), amostraFormataValor()});
+    colunaOcupaORestante(ListView2, 1);
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -187,6 +191,7 @@ QWidget* JanelaCabecalhos::constroiComposicao()
     DBGrid1->setModel(m_produtos);
     ligaListaPaginada(DBGrid1, m_produtos);
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), amostraMontante()});
+    colunaOcupaORestante(DBGrid1, 1);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())
@@ -313,9 +318,11 @@ void JanelaCabecalhos::mostraComponentes(const QString& codigo)
         item->setText(0, c.produto);
         item->setText(1, c.descricao);
         if (configuracao()) {
-            item->setText(2, QString::number(c.quant, 'f', 6));
-            item->setText(3, FormataValor(c.pcusto, 2, 2, 2));
-            item->setText(4, FormataValor(c.pvenda, 2, 2, 2));
+            // each figure in its column's form, the program's separators in all
+            item->setText(2, FiguraGrelha(c.quant, 6));
+            item->setText(3, FiguraGrelha(c.pcusto.toDouble(), 2));
+            item->setText(4, FiguraGrelha(c.pvenda.toDouble(), 2));
+            alinhaLinha(item);
         }
     }
 }

@@ -136,7 +136,21 @@ void WMolduras::constroi()
                                 QStringLiteral("ID"), QStringLiteral("Quant"), QStringLiteral("PCusto"),
                                 QStringLiteral("PVenda"), QStringLiteral("TCalc")});
     LinhaInteira(ListView1);
-    cabecalhosInteiros(ListView1, {amostraProduto(), amostraNome()});
+    // the figures at the right of their columns, under their captions
+    for (int c : {4, 5, 6})
+        ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    // each column as wide as its widest value, the description taking the room left
+    const QStringList amostras = {amostraProduto(),
+                                  amostraNome(),
+                                  QString(20, QLatin1Char('N')),
+                                  QStringLiteral("0000000"),
+                                  amostraFormato(QStringLiteral("#,##0.0000")),
+                                  amostraMontante(),
+                                  amostraMontante(),
+                                  QStringLiteral("N")};
+    for (int c = 0; c < amostras.size(); ++c)
+        ListView1->setColumnWidth(c, larguraColuna(ListView1, c, amostras[c]));
+    colunaOcupaORestante(ListView1, 1);
 
     Eliminar = botao(QStringLiteral("Eliminar"), QStringLiteral("Eliminar Linha ( &2 )"), this);
     MenuExiste = botao(QStringLiteral("MenuExiste"), QStringLiteral("Opções Locais ( &1 )"), this);
@@ -299,7 +313,7 @@ void WMolduras::CarregaLinhas(qint64 n)
         return;
     ListView1->clear();
     for (const QStringList& l : linhas)
-        new QTreeWidgetItem(ListView1, l);
+        alinhaLinha(new QTreeWidgetItem(ListView1, l));
     if (ListView1->topLevelItemCount() > 0)
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
 }

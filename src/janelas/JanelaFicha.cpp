@@ -297,23 +297,14 @@ QWidget* JanelaFicha::constroiPesquisa()
     Frame1->setFont(letraFixa());
     auto* f = new QVBoxLayout(Frame1);
     // the boxes start where the header line of the frame's title starts, just inside its border
-    QStyleOptionGroupBox titulo;
-    titulo.initFrom(Frame1);
-    titulo.text = m_d.molduraFiltros;
-    titulo.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    titulo.lineWidth = 1;
-    const QRect rotulo = style()->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxLabel, Frame1);
-    const QRect borda = style()->subControlRect(QStyle::CC_GroupBox, &titulo, QStyle::SC_GroupBoxFrame, Frame1);
-    QMargins margens = f->contentsMargins();
-    margens.setLeft(std::max(0, std::max(rotulo.left(), borda.left() + 2) - Frame1->contentsMargins().left()));
-    f->setContentsMargins(margens);
+    caixasSobOTitulo(Frame1, f);
     auto* caixas = new QHBoxLayout;
     caixas->setSpacing(0);
     // each box under its words of the header line
     for (const FiltroPesquisa& fp : m_d.filtros) {
         QLineEdit* c = caixaTexto(fp.controlo, fp.largura, Frame1);
         setTag(c, QStringLiteral("1"));
-        c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(fp.cabecalho, QLatin1Char('0'))));
+        larguraSobOTitulo(c, fp.cabecalho);
         caixas->addWidget(c);
         filtros << c;
         m_controlos.insert(fp.controlo, c);

@@ -180,6 +180,7 @@ WPesqTabelas::WPesqTabelas(int ordem, const QString& titulo, const CondicaoPesqu
     ListView1->horizontalHeader()->setSectionsClickable(true);
     ListView1->horizontalHeader()->setHighlightSections(false);
     ListView1->setStyleSheet(QStringLiteral("QTableView:focus { color: #0000C0; }"));
+    linhasSoNaPrimeiraColuna(ListView1);
     // a column of n characters, 125 twips each, and at least its heading
     for (int i = 0; i < larguras.size() && i < m_titulos.size(); ++i)
         ListView1->setColumnWidth(i, std::max(twips(larguras[i] * 125, fm), larguraColuna(ListView1, i)));

@@ -131,6 +131,7 @@ QWidget* WKit::constroiFicha()
                                              2, this);
     DBGrid2->setModel(m_modelo);
     cabecalhosInteiros(DBGrid2, m_modelo->amostras());
+    colunaOcupaORestante(DBGrid2, 1);
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (m_aMostrar || !actual.isValid() || estado() != Estado::Consulta)
@@ -179,9 +180,13 @@ QWidget* WKit::constroiComposicao()
     ListView2->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QStringLiteral("Quant"),
                                 QStringLiteral("P.M.C."), QStringLiteral("P.Venda")});
     LinhaInteira(ListView2);
-    // a quantity "0.00" to four whole places, the amounts in their fields
-    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome(), amostraFormato(QStringLiteral("0000.00"), true),
+    // a quantity to two places and four whole ones, the amounts to two, at
+    // the right of their columns; the name takes the room left
+    for (int c = 2; c <= 4; ++c)
+        ListView2->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    cabecalhosInteiros(ListView2, {amostraProduto(), amostraNome(), amostraFormato(QStringLiteral("0,000.00"), true),
                                    amostraFormataValor(), amostraFormataValor()});
+    colunaOcupaORestante(ListView2, 1);
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), p);
     m_produtos = new PaginaModel(this);
@@ -191,6 +196,7 @@ QWidget* WKit::constroiComposicao()
     DBGrid1->setModel(m_produtos);
     ligaListaPaginada(DBGrid1, m_produtos);
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), amostraMontante()});
+    colunaOcupaORestante(DBGrid1, 1);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& actual) {
                 if (actual.isValid())
@@ -291,9 +297,11 @@ void WKit::MostraLinhasKit(const QString& codigo)
         auto* item = new QTreeWidgetItem(ListView2);
         item->setText(0, l.produto);
         item->setText(1, l.pdescricao);
-        item->setText(2, QString::number(l.quant, 'f', 2));
-        item->setText(3, FormataValor(l.pmc, 2, 2, 2));
-        item->setText(4, FormataValor(l.preco, 2, 2, 2));
+        // each figure in its column's form, at the column's right
+        item->setText(2, FiguraGrelha(l.quant, 2));
+        item->setText(3, FiguraGrelha(l.pmc.toDouble(), 2));
+        item->setText(4, FiguraGrelha(l.preco.toDouble(), 2));
+        alinhaLinha(item);
     }
 }
 

@@ -387,29 +387,41 @@ QWidget* WProduto::constroiPesquisas()
     auto* pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("Pagina2"));
     auto* v = new QVBoxLayout(pagina);
+    auto* pesquisar = rotulo(QStringLiteral("Pesquisar por Nome:"), pagina);
+    v->addWidget(pesquisar);
+    // the frame's title is the line of the boxes' captions: each box under its caption
     auto* frame = new QGroupBox(QStringLiteral("Nome                                            Fam.   Sit. Ser. Fornec."),
                                 pagina);
     frame->setFont(letraFixa());
     auto* h = new QHBoxLayout(frame);
-    h->addWidget(rotulo(QStringLiteral("Pesquisar por Nome:"), frame));
+    caixasSobOTitulo(frame, h);
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(0);
     Chave_Pesqui = caixa(50, frame);
     FamiliaX = caixa(3, frame);
     SituacaoX = caixa(1, frame);
     ServicoX = caixa(1, frame);
     FornecedorX = caixa(8, frame);
-    const std::pair<QLineEdit*, const char*> caixas[] = {{Chave_Pesqui, "Chave_Pesqui"}, {FamiliaX, "FamiliaX"},
-                                                         {SituacaoX, "SituacaoX"},       {ServicoX, "ServicoX"},
-                                                         {FornecedorX, "FornecedorX"}};
-    for (const auto& [c, nome] : caixas) {
-        regista(c, QLatin1String(nome), false);
-        h->addWidget(c, c == Chave_Pesqui ? 4 : 0);
+    pesquisar->setBuddy(Chave_Pesqui);
+    // the letters of each caption's part of the title, up to the next caption
+    const struct {
+        QLineEdit* c;
+        const char* nome;
+        int letras;
+    } caixas[] = {{Chave_Pesqui, "Chave_Pesqui", 48}, {FamiliaX, "FamiliaX", 7}, {SituacaoX, "SituacaoX", 5},
+                  {ServicoX, "ServicoX", 5}, {FornecedorX, "FornecedorX", 10}};
+    for (const auto& c : caixas) {
+        regista(c.c, QLatin1String(c.nome), false);
+        larguraSobOTitulo(c.c, c.letras);
+        linha->addWidget(c.c);
     }
-    for (QLineEdit* c : {FamiliaX, SituacaoX, ServicoX, FornecedorX})
-        c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (c->maxLength() + 2));
+    h->addLayout(linha);
     NomeX = botao(QStringLiteral("NomeX"), QStringLiteral("Pesquisa&r"), frame);
     Command3 = botao(QStringLiteral("Command3"), QStringLiteral("Ver &Todos"), frame);
+    h->addSpacing(twips(120, fontMetrics()));
     h->addWidget(NomeX);
     h->addWidget(Command3);
+    h->addStretch();
     v->addWidget(frame);
     Pesq1X = new QRadioButton(QStringLiteral("Pesq1X"), pagina);
     Pesq2X = new QRadioButton(QStringLiteral("Pesq2X"), pagina);
@@ -428,12 +440,14 @@ QWidget* WProduto::constroiPesquisas()
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    linhasSoNaPrimeiraColuna(ListView1);
     ListView1->verticalHeader()->hide();
     const int larguras[] = {1001, 4401, 401, 300, 300, 801};
     for (int i = 0; i < 6; ++i)
         ListView1->setColumnWidth(i, twips(larguras[i], ListView1->fontMetrics()));
     cabecalhosInteiros(ListView1, {amostraProduto(), QString(), QStringLiteral("NNN"), QStringLiteral("N"), QString(),
                                    QStringLiteral("00000000")});
+    colunaOcupaORestante(ListView1, 1);
     v->addWidget(ListView1, 1);
     Command1 = botao(QStringLiteral("Command1"), QStringLiteral("&Ir para a Ficha do Produto seleccionado"), pagina);
     m_controlos.insert(Command1->objectName(), Command1);
@@ -463,6 +477,7 @@ QWidget* WProduto::constroiComposicao()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), QString(), amostraMontante()});
+    colunaOcupaORestante(DBGrid1, 1);
     g->addWidget(DBGrid1, 1, 0, 1, 2);
 
     auto* filtro = new QHBoxLayout;
@@ -502,6 +517,7 @@ QWidget* WProduto::constroiComposicao()
                              {QStringLiteral("Quant"), 1100, amostraFormato(QStringLiteral("0.000000"), true), true},
                              {QStringLiteral("P.M.C."), 1100, amostraFormato(QStringLiteral("#####0.000000"), true),
                               true}});
+    colunaOcupaORestante(ListView2, 1);
     g->addWidget(ListView2, 5, 0);
 
     auto* frame = new QGroupBox(QStringLiteral("P.M.C."), pagina);

@@ -217,7 +217,24 @@ void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e)
         const LetraPronta& lp = letraPara(op.letra, op.letra.tamanho / e.divisor, p.device());
         p.setFont(lp.fonte);
         p.setPen(QPen(Qt::black));
-        p.drawText(QPointF(px(op.x, e), px(op.y, e) + lp.ascendente), t.toString());
+        const QString texto = t.toString();
+        const QPointF origem(px(op.x, e), px(op.y, e) + lp.ascendente);
+        // The screen's small sizes put each letter at whole pixels, wider or
+        // narrower than the page has it: the preview's text is drawn as wide
+        // as on paper, so that it ends where the column it was kept to does.
+        if (e.ecran) {
+            const double quer = larguraTextoMm(op.letra, t) / e.divisor * e.pxPorMm;
+            const double tem = QFontMetricsF(lp.fonte, p.device()).horizontalAdvance(texto);
+            if (tem > 0 && std::abs(tem - quer) > 0.5) {
+                p.save();
+                p.translate(origem);
+                p.scale(quer / tem, 1);
+                p.drawText(QPointF(0, 0), texto);
+                p.restore();
+                break;
+            }
+        }
+        p.drawText(origem, texto);
         break;
     }
     case OperacaoImp::Linha: {
@@ -254,3 +271,49 @@ void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e)
     }
     }
 }
+
+namespace {
+// A font measured at a size of 1000 pixels to the em, where the fractions of
+// its letters' advances are kept: the page scales it to the text's size in
+// millimetres. Unhinted (fonteRelatorio), its advances grow with its size on
+// every device alike.
+struct MedidaLetra {
+    QFontMetricsF fm{QFont()};
+    double mmPorPixel = 0;  // millimetres of a pixel of the font at 1000 pixels the em
+    double maxima = 0;      // the widest letter, in millimetres
+};
+
+const MedidaLetra& medidaPara(const Letra& l)
+{
+    static QHash<ChaveLetra, MedidaLetra> cache;
+    const ChaveLetra k{l, l.tamanho, 0};
+    auto it = cache.find(k);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        MedidaLetra m;
+        QFont fonte = fonteRelatorio(l, l.tamanho);
+        fonte.setPixelSize(1000);
+        m.fm = QFontMetricsF(fonte);
+        const QFontMetricsF& fm = m.fm;
+        // an em is the font's size in points: 1/72 of an inch each
+        m.mmPorPixel = std::abs(l.tamanho) * 25.4 / 72.0 / 1000.0;
+        double maxima = fm.maxWidth();
+        for (QChar c : QStringLiteral("WMmw@%&0"))
+            maxima = std::max(maxima, fm.horizontalAdvance(c));
+        m.maxima = maxima * m.mmPorPixel;
+        it = cache.insert(k, m);
+    }
+    return it.value();
+}
+}
+
+double larguraTextoMm(const Letra& l, QStringView texto)
+{
+    if (texto.isEmpty())
+        return 0;
+    const MedidaLetra& m = medidaPara(l);
+    return m.fm.horizontalAdvance(texto.toString()) * m.mmPorPixel;
+}
+
+double larguraMaximaLetraMm(const Letra& l) { return medidaPara(l).maxima; }

@@ -60,6 +60,13 @@ QFont fonteRelatorio(const Letra& l, double tamanhoPontos);
 
 void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e);
 
+// The millimetres a text takes on the page in the font `l`, as the printer,
+// the PDF and the preview draw it (the blanks at its end counted too).
+double larguraTextoMm(const Letra& l, QStringView texto);
+// The millimetres of the widest letter of the font `l`: a text of no more
+// letters than a width holds of these fits in it, whatever its letters.
+double larguraMaximaLetraMm(const Letra& l);
+
 // The device pixels the record may touch when drawn, read from its fields
 // without making its operation: a text's from a font's size above it to two
 // below and from left of it to the device's right; a line's, box's or

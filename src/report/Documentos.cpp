@@ -12,6 +12,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -122,7 +124,13 @@ void ImpBlocoMorada(int destino, const QStringList& linhas, const std::optional<
     for (int i = 0; i < 5 && i < linhas.size(); ++i)
         ImpTexto(destino, ys[i], 120, linhas[i]);
     if (postalD)
-        ImpTexto(destino, 32, 130, *postalD);
+        ImpTexto(destino, 32, XDescricaoPostal(linhas.value(4)), *postalD);
+}
+
+int XDescricaoPostal(const QString& codigo)
+{
+    const double largura = larguraTextoMm(letraActual(), codigo.trimmed() + QLatin1Char(' '));
+    return std::max(130, int(std::ceil(120 + largura)));
 }
 
 void ImpLinhaCodigo(int destino, const QString& rotulo, const QString& codigo, const QString& contribuinte)

@@ -41,8 +41,12 @@ void ImpRecibo(int destino, const QString& tipo, const QString& numero, int copi
 void CabRecibo(int destino, const QString& tipo, const QString& numero, const QString& dataTexto);
 
 // The addressee's block at x 120: up to five lines at y 13, 18, 22, 28, 32
-// in size 8, and the postal code's description at (32, 130) when given.
+// in size 8, and the postal code's description beside its code on the last
+// (XDescricaoPostal) when given.
 void ImpBlocoMorada(int destino, const QStringList& linhas, const std::optional<QString>& postalD);
+// Where the postal code's description stands beside its code (at 120): at
+// 130, or past a code longer than the room before it, in the report font.
+int XDescricaoPostal(const QString& codigo);
 // The code and taxpayer line of a receipt or a supplier document at y 40,
 // bold 8: `rotulo` and the code at x 0, the taxpayer number at x 120.
 void ImpLinhaCodigo(int destino, const QString& rotulo, const QString& codigo, const QString& contribuinte);

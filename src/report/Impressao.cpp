@@ -804,6 +804,86 @@ void ImpTexto(int destino, int y, int x, QUtf8StringView texto)
     escreve(destino, [&](auto* s, qint32 registo) { s->desenhaUtf8(destino, y, x, texto, registo); });
 }
 
+namespace {
+// The room a column gives a text in the font `l`: its width less half a
+// blank, which keeps the text apart from the next column's (a heading that
+// ends just short of the next one stays whole).
+double espacoColuna(const Letra& l, double x, double ateX) { return ateX - x - larguraTextoMm(l, u" ") / 2; }
+
+// How many of the first letters of `t` fit in `espaco` millimetres (never
+// half of a pair of surrogates).
+qsizetype letrasQueCabem(const Letra& l, QStringView t, double espaco)
+{
+    if (larguraTextoMm(l, t) <= espaco)
+        return t.size();
+    qsizetype cabe = 0, nao = t.size();
+    while (nao - cabe > 1) {
+        const qsizetype meio = (cabe + nao) / 2;
+        if (larguraTextoMm(l, t.first(meio)) <= espaco)
+            cabe = meio;
+        else
+            nao = meio;
+    }
+    if (cabe > 0 && t[cabe - 1].isHighSurrogate())
+        --cabe;
+    return cabe;
+}
+
+// The text without the blanks that fill its field at its end.
+QStringView semBrancosNoFim(QStringView t)
+{
+    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+        t.chop(1);
+    return t;
+}
+}
+
+QString TextoNaColuna(const QString& texto, double x, double ateX)
+{
+    const Letra l = letraActual();
+    const QStringView t = semBrancosNoFim(texto);
+    const qsizetype cabe = letrasQueCabem(l, t, espacoColuna(l, x, ateX));
+    return cabe == t.size() ? texto : texto.left(cabe);
+}
+
+QStringList LinhasNaColuna(const QString& texto, double x, double ateX)
+{
+    const Letra l = letraActual();
+    const double espaco = espacoColuna(l, x, ateX);
+    QStringList linhas;
+    QStringView resto = semBrancosNoFim(texto);
+    while (!resto.isEmpty()) {
+        qsizetype cabe = letrasQueCabem(l, resto, espaco);
+        if (cabe < resto.size()) {
+            // at the last blank that ends a word, where there is one
+            const qsizetype branco = resto.first(cabe + 1).lastIndexOf(QLatin1Char(' '));
+            if (branco > 0)
+                cabe = branco;
+            else if (cabe == 0)
+                cabe = 1;  // a column narrower than a letter still takes one a line
+        }
+        linhas << semBrancosNoFim(resto.first(cabe)).toString();
+        resto = resto.sliced(cabe);
+        while (!resto.isEmpty() && resto.front() == QLatin1Char(' '))
+            resto = resto.sliced(1);
+    }
+    if (linhas.isEmpty())
+        linhas << QString();
+    return linhas;
+}
+
+int LetrasNaColuna(double x, double ateX)
+{
+    const Letra l = letraActual();
+    const double maxima = larguraMaximaLetraMm(l);
+    return maxima > 0 ? std::max(0, int(espacoColuna(l, x, ateX) / maxima)) : 0;
+}
+
+void ImpTextoColuna(int destino, int y, int x, int ateX, const QString& texto)
+{
+    ImpTexto(destino, y, x, TextoNaColuna(texto, x, ateX));
+}
+
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura)
 {
     OperacaoImp op;

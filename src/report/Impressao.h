@@ -20,6 +20,7 @@
 #include "report/Desenho.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace Destino {
@@ -53,6 +54,19 @@ void ImpTexto(int destino, int y, int x, const QString& texto);
 void ImpTexto(int destino, int y, int x, QLatin1StringView texto);
 // The same for a text in UTF-8 (the same record as for its text).
 void ImpTexto(int destino, int y, int x, QUtf8StringView texto);
+// Texts kept to their columns. A column begins at x and ends where the next
+// one begins, at `ateX`: a text printed in it is cut where its letters in the
+// report font in force, and half a blank after them, would pass that edge, so it is
+// never drawn over the next column, on paper, in the preview and in the PDF
+// alike (the blanks that fill a field at its end are not counted).
+QString TextoNaColuna(const QString& texto, double x, double ateX);
+// The same text in as many lines as the column needs: broken at the blanks
+// between its words where it can, a word longer than the column cut.
+QStringList LinhasNaColuna(const QString& texto, double x, double ateX);
+// The letters a text may have and fit in the column whatever they are.
+int LetrasNaColuna(double x, double ateX);
+// ImpTexto of the text kept to its column.
+void ImpTextoColuna(int destino, int y, int x, int ateX, const QString& texto);
 void ImpLinha(int destino, int y1, int x1, int y2, int x2, int espessura = 1);
 // Rectangle; `preenche` 1 or more fills it light grey, else its outline.
 // The preview file keeps the corners rounded to whole millimetres.

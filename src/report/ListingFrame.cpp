@@ -157,6 +157,29 @@ bool ListingFrame::text(int x, const ListingRows& rows, int column, int largura,
     return true;
 }
 
+void ListingFrame::textTo(int x, int ateX, const QString& t) const { ImpTextoColuna(m_destino, m_y, x, ateX, t); }
+
+void ListingFrame::textAtTo(int y, int x, int ateX, const QString& t) const
+{
+    ImpTextoColuna(m_destino, y, x, ateX, t);
+}
+
+bool ListingFrame::textTo(int x, int ateX, const ListingRows& rows, int column, bool vazio) const
+{
+    // a text of no more bytes than the column holds of its widest letters fits
+    if (const QByteArrayView b = rows.bytes(column); !b.isNull() && b.size() <= LetrasNaColuna(x, ateX)) {
+        if (b.isEmpty() && !vazio)
+            return false;
+        ImpTexto(m_destino, m_y, x, QUtf8StringView(b.data(), b.size()));
+        return true;
+    }
+    const QString t = rows.text(column);
+    if (t.isEmpty() && !vazio)
+        return false;
+    textTo(x, ateX, t);
+    return true;
+}
+
 void ListingFrame::amount(int x, Currency v, int decimais, int alinhamento, int codigoLargura) const
 {
     const Sessao& s = sessao();

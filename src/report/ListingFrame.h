@@ -137,6 +137,14 @@ public:
     // document where the rows hold them (ListingRows::utf8). An empty text
     // prints nothing unless `vazio`; true when it printed.
     bool text(int x, const ListingRows& rows, int column, int largura = -1, bool vazio = true) const;
+    // A text in its column, which ends where the next column begins, at
+    // `ateX`: cut there (TextoNaColuna, Impressao.h), never over the next one.
+    void textTo(int x, int ateX, const QString& t) const;
+    void textAtTo(int y, int x, int ateX, const QString& t) const;
+    // The text of the field `column` of the current row so: its bytes straight
+    // into the document where they surely fit. An empty text prints nothing
+    // unless `vazio`; true when it printed.
+    bool textTo(int x, int ateX, const ListingRows& rows, int column, bool vazio = true) const;
     // An amount in its column: FormataValor's text (the program's separators),
     // put into the document without a text made of it.
     void amount(int x, Currency v, int decimais = 2, int alinhamento = 2, int codigoLargura = 2) const;

@@ -3,19 +3,24 @@
 // reasons a start on the server advises on, and the shop guide's first day
 // (the VAT kinds it makes, the envelope series' form, the statement types of
 // the configuration), its date boxes and the program's texts it quotes.
+#include "ProgramaInteiro.h"
 #include "common/Codigos.h"
 #include "common/EDatas.h"
+#include "counter/BalcaoFixture.h"
 #include "common/SelOpta.h"
 #include "envelopes/Series.h"
 #include "movements/MovConta.h"
 #include "movements/MovStock.h"
 #include "platform/Servidor.h"
+#include "products/Kits.h"
+#include "products/PrecoVenda.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
 #include "tables/Configuracao.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/TiposMovimento.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -326,4 +331,157 @@ TEST(Guias, TheGuidesShowTheDateBoxesForms)
         EXPECT_EQ(MostraData(d), m.captured(1)) << guia.toStdString();
         EXPECT_EQ(FormataData(d), m.captured(2)) << guia.toStdString();
     }
+}
+
+namespace {
+// The step of the shop guide's first day that names the menu item `item`
+// (its first), or -1.
+int passoQueNomeia(const QString& item)
+{
+    for (int n = 0; n <= 20; ++n)
+        if (citados(passoDoPrimeiroDia(n)).contains(item))
+            return n;
+    return -1;
+}
+}
+
+// The first day's steps come in an order the program takes: each table is
+// filled after the tables whose codes it asks for, and the tables whose lines
+// are products (kits, frame groups and configurations) after the products,
+// the list they pick from being empty until then.
+TEST_F(GuiasPrimeiroDia, TheFirstDaysStepsComeAfterWhatTheyNeed)
+{
+    const struct {
+        const char* item;
+        QList<const char*> depois;
+    } precisa[] = {
+        {"Ficheiro de Produtos",
+         {"Tabela de Situações", "Tabela de I.V.A.", "Tabela de Familia de Produtos", "Ficheiro de Fornecedores"}},
+        {"Ficheiro de Clientes", {"Tabela de Situações"}},
+        {"Tabela de Kits", {"Ficheiro de Produtos"}},
+        {"Tabela de Grupos de Molduras", {"Ficheiro de Produtos"}},
+        {"Tabela de Configuração de Molduras", {"Ficheiro de Produtos"}},
+        {"Configurações Gerais",
+         {"Ficheiro de Produtos", "Ficheiro de Clientes", "Tabela de Armazens", "Tabela de Tipos  Movimento"}},
+        {"Introdução de Séries de Envelopes", {"Configurações Gerais"}},
+    };
+    for (const auto& p : precisa) {
+        const int passo = passoQueNomeia(QString::fromUtf8(p.item));
+        ASSERT_GE(passo, 0) << p.item;
+        for (const char* antes : p.depois) {
+            const int outro = passoQueNomeia(QString::fromUtf8(antes));
+            ASSERT_GE(outro, 0) << antes;
+            EXPECT_LT(outro, passo) << p.item << " comes before " << antes;
+        }
+    }
+    // the products a kit, a frame group or a configuration picks from
+    const Produtos::ConsultaProdutos c = Produtos::consultaProdutosKit(Produtos::FiltroKit::Todos);
+    const auto produtos = [&c] {
+        QSqlQuery q = db().exec(c.sql, c.binds);
+        int n = 0;
+        while (q.next())
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(produtos(), 0);
+    db().exec("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, Contador) values "
+              "('000000000000001', 'ROLO', '001', 'A', 0)");
+    EXPECT_EQ(produtos(), 1);
+}
+
+// The movement types' table names the module and each effect as the boxes
+// of "Tabela de Tipos  Movimento" show them, with the code each stores.
+TEST(Guias, TheMovementTypesTableNamesTheEffectsAsTheBoxesShowThem)
+{
+    const QString dia = seccao(leFonte(QStringLiteral("docs/loja.md")), QStringLiteral("## The first day"));
+    const QStringList linhas = dia.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\| [^c-]")));
+    ASSERT_GE(linhas.size(), 10);
+    int efeitos = 0;
+    for (const QString& l : linhas) {
+        const QStringList celulas = l.split(QStringLiteral(" | "));
+        ASSERT_GE(celulas.size(), 4) << l.toStdString();
+        const QStringList modulo = citados(celulas[1]);
+        ASSERT_EQ(modulo.size(), 1) << l.toStdString();
+        EXPECT_FALSE(chaveDaOpcao(Tabelas::ListaModulos, modulo.first()).isEmpty()) << modulo.first().toStdString();
+        const QRegularExpression efeito(QStringLiteral("(customer|supplier|stock) \"([^\"]+)\" \\(([A-Z][+-])\\)"
+                                                       "(?: / \"([^\"]+)\" \\(([A-Z][+-])\\))?"));
+        for (auto m = efeito.globalMatch(celulas[2]); m.hasNext();) {
+            const auto e = m.next();
+            const QString& lista = e.captured(1) == QLatin1String("customer")   ? Tabelas::ListaContaClientes
+                                   : e.captured(1) == QLatin1String("supplier") ? Tabelas::ListaContaFornecedores
+                                                                                : Tabelas::ListaStocks;
+            for (int i : {2, 4}) {
+                if (e.captured(i).isEmpty())
+                    continue;
+                ++efeitos;
+                EXPECT_EQ(chaveDaOpcao(lista, e.captured(i)), e.captured(i + 1)) << l.toStdString();
+            }
+        }
+        // no effect written by its code alone
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("(customer|supplier|stock) \"[A-Z][+-]\"")).match(celulas[2]).hasMatch())
+            << l.toStdString();
+    }
+    EXPECT_GE(efeitos, 20);
+    const auto na = QRegularExpression(QStringLiteral("\"([^\"]+)\"\\s+\\(NA\\)")).match(corrido(dia));
+    ASSERT_TRUE(na.hasMatch());
+    for (const QString* lista : {&Tabelas::ListaContaClientes, &Tabelas::ListaContaFornecedores, &Tabelas::ListaStocks})
+        EXPECT_EQ(chaveDaOpcao(*lista, na.captured(1)), QStringLiteral("NA"));
+}
+
+// A sale's closing with "ENTREGOU" below the total, on credit too, is
+// refused with the message the guide gives, and stores nothing.
+TEST_F(GuiasPrimeiroDia, TheClosingRefusesAnAmountTenderedBelowTheTotalAsTheGuideSays)
+{
+    const auto m = QRegularExpression(QStringLiteral("\"ENTREGOU\"[^|]*refused with \"([^\"]+)…\""))
+                       .match(corrido(seccao(leFonte(QStringLiteral("docs/loja.md")), QStringLiteral("## The first day"))));
+    ASSERT_TRUE(m.hasMatch());
+    SatelitesFalsos sat;
+    Balcao b{sat};
+    b.v.Cliente = QStringLiteral("00000002");
+    b.v.Produto = QStringLiteral("000000000000001");
+    b.v.Quantidade = 1;
+    b.v.PVenda = Currency::fromInt(5);
+    adicionaLinha(b.v, QStringLiteral("P"));
+    CalculaTotais(b.v);
+    b.v.Entregou = Currency();
+    b.fecho();
+    ASSERT_EQ(rec.msgs.size(), 1);
+    EXPECT_TRUE(rec.textos().first().startsWith(m.captured(1))) << rec.textos().first().toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from movcli").toInt(), 0);
+    EXPECT_FALSE(sat.pedidos.contains(QStringLiteral("password")));
+}
+
+// A purchase as the guide tells it: "Actualizar PVP1 e coef" ticked when
+// "Directamente em Stocks" opens, and with the product's coefficients at 0
+// the purchase's table price becomes the product's sale price.
+TEST(Guias, APurchaseWithThePriceBoxTickedSetsTheSalePriceAsTheGuideSays)
+{
+    const QString dia = corrido(seccao(leFonte(QStringLiteral("docs/loja.md")), QStringLiteral("## An ordinary day")));
+    const auto m = QRegularExpression(QStringLiteral("buying (\\d+) at (\\d+,\\d\\d) makes (\\d+,\\d\\d) the product's "
+                                                     "sale price"))
+                       .match(dia);
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_TRUE(dia.contains(QStringLiteral("\"Actualizar PVP1 e coef\" is ticked when the window opens")));
+    const auto valor = [](QString t) { return Currency::fromDouble(t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble()); };
+
+    Programa p;
+    AWMain* principal = entra(p, registaJanelasTodas);
+    ASSERT_TRUE(principal);
+    QMdiSubWindow* s = abreItem(principal, "M03");
+    auto* janela = s ? s->widget()->findChild<QCheckBox*>(QStringLiteral("chkActPrecos")) : nullptr;
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->isChecked());
+    EXPECT_TRUE(fechaFilha(s));
+
+    db().exec("insert into tipo_mov (codigo, descricao, Modulo, afecta_stk) values ('CO', 'COMPRA', 'ST', 'E+')");
+    db().exec("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, pvenda1, PTab, Contador) values "
+              "('000000000000001', 'ROLO', '001', 'A', 30.60, 30.60, 0)");
+    Movimentos::LinhaStock l{.produto = "000000000000001", .nomep = "ROLO", .tipo = "CO", .fornecedor = "00000001",
+                             .data = QDate(2026, 12, 15), .armazem = "001", .quant = valor(m.captured(1)),
+                             .ptabela = valor(m.captured(2)), .pmc = valor(m.captured(2)), .ivac = "02",
+                             .afecta = "E+"};
+    l.pv1Novo = Produtos::CalculaPV1(l.ptabela, l.coef[0], l.coef[1], l.coef[2], l.coef[3]);
+    EXPECT_TRUE(l.actPrecos);
+    Movimentos::LancaMovStock(l);
+    EXPECT_EQ(Currency::fromDb(db().scalar("select pvenda1 from produto")), valor(m.captured(3)));
 }

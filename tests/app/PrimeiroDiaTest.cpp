@@ -72,11 +72,11 @@ protected:
                   "('FA', 'FACTURA', 'FC', 'S', 'N', 'D+', 'NA', 'S+', 1), "
                   "('RB', 'RECIBO', 'CL', 'N', 'N', 'C+', 'NA', 'NA', 0), "
                   "('CO', 'COMPRA', 'ST', 'S', 'N', 'NA', 'NA', 'E+', 0)");
-        // 8. a supplier; 9. the walk-in customer and a customer on credit, each with a situation
+        // 7. a supplier; 8. the walk-in customer and a customer on credit, each with a situation
         db().exec("insert into fornecedor (CODIGO, NOME, SITUACAO) values ('00000001', 'FORNECEDOR', 'A')");
         db().exec("insert into clientes (CODIGO, NOME, SITUACAO) values ('00000001', 'CLIENTES DIVERSOS', 'A'), "
                   "('00000002', 'MARIA DA SILVA', 'A')");
-        // 10. a product with family, situation, supplier and sales VAT
+        // 9. a product with family, situation, supplier and sales VAT
         db().exec("insert into produto (Codigo, NOME, FAMILIA, SITUACAO, FORNEC_EXT, IVA_VEND_TAB, pvenda1, prec_medio, "
                   "Contador) values ('000000000000001', 'ROLO 36 EXP', '001', 'A', '00000001', '01', 5, 2, 0)");
         // ... the product envelopes are sold under, a service, and a frame product sold by the unit
@@ -85,7 +85,7 @@ protected:
                   "('000000000000002', 'REVELACAO', '001', 'A', '00000001', '01', 3, 1, -1, 0, 0, 0), "
                   "('000000000000003', 'MOLDURA 13X18', '001', 'A', '00000001', '01', 12, 6, 0, -1, -1, 0), "
                   "('000000000000004', 'ENCOMENDA DE MOLDURA', '001', 'A', '00000001', '01', 0, 0, -1, 0, 0, 0)");
-        // 7. a frame group with its product
+        // 10. a frame group with its product
         db().exec("insert into TabProMold (Codigo, Descricao) values ('001', 'MOLDURAS')");
         db().exec("insert into tabprolinmold (tabpro, produto, descricao) values "
                   "('001', '000000000000003', 'MOLDURA 13X18')");

@@ -12,11 +12,11 @@ using namespace Envelopes;
 namespace {
 
 void linha(const QString& descpro, double quant, double punit, const QString& obs = {}, double desconto = 0,
-           const QString& numero = "777001")
+           const QString& numero = "777001", const QString& data = "2026-12-14")
 {
-    db().exec("insert into envelopes (numero, produto, descpro, quant, punit, obs, cliente, desconto, kit, origem) "
-              "values (?, 'P', ?, ?, ?, ?, '00000001', ?, 0, 'E')",
-              {numero, descpro, quant, punit, obs, desconto});
+    db().exec("insert into envelopes (numero, data, produto, descpro, quant, punit, obs, cliente, desconto, kit, "
+              "origem) values (?, ?, 'P', ?, ?, ?, ?, '00000001', ?, 0, 'E')",
+              {numero, data, descpro, quant, punit, obs, desconto});
 }
 
 // The text printed at (y, x), with its size and weight: "text|size|b".
@@ -128,4 +128,40 @@ TEST_F(TalaoTest, AnEnvelopeWithoutRowsPrintsNothing)
     EXPECT_TRUE(ImpTalaoEnv("777001"));
     EXPECT_EQ(g.documentos, 0);
     EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+// The ticket names its envelope: the number, and the date of its first line
+// (the day it was taken in), under the customer.
+TEST_F(TalaoTest, TheTicketShowsTheEnvelopesNumberAndDate)
+{
+    linha("REVELACAO", 1, 1, {}, 0, "777001", "2026-12-14");
+    linha("ALBUM", 1, 1, {}, 0, "777001", "2026-12-15");
+    EXPECT_TRUE(ImpTalaoEnv("777001"));
+    EXPECT_EQ(em(g, 20, 0), "ENVELOPE N.º:  777001|10");
+    EXPECT_EQ(em(g, 20, 55), "DATA :  14-12-2026|10");
+}
+
+// A description wider than its column (the quantity's, at 60 mm) goes on in
+// the lines below it, broken between words, and the lines after it move down.
+TEST_F(TalaoTest, ALongDescriptionGoesOnInTheLinesBelowIt)
+{
+    const QString longa = "REVELACAO DIGITAL 10X15 BRILHO COM MARGEM BRANCA E DATA";
+    linha(longa, 2, 1);
+    linha("ALBUM", 1, 2);
+    EXPECT_TRUE(ImpTalaoEnv("777001"));
+    QStringList partes;
+    for (int y = 45; y < 60; y += 4) {
+        const QString t = em(g, y, 0);
+        if (!t.endsWith("|8"))
+            break;
+        partes << t.chopped(2);
+    }
+    ASSERT_GE(partes.size(), 2) << partes.join('/').toStdString();
+    EXPECT_EQ(partes.takeLast(), "ALBUM");
+    EXPECT_EQ(partes.join(' '), longa);
+    // every line of it in its column: at size 8, 1.69 mm a letter, before 60 mm
+    for (const QString& p : partes)
+        EXPECT_LT(p.size() * 25.4 * 0.6 * 8 / 72, 60) << p.toStdString();
+    EXPECT_EQ(em(g, 45, 60), "2|10");
+    EXPECT_EQ(em(g, 45 + 4 * partes.size(), 60), "1|10");
 }

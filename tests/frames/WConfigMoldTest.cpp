@@ -6,7 +6,6 @@
 #include "frames/Frames.h"
 #include "frames/WConfigMold.h"
 #include "platform/Sessao.h"
-#include "report/FormataValor.h"
 #include "support/Escriturario.h"
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
@@ -278,10 +277,9 @@ TEST_F(WConfigMoldTest, InserirStoresTheQuantityAndThePricesAndRefusesWhatCannot
     substitui(w->QuantRef, "1.5");
     clica(w->Inserir);
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
-    EXPECT_EQ(lista(), (QStringList{"000000000000002|VIDRO|-1.000000|" + FormataValor(Currency::fromDouble(0.5), 2, 2, 2)
-                                        + "|" + FormataValor(Currency::fromInt(2), 2, 2, 2),
-                                    "000000000000001|D'OURO|1.500000|" + FormataValor(Currency::fromDouble(1.25), 2, 2, 2)
-                                        + "|" + FormataValor(Currency::fromInt(4), 2, 2, 2)}));
+    // each figure in its column's form
+    EXPECT_EQ(lista(), (QStringList{"000000000000002|VIDRO|-1.000000|0.50|2.00",
+                                    "000000000000001|D'OURO|1.500000|1.25|4.00"}));
 
     // Retirar takes the selected product away
     clicaLinha(w->ListView2, 0);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeySequence>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -415,4 +417,42 @@ TEST_F(Pesquisa, EveryResultOpensAtItsTopWithEveryRowReachableAfterTheEnd)
     ASSERT_NO_FATAL_FAILURE(GrelhaLonga::abertaNoTopo(v, "sorted"));
     ASSERT_NO_FATAL_FAILURE(GrelhaLonga::todasAlcancaveis(v, vistas + 1, "sorted"));
     EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+// A lookup wider than its grid (a product's 15 places and a name of 50) keeps
+// its first column in view whatever key moves through its rows: the codes
+// never lose their first digits to a scroll sideways.
+TEST_F(Pesquisa, NoKeyScrollsTheColumnsOutOfView)
+{
+    {
+        Transaction tx;
+        for (int i = 0; i < 120; ++i)
+            db().exec("insert into teste_pesq (codigo, nome, modulo) values (?, ?, 'ST')",
+                      {100000000 + i, QStringLiteral("PRODUTO DE NOME COMPRIDO QUE ENCHE A SUA COLUNA %1").arg(i)});
+        tx.commit();
+    }
+    auto w = std::make_unique<WPesqTabelas>(2, "Pesquisa de Teste", CondicaoPesquisa{}, Campos, Titulos,
+                                            QList<int>{15, 50}, "teste_pesq");
+    w->modelo()->setTamanhoPagina(30);
+    ASSERT_TRUE(w->abre());
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QCoreApplication::processEvents();
+    QTableView* v = w->ListView1;
+    ASSERT_GT(v->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the grid";
+    v->setFocus();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> teclas[] = {
+        {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::NoModifier},
+        {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_Down, Qt::NoModifier},      {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_PageUp, Qt::NoModifier},
+        {Qt::Key_Up, Qt::NoModifier}};
+    for (const auto& [tecla, mods] : teclas) {
+        QTest::keyClick(v, tecla, mods);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v->horizontalScrollBar()->value(), 0) << QKeySequence(tecla | mods).toString().toStdString();
+    }
+    // Ctrl+End reached the last row
+    QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(v->currentIndex().row(), w->modelo()->rowCount() - 1);
+    EXPECT_TRUE(w->modelo()->noFim());
 }

@@ -249,7 +249,7 @@ TEST_F(WKitTest, AKitWithALineIsDeletedOnlyAfterRetirarAndOnlyWhenConfirmed)
     EXPECT_EQ(w->estado(), Estado::Consulta);
 }
 
-TEST_F(WKitTest, ALineIsAFrozenCopyWithTheCorrectedCostListedWithTheProgramsSeparators)
+TEST_F(WKitTest, ALineIsAFrozenCopyWithTheCorrectedCostListedInItsColumnsForm)
 {
     kit("001", "UNICO");
     produto("000000000000007", "ROLO R", 3.75, 0.8);
@@ -276,7 +276,7 @@ TEST_F(WKitTest, ALineIsAFrozenCopyWithTheCorrectedCostListedWithTheProgramsSepa
     EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 0.95);
     EXPECT_FALSE(q.next());
     EXPECT_EQ(linhaLista(0),
-              (QStringList{"000000000000007", "ROLO R", "4.00", QString(11, ' ') + ",95", QString(10, ' ') + "3,75"}));
+              (QStringList{"000000000000007", "ROLO R", "4.00", "0.95", "3.75"}));
 
     // the same product again
     clica(w->Inserir);
@@ -294,18 +294,29 @@ TEST_F(WKitTest, ALineIsAFrozenCopyWithTheCorrectedCostListedWithTheProgramsSepa
     abre();
     composicao();
     EXPECT_EQ(linhaLista(0).at(1), "ROLO R");
-    EXPECT_EQ(linhaLista(0).at(4), QString(10, ' ') + "3,75");
+    EXPECT_EQ(linhaLista(0).at(4), "3.75");
 }
 
-TEST_F(WKitTest, AmountsAreListedWithTheSeparatorsOfPrintedNumbers)
+// Every figure of a line in its column's form, the quantity's and the
+// amounts' alike (the grids' number form, whatever the printed documents'
+// separators), with a zero before the point, at the column's right.
+TEST_F(WKitTest, EveryFigureIsListedInItsColumnsForm)
 {
-    sessao().SepMilhar = QStringLiteral(",");
-    sessao().SepDecimal = QStringLiteral(".");
-    kit("001", "UNICO");
-    linha("001", "000000000000004", 2.5, 1234.5, 0);
-    abre();
-    composicao();
-    EXPECT_EQ(linhaLista(0).mid(2), (QStringList{"2.50", QString(11, ' ') + ".00", "      1,234.50"}));
+    for (const auto& [milhar, decimal] : {std::pair{",", "."}, {".", ","}}) {
+        SCOPED_TRACE(decimal);
+        sessao().SepMilhar = QString::fromLatin1(milhar);
+        sessao().SepDecimal = QString::fromLatin1(decimal);
+        db().exec("delete from kitlin");
+        db().exec("delete from kit");
+        kit("001", "UNICO");
+        linha("001", "000000000000004", 2.5, 1234.5, 0);
+        abre();
+        composicao();
+        EXPECT_EQ(linhaLista(0).mid(2), (QStringList{"2.50", "0.00", "1,234.50"}));
+        for (int c : {2, 3, 4})
+            EXPECT_TRUE(w->ListView2->topLevelItem(0)->textAlignment(c) & Qt::AlignRight) << c;
+        fecha();
+    }
 }
 
 TEST_F(WKitTest, TheProductFiltersMatchTheTypedTextLiterally)

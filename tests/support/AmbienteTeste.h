@@ -7,6 +7,8 @@
 class AmbienteTeste {
 public:
     AmbienteTeste();
+    // A file's path in the home.
+    QString caminho(const QString& nome) const { return m_home.filePath(nome); }
 
 private:
     QTemporaryDir m_home;

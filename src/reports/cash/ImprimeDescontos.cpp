@@ -100,9 +100,10 @@ void imprimeDescontos(const QString& dataIni, const QString& dataFim)
             letra("arial", 10);
             f.date(0, linhas.text(cData), 5);
             f.text(11, linhas.text(cCliente));
-            f.text(29, linhas.text(cTipo) + QLatin1Char('-') + linhas.text(cNumero));
-            f.text(56, linhas.text(cNomep).left(20));
-            f.text(103, utilizadores(linhas.text(cUtilizador), linhas.text(cUtilizador2)));
+            // in a proportional face twenty letters may pass the next column: each text kept to its own
+            f.textTo(29, 56, linhas.text(cTipo) + QLatin1Char('-') + linhas.text(cNumero));
+            f.textTo(56, 103, linhas.text(cNomep).left(20));
+            f.textTo(103, 148, utilizadores(linhas.text(cUtilizador), linhas.text(cUtilizador2)));
             letra("courier new", 11);
             const Currency desct = Currency::fromDbDouble(linhas.number(cDesct));
             const Currency descv = Currency::fromDbDouble(linhas.number(cDescv));

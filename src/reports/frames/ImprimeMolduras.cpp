@@ -143,14 +143,14 @@ void imprimeLisBag(int destino, const QStringList& familias, const QString& ate,
                     continue;
                 }
                 f.advance(4);
-                f.text(0, produto);
-                f.text(40, linhas.text(nome));
+                f.textTo(0, 40, produto);
+                f.textTo(40, 180, linhas.text(nome));
                 f.quantity(180, s, FormaNumero::Ponto4);
                 f.advance(5);
                 primeira = false;
             }
-            f.text(40, linhas.text(numero));
-            f.text(70, linhas.text(nomecli));
+            f.textTo(40, 70, linhas.text(numero));
+            f.textTo(70, 140, linhas.text(nomecli));
             f.text(140, linhas.text(telefone));
             f.advance(4);
         }
@@ -176,10 +176,10 @@ void imprimeLisProMold(const QString& produto)
         while (linhas.next()) {
             if (!f.line())
                 return;
-            f.text(0, linhas.text(0));
-            f.text(35, linhas.text(1));
-            f.text(40, linhas.text(2));
-            f.text(70, linhas.text(3));
+            f.textTo(0, 35, linhas.text(0));
+            f.textTo(35, 40, linhas.text(1));
+            f.textTo(40, 70, linhas.text(2));
+            f.textTo(70, 140, linhas.text(3));
             f.text(140, linhas.text(4));
             f.advance();
         }
@@ -230,7 +230,7 @@ void imprimeLisMold(const QString& dataIni, const QString& dataFim, const Filtro
                 f.text(25, entrega);
             f.text(45, linhas.value(numero).toString());
             tamanho(8);
-            f.text(65, clienteComTelefone(linhas.value(nomeCli).toString(), linhas.value(telefoneCli).toString()));
+            f.textTo(65, 185, clienteComTelefone(linhas.value(nomeCli).toString(), linhas.value(telefoneCli).toString()));
             f.text(185, Molduras::NomeSituacao(p.situacao, p.facturado));
             tamanho(10);
             f.advance();

@@ -9,6 +9,8 @@
 #include "report/ListingFrame.h"
 #include "reports/frames/Encomendas.h"
 
+#include <algorithm>
+
 namespace RelMolduras {
 
 namespace {
@@ -80,8 +82,13 @@ void imprimeProposta(const ListagemProposta& l)
         const int destino = PerguntaDestino();
         if (destino == 0)
             return;
-        // narrow columns of figures cut the name
+        // narrow columns of figures cut the name; it ends where the first
+        // figure printed begins
         const bool estreito = l.colunas[0] || l.colunas[1];
+        int fimNome = 190;
+        for (int k = 0; k < 5; ++k)
+            if (l.colunas[k])
+                fimNome = std::min(fimNome, Colunas[k].xFigura);
         const int codigo = linhas.column(QStringLiteral("Codigo"));
         const int nome = linhas.column(QStringLiteral("NOME"));
         int campo[5];
@@ -100,13 +107,13 @@ void imprimeProposta(const ListagemProposta& l)
             sessao().NomeLetra = QStringLiteral("Arial");
             if (estreito) {
                 sessao().TamanhoLetra = 8;
-                f.text(5, linhas.text(codigo));
-                f.text(40, linhas.text(nome).left(20));
+                f.textTo(5, 40, linhas.text(codigo));
+                f.textTo(40, fimNome, linhas.text(nome).left(20));
             } else {
                 sessao().TamanhoLetra = 10;
-                f.text(5, linhas.text(codigo));
+                f.textTo(5, 40, linhas.text(codigo));
                 sessao().TamanhoLetra = 11;
-                f.text(40, linhas.text(nome));
+                f.textTo(40, fimNome, linhas.text(nome));
             }
             letra("Courier New", estreito ? 10 : 11);
             for (int k = 0; k < 5; ++k) {

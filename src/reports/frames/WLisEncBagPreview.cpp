@@ -74,9 +74,12 @@ WLisEncBagPreview::WLisEncBagPreview(QWidget* parent) : QDialog(parent)
     // the record selector: the current row's mark at the left
     DBGrid1->verticalHeader()->setHighlightSections(true);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ajustaColunas(DBGrid1, {QStringLiteral("000"), QString(15, QLatin1Char('0')), QString(30, QLatin1Char('N')),
+    // the description as a name is usually written; it takes the room the
+    // figures leave, the window within a screen of 1024 x 768
+    ajustaColunas(DBGrid1, {QStringLiteral("000"), QString(15, QLatin1Char('0')), amostraNome(),
                             QStringLiteral("000.000,00"), QStringLiteral("000.000,00"), QStringLiteral("000000,00"),
                             QStringLiteral("000000,00"), QStringLiteral("000000,00")});
+    colunaOcupaORestante(DBGrid1, ModeloProposta::Descricao);
 
     datProdutos = new QWidget(this);
     datProdutos->setObjectName(QStringLiteral("datProdutos"));
@@ -137,7 +140,7 @@ WLisEncBagPreview::WLisEncBagPreview(QWidget* parent) : QDialog(parent)
             });
 
     const QFontMetrics fm(font());
-    resize(QSize(twips(11925, fm), twips(6780, fm)).expandedTo(sizeHint()));
+    resize(cabeNoEcra(this, QSize(twips(11925, fm), twips(6780, fm)).expandedTo(sizeHint())));
     setFixedSize(size());
 }
 

@@ -7,6 +7,7 @@
 #include "reports/partners/CodigosRelatorio.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace RelParceiros {
 
@@ -64,8 +65,18 @@ void FolhaParceiros::regraCabecalho(int y) const { textAt(y, 0, QString(180, QLa
 
 void FolhaParceiros::titulosColunas() const
 {
-    for (const Cabecalho& c : m_cabecalhos)
-        textAt(40, c.x, c.texto);
+    // each heading kept to its column: a long one (a warehouse's name) is cut
+    // where the next begins
+    for (const Cabecalho& c : m_cabecalhos) {
+        int ate = std::numeric_limits<int>::max();
+        for (const Cabecalho& o : m_cabecalhos)
+            if (o.x > c.x)
+                ate = std::min(ate, o.x);
+        if (ate == std::numeric_limits<int>::max())
+            textAt(40, c.x, c.texto);
+        else
+            textAtTo(40, c.x, ate, c.texto);
+    }
 }
 
 void DataDasLinhas::le(const ListingRows& linhas, int coluna)

@@ -5,6 +5,7 @@
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
 #include "report/FormataValor.h"
+#include "report/Documentos.h"
 #include "report/Impressao.h"
 #include "report/ListingFrame.h"
 #include "reports/partners/FolhaParceiros.h"
@@ -79,7 +80,7 @@ protected:
         escreve(22, 120, m_ficha.morada);
         escreve(28, 120, m_ficha.local);
         escreve(32, 120, m_ficha.codpost);
-        escreve(32, 130, m_ficha.localidade);
+        escreve(32, XDescricaoPostal(m_ficha.codpost), m_ficha.localidade);
         letra(Courier, 10);
         textAt(35, 0, m_periodo);
         letra(Courier, 8, true);

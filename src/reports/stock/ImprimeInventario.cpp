@@ -77,6 +77,10 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
         if (!folha.comeca())
             return;
         Currency totalCusto, totalTabela;
+        // the name ends where the next figure printed can begin: a quantity's
+        // field from 100 holds up to seven whole places and four decimals at
+        // its right, the amounts' fields begin at 140 and 170
+        const int fimNome = o.quantidade ? 106 : valores && o.custo ? 140 : valores && o.tabela ? 170 : 200;
         const int codigo = linhas.column(QStringLiteral("codigo"));
         const int nome = linhas.column(QStringLiteral("nome"));
         const int stock = linhas.column(QStringLiteral("stock"));
@@ -92,7 +96,7 @@ void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)
             if (o.quantidade)
                 quantidade(folha, o.tabela ? st * f.toDouble() : st);
             if (!linhas.isNull(nome))
-                folha.text(39, linhas, nome);
+                folha.textTo(39, fimNome, linhas, nome);
             const Currency custo = Currency::fromDbDouble(linhas.number(precMedio)) * st;
             const Currency tabela = (Currency::fromDbDouble(linhas.number(ptab)) * st) * f.toDouble();
             if (valores && o.custo)

@@ -249,7 +249,7 @@ FimListagem imprimeVendasDia(const ListagemVendasDia& l)
             sessao().TamanhoLetra = 10;
             folha.text(5, linhas, produto);
             sessao().TamanhoLetra = 8;
-            folha.text(44, linhas, nomep);
+            folha.textTo(44, 125, linhas, nomep);
             sessao().TamanhoLetra = 10;
             folha.quantity(125, q, FormaNumero::Simples);
             folha.quantity(150, inteiro(linhas.number(origem)), FormaNumero::Stock);

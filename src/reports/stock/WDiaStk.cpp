@@ -136,6 +136,9 @@ WDiaStk::WDiaStk(QWidget* parent) : JanelaRelatorio(parent)
     ListView1->setRootIsDecorated(false);
     ListView1->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nome")});
     ListView1->header()->resizeSection(0, ListView1->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 17);
+    // as tall as the rows beside it, four lines at least: the window fits a screen of 1024 x 768
+    ListView1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    ListView1->setMinimumHeight(ListView1->fontMetrics().height() * 5);
     gg->addWidget(ListView1, 1, 2, 4, 1);
     v->addWidget(moldura(QStringLiteral("Grupo de Produtos"), grupoW, this));
 

@@ -6,6 +6,7 @@
 #include "platform/LinhasGuardadas.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
+#include "report/Desenho.h"
 #include "report/GravadorImpressao.h"
 #include "reports/frames/ImprimeProposta.h"
 #include "reports/TextosGravados.h"
@@ -122,8 +123,14 @@ TEST_F(ImprimePropostaTest, TheChosenColumnsSetWhatPrintsAndItsSizes)
         std::copy(std::begin(k.colunas), std::end(k.colunas), std::begin(l.colunas));
         imprime();
         EXPECT_EQ(em(1, 35), k.cabecalho);
-        EXPECT_EQ(em(1, 43), QStringList({cod(1) + "@5", k.nome + "@40"}) + k.linha);
+        // the name: its first letters (twenty beside narrow columns), cut where
+        // the first figure printed begins
         ASSERT_TRUE(item(1, 43, 40));
+        const QString nome = item(1, 43, 40)->op.texto;
+        EXPECT_TRUE(k.nome.startsWith(nome) && nome.size() >= 15) << nome.toStdString();
+        const int fim = k.linha.isEmpty() ? 190 : k.linha.first().section('@', 1).toInt();
+        EXPECT_LT(40 + larguraTextoMm(item(1, 43, 40)->op.letra, nome), fim);
+        EXPECT_EQ(em(1, 43), QStringList({cod(1) + "@5", nome + "@40"}) + k.linha);
         EXPECT_EQ(item(1, 43, 40)->op.letra, (Letra{"Arial", k.letraNome, true}));
         EXPECT_EQ(item(1, 43, 5)->op.letra, (Letra{"Arial", k.letraCodigo, true}));
         if (!k.linha.isEmpty()) {
