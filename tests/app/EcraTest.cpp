@@ -1,4 +1,4 @@
-// On a screen of 1024 x 768 (the test program's screen, LUMORA_TESTE_ECRA):
+// On a screen of 1024 x 768 (the test program's screen, lumora_test ECRA):
 // every window opened from the menu, and those the program opens from them,
 // stands inside the screen, its frame in the main window's work area, and
 // shows its buttons and scroll bars whole.
@@ -123,7 +123,7 @@ QStringList modalForaDoEcra(const std::function<void()>& abre)
 TEST(Ecra, EveryWindowFitsAScreenOf1024By768)
 {
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768))
-        << "the test program runs with LUMORA_TESTE_ECRA=1024x768";
+        << "the test program runs on a screen of 1024x768 (lumora_test ECRA)";
     Programa p;
     AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
