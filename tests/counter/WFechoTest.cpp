@@ -465,34 +465,40 @@ namespace {
 // A closing that failed ends its action once the clerk was told; the menu
 // it goes back to (and the product window the clerk opens from it) is the
 // clerk's to use. The closing fails on the server at its COMMIT (the
-// station's session ended there: not stored), or at the password's read in
-// the prompt the closing opened (the session ended and the server taking no
-// other, or the shop moved away under the station, on either engine). Until
+// station's session ended there: not stored), on either engine as its
+// posting takes its turn (the shop moved away under the station), or at the
+// password's read in the prompt the closing opened (the session ended and the
+// server taking no other, or the shop moved away, on either engine). Until
 // the clerk presses anything in the menu, nothing more of the closing runs:
 // no statement reached the engine after the notice, and one run then is
-// refused without a word. The clerk's click and keys there are a new action:
-// the lookup of "78" reaches the shop and finds "Album", or, the shop moved
-// away, is told so; the sale stays unstored on the screen.
+// refused without a word, and no document is printed. The clerk's click and
+// keys there are a new action: the lookup of "78" reaches the shop and finds
+// "Album", or, the shop moved away, is told so; the sale stays unstored on
+// the screen.
 TEST_F(WFechoTest, AfterAFailedClosingTheClerksNextKeyInTheMenuIsANewAction)
 {
     db().exec("update configura set tipodefaultbalcao = 'VD'");
-    enum class Falha { CorteNoCommit, CorteNaPassword, MudadaNaPassword };
+    enum class Falha { CorteNoCommit, MudadaNoLancamento, CorteNaPassword, MudadaNaPassword };
     const struct {
         const char* nome;
         Falha falha;
         QString aviso;  // what the one notice of the closing holds
     } casos[] = {
         {"the session ended at the commit", Falha::CorteNoCommit, textoErro(ErrNo::LancamentoNaoGuardado, {})},
+        {"the shop moved away as the posting starts", Falha::MudadaNoLancamento, "/outra/loja"},
         {"the password's read, the session ended", Falha::CorteNaPassword, "Não foi possível ligar ao servidor "},
         {"the password's read, the shop moved away", Falha::MudadaNaPassword, "/outra/loja"},
     };
+    GravadorImpressao impressos;
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
     vende(w, "77", "1");
     const std::unique_ptr<Db> outra =
         BaseTeste::servidor() ? std::make_unique<Db>(db().dir(), QStringLiteral("outra_menu")) : nullptr;
     for (const auto& c : casos) {
-        const bool mudada = c.falha == Falha::MudadaNaPassword;
+        const bool mudada = c.falha == Falha::MudadaNoLancamento || c.falha == Falha::MudadaNaPassword;
+        // the type and walk-in windows come up, and the closing posts, after the password
+        const bool lanca = c.falha == Falha::CorteNoCommit || c.falha == Falha::MudadaNoLancamento;
         if (!mudada && !BaseTeste::servidor())
             continue;
         SCOPED_TRACE(c.nome);
@@ -501,12 +507,13 @@ TEST_F(WFechoTest, AfterAFailedClosingTheClerksNextKeyInTheMenuIsANewAction)
         const QVariant pid = BaseTeste::servidor() ? db().scalar("select pg_backend_pid()") : QVariant();
         // the statements that reached the engine once the closing's notice was out
         QStringList depoisDoAviso;
-        bool feito = false;
+        bool feito = false, aLancar = false;
         db().setFailureHook([&](const QString& sql) {
             if (!prog->rec.msgs.isEmpty())
                 depoisDoAviso << sql;
-            const bool aqui = c.falha == Falha::CorteNoCommit ? sql == QLatin1String("COMMIT")
-                                                               : sql.startsWith(QLatin1String("select Login from utilizadores"));
+            const bool aqui = c.falha == Falha::CorteNoCommit        ? sql == QLatin1String("COMMIT")
+                              : c.falha == Falha::MudadaNoLancamento ? aLancar && sql == QLatin1String("BEGIN")
+                                                                     : sql.startsWith(QLatin1String("select Login from utilizadores"));
             if (!aqui || std::exchange(feito, true))
                 return false;
             if (mudada) {
@@ -562,10 +569,11 @@ TEST_F(WFechoTest, AfterAFailedClosingTheClerksNextKeyInTheMenuIsANewAction)
         escreve("50");
         Alert::respostasDeTeste({1});
         quando<WPassMov>([&](WPassMov* p) {
-            if (c.falha == Falha::CorteNoCommit)
+            if (lanca)
                 quando<WBalcTipo>([&](WBalcTipo* t) {
                     quando<WDadosCliente0>([&](WDadosCliente0* d) {
                         quando<WBalcMenu>(menu);
+                        aLancar = true;
                         clica(d->Continuar);
                     });
                     clica(t->Continuar);
@@ -601,10 +609,17 @@ TEST_F(WFechoTest, AfterAFailedClosingTheClerksNextKeyInTheMenuIsANewAction)
         } else {
             EXPECT_EQ(descricao, "Album");
             EXPECT_EQ(prog->rec.textos().size(), 1) << prog->rec.textos().join("|").toStdString();
-            EXPECT_EQ(outra->scalar("select count(*) from movcli where Tipo = 'VD'").toInt(), 1);
         }
         // the sale on the screen, not stored, with the line the clerk added
         EXPECT_EQ(w->ListView1->topLevelItemCount(), linhas + (mudada ? 0 : 1));
+        if (mudada) {
+            // the shop back in place for the next case
+            Db limpa(db().dir(), QStringLiteral("desfaz_mudanca"));
+            limpa.exec("drop table main.LojaMudada");
+        }
+        novaAccao();
+        EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(), 1);
+        EXPECT_EQ(impressos.documentos, 0);
     }
 }
 
