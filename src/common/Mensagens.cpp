@@ -63,6 +63,12 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
         return;
     }
     const QString caption = titulo.isEmpty() ? AppTitulo() : titulo;
+    // the keys that dismiss it start nothing; dismissed, the clerk's next
+    // one ends an action whose failure was told
+    struct NoEcra {
+        NoEcra() { Db::avisoMostrado(); }
+        ~NoEcra() { Db::avisoFechado(); }
+    } const noEcra;
     if (sink()) {
         sink()(texto, caption, icone);
         return;

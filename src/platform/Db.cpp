@@ -711,6 +711,46 @@ void Db::confereMudanca()
     throw lembraFalha(Mudanca::recusa(m, m_servidor));
 }
 
+namespace {
+// The notices shown to the clerk at this moment (one may show over another).
+std::atomic<int> g_avisosNoEcra{0};
+
+// Whether `e` is a key or click of the clerk's, never one the program makes:
+// a key or a button pressed, or the access key or shortcut a key makes.
+bool teclaOuClique(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return e->spontaneous();
+    default:
+        return false;
+    }
+}
+
+// Ends the failed action (`fim`) as the clerk's key or click, watched over
+// the whole program, is about to be delivered, unless it goes to a notice.
+class FimDaAccao : public QObject {
+public:
+    explicit FimDaAccao(std::function<void()> fim) : m_fim(std::move(fim)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (g_avisosNoEcra.load() == 0 && teclaOuClique(e))
+            m_fim();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fim;
+};
+}
+
 Erro Db::lembraFalha(const Erro& e)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -718,20 +758,25 @@ Erro Db::lembraFalha(const Erro& e)
         return e;
     if (m_falhaAccao)
         return m_falhaAvisada ? e.avisado() : e;
+    // what was left of an earlier mark mended in passing
+    fimDaAccao();
     m_falhaAccao = e;
     m_falhaAvisada = e.jaAvisado();
-    // The action ends when the event loop it ran in (or one outside it)
-    // is about to wait for the clerk's next event. A loop deeper than it
-    // (its notice, a window it opened) is still the action's, and so are the
+    // The loop the action runs in (or one outside it) about to wait ends it.
+    // A loop deeper than it (a notice, a window it opened) is still the
+    // action's until the clerk presses something there, and so are the
     // events the action's own code takes in passing (processEvents, which
     // never waits): the rest of a handler after its notice runs no statement.
     m_nivelFalha = QThread::currentThread()->loopLevel();
     if (!m_accao)
-        m_accao = std::make_unique<QObject>();
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
-        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, m_accao.get(), [this] { fimDaAccao(); });
-    }
+        m_accao = std::make_unique<FimDaAccao>([this] { fimDaAccao(); });
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, m_accao.get(), [this] {
+            if (QThread::currentThread()->loopLevel() <= m_nivelFalha)
+                fimDaAccao();
+        });
+    // told already, its notice behind the clerk
+    vigiaEscriturario();
     return e;
 }
 
@@ -743,12 +788,45 @@ void Db::confereAccao() const
 
 void Db::fimDaAccao()
 {
-    if (QThread::currentThread()->loopLevel() > m_nivelFalha)
-        return;
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
-        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
+    if (m_accao)
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
+    if (std::exchange(m_vigiaTeclas, false))
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(m_accao.get());
     m_falhaAccao.reset();
     m_falhaAvisada = false;
+}
+
+void Db::falhaAvisada() noexcept
+{
+    if (!m_falhaAccao)
+        return;
+    m_falhaAvisada = true;
+    // Told by code outside the loop the failure met (a window's step that
+    // hands its failure back to the code that opened the window): the action
+    // is that code's, and goes on until the loop it runs in waits.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        m_nivelFalha = std::min(m_nivelFalha, QThread::currentThread()->loopLevel());
+}
+
+void Db::avisoMostrado() noexcept { ++g_avisosNoEcra; }
+
+void Db::avisoFechado() noexcept
+{
+    --g_avisosNoEcra;
+    if (hasMain())
+        main().vigiaEscriturario();
+}
+
+void Db::vigiaEscriturario()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!m_falhaAccao || !m_falhaAvisada || m_vigiaTeclas || !app || QThread::currentThread() != app->thread())
+        return;
+    m_vigiaTeclas = true;
+    app->installEventFilter(m_accao.get());
 }
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)

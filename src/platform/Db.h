@@ -281,11 +281,14 @@ public:
     // The clerk was told that the action under way failed (TrataErro): a
     // failure that interrupted it (the connection lost or given up, the shop
     // moved away) fails its later statements from now on without a word.
-    void falhaAvisada() noexcept
-    {
-        if (m_falhaAccao)
-            m_falhaAvisada = true;
-    }
+    void falhaAvisada() noexcept;
+    // A notice (MsgBox) shown to the clerk, and dismissed: what the clerk
+    // presses to dismiss a notice starts nothing; once one shown after the
+    // failure was told is dismissed, the clerk's next key or click ends the
+    // failed action (see lembraFalha). Counted for the whole program, as its
+    // notices are.
+    static void avisoMostrado() noexcept;
+    static void avisoFechado() noexcept;
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
@@ -411,15 +414,28 @@ private:
     // statement of the action fails with it (confereAccao): none goes to the
     // server, and no connection is made again within it. Once the clerk was
     // told (falhaAvisada), unasked; until then told at the first statement
-    // that meets it, should a step have kept it to itself. The action is what
-    // the program's thread runs until its event loop waits for the next event
-    // (a notice's own loop runs deeper, and the action goes on after it; the
-    // events it takes in passing are its own): the next one starts afresh
-    // (fimDaAccao). A second such failure of the same action is given back
-    // as told as the first (a read of a moved shop's files checks again).
+    // that meets it, should a step have kept it to itself. The action ends
+    // (fimDaAccao), and the next starts afresh, at whichever comes first:
+    // - the clerk's next key or click once the notice that told it was
+    //   dismissed (avisoFechado), in whatever window or loop it lands, a
+    //   window the failed action opened included (the counter's option menu
+    //   after a failed closing): from there on what runs is the clerk's doing;
+    //   a key or click that dismisses a notice is not one;
+    // - the event loop that ran the code that failed, or told the failure
+    //   (the code a window's failed step hands its failure back to), about to
+    //   wait for the next event: nothing of the action is left to run.
+    // Until then whatever the action still runs fails as told: the rest of
+    // a handler after its notice, the windows it opens before the clerk
+    // presses anything, the timers and other events (not the clerk's keys)
+    // it takes in passing. A second such
+    // failure of the same action is given back as told as the first (a read
+    // of a moved shop's files checks again).
     Erro lembraFalha(const Erro& e);
     void confereAccao() const;
     void fimDaAccao();
+    // Watches the clerk's keys and clicks from the dismissal of the told
+    // failure's notice on.
+    void vigiaEscriturario();
     // `e`, the connection found lost outside a posting, told with the server
     // and what to do.
     Erro perdaServidor(const Erro& e) const;
@@ -670,10 +686,12 @@ private:
     bool m_semResposta = false;
     // The failure that interrupted the action under way (see lembraFalha),
     // whether the clerk was told of it, the event loop's depth the action
-    // runs at, and what ends it.
+    // runs at, whether the clerk's keys and clicks are watched (the notice
+    // dismissed), and what ends it (the loop's wait, the clerk's key).
     std::optional<Erro> m_falhaAccao;
     bool m_falhaAvisada = false;
     int m_nivelFalha = 0;
+    bool m_vigiaTeclas = false;
     std::unique_ptr<QObject> m_accao;
     int m_limite = limiteInstrucao();
     // Statements already compiled, by their text, each one not in use: a

@@ -1,8 +1,11 @@
 #include "common/TrataErro.h"
+#include "platform/Mudanca.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <functional>
 #include <QSqlDatabase>
 
@@ -230,4 +233,71 @@ TEST_F(TrataErroTest, EngineFailuresAClerkMeetsShowTheirTextAndLogTheEnginesOwn)
         ASSERT_EQ(log.size(), antes + 1);
         EXPECT_TRUE(log.last().desc.contains(QLatin1String(k.logged), Qt::CaseInsensitive)) << log.last().desc.toStdString();
     }
+}
+
+namespace {
+// A key of the clerk's as the program's thread receives it first (the event
+// a key makes before the focus gets it), delivered to `alvo`.
+void teclaDoEscriturario(QObject& alvo)
+{
+    QEvent tecla(QEvent::ShortcutOverride);
+    QCoreApplication::sendEvent(&alvo, &tecla);
+}
+
+// What a read of the shop gives now: 0 when it runs, the number of its
+// failure, negative when that failure comes back as told already (refused
+// without a word, never reaching the engine).
+int leitura()
+{
+    try {
+        db().scalar("select count(*) from clientes");
+    } catch (const Erro& e) {
+        return e.jaAvisado() ? -e.numero() : e.numero();
+    }
+    return 0;
+}
+}
+
+// A failure that interrupts an action (here the shop moved away under the
+// station, on either engine) ends it once told: what the action still runs
+// afterwards, in a loop deeper than its own too (a window it opens), is
+// refused without a word, and so is it after the key that dismisses the
+// notice and after a later notice of its own; the clerk's next key is a new
+// action, whose read reaches the shop (and is refused, told once).
+TEST_F(TrataErroTest, AToldFailureEndsItsActionAtTheClerksNextKeyAfterTheNotice)
+{
+    {
+        Db outra(db().dir(), QStringLiteral("mudanca_accao"));
+        Transaction tx(outra);
+        Mudanca::marcaMudada(outra, Mudanca::descricaoPasta(QStringLiteral("/outra/loja")));
+        tx.commit();
+    }
+    QObject janela;
+    // the clerk dismisses each notice with a key
+    setMsgSink([&](const QString& t, const QString& c, Icone i) {
+        rec.msgs.append({t, c, i});
+        teclaDoEscriturario(janela);
+    });
+    EXPECT_FALSE(tenta([] { db().scalar("select count(*) from clientes"); }));
+    ASSERT_EQ(rec.msgs.size(), 1);
+    const int numero = Mudanca::ErroMudada;
+    EXPECT_EQ(leitura(), -numero) << rec.textos().join('|').toStdString();
+    MsgBox(QStringLiteral("outro aviso da mesma acção"));
+    EXPECT_EQ(leitura(), -numero);
+    // a window the failed action opens: its loop waits, and the action goes on
+    QList<int> naJanela;
+    QEventLoop loop;
+    QTimer::singleShot(0, &janela, [&] {
+        naJanela << leitura();
+        teclaDoEscriturario(janela);
+        naJanela << leitura();
+        // the new action's failure told, and its own rest refused
+        EXPECT_FALSE(tenta([] { db().scalar("select count(*) from clientes"); }));
+        naJanela << leitura();
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(naJanela, QList<int>({-numero, numero, -numero}));
+    EXPECT_EQ(rec.msgs.size(), 3) << rec.textos().join('|').toStdString();
+    setMsgSink({});
 }

@@ -6,6 +6,7 @@
 #include "common/WPassMov.h"
 #include "counter/WBalcTipo.h"
 #include "common/Codigos.h"
+#include "platform/Mudanca.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "common/TrataErro.h"
@@ -454,6 +455,171 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
         EXPECT_EVENTUALLY(impressos.documentos == 3 * vendas);
         EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
         EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
+    }
+}
+
+}
+
+namespace {
+
+// A closing that failed ends its action once the clerk was told; the menu
+// it goes back to (and the product window the clerk opens from it) is the
+// clerk's to use. The closing fails on the server at its COMMIT (the
+// station's session ended there: not stored), on either engine as its
+// posting takes its turn (the shop moved away under the station), or at the
+// password's read in the prompt the closing opened (the session ended and the
+// server taking no other, or the shop moved away, on either engine). Until
+// the clerk presses anything in the menu, nothing more of the closing runs:
+// no statement reached the engine after the notice, and one run then is
+// refused without a word, and no document is printed. The clerk's click and
+// keys there are a new action: the lookup of "78" reaches the shop and finds
+// "Album", or, the shop moved away, is told so; the sale stays unstored on
+// the screen.
+TEST_F(WFechoTest, AfterAFailedClosingTheClerksNextKeyInTheMenuIsANewAction)
+{
+    db().exec("update configura set tipodefaultbalcao = 'VD'");
+    enum class Falha { CorteNoCommit, MudadaNoLancamento, CorteNaPassword, MudadaNaPassword };
+    const struct {
+        const char* nome;
+        Falha falha;
+        QString aviso;  // what the one notice of the closing holds
+    } casos[] = {
+        {"the session ended at the commit", Falha::CorteNoCommit, textoErro(ErrNo::LancamentoNaoGuardado, {})},
+        {"the shop moved away as the posting starts", Falha::MudadaNoLancamento, "/outra/loja"},
+        {"the password's read, the session ended", Falha::CorteNaPassword, "Não foi possível ligar ao servidor "},
+        {"the password's read, the shop moved away", Falha::MudadaNaPassword, "/outra/loja"},
+    };
+    GravadorImpressao impressos;
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    vende(w, "77", "1");
+    const std::unique_ptr<Db> outra =
+        BaseTeste::servidor() ? std::make_unique<Db>(db().dir(), QStringLiteral("outra_menu")) : nullptr;
+    for (const auto& c : casos) {
+        const bool mudada = c.falha == Falha::MudadaNoLancamento || c.falha == Falha::MudadaNaPassword;
+        // the type and walk-in windows come up, and the closing posts, after the password
+        const bool lanca = c.falha == Falha::CorteNoCommit || c.falha == Falha::MudadaNoLancamento;
+        if (!mudada && !BaseTeste::servidor())
+            continue;
+        SCOPED_TRACE(c.nome);
+        novaAccao();
+        const int linhas = w->ListView1->topLevelItemCount();
+        const QVariant pid = BaseTeste::servidor() ? db().scalar("select pg_backend_pid()") : QVariant();
+        // the statements that reached the engine once the closing's notice was out
+        QStringList depoisDoAviso;
+        bool feito = false, aLancar = false;
+        db().setFailureHook([&](const QString& sql) {
+            if (!prog->rec.msgs.isEmpty())
+                depoisDoAviso << sql;
+            const bool aqui = c.falha == Falha::CorteNoCommit        ? sql == QLatin1String("COMMIT")
+                              : c.falha == Falha::MudadaNoLancamento ? aLancar && sql == QLatin1String("BEGIN")
+                                                                     : sql.startsWith(QLatin1String("select Login from utilizadores"));
+            if (!aqui || std::exchange(feito, true))
+                return false;
+            if (mudada) {
+                Db mudanca(db().dir(), QStringLiteral("mudanca_menu"));
+                Transaction tx(mudanca);
+                Mudanca::marcaMudada(mudanca, Mudanca::descricaoPasta(QStringLiteral("/outra/loja")));
+                tx.commit();
+                return false;
+            }
+            if (c.falha == Falha::CorteNaPassword)
+                aceitaLigacoes(db().dir(), false);
+            outra->exec("select pg_terminate_backend(?, 10000)", {pid});
+            return false;
+        });
+        // what the menu that comes back found before the clerk pressed anything
+        bool noMenu = false, recusada = false;
+        QStringList antesDoClique, avisosNoMenu, depoisDaRecusa;
+        // and what the clerk's lookup found
+        QString descricao;
+        const auto menu = [&](WBalcMenu* m) {
+            noMenu = true;
+            avisosNoMenu = prog->rec.textos();
+            antesDoClique = depoisDoAviso;
+            try {
+                db().scalar("select NOME from produto where Codigo = ?", {"000000000000078"});
+            } catch (const Erro& e) {
+                recusada = e.jaAvisado();
+            }
+            depoisDaRecusa = depoisDoAviso;
+            if (c.falha == Falha::CorteNaPassword)
+                aceitaLigacoes(db().dir(), true);
+            quando<WBalcProd>([&](WBalcProd* d) {
+                escreve("78");
+                tecla(Qt::Key_Return);
+                descricao = d->ProdutoD->text();
+                // nothing found: "Cancelar" ends the menu cycle
+                if (descricao.isEmpty()) {
+                    clica(d->Command2);
+                    return;
+                }
+                digita(d->Quantidade, "1");
+                quando<WBalcMenu>([](WBalcMenu* outro) { clica(outro->Fechar); });
+                clica(d->Command1);
+            });
+            clica(m->Produtos);
+        };
+        prog->rec.clear();
+        // "Processar", the amount tendered, Enter, the password: the closing
+        quando<WBalcMenu>([](WBalcMenu* m) { clica(m->Processar); });
+        clica(w->cmdMenu);
+        voltaAoPrincipal();
+        ASSERT_TRUE(temFoco(w->Entregou));
+        escreve("50");
+        Alert::respostasDeTeste({1});
+        quando<WPassMov>([&](WPassMov* p) {
+            if (lanca)
+                quando<WBalcTipo>([&](WBalcTipo* t) {
+                    quando<WDadosCliente0>([&](WDadosCliente0* d) {
+                        quando<WBalcMenu>(menu);
+                        aLancar = true;
+                        clica(d->Continuar);
+                    });
+                    clica(t->Continuar);
+                });
+            else
+                quando<WBalcMenu>(menu);
+            p->PassMov->setFocus();
+            escreve("X1");
+            clica(p->Command1);
+        });
+        tecla(Qt::Key_Return);
+        voltaAoPrincipal();
+        db().setFailureHook({});
+        if (c.falha == Falha::CorteNaPassword)
+            aceitaLigacoes(db().dir(), true);
+
+        ASSERT_TRUE(feito);
+        ASSERT_TRUE(noMenu) << "no menu after the failed closing";
+        // the closing's failure told once; nothing of it after the notice
+        ASSERT_EQ(avisosNoMenu.size(), 1) << avisosNoMenu.join("|").toStdString();
+        EXPECT_TRUE(avisosNoMenu.constFirst().contains(c.aviso)) << avisosNoMenu.constFirst().toStdString();
+        EXPECT_EQ(antesDoClique, QStringList{});
+        EXPECT_TRUE(recusada);
+        if (BaseTeste::servidor()) {
+            EXPECT_EQ(depoisDaRecusa, QStringList{});
+        }
+        // the clerk's lookup reached the shop: found, or told the shop moved
+        EXPECT_GT(depoisDoAviso.size(), depoisDaRecusa.size());
+        if (mudada) {
+            EXPECT_EQ(descricao, "");
+            ASSERT_EQ(prog->rec.textos().size(), 2) << prog->rec.textos().join("|").toStdString();
+            EXPECT_TRUE(prog->rec.textos().at(1).contains(c.aviso)) << prog->rec.textos().at(1).toStdString();
+        } else {
+            EXPECT_EQ(descricao, "Album");
+            EXPECT_EQ(prog->rec.textos().size(), 1) << prog->rec.textos().join("|").toStdString();
+        }
+        // the sale on the screen, not stored, with the line the clerk added
+        EXPECT_EQ(w->ListView1->topLevelItemCount(), linhas + (mudada ? 0 : 1));
+        if (mudada) {
+            // the shop back in place for the next case
+            Db limpa(db().dir(), QStringLiteral("desfaz_mudanca"));
+            limpa.exec("drop table main.LojaMudada");
+        }
+        novaAccao();
+        EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(), 1);
+        EXPECT_EQ(impressos.documentos, 0);
     }
 }
 
