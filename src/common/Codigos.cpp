@@ -27,19 +27,6 @@ bool SoDigitos(const QString& texto)
     return true;
 }
 
-std::optional<double> NumeroEscrito(const QString& texto)
-{
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!numero.match(t).hasMatch())
-        return std::nullopt;
-    const double v = t.toDouble();
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 bool SoLatin1(QStringView texto)
 {
     for (const QChar c : texto)

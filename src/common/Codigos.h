@@ -16,12 +16,6 @@ bool SoDigitos(const QString& texto);
 // True for a text of the first 256 code points only (one byte a character in
 // Latin-1); an empty text is.
 bool SoLatin1(QStringView texto);
-// A number typed in a box, read whole: blanks around it ignored, an optional
-// sign, then digits with at most one decimal point, typed "." or "," as an
-// amount box takes either ("0,4" is 0.4). Nothing for an empty text or one
-// holding anything else ("0.4x", "1.2.3", "1e3", "abc"): a box that reads
-// such a text refuses it rather than store its leading digits.
-std::optional<double> NumeroEscrito(const QString& texto);
 
 // Reads a date written day-month-year ("05-06-2005", "5/6/05", "01-mai-2005"),
 // stored ("2005-06-05", also with a time after it) or day-month of the year of

@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QSet>
 #include <QShortcutEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -137,6 +138,27 @@ bool saidaDoCampo(const QFocusEvent* e)
 {
     const auto r = e->reason();
     return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+namespace {
+// Takes the mouse presses until the event loop turns again.
+class RetemClique : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    }
+};
+}
+
+void retemClique()
+{
+    auto* r = new RetemClique;
+    qApp->installEventFilter(r);
+    QTimer::singleShot(0, r, [r] {
+        qApp->removeEventFilter(r);
+        r->deleteLater();
+    });
 }
 
 bool teclaDaLista(QWidget* lista, QObject* filtro, QKeyEvent* k, const std::function<void(int&)>& evento)

@@ -28,6 +28,10 @@ bool enterJaTratado(QWidget* editor);
 // A focus change that leaves a box for another control of the window (not a
 // message box or another window taking the focus for a while).
 bool saidaDoCampo(const QFocusEvent* e);
+// A box that refuses to be left by a click keeps the focus, and the click
+// goes no further: called while the press that took the focus away is being
+// delivered, the control under it is neither pressed nor clicked.
+void retemClique();
 
 // A key typed in a list control (SelOpta, ComboMes, ComboSem): `evento`
 // sees the character first and may change it or set it to 0. Returns true when

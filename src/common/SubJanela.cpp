@@ -3,6 +3,7 @@
 #include "common/Janelas.h"
 
 #include <QContextMenuEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -35,6 +36,13 @@ void colocaNoCanto(QWidget* janela)
     }
 }
 
+bool activa(const QWidget* janela)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
+        return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+    return janela->isActiveWindow();
+}
+
 void fechaJanela(QWidget* janela)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
@@ -52,8 +60,10 @@ void Janelas::aCadaActivacao(QWidget* janela, std::function<void()> accao)
                          [janela, accao](Qt::WindowStates antes, Qt::WindowStates agora) {
                              if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
                                  QPointer<QWidget> eu(janela);
+                                 // not when another window has come forward since:
+                                 // its steps would take the focus from it
                                  QTimer::singleShot(0, janela, [eu, accao] {
-                                     if (eu)
+                                     if (eu && activa(eu))
                                          accao();
                                  });
                              }
@@ -124,10 +134,13 @@ bool SubJanela::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange)
         ajustaMoldura();
-    if (e->type() == QEvent::WindowActivate && m_activacao != Activacao::Nenhuma) {
+    // The main window activated again (a notice or a question closed) sends
+    // every child its activation: only the active child takes it, so that
+    // the steps of another one never take the focus away from the clerk.
+    if (e->type() == QEvent::WindowActivate && m_activacao != Activacao::Nenhuma && Janelas::activa(this)) {
         QPointer<SubJanela> eu(this);
         QTimer::singleShot(0, this, [eu] {
-            if (eu)
+            if (eu && Janelas::activa(eu))
                 eu->activa();
         });
     }

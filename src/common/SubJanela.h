@@ -92,5 +92,8 @@ void aCadaActivacao(QWidget* janela, std::function<void()> accao);
 void aoActivar(QWidget* janela, std::function<void()> accao);
 // Closes the window together with its frame.
 void fechaJanela(QWidget* janela);
+// Whether the window is the one the clerk works in: its frame the active one
+// of the work area, or, outside it, the active window.
+bool activa(const QWidget* janela);
 
 }

@@ -1,6 +1,7 @@
 #include "common/Valor.h"
 
 #include "common/ControloEntrada.h"
+#include "common/Mensagens.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -67,74 +68,15 @@ QString FormataCampo(Currency valor, int alinhamento, int decimais, const QStrin
     return alinhamento == 2 ? texto.rightJustified(30, QLatin1Char(' ')) : texto.leftJustified(30, QLatin1Char(' '));
 }
 
-Currency LeNumero(const QString& texto)
-{
-    QString t;
-    for (const QChar c : texto)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            t += c;
-    int i = 0;
-    bool negativo = false;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        negativo = t[i] == QLatin1Char('-');
-        ++i;
-    }
-    constexpr uint64_t Max = uint64_t(INT64_MAX);
-    uint64_t inteiro = 0;
-    bool cheio = false;
-    uint64_t fraccao = 0;
-    int casas = 0;
-    int seguinte = -1;        // the fifth decimal digit
-    bool restoNaoNulo = false; // any non-zero digit after the fifth
-    bool ponto = false, digitos = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            digitos = true;
-            const int dg = c.digitValue();
-            if (!ponto) {
-                if (inteiro > (Max / Currency::Scale - dg) / 10)
-                    cheio = true;
-                else
-                    inteiro = inteiro * 10 + uint64_t(dg);
-            } else if (casas < 4) {
-                fraccao = fraccao * 10 + uint64_t(dg);
-                ++casas;
-            } else if (seguinte < 0) {
-                seguinte = dg;
-            } else if (dg != 0) {
-                restoNaoNulo = true;
-            }
-        } else if (c == QLatin1Char('.') && !ponto) {
-            ponto = true;
-        } else {
-            break;
-        }
-    }
-    if (!digitos)
-        return {};
-    if (cheio)
-        return Currency::fromRaw(negativo ? -INT64_MAX : INT64_MAX);
-    while (casas < 4) {
-        fraccao *= 10;
-        ++casas;
-    }
-    uint64_t raw = inteiro * uint64_t(Currency::Scale) + fraccao;
-    // to four places the way money is converted: a tie goes to the even neighbour
-    if (seguinte > 5 || (seguinte == 5 && (restoNaoNulo || (raw & 1))))
-        raw = raw < Max ? raw + 1 : Max;
-    if (raw > Max)
-        raw = Max;
-    return Currency::fromRaw(negativo ? -int64_t(raw) : int64_t(raw));
-}
-
 QString TextoEdicao(const QString& formatado, const QString& separador, const QString& sepMilhares)
 {
+    // an empty thousands character is written as a blank between the groups
+    const QChar milhares = sepMilhares.size() == 1 ? sepMilhares.at(0) : QLatin1Char(' ');
     QString out;
     for (const QChar c : formatado) {
         if (separador.size() == 1 && c == separador.at(0))
             out += QLatin1Char('.');
-        else if (sepMilhares.size() == 1 && c == sepMilhares.at(0))
+        else if (sepMilhares.size() <= 1 && c == milhares)
             continue;
         else
             out += c;
@@ -146,10 +88,10 @@ bool AceitaTeclaValor(const QString& texto, int keyAscii)
 {
     if (keyAscii == 13 || keyAscii == 8 || keyAscii == '.')
         return true;
-    if (!texto.contains(QLatin1Char('.')) && texto.size() > 10)
-        return false;
-    return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-';
+    return texto.contains(QLatin1Char('.')) || texto.size() <= 10;
 }
+
+QString mensagemValorInvalido() { return QStringLiteral("Valor Inválido !"); }
 
 Valor::Valor(QWidget* parent) : QWidget(parent)
 {
@@ -168,6 +110,9 @@ Valor::Valor(QWidget* parent) : QWidget(parent)
     Text1->setAcceptDrops(false);
     Text1->installEventFilter(this);
     vigiaEnter(Text1, [this] {
+        // a refused text keeps the focus in the box
+        if (!confere())
+            return true;
         trataEnter();
         return false;
     });
@@ -219,6 +164,63 @@ bool Valor::Locked() const { return Text1->isReadOnly(); }
 
 void Valor::setLocked(bool l) { Text1->setReadOnly(l); }
 
+RegraNumero Valor::regra() const { return {m_decimais <= 0, m_naoNegativo}; }
+
+NumeroLido Valor::leitura() const
+{
+    // a sign or a point alone is nothing typed yet: 0, as an empty box
+    const QString t = Text1->text().trimmed();
+    static const QStringList vazios = {QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("."),
+                                       QStringLiteral("-."), QStringLiteral("+.")};
+    if (vazios.contains(t))
+        return {};
+    return LeNumeroEscrito(t, regra());
+}
+
+bool Valor::tomaTexto(Leitura* recusada)
+{
+    if (!m_editado || Text1->isReadOnly())
+        return true;
+    const NumeroLido l = leitura();
+    if (l.lido() || l.leitura == Leitura::Vazia) {
+        m_valor = l.valor;
+        return true;
+    }
+    // nothing of the text is taken
+    m_valor = m_valorFormatado;
+    *recusada = l.leitura;
+    return false;
+}
+
+bool Valor::confere()
+{
+    Leitura l = Leitura::Numero;
+    if (tomaTexto(&l))
+        return true;
+    MsgBox(avisoNumero(m_mensagem, l));
+    if (isVisible() && isEnabled()) {
+        Text1->setFocus(Qt::OtherFocusReason);
+        Text1->selectAll();
+    }
+    return false;
+}
+
+bool Valor::confereSaida()
+{
+    Leitura l = Leitura::Numero;
+    if (tomaTexto(&l))
+        return true;
+    // the box shows what it held before the text was typed
+    formata();
+    // a box that goes with its window (closed, hidden) says nothing
+    if (!isVisible() || !isEnabled())
+        return false;
+    MsgBox(avisoNumero(m_mensagem, l));
+    if (isVisible() && isEnabled())
+        Text1->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void Valor::formata()
 {
     m_texto = FormataCampo(m_valor, 1, m_decimais, m_separador, m_sepMilhares).trimmed();
@@ -230,6 +232,8 @@ void Valor::formata()
         m_texto.chop(1);
     Text1->setText(m_texto);
     m_emEdicao = false;
+    m_editado = false;
+    m_valorFormatado = m_valor;
 }
 
 void Valor::entra()
@@ -252,8 +256,14 @@ void Valor::trataEnter()
 
 void Valor::leTexto()
 {
-    if (m_emEdicao)
-        m_valor = LeNumero(Text1->text());
+    if (!m_emEdicao)
+        return;
+    m_editado = true;
+    // the value follows the text while it is a number; while it is not one,
+    // the box holds what it held before the edit (never the leading digits
+    // of the text), which is refused when Enter is pressed or the box is left
+    const NumeroLido l = leitura();
+    m_valor = l.lido() || l.leitura == Leitura::Vazia ? l.valor : m_valorFormatado;
 }
 
 bool Valor::eventFilter(QObject* o, QEvent* e)
@@ -265,12 +275,20 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
         if (saidaDoCampo(static_cast<QFocusEvent*>(e)) || !m_emEdicao)
             entra();
         break;
-    case QEvent::FocusOut:
-        if (saidaDoCampo(static_cast<QFocusEvent*>(e))) {
+    case QEvent::FocusOut: {
+        auto* f = static_cast<QFocusEvent*>(e);
+        if (!saidaDoCampo(f))
+            break;
+        if (confereSaida()) {
             formata();
             Q_EMIT saiu();
+            break;
         }
-        break;
+        if (f->reason() == Qt::MouseFocusReason)
+            retemClique();
+        // refused, the box has the focus back: the text it shows stays selected
+        return Text1->hasFocus();
+    }
     case QEvent::ContextMenu: {
         // The box's own menu, without Paste (refused from the keyboard as well).
         std::unique_ptr<QMenu> menu(Text1->createStandardContextMenu());
@@ -298,7 +316,7 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (!enterJaTratado(Text1))
+            if (!enterJaTratado(Text1) && confere())
                 trataEnter();
             return true;
         }
@@ -313,7 +331,8 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
             ascii = k->text().at(0).unicode();
         // A typed "," and the keypad's decimal key (which types "," on a
         // Portuguese keyboard) both enter the decimal point: the box takes
-        // no thousands character, so nothing else is meant by them.
+        // no thousands character, so nothing else is meant by them. Any
+        // other character goes in as typed, to be read with the whole text.
         const bool virgula = ascii == ',' || (ascii == '.' && (k->modifiers() & Qt::KeypadModifier));
         if (virgula)
             ascii = '.';
@@ -334,8 +353,10 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
             QApplication::beep();
             return true;
         }
-        if (ascii != 8 && m_comprimento > 0 && livres <= 0)
+        if (ascii != 8 && m_comprimento > 0 && livres <= 0) {
+            QApplication::beep();
             return true; // the box is full
+        }
         if (virgula && k->text() != QLatin1String(".")) {
             Text1->insert(QStringLiteral("."));
             leTexto();

@@ -3,7 +3,12 @@
 // document numbers). While edited it shows the bare number ("." as the
 // decimal point); left, or after Enter, it shows the value formatted with its
 // decimals, decimal character and thousands character (1,234.50 · 1.234,50 ·
-// 15% · 123 456).
+// 15% · 123 456). What the clerk types is read whole (common/Numeros.h): a
+// text that is not a number of the box's kind (a fraction in a box of no
+// decimals, a negative number where none can be) is refused with the box's
+// message when Enter is pressed or the box is left, and nothing of it is
+// taken.
+#include "common/Numeros.h"
 #include "platform/Currency.h"
 
 #include <QColor>
@@ -21,20 +26,19 @@ class QLineEdit;
 QString FormataCampo(Currency valor, int alinhamento, int decimais, const QString& separador,
                      const QString& sepMilhares);
 
-// The number in a typed text: blanks skipped anywhere, an optional sign, then
-// digits with at most one "."; reading stops at the first other character;
-// no digits read 0. Rounded to four places; beyond the range of money it
-// stops at the largest amount.
-Currency LeNumero(const QString& texto);
-
 // The text shown while editing, from the formatted one: each `separador`
-// becomes ".", each other `sepMilhares` is dropped.
+// becomes ".", each other `sepMilhares` is dropped (with an empty
+// `sepMilhares`, the blanks that stand for it between the groups).
 QString TextoEdicao(const QString& formatado, const QString& separador, const QString& sepMilhares);
 
-// Whether a typed character is taken by the box holding `texto`: digits, "-",
-// "." and Backspace (8); nothing but ".", Backspace and Enter once the text
-// holds no "." and is longer than 10 characters.
+// Whether a typed character is taken by the box holding `texto`: any
+// character (a wrong one is refused with the whole text, never dropped to
+// make another number), but nothing other than ".", Backspace and Enter once
+// the text holds no "." and is longer than 10 characters.
 bool AceitaTeclaValor(const QString& texto, int keyAscii);
+
+// The box's message for a text it refuses, when the window gives none of its own.
+QString mensagemValorInvalido();
 
 class Valor : public QWidget {
     Q_OBJECT
@@ -87,6 +91,22 @@ public:
     // Shows the value formatted (as on leaving the box).
     void formata();
 
+    // The first line of the notice that refuses a text ("Valor Inválido !"
+    // unless the window names the box's own, "Quantidade Inválida !").
+    QString Mensagem() const { return m_mensagem; }
+    void setMensagem(const QString& m) { m_mensagem = m; }
+    // A box of a figure that cannot be below zero refuses a negative number.
+    bool NaoNegativo() const { return m_naoNegativo; }
+    void setNaoNegativo(bool n) { m_naoNegativo = n; }
+    // The rule the box reads its text by: whole numbers in a box of no
+    // decimals, nothing below zero where it says so.
+    RegraNumero regra() const;
+    // The text typed since the box was last formatted, read whole: true when
+    // it is a number the box takes (or nothing was typed), its value then
+    // taken; otherwise the box's notice is shown, the box keeps the text and
+    // the focus, and false is answered.
+    bool confere();
+
 Q_SIGNALS:
     // Enter pressed in the box, after it was formatted.
     void enter();
@@ -102,6 +122,13 @@ private:
     void entra();
     void trataEnter();
     void leTexto();
+    // The text refused when the box is left: the value it had when last
+    // formatted comes back, and the focus too.
+    bool confereSaida();
+    // The text typed, taken when the box takes it (true); otherwise the value
+    // stays what it was and `recusada` says why.
+    bool tomaTexto(Leitura* recusada);
+    NumeroLido leitura() const;
 
     int m_comprimento = 10;
     int m_decimais = 2;
@@ -110,4 +137,9 @@ private:
     QString m_separador = QStringLiteral(".");
     QString m_sepMilhares = QStringLiteral(",");
     bool m_emEdicao = false;
+    // typed since the last formatting, and the value shown then
+    bool m_editado = false;
+    Currency m_valorFormatado;
+    QString m_mensagem = mensagemValorInvalido();
+    bool m_naoNegativo = false;
 };

@@ -156,7 +156,9 @@ void Balcao::cicloMenu()
 {
     for (;;) {
         if (v.Cliente.trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("O Cliente Não é Válido !"));
+            // the cause, then what to do
+            MsgBox(QStringLiteral("O Cliente Não é Válido !\nEscreva o código do Cliente ou procure-o com \"C\" "
+                                  "(Alt+C)."));
             m_s.focoCliente();
             return;
         }

@@ -187,14 +187,10 @@ void WBalcCli::saiCodPost()
 
 void WBalcCli::pesquisaPostal()
 {
-    // a failure (told) hands back what a cancel does
-    tenta([] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Codigos Postais"), {},
-                       {QStringLiteral("codigo"), QStringLiteral("descricao")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("postais"));
-    });
-    CodPost->setText(sessao().RetPesquisa.value(1));
-    DCodPost->setText(sessao().RetPesquisa.value(2));
+    // a failure (told) does what a cancel does: the boxes stay as they were
+    PesquisaCodigo(CodPost, DCodPost, 2, QStringLiteral("Pesquisa de Codigos Postais"), {},
+                   {QStringLiteral("codigo"), QStringLiteral("descricao")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("postais"));
     CodPost->setFocus();
 }
 

@@ -85,6 +85,7 @@ WBalcProd::WBalcProd(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v
     fraQuant = new QGroupBox(QStringLiteral("Quantidade"), this);
     fraQuant->setObjectName(QStringLiteral("fraQuant"));
     Quantidade = numero(QStringLiteral("Quantidade"), 7, 2, fraQuant);
+    Quantidade->setMensagem(QStringLiteral("Quantidade Inválida !"));
     Quantidade->setSepMilhares(QString());
     (new QVBoxLayout(fraQuant))->addWidget(Quantidade);
 
@@ -222,14 +223,10 @@ void WBalcProd::calculaQuantidade()
 
 void WBalcProd::pesquisa()
 {
-    tenta([&] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Produtos"), {},
-                       {QStringLiteral("codigo"), QStringLiteral("nome")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50},
-                       QStringLiteral("produto"));
-    });
-    Produto->setText(sessao().RetPesquisa.value(1));
-    ProdutoD->setText(sessao().RetPesquisa.value(2));
+    // a cancel leaves the product as it was
+    PesquisaCodigo(Produto, ProdutoD, 2, QStringLiteral("Pesquisa de Produtos"), {},
+                   {QStringLiteral("codigo"), QStringLiteral("nome")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50}, QStringLiteral("produto"));
     Produto->setFocus();
 }
 

@@ -127,14 +127,11 @@ void WBalcTipo::verificaTipo()
 
 void WBalcTipo::pesquisa()
 {
-    tenta([&] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Tipos de Movimento"),
-                       {{QStringLiteral("modulo"), {QStringLiteral("FC")}}},
-                       {QStringLiteral("codigo"), QStringLiteral("descricao")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov"));
-    });
-    Tipo->setText(sessao().RetPesquisa.value(1));
-    TipoD->setText(sessao().RetPesquisa.value(2));
+    // a cancel leaves the type as it was
+    PesquisaCodigo(Tipo, TipoD, 2, QStringLiteral("Pesquisa de Tipos de Movimento"),
+                   {{QStringLiteral("modulo"), {QStringLiteral("FC")}}},
+                   {QStringLiteral("codigo"), QStringLiteral("descricao")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov"));
     Tipo->setFocus();
 }
 

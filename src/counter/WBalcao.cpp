@@ -277,13 +277,12 @@ void WBalcao::saiCliente()
 
 void WBalcao::pesquisaCliente()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Clientes"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
-                   {QStringLiteral("Codigo"), QStringLiteral("Nome do Cliente")}, {8, 50},
-                   QStringLiteral("clientes"));
-    const QStringList& r = sessao().RetPesquisa;
-    Cliente->setText(r.value(1));
-    ClienteD->setText(r.value(2));
-    estado().ClienteD = r.value(2);
+    // a cancel leaves the customer as it was
+    if (PesquisaCodigo(Cliente, ClienteD, 2, QStringLiteral("Pesquisa de Clientes"), {},
+                       {QStringLiteral("codigo"), QStringLiteral("nome")},
+                       {QStringLiteral("Codigo"), QStringLiteral("Nome do Cliente")}, {8, 50},
+                       QStringLiteral("clientes")))
+        estado().ClienteD = ClienteD->text();
     Cliente->setFocus();
 }
 

@@ -173,12 +173,18 @@ void WEliVendas::saiTipo()
 
 void WEliVendas::pesquisaTipo()
 {
-    tenta([] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Tipos de Movimento"), {{QStringLiteral("modulo"), {QStringLiteral("FC")}}},
-                       {QStringLiteral("codigo"), QStringLiteral("descricao")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov"));
+    bool escolhido = false;
+    tenta([&] {
+        escolhido = PesquisaTabela(2, QStringLiteral("Pesquisa de Tipos de Movimento"),
+                                   {{QStringLiteral("modulo"), {QStringLiteral("FC")}}},
+                                   {QStringLiteral("codigo"), QStringLiteral("descricao")},
+                                   {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50},
+                                   QStringLiteral("tipo_mov"));
     });
     Tipo->setFocus();
+    // a cancel leaves the type and the document shown as they were
+    if (!escolhido)
+        return;
     limpa();
     Tipo->setText(sessao().RetPesquisa.value(1));
     TipoD->setText(sessao().RetPesquisa.value(2));

@@ -251,26 +251,21 @@ void WRecibos::saiTipo()
 
 void WRecibos::pesquisaCliente()
 {
-    tenta([] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Clientes"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Nome do Cliente")}, {8, 50}, QStringLiteral("clientes"));
-    });
-    Cliente->setText(sessao().RetPesquisa.value(1));
-    ClienteD->setText(sessao().RetPesquisa.value(2));
+    // a cancel leaves the customer as it was
+    PesquisaCodigo(Cliente, ClienteD, 2, QStringLiteral("Pesquisa de Clientes"), {},
+                   {QStringLiteral("codigo"), QStringLiteral("nome")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Nome do Cliente")}, {8, 50}, QStringLiteral("clientes"));
     Cliente->setFocus();
 }
 
 void WRecibos::pesquisaTipo()
 {
-    tenta([] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Tipos de Movimento"),
-                       {{QStringLiteral("modulo"), {QStringLiteral("CL")}},
-                        {QStringLiteral("afecta_cli"), {QStringLiteral("C+"), QStringLiteral("C-")}}},
-                       {QStringLiteral("codigo"), QStringLiteral("descricao")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov"));
-    });
-    Tipo->setText(sessao().RetPesquisa.value(1));
-    TipoD->setText(sessao().RetPesquisa.value(2));
+    // a cancel leaves the type as it was
+    PesquisaCodigo(Tipo, TipoD, 2, QStringLiteral("Pesquisa de Tipos de Movimento"),
+                   {{QStringLiteral("modulo"), {QStringLiteral("CL")}},
+                    {QStringLiteral("afecta_cli"), {QStringLiteral("C+"), QStringLiteral("C-")}}},
+                   {QStringLiteral("codigo"), QStringLiteral("descricao")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov"));
     Tipo->setFocus();
 }
 

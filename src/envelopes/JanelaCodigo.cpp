@@ -96,11 +96,10 @@ bool JanelaCodigo::verifica()
 
 void JanelaCodigo::pesquisa()
 {
-    PesquisaTabela(2, m_d.tituloPesquisa, m_d.condicao, {QStringLiteral("codigo"), QStringLiteral("nome")},
-                   m_d.titulosPesquisa, m_d.largurasPesquisa, m_d.tabela);
-    const QStringList& r = sessao().RetPesquisa;
-    m_codigo->setText(r.value(1));
-    m_nome->setText(r.value(2));
+    // a cancel leaves the code as it was
+    PesquisaCodigo(m_codigo, m_nome, 2, m_d.tituloPesquisa, m_d.condicao,
+                   {QStringLiteral("codigo"), QStringLiteral("nome")}, m_d.titulosPesquisa, m_d.largurasPesquisa,
+                   m_d.tabela);
     m_codigo->setFocus(Qt::OtherFocusReason);
 }
 

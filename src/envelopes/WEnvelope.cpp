@@ -150,6 +150,7 @@ void WEnvelope::constroi()
     Quantidade = new Valor(this);
     Quantidade->setObjectName(QStringLiteral("Quantidade"));
     Quantidade->setDecimais(1);
+    Quantidade->setMensagem(QStringLiteral("Quantidade Inválida !"));
     setTag(Quantidade, QStringLiteral("1"));
     PUnit = new Valor(this);
     PUnit->setObjectName(QStringLiteral("PUnit"));

@@ -1,6 +1,5 @@
 #include "frames/Configuracoes.h"
 
-#include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
@@ -91,13 +90,12 @@ bool retiraComponente(TipoCabecalho tipo, const QString& codigo, const QString& 
     return n > 0;
 }
 
-bool leQuantidade(const QString& texto, double* quant)
+NumeroLido leQuantidade(const QString& texto)
 {
-    const std::optional<double> v = NumeroEscrito(texto);
-    if (!v)
-        return false;
-    *quant = std::round(*v * 1e6) / 1e6;
-    return true;
+    // a configuration takes none of a product below zero
+    NumeroLido l = LeNumeroEscrito(texto, {.naoNegativo = true});
+    l.numero = std::round(l.numero * 1e6) / 1e6;
+    return l;
 }
 
 }

@@ -3,6 +3,7 @@
 // and the product groups (`TabProMold`, `tabprolinmold`) of the workshop, as
 // their maintenance windows keep them: the headers as the edit cycle's record
 // source, and the products of a header added and removed one at a time.
+#include "common/Numeros.h"
 #include "frames/Molduras.h"
 #include "janelas/DescricaoTabela.h"
 
@@ -34,8 +35,9 @@ InsercaoComponente insereComponente(TipoCabecalho tipo, const QString& codigo, c
 // Removes the product from the header; answers whether a row went. Throws Erro.
 bool retiraComponente(TipoCabecalho tipo, const QString& codigo, const QString& produto);
 
-// A quantity typed for a configuration's product: a number, with "." or ","
-// before its decimals, rounded to six places. False for anything else.
-bool leQuantidade(const QString& texto, double* quant);
+// A quantity typed for a configuration's product, read whole: a number not
+// below zero, with "." or "," before its decimals, rounded to six places
+// (`numero`); what else it is, for the notice (avisoNumero).
+NumeroLido leQuantidade(const QString& texto);
 
 }

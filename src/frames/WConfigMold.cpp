@@ -232,9 +232,8 @@ QWidget* JanelaCabecalhos::constroiComposicao()
         QuantRef->setMaxLength(15);
         // the quantity reads with six places once it is left
         connect(QuantRef, &QLineEdit::editingFinished, this, [this] {
-            double q = 0;
-            if (leQuantidade(QuantRef->text(), &q))
-                QuantRef->setText(QString::number(q, 'f', 6));
+            if (const NumeroLido q = leQuantidade(QuantRef->text()); q.lido())
+                QuantRef->setText(QString::number(q.numero, 'f', 6));
         });
         // a click on a product leads on to its price
         connect(DBGrid1, &QTableView::clicked, this, [this] { MPVenda->setFocus(Qt::OtherFocusReason); });
@@ -424,11 +423,14 @@ void JanelaCabecalhos::inserir()
     c.produto = m_produtos->texto(escolhido.row(), ProCodigo);
     c.descricao = m_produtos->texto(escolhido.row(), ProNome);
     if (configuracao()) {
-        if (!leQuantidade(QuantRef->text(), &c.quant)) {
-            MsgBox(QStringLiteral("Quantidade Inválida!"));
+        const NumeroLido q = leQuantidade(QuantRef->text());
+        if (!q.lido()) {
+            MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida!"), q.leitura));
             QuantRef->setFocus(Qt::OtherFocusReason);
+            QuantRef->selectAll();
             return;
         }
+        c.quant = q.numero;
         c.pvenda = MPVenda->valor();
         c.pcusto = MPMC->valor();
     }

@@ -98,10 +98,11 @@ WMoldFabric::WMoldFabric(WMolduras* encomenda) : QDialog(encomenda), m_encomenda
     NavegaCampos(this);
     Produto->installEventFilter(this);
     connect(P_P, &QPushButton::clicked, this, [this] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Produtos"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50}, QStringLiteral("produto"));
-        Produto->setText(sessao().RetPesquisa.value(1));
-        ProdutoD->setText(sessao().RetPesquisa.value(2));
+        // a cancel leaves the boxes as they were
+        PesquisaCodigo(Produto, ProdutoD, 2, QStringLiteral("Pesquisa de Produtos"), {},
+                       {QStringLiteral("codigo"), QStringLiteral("nome")},
+                       {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50},
+                       QStringLiteral("produto"));
         Produto->setFocus(Qt::OtherFocusReason);
     });
     connect(Command1, &QPushButton::clicked, this, &WMoldFabric::continuar);

@@ -7,6 +7,7 @@
 #include "common/Larguras.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
+#include "common/Numeros.h"
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
@@ -37,7 +38,8 @@ QLabel* escondida(const QString& nome, const QString& texto, QWidget* pai)
 }
 
 // A quantity as the labels show it: no trailing zeros, "." before the decimals.
-QString texto(Currency c) { return QString::number(c.toDouble(), 'g', 15); }
+// A figure written where it is read back (the pending stock): never an exponent.
+QString texto(Currency c) { return TextoCaixa(c.toDouble(), 4); }
 
 int linhaActual(QAbstractItemView* v)
 {
@@ -223,8 +225,7 @@ void WGrupoLin::selecionar()
     if (r < 0)
         return;
     const LinhaGrupo linha = m_linhas[r];
-    Currency virtual_;
-    Currency::parse(lblPendente->text(), &virtual_);
+    const Currency virtual_ = LeNumeroEscrito(lblPendente->text()).valor;
     if (FaltaMaterial(virtual_, CompArea->valor(), LargArea->valor())) {
         MsgBox(QStringLiteral("Atenção que não existe material para efectuar o serviço!"), {}, Icone::Aviso);
         if (Pergunta(QStringLiteral("Não existe material para efectuar o serviço"), QStringLiteral("Continuar?"),

@@ -240,7 +240,10 @@ void WMolduras::constroi()
     });
     connect(Eliminar, &QPushButton::clicked, this, &WMolduras::eliminarLinha);
     connect(MenuExiste, &QPushButton::clicked, this, [this] { chama(menuOpcoes); });
-    connect(Command1, &QPushButton::clicked, this, [this] { chama(orcamento); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (registada())
+            chama(orcamento);
+    });
     connect(Imprimir, &QPushButton::clicked, this, [this] { chama(imprime); });
     connect(Command2, &QPushButton::clicked, this, [this] { chama(imprimeDuplicados); });
     connect(Fechar, &QPushButton::clicked, this, &WMolduras::fechar);
@@ -419,12 +422,27 @@ void WMolduras::saiTelefone()
 
 void WMolduras::pesquisaCliente()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Clientes"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
+    // a cancel leaves the customer as it was
+    PesquisaCodigo(PCliente, DCliente, 2, QStringLiteral("Pesquisa de Clientes"), {},
+                   {QStringLiteral("codigo"), QStringLiteral("nome")},
                    {QStringLiteral("Codigo"), QStringLiteral("Nome do Cliente")}, {8, 50}, QStringLiteral("clientes"));
-    const QStringList& r = sessao().RetPesquisa;
-    PCliente->setText(r.value(1));
-    DCliente->setText(r.value(2));
     PCliente->setFocus(Qt::OtherFocusReason);
+}
+
+bool WMolduras::registada()
+{
+    bool existe = false;
+    if (!tenta([&] { existe = existeMoldura(numero()); }))
+        return false;
+    if (!existe) {
+        // the cause, then the step that stores it
+        MsgBox(QStringLiteral("A Moldura N.º %1 ainda não foi Registada !\nRegiste-a primeiro com \"Registar Moldura "
+                              "( 3 )\".")
+                   .arg(numero()));
+        (RegistarMoldura->isEnabled() ? static_cast<QWidget*>(RegistarMoldura) : static_cast<QWidget*>(Numero))
+            ->setFocus(Qt::OtherFocusReason);
+    }
+    return existe;
 }
 
 DadosMoldura WMolduras::dados() const
@@ -579,6 +597,8 @@ void WMolduras::opcoes()
         ListView1->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!registada())
+        return;
     WMoldEdit fecho(this, false);
     fecho.exec();
     const int tipo = Pergunta(QStringLiteral("Tipo de Moldura"), QStringLiteral("Qual o Tipo de Moldura a Encerrar ?"),

@@ -108,6 +108,9 @@ private:
     void constroi();
     void abre(const QString& modo);
     bool supervisor() const;
+    // Whether the order of the number shown is stored: a budget or a closing
+    // needs it, and before "Registar Moldura" the clerk is told so.
+    bool registada();
     // The controls of the header, as the mode and the user allow.
     void direitosCabecalho();
     // The line actions, as the order on screen and the user allow.

@@ -336,12 +336,12 @@ void WPesqTabelas::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
+bool PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
                     const QStringList& titulos, const QList<int>& larguras, const QString& tabela)
 {
     if (campos.size() != titulos.size()) {
         MsgBox(QStringLiteral("Arrays mal definidos !"));
-        return;
+        return false;
     }
     // Nothing chosen until the clerk chooses: a search that fails at any
     // point (told) hands back what a cancel does, never the last search's
@@ -350,8 +350,27 @@ void PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& co
     WPesqTabelas w(ordem, titulo, condicao, campos, titulos, larguras, tabela, QApplication::activeWindow());
     if (!w.abre()) {
         sessao().RetPesquisa = vazia(int(titulos.size()));
-        return;
+        return false;
     }
-    w.exec();
+    const bool escolhida = w.exec() == QDialog::Accepted;
     QCoreApplication::processEvents();
+    return escolhida;
+}
+
+bool PesquisaCodigo(QLineEdit* codigo, QWidget* descricao, int ordem, const QString& titulo,
+                    const CondicaoPesquisa& condicao, const QStringList& campos, const QStringList& titulos,
+                    const QList<int>& larguras, const QString& tabela)
+{
+    bool escolhida = false;
+    tenta([&] { escolhida = PesquisaTabela(ordem, titulo, condicao, campos, titulos, larguras, tabela); });
+    if (!escolhida)
+        return false;
+    const QStringList& r = sessao().RetPesquisa;
+    if (codigo)
+        codigo->setText(r.value(1));
+    if (auto* e = qobject_cast<QLineEdit*>(descricao))
+        e->setText(r.value(2));
+    else if (auto* l = qobject_cast<QLabel*>(descricao))
+        l->setText(r.value(2));
+    return true;
 }

@@ -97,6 +97,16 @@ private:
 
 // Shows the lookup modally and returns when it is closed, the answer in
 // sessao().RetPesquisa. Lists of different sizes: "Arrays mal definidos !",
-// no window and RetPesquisa left as it was.
-void PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
+// no window and RetPesquisa left as it was. True only when a row was chosen:
+// after a cancel (or a lookup that could not be shown) the caller leaves its
+// boxes as they were.
+[[nodiscard]] bool PesquisaTabela(int ordem, const QString& titulo, const CondicaoPesquisa& condicao, const QStringList& campos,
                     const QStringList& titulos, const QList<int>& larguras, const QString& tabela);
+
+// The lookup of a code box and the description beside it: the chosen row's
+// first column goes into `codigo`, its second into `descricao` (a box or a
+// label; none: nothing), and true is answered. After a cancel, or a lookup
+// that failed (told), both stay as they were.
+bool PesquisaCodigo(QLineEdit* codigo, QWidget* descricao, int ordem, const QString& titulo,
+                    const CondicaoPesquisa& condicao, const QStringList& campos, const QStringList& titulos,
+                    const QList<int>& larguras, const QString& tabela);

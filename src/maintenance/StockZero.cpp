@@ -260,19 +260,9 @@ QList<LinhaStock> CarregaStocks(bool soNegativos)
     return out;
 }
 
-QString TextoStock(double v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    return QString::number(v, 'g', 15);
-}
+QString TextoStock(double v) { return TextoSignificativo(v, 15); }
 
-std::optional<double> LeQuantidade(const QString& texto)
-{
-    if (texto.trimmed().isEmpty())
-        return 0.0;
-    return NumeroEscrito(texto);
-}
+NumeroLido LeQuantidade(const QString& texto) { return LeNumeroEscrito(texto); }
 
 void AcertaStock(const QString& codigo, const QString& nome, double quant1, double quant2)
 {

@@ -2,6 +2,7 @@
 // The zeroing of negative stock in the warehouses "001" and "002": the list
 // of products with their two stocks, and the adjustment of one product.
 // Logic without windows: WUtilSTK is thin over it.
+#include "common/Numeros.h"
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -76,9 +77,9 @@ QList<LinhaStock> CarregaStocks(bool soNegativos);
 // significant digits, no trailing zeros ("-1.5", "0", "0.75").
 QString TextoStock(double v);
 
-// A typed quantity read whole: "." or "," as decimal point, blanks around
-// ignored, empty is 0. Anything else: nullopt.
-std::optional<double> LeQuantidade(const QString& texto);
+// A typed quantity read whole (LeNumeroEscrito): "." or "," as decimal
+// point, blanks around ignored; an empty box reads as 0 (Leitura::Vazia).
+NumeroLido LeQuantidade(const QString& texto);
 
 // The adjustment of one product: for "001", then "002", a quantity not 0
 // writes a "Z+" line numbered inside the transaction and moves the

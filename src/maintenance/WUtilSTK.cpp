@@ -262,23 +262,24 @@ void WUtilSTK::acertar()
     LinhaStock linha;
     if (!tenta([&] { linha = lista->linhaStock(indice); }))
         return;
+    // Both quantities are read before anything is asked or posted: a box
+    // that does not hold a number stops the whole adjustment.
+    double quant[2] = {0, 0};
+    QLineEdit* caixas[2] = {Acerto1, Acerto2};
+    for (int k = 0; k < 2; ++k) {
+        const NumeroLido q = LeQuantidade(caixas[k]->text());
+        if (!q.lido() && q.leitura != Leitura::Vazia) {
+            MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida !"), q.leitura));
+            caixas[k]->setFocus();
+            caixas[k]->selectAll();
+            return;
+        }
+        quant[k] = q.numero;
+    }
     if (Pergunta(QStringLiteral("Acertar"), QStringLiteral("Confirma a actualização do Stock do Produto ?"),
                  QStringLiteral("Confirma"))
         != 1)
         return;
-    // Both quantities are read before anything is posted: a box that does
-    // not hold a number stops the whole adjustment.
-    double quant[2] = {0, 0};
-    QLineEdit* caixas[2] = {Acerto1, Acerto2};
-    for (int k = 0; k < 2; ++k) {
-        const std::optional<double> q = LeQuantidade(caixas[k]->text());
-        if (!q) {
-            MsgBox(QStringLiteral("Quantidade Inválida !"));
-            caixas[k]->setFocus();
-            return;
-        }
-        quant[k] = *q;
-    }
     bool ok = false;
     {
         Ampulheta ampulheta;

@@ -211,12 +211,10 @@ bool frmReducaoMov::valida(int i, QStringList* emFalta)
 void frmReducaoMov::pesquisa(int i)
 {
     LinhaTipo& l = linhas[i];
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Tipos de Movimento"), {},
+    // a cancel leaves the type as it was
+    PesquisaCodigo(l.caixa, l.descricao, 2, QStringLiteral("Pesquisa de Tipos de Movimento"), {},
                    {QStringLiteral("codigo"), QStringLiteral("descricao")},
                    {QStringLiteral("Codigo"), QStringLiteral("Descrição")}, {3, 50}, QStringLiteral("tipo_mov"));
-    const QStringList& r = sessao().RetPesquisa;
-    l.caixa->setText(r.value(1));
-    l.descricao->setText(r.value(2));
     l.caixa->setFocus();
 }
 

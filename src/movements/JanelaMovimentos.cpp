@@ -249,16 +249,20 @@ QPushButton* JanelaMovimentos::botaoPesquisa(const QString& nome, QWidget* pai)
         CondicaoPesquisa condicao;
         if (!p->campoFiltro.isEmpty())
             condicao << FiltroPesquisa{p->campoFiltro, {p->valorFiltro}};
-        PesquisaTabela(2, p->titulo, condicao, p->campos, p->titulos, p->larguras, p->tabela);
+        // a cancel leaves the boxes as they were
+        const bool escolhida = PesquisaTabela(2, p->titulo, condicao, p->campos, p->titulos, p->larguras, p->tabela);
         const QStringList& r = sessao().RetPesquisa;
         auto* campo = findChild<QLineEdit*>(p->campoCodigo);
-        if (auto* l = findChild<QLabel*>(p->rotulo))
-            l->setText(r.value(2));
-        if (p->taxa)
-            if (auto* t = findChild<::Valor*>(QStringLiteral("Ivat")))
-                t->setValor(LeNumero(r.value(3)));
+        if (escolhida) {
+            if (auto* l = findChild<QLabel*>(p->rotulo))
+                l->setText(r.value(2));
+            if (p->taxa)
+                if (auto* t = findChild<::Valor*>(QStringLiteral("Ivat")))
+                    t->setValor(LeNumeroEscrito(r.value(3)).valor);
+        }
         if (campo) {
-            campo->setText(r.value(1));
+            if (escolhida)
+                campo->setText(r.value(1));
             // once the lookup window has given the focus back
             QTimer::singleShot(0, campo, [campo] { foca(campo); });
         }

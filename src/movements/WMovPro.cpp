@@ -56,6 +56,7 @@ void WMovPro::constroiEntrada()
     ArmazemC = caixa(QStringLiteral("ArmazemC"), 3, p);
     ArmazemD = rotulo(QStringLiteral("ArmazemD"), p);
     Quantidade = numero(QStringLiteral("Quantidade"), 15, 2, true, p);
+    Quantidade->setMensagem(QStringLiteral("Quantidade Inválida !"));
     PTabela = numero(QStringLiteral("PTabela"), 15, 2, true, p);
     DescT = numero(QStringLiteral("DescT"), 5, 2, true, p);
     DescV = numero(QStringLiteral("DescV"), 15, 2, true, p);

@@ -66,6 +66,7 @@ WTransfere::WTransfere(QWidget* parent) : QDialog(parent)
     Data->setObjectName(QStringLiteral("Data"));
     Data->setDataSys(true);
     Quantidade = numero(QStringLiteral("Quantidade"), 6, 1, true, this);
+    Quantidade->setMensagem(QStringLiteral("Quantidade Inválida !"));
     ArmazemO = caixa(QStringLiteral("ArmazemO"), 3, this);
     ArmazemO->setText(QStringLiteral("002"));
     ArmazemDO = rotulo(QStringLiteral("ArmazemDO"), this);

@@ -48,6 +48,8 @@ Valor* numero(QWidget* pai, const char* nome, int x, int y)
     v->setDecimais(0);
     v->setSeparador(QString());
     v->setComprimento(0);
+    // units, minutes: whole numbers, none below zero
+    v->setNaoNegativo(true);
     lugar(v, x, y, 615, 315);
     setTag(v, QStringLiteral("1"));
     return v;

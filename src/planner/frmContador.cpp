@@ -6,6 +6,7 @@
 #include "common/Controlos.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
+#include "common/Numeros.h"
 #include "planner/LimpaContadores.h"
 #include "platform/Currency.h"
 #include "platform/Db.h"
@@ -83,7 +84,6 @@ frmContador::frmContador(QWidget* parent) : QDialog(parent), m_planeador(std::ma
         txtQuantidade[i]->setFont(letra(9.75));
         lugar(txtQuantidade[i], 3000, 240, i == 2 ? 1215 : 855, 375);
         setTag(txtQuantidade[i], QStringLiteral("1"));
-        txtQuantidade[i]->installEventFilter(this);
         cmdConfirma[i] = new QPushButton(QStringLiteral("Confirma a Introdução "), f);
         cmdConfirma[i]->setObjectName(QStringLiteral("cmdConfirma_%1").arg(i));
         cmdConfirma[i]->setFont(letra(8.25));
@@ -235,13 +235,15 @@ void frmContador::RecarregaHorarios(TipoContador t)
 
 void frmContador::confirma(int i)
 {
-    // read whole: "2,5" is 2.5, and a text that only begins with a number
-    // ("7abc", "1-2") is no quantity, never its leading digits
-    const std::optional<double> lida = NumeroEscrito(txtQuantidade[i]->text());
-    const Currency valor = lida ? Currency::fromDouble(*lida) : Currency();
-    if (valor == Currency()) {
-        MsgBox(QStringLiteral("Quantidade Inválida!"), {}, Icone::Erro);
+    // read whole, as typed: a count of films or slides is a whole number (a
+    // fraction is refused, never cut to another), "7abc" or "1e3" is no
+    // quantity, never its leading digits; a negative count takes units back
+    const NumeroLido lida = LeNumeroEscrito(txtQuantidade[i]->text(), {.inteiro = true});
+    const Currency valor = lida.valor;
+    if (!lida.lido() || valor == Currency()) {
+        MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida!"), lida.leitura), {}, Icone::Erro);
         txtQuantidade[i]->setFocus();
+        txtQuantidade[i]->selectAll();
         return;
     }
     if (valor > Currency::fromInt(1000)) {
@@ -249,8 +251,7 @@ void frmContador::confirma(int i)
         txtQuantidade[i]->setFocus();
         return;
     }
-    // halves to the even neighbour
-    const int quantidade = int(std::nearbyint(valor.toDouble()));
+    const int quantidade = int(valor.wholePart());
     const QString hora = lblHora[i]->text();
     Enquadramento r;
     bool falhou = false;
@@ -297,18 +298,4 @@ void frmContador::limpa()
     const int k = escolhido();
     LoadListview(k == 0 || k == 1 ? TipoContador::Filmes : TipoContador::Slides);
     m_limpar.reset();
-}
-
-bool frmContador::eventFilter(QObject* o, QEvent* e)
-{
-    // a quantity box takes digits, "." or "," (the decimal point), "-",
-    // Backspace, Enter and Esc only
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        if (t.size() == 1 && t.at(0).isPrint() && !t.at(0).isDigit() && t != QLatin1String(".")
-            && t != QLatin1String(",") && t != QLatin1String("-"))
-            return true;
-    }
-    return QDialog::eventFilter(o, e);
 }

@@ -49,9 +49,6 @@ public Q_SLOTS:
     // No control box: "&Fechar (&5)" closes it.
     void reject() override {}
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void relogio();
     void escolhe(int i);

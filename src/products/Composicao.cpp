@@ -1,6 +1,6 @@
 #include "products/Composicao.h"
 
-#include "common/Codigos.h"
+#include "common/Numeros.h"
 #include "common/Mensagens.h"
 #include "common/PadraoLike.h"
 #include "platform/Db.h"
@@ -66,8 +66,8 @@ double ValQuantidade(const QString& texto)
 
 QString TextoQuantidade(const QString& texto)
 {
-    const std::optional<double> v = NumeroEscrito(texto);
-    return v ? FormataQuant(*v) : texto;
+    const NumeroLido v = LeNumeroEscrito(texto);
+    return v.lido() ? FormataQuant(v.numero) : texto;
 }
 
 QString FormataQuant(double q) { return QString::number(q, 'f', 6); }
@@ -83,13 +83,14 @@ QString FormataPrecoMedio(double valor)
 
 Insercao InsereComponente(const QString& base, const QString& componente, const QString& quantidade)
 {
-    // a text that is not wholly a number stores nothing, never its leading digits
-    const std::optional<double> lida = NumeroEscrito(quantidade);
-    if (!lida) {
-        MsgBox(QStringLiteral("Quantidade Inválida!"), QStringLiteral("ERRO"), Icone::Erro);
+    // a text that is not wholly a number stores nothing, never its leading
+    // digits; no part of a product goes into another below zero
+    const NumeroLido lida = LeNumeroEscrito(quantidade, {.naoNegativo = true});
+    if (!lida.lido()) {
+        MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida!"), lida.leitura), QStringLiteral("ERRO"), Icone::Erro);
         return Insercao::Invalida;
     }
-    const double q = *lida;
+    const double q = lida.numero;
     if (q > 1) {
         MsgBox(QStringLiteral("A Quantidade tem que ser Percentual.") + QChar(10) + QStringLiteral("Tem que ser Inferior a 1"),
                QStringLiteral("ERRO"), Icone::Erro);

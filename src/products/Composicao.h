@@ -33,7 +33,7 @@ bool TemComposicao(const QString& codigo);
 // when there is none): "0.5abc" → 0.5.
 double ValQuantidade(const QString& texto);
 // The quantity box's text once it is left: the value with six places, or the
-// text as typed when it is not wholly a number (NumeroEscrito: "0,4" is 0.4).
+// text as typed when it is not wholly a number (LeNumeroEscrito: "0,4" is 0.4).
 QString TextoQuantidade(const QString& texto);
 
 // Texts of the component list and the candidate grid.
@@ -44,8 +44,8 @@ QString FormataPrecoMedio(double valor);   // "#,###,##0.00"
 enum class Insercao { Inserida, Invalida, NaoPercentual, Repetida, SemProduto };
 // Adds `componente` to the composition of `base` with the quantity typed:
 // refused (with its notice) when the text is not wholly a number (read as
-// NumeroEscrito reads it, "," or "." before the decimals), above 1 or when the
-// pair is there already; with an empty base or component nothing is stored
+// LeNumeroEscrito reads it, "," or "." before the decimals), below 0, above 1
+// or when the pair is there already; with an empty base or component nothing is stored
 // (SemProduto, no notice).
 // Throws Erro.
 Insercao InsereComponente(const QString& base, const QString& componente, const QString& quantidade);

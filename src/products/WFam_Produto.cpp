@@ -48,6 +48,8 @@ Valor* valor(const QString& nome, int decimais, QWidget* pai)
     auto* v = new Valor(pai);
     v->setObjectName(nome);
     v->setDecimais(decimais);
+    // a percentage, metres, a minimum or a limit: none below zero
+    v->setNaoNegativo(true);
     setTag(v, QStringLiteral("1"));
     return v;
 }

@@ -214,6 +214,9 @@ QWidget* WKit::constroiComposicao()
     MPVenda = valor(QStringLiteral("MPVenda"), p);
     MPVenda->setVisible(false);
     QuantRef = valor(QStringLiteral("QuantRef"), p);
+    // a kit holds none of a product below zero
+    QuantRef->setMensagem(QStringLiteral("Quantidade Inválida !"));
+    QuantRef->setNaoNegativo(true);
     Inserir = botao(QStringLiteral("Inserir"), QStringLiteral("Inserir"), p);
     Retirar = botao(QStringLiteral("Retirar"), QStringLiteral("Retirar"), p);
 

@@ -9,6 +9,7 @@
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/Navegacao.h"
+#include "common/Numeros.h"
 #include "common/TrataErro.h"
 #include "common/Valor.h"
 #include "janelas/WPesqTabelas.h"
@@ -125,7 +126,13 @@ double inteiroDe(const ::Inteiro* i)
     return double(LimitaInteiro(i->valor().roundedHalfAway(0), 0, 32000).wholePart());
 }
 
-QString textoNumero(double v) { return QString::number(v, 'g', 15); }
+// The figures of the plain boxes, at the places of a quantity: what the box
+// shows is what it reads back (never "1e-05").
+constexpr int CasasQuantidade = 4;
+QString textoNumero(double v) { return TextoCaixa(v, CasasQuantidade); }
+// The transfer threshold: empty, or a quantity not below zero read whole
+// (never the leading digits of "1,5x").
+NumeroLido leLimiar(const QString& texto) { return LeNumeroEscrito(texto, {.naoNegativo = true}); }
 }
 
 // ---------------------------------------------------------------- the VAT list
@@ -957,7 +964,8 @@ Produto WProduto::entrada() const
     p.CALCCOMP = L_CalcComp->isChecked();
     p.CALCUNI = L_CalcUni->isChecked();
     p.Alerta = Alerta->isChecked();
-    p.UltTransf = NumeroEscrito(UltTransf->text());
+    if (const NumeroLido l = leLimiar(UltTransf->text()); l.lido())
+        p.UltTransf = l.numero;
     return p;
 }
 
@@ -1077,23 +1085,22 @@ void WProduto::actualizar()
         return;
     struct Verificacao {
         bool falta;
-        const char* aviso;
+        QString aviso;
         QWidget* campo;
     };
+    const NumeroLido limiar = leLimiar(UltTransf->text());
     const Verificacao verificacoes[] = {
-        {Nome->text().trimmed().isEmpty(), "Deve preencher a designação!", Nome},
-        {DBFamilia->codigo().toString().trimmed().isEmpty(), "Deve preencher a família!", DBFamilia},
-        {DBSituacao->codigo().toString().trimmed().isEmpty(), "Deve preencher a Situação!", DBSituacao},
-        {FornExt->text().trimmed().isEmpty(), "Deve preencher o Código do Fornecedor!", FornExt},
-        {DBIvaVend->codigo().toString().trimmed().isEmpty(), "Deve preencher o IVA!", DBIvaVend},
-        // the transfer threshold: empty, or a number read whole (never the
-        // leading digits of "1,5" or "2x")
-        {!UltTransf->text().trimmed().isEmpty() && !NumeroEscrito(UltTransf->text()), "Quantidade Inválida!",
-         UltTransf},
+        {Nome->text().trimmed().isEmpty(), QStringLiteral("Deve preencher a designação!"), Nome},
+        {DBFamilia->codigo().toString().trimmed().isEmpty(), QStringLiteral("Deve preencher a família!"), DBFamilia},
+        {DBSituacao->codigo().toString().trimmed().isEmpty(), QStringLiteral("Deve preencher a Situação!"), DBSituacao},
+        {FornExt->text().trimmed().isEmpty(), QStringLiteral("Deve preencher o Código do Fornecedor!"), FornExt},
+        {DBIvaVend->codigo().toString().trimmed().isEmpty(), QStringLiteral("Deve preencher o IVA!"), DBIvaVend},
+        {limiar.leitura != Leitura::Vazia && !limiar.lido(),
+         avisoNumero(QStringLiteral("Quantidade Inválida!"), limiar.leitura), UltTransf},
     };
     for (const Verificacao& v : verificacoes) {
         if (v.falta) {
-            MsgBox(QString::fromUtf8(v.aviso));
+            MsgBox(v.aviso);
             foca(v.campo);
             return;
         }
@@ -1138,12 +1145,10 @@ void WProduto::cancela()
 
 void WProduto::pesquisaFornecedor()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Fornecedores"), {},
+    // a cancel leaves the supplier as it was
+    PesquisaCodigo(FornExt, NomeFor, 2, QStringLiteral("Pesquisa de Fornecedores"), {},
                    {QStringLiteral("codigo"), QStringLiteral("nome")}, {QStringLiteral("Codigo"), QStringLiteral("Nome")},
                    {15, 50}, QStringLiteral("fornecedor"));
-    const QStringList& r = sessao().RetPesquisa;
-    FornExt->setText(r.value(1));
-    NomeFor->setText(r.value(2));
     foca(FornExt);
 }
 

@@ -278,12 +278,11 @@ void WPromocoes::verificaProduto()
 
 void WPromocoes::pesquisaProduto()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Produtos"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
+    // a cancel leaves the product as it was
+    PesquisaCodigo(ProIni, DProIni, 2, QStringLiteral("Pesquisa de Produtos"), {},
+                   {QStringLiteral("codigo"), QStringLiteral("nome")},
                    {QStringLiteral("Codigo"), QStringLiteral("Descrição do Produto")}, {15, 50},
                    QStringLiteral("produto"));
-    const QStringList& r = sessao().RetPesquisa;
-    ProIni->setText(r.value(1));
-    DProIni->setText(r.value(2));
     ProIni->setFocus(Qt::OtherFocusReason);
 }
 

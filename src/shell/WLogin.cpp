@@ -170,11 +170,11 @@ void WLogin::ok()
 
 void WLogin::pesquisa()
 {
-    PesquisaTabela(2, QStringLiteral("Pesquisa de Utilizadores"), {},
-                   {QStringLiteral("codigo"), QStringLiteral("login")},
-                   {QStringLiteral("Codigo"), QStringLiteral("Login")}, {2, 20}, QStringLiteral("utilizadores"));
-    // The code is looked up when the field is left: after a cancel the empty
-    // field selects the maintenance account.
-    Text1->setText(sessao().RetPesquisa.value(1));
+    // The code is looked up when the field is left; a cancel leaves it as it
+    // was (empty, it selects the maintenance account).
+    if (PesquisaTabela(2, QStringLiteral("Pesquisa de Utilizadores"), {},
+                       {QStringLiteral("codigo"), QStringLiteral("login")},
+                       {QStringLiteral("Codigo"), QStringLiteral("Login")}, {2, 20}, QStringLiteral("utilizadores")))
+        Text1->setText(sessao().RetPesquisa.value(1));
     Text1->setFocus();
 }

@@ -430,12 +430,14 @@ void WConfigura::ligaPesquisas()
     auto liga = [this](QPushButton* b, QLineEdit* c, QLabel* l, Pesquisa p, bool iva = false) {
         connect(b, &QPushButton::clicked, this, [this, c, l, p, iva] {
             verificaPendentes();
-            PesquisaTabela(2, p.titulo, p.condicao, p.campos, p.titulos, p.larguras, p.tabela);
-            const QStringList& r = sessao().RetPesquisa;
-            c->setText(r.value(1));
-            l->setText(r.value(2));
-            if (iva)
-                Ivat->setValor(LeNumero(r.value(3)));
+            // a cancel leaves the boxes as they were
+            if (PesquisaTabela(2, p.titulo, p.condicao, p.campos, p.titulos, p.larguras, p.tabela)) {
+                const QStringList& r = sessao().RetPesquisa;
+                c->setText(r.value(1));
+                l->setText(r.value(2));
+                if (iva)
+                    Ivat->setValor(LeNumeroEscrito(r.value(3)).valor);
+            }
             focoEm(c);
         });
     };

@@ -12,23 +12,6 @@ TEST(PreencheZeros, Cases)
     EXPECT_EQ(PreencheZeros("7", 3, "0"), "007");
 }
 
-// A typed number read whole, "," or "." before its decimals; nothing for a
-// text that only begins with one.
-TEST(NumeroEscrito, TheWholeTextOrNothing)
-{
-    const QList<std::pair<const char*, std::optional<double>>> casos = {
-        {"0,4", 0.4},          {"0.4", 0.4},          {" 12 ", 12.0},        {"-2,5", -2.5},
-        {"+3", 3.0},           {".5", 0.5},           {",5", 0.5},           {"5.", 5.0},
-        {"", std::nullopt},    {"  ", std::nullopt},  {"abc", std::nullopt}, {"0.4x", std::nullopt},
-        {"1.2.3", std::nullopt}, {"1,2.3", std::nullopt}, {"1 2", std::nullopt}, {"1e3", std::nullopt},
-        {"12-3", std::nullopt}, {"-", std::nullopt},   {".", std::nullopt},   {"\u0661", std::nullopt},
-        {"inf", std::nullopt}, {"nan", std::nullopt},
-    };
-    for (const auto& [t, esperado] : casos)
-        EXPECT_EQ(NumeroEscrito(QString::fromUtf8(t)), esperado) << t;
-    EXPECT_EQ(NumeroEscrito(QString(400, QLatin1Char('9'))), std::nullopt);
-}
-
 TEST(Datas, DisplayAndStoredForms)
 {
     EXPECT_EQ(FormataDataBD("05-06-2005"), "2005-06-05");

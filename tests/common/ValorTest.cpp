@@ -80,29 +80,15 @@ TEST(FormataCampo, SeparatorsDecimalsAndRounding)
     EXPECT_EQ(FormataCampo(Currency::fromRaw(-INT64_MAX), 1, 2, ".", ",").trimmed(), "-922,337,203,685,477.58");
 }
 
-TEST(LeNumero, ReadsTheLeadingNumber)
-{
-    struct Case { const char* in; const char* out; };
-    const Case cases[] = {
-        {"12-3", "12"},   {"1.2.3", "1.2"}, {"", "0"},          {"-", "0"},     {"-12.5", "-12.5"},
-        {" 1 234.5", "1234.5"}, {"15.", "15"}, {".5", "0.5"},   {"abc", "0"},   {"1234.567", "1234.567"},
-        {"1.23455", "1.2346"}, {"1.23445", "1.2344"}, {"1.234451", "1.2345"}, {"+7", "7"}, {"--3", "0"},
-    };
-    for (const Case& k : cases)
-        EXPECT_EQ(LeNumero(QString::fromLatin1(k.in)), cur(k.out)) << k.in;
-    // beyond the range of money it stops at the largest amount
-    EXPECT_EQ(LeNumero("99999999999999999999"), Currency::fromRaw(INT64_MAX));
-    EXPECT_EQ(LeNumero("-99999999999999999999"), Currency::fromRaw(-INT64_MAX));
-}
-
 TEST(TextoEdicao, FromTheFormattedText)
 {
     EXPECT_EQ(TextoEdicao("1,234.50", ".", ","), "1234.50");
     EXPECT_EQ(TextoEdicao("1.234,50", ",", "."), "1234.50");
     EXPECT_EQ(TextoEdicao("15%", "%", ""), "15.");
     EXPECT_EQ(TextoEdicao("12,50", ",", ","), "12.50"); // the decimal character wins
-    EXPECT_EQ(TextoEdicao("123 456", "", ""), "123 456");
-    EXPECT_EQ(LeNumero(TextoEdicao("123 456", "", "")), cur("123456"));
+    // the blank that stands for an empty thousands character goes too
+    EXPECT_EQ(TextoEdicao("123 456", "", ""), "123456");
+    EXPECT_EQ(TextoEdicao("1 234,50", ",", ""), "1234.50");
 }
 
 TEST(AceitaTeclaValor, Keys)
@@ -111,8 +97,10 @@ TEST(AceitaTeclaValor, Keys)
     EXPECT_TRUE(AceitaTeclaValor("12", '-'));
     EXPECT_TRUE(AceitaTeclaValor("12", '.'));
     EXPECT_TRUE(AceitaTeclaValor("12", 8));
-    EXPECT_FALSE(AceitaTeclaValor("12", ','));
-    EXPECT_FALSE(AceitaTeclaValor("12", 'a'));
+    // any other character goes in, to be read with the whole text
+    EXPECT_TRUE(AceitaTeclaValor("12", 'e'));
+    EXPECT_TRUE(AceitaTeclaValor("12", 'a'));
+    EXPECT_FALSE(AceitaTeclaValor("12345678901", 'a'));
     EXPECT_FALSE(AceitaTeclaValor("12345678901", '1'));
     EXPECT_FALSE(AceitaTeclaValor("12345678901", '-'));
     EXPECT_TRUE(AceitaTeclaValor("12345678901", '.'));
@@ -168,6 +156,97 @@ TEST(Valor, LengthAndRefusedKeys)
     QTest::keyClicks(j.c->Text1, ",");
     QTest::keyClicks(j.c->Text1, ".");
     EXPECT_EQ(j.c->Text1->text(), "12345678901.234");
+}
+
+// What the clerk types is read whole: a text that is not a number of the
+// box's kind is refused with the box's message when Enter is pressed (the
+// text stays, for the clerk to put right) or when the box is left (the box
+// goes back to what it held); nothing of it is taken.
+TEST(Valor, TheWholeTextIsReadOrRefusedWithTheBoxsMessage)
+{
+    struct Caso {
+        const char* texto;
+        int decimais;
+        bool naoNegativo;
+        const char* valor;  // taken, or, with a notice, none
+        const char* aviso;
+    };
+    const char* const invalido = "Valor Inválido !";
+    const char* const milhares =
+        "Valor Inválido !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.";
+    const char* const fraccao = "Valor Inválido !\nO número tem que ser inteiro, sem casas decimais.";
+    const char* const negativo = "Valor Inválido !\nO número não pode ser negativo.";
+    const Caso casos[] = {
+        {"0,4", 2, false, "0.4", nullptr},   {"0.4", 2, false, "0.4", nullptr},  {"7", 2, false, "7", nullptr},
+        {"", 2, false, "0", nullptr},        {"-", 2, false, "0", nullptr},      {"-1", 2, false, "-1", nullptr},
+        {"0,4x", 2, false, nullptr, invalido}, {"1e3", 2, false, nullptr, invalido}, {"1-2", 2, false, nullptr, invalido},
+        {"abc", 2, false, nullptr, invalido}, {"1.234,5", 2, false, nullptr, milhares},
+        {"1.2.3", 2, false, nullptr, milhares}, {"0,4", 0, false, nullptr, fraccao}, {"12.", 0, false, "12", nullptr},
+        {"-1", 2, true, nullptr, negativo},  {"0", 2, true, "0", nullptr},
+    };
+    for (const bool sai : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.texto) + (sai ? " left" : " Enter"));
+            MsgRecorder rec;
+            JanelaValor<Valor> j;
+            j.c->setDecimais(c.decimais);
+            j.c->setNaoNegativo(c.naoNegativo);
+            j.c->setValor(cur("5"));
+            int enters = 0, saidas = 0;
+            QObject::connect(j.c, &Valor::enter, [&] { ++enters; });
+            QObject::connect(j.c, &Valor::saiu, [&] { ++saidas; });
+            j.c->setFocus();
+            QTest::keyClick(j.c->Text1, Qt::Key_Backspace);
+            QTest::keyClicks(j.c->Text1, QString::fromUtf8(c.texto));
+            if (sai)
+                QTest::keyClick(j.c->Text1, Qt::Key_Tab);
+            else
+                QTest::keyClick(j.c->Text1, Qt::Key_Return);
+            if (c.valor) {
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                EXPECT_EQ(j.c->valor(), cur(c.valor));
+                EXPECT_EQ(enters + saidas, 1);
+                continue;
+            }
+            EXPECT_EQ(rec.textos(), QStringList{QString::fromUtf8(c.aviso)});
+            EXPECT_EQ(j.foco(), j.c->Text1);
+            EXPECT_EQ(enters + saidas, 0);
+            EXPECT_EQ(j.c->valor(), cur("5"));
+            // after Enter the text stays to be put right; once left, the box
+            // shows what it held
+            EXPECT_EQ(j.c->Text1->text(), sai ? (c.decimais ? QString("5.00") : QString("5"))
+                                              : QString::fromUtf8(c.texto).replace(',', '.'));
+            EXPECT_EQ(j.c->Text1->selectedText(), j.c->Text1->text());
+            // a box left again with what it held goes as usual
+            QTest::keyClick(j.c->Text1, Qt::Key_Tab);
+            EXPECT_EQ(j.foco(), sai ? j.depois : j.c->Text1);
+        }
+    }
+}
+
+// A click on a button that leaves a box holding a text it refuses: the box
+// keeps the focus and the button is not pressed.
+TEST(Valor, AClickThatLeavesARefusedTextPressesNothing)
+{
+    MsgRecorder rec;
+    JanelaValor<Valor> j;
+    auto* gravar = new QPushButton(QStringLiteral("Gravar"), &j.w);
+    j.w.layout()->addWidget(gravar);
+    gravar->show();
+    QList<Currency> lidos;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { lidos << j.c->valor(); });
+    j.c->setValor(cur("3"));
+    j.c->setFocus();
+    QTest::keyClicks(j.c->Text1, "1e3");
+    QTest::mouseClick(gravar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rec.textos(), QStringList{"Valor Inválido !"});
+    EXPECT_TRUE(lidos.isEmpty());
+    EXPECT_EQ(j.foco(), j.c->Text1);
+    EXPECT_EQ(j.c->valor(), cur("3"));
+    // the next click is the clerk's own
+    QTest::mouseClick(gravar, Qt::LeftButton);
+    EXPECT_EQ(lidos, QList<Currency>{cur("3")});
 }
 
 // A clerk in Portugal writes 2,5, and the keypad's decimal key types "," on a
@@ -425,11 +504,18 @@ TEST(Inteiro, LimitsApplyWhenTheBoxIsLeft)
     j.depois->setFocus();
     EXPECT_EQ(j.c->Valor1->Text1->text(), "0");
 
+    // a fraction is refused, never rounded to another number: the box goes
+    // back to what it held, with the focus
+    MsgRecorder rec;
+    j.c->setValor(cur("4"));
     j.c->setFocus();
     QTest::keyClicks(j.c->Valor1->Text1, "2.5");
     j.depois->setFocus();
-    EXPECT_EQ(j.c->Valor1->Text1->text(), "3");
-    EXPECT_EQ(j.c->valor(), cur("2.5"));
+    EXPECT_EQ(rec.textos(), QStringList{"Valor Inválido !\nO número tem que ser inteiro, sem casas decimais."});
+    EXPECT_EQ(j.foco(), j.c->Valor1->Text1);
+    EXPECT_EQ(j.c->Valor1->Text1->text(), "4");
+    EXPECT_EQ(j.c->valor(), cur("4"));
+    j.depois->setFocus();
 
     j.c->setValor(cur("1234"));
     EXPECT_EQ(j.c->Valor1->Text1->text(), "1,234"); // shown as set, limits not applied

@@ -423,7 +423,8 @@ TEST_F(BalcaoTest, ProcessEndsTheLoopAndAnEmptyCustomerIsRefused)
     sat.pedidos.clear();
     b.v.Cliente = " ";
     b.cicloMenu();
-    EXPECT_EQ(rec.textos(), QStringList{"O Cliente Não é Válido !"});
+    EXPECT_EQ(rec.textos(),
+              QStringList{"O Cliente Não é Válido !\nEscreva o código do Cliente ou procure-o com \"C\" (Alt+C)."});
     EXPECT_EQ(sat.pedidos, QStringList{"focoCliente"});
 }
 

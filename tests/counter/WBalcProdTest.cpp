@@ -49,6 +49,57 @@ TEST_F(WBalcProdTest, ALookedUpProductShowsItsDataAndIsHandedOver)
     EXPECT_EQ(w->TotalDoc->valor(), cur("-20"));
 }
 
+// The quantity read whole as the clerk typed it, "," or "." before the
+// decimals: a text that is no quantity is refused with its notice where it
+// is typed and adds no line; a negative one is a return (it passes).
+TEST_F(WBalcProdTest, TheQuantityIsReadWholeAsTypedOrRefused)
+{
+    const QString milhares = "Quantidade Inválida !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só "
+                             "antes das casas decimais.";
+    struct Caso {
+        const char* texto;
+        const char* linha;  // the quantity the sale's line shows, or none
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {"0,4", "0.4", {}},
+        {"0.4", "0.4", {}},
+        {"0,4x", nullptr, "Quantidade Inválida !"},
+        {"1e3", nullptr, "Quantidade Inválida !"},
+        {"-1", "-1", {}},
+        {"1.234,5", nullptr, milhares},
+        {"", nullptr, "Não pode fazer lançamentos com quantidades a Zero"},
+        {"7", "7", {}},
+    };
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    int linhas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        prog->rec.clear();
+        naLinhaProduto(w, [&](WBalcProd* d) {
+            escreve("77");
+            tecla(Qt::Key_Tab);
+            EXPECT_TRUE(temFoco(d->Quantidade));
+            digita(d->Quantidade, QString::fromUtf8(c.texto));
+            clica(d->Command1);
+            if (d->isVisible()) {
+                // refused: the clerk is where the quantity is typed
+                EXPECT_TRUE(temFoco(d->Quantidade));
+                clica(d->Command2);
+            }
+        });
+        if (c.linha) {
+            EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+            ASSERT_EQ(w->ListView1->topLevelItemCount(), ++linhas);
+            EXPECT_EQ(w->ListView1->topLevelItem(linhas - 1)->text(2), c.linha);
+        } else {
+            EXPECT_EQ(prog->rec.textos(), QStringList{c.aviso});
+            EXPECT_EQ(w->ListView1->topLevelItemCount(), linhas);
+        }
+    }
+}
+
 TEST_F(WBalcProdTest, BlockedUnknownAndZeroAreRefusedAndCancelarAddsNoLine)
 {
     WBalcao* w = abreBalcao();

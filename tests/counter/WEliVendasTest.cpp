@@ -120,7 +120,7 @@ TEST_F(WEliVendasTest, TheTypeAndNumberFields)
 }
 
 // The lookup of the counter's types: the window cleared for the type chosen;
-// cancelled, no type.
+// cancelled, the type and the window as they were.
 TEST_F(WEliVendasTest, TheTypeLookup)
 {
     WEliVendas* w = abre();
@@ -131,7 +131,7 @@ TEST_F(WEliVendasTest, TheTypeLookup)
     struct Caso {
         bool escolhe;
         QString tipo, descricao;
-    } casos[] = {{true, "VD", "Venda a Dinheiro"}, {false, "", ""}};
+    } casos[] = {{true, "VD", "Venda a Dinheiro"}, {false, "VD", "Venda a Dinheiro"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo.toStdString());
         QStringList linhas;

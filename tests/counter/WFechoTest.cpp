@@ -142,6 +142,65 @@ TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join("|").toStdString();
 }
 
+// "ENTREGOU" read whole as the clerk typed it, "," or "." before the
+// decimals: a text that is no amount is refused where it is typed (the
+// closing does not start); an amount goes on to the closing, which says
+// when it does not cover the document.
+TEST_F(WFechoTest, TheAmountTenderedIsReadWholeOrRefusedWhereItIsTyped)
+{
+    db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, pvenda1, prec_medio, Contador) values "
+              "('000000000000080', 'Postal', 'NO', 0.3, 0.1, 0)");
+    const QString curto = QStringLiteral("O Valor entrege Não é suficiente para o Total do Documento");
+    const QString milhares = "Valor Inválido !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só "
+                             "antes das casas decimais.";
+    struct Caso {
+        const char* texto;
+        const char* entregou;  // the amount taken, or none
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {"0,4", "0.4", {}},   {"0.4", "0.4", {}},   {"0,4x", nullptr, "Valor Inválido !"},
+        {"1e3", nullptr, "Valor Inválido !"},        {"-1", "-1", curto},
+        {"1.234,5", nullptr, milhares},             {"", "0", curto},     {"7", "7", {}},
+    };
+    WBalcao* w = abreBalcao();
+    ASSERT_TRUE(w);
+    vende(w, "80", "1");
+    ASSERT_EQ(w->TotalDoc->valor(), cur("0.3"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Processar); });
+        clica(w->cmdMenu);
+        voltaAoPrincipal();
+        ASSERT_TRUE(temFoco(w->Entregou));
+        prog->rec.clear();
+        Alert::limpaTeste();
+        // the closing asked and answered "no": the menu comes back, and is closed
+        Alert::respostasDeTeste({0});
+        if (c.entregou)
+            quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Fechar); });
+        substitui(QString::fromUtf8(c.texto));
+        tecla(Qt::Key_Return);
+        voltaAoPrincipal();
+        if (c.entregou) {
+            EXPECT_EQ(prog->rec.textos(), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+            EXPECT_EQ(w->estado().Entregou, cur(c.entregou));
+            EXPECT_EQ(Alert::pedidos().size(), c.aviso.isEmpty() ? 1 : 0);
+        } else {
+            EXPECT_EQ(prog->rec.textos(), QStringList{c.aviso});
+            EXPECT_TRUE(temFoco(w->Entregou));
+            EXPECT_TRUE(Alert::pedidos().isEmpty());
+            // put right, the closing goes on
+            quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Fechar); });
+            substitui(QStringLiteral("7"));
+            tecla(Qt::Key_Return);
+            voltaAoPrincipal();
+            EXPECT_EQ(Alert::pedidos().size(), 1);
+        }
+        EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo <> 'VD' or Numero <> '0000000007'").toInt(), 0);
+    }
+}
+
 // The amounts a printed document shows in its column at `x` down to the
 // footer, read back as money.
 QList<Currency> naColuna(const GravadorImpressao& g, double x, double ateY)

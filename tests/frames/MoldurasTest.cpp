@@ -189,13 +189,14 @@ TEST_F(MoldurasTest, AProductIsOnceInAHeaderAndAQuantityIsANumber)
     EXPECT_FALSE(retiraComponente(TipoCabecalho::Grupo, "001", "P1"));
     EXPECT_EQ(componentesCabecalho(TipoCabecalho::Configuracao, "001").size(), 1);
 
-    double q = 7;
-    for (const char* mau : {"abc", "", "1.2.3", "1e"})
-        EXPECT_FALSE(leQuantidade(QString::fromLatin1(mau), &q)) << mau;
-    ASSERT_TRUE(leQuantidade("-1", &q));
-    EXPECT_EQ(q, -1);
-    ASSERT_TRUE(leQuantidade(" 0,5 ", &q));
-    EXPECT_EQ(q, 0.5);
+    for (const char* mau : {"abc", "", "1.2.3", "1e", "-1", "-0,5"})
+        EXPECT_FALSE(leQuantidade(QString::fromLatin1(mau)).lido()) << mau;
+    EXPECT_EQ(leQuantidade("-1").leitura, Leitura::Negativa);
+    EXPECT_EQ(leQuantidade("1.234,5").leitura, Leitura::Milhares);
+    ASSERT_TRUE(leQuantidade(" 0,5 ").lido());
+    EXPECT_EQ(leQuantidade(" 0,5 ").numero, 0.5);
+    EXPECT_EQ(leQuantidade("1.23456789").numero, 1.234568);
+    EXPECT_TRUE(leQuantidade("-0").lido());
 }
 
 }

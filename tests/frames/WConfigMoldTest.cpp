@@ -242,15 +242,27 @@ TEST_F(WConfigMoldTest, InserirStoresTheQuantityAndThePricesAndRefusesWhatCannot
 
     const struct {
         const char* quant;
-        const char* guardado;  // empty: refused
-    } casos[] = {{"abc", ""}, {"0", "0"}, {"-1", "-1"}};
+        const char* guardado;  // empty: refused with the notice
+        const char* aviso;
+    } casos[] = {
+        {"abc", "", "Quantidade Inválida!"},
+        {"0", "0", nullptr},
+        // a configuration takes none of a product below zero
+        {"-1", "", "Quantidade Inválida!\nO número não pode ser negativo."},
+        {"0,4x", "", "Quantidade Inválida!"},
+        {"1e3", "", "Quantidade Inválida!"},
+        {"1.234,5", "",
+         "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
+         "decimais."},
+        {"0,4", "0.4", nullptr},
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.quant);
         db().exec("delete from tabdivlinmold");
         prog->rec.clear();
         insere(1, QString::fromLatin1(c.quant));
         if (!*c.guardado) {
-            EXPECT_EQ(prog->rec.textos(), QStringList{"Quantidade Inválida!"});
+            EXPECT_EQ(prog->rec.textos(), QStringList{QString::fromUtf8(c.aviso)});
             EXPECT_TRUE(temFoco(w->QuantRef));
             EXPECT_TRUE(composicao().isEmpty());
         } else {
@@ -278,7 +290,7 @@ TEST_F(WConfigMoldTest, InserirStoresTheQuantityAndThePricesAndRefusesWhatCannot
     clica(w->Inserir);
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
     // each figure in its column's form
-    EXPECT_EQ(lista(), (QStringList{"000000000000002|VIDRO|-1.000000|0.50|2.00",
+    EXPECT_EQ(lista(), (QStringList{"000000000000002|VIDRO|0.400000|0.50|2.00",
                                     "000000000000001|D'OURO|1.500000|1.25|4.00"}));
 
     // Retirar takes the selected product away

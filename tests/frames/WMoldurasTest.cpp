@@ -235,6 +235,40 @@ TEST_F(WMoldurasTest, ANewOrderIsRegisteredWithItsDeadlineTheClerkAndItsHistoryT
     EXPECT_EQ(campo("situacao", 3), "N");
 }
 
+// "Orçamento ( 6 )", or the closing from "Opções Locais ( 1 )", before the
+// order is registered: the clerk is told that, and the step that registers
+// it; nothing is asked and nothing stored (never "O registo foi eliminado por
+// outro posto.").
+TEST_F(WMoldurasTest, ABudgetOrAClosingBeforeTheOrderIsRegisteredSaysToRegisterItFirst)
+{
+    abre("1");
+    tecla(Qt::Key_Return);  // the number is free
+    ASSERT_TRUE(w->RegistarMoldura->isEnabled());
+    int orcamentos = 0;
+    w->orcamento = [&] { ++orcamentos; };
+    const QStringList aviso{
+        "A Moldura N.º 1 ainda não foi Registada !\nRegiste-a primeiro com \"Registar Moldura ( 3 )\"."};
+    prog->rec.clear();
+    clica(w->Command1);
+    EXPECT_EQ(prog->rec.textos(), aviso);
+    EXPECT_EQ(orcamentos, 0);
+    EXPECT_EQ(senhas, 0);
+    EXPECT_TRUE(temFoco(w->RegistarMoldura));
+    // "Encerrar Moldura" in the options
+    prog->rec.clear();
+    Alert::respostasDeTeste({1});
+    clica(w->MenuExiste);
+    EXPECT_EQ(prog->rec.textos(), aviso);
+    EXPECT_EQ(senhas, 0);
+    EXPECT_EQ(db().scalar("select count(*) from molduras").toInt(), 0);
+    // registered, the budget is priced
+    Alert::respostasDeTeste({1, 0});
+    clica(w->RegistarMoldura);
+    EXPECT_EQ(campo("situacao", 1), "N");
+    clica(w->Command1);
+    EXPECT_EQ(orcamentos, 1);
+}
+
 TEST_F(WMoldurasTest, ARefusedPasswordStoresNothing)
 {
     abre("1");

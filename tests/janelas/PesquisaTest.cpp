@@ -253,7 +253,7 @@ TEST_F(Pesquisa, ModalCallReturnsTheRow)
         QTest::keyClick(w->ListView1, Qt::Key_Down);
         QTest::keyClick(w->ListView1, Qt::Key_Return);
     });
-    PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq");
+    EXPECT_TRUE(PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq"));
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "2", "SILVA & FILHOS"}));
 
     QTimer::singleShot(0, [] {
@@ -262,22 +262,24 @@ TEST_F(Pesquisa, ModalCallReturnsTheRow)
             return;
         w->close();
     });
-    PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq");
+    // a cancel: nothing chosen, for the caller to leave its boxes as they were
+    EXPECT_FALSE(PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq"));
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
 TEST_F(Pesquisa, BadCallsAreReportedNotCrashed)
 {
-    PesquisaTabela(2, "Pesquisa", {}, Campos, {"Codigo"}, {4}, "teste_pesq");
+    EXPECT_FALSE(PesquisaTabela(2, "Pesquisa", {}, Campos, {"Codigo"}, {4}, "teste_pesq"));
     EXPECT_EQ(rec.textos(), QStringList{"Arrays mal definidos !"});
     EXPECT_EQ(sessao().RetPesquisa, QStringList{"antes"});
     rec.clear();
-    PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "nao_existe");
+    EXPECT_FALSE(PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "nao_existe"));
     EXPECT_EQ(rec.textos(), QStringList{"A Tabela não existe !"});
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));
     rec.clear();
-    PesquisaTabela(2, "Pesquisa", {}, {"codigo", "nome; delete from teste_pesq"}, Titulos, {4, 30}, "teste_pesq");
+    EXPECT_FALSE(
+        PesquisaTabela(2, "Pesquisa", {}, {"codigo", "nome; delete from teste_pesq"}, Titulos, {4, 30}, "teste_pesq"));
     EXPECT_EQ(rec.msgs.size(), 1);
     EXPECT_EQ(db().scalar("select count(*) from teste_pesq").toInt(), 6);
 }

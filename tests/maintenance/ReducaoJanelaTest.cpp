@@ -129,7 +129,8 @@ TEST_F(ReducaoJanelaTest, TypedTypesAreCheckedAsTheirBoxIsLeft)
     EXPECT_EQ(foco(), w->linhas[1].caixa);
     EXPECT_EQ(rotulos(w, 0), (QStringList{"", "Débito Inicial", "0000000042", "D+"}));
 
-    // a cancelled lookup empties the box and its description
+    // a cancelled lookup leaves the box and its description as they were
+    const QString tipo = w->linhas[2].caixa->text(), descricao = w->linhas[2].descricao->text();
     QTimer::singleShot(0, [] {
         if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
             p->Cancelar->click();
@@ -137,8 +138,8 @@ TEST_F(ReducaoJanelaTest, TypedTypesAreCheckedAsTheirBoxIsLeft)
     clica(w->linhas[2].escolhe);
     QApplication::setActiveWindow(m);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->linhas[2].caixa->text(), "");
-    EXPECT_EQ(w->linhas[2].descricao->text(), "");
+    EXPECT_EQ(w->linhas[2].caixa->text(), tipo);
+    EXPECT_EQ(w->linhas[2].descricao->text(), descricao);
     EXPECT_EQ(foco(), w->linhas[2].caixa);
 }
 

@@ -206,8 +206,29 @@ TEST(LeQuantidade, ReadsTheWholeTextOrNothing)
     const QList<std::pair<const char*, std::optional<double>>> casos = {
         {"1.5", 1.5}, {"0,25", 0.25}, {"  3 ", 3.0}, {"", 0.0},  {"  ", 0.0},         {"-2", -2.0},
         {".5", 0.5},  {"2,5x", std::nullopt},      {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"1 2", std::nullopt}};
-    for (const auto& [t, esperado] : casos)
-        EXPECT_EQ(LeQuantidade(t), esperado) << t;
+    for (const auto& [t, esperado] : casos) {
+        const NumeroLido l = LeQuantidade(t);
+        const std::optional<double> lido =
+            l.lido() ? std::optional(l.numero) : l.leitura == Leitura::Vazia ? std::optional(0.0) : std::nullopt;
+        EXPECT_EQ(lido, esperado) << t;
+    }
+}
+
+// What the window writes in a box (a stock, a proposal) the box reads back as
+// the same figure: never an exponent such as "5e-05".
+TEST(TextoStock, IsReadBackAsTheSameFigure)
+{
+    const QList<std::pair<double, const char*>> casos = {
+        {-0.00005, "-0.00005"}, {0.00005, "0.00005"}, {1e-12, "0.000000000001"}, {-3, "-3"}, {2.5, "2.5"},
+        {0, "0"},               {123456789012.5, "123456789012.5"},             {1e14, "100000000000000"},
+        {0.1 + 0.2, "0.3"},     {-1234.5678, "-1234.5678"},
+    };
+    for (const auto& [v, texto] : casos) {
+        EXPECT_EQ(TextoStock(v), texto) << v;
+        const NumeroLido l = LeQuantidade(TextoStock(v));
+        ASSERT_TRUE(l.lido()) << texto;
+        EXPECT_DOUBLE_EQ(l.numero, v) << texto;
+    }
 }
 
 TEST_F(StockZeroTest, TheAdjustmentPostsZPlusLinesAndMovesTheAccumulators)

@@ -284,13 +284,22 @@ TEST_F(WUtilSTKTest, AQuantityThatIsNotANumberPostsNothing)
     ASSERT_TRUE(abre());
     clica(w->Command1);
     const QStringList antes = fotografia({"movpro", "proacu"});
-    for (const char* t : {"abc", "2,5x", "1.2.3"}) {
+    const QString milhares = "Quantidade Inválida !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só "
+                             "antes das casas decimais.";
+    for (const auto& [t, aviso] : {std::pair{"abc", QString("Quantidade Inválida !")},
+                                   {"2,5x", "Quantidade Inválida !"},
+                                   {"1e3", "Quantidade Inválida !"},
+                                   {"1.2.3", milhares},
+                                   {"1.234,5", milhares}}) {
         clicaLinha(w->ListView1, 1);
         w->Acerto2->setFocus();
         substitui(t);
         prog->rec.clear();
+        Alert::limpaTeste();
         acerta();
-        EXPECT_EQ(prog->rec.textos(), QStringList{"Quantidade Inválida !"}) << t;
+        EXPECT_EQ(prog->rec.textos(), QStringList{aviso}) << t;
+        // refused before the question is asked
+        EXPECT_TRUE(Alert::pedidos().isEmpty()) << t;
         EXPECT_EQ(foco(), w->Acerto2) << t;
         EXPECT_EQ(fotografia({"movpro", "proacu"}), antes) << t;
         EXPECT_EQ(linhas(w->ListView1), (QStringList{"B Agulha 2 -0.75", "A Bico -1.5 0"})) << t;
@@ -300,6 +309,26 @@ TEST_F(WUtilSTKTest, AQuantityThatIsNotANumberPostsNothing)
     substitui(w->Acerto2, " 0,25 ");
     acerta();
     EXPECT_EQ(zetas(), (QStringList{"A Bico 001 2024-03-05 0000000001 E+ 1.5", "A Bico 002 2024-03-05 0000000002 E+ 0.25"}));
+}
+
+// A stock below the ten-thousandth: the list, the displays and the proposal
+// show it in plain decimals, and the box reads its proposal back as the same
+// figure, which brings the stock to 0 (never "5e-05", refused by its box).
+TEST_F(WUtilSTKTest, ATinyStockIsProposedAndPostedAsItStands)
+{
+    db().exec("delete from proacu");
+    db().exec("delete from produto");
+    produto("D", "Dente");
+    acumulado("D", "001", 0, 0.00005);
+    ASSERT_TRUE(abre());
+    clica(w->Command1);
+    EXPECT_EQ(linhas(w->ListView1), (QStringList{"D Dente -0.00005 0"}));
+    clicaLinha(w->ListView1, 0);
+    EXPECT_EQ(caixas(w), (QStringList{"-0.00005", "0.00005", "0", ""}));
+    acerta();
+    EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
+    EXPECT_EQ(zetas(), (QStringList{"D Dente 001 2024-03-05 0000000001 E+ 5e-05"}));
+    EXPECT_NEAR(StockProduto("D", "001"), 0.0, 1e-12);
 }
 
 TEST_F(WUtilSTKTest, WhileOpenTheMainFileIsThisStationsAlone)

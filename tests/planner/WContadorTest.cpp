@@ -145,52 +145,47 @@ TEST_F(WContadorTest, WithoutAConfigurationRowItOpensEmptyWithItsClockRunning)
     });
 }
 
-TEST_F(WContadorTest, QuantitiesAreReadCheckedAndRoundedHalfToEven)
+// The quantity typed, read whole as the clerk typed it: a count is a whole
+// number (a fraction is refused, never cut), "," or "." before decimals of
+// none; a text that only begins with a number is no quantity; a negative
+// count passes (it takes units back).
+TEST_F(WContadorTest, QuantitiesAreReadWholeAsTypedAndChecked)
 {
+    const QString invalida = QStringLiteral("Quantidade Inválida!");
+    const QString inteira = invalida + "\nO número tem que ser inteiro, sem casas decimais.";
+    const QString milhares =
+        invalida + "\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.";
     struct Caso {
         QString texto;
         QString aviso;  // or what is stored
         int entra;
     };
     const QList<Caso> casos{
-        {"x7", "Quantidade Inválida!", 0},          {"-0", "Quantidade Inválida!", 0},
-        // read whole: never the leading digits of a text
-        {" 7abc", "Quantidade Inválida!", 0},        {"1-2.5", "Quantidade Inválida!", 0},
-        {"1.2.3", "Quantidade Inválida!", 0},
-        {"1000.01", "O máximo de cada vez é 1000!", 0}, {"999.6", {}, 1000},
-        {"2.5", {}, 2},                             {"3.5", {}, 4},
-        {"-12", {}, -12},
-        // "," as the decimal point, as in the amount boxes
-        {"2,5", {}, 2},                             {" 7 ", {}, 7},
+        {"0,4", inteira, 0},  {"0.4", inteira, 0},       {"0,4x", invalida, 0},      {"1e3", invalida, 0},
+        {"-1", {}, -1},       {"1.234,5", milhares, 0},  {"", invalida, 0},          {"7", {}, 7},
+        {"abc", invalida, 0}, {"-0", invalida, 0},       {" 7abc", invalida, 0},     {"1-2", invalida, 0},
+        {"2.5", inteira, 0},  {"1000.01", inteira, 0},   {"1001", "O máximo de cada vez é 1000!", 0},
+        {"1000", {}, 1000},   {"12,0", {}, 12},          {" 7 ", {}, 7},
     };
     noPlaneador([this, &casos](frmContador* w) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.texto.toStdString());
             db().exec("delete from MovContador");
             prog->rec.clear();
-            clica(w->optFilmes);
-            // typed the way the box would hold it (letters cannot be typed)
-            w->txtQuantidade[0]->setText(c.texto);
             if (c.aviso.isEmpty())
                 quando<frmContadorConfirma>([](frmContadorConfirma* d) { clica(d->cmdConfirma); });
-            clica(w->cmdConfirma[0]);
+            entra(w, 0, c.texto);
             if (!c.aviso.isEmpty()) {
+                // every character the clerk typed stays in the box
                 EXPECT_EQ(avisos(), QStringList{c.aviso});
                 EXPECT_EQ(foco(), w->txtQuantidade[0]);
+                EXPECT_EQ(w->txtQuantidade[0]->text(), c.texto);
                 EXPECT_EQ(db().scalar("select count(*) from MovContador").toInt(), 0);
             } else {
                 EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
                 EXPECT_EQ(db().scalar("select sum(Quantidade) from MovContador where Tipo = '1'").toInt(), c.entra);
             }
         }
-        // keys: letters and signs other than "-", "." and "," are not taken
-        QApplication::setActiveWindow(w);
-        QTest::qWait(10);
-        clica(w->optFilmes);
-        w->txtQuantidade[0]->setFocus();
-        w->txtQuantidade[0]->clear();
-        escreve("e*/1-2.5,");
-        EXPECT_EQ(w->txtQuantidade[0]->text(), "1-2.5,");
     });
 }
 

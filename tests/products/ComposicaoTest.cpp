@@ -55,11 +55,14 @@ TEST_F(ComposicaoTest, EachLineIsRoundedBeforeTheSum)
     EXPECT_TRUE(LeComposicao(A).linhas.isEmpty());
 }
 
-TEST_F(ComposicaoTest, QuantityAboveOneOrNotANumberIsRefusedOneZeroAndNegativesPass)
+TEST_F(ComposicaoTest, QuantityAboveOneBelowZeroOrNotANumberIsRefusedOneAndZeroPass)
 {
     produto(K, QStringLiteral("KIT"), 0, true);
     const char* const percentual = "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1";
     const char* const invalida = "Quantidade Inválida!";
+    const char* const negativa = "Quantidade Inválida!\nO número não pode ser negativo.";
+    const char* const milhares =
+        "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.";
     const struct {
         const char* codigo;
         const char* quant;
@@ -70,7 +73,9 @@ TEST_F(ComposicaoTest, QuantityAboveOneOrNotANumberIsRefusedOneZeroAndNegativesP
         {"000000000000001", "1.0001", Insercao::NaoPercentual, 0, percentual},
         {"000000000000002", "1,5", Insercao::NaoPercentual, 0, percentual},
         {"000000000000003", "1", Insercao::Inserida, 1, nullptr},
-        {"000000000000004", "-0.5", Insercao::Inserida, -0.5, nullptr},
+        // no part of a product goes into another below zero
+        {"000000000000004", "-0.5", Insercao::Invalida, 0, negativa},
+        {"000000000000015", "-1", Insercao::Invalida, 0, negativa},
         {"000000000000005", "0", Insercao::Inserida, 0, nullptr},
         // "," before the decimals, as in the amount boxes
         {"000000000000006", " 0,4 ", Insercao::Inserida, 0.4, nullptr},
@@ -79,8 +84,9 @@ TEST_F(ComposicaoTest, QuantityAboveOneOrNotANumberIsRefusedOneZeroAndNegativesP
         {"000000000000008", "abc", Insercao::Invalida, 0, invalida},
         {"000000000000009", "2abc", Insercao::Invalida, 0, invalida},
         {"000000000000010", " 0.25xyz", Insercao::Invalida, 0, invalida},
-        {"000000000000011", "0.4.1", Insercao::Invalida, 0, invalida},
-        {"000000000000012", "0,4,1", Insercao::Invalida, 0, invalida},
+        {"000000000000011", "0.4.1", Insercao::Invalida, 0, milhares},
+        {"000000000000012", "0,4,1", Insercao::Invalida, 0, milhares},
+        {"000000000000016", "1e3", Insercao::Invalida, 0, invalida},
         {"000000000000013", "", Insercao::Invalida, 0, invalida},
         {"000000000000014", "1e-1", Insercao::Invalida, 0, invalida},
     };

@@ -607,8 +607,9 @@ TEST_F(WFam_ProdutoTest, StoredParametersAreTheNumbersShown)
     } casos[] = {
         {w->evalPercCompras, "12.345", "12.35"},
         {w->evalMetros, "0.125", "0.13"},
-        {w->evalEncMin, "2.5", "3"},
-        {w->evalMaxStkMin, "7.49", "7"},
+        // boxes of whole numbers: a fraction is refused there, never rounded
+        {w->evalEncMin, "3", "3"},
+        {w->evalMaxStkMin, "7", "7"},
     };
     for (const auto& c : casos) {
         c.controlo->setFocus(Qt::TabFocusReason);

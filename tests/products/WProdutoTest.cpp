@@ -608,7 +608,7 @@ TEST_F(WProdutoTest, TheSupplierCodeIsLookedUpWhenLeftOrChosenInTheLookup)
     EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
     EXPECT_EQ(nomeFoco(), "FornExt");
 
-    // cancelled: both emptied
+    // cancelled: both as they were
     QTimer::singleShot(0, [] {
         if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
             p->Cancelar->click();
@@ -616,8 +616,8 @@ TEST_F(WProdutoTest, TheSupplierCodeIsLookedUpWhenLeftOrChosenInTheLookup)
     clica(w->Pesq1);
     QApplication::setActiveWindow(m);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->FornExt->text(), "");
-    EXPECT_EQ(w->NomeFor->text(), "");
+    EXPECT_EQ(w->FornExt->text(), "00000007");
+    EXPECT_EQ(w->NomeFor->text(), "FOTO LDA");
     EXPECT_EQ(nomeFoco(), "FornExt");
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
 }
@@ -663,10 +663,21 @@ TEST_F(WProdutoTest, TheTransferThresholdIsReadWholeOrTheSaveStops)
     struct Caso {
         const char* texto;
         QVariant guardado;  // what is stored, or the value kept when refused
-        bool recusado;
+        const char* aviso;  // when refused
     };
+    const char* const invalida = "Quantidade Inválida!";
     const Caso casos[] = {
-        {"1,5", 1.5, false}, {"2.25", 2.25, false}, {"2x", 2.25, true}, {"1,5,0", 2.25, true}, {"", QVariant(), false},
+        {"1,5", 1.5, nullptr},
+        {"2.25", 2.25, nullptr},
+        {"2x", 2.25, invalida},
+        {"1e3", 2.25, invalida},
+        {"1,5,0", 2.25,
+         "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
+         "decimais."},
+        // a threshold below zero has no meaning
+        {"-1", 2.25, "Quantidade Inválida!\nO número não pode ser negativo."},
+        {"", QVariant(), nullptr},
+        {"7", 7, nullptr},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.texto);
@@ -675,8 +686,8 @@ TEST_F(WProdutoTest, TheTransferThresholdIsReadWholeOrTheSaveStops)
         substitui(w->UltTransf, QString::fromUtf8(k.texto));
         clica(w->Actualizar);
         const QVariant v = campo(c, "UltTransf");
-        if (k.recusado) {
-            EXPECT_EQ(avisos(), QStringList{"Quantidade Inválida!"});
+        if (k.aviso) {
+            EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(k.aviso)});
             EXPECT_EQ(nomeFoco(), "UltTransf");
             EXPECT_EQ(w->estado(), Estado::Alterar);
             clica(w->Cancelar);
@@ -786,6 +797,28 @@ protected:
         tecla(Qt::Key_Return);
     }
 };
+
+// A threshold stored below the box's places (four) shows at them and is read
+// back at them: the box never shows "4e-05", which its reader would refuse,
+// and the product is saved.
+TEST_F(WProdutoAbasTest, AThresholdStoredBelowTheBoxsPlacesIsShownAndReadAtThem)
+{
+    produto("000000000000006", "ROLO", "UltTransf", "0.00004");
+    produto("000000000000007", "FOLHA", "UltTransf", "1.23456");
+    abre();
+    for (const auto& [c, mostrado, guardado] : {std::tuple{"000000000000006", "0", 0.0},
+                                                 {"000000000000007", "1.2346", 1.2346}}) {
+        SCOPED_TRACE(c);
+        prog->rec.clear();
+        codigo(QString::fromLatin1(c).right(1));
+        EXPECT_EQ(w->UltTransf->text(), mostrado);
+        clica(w->Alterar);
+        clica(w->Actualizar);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        EXPECT_EQ(w->estado(), Estado::Consulta);
+        EXPECT_DOUBLE_EQ(campo(QString::fromLatin1(c), "UltTransf").toDouble(), guardado);
+    }
+}
 
 TEST_F(WProdutoAbasTest, TheSearchTabFiltersByTheBoxesAndTakesTheClerkToTheRecord)
 {
@@ -969,6 +1002,12 @@ TEST_F(WProdutoAbasTest, TheCompositionQuantityIsReadWholeWithACommaOrAPoint)
         {"1", "1.000000", nullptr, 1},
         {"1.5", "1.500000", "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1", 0},
         {"0,4x", "0,4x", "Quantidade Inválida!", 0},
+        {"1e3", "1e3", "Quantidade Inválida!", 0},
+        {"-0,5", "-0.500000", "Quantidade Inválida!\nO número não pode ser negativo.", 0},
+        {"1.234,5", "1.234,5",
+         "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
+         "decimais.",
+         0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);

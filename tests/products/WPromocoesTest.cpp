@@ -153,7 +153,7 @@ TEST_F(WPromocoesTest, ATypedCodeIsFilledAndItsNameShownAndAMissingOneRefused)
     EXPECT_EQ(w->DProIni->text(), "ROLO 36");
 }
 
-TEST_F(WPromocoesTest, TheLookupFillsTheCodeAndNameOrEmptiesThemWhenCancelled)
+TEST_F(WPromocoesTest, TheLookupFillsTheCodeAndNameAndACancelLeavesThem)
 {
     abre();
     clica(w->Novo);
@@ -183,8 +183,9 @@ TEST_F(WPromocoesTest, TheLookupFillsTheCodeAndNameOrEmptiesThemWhenCancelled)
     clica(w->P1);
     QApplication::setActiveWindow(w);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->ProIni->text(), "");
-    EXPECT_EQ(w->DProIni->text(), "");
+    // cancelled: both as they were
+    EXPECT_EQ(w->ProIni->text(), "000000000000001");
+    EXPECT_EQ(w->DProIni->text(), "ALBUM");
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
 }
 

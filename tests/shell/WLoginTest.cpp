@@ -204,13 +204,13 @@ TEST_F(WLoginTest, PesquisarLooksUpTheUsers)
     EXPECT_EQ(w->txtUserName->text(), "D'ALMEIDA");
     EXPECT_EQ(QApplication::focusWidget(), w->txtPassword);
 
-    // a cancelled lookup empties the code: leaving it selects the maintenance account
+    // a cancelled lookup leaves the code as it was
     naPesquisa([](WPesqTabelas* p) { p->Cancelar->click(); });
     w->Command2->click();
     QApplication::setActiveWindow(w.get());
-    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->Text1->text(), "03");
     enter(w->Text1);
-    EXPECT_EQ(w->txtUserName->text(), "NORTIK");
+    EXPECT_EQ(w->txtUserName->text(), "D'ALMEIDA");
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 

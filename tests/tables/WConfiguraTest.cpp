@@ -543,14 +543,15 @@ TEST_F(WConfiguraTest, NumbersAreStoredAsTheirBoxesShowThem)
         double guardado;
     };
     const QList<Caso> casos = {
-        {[](WConfigura* x) { return x->PDescMax; }, "p_descmax", "5.5", "6%", 6.0},
-        {[](WConfigura* x) { return x->PDescMin; }, "p_descmin", "2.4", "2%", 2.0},
-        {[](WConfigura* x) { return x->PAgrava; }, "p_agrava", "12.45", "12%", 12.0},
-        {[](WConfigura* x) { return x->AgravaPMold; }, "AgravaPMold", "0.5", "1%", 1.0},
-        {[](WConfigura* x) { return x->AgravaPrazo; }, "AgravaPrazo", "9.499", "9%", 9.0},
+        // boxes of whole numbers (a fraction is refused there, never rounded)
+        {[](WConfigura* x) { return x->PDescMax; }, "p_descmax", "6", "6%", 6.0},
+        {[](WConfigura* x) { return x->PDescMin; }, "p_descmin", "2", "2%", 2.0},
+        {[](WConfigura* x) { return x->PAgrava; }, "p_agrava", "12", "12%", 12.0},
+        {[](WConfigura* x) { return x->AgravaPMold; }, "AgravaPMold", "1", "1%", 1.0},
+        {[](WConfigura* x) { return x->AgravaPrazo; }, "AgravaPrazo", "9", "9%", 9.0},
         // shown as 0%: not a negative number to the clerk, nor to the save
-        {[](WConfigura* x) { return x->AgravaOrca; }, "AgravaOrca", "-0.4", "0%", 0.0},
-        {[](WConfigura* x) { return x->evalNumDias; }, "NumDiasNaoAtende", "2.5", "3", 3.0},
+        {[](WConfigura* x) { return x->AgravaOrca; }, "AgravaOrca", "-0", "0%", 0.0},
+        {[](WConfigura* x) { return x->evalNumDias; }, "NumDiasNaoAtende", "3", "3", 3.0},
         {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "1.255", "1.26", 1.26},
         {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "0.0049", "0.00", 0.0},
     };
@@ -655,13 +656,14 @@ TEST_F(WConfiguraTest, ALookupFillsTheBoxWithoutReloadingTheWindow)
     EXPECT_TRUE(focoEm(w->ArmazemC));
     EXPECT_EQ(w->txtDesc1->text(), "por guardar");
 
-    // a cancelled lookup clears the box and its label, and nothing is reported
+    // a cancelled lookup leaves the box and its label as they were, and nothing is reported
+    const QString ivac = w->Ivac->text(), ivad = w->IvaD->text();
     naPesquisa([](WPesqTabelas* p) { p->Cancelar->click(); });
     clica(w->P_I);
     QApplication::setActiveWindow(area.get());
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->Ivac->text(), "");
-    EXPECT_EQ(w->IvaD->text(), "");
+    EXPECT_EQ(w->Ivac->text(), ivac);
+    EXPECT_EQ(w->IvaD->text(), ivad);
     tecla(Qt::Key_Tab);
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join(" / ").toStdString();
     EXPECT_EQ(w->txtDesc1->text(), "por guardar");

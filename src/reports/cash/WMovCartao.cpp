@@ -139,11 +139,12 @@ bool WMovCartao::verificaCartao()
 
 void WMovCartao::pesquisa()
 {
-    PesquisaTabela(1, QStringLiteral("Pesquisa de Clientes"), {},
-                   {QStringLiteral("codigo"), QStringLiteral("cartao"), QStringLiteral("nome")},
-                   {QStringLiteral("Codigo"), QStringLiteral("Cartao"), QStringLiteral("Nome do Cliente")}, {8, 8, 50},
-                   QStringLiteral("clientes"));
-    Cartao->setText(sessao().RetPesquisa.value(2));
+    // a cancel leaves the card as it was
+    if (PesquisaTabela(1, QStringLiteral("Pesquisa de Clientes"), {},
+                       {QStringLiteral("codigo"), QStringLiteral("cartao"), QStringLiteral("nome")},
+                       {QStringLiteral("Codigo"), QStringLiteral("Cartao"), QStringLiteral("Nome do Cliente")},
+                       {8, 8, 50}, QStringLiteral("clientes")))
+        Cartao->setText(sessao().RetPesquisa.value(2));
     Cartao->setFocus(Qt::OtherFocusReason);
 }
 

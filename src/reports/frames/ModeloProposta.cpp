@@ -4,7 +4,6 @@
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
 
-#include <QRegularExpression>
 
 namespace RelMolduras {
 
@@ -107,15 +106,10 @@ Qt::ItemFlags ModeloProposta::flags(const QModelIndex& index) const
     return f;
 }
 
-bool ModeloProposta::leFigura(const QString& texto, Currency* valor)
+NumeroLido ModeloProposta::leFigura(const QString& texto, int coluna)
 {
-    static const QRegularExpression numero(QStringLiteral("^-?([0-9]{1,12}([.,][0-9]{0,4})?|[.,][0-9]{1,4})$"));
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) {
-        *valor = Currency();
-        return true;
-    }
-    return numero.match(t).hasMatch() && Currency::parse(t, valor);
+    // a stock may be below zero; a minimum, a quantity or an order may not
+    return LeNumeroEscrito(texto, {.naoNegativo = coluna != Exist});
 }
 
 void ModeloProposta::mostra(int linha, const FigurasProposta& f)
@@ -128,9 +122,10 @@ bool ModeloProposta::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    Currency novo;
-    if (!leFigura(value.toString(), &novo))
+    const NumeroLido lida = leFigura(value.toString(), index.column());
+    if (!lida.lido() && lida.leitura != Leitura::Vazia)
         return false;
+    const Currency novo = lida.valor;
     const int linha = index.row();
     FigurasProposta f = figuras(linha);
     if (figura(f, index.column()) == novo)

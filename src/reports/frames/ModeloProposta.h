@@ -2,6 +2,7 @@
 // The rows of the order proposal as the grid shows them: read page by page,
 // the five figures editable (numbers only), a changed row written to its
 // product when the clerk leaves it, and the grid's recalculation of a row.
+#include "common/Numeros.h"
 #include "common/PaginaModel.h"
 #include "platform/Currency.h"
 #include "reports/frames/Encomendas.h"
@@ -45,14 +46,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // A figure typed: a number (either "." or "," before the decimals; empty
-    // is 0), else refused. A changed figure other than "Encomenda" runs the
-    // recalculation of its row.
+    // A figure typed: read as leFigura reads it, else refused. A changed
+    // figure other than "Encomenda" runs the recalculation of its row.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // A figure as the clerk types it: true with the value, false when it is
-    // not a number.
-    static bool leFigura(const QString& texto, Currency* valor);
+    // A figure as the clerk types it in the column `coluna`, read whole
+    // (LeNumeroEscrito, "." or "," before the decimals; an empty cell is 0):
+    // none but the stock below zero. Its value when lido() or Vazia.
+    static NumeroLido leFigura(const QString& texto, int coluna);
 
 private:
     Currency& figura(FigurasProposta& f, int coluna) const;

@@ -74,6 +74,9 @@ WLisEncBag::WLisEncBag(QWidget* parent) : JanelaFamilias(parent)
     g->addLayout(datas, 1, 1);
     evalPercCompras = caixaValor(this, QStringLiteral("evalPercCompras"));
     evalMetros = caixaValor(this, QStringLiteral("evalMetros"));
+    // a percentage and metres: none below zero
+    evalPercCompras->setNaoNegativo(true);
+    evalMetros->setNaoNegativo(true);
     g->addWidget(new QLabel(QStringLiteral("% das compras para cálculo do stock mínimo :"), this), 2, 0);
     g->addWidget(evalPercCompras, 2, 1, Qt::AlignLeft);
     g->addWidget(new QLabel(QStringLiteral("Nº metros para cálculo da encomenda :"), this), 3, 0);

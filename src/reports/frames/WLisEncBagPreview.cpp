@@ -1,8 +1,10 @@
 #include "reports/frames/WLisEncBagPreview.h"
 
+#include "common/ControloEntrada.h"
 #include "common/Controlos.h"
 #include "common/GrelhaPaginada.h"
 #include "common/Larguras.h"
+#include "common/Mensagens.h"
 #include "common/Navegacao.h"
 #include "common/TrataErro.h"
 #include "reports/frames/ModeloProposta.h"
@@ -14,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -23,7 +25,10 @@
 namespace RelMolduras {
 
 namespace {
-// The figures' cells take only what reads as a number.
+// The figures' cells take what is typed and read it whole: a text that is no
+// figure of its column is refused with its notice when the cell is left by
+// a key, the cell kept open for the clerk to put it right; left otherwise,
+// the cell keeps its figure.
 class DelegadoFiguras : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -31,11 +36,50 @@ public:
     {
         QWidget* w = QStyledItemDelegate::createEditor(pai, o, i);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("-?[0-9]{0,12}([.,][0-9]{0,4})?")), e));
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            e->setProperty(PropColuna, i.column());
         }
         return w;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(editor); e && !confere(e))
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        auto* e = qobject_cast<QLineEdit*>(o);
+        if (!e)
+            return QStyledItemDelegate::eventFilter(o, ev);
+        bool sai = false;
+        if (ev->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(ev)->key();
+            sai = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab;
+        } else if (ev->type() == QEvent::FocusOut) {
+            sai = saidaDoCampo(static_cast<QFocusEvent*>(ev));
+        }
+        if (sai && !confere(e)) {
+            if (ev->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason)
+                retemClique();
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(o, ev);
+    }
+
+private:
+    static constexpr const char* PropColuna = "lumora_coluna";
+    static bool confere(QLineEdit* e)
+    {
+        const NumeroLido l = ModeloProposta::leFigura(e->text(), e->property(PropColuna).toInt());
+        if (l.lido() || l.leitura == Leitura::Vazia)
+            return true;
+        MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida !"), l.leitura));
+        return false;
     }
 };
 

@@ -304,9 +304,10 @@ void JanelaRelatorio::pesquisa(const Campo& c)
     if (c.opcoes.larguraPesquisa > 0)
         larguras[0] = c.opcoes.larguraPesquisa;
     tenta([&] {
-        PesquisaTabela(2, c.opcoes.tituloPesquisa.isEmpty() ? d.tituloPesquisa : c.opcoes.tituloPesquisa,
-                       c.opcoes.condicao, d.camposPesquisa, titulos, larguras,
-                       d.tabela);
+        // a cancel leaves the code as it was
+        if (!PesquisaTabela(2, c.opcoes.tituloPesquisa.isEmpty() ? d.tituloPesquisa : c.opcoes.tituloPesquisa,
+                            c.opcoes.condicao, d.camposPesquisa, titulos, larguras, d.tabela))
+            return;
         const QStringList& r = sessao().RetPesquisa;
         c.codigo->setText(r.value(1));
         mostraDescricao(c.descricao, r.value(2));

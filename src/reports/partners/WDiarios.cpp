@@ -157,11 +157,10 @@ void WDiarios::saiTipo(int i)
 void WDiarios::pesquisaTipo(int i)
 {
     const DescricaoCodigo& d = descricaoCodigo(TipoCodigo::TipoMovimentoDiario);
-    PesquisaTabela(2, d.tituloPesquisa, {{QStringLiteral("modulo"), {descricaoDiario(m_parceiro).modulo}}},
-                   d.camposPesquisa, d.titulosPesquisa, d.largurasPesquisa, d.tabela);
-    const QStringList& r = sessao().RetPesquisa;
-    Tipo[i]->setText(r.value(1));
-    TipoD[i]->setText(r.value(2));
+    // a cancel leaves the type as it was
+    PesquisaCodigo(Tipo[i], TipoD[i], 2, d.tituloPesquisa,
+                   {{QStringLiteral("modulo"), {descricaoDiario(m_parceiro).modulo}}}, d.camposPesquisa,
+                   d.titulosPesquisa, d.largurasPesquisa, d.tabela);
     Tipo[i]->setFocus(Qt::OtherFocusReason);
 }
 

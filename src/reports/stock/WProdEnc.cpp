@@ -122,13 +122,10 @@ bool WProdEnc::saiProduto()
 
 void WProdEnc::pesquisa()
 {
-    tenta([&] {
-        PesquisaTabela(2, QStringLiteral("Pesquisa de Produtos"), {}, {QStringLiteral("codigo"), QStringLiteral("nome")},
-                       {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50}, QStringLiteral("produto"));
-        const QStringList& r = sessao().RetPesquisa;
-        PProduto->setText(r.value(1));
-        DProduto->setText(r.value(2));
-    });
+    // a cancel leaves the product as it was
+    PesquisaCodigo(PProduto, DProduto, 2, QStringLiteral("Pesquisa de Produtos"), {},
+                   {QStringLiteral("codigo"), QStringLiteral("nome")},
+                   {QStringLiteral("Codigo"), QStringLiteral("Nome do Produto")}, {15, 50}, QStringLiteral("produto"));
     PProduto->setFocus(Qt::OtherFocusReason);
 }
 

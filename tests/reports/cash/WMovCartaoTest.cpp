@@ -114,7 +114,7 @@ TEST_F(WMovCartaoTest, TheDiaryForOneCardOrAll)
     EXPECT_EQ(linhas(), QStringList{"00000001"});
     EXPECT_EQ(sessao().TipoPapel, 1);
 
-    // cancelled: the card emptied, the customer kept
+    // cancelled: the card and the customer kept
     QTimer::singleShot(0, [] {
         if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
             p->Cancelar->click();
@@ -122,7 +122,7 @@ TEST_F(WMovCartaoTest, TheDiaryForOneCardOrAll)
     clica(w->PC);
     QApplication::setActiveWindow(w);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->Cartao->text().isEmpty());
+    EXPECT_EQ(w->Cartao->text(), "111");
     EXPECT_EQ(w->CodCli->text(), "00000001");
 
     // every card holder, to the screen

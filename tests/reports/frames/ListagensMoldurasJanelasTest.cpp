@@ -225,10 +225,10 @@ TEST_F(WLisProMoldTest, TheProductTypedPaddedAndLookedUp)
     EXPECT_EQ(w->DProduto->text(), "BAGUETE PRATA");
     EXPECT_EQ(foco(), w->Command2);
 
-    // the lookup cancelled empties both, the focus back on the code
+    // the lookup cancelled leaves both as they were, the focus back on the code
     EXPECT_EQ(cancelaPesquisa(w->P2, m), "Pesquisa de Produtos");
-    EXPECT_EQ(w->PProduto->text(), "");
-    EXPECT_EQ(w->DProduto->text(), "");
+    EXPECT_EQ(w->PProduto->text(), "000000000000078");
+    EXPECT_EQ(w->DProduto->text(), "BAGUETE PRATA");
     EXPECT_TRUE(temFoco(w->PProduto));
     substitui(w->PProduto, "78");
 

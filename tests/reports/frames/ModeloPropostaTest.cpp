@@ -90,16 +90,20 @@ TEST_F(ModeloPropostaTest, RowsColumnsAndWhatCanBeEdited)
     const QStringList antes = fotografia({"produto"});
     EXPECT_FALSE(escreve(0, ModeloProposta::Codigo, "999"));
     EXPECT_FALSE(escreve(0, ModeloProposta::Descricao, "OUTRO"));
-    for (const char* t : {"abc", "1.2.3", "12a", "-", ".", "1,5,0"})
+    for (const char* t : {"abc", "1.2.3", "12a", "-", ".", "1,5,0", "1e3", "1.234,5", "-1"})
         EXPECT_FALSE(escreve(0, ModeloProposta::EncAnt, t)) << t;
     EXPECT_EQ(fotografia({"produto"}), antes);
     EXPECT_FALSE(m.porGravar(0));
 
-    Currency v;
-    for (const auto& [t, x] : {std::pair{"12", 12.0}, {"-3,5", -3.5}, {".25", 0.25}, {" 7. ", 7.0}, {"", 0.0}}) {
-        ASSERT_TRUE(ModeloProposta::leFigura(t, &v)) << t;
-        EXPECT_EQ(v, cProposta(x)) << t;
+    for (const auto& [t, x] : {std::pair{"12", 12.0}, {".25", 0.25}, {" 7. ", 7.0}, {"", 0.0}, {"0,4", 0.4}}) {
+        const NumeroLido l = ModeloProposta::leFigura(t, ModeloProposta::EncAnt);
+        ASSERT_TRUE(l.lido() || l.leitura == Leitura::Vazia) << t;
+        EXPECT_EQ(l.valor, cProposta(x)) << t;
     }
+    // a stock may be below zero; what else a cell may not hold is told by its cause
+    EXPECT_EQ(ModeloProposta::leFigura("-3,5", ModeloProposta::Exist).valor, cProposta(-3.5));
+    EXPECT_EQ(ModeloProposta::leFigura("-3,5", ModeloProposta::StkMin).leitura, Leitura::Negativa);
+    EXPECT_EQ(ModeloProposta::leFigura("1.234,5", ModeloProposta::Exist).leitura, Leitura::Milhares);
 }
 
 TEST_F(ModeloPropostaTest, AFigureTypedRecalculatesWithItsOwnFamilysMetresAndIsWritten)

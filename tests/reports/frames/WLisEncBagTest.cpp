@@ -99,11 +99,15 @@ TEST_F(WLisEncBagTest, FamilyRowsPadCheckAndLookUp)
     EXPECT_EQ(w->Fam[3]->text(), "");
     EXPECT_EQ(foco(), w->Fam[3]);
 
-    // the lookup of families, cancelled: the row emptied
+    // the lookup of families, cancelled: the row as it was
+    const QString codigo = w->Fam[2]->text(), descricao = w->DFam[2]->text();
     EXPECT_EQ(cancelaPesquisa(w->BotaoFam[2], m), "Pesquisa da Tabela de Familias de Produtos");
-    EXPECT_EQ(w->Fam[2]->text(), "");
-    EXPECT_EQ(w->DFam[2]->text(), "");
+    EXPECT_EQ(w->Fam[2]->text(), codigo);
+    EXPECT_EQ(w->DFam[2]->text(), descricao);
     EXPECT_EQ(foco(), w->Fam[2]);
+    w->Fam[2]->clear();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(w->DFam[2]->text(), "");
 
     // rows 2 and 5 only; a row left blank keeps its description, one left empty loses it
     escolhe(1, "2");
