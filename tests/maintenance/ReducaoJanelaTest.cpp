@@ -130,9 +130,8 @@ TEST_F(ReducaoJanelaTest, TypedTypesAreCheckedAsTheirBoxIsLeft)
     EXPECT_EQ(rotulos(w, 0), (QStringList{"", "Débito Inicial", "0000000042", "D+"}));
 
     // a cancelled lookup empties the box and its description
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            p->Cancelar->click();
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        p->Cancelar->click();
     });
     clica(w->linhas[2].escolhe);
     QApplication::setActiveWindow(m);

@@ -382,8 +382,7 @@ TEST_F(WKitTest, ClosingWithAPendingKitLeavesTheTableUnchanged)
     escreve("9");
     digita(w->Descricao, "PENDENTE");
     clica(w->Fechar);
-    QTest::qWait(30);
-    EXPECT_FALSE(w);
+    EXPECT_EVENTUALLY(!w && !sub);  // the window and its frame gone
     sub = nullptr;
     abre();
     clica(w->Alterar);
