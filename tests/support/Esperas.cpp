@@ -56,8 +56,12 @@ void assenta()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!d->processEvents(QEventLoop::AllEvents))
-            return;
+            break;
     }
+    // Then the loop waits for its next event, as it does between two of the
+    // clerk's keys (a timer due at once wakes it): the action is over.
+    QTimer::singleShot(0, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 std::string espera(const std::function<bool()>& cond, const std::string& oQue, int ms)

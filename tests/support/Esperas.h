@@ -50,9 +50,10 @@ inline std::string espera(const std::function<bool()>& cond, const QString& oQue
 
 // Runs what the events already due leave to run (a step a window left for
 // after the one it took, a zero timer, a queued call) until nothing more is
-// due: then whatever an action started at once has happened, and a check
-// that something did NOT happen has given it every chance. Timers not yet
-// due are not waited for.
+// due, then lets the loop wait for its next event as it does between two of
+// the clerk's keys (the action over): whatever an action started at once has
+// happened, and a check that something did NOT happen has given it every
+// chance. Timers not yet due are not waited for.
 void assenta();
 
 }
