@@ -179,22 +179,12 @@ TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMomen
     // is up, then it is answered as given; any other box is closed.
     QList<int> respostas;
     QList<int> linhasNaPergunta;
-    QTimer responde;
-    QObject::connect(&responde, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
-            return;
-        if (auto* a = qobject_cast<WAlert*>(w)) {
-            linhasNaPergunta << int(historico().size());
-            const int r = respostas.isEmpty() ? 0 : respostas.takeFirst();
-            (r == 1 ? a->Command1 : a->Command4)->click();
-        } else if (auto* d = qobject_cast<QDialog*>(w)) {
-            d->done(QDialog::Rejected);
-        } else {
-            w->close();
-        }
+    const SempreQue<WAlert> pergunta([&](WAlert* a) {
+        linhasNaPergunta << int(historico().size());
+        const int r = respostas.isEmpty() ? 0 : respostas.takeFirst();
+        (r == 1 ? a->Command1 : a->Command4)->click();
     });
-    responde.start(10);
+    const SempreQue<QWidget> outra([](QWidget* w) { Modais::fecha(w); });
 
     QStringList listados;
     for (const Janela& j : janelas())
@@ -264,7 +254,6 @@ TEST_F(HistoricoJanelas, OnlyTheAuditedWindowsWriteTheirRowsWholeAndAtTheirMomen
         s->close();
         ASSERT_EVENTUALLY(!fecha);
     }
-    responde.stop();
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "reports/stock/ImprimeDiarioStock.h"
 #include "reports/stock/ImprimeProdutos.h"
 #include "support/Estacoes.h"
+#include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -530,7 +531,11 @@ TEST_F(MudancaTest, ASecondMoveIsRefusedWithNothingWritten)
     EXPECT_TRUE(s.erros.contains("Nada foi escrito no servidor.")) << s.erros.toStdString();
 }
 
-TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
+// The failure points in shares, each share a test of its own that runs beside
+// the others.
+class MudancaFalhas : public MudancaTest, public ::testing::WithParamInterface<Parte> {};
+
+TEST_P(MudancaFalhas, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
 {
     LUMORA_SO_SERVIDOR();
     PastaLoja pasta;
@@ -542,18 +547,19 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     Db vista(base.servidor(), QStringLiteral("mudanca_vista"));
     // A failure at a statement that makes no table's rows: the preparation,
     // the tables' creation, a large table's indexes set aside and made again
-    // after its rows, the commit.
-    QList<std::function<bool(const QString&, int)>> falhas;
-    falhas << [](const QString&, int visto) { return visto == 1; };
+    // after its rows, the commit. Each point is named by the start of the
+    // statement it fails at.
+    QList<std::pair<QString, std::function<bool(const QString&, int)>>> falhas;
+    falhas.append({QString(), [](const QString&, int visto) { return visto == 1; }});
     const QList<std::pair<const char*, int>> inicios = {{"create schema", 3}, {"create collation", 2},
                                                         {"create or replace function", 1}, {"CREATE TABLE main", 30},
                                                         {"CREATE TABLE wcartao", 1}, {"CREATE UNIQUE INDEX", 20},
                                                         {"delete from", 1}, {"drop index", 2},
                                                         {"CREATE INDEX movpro_", 2}, {"COMMIT", 1}};
     for (const auto& [inicio, n] : inicios)
-        falhas << [inicio, n, vezes = 0](const QString& sql, int) mutable {
-            return sql.startsWith(QLatin1String(inicio)) && ++vezes == n;
-        };
+        falhas.append({QLatin1String(inicio), [inicio, n, vezes = 0](const QString& sql, int) mutable {
+                           return sql.startsWith(QLatin1String(inicio)) && ++vezes == n;
+                       }});
     // At a table's rows, its numbering or its count, for tables spread over
     // every file: each file's first and last, and one in ten of the others.
     const QList<const Schema::Tabela*> tabelas = tabelasDaLoja();
@@ -566,11 +572,25 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
             continue;
         const QString alvo = passos[extremo ? 0 : i / 10 % passos.size()].arg(
             DbFiles::schemaName(tabelas[i]->ficheiro) + '.' + Sql::nome(tabelas[i]->nome));
-        falhas << [alvo](const QString& sql, int) { return sql.startsWith(alvo); };
+        falhas.append({alvo, [alvo](const QString& sql, int) { return sql.startsWith(alvo); }});
     }
-    QStringList vistas;
+    // the points reach the copy of rows of every file, the numbering, the
+    // counts and the commit (each share checks that each of its own is met)
+    QStringList alvos;
+    for (const auto& f : falhas)
+        alvos << f.first;
+    for (const char* parte : {"CREATE TABLE", "insert into main.", "insert into wcontadores.", "insert into whistpmc.",
+                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "drop index",
+                              "CREATE INDEX movpro_", "COMMIT"})
+        EXPECT_TRUE(alvos.filter(parte).size() > 0) << parte << "\n" << alvos.join('\n').toStdString();
+
     int vistosAteCommit = 0;
-    for (const auto& falha : falhas) {
+    bool temCommit = false;
+    for (int k = 0; k < falhas.size(); ++k) {
+        if (!GetParam().tem(k + 1))
+            continue;
+        const auto& [alvo, falha] = falhas[k];
+        temCommit = temCommit || alvo == QLatin1String("COMMIT");
         int vistos = 0;
         QString falhada;
         Mudanca::defineFalha([&](const QString& sql) {
@@ -581,8 +601,8 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         });
         EXPECT_THROW(Mudanca::paraServidor(pasta.dir(), base.servidor()), Erro);
         SCOPED_TRACE(falhada.toStdString());
-        EXPECT_FALSE(falhada.isEmpty());
-        vistas << falhada;
+        EXPECT_FALSE(falhada.isEmpty()) << alvo.toStdString();
+        EXPECT_TRUE(falhada.startsWith(alvo.left(70))) << alvo.toStdString();
         if (falhada.startsWith(QLatin1String("COMMIT")))
             vistosAteCommit = vistos;
         // no schema of a shop, so none of its tables (listed when one is left)
@@ -591,11 +611,8 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         // the folder's mark, put in just before the server's commit, taken off with it
         EXPECT_FALSE(pastaMarcada(pasta.dir()));
     }
-    // the sweep reached the copy of rows of every file, the numbering, the counts and the commit
-    for (const char* parte : {"CREATE TABLE", "insert into main.", "insert into wcontadores.", "insert into whistpmc.",
-                              "insert into wcartao.", "insert into dberros.", "setval", "select count(*)", "drop index",
-                              "CREATE INDEX movpro_", "COMMIT"})
-        EXPECT_TRUE(vistas.filter(parte).size() > 0) << parte << "\n" << vistas.join('\n').toStdString();
+    if (!temCommit)
+        return;  // the commit is another share's
 
     // and the database then takes the move whole, its statements counted:
     // the commit that failed was the move's last
@@ -609,6 +626,8 @@ TEST_F(MudancaTest, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
     EXPECT_GT(total, 200);
     EXPECT_EQ(vistosAteCommit, total);
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, MudancaFalhas, ::testing::ValuesIn(partes(5)));
 
 // A value the server cannot keep as its field's kind (a text, or a fraction,
 // in a field of whole numbers, which the files keep as they were given) stops

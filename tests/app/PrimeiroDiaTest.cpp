@@ -148,16 +148,10 @@ protected:
     bool abrePlaneador()
     {
         bool aberto = false;
-        QTimer fecha;
-        QObject::connect(&fecha, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (w && w->objectName() == QLatin1String("frmContador")) {
-                aberto = true;
-                w->done(QDialog::Rejected);
-            }
+        seVier<QDialog>([this] { m->item("mnuHorarios")->trigger(); }, [&](QDialog* w) {
+            aberto = w->objectName() == QLatin1String("frmContador");
+            w->done(QDialog::Rejected);
         });
-        fecha.start(10);
-        m->item("mnuHorarios")->trigger();
         return aberto;
     }
 
@@ -268,13 +262,14 @@ namespace {
 // ended with Enter) into the box "PassWord ?".
 bool respondePassMov(const QStringList& teclas)
 {
-    quando<WPassMov>([teclas](WPassMov* w) {
+    bool r = false;
+    EXPECT_TRUE(atende<WPassMov>([&r] { r = PedePassMov(); }, [teclas](WPassMov* w) {
         for (const QString& t : teclas) {
             QTest::keyClicks(w->PassMov, t);
             QTest::keyClick(w->PassMov, Qt::Key_Return);
         }
-    });
-    return PedePassMov();
+    }));
+    return r;
 }
 }
 
@@ -290,7 +285,7 @@ TEST_F(PrimeiroDia, TheFirstUserMadeAsTheReadmeSaysAnswersThePostingsPassword)
     auto* lista = qobject_cast<WUtilizadores*>(sub ? sub->widget() : nullptr);
     ASSERT_TRUE(lista);
     QTest::mouseClick(lista->Adicionar, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->editor() && lista->editor()->isVisible(); }));
+    ASSERT_EVENTUALLY(lista->editor() && lista->editor()->isVisible());
     WUtilizadores1* ed = lista->editor();
     EXPECT_EQ(ed->Codigo->text(), QStringLiteral("01"));
     const std::pair<QLineEdit*, const char*> campos[] = {
@@ -300,7 +295,7 @@ TEST_F(PrimeiroDia, TheFirstUserMadeAsTheReadmeSaysAnswersThePostingsPassword)
         QTest::keyClicks(campo, QString::fromLatin1(texto));
     }
     QTest::mouseClick(ed->Actualizar, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([lista] { return !lista->editor(); }));
+    ASSERT_EVENTUALLY(!lista->editor());
     EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('\n').toStdString();
     EXPECT_TRUE(fechaFilha(sub));
 

@@ -89,20 +89,11 @@ TEST(Programa, EveryMenuItemWithAWindowOpensItOnAFreshDatabase)
             }
         } else if (e->modo == Janelas::Modo::Modal) {
             QString aberta;
-            QTimer fecha;
-            QObject::connect(&fecha, &QTimer::timeout, [&] {
-                if (QWidget* w = QApplication::activeModalWidget()) {
-                    aberta = w->objectName();
-                    // some dialogs have only their own way out; done() ends any
-                    if (auto* d = qobject_cast<QDialog*>(w))
-                        d->done(QDialog::Rejected);
-                    else
-                        w->close();
-                }
+            atende<QWidget>([&] { a->trigger(); }, [&](QWidget* w) {
+                aberta = w->objectName();
+                // some dialogs have only their own way out; done() ends any
+                Modais::fecha(w);
             });
-            fecha.start(10);
-            a->trigger();
-            fecha.stop();
             EXPECT_EQ(aberta, QString::fromLatin1(i.janela));
             EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
         } else {
@@ -144,7 +135,7 @@ TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
     auto* cli = qobject_cast<Fichas::JanelaFicha*>(clientes->widget());
     ASSERT_TRUE(cli);
     QTest::mouseClick(cli->Novo, Qt::LeftButton);
-    QTest::qWait(30);
+    Esperas::assenta();
     QTest::keyClicks(QApplication::focusWidget(), "ANA");
     ASSERT_EQ(foco(), "Nome");
 
@@ -157,11 +148,11 @@ TEST(Programa, ComingBackToAWindowHalfwayThroughAnEntryGoesOnInTheSameField)
         for (int vez = 0; vez < 2; ++vez) {
             SCOPED_TRACE(volta * 10 + vez);
             voltas[volta](armazens, "t02");
-            QTest::qWait(30);
+            ASSERT_TRUE(janelaAssente(m));
             ASSERT_EQ(m->mdi()->activeSubWindow(), armazens);
             EXPECT_EQ(foco(), "Descricao");
             voltas[volta](clientes, "f01");
-            QTest::qWait(30);
+            ASSERT_TRUE(janelaAssente(m));
             ASSERT_EQ(m->mdi()->activeSubWindow(), clientes);
             EXPECT_EQ(foco(), "Nome");
         }
@@ -197,7 +188,7 @@ TEST(Programa, ShiftF10AndTheMenuKeyOpenThePopUpMenu)
     auto fechado = [&] {
         menu->hide();
         QApplication::setActiveWindow(m);
-        QTest::qWait(10);
+        Esperas::assenta();
         return !menu->isVisible();
     };
 
@@ -238,7 +229,7 @@ TEST(Programa, ShiftF10AndTheMenuKeyOpenThePopUpMenu)
     ASSERT_TRUE(fechado());
     // F10 alone and Shift with another key are not the menu's
     QTest::keyClick(foco, Qt::Key_F9, Qt::ShiftModifier);
-    QTest::qWait(10);
+    Esperas::assenta();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
 }
@@ -264,7 +255,7 @@ TEST(Programa, ComingBackToTheConfigurationWindowFocusesTheFirstMovementType)
         [&] { abre("u04"); },
         [&] {
             m->mdi()->activateNextSubWindow();
-            QTest::qWait(30);
+            ASSERT_TRUE(janelaAssente(m));
         },
     };
     for (int volta = 0; volta < 2; ++volta) {
@@ -273,12 +264,12 @@ TEST(Programa, ComingBackToTheConfigurationWindowFocusesTheFirstMovementType)
             SCOPED_TRACE(ultima->objectName().toStdString());
             ASSERT_EQ(m->mdi()->activeSubWindow(), outra);
             m->mdi()->setActiveSubWindow(sub);
-            QTest::qWait(30);
+            ASSERT_TRUE(janelaAssente(m));
             for (int i = 0; i < config->SSTab1->count(); ++i)
                 if (config->SSTab1->widget(i)->isAncestorOf(ultima))
                     config->SSTab1->setCurrentIndex(i);
             ultima->setFocus(Qt::MouseFocusReason);
-            QTest::qWait(30);
+            Esperas::assenta();
             ASSERT_EQ(QApplication::focusWidget(), ultima);
             abre("t02");
             voltas[volta]();

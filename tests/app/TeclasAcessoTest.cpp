@@ -51,13 +51,14 @@ void fechaMenu(AWMain* m)
     for (QAction* a : m->menuBar()->actions())
         if (a->menu() && a->menu()->isVisible()) {
             QTest::keyClick(a->menu(), Qt::Key_Escape);
-            QTest::qWait(10);
+            Esperas::assenta();  // the window system's steps of the menu's closing
         }
     if (m->menuBar()->activeAction())
         QTest::keyClick(m->menuBar(), Qt::Key_Escape);
+    Esperas::assenta();
     // the window system gives the main window its activation back
     QApplication::setActiveWindow(m);
-    QTest::qWait(10);
+    Esperas::assenta();
 }
 
 struct Tabela {
@@ -154,17 +155,10 @@ TEST(TeclasAcesso, TheConfigurationWindowsPickerOnTheShownPageTakesItsKey)
         if (w->SSTab1->widget(i)->isAncestorOf(w->Command2))
             w->SSTab1->setCurrentIndex(i);
     w->ArmazemM->setFocus();
-    QTest::qWait(30);
+    Esperas::assenta();
     // the picker's lookup (or its notice) closes at once
-    QTimer fecha;
-    QObject::connect(&fecha, &QTimer::timeout, [] {
-        if (QWidget* j = QApplication::activeModalWidget())
-            j->close();
-    });
-    fecha.start(10);
-    teclaDe(w->Command2->text());
-    EXPECT_EVENTUALLY(premido.count() == 1);
-    fecha.stop();
+    seVier<QWidget>([&] { teclaDe(w->Command2->text()); }, [](QWidget* j) { j->close(); });
+    EXPECT_EQ(premido.count(), 1);
     EXPECT_EQ(menuAberto(m), "");
 }
 

@@ -145,24 +145,22 @@ QStringList cadaPagina(QWidget* janela)
 QStringList naJanelaModal(const std::function<void()>& abre)
 {
     QStringList cortados;
-    bool visto = false;
-    QTimer fecha;
-    QObject::connect(&fecha, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            visto = true;
+    if (!atende<QWidget>(abre, [&](QWidget* w) {
             cortados = cadaPagina(w);
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->done(QDialog::Rejected);
-            else
-                w->close();
-        }
-    });
-    fecha.start(10);
-    abre();
-    fecha.stop();
-    if (!visto)
+            Modais::fecha(w);
+        }))
         cortados << QStringLiteral("no modal window");
     return cortados;
+}
+
+// The window of its own, named `nome`, that a routine shows beside the main
+// window, once it is up.
+QWidget* propriaDe(const char* nome)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 // The texts of the window `w` once `botao` has filled its list `lista`.
@@ -241,12 +239,8 @@ TEST_P(TextoInteiro, EveryWindowOfTheMenuShowsItsTextsWhole)
         } else if (e->modo == Janelas::Modo::Rotina) {
             // a routine that opens a window of its own beside the main window
             m->item(QString::fromLatin1(i.codigo))->trigger();
-            QTest::qWait(30);
             QPointer<QWidget> propria;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String(i.janela) && w->isVisible())
-                    propria = w;
-            ASSERT_TRUE(propria);
+            ASSERT_EVENTUALLY((propria = propriaDe(i.janela)));
             EXPECT_EQ(cadaPagina(propria), QStringList{});
             propria->close();
             ASSERT_EVENTUALLY(!propria);
@@ -275,7 +269,7 @@ TEST_P(TextoInteiro, TheLoginPasswordAndTransferWindowsShowTheirTextsWhole)
     ASSERT_TRUE(p.app->mostraLogin());
     WLogin* login = p.app->login();
     ASSERT_TRUE(login);
-    QTest::qWait(30);
+    ASSERT_EVENTUALLY(login->isActiveWindow());
     EXPECT_EQ(textosCortados(login), QStringList{});
     ASSERT_TRUE(p.login("", "qualquercoisa"));
     const std::function<QWidget*()> janelas[] = {
@@ -286,7 +280,7 @@ TEST_P(TextoInteiro, TheLoginPasswordAndTransferWindowsShowTheirTextsWhole)
         std::unique_ptr<QWidget> w(cria());
         SCOPED_TRACE(w->objectName().toStdString());
         w->show();
-        QTest::qWait(30);
+        ASSERT_EVENTUALLY(w->isActiveWindow());
         EXPECT_EQ(textosCortados(w.get()), QStringList{});
     }
 }
@@ -309,7 +303,7 @@ TEST_P(TextoInteiro, TheWindowsOpenedFromOtherWindowsShowTheirTextsWhole)
             EXPECT_EQ(naJanelaModal([&] { Janelas::abre(QString::fromLatin1(codigo)); }), QStringList{});
         } else {
             Janelas::abre(QString::fromLatin1(codigo));
-            QTest::qWait(30);
+            ASSERT_TRUE(janelaAssente(m));
             QMdiSubWindow* s = m->mdi()->activeSubWindow();
             ASSERT_TRUE(s && s->widget());
             EXPECT_EQ(cadaPagina(s->widget()), QStringList{});
@@ -334,7 +328,7 @@ TEST_P(TextoInteiro, TheFrameGroupPickersShowTheirCodesWhole)
                                   std::pair<QDialog*, QTableView*>{&produtos, produtos.DBGrid1}}) {
         SCOPED_TRACE(janela->objectName().toStdString());
         janela->show();
-        QTest::qWait(30);
+        ASSERT_EVENTUALLY(janela->isActiveWindow());
         EXPECT_GT(grelha->model()->rowCount(), 0);
         EXPECT_EQ(textosCortados(janela), QStringList{});
         janela->hide();
@@ -365,13 +359,10 @@ TEST_P(TextoInteiro, EveryQuestionBoxShowsItsCaptionAndOptionsWhole)
         a.Opcao1 = QString::fromUtf8(c.opcao1);
         a.Opcao2 = QString::fromUtf8(c.opcao2);
         QStringList cortados{"no question box"};
-        QTimer::singleShot(0, [&] {
-            if (auto* w = qobject_cast<WAlert*>(QApplication::activeModalWidget())) {
-                cortados = textosCortados(w);
-                w->Command4->click();
-            }
-        });
-        EXPECT_EQ(mostraWAlert(a), 0);
+        EXPECT_TRUE(atende<WAlert>([&] { EXPECT_EQ(mostraWAlert(a), 0); }, [&](WAlert* w) {
+            cortados = textosCortados(w);
+            w->Command4->click();
+        }));
         EXPECT_EQ(cortados, QStringList{});
     }
 }
@@ -386,14 +377,7 @@ TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWro
     QStringList titulos, cortados;
     QString depoisDoErro = "?";
     bool focoNaCaixa = false;
-    QTimer trabalha;
-    trabalha.setSingleShot(true);
-    QObject::connect(&trabalha, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
-        if (!w) {
-            trabalha.start(10);
-            return;
-        }
+    quando<frmLogin>([&](frmLogin* w) {
         auto escreve = [w](const char* t) {
             QTest::keyClicks(w->txtPassword, t);
             QTest::keyClick(w->txtPassword, Qt::Key_Return);
@@ -406,11 +390,11 @@ TEST_P(TextoInteiro, TheLockScreenShowsEachCaptionWholeAndEmptiesItsBoxAfterAWro
         depoisDoErro = w->txtPassword->text();
         // the box gets the focus back once the message box has gone and the
         // lock screen is active again, which a loaded machine may delay
-        focoNaCaixa = QTest::qWaitFor([w] { return w->txtPassword->hasFocus(); }, 3000);
+        focoNaCaixa = Esperas::espera([w] { return w->txtPassword->hasFocus(); }, "the focus in the password box")
+                          .empty();
         w->txtPassword->clear();
         escreve("segredo");
     });
-    trabalha.start(10);
     m->item("bd1")->trigger();
     EXPECT_EQ(titulos, (QStringList{"PassWord de Bloqueio", "Confirme a Password !", "Sistema Bloqueado !"}));
     EXPECT_EQ(cortados, QStringList{});
@@ -437,7 +421,7 @@ TEST(TamanhoFicha, TheCustomerWindowOpensMaximisedAndKeepsItsSize)
     ASSERT_TRUE(outra);
     EXPECT_FALSE(outra->isMaximized());
     m->mdi()->setActiveSubWindow(s);
-    QTest::qWait(30);
+    ASSERT_TRUE(janelaAssente(m));
     EXPECT_TRUE(s->isMaximized());
     EXPECT_EQ(s->size(), tamanho);
 }
@@ -455,7 +439,7 @@ TEST(TamanhoFicha, TheSearchBoxesStandUnderTheirHeaderLine)
         auto* w = s ? qobject_cast<Fichas::JanelaFicha*>(s->widget()) : nullptr;
         ASSERT_TRUE(w);
         w->SSTab1->setCurrentIndex(1);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();  // the tab's layout
         QStyleOptionGroupBox o;
         o.initFrom(w->Frame1);
         o.text = w->Frame1->title();

@@ -128,11 +128,8 @@ TEST(Alert, AnswersAndButtons)
         a.Opcao1 = QString::fromUtf8(c.o1);
         a.Opcao2 = QString::fromUtf8(c.o2);
         bool checked = false;
-        QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<WAlert*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(w);
+        quando<WAlert>([&](WAlert* w) {
             checked = true;
-            QApplication::setActiveWindow(w);
             EXPECT_EQ(w->windowTitle(), "Título");
             EXPECT_EQ(w->Command1->isVisible(), !QString(c.o1).trimmed().isEmpty());
             EXPECT_EQ(w->Command2->isVisible(), !QString::fromUtf8(c.o2).trimmed().isEmpty());

@@ -2,6 +2,7 @@
 #include "common/WPassMov.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,20 +26,8 @@ protected:
     // Runs PedePassMov with `passo` acting on the prompt once it is shown.
     bool pede(std::function<void(WPassMov*)> passo)
     {
-        bool visto = false;
-        QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<WPassMov*>(QApplication::activeModalWidget());
-            if (!w) {
-                ADD_FAILURE() << "no prompt shown";
-                if (QWidget* m = QApplication::activeModalWidget())
-                    m->close();
-                return;
-            }
-            visto = true;
-            passo(w);
-        });
-        const bool r = PedePassMov();
-        EXPECT_TRUE(visto);
+        bool r = false;
+        EXPECT_TRUE(atende<WPassMov>([&] { r = PedePassMov(); }, passo));
         return r;
     }
     static void tenta(WPassMov* w, const QString& p)

@@ -125,7 +125,7 @@ TEST_F(SubJanelaTest, TheActivationHookRunsAtEveryActivationAndOnceAtTheFirstSho
     Filha* nenhuma = abre(SubJanela::Lugar::Canto, SubJanela::BotaoDireito::Nenhum, SubJanela::Activacao::Nenhuma);
     area->setActiveSubWindow(moldura(agora));
     area->setActiveSubWindow(moldura(nenhuma));
-    QTest::qWait(20);
+    Esperas::assenta();
     EXPECT_EQ(nenhuma->activacoes, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "common/SelOpta.h"
 #include "common/Valor.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 
 #include <QAction>
 #include <QApplication>
@@ -339,14 +340,12 @@ TEST(Valor, NoTextReachesTheBoxButThroughItsKeys)
 
     bool colarActivo = true;
     bool menuVisto = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menuVisto = true;
-            for (QAction* a : menu->actions())
-                if (a->text().contains(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
-                    colarActivo = a->isEnabled();
-            menu->close();
-        }
+    quando<QMenu>([&](QMenu* menu) {
+        menuVisto = true;
+        for (QAction* a : menu->actions())
+            if (a->text().contains(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+                colarActivo = a->isEnabled();
+        menu->close();
     });
     QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), j.c->Text1->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(j.c->Text1, &direito);

@@ -5,6 +5,7 @@
 #include "common/Mensagens.h"
 #include "common/WAlert.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 #include "support/VigiaCaixas.h"
 
 #include <QApplication>
@@ -15,17 +16,10 @@
 #include <gtest/gtest-spi.h>
 
 namespace {
-// Ends the next modal window with `fecha` once it is up (looked for every
-// 10 ms, for at most 3 s); counts it in `vistas`.
-void fechaQuando(const std::function<void(QWidget*)>& fecha, QStringList* vistas, int tentativas = 300)
+// Ends the next modal window with `fecha` once it is up; counts it in `vistas`.
+void fechaQuando(const std::function<void(QWidget*)>& fecha, QStringList* vistas)
 {
-    QTimer::singleShot(10, qApp, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (tentativas > 0)
-                fechaQuando(fecha, vistas, tentativas - 1);
-            return;
-        }
+    quando<QWidget>([=](QWidget* w) {
         if (vistas)
             *vistas << QString::fromLatin1(w->metaObject()->className());
         fecha(w);
@@ -118,7 +112,7 @@ TEST_F(VigiaJanelasTest, ANoticeBoxOfAPostingShowsAfterItsCommit)
         Transaction tx;
         insereUtilizador(QStringLiteral("01"));
         MsgBox(QStringLiteral("Documento gravado"));
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(vistas.isEmpty());
         tx.commit();
     }

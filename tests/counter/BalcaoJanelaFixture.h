@@ -61,26 +61,22 @@ protected:
             tecla(Qt::Key_Return);
         });
         m->item("M06")->trigger();
-        QDeadlineTimer prazo(3000);
-        while (!prazo.hasExpired()) {
-            if (QMdiSubWindow* s = m->mdi()->activeSubWindow())
-                if (auto* w = qobject_cast<WBalcao*>(s->widget())) {
-                    QApplication::setActiveWindow(m);
-                    QTest::qWait(30);
-                    return w;
-                }
-            QTest::qWait(10);
+        WBalcao* w = nullptr;
+        const std::string falta = Esperas::espera(
+            [&] {
+                QMdiSubWindow* s = m->mdi()->activeSubWindow();
+                return (w = s ? qobject_cast<WBalcao*>(s->widget()) : nullptr) != nullptr;
+            },
+            "the sale window");
+        if (!falta.empty()) {
+            ADD_FAILURE() << falta;
+            return nullptr;
         }
-        ADD_FAILURE() << "no sale window";
-        return nullptr;
+        return activaPrincipal(m) ? w : nullptr;
     }
     // The main window active again after a modal window closed (offscreen
-    // nothing gives the activation back by itself).
-    void voltaAoPrincipal()
-    {
-        QApplication::setActiveWindow(m);
-        QTest::qWait(20);
-    }
+    // nothing gives the activation back by itself), its child settled.
+    void voltaAoPrincipal() { activaPrincipal(m); }
     // "Menu ( &1 )", "Lançar Produtos": `f` works in the product window and
     // ends it; a line handed over brings the menu back, which is cancelled.
     void naLinhaProduto(WBalcao* w, std::function<void(WBalcProd*)> f)

@@ -207,7 +207,9 @@ struct CenaServicos {
 };
 }
 
-TEST(DestinosFalha, ASaleWithAnEnvelopeAndAFrameOrderIsAllOrNothing)
+using DestinosFalha = EmPartes;
+
+TEST_P(DestinosFalha, ASaleWithAnEnvelopeAndAFrameOrderIsAllOrNothing)
 {
     EmCadaPasso<CenaServicos>(
         loja, [] { return std::make_unique<CenaServicos>(); },
@@ -221,5 +223,7 @@ TEST(DestinosFalha, ASaleWithAnEnvelopeAndAFrameOrderIsAllOrNothing)
             EXPECT_FALSE(c.doc);
             EXPECT_EQ(p.rec.msgs.size(), 1);
         },
-        120);
+        120, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, DestinosFalha, ::testing::ValuesIn(partes(3)));

@@ -263,7 +263,9 @@ struct CenaCancelamento {
     }
 };
 
-TEST(EliminaFalha, AFailureAtAnyStatementLeavesTheSaleWhole)
+using EliminaFalha = EmPartes;
+
+TEST_P(EliminaFalha, AFailureAtAnyStatementLeavesTheSaleWhole)
 {
     // the shop and its sale, put in once for every run of the sweep
     QString numero;
@@ -286,7 +288,9 @@ TEST(EliminaFalha, AFailureAtAnyStatementLeavesTheSaleWhole)
                 EXPECT_TRUE(c.eliminado);
             }
         },
-        400);
+        400, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, EliminaFalha, ::testing::ValuesIn(partes(3)));
 
 }

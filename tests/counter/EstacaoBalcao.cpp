@@ -1,14 +1,12 @@
 // A counter station in a process of its own, for the test of several stations
 // posting sales on one working folder:
-//   lumora_estacao_balcao <pasta> <vendas> <estação> [ms]
+//   lumora_estacao_balcao <pasta> <vendas> <estação>
 // prints "pronta" once its files are open, waits for a line on its standard
-// input, posts its sales of two lines each (with `ms`, as many as it can in
-// that time), then prints "feito <guardadas> <recusadas> 0".
+// input, posts its sales of two lines each, then prints "feito <guardadas> <recusadas> 0".
 #include "counter/GravaDocumento.h"
 #include "platform/Db.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -41,10 +39,7 @@ int main(int argc, char** argv)
         if (!std::fgets(linha, sizeof linha, stdin))
             return 1;
         int guardadas = 0, recusadas = 0;
-        const qint64 durante = a.size() > 4 ? a.at(4).toLongLong() : -1;
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; durante >= 0 ? t.elapsed() < durante : i < a.at(2).toInt(); ++i)
+        for (int i = 0; i < a.at(2).toInt(); ++i)
             (GravaDocumento(v, QStringLiteral("E") + a.at(3)) ? guardadas : recusadas)++;
         std::printf("feito %d %d 0\n", guardadas, recusadas);
         Db::closeMain();

@@ -125,16 +125,19 @@ TEST_F(EstacoesBalcao, FourCountersOfAHundredSalesEachStoreEveryNumberOnceAndSha
     EXPECT_LE(2 * mais, 3 * menos);
 }
 
-TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
+// The hundred kills in five tests of twenty, side by side, each on a shop of its own.
+class EstacoesBalcaoMortas : public EstacoesBalcao, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EstacoesBalcaoMortas, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
 {
-    // A hundred counters killed, four at a time, each at its own random
-    // moment of its sales while the others go on posting, and the next eight
+    // Twenty counters killed, four at a time, each at its own random moment
+    // of its sales while the others go on posting, and the next eight
     // opening their files (a station's start, on the server its session's
     // above all, takes longer than its sales last).
     QElapsedTimer t;
     t.start();
-    QRandomGenerator aleatorio(20261213);
-    constexpr int Rondas = 25, PorRonda = 4, Adiante = 2;
+    QRandomGenerator aleatorio(20261213 + GetParam());
+    constexpr int Rondas = 5, PorRonda = 4, Adiante = 2;
     std::deque<std::vector<std::unique_ptr<QProcess>>> proximas;
     proximas.push_back(iniciaBalcoes(PorRonda, 1000000, 1));
     for (int ronda = 0; ronda < Rondas; ++ronda) {
@@ -162,19 +165,21 @@ TEST_F(EstacoesBalcao, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalfSale)
         for (auto& p : ps)
             p->waitForFinished(10000);
     }
-    std::printf("100 counters killed: %lld ms\n", static_cast<long long>(t.elapsed()));
+    std::printf("%d counters killed: %lld ms\n", Rondas * PorRonda, static_cast<long long>(t.elapsed()));
     // read as the next station would, once the last round's sessions are over
     Db::openMain(tmp.dir());
     Estacoes::esperaSessoesDasMortas();
     const int vendas = vendasInteiras();
     std::printf("%d sales stored\n", vendas);
-    EXPECT_GE(vendas, 10) << "the counters got to post too few sales before they were killed";
+    EXPECT_GE(vendas, 2) << "the counters got to post too few sales before they were killed";
     // and the next station posts on after them
     auto ultima = balcoes(1, 3, 999);
     const Estacoes::Feito f = Estacoes::termina(*ultima.front());
     EXPECT_EQ(f.guardados, 3);
     vendasInteiras();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cincos, EstacoesBalcaoMortas, ::testing::Range(0, 5));
 
 TEST_F(EstacoesBalcao, ALongReadDelaysNoPostingAndNoOtherRead)
 {

@@ -298,15 +298,13 @@ TEST(GravaFalha, AFailureAtAnyStatementStoresNothingAndProposesNothing)
 namespace {
 
 // Counter stations, each a process of its own, started together once every
-// one has its files open: `vendas` sales each, or as many as each can in `ms`.
-std::vector<std::unique_ptr<QProcess>> balcoes(const QString& pasta, int n, int vendas, int ms = -1)
+// one has its files open: `vendas` sales each.
+std::vector<std::unique_ptr<QProcess>> balcoes(const QString& pasta, int n, int vendas)
 {
     std::vector<std::unique_ptr<QProcess>> estacoes;
     for (int e = 1; e <= n; ++e) {
         auto p = std::make_unique<QProcess>();
-        QStringList args{pasta, QString::number(vendas), QString::number(e)};
-        if (ms >= 0)
-            args << QString::number(ms);
+        const QStringList args{pasta, QString::number(vendas), QString::number(e)};
         p->start(QStringLiteral(LUMORA_ESTACAO_BALCAO), args);
         EXPECT_TRUE(p->waitForStarted(10000));
         EXPECT_EQ(Estacoes::linha(*p), "pronta") << p->readAllStandardError().toStdString();
@@ -344,29 +342,33 @@ TEST_F(GravaTest, TwoStationsPostingAtOnceNeverShareANumber)
 
 TEST_F(GravaTest, FourStationsPostingWithoutPauseTakeTheirTurnsInOrder)
 {
-    // As fast as each can for a few seconds: the turn goes round, so no
-    // station stores much more than another. On the files a sale takes a
-    // millisecond or so, and in eight seconds each station has its turn a
-    // thousand times or more; a station that kept taking the turn back
-    // before the others woke stores half as much again as another or more
-    // from the first second on, and a longer run shows nothing more. On a
-    // loaded server a station stores two sales a second or fewer: fifteen
-    // seconds give each the twenty turns the count below asks for.
-    std::vector<std::unique_ptr<QProcess>> estacoes =
-        balcoes(tmp.dir(), 4, 0, BaseTeste::servidor() ? 15000 : 8000);
-    QList<int> guardadas;
+    // Each station posts its sales as fast as it can: the turn goes round, so
+    // by the time the first of them has stored all of its sales every other
+    // has stored most of its own. A station that kept taking the turn back
+    // before the others woke would be through its sales while the others had
+    // stored half as many or fewer. Counted in sales, not in seconds: the
+    // numbers the sales took tell which were stored before the first
+    // station's last one, however fast the machine.
+    const int vendas = BaseTeste::servidor() ? 30 : 300;
+    std::vector<std::unique_ptr<QProcess>> estacoes = balcoes(tmp.dir(), 4, vendas);
     for (auto& p : estacoes) {
         const Estacoes::Feito f = Estacoes::termina(*p);
+        EXPECT_EQ(f.guardados, vendas);
         EXPECT_EQ(f.recusados, 0);
-        guardadas << f.guardados;
     }
-    const int menos = *std::min_element(guardadas.cbegin(), guardadas.cend());
-    const int mais = *std::max_element(guardadas.cbegin(), guardadas.cend());
-    SCOPED_TRACE(::testing::PrintToString(guardadas));
-    EXPECT_GT(menos, 20);
-    EXPECT_LE(mais, menos * 3 / 2);
-    EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(),
-              std::accumulate(guardadas.cbegin(), guardadas.cend(), 0));
+    EXPECT_EQ(db().scalar("select count(*) from movcli where Tipo = 'VD'").toInt(), 4 * vendas);
+    const QString primeiraAcabar =
+        db().scalar("select min(u) from (select max(Numero) as u from movcli where Tipo = 'VD' "
+                    "group by utilizador) s")
+            .toString();
+    QList<int> antes;
+    for (int e = 1; e <= 4; ++e)
+        antes << db().scalar("select count(*) from movcli where Tipo = 'VD' and utilizador = ? and Numero <= ?",
+                             {QStringLiteral("E%1").arg(e), primeiraAcabar})
+                     .toInt();
+    SCOPED_TRACE(::testing::PrintToString(antes));
+    EXPECT_EQ(*std::max_element(antes.cbegin(), antes.cend()), vendas);
+    EXPECT_GE(*std::min_element(antes.cbegin(), antes.cend()) * 3, vendas * 2);
 }
 
 }

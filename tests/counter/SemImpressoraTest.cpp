@@ -48,7 +48,6 @@ public:
     {
         vende(w, "77", "1");
         fecha(w, "20", "Ana", [](WBalcTipo* t) {
-            QTest::qWait(20);
             Escriturario::clica(t->Continuar);
         });
     }
@@ -64,7 +63,7 @@ public:
                 passMov();
                 clica(r->Continuar);
                 QApplication::setActiveWindow(r);
-                QTest::qWait(20);
+                Esperas::assenta();
                 tecla(Qt::Key_Escape);
                 quando<WBalcMenu>([](WBalcMenu* outro) { clica(outro->Fechar); });
             });

@@ -29,14 +29,16 @@ protected:
                   "(11, 'P1', 2, 0, 40, 3), (12, 'P1', 1, 0, 50, 3)");
     }
     // "Menu ( &1 )", "Lançar Molduras": `f` works in the frame window and
-    // ends it; the menu that comes back is cancelled.
+    // ends it; the menu that comes back once an order was handed over is
+    // cancelled.
     void naMoldura(WBalcao* w, std::function<void(WBalcMold*)> f)
     {
         quando<WBalcMenu>([this, f](WBalcMenu* menu) {
             quando<WBalcMold>([this, f](WBalcMold* d) {
                 ++janelas;
                 f(d);
-                quando<WBalcMenu>([](WBalcMenu* outro) { clica(outro->Fechar); });
+                if (d->result() == QDialog::Accepted)
+                    quando<WBalcMenu>([](WBalcMenu* outro) { clica(outro->Fechar); });
             });
             clica(menu->Molduras);
         });

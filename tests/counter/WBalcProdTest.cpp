@@ -134,6 +134,7 @@ TEST_F(WBalcProdTest, ACardCustomerIsIdentifiedAndGetsTheCardDiscount)
               "('00000070', 'Cartao', 'A', '1000001', '2019-12-31', 3)");
     WBalcao::satelites().cartao = {};
     bool visto = false;
+    int planeador = 0;
     quando<WCheckCartao>([&](WCheckCartao* c) {
         visto = true;
         EXPECT_TRUE(temFoco(c->cmdNao));
@@ -145,9 +146,8 @@ TEST_F(WBalcProdTest, ACardCustomerIsIdentifiedAndGetsTheCardDiscount)
         escreve("100000");
         tecla(Qt::Key_Backspace);
         // the planner came and went: the card window active again
-        QTest::qWait(60);
+        EXPECT_EQ(planeador, 1);
         QApplication::setActiveWindow(c);
-        QTest::qWait(10);
         EXPECT_TRUE(temFoco(c->txtNumCartao));
         escreve("1");
         EXPECT_EQ(c->txtNumCartao->text(), "1000001");
@@ -155,12 +155,10 @@ TEST_F(WBalcProdTest, ACardCustomerIsIdentifiedAndGetsTheCardDiscount)
         EXPECT_TRUE(temFoco(c->cmdContinuar));
         tecla(Qt::Key_Return);
     });
-    int planeador = 0;
     Janelas::regista("mnuHorarios", Janelas::Modo::Modal, [&] {
         ++planeador;
-        auto* d = new QDialog;
-        QTimer::singleShot(20, d, &QDialog::reject);
-        return d;
+        quando<QDialog>([](QDialog* d) { d->reject(); });
+        return new QDialog;
     });
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);

@@ -50,7 +50,7 @@ TEST_F(WBalcaoTest, AnEarlierDateIsRefusedAndTheDateWindowStays)
     EXPECT_TRUE(recusada);
     EXPECT_EQ(prog->rec.textos(),
               QStringList{"Data Inválida para Facturação !\nNão é permitido lançar documentos com datas Anteriores !"});
-    QTest::qWait(30);
+    Esperas::assenta();
     EXPECT_EQ(m->mdi()->activeSubWindow(), nullptr);
 }
 
@@ -73,7 +73,7 @@ TEST_F(WBalcaoTest, AShopMovedAwayIsToldOnceForEachPressOfContinua)
             prog->rec.clear();
             d->Command1->setFocus();
             tecla(Qt::Key_Return);
-            QTest::qWait(30);
+            Esperas::assenta();
             novaAccao();
             avisos << prog->rec.textos();
             ficou = ficou && QApplication::activeModalWidget() == d;
@@ -87,7 +87,7 @@ TEST_F(WBalcaoTest, AShopMovedAwayIsToldOnceForEachPressOfContinua)
         EXPECT_TRUE(a.constFirst().contains("/outra/loja")) << a.constFirst().toStdString();
     }
     EXPECT_TRUE(ficou);
-    QTest::qWait(30);
+    Esperas::assenta();
     EXPECT_EQ(m->mdi()->activeSubWindow(), nullptr);
 }
 
@@ -96,9 +96,8 @@ TEST_F(WBalcaoTest, EscInTheMenuEndsTheLoopAndBackspaceOpensThePlanner)
     int planeador = 0;
     Janelas::regista("mnuHorarios", Janelas::Modo::Modal, [&] {
         ++planeador;
-        auto* d = new QDialog;
-        QTimer::singleShot(20, d, &QDialog::reject);
-        return d;
+        quando<QDialog>([](QDialog* d) { d->reject(); });
+        return new QDialog;
     });
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
@@ -110,7 +109,7 @@ TEST_F(WBalcaoTest, EscInTheMenuEndsTheLoopAndBackspaceOpensThePlanner)
         foco = menu->Produtos->font();
         outro = menu->Fechar->font();
         tecla(Qt::Key_Backspace);
-        QTest::qWait(60);
+        Esperas::assenta();
         menuFicou = QApplication::activeModalWidget() == menu;
         QTest::keyClick(menu, Qt::Key_Escape);
     });

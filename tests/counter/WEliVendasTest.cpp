@@ -206,7 +206,7 @@ TEST_F(WEliVendasTest, TheDocumentShownAndItsSecondCopies)
     }
     // the box cancelled: nothing printed
     respondendo(w->Imprimir, 0);
-    QTest::qWait(50);
+    Esperas::assenta();
     EXPECT_EQ(g.documentos, 2);
 
     // Esc: the document shown is gone, the focus in the type

@@ -71,7 +71,6 @@ TEST_F(WFechoTest, TheTypeWindowChecksTheTypeAndShowsTheNextNumber)
 
     // a preset type shows its number at once; the close box hands back no type
     quando<WBalcTipo>([](WBalcTipo* t) {
-        QTest::qWait(20);
         EXPECT_EQ(t->Tipo->text(), "VD");
         EXPECT_EQ(t->Numero->text(), "0000000008");
         tecla(Qt::Key_Return);
@@ -114,7 +113,6 @@ TEST_F(WFechoTest, AWholeSaleFromFrontOfficeToThePrintedDocument)
     EXPECT_EQ(w->TotalDoc->valor(), cur("18.35"));
 
     fecha(w, "20", "Ana", [](WBalcTipo* t) {
-        QTest::qWait(20);
         EXPECT_EQ(t->Numero->text(), "0000000008");
         // another station stores its document meanwhile
         db().exec("insert into movcli (Tipo, Numero) values ('VD', '0000000008')");
@@ -254,7 +252,6 @@ TEST_F(WFechoTest, EveryTextOfTheTypeAndWalkInWindowsReadsWhole)
     EstadoVenda v;
     QStringList cortados{"no window"};
     quando<WBalcTipo>([&](WBalcTipo* t) {
-        QTest::qWait(20);
         cortados = textosCortados(t);
         clica(t->Cancelar);
     });
@@ -317,7 +314,6 @@ TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot
         fecha(w, "20", "Ana", [guarda](WBalcTipo* t) {
             if (!guarda)
                 quando<WBalcMenu>([](WBalcMenu* menu) { clica(menu->Fechar); });
-            QTest::qWait(20);
             clica(t->Continuar);
         });
         voltaAoPrincipal();
@@ -440,7 +436,6 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
         int linhas = -1, guardadas = -1;
         fecha(w, "20", "Ana", [&](WBalcTipo* t) {
             // the preset type shown, the clerk in its box
-            QTest::qWait(20);
             t->Tipo->setFocus();
             db().setFailureHook([&](const QString& sql) {
                 instrucoes << sql;
@@ -468,19 +463,20 @@ TEST_F(WFechoTest, AClosingWhoseReadFailsAtContinuarStopsThereAndTheNextPressPos
             acesso('R');
             // What the key's action left runs as the window's loop goes on;
             // the clerk's next key comes after, in the window if still up.
-            QTimer::singleShot(150, t, [&, t] {
-                visto = true;
-                primeira = instrucoes;
-                avisos = prog->rec.textos();
-                naJanela = QApplication::activeModalWidget() == t && t->isVisible();
-                comFoco = temFoco(t->Tipo);
-                linhas = w->ListView1->topLevelItemCount();
-                guardadas = conta("select count(*) from movcli where Tipo = 'VD'");
-                if (c.falha == Falha::Cortada)
-                    aceitaLigacoes(db().dir(), true);
-                prog->rec.clear();
-                acesso('R');
-            });
+            Esperas::assenta();
+            if (!t->isVisible())
+                return;
+            visto = true;
+            primeira = instrucoes;
+            avisos = prog->rec.textos();
+            naJanela = QApplication::activeModalWidget() == t;
+            comFoco = temFoco(t->Tipo);
+            linhas = w->ListView1->topLevelItemCount();
+            guardadas = conta("select count(*) from movcli where Tipo = 'VD'");
+            if (c.falha == Falha::Cortada)
+                aceitaLigacoes(db().dir(), true);
+            prog->rec.clear();
+            acesso('R');
         });
         db().setFailureHook({});
         if (corte.valid()) {

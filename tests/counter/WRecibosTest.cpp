@@ -53,7 +53,7 @@ protected:
     static void reactiva(QWidget* w)
     {
         QApplication::setActiveWindow(w);
-        QTest::qWait(20);
+        Esperas::assenta();
     }
     QStringList recibos() const
     {
@@ -208,7 +208,6 @@ TEST_F(WRecibosTest, ANewCustomerSavedAtTheCounterBecomesTheSalesCustomer)
     Alert::respostasDeTeste({0});
     bool menu = false;
     quando<WBalcCli>([&](WBalcCli* c) {
-        QTest::qWait(20);
         EXPECT_EQ(c->Codigo->text(), "00000732");
         escreve("Exmo");
         tecla(Qt::Key_G, Qt::AltModifier);
@@ -229,7 +228,6 @@ TEST_F(WRecibosTest, ANewCustomerSavedAtTheCounterBecomesTheSalesCustomer)
     menu = false;
     Alert::respostasDeTeste({1});
     quando<WBalcCli>([&](WBalcCli* c) {
-        QTest::qWait(20);
         EXPECT_EQ(c->Deferencia->text(), "Exmº Senhor");
         EXPECT_EQ(c->Familia->currentIndex(), -1);
         EXPECT_EQ(c->Familia->itemText(0), "Amadores");
@@ -290,7 +288,6 @@ TEST_F(WRecibosTest, EveryTextOfTheNewWindowsReadsWhole)
     EXPECT_EQ(cortados, QStringList{});
     cortados = {"no window"};
     quando<WRecVeDocs>([&](WRecVeDocs* d) {
-        QTest::qWait(20);
         cortados = textosCortados(d);
         clica(d->Cancelar);
     });

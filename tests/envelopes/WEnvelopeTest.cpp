@@ -8,6 +8,7 @@
 #include "common/WPassMov.h"
 #include "envelopes/WEnvCliente.h"
 #include "envelopes/WEnvProd.h"
+#include "envelopes/WEnvProdGer.h"
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "stock/Transferencia.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace Escriturario;
 
@@ -47,34 +49,34 @@ protected:
         db().exec("insert into seriea (Numero, sit, cor) values (500000, 0, 16777215), (500001, 0, 16777215)");
         db().exec("insert into utilizadores (Codigo, Login, PassMov) values ('01', 'MARIA', 'M1')");
         // the modal windows as the clerk answers them
-        QObject::connect(&responde, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            if (auto* p = qobject_cast<WEnvProd*>(w)) {
-                ++pickers;
-                QTest::keyClick(p->ListView1, Qt::Key_Return);
-            } else if (auto* o = qobject_cast<WEnvObs*>(w)) {
-                ++remarks;
-                o->reject();
-            } else if (auto* c = qobject_cast<WEnvCliente*>(w); c) {
-                ++clientes;
-                if (cliente == "Null")
-                    QTest::keyClick(c->PCliente, Qt::Key_Escape);
-                else
-                    QTest::mouseClick(c->Continuar, Qt::LeftButton);
-            } else if (auto* s = qobject_cast<WPassMov*>(w)) {
-                s->PassMov->setFocus();
-                QTest::keyClicks(s->PassMov, "M1");
-                QTest::keyClick(s->PassMov, Qt::Key_Return);
-            }
+        escolhaProduto.emplace([this](WEnvProd* p) {
+            ++pickers;
+            QTest::keyClick(p->ListView1, Qt::Key_Return);
         });
-        responde.start(10);
+        escolhaObs.emplace([this](WEnvObs* o) {
+            ++remarks;
+            o->reject();
+        });
+        dadosCliente.emplace([this](WEnvCliente* c) {
+            ++clientes;
+            if (cliente == "Null")
+                QTest::keyClick(c->PCliente, Qt::Key_Escape);
+            else
+                QTest::mouseClick(c->Continuar, Qt::LeftButton);
+        });
+        passMov.emplace([](WPassMov* s) {
+            s->PassMov->setFocus();
+            QTest::keyClicks(s->PassMov, "M1");
+            QTest::keyClick(s->PassMov, Qt::Key_Return);
+        });
         registaTransferPrompt(prompt);
     }
     void TearDown() override
     {
-        responde.stop();
+        escolhaProduto.reset();
+        escolhaObs.reset();
+        dadosCliente.reset();
+        passMov.reset();
         registaTransferPrompt(nullptr);
         Relogio::define({});
         ProgramaEnvelopes::TearDown();
@@ -84,26 +86,29 @@ protected:
     WEnvelope* escolhe(int linha, int tipo = 1)
     {
         m->item("m08")->trigger();
-        QTest::qWait(30);
-        WGrelhaEnv* g = WGrelhaEnv::carregada();
-        EXPECT_TRUE(g);
-        if (!g)
+        const std::string grelha = Esperas::espera(
+            [] { return WGrelhaEnv::carregada() && WGrelhaEnv::carregada()->isActiveWindow(); }, "the grid, active");
+        if (!grelha.empty()) {
+            ADD_FAILURE() << grelha;
             return nullptr;
+        }
+        WGrelhaEnv* g = WGrelhaEnv::carregada();
         g->GridA->setFocus();
         g->GridA->setCurrentIndex(g->GridA->model()->index(linha, 0));
         Alert::respostasDeTeste({tipo});
         QTest::keyClick(g->GridA, Qt::Key_Return);
-        QTest::qWait(50);
+        const std::string falta = Esperas::espera([] { return WEnvelope::aberta(); }, "the envelope window");
+        if (!falta.empty())
+            ADD_FAILURE() << falta;
         return WEnvelope::aberta();
     }
     // The main window active again once the closing's boxes have gone
     // (offscreen nothing gives the activation back by itself).
-    void volta()
-    {
-        QApplication::setActiveWindow(m);
-        QTest::qWait(20);
-    }
-    QTimer responde;
+    void volta() { activaPrincipal(m); }
+    std::optional<SempreQue<WEnvProd>> escolhaProduto;
+    std::optional<SempreQue<WEnvObs>> escolhaObs;
+    std::optional<SempreQue<WEnvCliente>> dadosCliente;
+    std::optional<SempreQue<WPassMov>> passMov;
     int pickers = 0;
     int remarks = 0;
     int clientes = 0;
@@ -267,12 +272,10 @@ TEST_F(WEnvelopeTest, AGeneralLineIsPostedAndItsDeletionTakesTheOutputBack)
     prog->rec.clear();
 
     // "Prod.&Ger." with the picker's own code typed
-    QTimer::singleShot(30, [] {
-        QWidget* d = QApplication::activeModalWidget();
-        ASSERT_TRUE(d);
-        QTest::keyClicks(QApplication::focusWidget(), "22");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    quando<WEnvProdGer>([](WEnvProdGer*) {
+        escreve("22");
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
     });
     clica(w->Command2);
     EXPECT_EQ(w->Geral->text(), "1");
@@ -341,10 +344,7 @@ TEST_F(WEnvelopeTest, ACancelledGeneralProductKeepsTheCodeAndAnEmptiedEnvelopeKe
     WEnvelope* w = escolhe(0);
     ASSERT_TRUE(w);
     ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
-    QTimer::singleShot(30, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->reject();
-    });
+    quando<WEnvProdGer>([](WEnvProdGer* d) { d->reject(); });
     clica(w->Command2);
     EXPECT_EQ(w->Geral->text(), "1");
     EXPECT_EQ(w->PProduto->text(), "000000000000010");
@@ -425,7 +425,7 @@ TEST_F(WEnvelopeTest, ACancelledClosingKeepsTheEnvelopeOpenAndImprimirOnlyPrints
     EXPECT_EQ(WGrelhaEnv::carregada()->corCelula("A", 0, 0), 65280);
     EXPECT_EQ(historicoEscrito(), QStringList{"Env.500000/Encerr"});
     // no picker comes back with the closing's windows
-    QTest::qWait(400);
+    Esperas::assenta();
     EXPECT_EQ(pickers, 1);
 
     // "&Imprimir" on the open envelope: the ticket with no customer, nothing else

@@ -26,11 +26,9 @@ namespace {
 bool correModal(QDialog& d, const std::function<void()>& passos)
 {
     bool fechou = true;
-    QTimer::singleShot(0, &d, [&] {
-        QApplication::setActiveWindow(&d);
-        QCoreApplication::processEvents();
+    quando(d, [&] {
         passos();
-        QCoreApplication::processEvents();
+        Esperas::assenta();
         if (d.isVisible()) {
             fechou = false;
             d.done(-1);
@@ -142,11 +140,9 @@ TEST_F(WEscolhasTest, ACancelledLookUpEmptiesCodeAndName)
         escreve("3");
         tecla(Qt::Key_Return);
         ASSERT_EQ(g.DProduto->text(), "ALBUM");
-        QTimer::singleShot(50, [&] {
-            if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-                vista = p->windowTitle() == "Pesquisa de Produtos";
-                p->Cancelar->click();
-            }
+        quando<WPesqTabelas>([&](WPesqTabelas* p) {
+            vista = p->windowTitle() == "Pesquisa de Produtos";
+            p->Cancelar->click();
         });
         clica(g.Command1);
         EXPECT_EQ(g.Produto->text(), "");

@@ -5,6 +5,7 @@
 #include "common/Alert.h"
 #include "envelopes/Series.h"
 #include "common/Valor.h"
+#include "envelopes/WEnvProd.h"
 #include "envelopes/WEnvelope.h"
 #include "envelopes/WGrelhaEnv.h"
 #include "support/Escriturario.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <optional>
 
 using namespace Escriturario;
 
@@ -40,15 +42,11 @@ protected:
     {
         ProgramaEnvelopes::SetUp();
         // the envelope window's product picker, closed as it comes
-        QObject::connect(&fechaPicker, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        fechaPicker.start(10);
+        fechaPicker.emplace([](WEnvProd* d) { d->reject(); });
     }
     void TearDown() override
     {
-        fechaPicker.stop();
+        fechaPicker.reset();
         ProgramaEnvelopes::TearDown();
     }
     // "Lançamento de Envelopes" in the main window's menu.
@@ -58,7 +56,6 @@ protected:
         QAction* a = m->item(QString::fromLatin1(item));
         ASSERT_TRUE(a && a->isEnabled());
         a->trigger();
-        QTest::qWait(30);
         g = WGrelhaEnv::carregada();
         ASSERT_TRUE(g);
         ASSERT_TRUE(g->isWindow());
@@ -78,7 +75,7 @@ protected:
     QStringList escolha() const { return {g->NGrid->text(), g->Lin->text(), g->Col->text()}; }
 
     QPointer<WGrelhaEnv> g;
-    QTimer fechaPicker;
+    std::optional<SempreQue<WEnvProd>> fechaPicker;
 };
 
 }
@@ -229,7 +226,7 @@ TEST_F(WGrelhaEnvTest, TheMenuShowsAHiddenGridAgainWithoutReloadingIt)
     EXPECT_TRUE(WEnvelope::aberta()->Filmes->isChecked());
     // the envelope window's picker has come and gone
     ASSERT_EVENTUALLY(!QApplication::activeModalWidget() && temFoco(WEnvelope::aberta()->Quantidade));
-    QTest::qWait(50);
+    Esperas::assenta();
     QPointer<WGrelhaEnv> antes = g;
     db().exec("update seriea set cor = 255");
     numeros("seriea", 400000, 1);

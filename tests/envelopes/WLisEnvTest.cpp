@@ -92,18 +92,15 @@ protected:
         Alert::respostasDeTeste(respostas);
         // the main window active again once a prompt of its own has closed
         m->activateWindow();
-        QDeadlineTimer activa(5000);
-        while (!foco() && !activa.hasExpired())
-            QTest::qWait(10);
+        ASSERT_EVENTUALLY(foco());
         acesso(letra);
     }
     // The window and its frame gone.
     bool fechada()
     {
-        QDeadlineTimer prazo(3000);
-        while ((janela || sub) && !prazo.hasExpired())
-            QTest::qWait(5);
-        return !janela && !sub;
+        const std::string falta = Esperas::espera([this] { return !janela && !sub; }, "the window and its frame gone");
+        EXPECT_EQ(falta, "");
+        return falta.empty();
     }
     QPointer<QMdiSubWindow> sub;
     WLisEnv* w = nullptr;
@@ -152,9 +149,7 @@ TEST_F(WLisEnvTest, AWarehouseNotOnFileOrAFailedLookUp)
     };
     m->item("d0701")->trigger();
     // the failing look-up lasts until the window has closed itself
-    QDeadlineTimer prazo(3000);
-    while (aberta() && !prazo.hasExpired())
-        QTest::qWait(10);
+    EXPECT_EVENTUALLY(!aberta());
     db().setFailureHook({});
     EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_FALSE(aberta());
@@ -253,9 +248,7 @@ TEST_F(WLisEnvTest, TransferOnceADayWithThePassword)
     EXPECT_EQ(prog->rec.textos(), QStringList{"Já existe uma transferência efectuada nesta data. Impossivel Continuar"});
     // the focus in the date, once the window is active again after the prompt
     m->activateWindow();
-    QDeadlineTimer activa(5000);
-    while (!foco() && !activa.hasExpired())
-        QTest::qWait(10);
+    ASSERT_EVENTUALLY(foco());
     EXPECT_TRUE(temFoco(w->DataIni));
     EXPECT_TRUE(janela);
 }

@@ -34,7 +34,7 @@ protected:
         auto* w = s ? qobject_cast<WSeries*>(s->widget()) : nullptr;
         if (w)
             EXPECT_EVENTUALLY(QApplication::activeWindow() == m && m->mdi()->activeSubWindow() == s);
-        QTest::qWait(30);
+        Esperas::assenta();
         return w;
     }
     QPointer<QMdiSubWindow> sub;
@@ -101,7 +101,7 @@ TEST_F(WSeriesTest, AFailedSeriesIsReportedAndTheWindowStays)
     EXPECT_EQ(prog->rec.msgs[0].texto, textoBloqueado());
     EXPECT_EQ(conta("select count(*) from seried"), 0);
     EXPECT_EQ(db().scalar("select ultimaserie from configura").toString(), "123001");
-    QTest::qWait(30);
+    Esperas::assenta();
     EXPECT_TRUE(sub);
     tecla(Qt::Key_R, Qt::AltModifier);
     EXPECT_EVENTUALLY(!sub);
@@ -114,14 +114,7 @@ TEST_F(WSeriesTest, TheReorganisationRunsOnTheChosenSeriesAndStaysOpen)
     db().exec("insert into envelopes (numero, produto, processado) values ('5', '1', 'N')");
     QStringList mensagens;
     bool viuDiarios = false;
-    QTimer trabalha;
-    trabalha.setSingleShot(true);
-    QObject::connect(&trabalha, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<WOrgEnv*>(QApplication::activeModalWidget());
-        if (!w) {
-            trabalha.start(10);
-            return;
-        }
+    quando<WOrgEnv>([&](WOrgEnv* w) {
         viuDiarios = w->Diarios->isChecked();
         escolhe(w->Anteriores);
         clica(w->Actualizar);
@@ -129,7 +122,6 @@ TEST_F(WSeriesTest, TheReorganisationRunsOnTheChosenSeriesAndStaysOpen)
         ASSERT_TRUE(w->isVisible());
         tecla(Qt::Key_C, Qt::AltModifier);
     });
-    trabalha.start(10);
     prog->rec.clear();
     m->item("orgenv")->trigger();
     EXPECT_TRUE(viuDiarios);

@@ -62,9 +62,7 @@ protected:
     // Runs `f` on the group window once it is up.
     void naJanela(std::function<void(WGrupoLin*)> f)
     {
-        QTimer::singleShot(0, [f] {
-            auto* d = qobject_cast<WGrupoLin*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(d);
+        quando<WGrupoLin>([f](WGrupoLin* d) {
             f(d);
             if (d->isVisible())
                 d->reject();
@@ -148,7 +146,7 @@ TEST_F(WLinhasTest, TheConfigurationPickerAddsAPricedLineOrRefusesAnEmptyConfigu
     WMoldDiv w(12);
     ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
     EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), "011");
-    QTimer::singleShot(0, [&] {
+    quando(w, [&] {
         clica(w.Selecionar);
         EXPECT_TRUE(w.isVisible());
         clicaLinha(w.ListView1, 1);
@@ -163,7 +161,7 @@ TEST_F(WLinhasTest, AnEmptyGroupReturnsToThePickerWhichStaysForMoreGroups)
 {
     WGrupoMold g(12);
     EXPECT_EQ(g.windowTitle(), "Grupos de Molduras");
-    QTimer::singleShot(0, [&] {
+    quando(g, [&] {
         clicaLinha(g.DBGrid1, 1);  // VAZIO
         tecla(Qt::Key_Return);     // Enter anywhere opens the group
         EXPECT_TRUE(g.isVisible());

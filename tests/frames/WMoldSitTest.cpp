@@ -59,12 +59,15 @@ protected:
         quando<WMoldMenu>([](WMoldMenu* d) { clica(d->Command2); });
         m->item(QStringLiteral("m09"))->trigger();
         WMoldSit* w = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([this, &w] {
-            for (QMdiSubWindow* s : m->mdi()->subWindowList())
-                if (auto* x = qobject_cast<WMoldSit*>(s->widget()))
-                    w = x;
-            return w != nullptr;
-        }));
+        EXPECT_EQ(Esperas::espera(
+                      [this, &w] {
+                          for (QMdiSubWindow* s : m->mdi()->subWindowList())
+                              if (auto* x = qobject_cast<WMoldSit*>(s->widget()))
+                                  w = x;
+                          return w != nullptr;
+                      },
+                      "the orders' situation window"),
+                  "");
         EXPECT_TRUE(w && janelaAssente(m));
         return w;
     }
@@ -95,13 +98,13 @@ TEST_F(WMoldSitTest, SearchesRightsAndTheEnterWalk)
 
     // Enter walks Numero, Nome, Pesquisar, Exclui, Situacao
     w->Numero->Text1->setFocus();
-    QTest::qWait(10);
+    Esperas::assenta();
     tecla(Qt::Key_Return);
     EXPECT_TRUE(temFoco(w->Nome));
     tecla(Qt::Key_Return);
     EXPECT_TRUE(temFoco(w->Pesquisar));
     w->Exclui->setFocus();
-    QTest::qWait(10);
+    Esperas::assenta();
     tecla(Qt::Key_Return);
     EXPECT_TRUE(temFoco(w->Situacao));
 

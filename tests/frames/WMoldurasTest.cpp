@@ -9,6 +9,7 @@
 #include "frames/Encomenda.h"
 #include "frames/Frames.h"
 #include "frames/WFabrico.h"
+#include "frames/WMoldEdit.h"
 #include "frames/WMoldMenu.h"
 #include "common/Inteiro.h"
 #include "report/GravadorImpressao.h"
@@ -19,6 +20,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
+#include "tables/WEnvObs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace Escriturario;
 using namespace Molduras;
@@ -72,42 +75,36 @@ protected:
         db().exec(QStringLiteral("insert into clientes (codigo, nome, Morada, Telefone_1) values "
                                  "('00000005', 'ANA', 'RUA A', '222'), ('00000009', 'DIVERSOS', 'X', 'Y')"));
         // the modal boxes the window opens: the work-type picker cancelled
-        QObject::connect(&responde, &QTimer::timeout, [this] {
-            QWidget* d = QApplication::activeModalWidget();
-            if (!d)
-                return;
-            if (auto* menu = qobject_cast<WMoldMenu*>(d)) {
-                if (aoMenu) {
-                    auto f = std::move(aoMenu);
-                    aoMenu = nullptr;
-                    f(menu);
-                }
-                return;
-            }
-            if (auto* r = qobject_cast<WReplicate*>(d)) {
-                if (replicas < 0) {
-                    r->Command1->click();
-                } else {
-                    r->Quant->setValor(Currency::fromInt(replicas));
-                    r->Continuar->click();
-                }
-                return;
-            }
-            if (d->objectName() == QLatin1String("WMoldEdit")) {
-                ++fechos;
-                static_cast<QDialog*>(d)->reject();
-                return;
-            }
-            if (d->objectName() == QLatin1String("WMoldObs")) {
-                ++pickers;
-                static_cast<QDialog*>(d)->reject();
+        respondeMenu.emplace([this](WMoldMenu* menu) {
+            if (aoMenu) {
+                auto f = std::move(aoMenu);
+                aoMenu = nullptr;
+                f(menu);
             }
         });
-        responde.start(10);
+        respondeReplica.emplace([this](WReplicate* r) {
+            if (replicas < 0) {
+                r->Command1->click();
+            } else {
+                r->Quant->setValor(Currency::fromInt(replicas));
+                r->Continuar->click();
+            }
+        });
+        respondeEdicao.emplace([this](WMoldEdit* d) {
+            ++fechos;
+            d->reject();
+        });
+        respondeObs.emplace([this](WMoldObs* d) {
+            ++pickers;
+            d->reject();
+        });
     }
     void TearDown() override
     {
-        responde.stop();
+        respondeMenu.reset();
+        respondeReplica.reset();
+        respondeEdicao.reset();
+        respondeObs.reset();
         if (w)
             w->close();
         Alert::limpaTeste();
@@ -122,7 +119,7 @@ protected:
     {
         aoMenu = std::move(f);
         m->item(QStringLiteral("m09"))->trigger();
-        QTest::qWait(30);
+        ASSERT_EVENTUALLY(!aoMenu);
     }
     // The order window in mode `modo` from the menu.
     void abre(const char* modo)
@@ -136,7 +133,7 @@ protected:
             ++senhas;
             return senhaAceite;
         };
-        QTest::qWait(20);
+        Esperas::assenta();
     }
     void saiDoNumero(qint64 n)
     {
@@ -148,7 +145,10 @@ protected:
         return db().scalar(QStringLiteral("select %1 from molduras where numero = ?").arg(QString::fromLatin1(c)), {n}).toString();
     }
 
-    QTimer responde;
+    std::optional<SempreQue<WMoldMenu>> respondeMenu;
+    std::optional<SempreQue<WReplicate>> respondeReplica;
+    std::optional<SempreQue<WMoldEdit>> respondeEdicao;
+    std::optional<SempreQue<WMoldObs>> respondeObs;
     std::function<void(WMoldMenu*)> aoMenu;
     QPointer<WMolduras> w;
     int pickers = 0;
@@ -166,7 +166,7 @@ TEST_F(WMoldurasTest, TheCountersMenuHidesTheMissingProductsAndTheMenusNextShowi
         d->Command4->click();
     };
     Janelas::abre(QStringLiteral("WMoldMenuBalcao"));
-    QTest::qWait(30);
+    ASSERT_EVENTUALLY(!aoMenu);
     EXPECT_FALSE(visivel);
     menu([&](WMoldMenu* d) {
         visivel = d->Command5->isVisibleTo(d);
@@ -314,7 +314,8 @@ TEST_F(WMoldurasTest, TheCustomerIsFilledFromItsCodeAndTheWorkTypeFollowsTheTele
     w->TipoTrabalho->setText("ANTES");
     digita(w->Telefone, "999");
     tecla(Qt::Key_Return);
-    QTest::qWait(50);
+    EXPECT_EVENTUALLY(pickers == 1);
+    Esperas::assenta();
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(w->TipoTrabalho->text(), "");
 }
@@ -379,7 +380,7 @@ TEST_F(WMoldurasTest, TheMaintenanceLoginHasNoSupervisorRightsHere)
         EXPECT_EQ(w->PCliente->isEnabled(), sup);
         EXPECT_EQ(w->Eliminar->isEnabled(), sup);
         w->close();
-        QTest::qWait(30);
+        ASSERT_EVENTUALLY(!w || !w->isVisible());
     }
 }
 
@@ -537,7 +538,7 @@ TEST_F(WMoldurasTest, TheDigitKeysOfThePrintButtonsPrint)
         w->Numero->setFocus();
         tecla(c.tecla, Qt::AltModifier);
         EXPECT_EVENTUALLY(g.documentos == c.documentos);
-        QTest::qWait(50);
+        Esperas::assenta();
         EXPECT_EQ(g.documentos, c.documentos);
     }
 }

@@ -47,10 +47,9 @@ protected:
 TEST_F(WTelefonemasTest, TheTotalReadsWithCommaThousandsAndTheFreeTextClearsTheDay)
 {
     frmTelefMoldIns d;
-    QTimer::singleShot(0, [&] {
+    quando(d, [&] {
         EXPECT_EQ(d.lblTotal->text(), "98,765.40 €");
         EXPECT_FALSE(d.Mes1->temDia());
-        QApplication::setActiveWindow(&d);
         d.txtTexto->setFocus();
         QCoreApplication::processEvents();
         QTest::keyClicks(d.txtTexto, "LIGOU");
@@ -69,7 +68,7 @@ TEST_F(WTelefonemasTest, TheTotalReadsWithCommaThousandsAndTheFreeTextClearsTheD
     });
     d.ShowForm(1, "2026-03-01", "", "ANA", "", Currency::fromDouble(98765.4));
     frmTelefMoldIns zero;
-    QTimer::singleShot(0, [&] {
+    quando(zero, [&] {
         EXPECT_EQ(zero.lblTotal->text(), ".00 €");
         zero.reject();
     });
@@ -79,8 +78,7 @@ TEST_F(WTelefonemasTest, TheTotalReadsWithCommaThousandsAndTheFreeTextClearsTheD
 TEST_F(WTelefonemasTest, RegisteringNeedsAReasonOrTheDefaultRowAndDeletingNeedsTheSupervisor)
 {
     frmTelefMoldIns d;
-    QTimer::singleShot(0, [&] {
-        QApplication::setActiveWindow(&d);
+    quando(d, [&] {
         d.txtTexto->setFocus();
         QCoreApplication::processEvents();
         d.cmdImprimir->setFocus(Qt::TabFocusReason);  // left empty: today
@@ -99,7 +97,7 @@ TEST_F(WTelefonemasTest, RegisteringNeedsAReasonOrTheDefaultRowAndDeletingNeedsT
 
     db().exec("insert into ConfiguraTelefMold (Descricao, Dias) values ('', '04'), ('NAO ATENDE', '01')");
     frmTelefMoldIns e;
-    QTimer::singleShot(0, [&] {
+    quando(e, [&] {
         e.txtTexto->setText("LIGOU");
         e.Mes1->escolhe(QDate(2026, 3, 10));
         clica(e.cmdRegistar);
@@ -122,7 +120,7 @@ TEST_F(WTelefonemasTest, FortyNotesPrintOnThreePagesEachWithItsHeader)
                   {QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0'))});
     GravadorImpressao g;
     frmTelefMoldIns d;
-    QTimer::singleShot(0, [&] {
+    quando(d, [&] {
         clica(d.cmdImprimir);
         d.reject();
     });
@@ -204,7 +202,7 @@ TEST_F(WTelefonemasTest, TheReasonDialogGivesBackItsValuesAndOnlyOkAnswersTrue)
     frmConfiguraTelefMoldIns d;
     int dias = 5;
     QString descricao = "OCUPADO";
-    QTimer::singleShot(0, [&] {
+    quando(d, [&] {
         EXPECT_EQ(d.txtDescricao->text(), "OCUPADO");
         d.txtDescricao->setText("LIGAR");
         d.close();  // the close box
@@ -212,7 +210,7 @@ TEST_F(WTelefonemasTest, TheReasonDialogGivesBackItsValuesAndOnlyOkAnswersTrue)
     EXPECT_FALSE(d.ShowForm(dias, descricao));
     EXPECT_EQ(dias, 5);
     frmConfiguraTelefMoldIns e;
-    QTimer::singleShot(0, [&] {
+    quando(e, [&] {
         e.eintDias->setValor(Currency::fromInt(12));
         clica(e.cmdOK);
     });

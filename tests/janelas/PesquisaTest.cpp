@@ -3,6 +3,7 @@
 #include "platform/Motor.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 #include "support/GrelhaLonga.h"
 
 #include <QApplication>
@@ -20,18 +21,6 @@
 namespace {
 const QStringList Campos{"codigo", "nome"};
 const QStringList Titulos{"Codigo", "Nome"};
-
-// The lookup shown modally; a failure (and the other window closed) when it is not.
-WPesqTabelas* modal()
-{
-    auto* w = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
-    if (!w) {
-        ADD_FAILURE() << "no lookup window";
-        if (QWidget* m = QApplication::activeModalWidget())
-            m->close();
-    }
-    return w;
-}
 
 class Pesquisa : public DbTest {
 protected:
@@ -244,10 +233,7 @@ TEST_F(Pesquisa, CancelCloseBoxAndEsc)
 
 TEST_F(Pesquisa, ModalCallReturnsTheRow)
 {
-    QTimer::singleShot(0, [] {
-        auto* w = modal();
-        if (!w)
-            return;
+    quando<WPesqTabelas>([](WPesqTabelas* w) {
         QTest::keyClicks(w->Chave, "silva");
         QTest::keyClick(w->Chave, Qt::Key_Return);
         QTest::keyClick(w->ListView1, Qt::Key_Down);
@@ -256,12 +242,7 @@ TEST_F(Pesquisa, ModalCallReturnsTheRow)
     EXPECT_TRUE(PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq"));
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "2", "SILVA & FILHOS"}));
 
-    QTimer::singleShot(0, [] {
-        auto* w = modal();
-        if (!w)
-            return;
-        w->close();
-    });
+    quando<WPesqTabelas>([](WPesqTabelas* w) { w->close(); });
     // a cancel: nothing chosen, for the caller to leave its boxes as they were
     EXPECT_FALSE(PesquisaTabela(2, "Pesquisa", {}, Campos, Titulos, {4, 30}, "teste_pesq"));
     EXPECT_EQ(sessao().RetPesquisa, (QStringList{"", "", ""}));

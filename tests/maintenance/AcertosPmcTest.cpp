@@ -104,7 +104,7 @@ TEST(JanelaProgresso, PaintsTheFirstAndLastStepAndAtMostEvery100ms)
     EXPECT_EQ(j.texto(), "0 / 500");
     p(1, 500);
     EXPECT_EQ(j.texto(), "0 / 500");
-    QTest::qWait(120);
+    QTest::qWait(120);  // the clock the window paints by: past its 100 ms
     p(2, 500);
     EXPECT_EQ(j.texto(), "2 / 500");
     p(500, 500);

@@ -515,28 +515,40 @@ struct CenaVendas {
 };
 }
 
-TEST(AcertosVendasFalhas, EachJobFailingAtAnyStatementLeavesEverythingAsItWas)
+namespace {
+// The jobs of the sweep, a test each, so that they run side by side.
+const QList<std::pair<const char*, std::function<void(const AvisoCusto&)>>>& trabalhosVendas()
 {
-    const QList<std::pair<const char*, std::function<void(const AvisoCusto&)>>> jobs = {
+    static const QList<std::pair<const char*, std::function<void(const AvisoCusto&)>>> jobs = {
         {"Acerto", [](const AvisoCusto&) { Acerto(); }},
-        {"Acerto II", [](const AvisoCusto&) { AcertoII(); }},
-        {"Acerto III", [](const AvisoCusto&) { AcertoIII(); }},
-        {"MovPro tipo(P)", [](const AvisoCusto&) { AcertoMovPro(); }},
-        {"Actualiza Hist", [](const AvisoCusto& a) { ActualizaHist(a); }}};
-    for (const auto& par : jobs) {
-        SCOPED_TRACE(par.first);
-        const std::function<void(const AvisoCusto&)>& job = par.second;
-        EmCadaPasso<CenaVendas>(
-            [&] { return std::make_unique<CenaVendas>(job); }, [](CenaVendas& c) { c.faz(); },
-            [](CenaVendas& c, MsgRecorder& rec) {
-                EXPECT_TRUE(c.ok);
-                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-            },
-            [](CenaVendas& c, const Passo& p) {
-                EXPECT_EQ(p.depois, p.antes);
-                EXPECT_FALSE(c.ok);
-                EXPECT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('|').toStdString();
-            },
-            40);
-    }
+        {"AcertoII", [](const AvisoCusto&) { AcertoII(); }},
+        {"AcertoIII", [](const AvisoCusto&) { AcertoIII(); }},
+        {"MovProTipoP", [](const AvisoCusto&) { AcertoMovPro(); }},
+        {"ActualizaHist", [](const AvisoCusto& a) { ActualizaHist(a); }}};
+    return jobs;
 }
+
+class AcertosVendasFalhas : public ::testing::TestWithParam<int> {};
+}
+
+TEST_P(AcertosVendasFalhas, EachJobFailingAtAnyStatementLeavesEverythingAsItWas)
+{
+    const std::function<void(const AvisoCusto&)>& job = trabalhosVendas().at(GetParam()).second;
+    EmCadaPasso<CenaVendas>(
+        [&] { return std::make_unique<CenaVendas>(job); }, [](CenaVendas& c) { c.faz(); },
+        [](CenaVendas& c, MsgRecorder& rec) {
+            EXPECT_TRUE(c.ok);
+            EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+        },
+        [](CenaVendas& c, const Passo& p) {
+            EXPECT_EQ(p.depois, p.antes);
+            EXPECT_FALSE(c.ok);
+            EXPECT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('|').toStdString();
+        },
+        40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trabalhos, AcertosVendasFalhas, ::testing::Range(0, 5),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(trabalhosVendas().at(i.param).first);
+                         });

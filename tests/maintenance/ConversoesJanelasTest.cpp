@@ -87,7 +87,7 @@ TEST_F(ConversoesJanelasTest, TheConversionWindowConvertsAndClosesItsMenuItemSta
 
     // No: closed, nothing converted
     ASSERT_TRUE(Janelas::abre("mnuConvEuros"));
-    QTest::qWait(30);
+    ASSERT_TRUE(janelaAssente(m));
     QMdiSubWindow* sub = m->mdi()->activeSubWindow();
     ASSERT_TRUE(sub);
     auto* w = qobject_cast<frmConverteEuro*>(sub->widget());
@@ -106,7 +106,7 @@ TEST_F(ConversoesJanelasTest, TheConversionWindowConvertsAndClosesItsMenuItemSta
 
     // Yes: converted, the last step shown, the setting written, closed without a notice
     ASSERT_TRUE(Janelas::abre("mnuConvEuros"));
-    QTest::qWait(30);
+    ASSERT_TRUE(janelaAssente(m));
     sub = m->mdi()->activeSubWindow();
     ASSERT_TRUE(sub);
     w = qobject_cast<frmConverteEuro*>(sub->widget());
@@ -121,7 +121,7 @@ TEST_F(ConversoesJanelasTest, TheConversionWindowConvertsAndClosesItsMenuItemSta
 
     // Cancelar closes it before a run
     ASSERT_TRUE(Janelas::abre("mnuConvEuros"));
-    QTest::qWait(30);
+    ASSERT_TRUE(janelaAssente(m));
     sub = m->mdi()->activeSubWindow();
     ASSERT_TRUE(sub);
     aberta = sub;

@@ -131,9 +131,8 @@ TEST_F(ReducaoJanelaTest, TypedTypesAreCheckedAsTheirBoxIsLeft)
 
     // a cancelled lookup leaves the box and its description as they were
     const QString tipo = w->linhas[2].caixa->text(), descricao = w->linhas[2].descricao->text();
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            p->Cancelar->click();
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        p->Cancelar->click();
     });
     clica(w->linhas[2].escolhe);
     QApplication::setActiveWindow(m);

@@ -248,7 +248,9 @@ struct CenaReducao {
 };
 }
 
-TEST(ReducaoFalhas, AFailureAtAnyStatementLeavesTheAccountsAsTheyWere)
+using ReducaoFalhasContas = EmPartes;
+
+TEST_P(ReducaoFalhasContas, AFailureAtAnyStatementLeavesTheAccountsAsTheyWere)
 {
     EmCadaPasso<CenaReducao>(
         contasReducao, [] { return std::make_unique<CenaReducao>(); }, [](CenaReducao& c) { c.corre(); },
@@ -267,8 +269,10 @@ TEST(ReducaoFalhas, AFailureAtAnyStatementLeavesTheAccountsAsTheyWere)
             EXPECT_TRUE(c.ok);
             EXPECT_NE(c.dados(), antes);
         },
-        80);
+        80, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, ReducaoFalhasContas, ::testing::ValuesIn(partes(3)));
 
 TEST_F(ReducaoTest, AnotherStationWaitsAndIsRefusedDuringTheRun)
 {
@@ -722,7 +726,9 @@ struct CenaCompleta {
 };
 }
 
-TEST(ReducaoFalhas, AFailureAtAnyStatementOfTheWholeRunChangesNothing)
+using ReducaoFalhasTudo = EmPartes;
+
+TEST_P(ReducaoFalhasTudo, AFailureAtAnyStatementOfTheWholeRunChangesNothing)
 {
     EmCadaPasso<CenaCompleta>(
         lojaCompleta, [] { return std::make_unique<CenaCompleta>(); }, [](CenaCompleta& c) { c.corre(); },
@@ -738,5 +744,7 @@ TEST(ReducaoFalhas, AFailureAtAnyStatementOfTheWholeRunChangesNothing)
             EXPECT_FALSE(c.mostrados.contains("Fim"));
             EXPECT_EQ(p.rec.msgs.size(), 1);
         },
-        150);
+        150, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, ReducaoFalhasTudo, ::testing::ValuesIn(partes(5)));

@@ -6,10 +6,10 @@
 #include "shell/AWMain.h"
 #include "shell/frmLogin.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,17 +18,23 @@
 #include <QTimer>
 
 namespace {
+// Whether `cond` comes to hold (a failure saying `oQue` when not).
 template <class F>
-bool espera(F cond, int ms = 3000)
+bool espera(F cond, const char* oQue)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    const std::string falta = Esperas::espera(cond, oQue);
+    EXPECT_EQ(falta, "");
+    return falta.empty();
+}
+
+// Runs until `timer` has fired `n` times more: a check of what did not
+// happen meanwhile has given it that many chances.
+void tiques(QTimer* timer, int n)
+{
+    int vistos = 0;
+    const QMetaObject::Connection c = QObject::connect(timer, &QTimer::timeout, [&vistos] { ++vistos; });
+    EXPECT_EVENTUALLY(vistos >= n);
+    QObject::disconnect(c);
 }
 
 void escreve(const QString& caminho, const QByteArray& conteudo = {})
@@ -104,19 +110,19 @@ TEST_F(WCheckTest, AcknowledgesWaitsAndClosesWhenTheFlagIsGone)
         // nothing the user does closes it
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.close());
-        QTest::qWait(150);  // several checks with the flag still there
+        tiques(w.Timer1, 3);  // several checks with the flag still there
         EXPECT_TRUE(w.isVisible()) << c.posto;
         EXPECT_EQ(le(conf), c.deixado) << c.posto;
         // switching away and back does not acknowledge again
         QFile::remove(conf);
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(&w);
-        QTest::qWait(10);
+        Esperas::assenta();
         EXPECT_FALSE(QFile::exists(conf)) << c.posto;
         escreve(conf, c.deixado);
 
         QFile::remove(bandeira());
-        EXPECT_TRUE(espera([&] { return fim.count() == 1; }, 1000)) << c.posto;
+        EXPECT_TRUE(espera([&] { return fim.count() == 1; }, "the wait window to close")) << c.posto;
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(QFile::exists(conf)) << c.posto;
     }
@@ -130,10 +136,10 @@ TEST_F(WCheckTest, FlagRemovedAtOnceStillWaitsForTheFirstCheck)
     QSignalSpy fim(&w, &QDialog::finished);
     w.show();
     QFile::remove(bandeira());
-    QTest::qWait(60);
+    Esperas::assenta();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(QFile::exists(f.filePath("CAIXA1.nor")));
-    EXPECT_TRUE(espera([&] { return fim.count() == 1; }, 1000));
+    EXPECT_TRUE(espera([&] { return fim.count() == 1; }, "the wait window to close"));
     EXPECT_FALSE(QFile::exists(f.filePath("CAIXA1.nor")));
 }
 
@@ -145,7 +151,7 @@ TEST_F(WCheckTest, DriveThatCannotBeSearchedCountsAsNoFlag)
     QSignalSpy fim(&w, &QDialog::finished);
     w.show();
     EXPECT_EQ(w.estadoCriacao(), 1);  // no acknowledgement could be made
-    EXPECT_TRUE(espera([&] { return fim.count() == 1; }, 1000));
+    EXPECT_TRUE(espera([&] { return fim.count() == 1; }, "the wait window to close"));
     // a folder named like the flag is no flag either
     qputenv("LUMORA_DRIVE_F", f.path().toLocal8Bit());
     QDir(f.path()).mkdir("acerto.NOR");
@@ -170,42 +176,38 @@ protected:
         m->setAttribute(Qt::WA_DeleteOnClose, false);
         m->show();
     }
-    // Runs until `fim` holds, watching the wait windows from inside their
-    // modal loop; the flag is removed `segura` ms after the first one showed.
-    bool observa(int segura, std::function<bool()> fim, int limite = 3000)
+    // Runs until `fim` holds, watching each wait window once it is up (and
+    // running `aoAbrir` on it); the flag is removed `segura` ms after each
+    // one showed, as the other station's stock count ends.
+    bool observa(int segura, std::function<bool()> fim, std::function<void(WCheck*)> aoAbrir = {})
     {
-        QElapsedTimer visto;
-        int antes = 0;
-        QTimer sonda;
-        sonda.setInterval(5);
-        QObject::connect(&sonda, &QTimer::timeout, [&] {
-            const QList<WCheck*> abertas = esperasVisiveis();
-            const int n = int(abertas.size());
-            for (WCheck* c : abertas)
-                if (!c->isFullScreen() || !c->isModal())
-                    cobreOEcra = false;
-            maximo = std::max(maximo, n);
-            if (n > 0 && antes == 0) {
-                ++aberturas;
-                visto.start();
-            }
-            if (n > 0 && QFile::exists(f.filePath(sessao().NomePosto.trimmed() + ".nor")))
+        QTimer solta;
+        solta.setSingleShot(true);
+        QObject::connect(&solta, &QTimer::timeout, [this] { QFile::remove(bandeira()); });
+        const SempreQue<WCheck> vigia([&](WCheck* c) {
+            ++aberturas;
+            maximo = std::max(maximo, int(esperasVisiveis().size()));
+            if (!c->isFullScreen() || !c->isModal())
+                cobreOEcra = false;
+            if (QFile::exists(f.filePath(sessao().NomePosto.trimmed() + ".nor")))
                 confirmado = true;
-            if (n > 0 && visto.isValid() && visto.elapsed() > segura)
-                QFile::remove(bandeira());
-            antes = n;
+            if (aoAbrir)
+                aoAbrir(c);
+            solta.start(segura);
         });
-        sonda.start();
-        QElapsedTimer t;
-        t.start();
-        while (!fim()) {
-            if (t.elapsed() > limite) {
-                QFile::remove(bandeira());  // never leave a station waiting
-                return false;
-            }
-            QTest::qWait(5);
-        }
-        return true;
+        const std::string falta = Esperas::espera(fim, "the wait windows to come and go");
+        if (falta.empty())
+            return true;
+        ADD_FAILURE() << falta;
+        QFile::remove(bandeira());  // never leave a station waiting
+        return false;
+    }
+    // Runs until the main window's flag timer has ticked `n` times, no wait
+    // window expected meanwhile (one that comes fails the test).
+    void soTiques(int n)
+    {
+        const SempreQue<WCheck> conta([this](WCheck*) { ++aberturas; });
+        tiques(m->Timer2, n);
     }
 };
 
@@ -219,7 +221,7 @@ TEST_F(EsperaNaPrincipal, FlagOpensExactlyOneWaitWindowUntilItIsGone)
     EXPECT_TRUE(cobreOEcra);
     EXPECT_FALSE(QFile::exists(f.filePath("CAIXA1.nor")));
     // ticks after the flag has gone open nothing
-    QTest::qWait(100);
+    soTiques(10);
     EXPECT_EQ(aberturas, 1);
     // and a new flag holds the station again
     escreve(bandeira());
@@ -243,7 +245,7 @@ TEST_F(EsperaNaPrincipal, StationKindDecidesWhetherItWaits)
         if (c.espera) {
             EXPECT_TRUE(observa(30, [&] { return aberturas == 1 && esperasVisiveis().isEmpty(); })) << c.posto;
         } else {
-            observa(0, [] { return false; }, 150);
+            soTiques(15);
             EXPECT_EQ(aberturas, 0) << c.posto;
         }
         QFile::remove(bandeira());
@@ -254,7 +256,7 @@ TEST_F(EsperaNaPrincipal, UnreachableDriveDoesNotFreezeTheStation)
 {
     m->Timer2->setInterval(10);
     qputenv("LUMORA_DRIVE_F", f.filePath("pasta_que_falta").toLocal8Bit());
-    observa(0, [] { return false; }, 150);
+    soTiques(15);
     EXPECT_EQ(aberturas, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -265,20 +267,12 @@ TEST_F(EsperaNaPrincipal, WaitWindowOpensOverTheLockScreenAndLeavesItLocked)
     bool bloqueado = false;       // the lock screen was up when the flag came
     bool esperaPorCima = false;   // the wait window took the input over it
     bool bloqueioFicou = false;   // the lock screen was still up afterwards
-    QTimer::singleShot(0, [&] {
-        auto* bloqueio = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
-        if (!bloqueio)
-            return;
+    quando<frmLogin>([&](frmLogin* bloqueio) {
         bloqueado = true;
-        QTimer cima;
-        cima.setInterval(5);
-        QObject::connect(&cima, &QTimer::timeout, [&] {
-            if (qobject_cast<WCheck*>(QApplication::activeModalWidget()))
-                esperaPorCima = true;
-        });
-        cima.start();
         escreve(bandeira());
-        observa(100, [&] { return aberturas == 1 && esperasVisiveis().isEmpty(); });
+        // the wait window up (the active window, over everything) with the lock screen under it
+        observa(100, [&] { return aberturas == 1 && esperasVisiveis().isEmpty(); },
+                [&](WCheck*) { esperaPorCima = bloqueio->isVisible(); });
         bloqueioFicou = bloqueio->isVisible() && QApplication::activeModalWidget() == bloqueio;
         QTest::keyClick(bloqueio->txtPassword, Qt::Key_Escape);
     });

@@ -356,7 +356,7 @@ TEST_F(WUtilSTKTest, WhileOpenTheMainFileIsThisStationsAlone)
         estacao().exec("insert into History (utilizador, observa, Accao) values ('02', 'x', 'y')");
         prog->rec.clear();
         m->item("u08")->trigger();
-        QTest::qWait(30);
+        Esperas::assenta();
         EXPECT_TRUE(m->mdi()->subWindowList().isEmpty());
         EXPECT_EQ(prog->rec.msgs.size(), 1);
         // on the server naming the station posting

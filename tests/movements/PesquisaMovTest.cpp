@@ -20,26 +20,22 @@ using Movimentos::WMovConta;
 
 namespace {
 
-// Acts on the lookup window once it is up: `passo` gets it and closes it.
+// Acts on the lookup window once it is up, while it lives: `passo` gets it
+// and closes it.
 class NaPesquisa {
 public:
-    explicit NaPesquisa(std::function<void(WPesqTabelas*)> passo) : m_passo(std::move(passo))
+    explicit NaPesquisa(std::function<void(WPesqTabelas*)> passo,
+                        std::source_location onde = std::source_location::current())
+        : m_espera(Modais::espera(
+              "WPesqTabelas", [](QWidget* w) { return qobject_cast<WPesqTabelas*>(w) != nullptr; },
+              [passo = std::move(passo)](QWidget* w) { passo(static_cast<WPesqTabelas*>(w)); }, 0, onde))
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* w = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
-            if (!w || m_feito)
-                return;
-            m_feito = true;
-            m_passo(w);
-        });
-        m_timer.start(10);
     }
-    bool feito() const { return m_feito; }
+    ~NaPesquisa() { Modais::larga(m_espera); }
+    bool feito() const { return Modais::feita(m_espera); }
 
 private:
-    std::function<void(WPesqTabelas*)> m_passo;
-    QTimer m_timer;
-    bool m_feito = false;
+    std::shared_ptr<Modais::Espera> m_espera;
 };
 
 class PesquisaMov : public ProgramaMovimentos<WMovConta> {

@@ -15,11 +15,7 @@
 #include <QMdiSubWindow>
 
 // The events a key or a left field starts (a check runs once the focus has settled).
-inline void assenta()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+inline void assenta() { Esperas::assenta(); }
 
 // Enter in the field that has the focus: it is left, and checked.
 inline void enter()

@@ -21,23 +21,18 @@ namespace {
 // Types the movement passwords given, one at each prompt or miss, as the prompts come up.
 class RespondePassMov {
 public:
-    explicit RespondePassMov(QStringList passwords) : m_passwords(std::move(passwords))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* w = qobject_cast<WPassMov*>(QApplication::activeModalWidget());
-            if (!w || m_passwords.isEmpty())
-                return;
-            w->PassMov->setFocus();
-            QTest::keyClicks(w->PassMov, m_passwords.takeFirst());
-            QTest::keyClick(w->PassMov, Qt::Key_Return);
-        });
-        m_timer.start(10);
-    }
+    explicit RespondePassMov(QStringList passwords) : m_passwords(std::move(passwords)) {}
     bool usadas() const { return m_passwords.isEmpty(); }
 
 private:
     QStringList m_passwords;
-    QTimer m_timer;
+    SempreQue<WPassMov> m_resposta{[this](WPassMov* w) {
+        while (!m_passwords.isEmpty() && w->isVisible()) {
+            w->PassMov->setFocus();
+            QTest::keyClicks(w->PassMov, m_passwords.takeFirst());
+            QTest::keyClick(w->PassMov, Qt::Key_Return);
+        }
+    }};
 };
 
 void prepara()
@@ -83,12 +78,8 @@ TEST_F(WTransfereTest, TheProposalShowsThePromptAndATransferPostsAndClosesIt)
     registaJanelasMovimentos();
     RespondePassMov pass({"ri"});
     bool visto = false;
-    QTimer espera;
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        auto* t = qobject_cast<WTransfere*>(QApplication::activeModalWidget());
-        // once it is the active window, so that its access keys reach it
-        if (!t || visto || !t->isActiveWindow())
-            return;
+    // once it is the active window, so that its access keys reach it
+    quando<WTransfere>([&](WTransfere* t) {
         visto = true;
         EXPECT_EQ(t->windowTitle(), "Transferência de Produtos");
         EXPECT_EQ(t->ProdutoC->text(), "U");
@@ -101,7 +92,6 @@ TEST_F(WTransfereTest, TheProposalShowsThePromptAndATransferPostsAndClosesIt)
         Alert::respostasDeTeste({1});
         QTest::keyClick(t, Qt::Key_T, Qt::AltModifier);
     });
-    espera.start(20);
     PropoeTransferencia("U", 6);
     EXPECT_TRUE(visto);
     EXPECT_TRUE(pass.usadas());

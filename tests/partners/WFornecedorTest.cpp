@@ -140,13 +140,7 @@ TEST_F(WFornecedorTest, AnUnknownCodeShowsItsNumberWhileAskingAndCriarStoresItFi
     focaEm(w->Codigo);
     escreve("45");
     QString duranteAPergunta;
-    QTimer espera;
-    espera.setInterval(10);
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        QWidget* caixaAlert = QApplication::activeModalWidget();
-        if (!caixaAlert)
-            return;
-        espera.stop();
+    quando<QWidget>([&](QWidget* caixaAlert) {
         duranteAPergunta = w->Codigo->text();
         EXPECT_EQ(caixaAlert->windowTitle(), "Mensagem");
         EXPECT_EQ(caixaAlert->findChild<QLabel*>("Label1")->text(),
@@ -156,9 +150,7 @@ TEST_F(WFornecedorTest, AnUnknownCodeShowsItsNumberWhileAskingAndCriarStoresItFi
         EXPECT_FALSE(caixaAlert->findChild<QPushButton*>("Command2")->isVisible());
         criar->click();
     });
-    espera.start();
     tecla(Qt::Key_Return);
-    espera.stop();
     QApplication::setActiveWindow(w.get());  // back from the box
     QCoreApplication::processEvents();
     EXPECT_EQ(duranteAPergunta, "45");

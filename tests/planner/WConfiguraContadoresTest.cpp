@@ -71,9 +71,7 @@ protected:
         if (sub) {
             QPointer<QMdiSubWindow> s = sub;
             s->close();
-            QDeadlineTimer prazo(3000);
-            while (s && !prazo.hasExpired())
-                QTest::qWait(5);
+            EXPECT_EVENTUALLY(!s);
         }
         ProgramaPlaneadorTest::TearDown();
     }

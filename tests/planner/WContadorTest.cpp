@@ -26,21 +26,13 @@ using namespace Escriturario;
 
 namespace {
 
-// A confirmation dialog that must not appear.
+// A confirmation dialog that must not appear: cancelled if it does.
 struct SemDialogo {
     bool visto = false;
-    QTimer t;
-    SemDialogo()
-    {
-        t.setInterval(50);
-        QObject::connect(&t, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<frmContadorConfirma*>(QApplication::activeModalWidget())) {
-                visto = true;
-                d->cmdCancelar->click();
-            }
-        });
-        t.start();
-    }
+    SempreQue<frmContadorConfirma> cancela{[this](frmContadorConfirma* d) {
+        visto = true;
+        d->cmdCancelar->click();
+    }};
 };
 
 // "start-end counter repetitions" of each row of the list view.
@@ -86,7 +78,7 @@ protected:
 void entra(frmContador* w, int i, const QString& texto)
 {
     QApplication::setActiveWindow(w);
-    QTest::qWait(10);
+    Esperas::assenta();
     clica(w->opt[i]);
     w->txtQuantidade[i]->setFocus();
     QCoreApplication::processEvents();
@@ -124,7 +116,7 @@ TEST_F(WContadorTest, BothKeysOfFecharCloseIt)
         SCOPED_TRACE(k);
         noPlaneador([k](frmContador* w) {
             QApplication::setActiveWindow(w);
-            QTest::qWait(10);
+            Esperas::assenta();
             w->ListView1->setFocus();
             tecla(k, Qt::AltModifier);
             EXPECT_EVENTUALLY(QApplication::activeModalWidget() != w);

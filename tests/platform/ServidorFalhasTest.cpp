@@ -573,11 +573,9 @@ TEST_F(ServidorFalhas, AStatementAFrozenServerDoesNotAnswerIsGivenUpByTheStation
         EXPECT_EQ(ampulheta.value(0), true);
         EXPECT_FALSE(curto.daEstacao());
         // the frozen session gone, what it did stays as the station said
-        QDeadlineTimer prazo(10000);
-        while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
-                   > 0
-               && !prazo.hasExpired())
-            QThread::msleep(20);
+        EXPECT_EVENTUALLY(
+            conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+            == 0);
         EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), lancados);
         // the next action connects again, with no hourglass for a quick one
         novaAccao();
@@ -633,11 +631,9 @@ TEST_F(ServidorFalhas, ACommitTheServerNeverAnsweredIsToldAsUnknownNeverAsToBeRe
     EXPECT_EQ(rec.textos().size(), 1);
     // the frozen session ended: the posting was not stored
     congelada->solta(true);
-    QDeadlineTimer prazo(10000);
-    while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
-               > 0
-           && !prazo.hasExpired())
-        QThread::msleep(20);
+    EXPECT_EVENTUALLY(
+        conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+        == 0);
     EXPECT_EQ(conta("select count(*) from movpro where produto = 'X'"), 0);
     // the next action posts it, once
     novaAccao();
@@ -685,11 +681,9 @@ TEST_F(ServidorFalhas, AListingsRowsPastTheFirstBlockAFrozenServerDoesNotAnswerA
     EXPECT_LT(lidas, 6000);
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(curto.ampulheta().count(true), 0);
-    QDeadlineTimer prazo(10000);
-    while (conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
-               > 0
-           && !prazo.hasExpired())
-        QThread::msleep(20);
+    EXPECT_EVENTUALLY(
+        conta(qPrintable(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toLongLong())))
+        == 0);
     novaAccao();
     EXPECT_EQ(db().scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
 }

@@ -7,6 +7,7 @@
 #include "common/TrataErro.h"
 #include "common/WPassMov.h"
 #include "counter/BalcaoFixture.h"
+#include "support/Modais.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"
 
@@ -138,16 +139,13 @@ protected:
     {
         novaAccao();
         rec.clear();
-        QTimer::singleShot(0, [password] {
-            if (auto* w = qobject_cast<WPassMov*>(QApplication::activeModalWidget())) {
-                w->PassMov->setFocus();
-                QTest::keyClicks(w->PassMov, password);
-                QTest::keyClick(w->PassMov, Qt::Key_Return);
-            }
-        });
         c.v.Entregou = cur("20");
         Alert::respostasDeTeste({1});
-        c.fecho();
+        seVier<WPassMov>([this] { c.fecho(); }, [password](WPassMov* w) {
+            w->PassMov->setFocus();
+            QTest::keyClicks(w->PassMov, password);
+            QTest::keyClick(w->PassMov, Qt::Key_Return);
+        });
     }
     // The sale stored and cleared, or still on the screen with nothing stored
     // (as `d` reads the shop's data).

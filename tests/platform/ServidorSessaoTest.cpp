@@ -257,7 +257,7 @@ TEST_F(ServidorSessao, ATransactionThatWroteNothingTakesNoIdAndWritesNothingToTh
         // The log is read back only as far as it is on disk: a transaction
         // id taken and let go brings the server's log writer past `ate`.
         outra->scalar("select txid_current()");
-        QDeadlineTimer prazo(10000);
+        QDeadlineTimer prazo(Esperas::prazo());
         while (!outra->scalar("select pg_current_wal_flush_lsn() >= ?::pg_lsn", {ate}).toBool() && !prazo.hasExpired())
             QThread::msleep(10);
         // A checkpoint of the cluster (another test making its database)

@@ -72,44 +72,46 @@ private:
 
 }
 
-TEST(FalhaPassoProduto, TheSaveFailingAtEachStatementIsReportedOnceAndStoresAllOrNothing)
+// A new product and a change, two tests side by side.
+class FalhaPassoProduto : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FalhaPassoProduto, TheSaveFailingAtEachStatementIsReportedOnceAndStoresAllOrNothing)
 {
-    for (bool novo : {true, false}) {
-        SCOPED_TRACE(novo ? "new product" : "change");
-        EmCadaPasso<CenaProduto>(
-            [novo] { return std::make_unique<CenaProduto>(novo); }, [](CenaProduto& c) { c.grava(); },
-            [](CenaProduto& c, MsgRecorder& rec) {
-                ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-                ASSERT_EQ(c.w->estado(), Estado::Consulta);
-            },
-            [](CenaProduto& c, const Passo& p) {
-                MsgRecorder& rec = p.rec;
-                EXPECT_EQ(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
-                ASSERT_FALSE(rec.msgs.isEmpty());
-                EXPECT_EQ(rec.textos().at(0), textoBloqueado());
-                const bool edicao = c.w->estado() != Estado::Consulta;
-                EXPECT_EQ(c.w->Actualizar->isEnabled(), edicao);
-                EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
-                if (edicao) {
-                    // refused: nothing stored, the entry kept for another try
-                    EXPECT_EQ(p.depois, p.antes);
-                    EXPECT_EQ(c.w->Nome->text(), "NOVO NOME");
-                    EXPECT_EQ(c.w->PV1->valor(), Currency::fromRaw(171032));
-                    rec.clear();
-                    c.grava();
-                    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-                    EXPECT_EQ(c.w->estado(), Estado::Consulta);
-                } else {
-                    // stored whole; a read after it failed
-                    EXPECT_EQ(p.depois, p.esperado);
-                }
-                EXPECT_EQ(c.dados(), p.esperado);
-            },
-            30);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
+    const bool novo = GetParam();
+    EmCadaPasso<CenaProduto>(
+        [novo] { return std::make_unique<CenaProduto>(novo); }, [](CenaProduto& c) { c.grava(); },
+        [](CenaProduto& c, MsgRecorder& rec) {
+            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            ASSERT_EQ(c.w->estado(), Estado::Consulta);
+        },
+        [](CenaProduto& c, const Passo& p) {
+            MsgRecorder& rec = p.rec;
+            EXPECT_EQ(rec.msgs.size(), 1) << rec.textos().join('|').toStdString();
+            ASSERT_FALSE(rec.msgs.isEmpty());
+            EXPECT_EQ(rec.textos().at(0), textoBloqueado());
+            const bool edicao = c.w->estado() != Estado::Consulta;
+            EXPECT_EQ(c.w->Actualizar->isEnabled(), edicao);
+            EXPECT_EQ(c.w->Novo->isEnabled(), !edicao);
+            if (edicao) {
+                // refused: nothing stored, the entry kept for another try
+                EXPECT_EQ(p.depois, p.antes);
+                EXPECT_EQ(c.w->Nome->text(), "NOVO NOME");
+                EXPECT_EQ(c.w->PV1->valor(), Currency::fromRaw(171032));
+                rec.clear();
+                c.grava();
+                EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+                EXPECT_EQ(c.w->estado(), Estado::Consulta);
+            } else {
+                // stored whole; a read after it failed
+                EXPECT_EQ(p.depois, p.esperado);
+            }
+            EXPECT_EQ(c.dados(), p.esperado);
+        },
+        30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, FalhaPassoProduto, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Novo" : "Alteracao"; });
 
 // Reads that fail while the window opens, comes back to the front or shows
 // a product are reported, once each time, and the window stays usable.

@@ -25,6 +25,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <array>
+#include <ostream>
+#include <string>
 
 using namespace Escriturario;
 
@@ -393,8 +396,7 @@ TEST_F(WKitTest, ClosingWithAPendingKitLeavesTheTableUnchanged)
     escreve("9");
     digita(w->Descricao, "PENDENTE");
     clica(w->Fechar);
-    QTest::qWait(30);
-    EXPECT_FALSE(w);
+    EXPECT_EVENTUALLY(!w && !sub);  // the window and its frame gone
     sub = nullptr;
     abre();
     clica(w->Alterar);
@@ -456,48 +458,62 @@ public:
     std::unique_ptr<WKit> w;
 };
 
-TEST(FalhaPassoKits, EachActionFailingAtEachStatementLeavesAllOrNothing)
+// One test an action, so that the four run side by side.
+class FalhaPassoKits : public ::testing::TestWithParam<AccaoKit> {};
+
+TEST_P(FalhaPassoKits, EachActionFailingAtEachStatementLeavesAllOrNothing)
 {
-    for (AccaoKit a : {AccaoKit::NovoKit, AccaoKit::AlteraKit, AccaoKit::Inserir, AccaoKit::Eliminar}) {
-        SCOPED_TRACE(QStringLiteral("accao %1").arg(int(a)).toStdString());
-        EmCadaPasso<CenaKit>(
-            [] { return std::make_unique<CenaKit>(); }, [a](CenaKit& c) { c.faz(a); },
-            [](CenaKit& c, MsgRecorder& rec) {
-                ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-                ASSERT_EQ(c.w->estado(), Estado::Consulta);
-            },
-            [a](CenaKit& c, const Passo& p) {
-                if (p.falha.sql().startsWith(QLatin1String("insert into History"))) {
-                    // recording never stops or undoes the action recorded
-                    EXPECT_EQ(p.depois, p.esperado);
-                    EXPECT_TRUE(p.rec.msgs.isEmpty());
-                    return;
-                }
-                // the failure is reported
-                ASSERT_FALSE(p.rec.msgs.isEmpty());
-                EXPECT_EQ(p.rec.textos().at(0), textoBloqueado());
-                if (p.depois == p.esperado || a == AccaoKit::Inserir || a == AccaoKit::Eliminar) {
-                    EXPECT_EQ(c.w->estado(), Estado::Consulta);
-                    return;
-                }
-                p.rec.clear();
-                if (c.w->estado() == Estado::Consulta) {
-                    // Alterar refused: done again, it is stored
-                    ASSERT_EQ(a, AccaoKit::AlteraKit);
-                    c.faz(a);
-                } else {
-                    // the kit stays for another try
-                    EXPECT_EQ(c.w->Descricao->text(), a == AccaoKit::NovoKit ? "NOVO" : "MUDADO");
-                    clica(c.w->Aceitar);
-                }
-                EXPECT_EQ(c.dados(), p.esperado);
-                EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+    const AccaoKit a = GetParam();
+    EmCadaPasso<CenaKit>(
+        [] { return std::make_unique<CenaKit>(); }, [a](CenaKit& c) { c.faz(a); },
+        [](CenaKit& c, MsgRecorder& rec) {
+            ASSERT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+            ASSERT_EQ(c.w->estado(), Estado::Consulta);
+        },
+        [a](CenaKit& c, const Passo& p) {
+            if (p.falha.sql().startsWith(QLatin1String("insert into History"))) {
+                // recording never stops or undoes the action recorded
+                EXPECT_EQ(p.depois, p.esperado);
+                EXPECT_TRUE(p.rec.msgs.isEmpty());
+                return;
+            }
+            // the failure is reported
+            ASSERT_FALSE(p.rec.msgs.isEmpty());
+            EXPECT_EQ(p.rec.textos().at(0), textoBloqueado());
+            if (p.depois == p.esperado || a == AccaoKit::Inserir || a == AccaoKit::Eliminar) {
                 EXPECT_EQ(c.w->estado(), Estado::Consulta);
-            },
-            30);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
+                return;
+            }
+            p.rec.clear();
+            if (c.w->estado() == Estado::Consulta) {
+                // Alterar refused: done again, it is stored
+                ASSERT_EQ(a, AccaoKit::AlteraKit);
+                c.faz(a);
+            } else {
+                // the kit stays for another try
+                EXPECT_EQ(c.w->Descricao->text(), a == AccaoKit::NovoKit ? "NOVO" : "MUDADO");
+                clica(c.w->Aceitar);
+            }
+            EXPECT_EQ(c.dados(), p.esperado);
+            EXPECT_TRUE(p.rec.msgs.isEmpty()) << p.rec.textos().join('|').toStdString();
+            EXPECT_EQ(c.w->estado(), Estado::Consulta);
+        },
+        30);
 }
+
+const char* nomeAccaoKit(AccaoKit a)
+{
+    static const std::array<const char*, 4> nomes{"NovoKit", "AlteraKit", "Inserir", "Eliminar"};
+    return nomes.at(size_t(a));
+}
+
+void PrintTo(AccaoKit a, std::ostream* os) { *os << nomeAccaoKit(a); }
+
+std::string nomeTesteKit(const ::testing::TestParamInfo<AccaoKit>& i) { return nomeAccaoKit(i.param); }
+
+INSTANTIATE_TEST_SUITE_P(Accoes, FalhaPassoKits,
+                         ::testing::Values(AccaoKit::NovoKit, AccaoKit::AlteraKit, AccaoKit::Inserir,
+                                           AccaoKit::Eliminar),
+                         nomeTesteKit);
 
 }

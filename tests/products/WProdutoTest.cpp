@@ -590,13 +590,7 @@ TEST_F(WProdutoTest, TheSupplierCodeIsLookedUpWhenLeftOrChosenInTheLookup)
 
     // the lookup, sorted by name: FOTO LDA first
     bool vista = false;
-    QTimer::singleShot(0, [&vista] {
-        auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
-        if (!p) {
-            if (QWidget* x = QApplication::activeModalWidget())
-                x->close();
-            return;
-        }
+    quando<WPesqTabelas>([&vista](WPesqTabelas* p) {
         vista = p->windowTitle() == "Pesquisa de Fornecedores";
         QTest::keyClick(p->ListView1, Qt::Key_Return);
     });
@@ -609,9 +603,8 @@ TEST_F(WProdutoTest, TheSupplierCodeIsLookedUpWhenLeftOrChosenInTheLookup)
     EXPECT_EQ(nomeFoco(), "FornExt");
 
     // cancelled: both as they were
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            p->Cancelar->click();
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        p->Cancelar->click();
     });
     clica(w->Pesq1);
     QApplication::setActiveWindow(m);
@@ -747,11 +740,11 @@ protected:
     // (which puts the focus on the code) is over before the clerk's keys.
     void abre()
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        ASSERT_EVENTUALLY(m->isActiveWindow());
         WProdutoTest::abre();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m->mdi()->activeSubWindow() == sub && foco() == w->Codigo; }))
-            << "the window is not active with the focus on the code";
-        QCoreApplication::processEvents();  // the steps the activation left for after it
+        // the window active with the focus on the code
+        ASSERT_EVENTUALLY(m->mdi()->activeSubWindow() == sub && foco() == w->Codigo);
+        Esperas::assenta();  // the steps the activation left for after it
     }
     // A click on a tab of the window, as the clerk chooses it.
     void aba(int i)

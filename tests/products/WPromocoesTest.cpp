@@ -75,15 +75,18 @@ protected:
         QAction* a = m->item(QStringLiteral("t15"));
         ASSERT_TRUE(a && a->isEnabled());
         a->trigger();
-        QTest::qWait(30);
-        for (QWidget* j : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<WPromocoes*>(j); p && p->isVisible())
-                w = p;
-        ASSERT_TRUE(w);
+        const auto aberta = [] {
+            WPromocoes* v = nullptr;
+            for (QWidget* j : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<WPromocoes*>(j); p && p->isVisible())
+                    v = p;
+            return v;
+        };
+        ASSERT_EVENTUALLY((w = aberta()));
         ASSERT_TRUE(w->isWindow());
         // active, and its activation done: the grid has the focus
         ASSERT_EVENTUALLY(QApplication::activeWindow() == w && w->DBGrid1->hasFocus());
-        QTest::qWait(50);  // a second activation, when the window system sends one, is done too
+        Esperas::assenta();  // a second activation, when the window system sends one, is done too
         EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     }
     // A new promotion typed field by field, Enter passing from one to the
@@ -159,13 +162,7 @@ TEST_F(WPromocoesTest, TheLookupFillsTheCodeAndNameAndACancelLeavesThem)
     clica(w->Novo);
     // sorted by name: ALBUM first
     bool vista = false;
-    QTimer::singleShot(0, [&vista] {
-        auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
-        if (!p) {
-            if (QWidget* x = QApplication::activeModalWidget())
-                x->close();
-            return;
-        }
+    quando<WPesqTabelas>([&vista](WPesqTabelas* p) {
         vista = p->windowTitle() == "Pesquisa de Produtos";
         QTest::keyClick(p->ListView1, Qt::Key_Return);
     });
@@ -176,9 +173,8 @@ TEST_F(WPromocoesTest, TheLookupFillsTheCodeAndNameAndACancelLeavesThem)
     EXPECT_EQ(w->ProIni->text(), "000000000000001");
     EXPECT_EQ(w->DProIni->text(), "ALBUM");
 
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            p->Cancelar->click();
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        p->Cancelar->click();
     });
     clica(w->P1);
     QApplication::setActiveWindow(w);
@@ -248,8 +244,7 @@ TEST_F(WPromocoesTest, DeletingTheLastPromotionEmptiesTheFields)
     EXPECT_EQ(w->estado(), Estado::Consulta);
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
     clica(w->Fechar);
-    QTest::qWait(30);
-    EXPECT_FALSE(w);
+    EXPECT_EVENTUALLY(!w);
 }
 
 TEST_F(WPromocoesTest, ASaveTheDatabaseRefusesIsReportedAndStaysInEdit)

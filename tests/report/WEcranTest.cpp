@@ -132,14 +132,14 @@ TEST_F(Ecran, ClosingDeletesThePreviewFileAndTheNextOpensAt100)
     tresPaginas();
     WEcran* w = WEcran::aberta();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    ASSERT_EVENTUALLY((w)->isActiveWindow());
     tecla(w, Qt::Key_Minus);
     tecla(w, Qt::Key_Minus);
     EXPECT_EQ(w->Paineis[2]->text(), QStringLiteral("Zoom:50%"));
     EXPECT_TRUE(QFile::exists(caminhoFicheiroImp()));
     QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
     // a mnemonic presses its button with a short animation
-    EXPECT_TRUE(QTest::qWaitFor([] { return WEcran::aberta() == nullptr; }, 2000));
+    EXPECT_EVENTUALLY(WEcran::aberta() == nullptr);
     EXPECT_FALSE(QFile::exists(caminhoFicheiroImp()));
 
     tresPaginas();  // the file is made again
@@ -192,7 +192,7 @@ TEST_F(Ecran, ComingBackToTheWindowShowsThePageAt100)
     tresPaginas();
     WEcran* w = WEcran::aberta();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    ASSERT_EVENTUALLY((w)->isActiveWindow());
     tecla(w, Qt::Key_PageDown);
     tecla(w, Qt::Key_Minus);
     tecla(w, Qt::Key_Minus);
@@ -203,10 +203,10 @@ TEST_F(Ecran, ComingBackToTheWindowShowsThePageAt100)
     QWidget outra;
     outra.show();
     outra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra, 2000));
+    ASSERT_EVENTUALLY((&outra)->isActiveWindow());
     EXPECT_EQ(w->IndiceZoom, 2);
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    ASSERT_EVENTUALLY((w)->isActiveWindow());
     EXPECT_EQ(w->IndiceZoom, 0);
     EXPECT_EQ(w->Paineis[2]->text(), QStringLiteral("Zoom:100%"));
     EXPECT_NEAR(w->pagina->width(), 595.35 / 72 * w->logicalDpiX(), 1.5);

@@ -46,7 +46,7 @@ TEST_F(ImpDlg, ContinuarStoresTheKindAndTheNextDocumentUsesIt)
     WImpDlg d;
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 2000));
+    ASSERT_EVENTUALLY((&d)->isActiveWindow());
     // Esc does not leave the dialog
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible());
@@ -55,7 +55,7 @@ TEST_F(ImpDlg, ContinuarStoresTheKindAndTheNextDocumentUsesIt)
     EXPECT_EQ(linhaEscolhida(d), 1);
     QTest::keyClick(&d, Qt::Key_C, Qt::AltModifier);
     // a mnemonic presses its button with a short animation
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
+    EXPECT_EVENTUALLY(!d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(config("TAMANHOPAPEL"), QStringLiteral("4"));
     EXPECT_EQ(config("MOSTRA"), QStringLiteral("True"));

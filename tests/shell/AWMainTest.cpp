@@ -35,17 +35,15 @@
 #include <functional>
 
 namespace {
+// Whether `cond` comes to hold as the events come (a failure saying which
+// windows were open when not).
 template <class F>
-bool espera(F cond, int ms = 3000)
+bool espera(F cond)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    const std::string falta = Esperas::espera(cond, "the condition");
+    if (!falta.empty())
+        ADD_FAILURE() << falta;
+    return falta.empty();
 }
 
 QStringList menusVisiveis(AWMain* m)
@@ -231,11 +229,9 @@ TEST_F(AWMainTest, WindowsOpenOnceAsChildrenModallyOrAsRoutines)
     EXPECT_EQ(rotinas, 1);
 
     QString modal;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            modal = w->objectName();
-            static_cast<QDialog*>(w)->accept();
-        }
+    quando<QDialog>([&](QDialog* w) {
+        modal = w->objectName();
+        w->accept();
     });
     m->item("M06")->trigger();  // waits until the window closes
     EXPECT_EQ(modal, "WBalcData");
@@ -325,32 +321,32 @@ TEST_F(AWMainTest, ComingBackToAChildWindowReturnsTheFocusToWhereItWas)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         voltas[i]();
-        QTest::qWait(20);
+        ASSERT_TRUE(janelaAssente(m.get()));
         ASSERT_EQ(m->mdi()->activeSubWindow()->widget(), um);
         um->b->setFocus();
         m->mdi()->activateNextSubWindow();
-        QTest::qWait(20);
+        ASSERT_TRUE(janelaAssente(m.get()));
         ASSERT_EQ(m->mdi()->activeSubWindow()->widget(), dois);
         EXPECT_EQ(QApplication::focusWidget(), dois->b);
         voltas[i]();
-        QTest::qWait(20);
+        ASSERT_TRUE(janelaAssente(m.get()));
         EXPECT_EQ(QApplication::focusWidget(), um->b);
         m->mdi()->activateNextSubWindow();
-        QTest::qWait(20);
+        ASSERT_TRUE(janelaAssente(m.get()));
     }
     // a click on a field of the other window gives that field the focus
     ASSERT_EQ(m->mdi()->activeSubWindow()->widget(), dois);
     QTest::mouseClick(um->a, Qt::LeftButton);
-    QTest::qWait(20);
+    ASSERT_TRUE(janelaAssente(m.get()));
     EXPECT_EQ(m->mdi()->activeSubWindow()->widget(), um);
     EXPECT_EQ(QApplication::focusWidget(), um->a);
     // a field disabled while away is not given the focus back
     um->b->setFocus();
     m->mdi()->activateNextSubWindow();
-    QTest::qWait(20);
+    ASSERT_TRUE(janelaAssente(m.get()));
     um->b->setEnabled(false);
     m->mdi()->activateNextSubWindow();
-    QTest::qWait(20);
+    Esperas::assenta();
     EXPECT_NE(QApplication::focusWidget(), um->b);
     m->item("saida")->trigger();
 }
@@ -473,10 +469,7 @@ TEST_F(AWMainTest, LockScreenFromThePopUpIsModal)
     auto m = abre();
     QString titulo;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
-        if (!f)
-            return;
+    quando<frmLogin>([&](frmLogin* f) {
         modal = true;
         titulo = f->windowTitle();
         QTest::keyClick(f->txtPassword, Qt::Key_Escape);
@@ -496,7 +489,7 @@ TEST(Aplicacao, CloseButtonEndsTheProgramWithoutLogin)
     QSignalSpy fim(p.app.get(), &Aplicacao::programaTerminado);
     p.app->principal()->close();
     EXPECT_TRUE(espera([&] { return fim.count() == 1; }));
-    QTest::qWait(20);
+    Esperas::assenta();
     EXPECT_TRUE(!p.app->login() || !p.app->login()->isVisible());
 }
 

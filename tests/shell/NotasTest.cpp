@@ -237,7 +237,7 @@ TEST_F(NotasTest, EscInTheEditorKeepsWhatWasTyped)
             QTest::keyClicks(ed->Text1, "Fornecedor");
             if (c.noTitulo) {
                 QTest::keyClick(ed->Text1, Qt::Key_Escape);
-                QTest::qWait(20);
+                Esperas::assenta();
                 ASSERT_TRUE(ed);
             }
             QTest::keyClick(ed->Text1, Qt::Key_Return);
@@ -247,7 +247,7 @@ TEST_F(NotasTest, EscInTheEditorKeepsWhatWasTyped)
         QTest::keyClicks(ed->Text2, "rua do Carmo");
         if (!c.noTitulo) {
             QTest::keyClick(ed->Text2, Qt::Key_Escape);
-            QTest::qWait(20);
+            Esperas::assenta();
             ASSERT_TRUE(ed);
         }
         ASSERT_EQ(w.editor(), ed.data());
@@ -362,11 +362,9 @@ TEST_F(NotasTest, PopUpMenuWorksOverTheModalEditor)
     QMenu* menu = m->BDireito();
     ASSERT_EVENTUALLY(menu->isVisible());
     QString aberto;
-    QTimer::singleShot(0, [&] {
-        if (auto* f = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
-            aberto = f->windowTitle();
-            QTest::keyClick(f->txtPassword, Qt::Key_Escape);
-        }
+    quando<frmLogin>([&](frmLogin* f) {
+        aberto = f->windowTitle();
+        QTest::keyClick(f->txtPassword, Qt::Key_Escape);
     });
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m->item("bd1")).center());
     ASSERT_EVENTUALLY(aberto == "PassWord de Bloqueio");

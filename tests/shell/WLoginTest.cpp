@@ -175,16 +175,7 @@ TEST_F(WLoginTest, PesquisarLooksUpTheUsers)
     addUserLogin("03", "D'ALMEIDA", "x");
     EXPECT_TRUE(w->Command2->isEnabled());
     auto naPesquisa = [](std::function<void(WPesqTabelas*)> f) {
-        QTimer::singleShot(0, [f] {
-            auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
-            if (!p) {
-                ADD_FAILURE() << "no lookup window";
-                if (QWidget* m = QApplication::activeModalWidget())
-                    m->close();
-                return;
-            }
-            f(p);
-        });
+        quando<WPesqTabelas>(f);
     };
     naPesquisa([](WPesqTabelas* p) {
         EXPECT_EQ(p->windowTitle(), "Pesquisa de Utilizadores");
@@ -219,14 +210,10 @@ TEST_F(WLoginTest, ButtonsWalkedToWithTabArePressedWithEnter)
     // The login window is the program's first: Enter on the button the clerk
     // tabbed to presses it there too, before any main window exists.
     QSignalSpy rejeitado(w.get(), &QDialog::rejected);
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            p->Cancelar->click();
-        else
-            ADD_FAILURE() << "Enter on Pesquisar opened no lookup";
-    });
     w->Command2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w->Command2, Qt::Key_Return);
+    EXPECT_TRUE(atende<WPesqTabelas>([&] { QTest::keyClick(w->Command2, Qt::Key_Return); },
+                                     [](WPesqTabelas* p) { p->Cancelar->click(); }))
+        << "Enter on Pesquisar opened no lookup";
     QApplication::setActiveWindow(w.get());
     EXPECT_EQ(rejeitado.count(), 0);
     w->cmdCancel->setFocus(Qt::TabFocusReason);

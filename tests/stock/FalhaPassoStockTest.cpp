@@ -7,6 +7,8 @@
 #include "stock/Stock.h"
 #include "support/FalhaPasso.h"
 
+#include <string>
+
 namespace {
 
 const QStringList Tabelas{QStringLiteral("produto"), QStringLiteral("proacu"),
@@ -32,47 +34,57 @@ void cena(bool comAcumulado)
 
 }
 
-TEST(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStoresAll)
+// One test an effect on the stock, so that the four run side by side.
+class FalhaPassoStock : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStoresAll)
 {
-    for (const char* afecta : {"S+", "E+", "E-", "NA"})
-        for (bool comAcumulado : {false, true}) {
-            // the scene put in once, each step's database started from it
-            QStringList esperado;
-            std::unique_ptr<FotoLoja> foto;
-            {
-                TempDb t;
-                cena(comAcumulado);
-                foto = std::make_unique<FotoLoja>(t);
-                lancamento(QString::fromLatin1(afecta));
-                esperado = fotografia(Tabelas);
-            }
-            int passos = 0;
-            for (int n = 1; n < 30; ++n) {
-                SCOPED_TRACE(QStringLiteral("%1 %2 passo %3").arg(QLatin1String(afecta)).arg(comAcumulado).arg(n).toStdString());
-                TempDb t(*foto);
-                if (!t.comoFoto())
-                    cena(comAcumulado);
-                const QStringList antes = fotografia(Tabelas);
-                FalhaPasso f(n);
-                bool falhou = false;
-                try {
-                    lancamento(QString::fromLatin1(afecta));
-                } catch (const Erro& e) {
-                    falhou = true;
-                    EXPECT_EQ(e.numero(), 3260);
-                }
-                f.desliga();
-                if (!f.disparou()) {
-                    EXPECT_FALSE(falhou);
-                    break;
-                }
-                ++passos;
-                EXPECT_TRUE(falhou) << f.sql().toStdString();
-                EXPECT_EQ(db().transactionDepth(), 0);
-                EXPECT_EQ(fotografia(Tabelas), antes) << f.sql().toStdString();
-                lancamento(QString::fromLatin1(afecta));
-                EXPECT_EQ(fotografia(Tabelas), esperado);
-            }
-            EXPECT_GE(passos, 6);
+    const char* afecta = GetParam();
+    for (bool comAcumulado : {false, true}) {
+        // the scene put in once, each step's database started from it
+        QStringList esperado;
+        std::unique_ptr<FotoLoja> foto;
+        {
+            TempDb t;
+            cena(comAcumulado);
+            foto = std::make_unique<FotoLoja>(t);
+            lancamento(QString::fromLatin1(afecta));
+            esperado = fotografia(Tabelas);
         }
+        int passos = 0;
+        for (int n = 1; n < 30; ++n) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 passo %3").arg(QLatin1String(afecta)).arg(comAcumulado).arg(n).toStdString());
+            TempDb t(*foto);
+            if (!t.comoFoto())
+                cena(comAcumulado);
+            const QStringList antes = fotografia(Tabelas);
+            FalhaPasso f(n);
+            bool falhou = false;
+            try {
+                lancamento(QString::fromLatin1(afecta));
+            } catch (const Erro& e) {
+                falhou = true;
+                EXPECT_EQ(e.numero(), 3260);
+            }
+            f.desliga();
+            if (!f.disparou()) {
+                EXPECT_FALSE(falhou);
+                break;
+            }
+            ++passos;
+            EXPECT_TRUE(falhou) << f.sql().toStdString();
+            EXPECT_EQ(db().transactionDepth(), 0);
+            EXPECT_EQ(fotografia(Tabelas), antes) << f.sql().toStdString();
+            lancamento(QString::fromLatin1(afecta));
+            EXPECT_EQ(fotografia(Tabelas), esperado);
+        }
+        EXPECT_GE(passos, 6);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Efeitos, FalhaPassoStock, ::testing::Values("S+", "E+", "E-", "NA"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param).replace(1, 1, i.param[1] == '+' ? "Mais"
+                                                                        : i.param[1] == '-' ? "Menos"
+                                                                                            : "A");
+                         });

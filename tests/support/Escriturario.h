@@ -1,7 +1,9 @@
 #pragma once
 // The clerk of the window tests: clicks, keys and typing as a clerk gives
 // them, to the control that has the focus, each followed by the events it
-// starts. A click on a disabled control fails the test where it is asked.
+// starts. A click on a disabled control fails the test where it is asked; so
+// does a key while a modal window is up and the focus outside it (the clerk's
+// keys go to the modal window, nowhere else).
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,9 +15,25 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "support/Modais.h"
+
 namespace Escriturario {
 
 inline QWidget* foco() { return QApplication::focusWidget(); }
+
+// Whether the clerk's keys would reach the control with the focus: none is
+// kept from it by a modal window up.
+inline ::testing::AssertionResult tecladoLivre()
+{
+    QWidget* f = foco();
+    if (!f)
+        return ::testing::AssertionFailure() << "no control has the focus; " << Esperas::janelas();
+    QWidget* m = QApplication::activeModalWidget();
+    if (m && f != m && !m->isAncestorOf(f))
+        return ::testing::AssertionFailure() << "a key for " << Modais::nome(m) << ", up, would go to "
+                                             << Modais::nome(f) << " in " << Modais::nome(f->window());
+    return ::testing::AssertionSuccess();
+}
 
 inline void clica(QAbstractButton* b)
 {
@@ -46,27 +64,32 @@ inline void escolhe(QRadioButton* o)
 // A key to the control that has the focus.
 inline void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
-    QWidget* f = foco();
-    ASSERT_NE(f, nullptr);
-    QTest::keyClick(f, Qt::Key(k), m);
+    ASSERT_TRUE(tecladoLivre());
+    QTest::keyClick(foco(), Qt::Key(k), m);
     QCoreApplication::processEvents();
 }
 
 // Waits until no button of `janela` is down, then runs what the action of the
 // last one to come up left for after it. A button pressed by its access key
 // is shown down for a moment and runs its action when it comes up, on a timer
-// of its own, as late as the machine makes it. False when one stays down for
-// 5 s; true at once when the window has gone.
+// of its own, as late as the machine makes it. False, and the test failed,
+// when one stays down for the bound; true at once when the window has gone.
 [[nodiscard]] inline bool botoesSoltos(const QPointer<QWidget>& janela)
 {
-    const bool soltos = QTest::qWaitFor([&janela] {
-        if (!janela)
-            return true;
-        const QList<QAbstractButton*> botoes = janela->findChildren<QAbstractButton*>();
-        return std::none_of(botoes.begin(), botoes.end(), [](const QAbstractButton* b) { return b->isDown(); });
-    });
+    const std::string falta = Esperas::espera(
+        [&janela] {
+            if (!janela)
+                return true;
+            const QList<QAbstractButton*> botoes = janela->findChildren<QAbstractButton*>();
+            return std::none_of(botoes.begin(), botoes.end(), [](const QAbstractButton* b) { return b->isDown(); });
+        },
+        "the buttons of " + Modais::nome(janela) + " to come up");
+    if (!falta.empty()) {
+        ADD_FAILURE() << falta;
+        return false;
+    }
     QCoreApplication::processEvents();
-    return soltos;
+    return true;
 }
 
 // An access key (Alt with `letra`) to the control that has the focus; the
@@ -74,9 +97,8 @@ inline void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 // and its action has run.
 inline void acesso(int letra)
 {
-    QWidget* f = foco();
-    ASSERT_NE(f, nullptr);
-    const QPointer<QWidget> janela = f->window();
+    ASSERT_TRUE(tecladoLivre());
+    const QPointer<QWidget> janela = foco()->window();
     tecla(letra, Qt::AltModifier);
     ASSERT_TRUE(botoesSoltos(janela)) << "a button pressed by its access key stays down";
 }
@@ -84,6 +106,7 @@ inline void acesso(int letra)
 // Typed into the control that has the focus.
 inline void escreve(const QString& texto)
 {
+    ASSERT_TRUE(tecladoLivre());
     QTest::keyClicks(foco(), texto);
     QCoreApplication::processEvents();
 }
@@ -93,8 +116,10 @@ inline void substitui(const QString& texto)
 {
     if (auto* le = qobject_cast<QLineEdit*>(foco()))
         le->selectAll();
-    if (texto.isEmpty())
+    if (texto.isEmpty()) {
+        ASSERT_TRUE(tecladoLivre());
         QTest::keyClick(foco(), Qt::Key_Backspace);
+    }
     escreve(texto);
 }
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <vector>
 
 class FalhaPasso {
 public:
@@ -95,6 +97,33 @@ struct Passo {
     MsgRecorder& rec;      // the notices of this run
 };
 
+// A share of a sweep's steps, so that a long sweep runs as several tests side
+// by side: the steps n with (n - 1) % de == indice. Each share makes the good
+// run itself; past the good run's statements a share that met another path
+// than the good run's tries every step until the action runs no statement of
+// that number.
+struct Parte {
+    int indice = 0;
+    int de = 1;
+    bool tem(int n) const { return (n - 1) % de == indice; }
+};
+
+// Shares of a sweep, as the values of a parameterized test.
+inline std::vector<Parte> partes(int de)
+{
+    std::vector<Parte> out;
+    for (int i = 0; i < de; ++i)
+        out.push_back(Parte{i, de});
+    return out;
+}
+
+inline void PrintTo(const Parte& p, std::ostream* os) { *os << p.indice + 1 << "de" << p.de; }
+
+// A sweep in shares: `using MinhaFalha = EmPartes;`, TEST_P(MinhaFalha, ...)
+// passing GetParam() on, and INSTANTIATE_TEST_SUITE_P(Partes, MinhaFalha,
+// ::testing::ValuesIn(partes(n))).
+class EmPartes : public ::testing::TestWithParam<Parte> {};
+
 // Runs an action once as it should go, for the contents it leaves and its
 // statements, then on a fresh database each time with its 1st, 2nd, ...
 // statement failing, until it runs no statement of that number (more than
@@ -105,11 +134,11 @@ struct Passo {
 // the scene needs, once: each run's database starts as it left the first's
 // (FotoLoja). The run past the last statement would be the good run again: it
 // is left out when every failed run met the good run's statements in the good
-// run's order.
+// run's order. With a `parte`, only that share of the steps.
 template <class Cena>
 void EmCadaPasso(const std::function<void()>& prepara, const std::function<std::unique_ptr<Cena>()>& cria,
                  const std::function<void(Cena&)>& faz, const std::function<void(Cena&, MsgRecorder&)>& correuBem,
-                 const std::function<void(Cena&, const Passo&)>& verifica, int limite)
+                 const std::function<void(Cena&, const Passo&)>& verifica, int limite, Parte parte = {})
 {
     QStringList esperado;
     QStringList instrucoes;
@@ -136,6 +165,8 @@ void EmCadaPasso(const std::function<void()>& prepara, const std::function<std::
     for (int n = 1;; ++n) {
         if (n > instrucoes.size() && comoABoa)
             return;
+        if (n <= instrucoes.size() && !parte.tem(n))
+            continue;
         SCOPED_TRACE(QStringLiteral("passo %1").arg(n).toStdString());
         std::optional<TempDb> t;
         if (foto)
@@ -172,7 +203,7 @@ void EmCadaPasso(const std::function<void()>& prepara, const std::function<std::
 template <class Cena>
 void EmCadaPasso(const std::function<std::unique_ptr<Cena>()>& cria, const std::function<void(Cena&)>& faz,
                  const std::function<void(Cena&, MsgRecorder&)>& correuBem,
-                 const std::function<void(Cena&, const Passo&)>& verifica, int limite)
+                 const std::function<void(Cena&, const Passo&)>& verifica, int limite, Parte parte = {})
 {
-    EmCadaPasso<Cena>(std::function<void()>(), cria, faz, correuBem, verifica, limite);
+    EmCadaPasso<Cena>(std::function<void()>(), cria, faz, correuBem, verifica, limite, parte);
 }

@@ -1031,7 +1031,7 @@ void aceitaLigacoes(const QString& pasta, bool sim)
     // The clerk's next action comes from the event loop, after the notice of
     // the last one: a station told the server was not there asks again then.
     if (sim)
-        QTest::qWait(100);
+        novaAccao();
 }
 
 QByteArray bytes(const QString& ficheiro)

@@ -3,6 +3,7 @@
 // recorder of the notices that the code under test shows.
 #include "common/Mensagens.h"
 #include "platform/Db.h"
+#include "support/Esperas.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -203,17 +204,6 @@ protected:
     MsgRecorder rec;
 };
 
-// Waits, processing events, until `cond` holds (at most 5 s), then checks it
-// through GoogleTest (QtTest's QTRY_ macros would fail silently here).
-#define LUMORA_EVENTUALLY(cond, CHECK)                                                                   \
-    do {                                                                                                 \
-        QDeadlineTimer lumora_deadline_(5000);                                                           \
-        while (!(cond) && !lumora_deadline_.hasExpired())                                                \
-            QTest::qWait(10);                                                                            \
-        CHECK(cond) << #cond;                                                                            \
-    } while (0)
-#define ASSERT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, ASSERT_TRUE)
-#define EXPECT_EVENTUALLY(cond) LUMORA_EVENTUALLY(cond, EXPECT_TRUE)
 
 // The clerk's next action, as the program's event loop waits for its next
 // event (a timer due at once wakes it): a failure that interrupted the action

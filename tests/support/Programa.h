@@ -6,9 +6,9 @@
 #include "shell/Aplicacao.h"
 #include "shell/WLogin.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -53,10 +53,11 @@ struct Programa {
         QTest::keyClick(w->Text1, Qt::Key_Return);
         QTest::keyClicks(w->txtPassword, password);
         QTest::keyClick(w->txtPassword, Qt::Key_Return);
-        QDeadlineTimer prazo(3000);
-        while (!(app->principal() && app->principal()->isVisible()) && !prazo.hasExpired())
-            QTest::qWait(5);
-        return app->principal() && app->principal()->isVisible();
+        const std::string falta = Esperas::espera([this] { return app->principal() && app->principal()->isVisible(); },
+                                                  "the main window after the login");
+        if (!falta.empty())
+            ADD_FAILURE() << falta;
+        return falta.empty();
     }
 };
 
@@ -93,21 +94,36 @@ protected:
 // Waits until a child window just opened or brought forward has settled: its
 // frame the active one of the work area and, while the main window has the
 // activation, the focus in it (its activation steps put it there, later the
-// busier the machine); then runs what those steps left for after them. False
-// when that does not come within 5 s.
+// busier the machine); then runs what those steps left for after them. False,
+// and the test failed, when that does not come within the bound.
 inline bool janelaAssente(AWMain* m)
 {
-    const bool assente = QTest::qWaitFor([m] {
-        QMdiSubWindow* s = m->mdi()->activeSubWindow();
-        QWidget* f = QApplication::focusWidget();
-        return s && (QApplication::activeWindow() != m || (f && s->isAncestorOf(f)));
-    });
-    QCoreApplication::processEvents();
-    return assente;
+    const std::string falta = Esperas::espera(
+        [m] {
+            QMdiSubWindow* s = m->mdi()->activeSubWindow();
+            QWidget* f = QApplication::focusWidget();
+            return s && (QApplication::activeWindow() != m || (f && s->isAncestorOf(f)));
+        },
+        "a child window active with the focus in it");
+    if (!falta.empty()) {
+        ADD_FAILURE() << falta;
+        return false;
+    }
+    Esperas::assenta();
+    return true;
+}
+
+// The main window made the active window again, as the clerk's click on it
+// would (offscreen nothing gives the activation back by itself when a modal
+// window closes), and its active child settled (janelaAssente).
+inline bool activaPrincipal(AWMain* m)
+{
+    QApplication::setActiveWindow(m);
+    return !m->mdi()->activeSubWindow() || janelaAssente(m);
 }
 
 // The child window that the menu item `item` opens, the active one of the
-// work area once it is up (null, and the test failed, when none opens).
+// work area once it has settled (null, and the test failed, when none opens).
 inline QMdiSubWindow* abreDoMenu(AWMain* m, const QString& item)
 {
     QAction* a = m->item(item);
@@ -115,14 +131,15 @@ inline QMdiSubWindow* abreDoMenu(AWMain* m, const QString& item)
     if (!a || !a->isEnabled())
         return nullptr;
     a->trigger();
-    QTest::qWait(30);
+    if (!janelaAssente(m))
+        return nullptr;
     QMdiSubWindow* sub = m->mdi()->activeSubWindow();
     EXPECT_TRUE(sub) << item.toStdString();
     return sub;
 }
 
 // Closes a child window's frame and waits until the frame and the window are
-// both gone; false when either stays.
+// both gone; false, and the test failed, when either stays.
 inline bool fechaFilha(QMdiSubWindow* sub)
 {
     if (!sub)
@@ -130,28 +147,8 @@ inline bool fechaFilha(QMdiSubWindow* sub)
     QPointer<QMdiSubWindow> s = sub;
     QPointer<QWidget> janela = sub->widget();
     s->close();
-    QDeadlineTimer prazo(3000);
-    while ((s || janela) && !prazo.hasExpired())
-        QTest::qWait(5);
-    return !s && !janela;
-}
-
-// The modal window of class T once it is up (looked for every 10 ms, for at
-// most 3 s), made the active window: `f` runs on it and must end it.
-template <class T>
-void quando(std::function<void(T*)> f, int tentativas = 300)
-{
-    QTimer::singleShot(tentativas == 300 ? 0 : 10, [f, tentativas] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!d) {
-            if (tentativas > 0)
-                quando<T>(f, tentativas - 1);
-            else
-                ADD_FAILURE() << "no " << T::staticMetaObject.className() << " up";
-            return;
-        }
-        QApplication::setActiveWindow(d);
-        QTest::qWait(10);
-        f(d);
-    });
+    const std::string falta = Esperas::espera([&] { return !s && !janela; }, "a closed child window to be gone");
+    if (!falta.empty())
+        ADD_FAILURE() << falta;
+    return falta.empty();
 }

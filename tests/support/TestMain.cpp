@@ -3,6 +3,7 @@
 #include "common/Caixas.h"
 #include "support/AmbienteTeste.h"
 #include "support/Fixtures.h"
+#include "support/Modais.h"
 #include "support/VigiaCaixas.h"
 
 #include <QApplication>
@@ -21,6 +22,14 @@ class PedidoDeSaida : public ::testing::EmptyTestEventListener {
         QCoreApplication::exec();
     }
 };
+
+// Each test starts with nothing expected of the modal windows; a window it
+// expected and that never came up fails it at its end (this listener ends
+// before the printer's, which then tells the failure).
+class ModaisDoTeste : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { Modais::inicioDoTeste(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { Modais::fimDoTeste(); }
+};
 }
 
 int main(int argc, char** argv)
@@ -33,9 +42,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     instalaCaixas();
     vigiaJanelasModais();
+    Modais::instala();
     ::testing::InitGoogleTest(&argc, argv);
     BaseTeste::notaTestesSemMotor();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PedidoDeSaida);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModaisDoTeste);
     const int r = RUN_ALL_TESTS();
     BaseTeste::terminaLargadas();
     return r;

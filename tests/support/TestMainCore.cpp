@@ -7,6 +7,13 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+namespace {
+// Each test's waits start with the full bound.
+class EsperasDoTeste : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { Esperas::novoTeste(); }
+};
+}
+
 int main(int argc, char** argv)
 {
     AmbienteTeste ambiente;
@@ -15,6 +22,7 @@ int main(int argc, char** argv)
     instalaVigiaCaixas();
     ::testing::InitGoogleTest(&argc, argv);
     BaseTeste::notaTestesSemMotor();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EsperasDoTeste);
     const int r = RUN_ALL_TESTS();
     BaseTeste::terminaLargadas();
     return r;

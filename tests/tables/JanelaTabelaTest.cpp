@@ -627,8 +627,8 @@ TEST_F(WArmazemTest, ActivationFocusesTheGridOnlyInBrowse)
     auto activa = [](QWidget* x) {
         x->activateWindow();
         QApplication::setActiveWindow(x);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(x, 2000));
-        QCoreApplication::processEvents();
+        EXPECT_EVENTUALLY(x->isActiveWindow());
+        Esperas::assenta();
     };
     activa(&outra);
     w->Novo->setFocus();

@@ -150,16 +150,7 @@ protected:
     // Runs `f` on the lookup window once it is up.
     void naPesquisa(std::function<void(WPesqTabelas*)> f)
     {
-        QTimer::singleShot(0, [f] {
-            auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget());
-            if (!p) {
-                ADD_FAILURE() << "no lookup window";
-                if (QWidget* m = QApplication::activeModalWidget())
-                    m->close();
-                return;
-            }
-            f(p);
-        });
+        quando<WPesqTabelas>(f);
     }
 
     std::unique_ptr<QMdiArea> area;

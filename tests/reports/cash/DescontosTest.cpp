@@ -161,8 +161,7 @@ TEST(DescontosJanela, OpensFromItsMenuItemAndPrintsTheRangeTyped)
     QPointer<QMdiSubWindow> s = sub;
     w->DataFim->setFocus();
     tecla(Qt::Key_Escape);
-    QTest::qWait(100);
-    EXPECT_FALSE(s && s->isVisible());
+    EXPECT_EVENTUALLY(!(s && s->isVisible()));
     Relogio::define({});
 }
 

@@ -118,7 +118,7 @@ TEST_F(WMovCartao1Test, ACardFileWithoutItsConfigRowIsReportedAndNoWindowOpens)
 {
     db().exec("delete from wcartao.config");
     m->item("movcarthist")->trigger();
-    QTest::qWait(30);
+    Esperas::assenta();
     EXPECT_TRUE(m->mdi()->subWindowList().isEmpty());
     ASSERT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(prog->rec.msgs[0].texto, "Não existe registo actual.");
@@ -178,10 +178,8 @@ TEST_F(WMovCartao1Test, TheHistoryOpensModallyMaximisedOverTheWindow)
     abre();
     QPointer<frmVHist> visto;
     bool maximizada = false;
-    QTimer::singleShot(50, [&] {
-        visto = qobject_cast<frmVHist*>(QApplication::activeModalWidget());
-        if (!visto)
-            return;
+    quando<frmVHist>([&](frmVHist* h) {
+        visto = h;
         maximizada = visto->isMaximized();
         EXPECT_EQ(visto->windowTitle(), "Histórico de Movimentos de Cartão");
         EXPECT_EQ(grelha(*visto), QStringList{"2026-03-01 B 1,00"});

@@ -98,9 +98,8 @@ TEST_F(WMovCartaoTest, TheDiaryForOneCardOrAll)
     EXPECT_EQ(prog->rec.textos(), QStringList{"Não há registos nestas condições !"});
 
     // the lookup: the first customer chosen fills the card, checked when left
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            QTest::keyClick(p->ListView1, Qt::Key_Return);
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        QTest::keyClick(p->ListView1, Qt::Key_Return);
     });
     clica(w->PC);
     QApplication::setActiveWindow(w);
@@ -115,9 +114,8 @@ TEST_F(WMovCartaoTest, TheDiaryForOneCardOrAll)
     EXPECT_EQ(sessao().TipoPapel, 1);
 
     // cancelled: the card and the customer kept
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            p->Cancelar->click();
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        p->Cancelar->click();
     });
     clica(w->PC);
     QApplication::setActiveWindow(w);

@@ -18,11 +18,9 @@ using RelatorioTeste::lido;
 inline QString cancelaPesquisa(QAbstractButton* botao, AWMain* m)
 {
     QString titulo;
-    QTimer::singleShot(0, [&titulo] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            p->Cancelar->click();
-        }
+    quando<WPesqTabelas>([&titulo](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        p->Cancelar->click();
     });
     Escriturario::clica(botao);
     QApplication::setActiveWindow(m);

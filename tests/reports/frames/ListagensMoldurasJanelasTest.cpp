@@ -420,7 +420,7 @@ TEST_F(WLisMoldTest, TwentyOneLinesAPageAnEmptyPeriodAndTheActivation)
     QMdiSubWindow* outro = abreDoMenu(m, "d0402");
     ASSERT_TRUE(outro);
     m->mdi()->setActiveSubWindow(este);
-    QTest::qWait(30);
+    ASSERT_TRUE(janelaAssente(m));
     EXPECT_EQ(este->pos(), QPoint(0, 0));
     EXPECT_EQ(w->DataIni->Conteudo(), "01-01-2026");
     EXPECT_EQ(w->DataFim->Conteudo(), "31-12-2026");

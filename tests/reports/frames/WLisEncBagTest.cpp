@@ -66,10 +66,7 @@ protected:
             feito = true;
         });
         tecla(Qt::Key_P, Qt::AltModifier);
-        QDeadlineTimer prazo(8000);
-        while (!feito && !prazo.hasExpired())
-            QTest::qWait(10);
-        ASSERT_TRUE(feito);
+        ASSERT_EVENTUALLY(feito);
         QApplication::setActiveWindow(m);
         QCoreApplication::processEvents();
     }

@@ -93,17 +93,12 @@ protected:
         w = nullptr;
     }
     // The print button by its access key `letra`, the question answered
-    // `resposta`; returns once the question or a notice came.
+    // `resposta`; returns once the button's action has run.
     void imprime(int resposta = 1, Qt::Key letra = Qt::Key_I)
     {
-        const qsizetype perguntas = Alert::pedidos().size();
-        const qsizetype avisos = prog->rec.msgs.size();
         Alert::respostasDeTeste({resposta});
-        Escriturario::tecla(letra, Qt::AltModifier);
-        // the button is pressed as a click with its delay
-        QDeadlineTimer prazo(2000);
-        while (Alert::pedidos().size() == perguntas && prog->rec.msgs.size() == avisos && !prazo.hasExpired())
-            QTest::qWait(10);
+        // the button is pressed as a click with its delay: over once it is up and its action has run
+        Escriturario::acesso(letra);
     }
 
     QMdiSubWindow* sub = nullptr;

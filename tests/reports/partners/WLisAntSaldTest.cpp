@@ -74,12 +74,9 @@ protected:
         digita(w->DataRef, w->DataRef->Conteudo());
         tecla(Qt::Key_Return);
         ASSERT_EQ(foco(), w->Imprimir);
-        const qsizetype perguntas = Alert::pedidos().size();
         tecla(Qt::Key_Return);
         // the button is pressed as a click with its delay
-        QDeadlineTimer prazo(3000);
-        while (Alert::pedidos().size() == perguntas && !prazo.hasExpired())
-            QTest::qWait(10);
+        ASSERT_TRUE(botoesSoltos(QPointer<QWidget>(w)));
     }
 };
 
@@ -134,10 +131,7 @@ TEST_F(WLisAntSaldTest, OptionsSwitchTheSelectionFramesAndTheCodesAreChecked)
 
     QPointer<QWidget> janela = w;
     tecla(Qt::Key_C, Qt::AltModifier);
-    QDeadlineTimer prazo(2000);
-    while (janela && !prazo.hasExpired())
-        QTest::qWait(5);
-    EXPECT_FALSE(janela);
+    EXPECT_EVENTUALLY(!janela);
     sub = nullptr;
 }
 

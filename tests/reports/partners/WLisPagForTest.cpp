@@ -177,11 +177,9 @@ TEST_F(WLisPagForTest, CodeFieldsArePaddedAndSought)
     // a cancelled product lookup empties the code and the name
     w->DProduto->setText("ANTES");
     QString titulo;
-    QTimer::singleShot(0, [&titulo] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            p->Cancelar->click();
-        }
+    quando<WPesqTabelas>([&titulo](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        p->Cancelar->click();
     });
     clica(w->P2);
     QApplication::setActiveWindow(m);
@@ -207,10 +205,7 @@ TEST_F(WLisPagForTest, TheCostHistoryRunAsksTwiceAndKeepsWhatACancelLeaves)
 
     // a cancel at the listing's question keeps the new result
     Alert::respostasDeTeste({1, 3});
-    tecla(Qt::Key_I, Qt::AltModifier);
-    QDeadlineTimer prazo(2000);
-    while (Alert::pedidos().size() < 3 && !prazo.hasExpired())
-        QTest::qWait(10);
+    acesso(Qt::Key_I);
     ASSERT_EQ(Alert::pedidos().size(), 3);
     EXPECT_EQ(g.documentos, 0);
     EXPECT_EQ(transaf().size(), 1);
@@ -218,10 +213,8 @@ TEST_F(WLisPagForTest, TheCostHistoryRunAsksTwiceAndKeepsWhatACancelLeaves)
 
     // answered twice: the listing
     Alert::respostasDeTeste({1, 1});
-    tecla(Qt::Key_I, Qt::AltModifier);
-    prazo = QDeadlineTimer(2000);
-    while (g.terminados == 0 && !prazo.hasExpired())
-        QTest::qWait(10);
+    acesso(Qt::Key_I);
+    ASSERT_EVENTUALLY(g.terminados > 0);
     ASSERT_EQ(g.terminados, 1);
     EXPECT_EQ(lido(g, 1, 50, 110), "6,78");
     EXPECT_EQ(lido(g, 1, 61, 110), "6,78");

@@ -145,11 +145,9 @@ TEST_F(WLisParceirosTest, CodeFieldsArePaddedSoughtAndRefused)
 
     // a cancelled lookup empties the code and the name
     QString titulo;
-    QTimer::singleShot(0, [&titulo] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            p->Cancelar->click();
-        }
+    quando<WPesqTabelas>([&titulo](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        p->Cancelar->click();
     });
     clica(w->P1);
     QApplication::setActiveWindow(m);
@@ -163,11 +161,9 @@ TEST_F(WLisParceirosTest, CodeFieldsArePaddedSoughtAndRefused)
     db().exec("insert into fam_cliente (COD_FAM, DES_FAM) values ('005', 'ESCOLAS')");
     marca(w->Todos_Fam);
     titulo.clear();
-    QTimer::singleShot(0, [&titulo] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            QTest::keyClick(p->ListView1, Qt::Key_Return);
-        }
+    quando<WPesqTabelas>([&titulo](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        QTest::keyClick(p->ListView1, Qt::Key_Return);
     });
     clica(w->P3);
     QApplication::setActiveWindow(m);

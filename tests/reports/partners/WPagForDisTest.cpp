@@ -54,33 +54,24 @@ protected:
         abre("d0205");
         // the main window active again after a window of its own was closed
         m->activateWindow();
-        QDeadlineTimer activa(5000);
-        while (!foco() && !activa.hasExpired())
-            QTest::qWait(10);
+        EXPECT_EVENTUALLY(foco());
         tecla(Qt::Key_D, Qt::AltModifier);
         // the button is pressed as a click with its delay
-        QDeadlineTimer prazo(2000);
-        while (!aberta() && !prazo.hasExpired())
-            QTest::qWait(10);
+        EXPECT_EVENTUALLY(aberta());
         return aberta();
     }
     // Its "Imprimir" pressed by Enter, the question answered on screen.
     void imprime(WPagForDis* d)
     {
-        const qsizetype perguntas = Alert::pedidos().size();
         Alert::respostasDeTeste({1});
         // Enter presses the button only once its window is active and it has the focus
         d->activateWindow();
-        QDeadlineTimer activa(5000);
-        while (QApplication::activeWindow() != d && !activa.hasExpired())
-            QTest::qWait(10);
+        ASSERT_EVENTUALLY(QApplication::activeWindow() == d);
         d->Command1->setFocus();
         ASSERT_EVENTUALLY(d->Command1->hasFocus());
         QTest::keyClick(d->Command1, Qt::Key_Return);
         // the button is pressed as a click with its delay
-        QDeadlineTimer prazo(3000);
-        while (Alert::pedidos().size() == perguntas && !prazo.hasExpired())
-            QTest::qWait(10);
+        ASSERT_TRUE(Escriturario::botoesSoltos(QPointer<QWidget>(d)));
     }
 };
 
@@ -134,16 +125,11 @@ TEST_F(WPagForDisTest, GridOfTheRowsStillOnFileAndTheirListing)
 
     QPointer<WPagForDis> p = d;
     d->activateWindow();
-    QDeadlineTimer activa(5000);
-    while (QApplication::activeWindow() != d && !activa.hasExpired())
-        QTest::qWait(10);
+    ASSERT_EVENTUALLY(QApplication::activeWindow() == d);
     d->Command2->setFocus();
     ASSERT_EVENTUALLY(d->Command2->hasFocus());
     QTest::keyClick(d->Command2, Qt::Key_Return);
-    QDeadlineTimer prazo(3000);
-    while (p && !prazo.hasExpired())
-        QTest::qWait(10);
-    EXPECT_FALSE(p);
+    EXPECT_EVENTUALLY(!p);
 }
 
 TEST_F(WPagForDisTest, FiftyThreeRowsAPageAndAnEmptySettlement)

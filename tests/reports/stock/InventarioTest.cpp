@@ -186,20 +186,19 @@ TEST_F(InventarioTest, TheRangeIsProposedAtEveryActivationOnly)
     // a question and a lookup over the window leave the typed range
     Alert::respostasDeTeste({0});
     Pergunta("Imprimir", "?", "Ecran", "Impressora");
-    QTimer::singleShot(0, [] {
-        if (QWidget* p = QApplication::activeModalWidget())
-            for (QPushButton* b : p->findChildren<QPushButton*>())
-                if (b->objectName() == "Cancelar")
-                    b->click();
+    quando<QWidget>([](QWidget* p) {
+        for (QPushButton* b : p->findChildren<QPushButton*>())
+            if (b->objectName() == "Cancelar")
+                b->click();
     });
     clica(w->P1);
-    QTest::qWait(50);
+    Esperas::assenta();
     EXPECT_EQ(w->ProFim->text(), codigoInventario(2));
     // another child, then back: the range again
     QMdiSubWindow* outra = abreItem(m, "d0301");
     ASSERT_TRUE(outra && outra != sub);
     m->mdi()->setActiveSubWindow(sub);
-    QTest::qWait(50);
+    ASSERT_TRUE(janelaAssente(m));
     EXPECT_EQ(w->ProFim->text(), codigoInventario(3));
     EXPECT_EQ(w->DProFim->text(), "ALBUM");
     fechaFilha(outra);
@@ -327,7 +326,7 @@ TEST_F(InventarioTest, AnAbsentProposedWarehouseIsToldOnceAndAFailureLeavesNoDoc
     db().exec("delete from armazem where CODIGO = '002'");
     auto* w = abre<WLisZero>("d0308");
     ASSERT_TRUE(w);
-    QTest::qWait(50);
+    Esperas::assenta();
     EXPECT_EQ(prog->rec.textos(), QStringList{"Armazem Inexistente !"});
     EXPECT_EQ(w->ArmazemO->text(), "");
 

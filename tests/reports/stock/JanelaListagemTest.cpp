@@ -101,7 +101,7 @@ protected:
         db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('VE', 'VENDA', 'FC')");
         Janelas::regista("teste_campos", Janelas::Modo::NaoModal, [] { return new JanelaCampos; });
         Janelas::abre("teste_campos");
-        QTest::qWait(30);
+        ASSERT_TRUE(janelaAssente(m));
         sub = m->mdi()->activeSubWindow();
         ASSERT_TRUE(sub);
         w = dynamic_cast<JanelaCampos*>(sub->widget());
@@ -181,12 +181,10 @@ TEST_F(JanelaListagemTest, ACancelledLookupEmptiesBothAndAChosenRowFillsThem)
     QString titulo, coluna;
     w->linhas[7].codigo->setText("XX");
     w->linhas[7].descricao->setText("ANTES");
-    QTimer::singleShot(0, [&] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            coluna = p->ListView1->model()->headerData(1, Qt::Horizontal).toString();
-            p->Cancelar->click();
-        }
+    quando<WPesqTabelas>([&](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        coluna = p->ListView1->model()->headerData(1, Qt::Horizontal).toString();
+        p->Cancelar->click();
     });
     clica(w->linhas[7].pesquisa);
     QApplication::setActiveWindow(m);
@@ -197,9 +195,8 @@ TEST_F(JanelaListagemTest, ACancelledLookupEmptiesBothAndAChosenRowFillsThem)
     EXPECT_EQ(w->linhas[7].descricao->text(), "");
     EXPECT_EQ(foco(), w->linhas[7].codigo);
 
-    QTimer::singleShot(0, [] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget()))
-            QTest::keyClick(p->ListView1, Qt::Key_Return);
+    quando<WPesqTabelas>([](WPesqTabelas* p) {
+        QTest::keyClick(p->ListView1, Qt::Key_Return);
     });
     clica(w->linhas[2].pesquisa);
     QApplication::setActiveWindow(m);
@@ -232,19 +229,7 @@ TEST_F(JanelaListagemTest, AnAccessKeyLeavesTheFieldFirstAndARefusedCodeStopsThe
 }
 
 // Answers the next modal window with `accao` once it is up.
-void responde(std::function<void(QWidget*)> accao)
-{
-    auto* t = new QTimer;
-    t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, [t, accao] {
-        if (QWidget* b = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            accao(b);
-        }
-    });
-    t->start();
-}
+void responde(std::function<void(QWidget*)> accao) { quando<QWidget>(std::move(accao)); }
 
 TEST_F(JanelaListagemTest, OnlyTheFramesActivationRunsTheSteps)
 {
@@ -253,7 +238,7 @@ TEST_F(JanelaListagemTest, OnlyTheFramesActivationRunsTheSteps)
     setMsgSink({});
     responde([](QWidget* b) { QTest::keyClick(b, Qt::Key_Return); });
     MsgBox("Aviso");
-    QTest::qWait(50);
+    Esperas::assenta();
     EXPECT_EQ(w->activacoes, 1);
     responde([](QWidget* b) {
         for (QPushButton* c : b->findChildren<QPushButton*>())
@@ -261,21 +246,21 @@ TEST_F(JanelaListagemTest, OnlyTheFramesActivationRunsTheSteps)
                 c->click();
     });
     Pergunta("Imprimir", "Tipo de Impressão Pretendida ?", "Ecran", "Impressora");
-    QTest::qWait(50);
+    Esperas::assenta();
     EXPECT_EQ(w->activacoes, 1);
     responde([](QWidget* b) {
         if (auto* p = qobject_cast<WPesqTabelas*>(b))
             p->Cancelar->click();
     });
     clica(w->linhas[0].pesquisa);
-    QTest::qWait(50);
+    Esperas::assenta();
     EXPECT_EQ(w->activacoes, 1);
 
     // another child, then back
     QMdiSubWindow* outra = abreItem(m, "d0105");
     ASSERT_TRUE(outra && outra != sub);
     m->mdi()->setActiveSubWindow(sub);
-    QTest::qWait(50);
+    ASSERT_TRUE(janelaAssente(m));
     EXPECT_EQ(w->activacoes, 2);
     fechaFilha(outra);
 }

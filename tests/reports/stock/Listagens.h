@@ -14,12 +14,9 @@
 // Alt+I with the question answered `resposta`; the listing is over on return.
 inline void imprimePorTecla(int resposta = 1)
 {
-    const qsizetype antes = Alert::pedidos().size();
     Alert::respostasDeTeste({resposta});
-    Escriturario::tecla(Qt::Key_I, Qt::AltModifier);
-    QDeadlineTimer prazo(2000);
-    while (Alert::pedidos().size() == antes && !prazo.hasExpired())
-        QTest::qWait(10);
+    // the button pressed by its key comes up and its action runs
+    Escriturario::acesso(Qt::Key_I);
 }
 
 // Each statement of `imprime` made to fail in turn, until it runs whole: one

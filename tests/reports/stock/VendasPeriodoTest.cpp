@@ -360,13 +360,16 @@ TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
     auto abre = [&] {
         m->item("d0307")->trigger();
         WLisVendMes* achada = nullptr;
-        (void)QTest::qWaitFor([&achada] {
-            for (QWidget* j : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<WLisVendMes*>(j); w && w->isVisible())
-                    achada = w;
-            return achada != nullptr;
-        });
-        QCoreApplication::processEvents();  // the steps its showing left for after it
+        EXPECT_EQ(Esperas::espera(
+                      [&achada] {
+                          for (QWidget* j : QApplication::topLevelWidgets())
+                              if (auto* w = qobject_cast<WLisVendMes*>(j); w && w->isVisible())
+                                  achada = w;
+                          return achada != nullptr;
+                      },
+                      "the sales journal's window"),
+                  "");
+        Esperas::assenta();  // the steps its showing left for after it
         return achada;
     };
     QPointer<WLisVendMes> w = abre();

@@ -328,7 +328,7 @@ TEST_F(WDiaStkTest, EachListingToTheScreenOpensItsPreviewAsNew)
     imprime();
     QPointer<WEcran> e = WEcran::aberta();
     ASSERT_TRUE(e && e->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e, 2000));
+    ASSERT_EVENTUALLY((e)->isActiveWindow());
     const QRect tamanho = e->geometry();
     const QString titulo = e->windowTitle();
     const QImage primeira = e->pagina->imagem().copy();
@@ -350,11 +350,11 @@ TEST_F(WDiaStkTest, EachListingToTheScreenOpensItsPreviewAsNew)
     // the same listing again, from its window: its preview as the first
     // time, page 1 at 100 % from the top
     m->activateWindow();  // as the desktop gives it back
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m, 2000));
+    ASSERT_EVENTUALLY((m)->isActiveWindow());
     imprime();
     ASSERT_TRUE(WEcran::aberta());
     EXPECT_EQ(WEcran::aberta(), e.data());  // the window kept, put up again
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e, 2000));
+    ASSERT_EVENTUALLY((e)->isActiveWindow());
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(e->geometry(), tamanho);
     EXPECT_EQ(e->windowTitle(), titulo);
@@ -412,16 +412,14 @@ TEST_F(WDiaStkTest, TheTypeLookupOffersTheStockAndCounterTypesOnly)
     db().exec("insert into tipo_mov (codigo, descricao, Modulo) values ('RC', 'RECIBO', 'CL')");
     QString titulo;
     QStringList codigos;
-    QTimer::singleShot(0, [&] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            QAbstractItemModel* mo = p->ListView1->model();
-            for (int r = 0; r < mo->rowCount(); ++r)
-                codigos << mo->index(r, 0).data().toString();
-            // in the order of the descriptions: COMPRA first
-            p->ListView1->setCurrentIndex(mo->index(0, 0));
-            p->Sair->click();
-        }
+    quando<WPesqTabelas>([&](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        QAbstractItemModel* mo = p->ListView1->model();
+        for (int r = 0; r < mo->rowCount(); ++r)
+            codigos << mo->index(r, 0).data().toString();
+        // in the order of the descriptions: COMPRA first
+        p->ListView1->setCurrentIndex(mo->index(0, 0));
+        p->Sair->click();
     });
     clica(w->PA[2]);
     QApplication::setActiveWindow(m);

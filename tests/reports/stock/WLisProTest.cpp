@@ -130,11 +130,9 @@ TEST_F(WLisProTest, AbsentCodeAndCancelledLookup)
     EXPECT_EQ(foco(), w->ProFim);
 
     QString titulo;
-    QTimer::singleShot(0, [&titulo] {
-        if (auto* p = qobject_cast<WPesqTabelas*>(QApplication::activeModalWidget())) {
-            titulo = p->windowTitle();
-            p->Cancelar->click();
-        }
+    quando<WPesqTabelas>([&titulo](WPesqTabelas* p) {
+        titulo = p->windowTitle();
+        p->Cancelar->click();
     });
     clica(w->P1);
     QApplication::setActiveWindow(m);

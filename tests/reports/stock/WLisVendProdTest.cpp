@@ -50,12 +50,13 @@ int linhasTP() { return db().scalar("select count(*) from movpro where substr(ti
 // or miss, and counts them; with none left the prompt is closed unanswered.
 class Password {
 public:
-    explicit Password(QStringList passwords) : m_passwords(std::move(passwords))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* w = qobject_cast<WPassMov*>(QApplication::activeModalWidget());
-            if (!w)
-                return;
+    explicit Password(QStringList passwords) : m_passwords(std::move(passwords)) {}
+    int pedidas = 0;
+
+private:
+    QStringList m_passwords;
+    SempreQue<WPassMov> m_resposta{[this](WPassMov* w) {
+        while (w->isVisible()) {
             ++pedidas;
             if (m_passwords.isEmpty()) {
                 w->done(QDialog::Rejected);
@@ -64,14 +65,8 @@ public:
             w->PassMov->setFocus();
             QTest::keyClicks(w->PassMov, m_passwords.takeFirst());
             QTest::keyClick(w->PassMov, Qt::Key_Return);
-        });
-        m_timer.start(10);
-    }
-    int pedidas = 0;
-
-private:
-    QStringList m_passwords;
-    QTimer m_timer;
+        }
+    }};
 };
 
 class WLisVendProdTest : public ComPrograma {
@@ -98,20 +93,15 @@ protected:
         sub = abreDoMenu(m, item);
         return sub ? qobject_cast<WLisVendProd*>(sub->widget()) : nullptr;
     }
-    // Alt+T with the question answered `resposta`; over once the question
-    // was asked (a button pressed by its key is released a moment later), or
-    // after a while when a field refused to be left.
+    // Alt+T with the question answered `resposta`; over once the button
+    // pressed by its key has come up and its action has run (the question
+    // asked, or a field refused to be left).
     void transfere(int resposta = 1)
     {
-        const qsizetype antes = Alert::pedidos().size();
         Alert::respostasDeTeste({resposta});
-        tecla(Qt::Key_T, Qt::AltModifier);
-        QDeadlineTimer prazo(400);
-        while (Alert::pedidos().size() == antes && !prazo.hasExpired())
-            QTest::qWait(10);
+        acesso(Qt::Key_T);
         // the main window active again once the prompt has gone
-        QApplication::setActiveWindow(m);
-        QTest::qWait(10);
+        activaPrincipal(m);
     }
     static QStringList em(const GravadorImpressao& g, int p, int y) { return textosEm(g, p, y); }
 
