@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 using namespace Escriturario;
 
@@ -92,32 +91,21 @@ QStringList mudadas(const QMap<QString, QString>& antes, const QMap<QString, QSt
 }
 
 // While it lives, every modal window that comes up is cancelled as the clerk
-// cancels it (found by its showing, looked for every 10 ms), its class kept.
+// cancels it, once it is up (Modais: found by its showing), its class kept.
 class Cancelador {
 public:
     QStringList vistas;
-    Cancelador()
-    {
-        m_t.setInterval(10);
-        QObject::connect(&m_t, &QTimer::timeout, [this] {
-            QWidget* d = QApplication::activeModalWidget();
-            if (!d || d == m_ultima)
-                return;
-            m_ultima = d;
-            vistas << QString::fromLatin1(d->metaObject()->className());
-            if (auto* p = qobject_cast<WPesqTabelas*>(d))
-                p->Cancelar->click();
-            else if (auto* a = qobject_cast<WAlert*>(d))
-                a->Command4->click();
-            else if (auto* q = qobject_cast<QDialog*>(d))
-                q->reject();
-        });
-        m_t.start();
-    }
 
 private:
-    QTimer m_t;
-    QPointer<QWidget> m_ultima;
+    SempreQue<QWidget> m_cancela{[this](QWidget* d) {
+        vistas << QString::fromLatin1(d->metaObject()->className());
+        if (auto* p = qobject_cast<WPesqTabelas*>(d))
+            p->Cancelar->click();
+        else if (auto* a = qobject_cast<WAlert*>(d))
+            a->Command4->click();
+        else
+            Modais::fecha(d);
+    }};
 };
 
 class CaixasTest : public ::testing::Test {
@@ -177,8 +165,7 @@ TEST_F(CaixasTest, CancelInEachLookupLeavesTheBoxesAsTheyWere)
                         w = t;
                 return !w.isNull();
             };
-            if (!QTest::qWaitFor(aberta, 2000))
-                continue;
+            ASSERT_EVENTUALLY(aberta());
         }
         if (!w)
             continue;
@@ -251,10 +238,10 @@ TEST_F(CaixasTest, ANoticeInOneChildWindowLeavesTheFocusInItsBox)
         // the product window comes forward, and stays so once the other's
         // activation steps have run
         m->item(QStringLiteral("f03"))->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] {
+        ASSERT_EVENTUALLY([this] {
             QMdiSubWindow* a = m->mdi()->activeSubWindow();
             return a && qobject_cast<Produtos::WProduto*>(a->widget());
-        }));
+        }());
         ASSERT_TRUE(janelaAssente(m));
         QMdiSubWindow* sp = m->mdi()->activeSubWindow();
         auto* w = qobject_cast<Produtos::WProduto*>(sp->widget());
@@ -269,7 +256,7 @@ TEST_F(CaixasTest, ANoticeInOneChildWindowLeavesTheFocusInItsBox)
             clica(qobject_cast<QPushButton*>(b->buttons().first()));
         });
         clica(w->Actualizar);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !vistos.isEmpty() && !QApplication::activeModalWidget(); }));
+        ASSERT_EVENTUALLY(!vistos.isEmpty() && !QApplication::activeModalWidget());
         // offscreen, the window system gives the main window its activation back
         QApplication::setActiveWindow(m);
         ASSERT_TRUE(janelaAssente(m));

@@ -140,7 +140,7 @@ TEST(Ecra, EveryWindowFitsAScreenOf1024By768)
         fora << foraDe(s->widget(), area(), s);
         QPointer<QMdiSubWindow> fecha = s;
         s->close();
-        QTest::qWaitFor([&] { return !fecha; });
+        EXPECT_EVENTUALLY(!fecha);
     };
     for (const Item& i : Itens) {
         if (!*i.janela)
@@ -154,19 +154,19 @@ TEST(Ecra, EveryWindowFitsAScreenOf1024By768)
             // a routine that opens a window of its own beside the main window
             m->item(codigo)->trigger();
             QPointer<QWidget> propria;
-            QTest::qWaitFor([&] {
+            EXPECT_EVENTUALLY([&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->objectName() == QLatin1String(i.janela) && w->isVisible())
                         propria = w;
                 return !propria.isNull();
-            });
+            }());
             if (!propria) {
                 fora << codigo + QStringLiteral(": no window");
                 continue;
             }
             fora << foraDe(propria, ecra, propria);
             propria->close();
-            QTest::qWaitFor([&] { return !propria; });
+            EXPECT_EVENTUALLY(!propria);
         } else {
             m->item(codigo)->trigger();
             janelaAssente(m);
@@ -212,7 +212,7 @@ TEST(Ecra, EveryWindowFitsAScreenOf1024By768)
         if (!w->isWindow())
             w->setWindowFlag(Qt::Window);
         w->show();
-        QTest::qWaitFor([&] { return w->isVisible(); });
+        EXPECT_EVENTUALLY(w->isVisible());
         fora << foraDe(w.get(), ecra, w.get());
     }
     EXPECT_EQ(fora, QStringList{});
