@@ -12,6 +12,7 @@
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/TextoInstrucao.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -34,229 +35,11 @@
 #include <thread>
 #include <utility>
 
+using namespace TextoInstrucao;
+
 namespace {
 std::unique_ptr<Db> g_main;
 int g_serial = 0;
-
-bool nomeChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-// The words of a statement's head: names (a quoted one without its quotes)
-// and single signs, as far as `maximo` of them.
-QStringList palavrasDe(const QString& sql, int maximo)
-{
-    QStringList out;
-    qsizetype i = 0;
-    while (out.size() < maximo) {
-        while (i < sql.size() && sql.at(i).isSpace())
-            ++i;
-        if (i >= sql.size())
-            break;
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('"')) {
-            QString nome;
-            for (++i; i < sql.size(); ++i) {
-                if (sql.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('"'))
-                        ++i;
-                    else
-                        break;
-                }
-                nome += sql.at(i);
-            }
-            ++i;
-            out << nome;
-        } else if (nomeChar(c)) {
-            const qsizetype j = i;
-            while (i < sql.size() && nomeChar(sql.at(i)))
-                ++i;
-            out << sql.mid(j, i - j);
-        } else {
-            out << QString(c);
-            ++i;
-        }
-    }
-    return out;
-}
-
-// What a statement is for, by its first words: kept compiled; changing the
-// shape of one of the connection's own tables (`tabela`: only the kept
-// statements naming it forgotten); changing the tables' shape otherwise
-// (every kept statement forgotten); or neither (settings).
-enum class Genero { Guardavel, MudaTemporaria, MudaEsquema, Outro };
-struct Classe {
-    Genero genero;
-    QString tabela;
-};
-
-// The connection's own tables: "temp" on the files, "pg_temp" on the server.
-bool esquemaTemporario(const QString& s)
-{
-    return s.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
-           || s.compare(QLatin1String("pg_temp"), Qt::CaseInsensitive) == 0;
-}
-
-// The work table a DDL statement creates, drops or indexes: "create temp table
-// t", "create table temp.t", "drop table [if exists] temp.t", "create index
-// [i] on temp.t", "create index temp.i on t". Empty for any other, even one
-// on a work table named without its schema: what it names cannot be told.
-QString temporariaDe(const QString& sql)
-{
-    const QStringList p = palavrasDe(sql, 16);
-    qsizetype i = 0;
-    const auto e = [&](const char* w) {
-        if (i < p.size() && p.at(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
-            ++i;
-            return true;
-        }
-        return false;
-    };
-    const auto seSeNao = [&](bool existe) {
-        const qsizetype k = i;
-        if (!(e("if") && (existe || e("not")) && e("exists")))
-            i = k;
-    };
-    // a name, with its schema if given: {schema, name}
-    const auto nome = [&]() -> std::pair<QString, QString> {
-        if (i >= p.size())
-            return {};
-        QString a = p.at(i++);
-        if (i + 1 < p.size() && p.at(i) == QLatin1String(".")) {
-            i += 2;
-            return {a, p.at(i - 1)};
-        }
-        return {QString(), a};
-    };
-    if (e("drop")) {
-        if (!e("table"))
-            return {};
-        seSeNao(true);
-        const auto [esquema, tabela] = nome();
-        return esquemaTemporario(esquema) ? tabela : QString();
-    }
-    if (!e("create"))
-        return {};
-    if (e("temp") || e("temporary")) {
-        if (!e("table"))
-            return {};
-        seSeNao(false);
-        return nome().second;
-    }
-    if (e("table")) {
-        seSeNao(false);
-        const auto [esquema, tabela] = nome();
-        return esquemaTemporario(esquema) ? tabela : QString();
-    }
-    e("unique");
-    if (!e("index"))
-        return {};
-    seSeNao(false);
-    QString esquemaIndice;
-    if (!(i < p.size() && p.at(i).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0))
-        esquemaIndice = nome().first;
-    if (!e("on"))
-        return {};
-    const auto [esquema, tabela] = nome();
-    // an index lives in its table's schema
-    return esquemaTemporario(esquemaIndice) || esquemaTemporario(esquema) ? tabela : QString();
-}
-
-Classe generoDe(const QString& sql)
-{
-    qsizetype i = 0;
-    while (i < sql.size() && sql.at(i).isSpace())
-        ++i;
-    qsizetype j = i;
-    while (j < sql.size() && sql.at(j).isLetter())
-        ++j;
-    const QStringView palavra = QStringView(sql).mid(i, j - i);
-    if (palavra.compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
-        || palavra.compare(QLatin1String("drop"), Qt::CaseInsensitive) == 0)
-        if (QString t = temporariaDe(sql); !t.isEmpty())
-            return {Genero::MudaTemporaria, std::move(t)};
-    for (const char* p : {"create", "drop", "alter", "attach", "detach", "vacuum", "reindex", "analyze"})
-        if (palavra.compare(QLatin1String(p), Qt::CaseInsensitive) == 0)
-            return {Genero::MudaEsquema, {}};
-    if (palavra.compare(QLatin1String("pragma"), Qt::CaseInsensitive) == 0)
-        return {Genero::Outro, {}};
-    return {Genero::Guardavel, {}};
-}
-
-// Whether the statement `sql` names the table `tabela` (as a whole name,
-// quoted or not, with or without its schema).
-bool nomeia(const QString& sql, const QString& tabela)
-{
-    for (qsizetype k = sql.indexOf(tabela, 0, Qt::CaseInsensitive); k >= 0;
-         k = sql.indexOf(tabela, k + 1, Qt::CaseInsensitive)) {
-        const qsizetype fim = k + tabela.size();
-        if ((k == 0 || !nomeChar(sql.at(k - 1))) && (fim >= sql.size() || !nomeChar(sql.at(fim))))
-            return true;
-    }
-    return false;
-}
-
-// What a statement does to one of the connection's work tables as a whole:
-// makes it or empties it (its rows start from nothing now), or drops it.
-enum class Obra { Nenhuma, Recomeca, Larga };
-struct ObraDe {
-    Obra obra = Obra::Nenhuma;
-    QString tabela;  // lower case, without its schema
-    // a table of the connection's own for certain (one made or dropped as such)
-    bool temporaria = false;
-};
-
-ObraDe obraDe(const QString& sql)
-{
-    const QStringList p = palavrasDe(sql, 8);
-    const auto e = [&](qsizetype i, const char* w) {
-        return i < p.size() && p.at(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    };
-    if (e(0, "drop") || (e(0, "create") && !e(1, "index") && !e(1, "unique"))) {
-        const QString t = temporariaDe(sql);
-        if (t.isEmpty())
-            return {};
-        return {e(0, "drop") ? Obra::Larga : Obra::Recomeca, t.toLower(), true};
-    }
-    // "truncate [table] [schema.]t" and "delete from [schema.]t", nothing after
-    qsizetype i = 0;
-    if (e(0, "truncate"))
-        i = e(1, "table") ? 2 : 1;
-    else if (e(0, "delete") && e(1, "from"))
-        i = 2;
-    else
-        return {};
-    if (i + 2 < p.size() && p.at(i + 1) == QLatin1String("."))
-        i += 2;
-    if (i + 1 != p.size())
-        return {};
-    return {Obra::Recomeca, p.at(i).toLower(), false};
-}
-
-// The work tables every connection makes (Schema's `temporaria`), lower case.
-const QStringList& temporariasDeclaradas()
-{
-    static const QStringList nomes = [] {
-        QStringList n;
-        for (const Schema::Tabela& t : Schema::tabelas())
-            if (t.temporaria)
-                n << t.nome.toLower();
-        return n;
-    }();
-    return nomes;
-}
-
-// Whether the statement may write a table: any but a read, a setting or a
-// transaction's own.
-bool podeEscrever(const QString& sql)
-{
-    const QStringList p = palavrasDe(sql, 1);
-    if (p.isEmpty())
-        return false;
-    for (const char* w : {"select", "show", "values", "explain", "set", "reset", "begin", "commit", "rollback",
-                          "savepoint", "release"})
-        if (p.first().compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
-}
 
 // Enough for the statements of any posting or listing; more are compiled anew.
 constexpr qsizetype MaximoPreparadas = 256;
@@ -557,9 +340,6 @@ sqlite3* motorDe(const QSqlDatabase& c)
     return nullptr;
 }
 }
-
-// Whether `sql` writes one of the tables of the shop's main file (DbServidor.cpp).
-bool escreveTabelaPrincipal(const QString& sql);
 
 void Db::instalaEspera()
 {
@@ -1931,20 +1711,6 @@ QByteArrayView Leitor::utf8OuNulo(int c) const
     if (m_res)
         return nuloPg(c) ? QByteArrayView() : textoPresente(utf8(c));
     return m_q->isNull(c) ? QByteArrayView() : textoPresente(utf8(c));
-}
-
-QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
-{
-    static const QRegularExpression forma(
-        QStringLiteral(R"(^(\s*insert\s+into\s+[^;']+?\s+values\s*)(\([^()'";]*\))\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = forma.match(sql);
-    if (!m.hasMatch() || m.captured(2).count(QLatin1Char('?')) != colunas)
-        return {};
-    QStringList grupos;
-    for (int i = 0; i < linhas; ++i)
-        grupos << m.captured(2);
-    return m.captured(1) + grupos.join(QStringLiteral(", "));
 }
 
 QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados)

@@ -758,10 +758,6 @@ private:
 
 // Maps a failure of the database driver onto the program's error table.
 Erro erroFromSql(const QSqlError& e);
-// The text that inserts `linhas` rows at once, for an insert of one row
-// whose values are all bound ("insert into t (a, b) values (?, ?)"); empty
-// for any other statement, or one of `valores` other than `colunas` values.
-QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas);
 
 // A posting's transaction. The outermost guard waits for the station's turn in
 // the folder's queue (FilaEscrita), then takes the write lock of the main file

@@ -13,6 +13,7 @@
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/TextoInstrucao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,6 +37,8 @@
 #include <thread>
 #include <QSysInfo>
 #include <optional>
+
+using namespace TextoInstrucao;
 
 namespace {
 // The advisory locks every station agrees on: postings share the first and
@@ -159,44 +162,6 @@ QString comValores(const QString& sql, const QVariantList& binds)
     return comMarcas(sql, binds.size(), [&](qsizetype n) { return literal(binds.at(n)); });
 }
 
-// Whether `sql` writes one of the tables of the shop's main file (not a side
-// file's, not a work table of the connection's own). Outside a posting such a
-// write is a posting of its own: as on the files, where it waits for the main
-// file's write lock, it waits for the writers' turn and meets the exclusive
-// hold.
-bool escreveNaLoja(const QString& sql)
-{
-    static const QRegularExpression escrita(
-        QStringLiteral(R"(^\s*(?:insert\s+(?:or\s+\w+\s+)?into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+([\w."]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = escrita.match(sql);
-    if (!m.hasMatch())
-        return false;
-    const QString nome = m.captured(1).remove(QLatin1Char('"'));
-    const QString schema = nome.section(QLatin1Char('.'), 0, -2);
-    if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
-        || schema.compare(QLatin1String("pg_temp"), Qt::CaseInsensitive) == 0)
-        return false;
-    const Schema::Tabela* t = Schema::tabela(nome.section(QLatin1Char('.'), -1));
-    return t && !t->temporaria && t->ficheiro == DbFile::Principal;
-}
-
-}
-
-bool escreveTabelaPrincipal(const QString& sql) { return escreveNaLoja(sql); }
-
-namespace {
-// Whether `sql`, run once more on a new session after the connection was
-// found gone, stores nothing twice: a read, a setting, a transaction's start.
-bool repetivel(const QString& sql)
-{
-    static const QRegularExpression semEscrita(
-        QStringLiteral(R"(^\s*(?:select|show|values|set|reset|begin|explain)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression comEscrita(QStringLiteral(R"(\b(?:insert|update|delete|into)\b)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return semEscrita.match(sql).hasMatch() && !comEscrita.match(sql).hasMatch();
-}
 
 // A session's name (application_name), which the server shows every other
 // station: "machine/station|user", and while it holds the shop's data alone,
@@ -879,7 +844,7 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
             texto = binds.isEmpty() ? sql : comValores(sql, binds);
         return *texto;
     };
-    const bool propria = m_depth == 0 && escreveNaLoja(sql);
+    const bool propria = m_depth == 0 && escreveTabelaPrincipal(sql);
     // Outside a posting, a statement that finds the connection gone (the
     // server restarted, the network back, while the station sat idle)
     // connects again and runs once more before anything is shown, when
@@ -996,7 +961,7 @@ QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& c
         tamanho = 0;
     };
     QVariantList valores;
-    emPropria(escreveNaLoja(sql), [&] {
+    emPropria(escreveTabelaPrincipal(sql), [&] {
         for (qsizetype i = 0; i < linhas;) {
             const qsizetype ate = umaLinha.isEmpty() ? i + 1 : std::min(linhas, i + PorInsercao);
             QString texto = inicio;
@@ -1125,28 +1090,6 @@ pg_result* Db::correPg(const QString& sql, const QVariantList& binds)
 }
 
 namespace {
-// Whether the statement's first word is one of `palavras`.
-bool comecaPor(const QString& sql, std::initializer_list<const char*> palavras)
-{
-    qsizetype i = 0;
-    while (i < sql.size() && sql.at(i).isSpace())
-        ++i;
-    const QStringView resto = QStringView(sql).mid(i);
-    for (const char* p : palavras)
-        if (resto.startsWith(QLatin1String(p), Qt::CaseInsensitive) && resto.size() > qsizetype(qstrlen(p))
-            && resto.at(qstrlen(p)).isSpace())
-            return true;
-    return false;
-}
-
-// The statements the server can prepare: one of rows or of writes, alone.
-bool preparavel(const QString& sql)
-{
-    return comecaPor(sql, {"select", "insert", "update", "delete", "with"}) && !sql.contains(QLatin1Char(';'));
-}
-
-// A statement that writes rows (the server gives its transaction an id then).
-bool escreveLinhas(const QString& sql) { return comecaPor(sql, {"insert", "update", "delete"}); }
 
 // A connection keeps this many statements prepared at most.
 constexpr qsizetype MaximoPreparadasPg = 256;
@@ -1432,7 +1375,7 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
     for (const Comando& i : instrucoes)
         comandos << &i;
     emPropria(m_depth == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
-                                          [](const Comando& i) { return escreveNaLoja(i.sql); }),
+                                          [](const Comando& i) { return escreveTabelaPrincipal(i.sql); }),
               [&] { feitas = correVarias({}, comandos); });
     for (const Comando& i : instrucoes)
         notaObra(i.sql);
