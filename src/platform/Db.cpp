@@ -12,6 +12,10 @@
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/ChamadasSqlite.h"
+#include "platform/db/Partes.h"
+#include "platform/db/SessaoFicheiros.h"
+#include "platform/db/SessaoServidor.h"
 #include "platform/db/TextoInstrucao.h"
 
 #include <QAbstractEventDispatcher>
@@ -36,6 +40,7 @@
 #include <utility>
 
 using namespace TextoInstrucao;
+using namespace ChamadasSqlite;
 
 namespace {
 std::unique_ptr<Db> g_main;
@@ -44,40 +49,7 @@ int g_serial = 0;
 // Enough for the statements of any posting or listing; more are compiled anew.
 constexpr qsizetype MaximoPreparadas = 256;
 
-// The page of the connection's own tables (see abre).
-constexpr int TempPagina = 16384;
-
-// Whether `v` is bound as it is: neither money nor a null text. A text is
-// checked: the engine would read half a surrogate pair with the character
-// after it as one and store another text, so it is refused, never changed.
-bool ligavelComoEsta(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return false;
-    if (v.metaType() == QMetaType::fromType<QString>()) {
-        const QString& t = *static_cast<const QString*>(v.constData());
-        if (t.isNull())
-            return false;
-        Escrita::confereTexto({}, t);
-    }
-    return true;
 }
-
-QVariant bindable(const QVariant& v)
-{
-    if (ligavelComoEsta(v))
-        return v;
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDb();
-    return QVariant(QString(QLatin1String("")));
-}
-}
-
-// Ends the engine's wait's hourglass when a step of the connection returns.
-struct FimEspera {
-    Db& d;
-    ~FimEspera() { d.fimEspera(); }
-};
 
 Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
 
@@ -93,7 +65,7 @@ void copiaRegistosPendentes(const QString& dir)
 }
 
 Db::Db(const QString& dir, const QString& connectionName)
-    : m_dir(QDir(dir).absolutePath()), m_name(connectionName)
+    : m_dir(QDir(dir).absolutePath()), m_p(std::make_unique<PartesDb>(*this))
 {
     if (!QFileInfo(m_dir).isDir())
         throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
@@ -101,11 +73,12 @@ Db::Db(const QString& dir, const QString& connectionName)
     m_servidor = servidor.has_value();
     Motor::usaServidor(m_servidor);
     if (m_servidor) {
-        abreServidor(*servidor, true);
+        m_p->doServidor(connectionName).abre(*servidor, true);
         copiaRegistosPendentes(m_dir);
-        m_vigiaLeituras = true;
+        m_p->sessao->defineVigiaMudanca();
         return;
     }
+    SessaoFicheiros& ficheiros = m_p->dosFicheiros(connectionName);
     // The files are opened for writing. The engine would open a file it may
     // not write as read-only without a word, and a folder it may not write
     // leaves it no room for the journal: the program would start and then
@@ -128,7 +101,7 @@ Db::Db(const QString& dir, const QString& connectionName)
             throw LojaPerdida::ErroPerdida(m_dir, exame, false);
     }
     try {
-        abre();
+        ficheiros.abre();
     } catch (const Erro& e) {
         // Stations committing one posting after another hold the files
         // locked for most of each moment, and a reader polling for a gap
@@ -137,89 +110,19 @@ Db::Db(const QString& dir, const QString& connectionName)
         if (e.numero() != ErrNo::RegistoBloqueado)
             throw;
         const auto vez = FilaEscrita::toma(m_dir);
-        abre();
+        ficheiros.abre();
     }
-    preparaRegistoErros();
+    ficheiros.preparaRegistoErros();
     copiaRegistosPendentes(m_dir);
     // the start checks the files as they are now; a read checks them again once they change
-    confereLeitura();
-    m_vigiaLeituras = true;
+    m_p->sessao->confereLeitura();
+    m_p->sessao->defineVigiaMudanca();
 }
 
-Db::Db(const Servidor& s, const QString& connectionName) : m_name(connectionName), m_servidor(true)
+Db::Db(const Servidor& s, const QString& connectionName) : m_p(std::make_unique<PartesDb>(*this)), m_servidor(true)
 {
     Motor::usaServidor(true);
-    abreServidor(s, false);
-}
-
-void Db::abre()
-{
-    DiarioMestre::instala();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        c.setDatabaseName(path(DbFile::Principal));
-        if (!c.open()) {
-            const Erro e = erroFromSql(c.lastError());
-            c = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw e;
-        }
-        TextoSqlite::instala(c);
-    }
-    // The engine's own wait is the guard behind the stations' queue: with the
-    // turn taken the write lock is free, but a commit still waits for the
-    // stations reading at that moment, and a read for a commit under way.
-    instalaEspera();
-    try {
-        // Reading the catalogue fails at once on a file that is not a database.
-        exec(QStringLiteral("select count(*) from sqlite_master"));
-        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        // The connection's own tables (work tables, the listings' copies),
-        // set before the first of them is made, which fixes the page size:
-        // larger pages hold a copy of many rows in fewer pages, each one
-        // less to fill, read back and free. Their file is the connection's
-        // alone and goes with it: a freed page need not be overwritten with
-        // zeros (this engine's build does so unless told), which made the
-        // drop of a copy write every page of it once more, into the journal
-        // too. The journal stays: a work table written inside a posting is
-        // undone with it. A larger page cache than the default measured no
-        // faster (the pages beyond it wait in the system's file cache).
-        exec(QStringLiteral("PRAGMA temp.page_size=%1").arg(TempPagina));
-        exec(QStringLiteral("PRAGMA temp.secure_delete=OFF"));
-        for (DbFile f : DbFiles::Anexos) {
-            exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(DbFiles::schemaName(f)), {path(f)});
-            exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(DbFiles::schemaName(f)));
-        }
-        Schema::ensure(*this);
-    } catch (...) {
-        esqueceTodas();
-        handle().close();
-        QSqlDatabase::removeDatabase(m_name);
-        throw;
-    }
-}
-
-void Db::preparaRegistoErros()
-{
-    // The error log is written through a short-lived connection of its own
-    // (see the error report); here its file and table are only made ready, as
-    // an installation provides them. A log that cannot be prepared does not
-    // stop the program: each report says so on standard error.
-    const QString schema = DbFiles::schemaName(DbFile::Erros);
-    try {
-        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {path(DbFile::Erros)});
-    } catch (const Erro& e) {
-        std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(path(DbFile::Erros)), qPrintable(e.descricao()));
-        return;
-    }
-    try {
-        Schema::ensureAttached(*this, DbFile::Erros);
-    } catch (const Erro& e) {
-        std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(path(DbFile::Erros)), qPrintable(e.descricao()));
-    }
-    esqueceTodas();
-    QSqlQuery q(handle());
-    q.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
+    m_p->doServidor(connectionName).abre(s, false);
 }
 
 Db::~Db()
@@ -228,16 +131,7 @@ Db::~Db()
     if (m_retidas)
         m_retidas->larga();
     esqueceTodas();
-    if (m_servidor) {
-        Servidor::fechaSessao(m_name, m_depth == 0 && !m_perdida && !m_semLigacao);
-        return;
-    }
-    {
-        QSqlDatabase c = QSqlDatabase::database(m_name, false);
-        if (c.isOpen())
-            c.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
+    m_p->sessao->fecha(m_depth == 0 && !m_perdida);
 }
 
 Db& Db::main()
@@ -259,10 +153,57 @@ void Db::closeMain() { g_main.reset(); }
 
 QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
 
+bool Db::leituraAberta() { return m_p->sessao->leituraAberta(); }
+
+void Db::nomeiaPosto() noexcept { m_p->sessao->nomeiaPosto(); }
+
+QStringList Db::outrasSessoes() { return m_p->sessao->outrasSessoes(); }
+
+void Db::preparaServidor() { m_p->sessao->preparaServidor(); }
+
+void Db::tomaExclusivo() { m_p->sessao->tomaExclusivo(); }
+
+void Db::largaExclusivo() noexcept { m_p->sessao->largaExclusivo(); }
+
+bool Db::exclusivo() const { return m_p->sessao->exclusivo(); }
+
+void Db::avisaPossePerdida(std::function<void(bool retomada)> f) { m_p->sessao->avisaPossePerdida(std::move(f)); }
+
+void Db::falhaAvisada() noexcept { m_p->sessao->falhaAvisada(); }
+
+int Db::limite() const { return m_p->sessao->limite(); }
+
+int Db::limitePosto() const { return m_p->sessao->limitePosto(); }
+
+void Db::defineLimite(int ms) noexcept { m_p->sessao->defineLimite(ms); }
+
+namespace {
+std::atomic<int> g_limiteParado{10000};
+}
+
+int Db::limiteParado() { return g_limiteParado; }
+
+void Db::defineLimiteParado(int ms) { g_limiteParado = std::max(ms, 1); }
+
+int Db::limiteInstrucao() { return std::max(120000, 2 * FilaEscrita::espera()); }
+
+LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }
+
+LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
+
+SessaoServidor& Db::sessaoServidor() const { return SessaoServidor::de(*m_p); }
+
+void Db::esqueceLigacaoPg()
+{
+    m_preparadasPg.clear();
+    m_largarPg.clear();
+    m_ligacaoPg = nullptr;
+}
+
 QSqlDatabase Db::handle() const
 {
     esperaLeitor();
-    return QSqlDatabase::database(m_name, false);
+    return QSqlDatabase::database(m_p->sessao->nome(), false);
 }
 
 QSqlQuery Db::prepara(const QString& sql)
@@ -330,90 +271,21 @@ void Db::esqueceTabela(const QString& tabela) noexcept
     });
 }
 
-namespace {
-// The engine's own handle of a connection on the files; null on the server.
-sqlite3* motorDe(const QSqlDatabase& c)
-{
-    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(h.constData());
-    return nullptr;
-}
-}
-
-void Db::instalaEspera()
-{
-    if (sqlite3* bd = motorDe(handle()))
-        sqlite3_busy_handler(bd, &Db::esperaMotor, this);
-}
-
-bool Db::leituraAberta()
-{
-    if (m_servidor) {
-        // The first statement of a transaction starts when it does.
-        QSqlQuery q(handle());
-        return !execVigiado(q, QStringLiteral("select transaction_timestamp() = statement_timestamp()")) || !q.next()
-               || !q.value(0).toBool();
-    }
-    sqlite3* bd = motorDe(handle());
-    if (!bd)
-        return false;
-    if (!sqlite3_get_autocommit(bd))
-        return true;
-    for (sqlite3_stmt* s = sqlite3_next_stmt(bd, nullptr); s; s = sqlite3_next_stmt(bd, s))
-        if (sqlite3_stmt_busy(s))
-            return true;
-    return false;
-}
-
-int Db::esperaMotor(void* p, int vezes)
-{
-    using namespace std::chrono;
-    auto* d = static_cast<Db*>(p);
-    const auto agora = steady_clock::now();
-    if (vezes == 0)
-        d->m_inicioEspera = agora;
-    const auto passou = duration_cast<milliseconds>(agora - d->m_inicioEspera).count();
-    const qint64 espera = FilaEscrita::espera();
-    if (passou >= espera)
-        return 0;
-    // The common wait (a commit finishing) is over in a few milliseconds:
-    // the hourglass only for a longer one.
-    if (!d->m_ampulheta && passou >= 200) {
-        d->m_ampulheta = true;
-        FilaEscrita::avisa(true);
-    }
-    // Short sleeps at first, then every 20 ms: a reader gets in between two
-    // commits of stations posting without pause.
-    constexpr int passos[] = {1, 1, 2, 2, 5, 5, 10, 10, 15, 15};
-    const qint64 ms = vezes < int(std::size(passos)) ? passos[vezes] : 20;
-    std::this_thread::sleep_for(milliseconds(std::min(ms, espera - passou)));
-    return 1;
-}
-
-void Db::fimEspera() noexcept
-{
-    if (!m_ampulheta)
-        return;
-    m_ampulheta = false;
-    FilaEscrita::avisa(false);
-}
-
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
 {
     esperaLeitor();
-    const FimEspera fim{*this};
+    const FimEspera fim{*m_p->sessao};
     if (m_servidor) {
         QSqlQuery q = execServidor(sql, binds);
         if (q.isSelect())
-            confereLeitura();
+            m_p->sessao->confereLeitura();
         return q;
     }
     // A write of the main file outside a posting is one of its own: a copy
     // the shop has left takes none. (The side files stay open to writes
     // while another station holds the main file alone.)
-    if (m_depth == 0 && m_vigiaLeituras && escreveTabelaPrincipal(sql))
-        confereMudanca();
+    if (m_depth == 0 && m_p->sessao->vigiaMudanca() && escreveTabelaPrincipal(sql))
+        m_p->sessao->confereMudanca();
     QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
@@ -425,7 +297,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     if (!q.isSelect())
         guarda(q);
     else
-        confereLeitura();
+        m_p->sessao->confereLeitura();
     return q;
 }
 
@@ -442,99 +314,10 @@ void Db::comOInicio(const QString& sql)
     m_inicioPorEnviar << sql;
 }
 
-void Db::confereLeitura()
-{
-    if (m_depth > 0)
-        return;
-    if (m_servidor) {
-        // the server's word of a move comes with the answer to a statement
-        if (avisoMudanca())
-            m_marcaPorConferir = true;
-        if (!m_vigiaLeituras || !m_marcaPorConferir)
-            return;
-        confereMudanca();
-        m_marcaPorConferir = false;
-        return;
-    }
-    // The read has started: the engine knows by now whether the main file
-    // changed since it last looked.
-    sqlite3* bd = motorDe(handle());
-    unsigned versao = 0;
-    if (!bd || sqlite3_file_control(bd, "main", SQLITE_FCNTL_DATA_VERSION, &versao) != SQLITE_OK
-        || versao == m_versaoVista)
-        return;
-    if (m_vigiaLeituras)
-        confereMudanca();
-    m_versaoVista = versao;
-}
-
-void Db::confereMudanca()
-{
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    const auto corre = [&](const QString& sql) { return m_servidor ? execVigiado(q, sql) : q.exec(sql); };
-    if (!corre(Mudanca::existeMarcaSql(m_servidor)) || !q.next()) {
-        const Erro e = m_servidor ? falhaServidor(q.lastError()) : erroFromSql(q.lastError());
-        q.finish();
-        throw e;
-    }
-    const bool marcada = q.value(0).toLongLong() > 0;
-    q.finish();
-    if (!marcada)
-        return;
-    Mudanca::Marca m;
-    if (corre(Mudanca::leMarcaSql()) && q.next()) {
-        m.destino = q.value(0).toString();
-        m.data = q.value(1).toString();
-    }
-    q.finish();
-    throw lembraFalha(Mudanca::recusa(m, m_servidor));
-}
-
-Erro Db::lembraFalha(const Erro& e)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return e;
-    if (m_falhaAccao)
-        return m_falhaAvisada ? e.avisado() : e;
-    m_falhaAccao = e;
-    m_falhaAvisada = e.jaAvisado();
-    // The action ends when the event loop it ran in (or one outside it)
-    // is about to wait for the clerk's next event. A loop deeper than it
-    // (its notice, a window it opened) is still the action's, and so are the
-    // events the action's own code takes in passing (processEvents, which
-    // never waits): the rest of a handler after its notice runs no statement.
-    m_nivelFalha = QThread::currentThread()->loopLevel();
-    if (!m_accao)
-        m_accao = std::make_unique<QObject>();
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
-        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, m_accao.get(), [this] { fimDaAccao(); });
-    }
-    return e;
-}
-
-void Db::confereAccao() const
-{
-    if (m_falhaAccao)
-        throw m_falhaAvisada ? m_falhaAccao->avisado() : *m_falhaAccao;
-}
-
-void Db::fimDaAccao()
-{
-    if (QThread::currentThread()->loopLevel() > m_nivelFalha)
-        return;
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
-        QObject::disconnect(d, nullptr, m_accao.get(), nullptr);
-    m_falhaAccao.reset();
-    m_falhaAvisada = false;
-}
-
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 {
     esperaLeitor();
-    const FimEspera fim{*this};
+    const FimEspera fim{*m_p->sessao};
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
     QList<int> mudadas;
     mudadas.reserve(linhas);
@@ -594,7 +377,7 @@ QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
 bool Db::next(QSqlQuery& q)
 {
     esperaLeitor();
-    const FimEspera fim{*this};
+    const FimEspera fim{*m_p->sessao};
     if (q.next())
         return true;
     if (q.lastError().type() == QSqlError::NoError) {
@@ -623,8 +406,8 @@ void Db::verificaTransacao(const Erro& falha)
         // A lost connection took the whole transaction with it.
         if (!m_perdida) {
             m_perdida = falha;
-            m_nivelPerdida = m_semLigacao ? 1 : m_depth;
-        } else if (m_semLigacao) {
+            m_nivelPerdida = sessaoServidor().semLigacao() ? 1 : m_depth;
+        } else if (sessaoServidor().semLigacao()) {
             m_nivelPerdida = 1;
         }
         return;
@@ -655,46 +438,6 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 }
 
 namespace {
-// A value bound to a statement of the engine, as the driver binds it.
-int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
-{
-    if (v.isNull())
-        return sqlite3_bind_null(st, i);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(st, i, v.toInt());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QString: {
-        const QString& t = *static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QString t = v.toString();
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-Erro erroMotor(sqlite3* bd, int rc)
-{
-    return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
-                                 QSqlError::StatementError, QString::number(rc)));
-}
-
-// An engine's statement owned while it runs: finalized unless handed on.
-struct Finaliza {
-    void operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }
-};
-using Instrucao = std::unique_ptr<sqlite3_stmt, Finaliza>;
 
 // The statement kept in `guardadas` from the last run of the same text,
 // taken out while it runs, or one compiled now; one that fails is not kept.
@@ -1115,7 +858,7 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
         m_q = d.exec(sql, binds);
         return;
     }
-    const FimEspera fim{d};
+    const FimEspera fim{*d.m_p->sessao};
     Instrucao st(d.tomaMotor(bd, sql));
     for (int i = 0; i < binds.size(); ++i)
         if (const int rc = ligaValor(st.get(), i + 1, bindable(binds.at(i))); rc != SQLITE_OK)
@@ -1137,7 +880,7 @@ Leitor::~Leitor()
         // A query left before its last row: the server asked to stop it when
         // it is the read's own (its transaction ends with it), and what it
         // sends meanwhile read, under the watch, to free the connection.
-        m_db.m_vigia->arma(m_conn, m_db.limitePosto());
+        m_db.sessaoServidor().vigia().arma(m_conn, m_db.m_p->sessao->limitePosto());
         if (terminaSozinho()) {
             if (!m_cancel)
                 m_cancel = libpq().PQgetCancel(m_conn);
@@ -1145,7 +888,7 @@ Leitor::~Leitor()
         }
         while (PGresult* r = libpq().PQgetResult(m_conn))
             libpq().PQclear(r);
-        m_db.desarmaVigia();
+        m_db.sessaoServidor().desarmaVigia();
         // the query ended before the stop came and its COMMIT ran: the
         // read's transaction ended with its message, as at its last row
         if (terminaSozinho() && libpq().PQstatus(m_conn) == CONNECTION_OK
@@ -1218,16 +961,16 @@ bool Leitor::aparte() const
     if (m_st)
         return true;
     if (m_linhaALinha)
-        return terminaSozinho() && !m_db.m_perdida && !m_db.m_semLigacao;
+        return terminaSozinho() && !m_db.m_perdida && !m_db.sessaoServidor().semLigacao();
     return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_db.m_perdida
-           && !m_db.m_semLigacao;
+           && !m_db.sessaoServidor().semLigacao();
 }
 
 void Leitor::preparaAparte()
 {
     if (!m_st) {
         m_conn = ligacaoPg(m_db.handle().driver());
-        m_limiteAparte = m_db.limitePosto();
+        m_limiteAparte = m_db.m_p->sessao->limitePosto();
         if (m_linhaALinha && !m_cancel)
             m_cancel = libpq().PQgetCancel(m_conn);
     }
@@ -1361,9 +1104,7 @@ void Leitor::falhaPg()
     PGresult* r = std::exchange(m_resAparte, nullptr);
     const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
     // told as the same statement run here would have been (Db::enviaPg, confereResultadoPg)
-    m_db.m_semResposta = fim != VigiaInstrucao::Fim::Respondida;
-    if (fim == VigiaInstrucao::Fim::Cortada)
-        m_db.m_semLigacao = true;
+    m_db.sessaoServidor().notaVigia(int(fim));
     m_db.confereResultadoPg(m_conn, r);
     libpq().PQclear(r);
     throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
@@ -1437,7 +1178,7 @@ bool Leitor::next()
                 return true;
             }
             if (m_linhaALinha) {
-                const Passo p = linhaPg(*m_db.m_vigia, m_db.limitePosto());
+                const Passo p = linhaPg(m_db.sessaoServidor().vigia(), m_db.m_p->sessao->limitePosto());
                 if (p == Passo::Falha)
                     falhaPg();
                 if (p == Passo::Fim) {
@@ -1450,10 +1191,10 @@ bool Leitor::next()
                 return false;
         }
     }
-    const FimEspera fim{m_db};
+    const FimEspera fim{*m_db.m_p->sessao};
     const int rc = sqlite3_step(m_st);
     if (!std::exchange(m_passou, true) && (rc == SQLITE_ROW || rc == SQLITE_DONE))
-        m_db.confereLeitura();
+        m_db.m_p->sessao->confereLeitura();
     if (rc == SQLITE_ROW)
         return true;
     sqlite3_stmt* st = std::exchange(m_st, nullptr);
@@ -1835,7 +1576,7 @@ void Db::enviaRetidas()
 QList<int> Db::execVarias(const QList<Comando>& instrucoes)
 {
     esperaLeitor();
-    const FimEspera fim{*this};
+    const FimEspera fim{*m_p->sessao};
     if (m_servidor)
         return execVariasServidor(instrucoes);
     // On the files a statement costs no round trip: each runs as exec()
@@ -1890,7 +1631,7 @@ void Db::begin(bool soTemporarias)
         ++m_depth;
         return;
     }
-    const FimEspera fim{*this};
+    const FimEspera fim{*m_p->sessao};
     if (m_servidor) {
         comecaServidor(soTemporarias);
         ++m_depth;
@@ -1919,7 +1660,7 @@ void Db::begin(bool soTemporarias)
     q.finish();
     // the turn taken on a copy the shop has left: refused before anything is stored
     try {
-        confereMudanca();
+        m_p->sessao->confereMudanca();
     } catch (...) {
         q.exec(QStringLiteral("ROLLBACK"));
         m_vez.reset();
@@ -1964,7 +1705,7 @@ void Db::rollback()
     --m_depth;
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(handle());
-    const auto corre = [&](const QString& texto) { m_servidor ? execVigiado(q, texto) : q.exec(texto); };
+    const auto corre = [&](const QString& texto) { m_p->sessao->corre(q, texto); };
     if (m_depth == 0) {
         m_perdida.reset();
         m_leitura = false;
@@ -2006,71 +1747,6 @@ void Db::desfazParte()
     } else {
         m_nivelPerdida = std::min(m_nivelPerdida, m_depth);
     }
-}
-
-void Db::tomaExclusivo()
-{
-    esperaLeitor();
-    if (m_depth > 0)
-        throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
-    if (m_exclusivo)
-        return;
-    if (m_servidor) {
-        tomaExclusivoServidor();
-        m_exclusivo = true;
-        return;
-    }
-    // The engine keeps a lock it has taken while the connection is in its
-    // exclusive locking mode; a write transaction that commits leaves it
-    // holding the file's exclusive lock. The write changes nothing (the
-    // file's space kept as it is). No wait: another station reading or
-    // writing at this moment refuses the hold at once.
-    // A wait set by hand (a test's) is given back as it was; 0 is the
-    // program's own wait.
-    const int espera = scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
-    QSqlQuery q(handle());
-    auto repoe = [&] {
-        if (espera > 0)
-            q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera));
-        else
-            instalaEspera();
-    };
-    try {
-        exec(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
-        exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        exec(QStringLiteral("BEGIN"));
-        exec(QStringLiteral("PRAGMA main.incremental_vacuum(1)"));
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        repoe();
-        largaTrinco();
-        throw;
-    }
-    repoe();
-    m_exclusivo = true;
-}
-
-void Db::largaExclusivo() noexcept
-{
-    esperaLeitor();
-    if (!m_exclusivo)
-        return;
-    m_exclusivo = false;
-    if (m_servidor) {
-        largaExclusivoServidor();
-        return;
-    }
-    largaTrinco();
-}
-
-void Db::largaTrinco() noexcept
-{
-    // Back to the normal mode, the lock goes at the next reading of the file.
-    QSqlQuery q(handle());
-    q.exec(QStringLiteral("PRAGMA main.locking_mode = NORMAL"));
-    q.exec(QStringLiteral("select count(*) from main.sqlite_master"));
-    q.finish();
 }
 
 void Db::depoisDaVez(std::function<void()> f)
@@ -2150,53 +1826,6 @@ void Transaction::rollback()
         m_db.rollback();
     m_open = false;
     m_db.correDepois();
-}
-
-void Db::confereObra(const QString& sql) const
-{
-    // the new session's own making (its work tables made empty) goes on
-    if (m_preparaSessao)
-        return;
-    for (auto i = m_obra.cbegin(); i != m_obra.cend(); ++i) {
-        if (i.value() == m_geracao || !nomeia(sql, i.key()))
-            continue;
-        // made afresh, emptied or dropped: the work starts again
-        const ObraDe o = obraDe(sql);
-        if (o.obra != Obra::Nenhuma && o.tabela == i.key())
-            continue;
-        throw trabalhoPerdido(i.key());
-    }
-}
-
-bool Db::tocaObra(const QString& sql)
-{
-    if (obraDe(sql).obra != Obra::Nenhuma)
-        return true;
-    if (!podeEscrever(sql))
-        return false;
-    const QStringList& t = temporariasDeclaradas();
-    return std::any_of(t.cbegin(), t.cend(), [&](const QString& n) { return nomeia(sql, n); });
-}
-
-void Db::notaObra(const QString& sql)
-{
-    if (m_preparaSessao)
-        return;
-    const ObraDe o = obraDe(sql);
-    if (o.obra == Obra::Larga) {
-        m_obra.remove(o.tabela);
-        return;
-    }
-    if (o.obra == Obra::Recomeca) {
-        if (o.temporaria || m_obra.contains(o.tabela) || temporariasDeclaradas().contains(o.tabela))
-            m_obra.insert(o.tabela, m_geracao);
-        return;
-    }
-    if (!podeEscrever(sql))
-        return;
-    for (const QString& t : temporariasDeclaradas())
-        if (!m_obra.contains(t) && nomeia(sql, t))
-            m_obra.insert(t, m_geracao);
 }
 
 void Db::esquecePreparadasPg(const QString& sql)

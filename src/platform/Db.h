@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+struct PartesDb;
 struct Servidor;
+class SessaoServidor;
 class QObject;
 class VigiaInstrucao;
 struct pg_cancel;
@@ -263,14 +265,14 @@ public:
     void tomaExclusivo();
     // Gives the file back to the other stations; failures are ignored.
     void largaExclusivo() noexcept;
-    bool exclusivo() const { return m_exclusivo; }
+    bool exclusivo() const;
     // On the server: `f` is told, from inside the statement that found the
     // connection gone and made it again, that the shop held alone was let go
     // with the old session (other stations may have posted meanwhile), with
     // whether it was taken again. That statement, and any other that went
     // on from what the old session held, fails (Erro 3910): what it belongs
     // to starts again. Empty: no one is told.
-    void avisaPossePerdida(std::function<void(bool retomada)> f) { m_aoPerderPosse = std::move(f); }
+    void avisaPossePerdida(std::function<void(bool retomada)> f);
 
     // On the server: makes the database ready for the shop's tables (the
     // files' schemas, the order of names and the case-blind comparison, the
@@ -281,11 +283,7 @@ public:
     // The clerk was told that the action under way failed (TrataErro): a
     // failure that interrupted it (the connection lost or given up, the shop
     // moved away) fails its later statements from now on without a word.
-    void falhaAvisada() noexcept
-    {
-        if (m_falhaAccao)
-            m_falhaAvisada = true;
-    }
+    void falhaAvisada() noexcept;
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
@@ -305,7 +303,7 @@ public:
     // set (LimiteInstrucao). The server gives it up; a server that cannot
     // (its process frozen) has it given up by the station itself, a margin
     // later (limitePosto).
-    int limite() const { return m_limite; }
+    int limite() const;
     // The station's own limit: limite() and VigiaInstrucao::folga(); 0,
     // none, when the server's limit is lifted (a long job must not be cut).
     int limitePosto() const;
@@ -324,6 +322,13 @@ public:
 private:
     friend class Transaction;
     friend class Leitor;
+    // the units behind the face
+    friend class DbSessao;
+    friend class SessaoFicheiros;
+    friend class SessaoServidor;
+    SessaoServidor& sessaoServidor() const;
+    // The server's kept statements forgotten: the connection was made again.
+    void esqueceLigacaoPg();
     // hangs its read's end on the connection (m_leitorAparte)
     friend class LinhasGuardadas;
     // A listing's rows still being read on a thread of their own: the read
@@ -346,14 +351,10 @@ private:
     void comecaParte();
     void terminaParte();
     void desfazParte();
-    void abre();
-    void preparaRegistoErros();
     void verificaTransacao(const Erro& falha);
     // A statement that failed: the kept statements forgotten, a transaction
     // the engine dropped noted, and `e` thrown.
     [[noreturn]] void falhou(const Erro& e);
-    // The main file back to the normal locking mode, its lock given back.
-    void largaTrinco() noexcept;
     // The statement prepared, after the test hook and a lost transaction had their say.
     QSqlQuery prepara(const QString& sql);
     // Keeps a statement that has done its work for the next run of the same text.
@@ -374,70 +375,8 @@ private:
     // which was just created, dropped or given an index: one kept over a copy
     // dropped and made again with other fields would read the old ones.
     void esqueceTabela(const QString& tabela) noexcept;
-    // The engine's own wait for a lock another station holds (a read open
-    // while this one commits, a commit while this one reads): as long as the
-    // wait for the turn, with the same hourglass after a moment. A shorter
-    // one refused a station whose turn had come, and a plain read behind it.
-    static int esperaMotor(void* db, int vezes);
-    void instalaEspera();
-    // Puts the hourglass of the engine's wait away, when it shows.
-    void fimEspera() noexcept;
-    friend struct FimEspera;
     // The server's side (DbServidor.cpp): the connection, a statement with
     // its values, the write turn and the exclusive hold.
-    void abreServidor(const Servidor& s, bool prepara);
-    // The session's settings and work tables, on a connection just made.
-    void preparaSessaoServidor();
-    // A failure of the server's: the program's error, and the connection
-    // marked lost when it is what failed.
-    Erro falhaServidor(const QSqlError& e);
-    // Connects again after the connection was lost (the server restarted,
-    // the network back), with the session's settings as they were; throws
-    // Erro 3043 naming the server while it does not answer. Returns whether
-    // the old session held the shop alone (taken again when no other
-    // station took it meanwhile).
-    bool religaServidor();
-    // Before a statement on the server: throws Erro 3910 when it reads or
-    // adds to a work table the session wrote before the connection was made
-    // again (found empty now); and after it ran, notes the work tables it
-    // wrote, emptied, made or dropped.
-    void confereObra(const QString& sql) const;
-    void notaObra(const QString& sql);
-    // After a setting statement ran: kept to be made again on a new session.
-    void notaAjuste(const QString& sql);
-    // A failure that interrupts the action under way as a whole, noted and
-    // given back to be thrown: the connection lost, given up past its limit
-    // or refused when made again, or the shop moved away. Every later
-    // statement of the action fails with it (confereAccao): none goes to the
-    // server, and no connection is made again within it. Once the clerk was
-    // told (falhaAvisada), unasked; until then told at the first statement
-    // that meets it, should a step have kept it to itself. The action is what
-    // the program's thread runs until its event loop waits for the next event
-    // (a notice's own loop runs deeper, and the action goes on after it; the
-    // events it takes in passing are its own): the next one starts afresh
-    // (fimDaAccao). A second such failure of the same action is given back
-    // as told as the first (a read of a moved shop's files checks again).
-    Erro lembraFalha(const Erro& e);
-    void confereAccao() const;
-    void fimDaAccao();
-    // `e`, the connection found lost outside a posting, told with the server
-    // and what to do.
-    Erro perdaServidor(const Erro& e) const;
-    // The statement watch ended and what it met noted on the connection: no
-    // answer came in time, or the connection was cut (even should the answer
-    // have come meanwhile: the next statement outside a posting connects
-    // again).
-    void desarmaVigia();
-    // One statement on the server through `q`, as QSqlQuery::exec runs it,
-    // under the station's own limit and with the hourglass after a moment
-    // (VigiaInstrucao). Every statement to the server goes through it.
-    bool execVigiado(QSqlQuery& q, const QString& texto);
-    // The statement the station gave up after `ms` (Erro 3903), said of
-    // the posting under way when `lancamento`.
-    static Erro semResposta(int ms, bool lancamento);
-    // The posting's COMMIT the station gave up after `ms`, the server not
-    // saying whether it stored it (Erro 3903).
-    static Erro semRespostaAoGuardar(int ms);
     // `gancho` false: the test hook was asked already (one batch, one statement).
     // `linhas`: the rows go there as the server sent them, not through the
     // driver (an empty query is returned).
@@ -543,9 +482,6 @@ private:
     bool adiaServidor(const QList<Comando>& instrucoes);
     void recolheAdiadas();
     void leAdiadas(pg_conn* conn);
-    // Whether notaObra() may note anything of `sql`: one that names none of
-    // the work tables never will.
-    static bool tocaObra(const QString& sql);
     // `corpo` run in the posting under way, or alone in a transaction of
     // its own (on the shop's files when `loja`).
     void emPropria(bool loja, const std::function<void()>& corpo);
@@ -584,23 +520,12 @@ private:
     // Those statements sent now, one at a time, as a transaction begins
     // otherwise (a statement that is not a cursor's start comes first).
     void enviaInicio();
-    void tomaExclusivoServidor();
-    void largaExclusivoServidor() noexcept;
     // The guards' side of depoisDaVez: what waited, run once the outermost has ended.
     void correDepois() noexcept;
-    // The mark of a move (Mudanca) read outside the test hook: a station
-    // left open on a copy its shop has left is refused (Erro ErroMudada)
-    // before it stores anything. Checked inside the writers' turn, and at a
-    // read's start where that costs no round trip of its own: on the files
-    // when the main file changed since the last check, on the server when
-    // the server told of a move (or the connection was made again).
-    void confereMudanca();
-    void confereLeitura();
-    // On the server: whether a move told of itself since the last statement.
-    bool avisoMudanca();
 
     QString m_dir;
-    QString m_name;
+    // The units behind the face (see PartesDb).
+    std::unique_ptr<PartesDb> m_p;
     int m_depth = 0;
     // The open outermost transaction writes only the connection's work tables.
     bool m_soTemporarias = false;
@@ -628,35 +553,7 @@ private:
     std::optional<Erro> m_perdida;
     // The station's turn in the folder's queue, held by the outermost transaction.
     std::unique_ptr<FilaEscrita::Vez> m_vez;
-    std::chrono::steady_clock::time_point m_inicioEspera;
-    bool m_ampulheta = false;
-    bool m_exclusivo = false;
     bool m_servidor = false;
-    // A station's connection, once its start has checked the mark: its
-    // reads are checked from then on.
-    bool m_vigiaLeituras = false;
-    // The main file's version at the last check (the files); a check owed
-    // (the server: told of a move, or connected again).
-    unsigned m_versaoVista = 0;
-    bool m_marcaPorConferir = false;
-    // The server's connection broke (the server stopped, the network gone,
-    // the session ended on the server): the next statement outside a
-    // posting connects again.
-    bool m_semLigacao = false;
-    // On the server, what a session holds and a new one does not: the
-    // connection's generation, one more each time it is made again; the
-    // work tables the session wrote (lower-case names) with the generation
-    // they were written in, which a statement of a later one may not read
-    // or add to (confereObra); the settings the program made on the session
-    // after the start, by name, made again on a new one; the session's name
-    // while it holds the shop alone, with the moment it took it; and who is
-    // told when the hold went with the session.
-    int m_geracao = 0;
-    QHash<QString, int> m_obra;
-    QList<std::pair<QString, QString>> m_ajustes;
-    bool m_preparaSessao = false;
-    QString m_nomeExclusivo;
-    std::function<void(bool)> m_aoPerderPosse;
     // The transaction depth whose undoing ends m_perdida: on the server the
     // depth at which it refused a statement (it undoes up to the savepoint
     // around it); 1, the whole transaction, when the files' engine undid it
@@ -664,18 +561,6 @@ private:
     int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
     std::function<bool()> m_perdeResposta;
-    // On the server, the watch of its statements; and whether it gave up
-    // the last one (the station's limit passed).
-    std::unique_ptr<VigiaInstrucao> m_vigia;
-    bool m_semResposta = false;
-    // The failure that interrupted the action under way (see lembraFalha),
-    // whether the clerk was told of it, the event loop's depth the action
-    // runs at, and what ends it.
-    std::optional<Erro> m_falhaAccao;
-    bool m_falhaAvisada = false;
-    int m_nivelFalha = 0;
-    std::unique_ptr<QObject> m_accao;
-    int m_limite = limiteInstrucao();
     // Statements already compiled, by their text, each one not in use: a
     // statement is taken out while it runs and comes back when its rows are
     // read to the end (or at once, for one that returns none). One left with

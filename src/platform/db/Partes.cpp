@@ -1,0 +1,24 @@
+#include "platform/db/Partes.h"
+
+#include "platform/db/SessaoFicheiros.h"
+#include "platform/db/SessaoServidor.h"
+
+PartesDb::PartesDb(Db& d) : db(d) {}
+
+PartesDb::~PartesDb() = default;
+
+SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
+{
+    auto s = std::make_unique<SessaoFicheiros>(*this, nome);
+    SessaoFicheiros& f = *s;
+    sessao = std::move(s);
+    return f;
+}
+
+SessaoServidor& PartesDb::doServidor(const QString& nome)
+{
+    auto s = std::make_unique<SessaoServidor>(*this, nome);
+    SessaoServidor& f = *s;
+    sessao = std::move(s);
+    return f;
+}
