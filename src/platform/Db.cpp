@@ -13,9 +13,11 @@
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/ChamadasSqlite.h"
+#include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 #include "platform/db/SessaoFicheiros.h"
 #include "platform/db/SessaoServidor.h"
+#include "platform/db/TransaccaoServidor.h"
 #include "platform/db/TextoInstrucao.h"
 
 #include <QAbstractEventDispatcher>
@@ -131,7 +133,7 @@ Db::~Db()
     if (m_retidas)
         m_retidas->larga();
     esqueceTodas();
-    m_p->sessao->fecha(m_depth == 0 && !m_perdida);
+    m_p->sessao->fecha(m_p->transaccao->profundidade() == 0 && !m_p->transaccao->perdida());
 }
 
 Db& Db::main()
@@ -211,8 +213,7 @@ QSqlQuery Db::prepara(const QString& sql)
     esperaLeitor();
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    if (m_perdida)
-        throw *m_perdida;
+    m_p->transaccao->confere();
     const Classe c = generoDe(sql);
     switch (c.genero) {
     case Genero::Guardavel:
@@ -284,7 +285,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     // A write of the main file outside a posting is one of its own: a copy
     // the shop has left takes none. (The side files stay open to writes
     // while another station holds the main file alone.)
-    if (m_depth == 0 && m_p->sessao->vigiaMudanca() && escreveTabelaPrincipal(sql))
+    if (m_p->transaccao->profundidade() == 0 && m_p->sessao->vigiaMudanca() && escreveTabelaPrincipal(sql))
         m_p->sessao->confereMudanca();
     QSqlQuery q = prepara(sql);
     for (const QVariant& v : binds)
@@ -299,19 +300,6 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     else
         m_p->sessao->confereLeitura();
     return q;
-}
-
-void Db::comOInicio(const QString& sql)
-{
-    esperaLeitor();
-    if (m_inicioPorEnviar.isEmpty()) {
-        exec(sql);
-        return;
-    }
-    // the test hook asked now, as when it is sent alone
-    if (m_failHook && m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    m_inicioPorEnviar << sql;
 }
 
 QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
@@ -392,36 +380,8 @@ bool Db::next(QSqlQuery& q)
 void Db::falhou(const Erro& e)
 {
     esqueceTodas();
-    verificaTransacao(e);
+    m_p->transaccao->verifica(e);
     throw e;
-}
-
-void Db::verificaTransacao(const Erro& falha)
-{
-    if (m_depth == 0)
-        return;
-    if (m_servidor) {
-        // The server refuses every further statement of a transaction that
-        // met a failure, up to the rollback of the savepoint around it.
-        // A lost connection took the whole transaction with it.
-        if (!m_perdida) {
-            m_perdida = falha;
-            m_nivelPerdida = sessaoServidor().semLigacao() ? 1 : m_depth;
-        } else if (sessaoServidor().semLigacao()) {
-            m_nivelPerdida = 1;
-        }
-        return;
-    }
-    // Some failures make the engine roll the whole transaction back. The
-    // statements that followed would then each be stored on their own, and
-    // the posting would end half-written. A transaction can be begun only
-    // when none is open: that tells whether ours is gone.
-    QSqlQuery q(handle());
-    if (q.exec(QStringLiteral("BEGIN"))) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        m_perdida = falha;
-        m_nivelPerdida = 1;
-    }
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds)
@@ -473,8 +433,7 @@ sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
     esperaLeitor();
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    if (m_perdida)
-        throw *m_perdida;
+    m_p->transaccao->confere();
     return compila(bd, m_lidas, sql);
 }
 
@@ -821,7 +780,7 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
         if (entrega != Entrega::Inteira) {
             static std::atomic<quint64> cursores{0};
             const QString nome = QStringLiteral("lumora_leitor_%1").arg(++cursores);
-            m_fora = d.m_depth == 0;
+            m_fora = d.m_p->transaccao->profundidade() == 0;
             m_porBloco = LinhasCursor;
             m_excecoes = std::uncaught_exceptions();
             // held, the query runs whole when its transaction ends, and its
@@ -917,7 +876,7 @@ void Leitor::tomaResultado(pg_result* r)
         m_generos[size_t(c)] = generoPg(libpq().PQftype(r, c));
 }
 
-bool Leitor::terminaSozinho() const { return !m_fora && m_db.m_leitura; }
+bool Leitor::terminaSozinho() const { return !m_fora && m_db.m_p->transaccao->leitura(); }
 
 void Leitor::fechaCursor() noexcept
 {
@@ -961,8 +920,8 @@ bool Leitor::aparte() const
     if (m_st)
         return true;
     if (m_linhaALinha)
-        return terminaSozinho() && !m_db.m_perdida && !m_db.sessaoServidor().semLigacao();
-    return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_db.m_perdida
+        return terminaSozinho() && !m_db.m_p->transaccao->perdida() && !m_db.sessaoServidor().semLigacao();
+    return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_db.m_p->transaccao->perdida()
            && !m_db.sessaoServidor().semLigacao();
 }
 
@@ -1087,8 +1046,7 @@ void Leitor::acabaAparte()
 void Leitor::leituraAcabada()
 {
     m_cursor.clear();
-    m_db.m_depth = 0;
-    m_db.m_leitura = false;
+    m_db.transaccaoServidor().leituraAcabada();
 }
 
 void Leitor::fimListagem()
@@ -1531,17 +1489,16 @@ void Db::enviaVarias(const QList<Comando>& instrucoes)
 {
     // inside a posting on the server, with no listing's read under way and
     // none of a read's transaction
-    if (m_servidor && m_depth > 0 && !m_leitura && (m_adiando || !m_leitorAparte) && adiaServidor(instrucoes))
+    if (m_servidor && m_p->transaccao->profundidade() > 0 && !m_p->transaccao->leitura() && (m_adiando || !m_leitorAparte) && adiaServidor(instrucoes))
         return;
     execVarias(instrucoes);
 }
 
 bool Db::retem(const QList<Comando>& instrucoes, Retidas& r)
 {
-    if (m_depth == 0 || m_leitura || (!m_adiando && m_leitorAparte))
+    if (m_p->transaccao->profundidade() == 0 || m_p->transaccao->leitura() || (!m_adiando && m_leitorAparte))
         return false;
-    if (m_perdida)
-        throw *m_perdida;
+    m_p->transaccao->confere();
     confereVarias(instrucoes);
     if (m_retidas && m_retidas != &r)
         enviaRetidas();
@@ -1565,10 +1522,7 @@ void Db::enviaRetidas()
     } catch (const Erro& e) {
         // Met by a later step, whose caller may go on past its failure: the
         // posting is not committed without what was kept back.
-        if (!m_perdida) {
-            m_perdida = e;
-            m_nivelPerdida = m_depth;
-        }
+        m_p->transaccao->perde(e);
         throw;
     }
 }
@@ -1582,7 +1536,7 @@ QList<int> Db::execVarias(const QList<Comando>& instrucoes)
     // On the files a statement costs no round trip: each runs as exec()
     // runs it, prepared once; alone, all of them one posting.
     std::optional<Transaction> propria;
-    if (m_depth == 0)
+    if (m_p->transaccao->profundidade() == 0)
         propria.emplace(*this, std::any_of(instrucoes.cbegin(), instrucoes.cend(),
                                            [](const Comando& i) { return escreveTabelaPrincipal(i.sql); })
                                    ? Transaction::Alcance::Ficheiros
@@ -1612,220 +1566,33 @@ qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
     return id;
 }
 
+int Db::transactionDepth() const
+{
+    // statements sent ahead (enviaVarias) or kept back (retem) change no
+    // depth: left to go on
+    if (!m_adiando && !m_retidas)
+        esperaLeitor();
+    return m_p->transaccao->profundidade();
+}
+
+bool Db::seguraVez() const { return m_p->transaccao->seguraVez(); }
+
+void Db::depoisDaVez(std::function<void()> f) { m_p->transaccao->depoisDaVez(std::move(f)); }
+
+void Db::comOInicio(const QString& sql)
+{
+    esperaLeitor();
+    m_p->transaccao->comOInicio(sql);
+}
+
+void Db::setRespostaPerdidaHook(std::function<bool()> hook) { m_p->transaccao->defineRespostaPerdida(std::move(hook)); }
+
+TransaccaoServidor& Db::transaccaoServidor() const { return TransaccaoServidor::de(*m_p); }
+
 void Db::exigeTransacao(const QString& oQue) const
 {
     if (transactionDepth() == 0)
         throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
-}
-
-void Db::begin(bool soTemporarias)
-{
-    if (m_depth > 0) {
-        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
-        ++m_depth;
-        return;
-    }
-    if (soTemporarias) {
-        // the connection's own tables: no shared file is locked
-        exec(QStringLiteral("BEGIN"));
-        ++m_depth;
-        return;
-    }
-    const FimEspera fim{*m_p->sessao};
-    if (m_servidor) {
-        comecaServidor(soTemporarias);
-        ++m_depth;
-        return;
-    }
-    m_vez = FilaEscrita::toma(m_dir);
-    try {
-        // Without the queue (a file system without locks) the engine's wait
-        // is all there is: it is as patient as the queue's.
-        exec(QStringLiteral("BEGIN"));
-    } catch (...) {
-        m_vez.reset();
-        throw;
-    }
-    // The write lock of the main file alone, taken now: a statement that
-    // writes the main file and changes nothing in it (with the file's space
-    // kept as it is, there is nothing to give back).
-    QSqlQuery q(handle());
-    if (!q.exec(QStringLiteral("PRAGMA main.incremental_vacuum(1)"))) {
-        const Erro e = erroFromSql(q.lastError());
-        q.finish();
-        q.exec(QStringLiteral("ROLLBACK"));
-        m_vez.reset();
-        throw e;
-    }
-    q.finish();
-    // the turn taken on a copy the shop has left: refused before anything is stored
-    try {
-        m_p->sessao->confereMudanca();
-    } catch (...) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        m_vez.reset();
-        throw;
-    }
-    ++m_depth;
-}
-
-void Db::commit()
-{
-    if (m_depth <= 0)
-        return;
-    if (m_depth == 1 && m_servidor) {
-        commitServidor();
-        return;
-    }
-    if (m_depth == 1) {
-        exec(QStringLiteral("COMMIT"));
-        m_vez.reset();
-    } else {
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
-    }
-    --m_depth;
-}
-
-void Db::rollback()
-{
-    if (m_depth <= 0)
-        return;
-    // writes kept back since the transaction or its savepoint began: never
-    // written (any earlier went before the savepoint)
-    if (Retidas* r = std::exchange(m_retidas, nullptr))
-        r->larga();
-    // statements sent ahead: their answers read (a failure among them is
-    // undone with the rest)
-    if (m_adiando) {
-        try {
-            recolheAdiadas();
-        } catch (const Erro&) {
-        }
-    }
-    --m_depth;
-    // A rollback must not be refused by the test hook: run it directly.
-    QSqlQuery q(handle());
-    const auto corre = [&](const QString& texto) { m_p->sessao->corre(q, texto); };
-    if (m_depth == 0) {
-        m_perdida.reset();
-        m_leitura = false;
-        m_idTransacao = 0;
-        // a read's BEGIN not sent yet: nothing to undo
-        if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
-            corre(QStringLiteral("ROLLBACK"));
-        m_vez.reset();
-    } else {
-        corre(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        corre(QStringLiteral("RELEASE sp%1").arg(m_depth));
-        // the failure was inside the savepoint just undone
-        if (m_perdida && m_nivelPerdida > m_depth)
-            m_perdida.reset();
-    }
-}
-
-void Db::comecaParte()
-{
-    if (m_perdida)
-        throw *m_perdida;
-    ++m_depth;
-}
-
-void Db::terminaParte()
-{
-    if (m_perdida)
-        throw *m_perdida;
-    --m_depth;
-}
-
-void Db::desfazParte()
-{
-    --m_depth;
-    // Its writes stay in the level around it, undone only with that level.
-    if (!m_perdida) {
-        m_perdida = Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou"));
-        m_nivelPerdida = m_depth;
-    } else {
-        m_nivelPerdida = std::min(m_nivelPerdida, m_depth);
-    }
-}
-
-void Db::depoisDaVez(std::function<void()> f)
-{
-    if (!seguraVez()) {
-        f();
-        return;
-    }
-    m_depois.push_back(std::move(f));
-}
-
-void Db::correDepois() noexcept
-{
-    if (m_depth > 0)
-        return;
-    // Taken out first: what runs may post again, and wait again.
-    std::vector<std::function<void()>> fs;
-    fs.swap(m_depois);
-    for (const std::function<void()>& f : fs) {
-        try {
-            f();
-        } catch (...) {
-            // a notice that fails to show leaves the others to show
-        }
-    }
-}
-
-Transaction::Transaction(Db& d, Alcance a) : m_db(d)
-{
-    const bool fora = d.transactionDepth() == 0;
-    if (a == Alcance::Leitura && fora && d.servidor()) {
-        m_db.comecaLeitura();
-        return;
-    }
-    m_db.begin(a != Alcance::Ficheiros);
-    if (fora)
-        m_db.m_soTemporarias = a != Alcance::Ficheiros;
-}
-
-Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)
-{
-    if (m_parte) {
-        m_db.comecaParte();
-        return;
-    }
-    const bool fora = d.transactionDepth() == 0;
-    m_db.begin();
-    if (fora)
-        m_db.m_soTemporarias = false;
-}
-
-Transaction::~Transaction()
-{
-    if (m_open)
-        rollback();
-}
-
-void Transaction::commit()
-{
-    if (!m_open)
-        return;
-    if (m_parte)
-        m_db.terminaParte();
-    else
-        m_db.commit();
-    m_open = false;
-    m_db.correDepois();
-}
-
-void Transaction::rollback()
-{
-    if (!m_open)
-        return;
-    if (m_parte)
-        m_db.desfazParte();
-    else
-        m_db.rollback();
-    m_open = false;
-    m_db.correDepois();
 }
 
 void Db::esquecePreparadasPg(const QString& sql)

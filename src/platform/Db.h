@@ -24,6 +24,7 @@
 struct PartesDb;
 struct Servidor;
 class SessaoServidor;
+class TransaccaoServidor;
 class QObject;
 class VigiaInstrucao;
 struct pg_cancel;
@@ -213,14 +214,7 @@ public:
 
     // (A listing's read still under way on its own thread ends first: its
     // own transaction is no posting's.)
-    int transactionDepth() const
-    {
-        // statements sent ahead (enviaVarias) or kept back (retem) change no
-        // depth: left to go on
-        if (!m_adiando && !m_retidas)
-            esperaLeitor();
-        return m_depth;
-    }
+    int transactionDepth() const;
     // A statement of the open read's transaction (Transaction::Alcance::
     // Leitura) sent with its BEGIN, when that is still to go; otherwise
     // run now, as exec(). Throws Erro.
@@ -229,7 +223,7 @@ public:
     // guard on the shop's files, not one on the connection's own work
     // tables alone. Every other station's posting waits behind it, so
     // nothing may wait for a clerk meanwhile.
-    bool seguraVez() const { return m_depth > 0 && !m_soTemporarias; }
+    bool seguraVez() const;
     // Runs `f` at once or, while the open transaction holds the writers'
     // turn, as soon as its outermost guard has ended (committed or rolled
     // back), in the order given: what waits for a clerk waits for the
@@ -291,7 +285,7 @@ public:
     // For tests, on the server: a hook asked once the server has answered a
     // posting's COMMIT; returning true loses that answer, the connection
     // breaking at that moment, as after a stored posting the network can.
-    void setRespostaPerdidaHook(std::function<bool()> hook) { m_perdeResposta = std::move(hook); }
+    void setRespostaPerdidaHook(std::function<bool()> hook);
     // For tests, on the server: the plan the next run of `sql` with `binds`
     // takes, as the server's EXPLAIN gives it, the statement sent as its run
     // would go (by its kept name, or its text with the values bound); empty
@@ -326,7 +320,11 @@ private:
     friend class DbSessao;
     friend class SessaoFicheiros;
     friend class SessaoServidor;
+    friend class DbTransaccao;
+    friend class TransaccaoFicheiros;
+    friend class TransaccaoServidor;
     SessaoServidor& sessaoServidor() const;
+    TransaccaoServidor& transaccaoServidor() const;
     // The server's kept statements forgotten: the connection was made again.
     void esqueceLigacaoPg();
     // hangs its read's end on the connection (m_leitorAparte)
@@ -344,14 +342,6 @@ private:
             std::exchange(m_leitorAparte, {})();
     }
     mutable std::function<void()> m_leitorAparte;
-    void begin(bool soTemporarias = false);
-    void commit();
-    void rollback();
-    // A guard that is part of the open transaction (Transaction::Dentro::Parte).
-    void comecaParte();
-    void terminaParte();
-    void desfazParte();
-    void verificaTransacao(const Erro& falha);
     // A statement that failed: the kept statements forgotten, a transaction
     // the engine dropped noted, and `e` thrown.
     [[noreturn]] void falhou(const Erro& e);
@@ -499,43 +489,10 @@ private:
     // shop's data outside a posting, in a transaction of its own.
     QSqlQuery correServidor(const QString& texto);
     QSqlQuery escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto);
-    // The outermost COMMIT on the server; and the COMMIT of the transaction
-    // `id` (txid_current_if_assigned; 0 for one that wrote nothing, whose
-    // answer lost loses nothing) sent: returns when the server stored it, throws
-    // when it refused it or the answer was lost and it did not store it (or
-    // could not be asked).
-    void commitServidor();
-    void confirmaServidor(qint64 id);
-    // The writers' turn inside the transaction just begun (see tomaVez).
-    void tomaVezServidor();
-    void comecaServidor(bool soTemporarias);
-    // The start of a posting on the server in one round trip, when the
-    // turn is free and the shop still there; false, with nothing begun,
-    // otherwise.
-    bool comecaNumaIda();
-    // A read's transaction on the server (Transaction::Alcance::Leitura):
-    // begun without a round trip, its BEGIN and the statements given to
-    // comOInicio() sent ahead of the next statement.
-    void comecaLeitura();
-    // Those statements sent now, one at a time, as a transaction begins
-    // otherwise (a statement that is not a cursor's start comes first).
-    void enviaInicio();
-    // The guards' side of depoisDaVez: what waited, run once the outermost has ended.
-    void correDepois() noexcept;
 
     QString m_dir;
     // The units behind the face (see PartesDb).
     std::unique_ptr<PartesDb> m_p;
-    int m_depth = 0;
-    // The open outermost transaction writes only the connection's work tables.
-    bool m_soTemporarias = false;
-    // The open outermost transaction is a read's (Alcance::Leitura), and the
-    // statements still to be sent ahead of its first (its BEGIN first).
-    bool m_leitura = false;
-    QStringList m_inicioPorEnviar;
-    // On the server, the open posting's transaction id once the server gave
-    // it with a write (0 until then): its COMMIT then goes without asking.
-    qint64 m_idTransacao = 0;
     // On the server, statements sent ahead inside the posting whose answers
     // are still to be read (the connection in libpq's pipeline meanwhile),
     // and the first failure among the answers read so far.
@@ -546,21 +503,8 @@ private:
     Retidas* m_retidas = nullptr;
     std::unordered_map<std::type_index, std::unique_ptr<Retidas>> m_holders;
     std::optional<QSqlError> m_falhaAdiada;
-    std::vector<std::function<void()>> m_depois;
-    // Set when the engine undid the whole open transaction on a failure (a
-    // full disk, an I/O error): every further statement of that posting fails
-    // with it until the outermost guard ends.
-    std::optional<Erro> m_perdida;
-    // The station's turn in the folder's queue, held by the outermost transaction.
-    std::unique_ptr<FilaEscrita::Vez> m_vez;
     bool m_servidor = false;
-    // The transaction depth whose undoing ends m_perdida: on the server the
-    // depth at which it refused a statement (it undoes up to the savepoint
-    // around it); 1, the whole transaction, when the files' engine undid it
-    // or a part of the transaction failed inside a level.
-    int m_nivelPerdida = 0;
     std::function<bool(const QString&)> m_failHook;
-    std::function<bool()> m_perdeResposta;
     // Statements already compiled, by their text, each one not in use: a
     // statement is taken out while it runs and comes back when its rows are
     // read to the end (or at once, for one that returns none). One left with

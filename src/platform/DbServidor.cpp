@@ -13,9 +13,11 @@
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
+#include "platform/db/TransaccaoServidor.h"
 #include "platform/db/TextoInstrucao.h"
 #include "platform/db/ValoresPg.h"
 
@@ -84,41 +86,6 @@ std::optional<QSqlError> fimDaMensagem(pg_conn* conn, bool enviada, const std::o
 }
 
 
-// The writers' turn inside the transaction just begun on `h`, served in the
-// order asked; readers never wait. As patient as a station in the folder's
-// queue, and like it with the hourglass when the turn is not free at once.
-// A turn that does not come rolls the transaction back and throws. (One
-// statement a call: the driver reads only the first answer of several.)
-void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre, const std::function<Erro(const QSqlError&)>& falha)
-{
-    QSqlQuery q(h);
-    const auto recusa = [&] {
-        const Erro e = falha(q.lastError());
-        q.finish();
-        corre(q, QStringLiteral("ROLLBACK"));
-        return PostoServidor::recusaComOcupante(h, corre, e, false);
-    };
-    if (!corre(q, QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera())))
-        throw recusa();
-    // The hold first, shared: a station holding the shop alone keeps the turn out.
-    if (!corre(q, QStringLiteral("select case when pg_try_advisory_xact_lock_shared(%1) "
-                               "then pg_try_advisory_xact_lock(%2) else false end")
-                    .arg(PostoServidor::ChaveHold)
-                    .arg(PostoServidor::ChaveEscrita)))
-        throw recusa();
-    if (q.next() && q.value(0).toBool()) {
-        q.finish();
-        return;
-    }
-    FilaEscrita::avisa(true);
-    const bool vez = corre(q,
-        QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)").arg(PostoServidor::ChaveHold).arg(PostoServidor::ChaveEscrita));
-    FilaEscrita::avisa(false);
-    if (!vez)
-        throw recusa();
-    q.finish();
-}
-
 }
 
 namespace {
@@ -179,10 +146,9 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
     if (gancho && m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     // a read's BEGIN still to be sent goes first
-    if (!m_inicioPorEnviar.isEmpty())
-        enviaInicio();
-    if (m_perdida)
-        throw *m_perdida;
+    if (transaccaoServidor().inicioPorEnviar())
+        transaccaoServidor().enviaInicio();
+    m_p->transaccao->confere();
     // the statement with its values written in, made only for a way that sends it so
     std::optional<QString> texto;
     const auto escrito = [&]() -> const QString& {
@@ -190,18 +156,18 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
             texto = binds.isEmpty() ? sql : comValores(sql, binds);
         return *texto;
     };
-    const bool propria = m_depth == 0 && escreveTabelaPrincipal(sql);
+    const bool propria = m_p->transaccao->profundidade() == 0 && escreveTabelaPrincipal(sql);
     // Outside a posting, a statement that finds the connection gone (the
     // server restarted, the network back, while the station sat idle)
     // connects again and runs once more before anything is shown, when
     // running it again stores nothing twice: a read, a setting, or a write
     // in a transaction of its own, which the server undid with the session
     // (its COMMIT, once sent, is asked after instead).
-    const bool repete = m_depth == 0 && (propria || repetivel(sql));
+    const bool repete = m_p->transaccao->profundidade() == 0 && (propria || repetivel(sql));
     for (int vez = 0;; ++vez) {
         // Made again, the connection is a new session: a statement that went
         // on from the shop held alone by the old one is not run.
-        if (sessaoServidor().semLigacao() && m_depth == 0) {
+        if (sessaoServidor().semLigacao() && m_p->transaccao->profundidade() == 0) {
             bool tinhaPosse = false;
             try {
                 tinhaPosse = sessaoServidor().religaServidor();
@@ -244,7 +210,7 @@ void Db::emPropria(bool loja, const std::function<void()>& corpo)
     // or nothing: on the shop's tables in the writers' turn, as each of them
     // alone would be. The test hook was asked of the statements given: their
     // transaction's own are not asked again.
-    if (m_depth > 0) {
+    if (m_p->transaccao->profundidade() > 0) {
         corpo();
         return;
     }
@@ -266,8 +232,7 @@ void Db::emPropria(bool loja, const std::function<void()>& corpo)
 QList<int> Db::execLoteServidor(const QString& sql, const QList<QVariantList>& colunas)
 {
     m_p->sessao->confereAccao();
-    if (m_perdida)
-        throw *m_perdida;
+    m_p->transaccao->confere();
     const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
     if (linhas == 0)
         return {};
@@ -406,7 +371,7 @@ void Db::confereResultadoPg(pg_conn* conn, pg_result* r)
     if (falha) {
         libpq().PQclear(r);
         const Erro e = sessaoServidor().falhaServidor(*falha);
-        verificaTransacao(e);
+        m_p->transaccao->verifica(e);
         throw e;
     }
 }
@@ -651,7 +616,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.
         PGresult* r = nullptr;
-        if (m_depth > 0 && !m_leitura && m_idTransacao == 0 && escreveLinhas(sql)
+        if (m_p->transaccao->profundidade() > 0 && !m_p->transaccao->leitura() && transaccaoServidor().idTransacao() == 0 && escreveLinhas(sql)
             && libpq().PQenterPipelineMode(conn)) {
             enviaPg(conn, [&] {
                 return envia()
@@ -665,7 +630,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
                 }
                 if (libpq().PQresultStatus(p) == PGRES_TUPLES_OK && libpq().PQntuples(p) == 1
                     && libpq().PQnfields(p) == 1 && !libpq().PQgetisnull(p, 0, 0))
-                    m_idTransacao = QByteArray(libpq().PQgetvalue(p, 0, 0)).toLongLong();
+                    transaccaoServidor().defineIdTransacao(QByteArray(libpq().PQgetvalue(p, 0, 0)).toLongLong());
                 return false;
             });
             libpq().PQexitPipelineMode(conn);
@@ -681,7 +646,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
         if (codigo && qstrcmp(codigo, "0A000") == 0 && libpq().PQstatus(conn) == CONNECTION_OK) {
             m_preparadasPg.remove(sql);
             m_largarPg << nome;
-            if (vez == 0 && m_depth == 0 && libpq().PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            if (vez == 0 && m_p->transaccao->profundidade() == 0 && libpq().PQtransactionStatus(conn) == PQTRANS_IDLE) {
                 libpq().PQclear(r);
                 continue;
             }
@@ -694,8 +659,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
 QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
 {
     m_p->sessao->confereAccao();
-    if (m_perdida)
-        throw *m_perdida;
+    m_p->transaccao->confere();
     if (instrucoes.isEmpty())
         return {};
     confereVarias(instrucoes);
@@ -707,7 +671,7 @@ QList<int> Db::execVariasServidor(const QList<Comando>& instrucoes)
     comandos.reserve(instrucoes.size());
     for (const Comando& i : instrucoes)
         comandos << &i;
-    emPropria(m_depth == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
+    emPropria(m_p->transaccao->profundidade() == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
                                           [](const Comando& i) { return escreveTabelaPrincipal(i.sql); }),
               [&] { feitas = correVarias({}, comandos); });
     for (const Comando& i : instrucoes)
@@ -727,8 +691,7 @@ void Db::confereVarias(const QList<Comando>& instrucoes)
 
 bool Db::adiaServidor(const QList<Comando>& instrucoes)
 {
-    if (m_perdida)
-        throw *m_perdida;
+    m_p->transaccao->confere();
     if (instrucoes.isEmpty() || sessaoServidor().semLigacao() || m_p->sessao->falhaAccao())
         return false;
     // The statements kept prepared on this very connection, none due to be
@@ -830,7 +793,7 @@ void Db::recolheAdiadas()
         m_preparadasPg.clear();
     }
     const Erro e = sessaoServidor().falhaServidor(*falha);
-    verificaTransacao(e);
+    m_p->transaccao->verifica(e);
     throw e;
 }
 
@@ -908,7 +871,7 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
                 m_largarPg << corridas.at(k).nome;
     if (falha) {
         const Erro e = sessaoServidor().falhaServidor(*falha);
-        verificaTransacao(e);
+        m_p->transaccao->verifica(e);
         throw e;
     }
     return feitas;
@@ -922,7 +885,7 @@ QSqlQuery Db::correServidor(const QString& texto)
     if (!sessaoServidor().execVigiado(q, texto)) {
         const Erro e = sessaoServidor().falhaServidor(q.lastError());
         q.finish();
-        verificaTransacao(e);
+        m_p->transaccao->verifica(e);
         throw e;
     }
     return q;
@@ -933,7 +896,7 @@ QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, cons
     QSqlQuery inicio(handle());
     if (!sessaoServidor().execVigiado(inicio, QStringLiteral("BEGIN")))
         throw sessaoServidor().falhaServidor(inicio.lastError());
-    tomaVezServidor();
+    transaccaoServidor().tomaVezServidor();
     QSqlQuery q(handle());
     std::optional<qint64> id;
     // kept prepared, or with its values written in
@@ -961,211 +924,8 @@ QSqlQuery Db::escreveSozinha(const QString& sql, const QVariantList& binds, cons
         sessaoServidor().execVigiado(fim, QStringLiteral("ROLLBACK"));
         throw e;
     }
-    confirmaServidor(*id);
+    transaccaoServidor().confirmaServidor(*id);
     return q;
-}
-
-void Db::commitServidor()
-{
-    // writes kept back go with the rest of the posting
-    enviaRetidas();
-    // the answers of statements sent ahead first: a failure among them is
-    // the posting's, which is not committed
-    recolheAdiadas();
-    // A posting one of whose steps failed is not committed, as its later
-    // statements are not run.
-    if (m_perdida && !m_leitura)
-        throw *m_perdida;
-    // The transaction's id, taken before the COMMIT: should its answer be
-    // lost, the server is asked after it. Only a transaction that wrote has
-    // one: asking for it would give one to a read as well, and with it a
-    // commit record the server writes to its log and waits for the disk.
-    // A read's wrote nothing: none to ask for. Given with the posting's
-    // first write when that went through a kept statement; otherwise asked
-    // now.
-    qint64 id = std::exchange(m_idTransacao, 0);
-    if (m_leitura)
-        id = 0;
-    else if (id == 0)
-        id = scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
-    if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
-    // whatever comes back, the transaction is over on the server
-    m_depth = 0;
-    m_leitura = false;
-    // a read's BEGIN never sent: nothing to end
-    if (!std::exchange(m_inicioPorEnviar, {}).isEmpty())
-        return;
-    confirmaServidor(id);
-}
-
-void Db::confirmaServidor(qint64 id)
-{
-    QSqlQuery q(handle());
-    QSqlError falha;
-    const bool guardado = sessaoServidor().execVigiado(q, QStringLiteral("COMMIT"));
-    // the station gave it up past its limit (the server may still store it)
-    const bool desistiu = sessaoServidor().desistiu();
-    if (guardado) {
-        if (!m_perdeResposta || !m_perdeResposta())
-            return;
-        // the answer lost after the server stored the posting, as when the
-        // connection breaks at that moment
-        q.finish();
-        handle().close();
-        falha = QSqlError(QStringLiteral("server closed the connection unexpectedly"),
-                          QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
-                          QStringLiteral("08006"));
-    } else {
-        falha = q.lastError();
-    }
-    q.finish();
-    const Erro e = Motor::actual().erroNaLigacao(falha, handle());
-    // The server answered: it refused the commit (or cancelled it, the
-    // station asking) and undid the transaction.
-    if (e.numero() != ErrNo::ErroRedeDisco)
-        throw desistiu ? m_p->sessao->lembraFalha(SessaoServidor::semResposta(m_p->sessao->limitePosto(), true)) : e;
-    sessaoServidor().perdeLigacao();
-    // A transaction that wrote nothing has nothing to lose: whatever became
-    // of its COMMIT, the shop's data are as they were.
-    if (id == 0)
-        return;
-    // The COMMIT went out and no answer came back: the server may have
-    // stored the posting before the connection broke, or not. A posting
-    // told "not stored" that was stored is posted again by the clerk (the
-    // stock taken out twice); one told "stored" that was not is lost. So
-    // the server is asked, on a new connection, what became of the
-    // transaction. The old session may still be ending on the server
-    // meanwhile (its transaction in progress): it ends within the time a
-    // session may sit inside a transaction (a process frozen, resumed or
-    // ended meanwhile). The new connection only asks: the posting's action
-    // does nothing more on it.
-    QString estado;
-    FilaEscrita::avisa(true);
-    try {
-        sessaoServidor().religaServidor();
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteParado() + 5000);
-        for (;;) {
-            estado = scalar(QStringLiteral("select txid_status(?)"), {id}).toString();
-            if (estado != QLatin1String("in progress") || std::chrono::steady_clock::now() > limite)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    } catch (const Erro&) {
-        // the server not there to ask: what the clerk is told is the
-        // posting's outcome, not the question's failure
-        estado.clear();
-        m_p->sessao->esqueceFalhaAccao();
-    }
-    FilaEscrita::avisa(false);
-    if (estado == QLatin1String("committed"))
-        return;
-    if (estado == QLatin1String("aborted"))
-        throw m_p->sessao->lembraFalha(desistiu ? SessaoServidor::semResposta(m_p->sessao->limitePosto(), true) : lancamentoNaoGuardado(e.descricao()));
-    throw m_p->sessao->lembraFalha(desistiu ? SessaoServidor::semRespostaAoGuardar(m_p->sessao->limitePosto()) : lancamentoIncerto(e.descricao()));
-}
-
-void Db::tomaVezServidor()
-{
-    try {
-        tomaVez(
-            handle(), [this](QSqlQuery& q, const QString& texto) { return sessaoServidor().execVigiado(q, texto); },
-            [this](const QSqlError& f) { return sessaoServidor().falhaServidor(f); });
-    } catch (const Erro& e) {
-        if (e.numero() == ErrNo::ErroRedeDisco)
-            sessaoServidor().perdeLigacao();
-        throw;
-    }
-    // the turn taken on a copy the shop has left: refused before anything is stored
-    try {
-        m_p->sessao->confereMudanca();
-    } catch (...) {
-        QSqlQuery q(handle());
-        sessaoServidor().execVigiado(q, QStringLiteral("ROLLBACK"));
-        throw;
-    }
-}
-
-bool Db::comecaNumaIda()
-{
-    // A test's failing step, a connection found gone or lost: the steps one
-    // at a time, which tell each case apart.
-    if (m_perdida || sessaoServidor().semLigacao() || m_failHook || m_p->sessao->falhaAccao())
-        return false;
-    pg_conn* conn = ligacaoPg(handle().driver());
-    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
-        return false;
-    // BEGIN, the turn asked for without waiting and the mark of a shop moved
-    // away, as tomaVez() and tomaVezServidor() ask them, in one message: the
-    // transaction the BEGIN opens goes on after it.
-    const QString texto =
-        QStringLiteral("BEGIN; set local lock_timeout = %1; select case when pg_try_advisory_xact_lock_shared(%2) "
-                       "then pg_try_advisory_xact_lock(%3) else false end; %4")
-            .arg(FilaEscrita::espera())
-            .arg(PostoServidor::ChaveHold)
-            .arg(PostoServidor::ChaveEscrita)
-            .arg(Mudanca::existeMarcaSql(true));
-    int respostas = 0;
-    bool falhou = false, vez = false, marcada = true;
-    const bool enviada = enviaPg(conn, texto, [&](PGresult* r) {
-        const ExecStatusType estado = libpq().PQresultStatus(r);
-        if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
-            const QByteArrayView valor(libpq().PQgetvalue(r, 0, 0));
-            if (respostas == 2)
-                vez = valor == "t";
-            else if (respostas == 3)
-                marcada = valor != "0";
-        } else if (estado != PGRES_COMMAND_OK) {
-            falhou = true;
-        }
-        ++respostas;
-        return false;
-    });
-    falhou = falhou || !enviada;
-    // cut by the watch (enviaPg said so) or found broken
-    if (sessaoServidor().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
-        sessaoServidor().perdeLigacao();
-        return false;
-    }
-    if (!falhou && respostas == 4 && vez && !marcada)
-        return true;
-    // the turn taken by another station, the shop moved away or a refusal:
-    // undone, and asked again a step at a time
-    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
-        QSqlQuery q(handle());
-        sessaoServidor().execVigiado(q, QStringLiteral("ROLLBACK"));
-    }
-    return false;
-}
-
-void Db::comecaLeitura()
-{
-    // asked of the test hook as the BEGIN sent at once would be
-    if (m_failHook && m_failHook(QStringLiteral("BEGIN")))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: BEGIN"));
-    m_inicioPorEnviar = {QStringLiteral("BEGIN")};
-    m_depth = 1;
-    m_soTemporarias = true;
-    m_leitura = true;
-}
-
-void Db::enviaInicio()
-{
-    const QStringList textos = std::exchange(m_inicioPorEnviar, {});
-    if (textos.isEmpty())
-        return;
-    // The BEGIN as outside any transaction: a connection found gone is made
-    // again first. Refused, no transaction is left to end.
-    m_depth = 0;
-    try {
-        execServidor(textos.first(), {}, false);
-    } catch (...) {
-        m_leitura = false;
-        throw;
-    }
-    m_depth = 1;
-    for (qsizetype i = 1; i < textos.size(); ++i)
-        execServidor(textos.at(i), {}, false);
 }
 
 pg_result* Db::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
@@ -1180,12 +940,11 @@ pg_result* Db::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falh
     // again at once).
     if (inicio > 0 && respostas == 0 && !sessaoServidor().desistiu() && libpq().PQstatus(conn) == CONNECTION_BAD) {
         sessaoServidor().perdeLigacao();
-        m_inicioPorEnviar = textos.mid(0, inicio);
-        enviaInicio();
+        transaccaoServidor().reenviaInicio(textos.mid(0, inicio));
         return nullptr;
     }
     const Erro e = sessaoServidor().falhaServidor(*falha);
-    verificaTransacao(e);
+    m_p->transaccao->verifica(e);
     throw e;
 }
 
@@ -1194,9 +953,9 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
     pg_conn* conn = ligacaoPg(handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: a statement at a time.
-    if (m_perdida || sessaoServidor().semLigacao() || m_p->sessao->falhaAccao() || !conn || libpq().PQstatus(conn) != CONNECTION_OK
+    if (m_p->transaccao->perdida() || sessaoServidor().semLigacao() || m_p->sessao->falhaAccao() || !conn || libpq().PQstatus(conn) != CONNECTION_OK
         || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-        enviaInicio();
+        transaccaoServidor().enviaInicio();
         return nullptr;
     }
     // the test hook asked of each, as when sent alone
@@ -1204,7 +963,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
         if (m_failHook && m_failHook(s))
             throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + s);
     sessaoServidor().confereObra(declaracao);
-    QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    QStringList textos = transaccaoServidor().tomaInicio();
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? declaracao : comValores(declaracao, binds)) << busca;
     // The server runs a message's statements in turn, stopping at the first
@@ -1236,11 +995,11 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     // driver's still being answered: the read's start sent first (which
     // connects again), then through a cursor when it is still so.
     const auto pronta = [&] {
-        return !m_perdida && !sessaoServidor().semLigacao() && !m_p->sessao->falhaAccao() && conn && libpq().PQstatus(conn) == CONNECTION_OK
+        return !m_p->transaccao->perdida() && !sessaoServidor().semLigacao() && !m_p->sessao->falhaAccao() && conn && libpq().PQstatus(conn) == CONNECTION_OK
                && libpq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     };
     if (!pronta()) {
-        enviaInicio();
+        transaccaoServidor().enviaInicio();
         conn = ligacaoPg(handle().driver());
         if (!pronta())
             return nullptr;
@@ -1249,12 +1008,12 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     sessaoServidor().confereObra(sql);
-    QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    QStringList textos = transaccaoServidor().tomaInicio();
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? sql : comValores(sql, binds));
     // the read's own transaction ends as its query does, in the same message
     fim = {};
-    if (inicio > 0 && m_leitura) {
+    if (inicio > 0 && m_p->transaccao->leitura()) {
         if (m_failHook && m_failHook(QStringLiteral("COMMIT")))
             fim.recusa = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
         else
@@ -1294,41 +1053,4 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     sessaoServidor().desarmaVigia();
     return fimDoInicioPg(conn, fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
                          respostas);
-}
-
-void Db::comecaServidor(bool soTemporarias)
-{
-    if (!soTemporarias && comecaNumaIda())
-        return;
-    // BEGIN finds a connection lost since the last statement and connects
-    // again (execServidor); the turn, taken after it, is asked once more when
-    // the connection breaks then.
-    // A posting the server is not there for is told so, with the server's
-    // reason and the advice: not stored, and to be posted again.
-    const auto naoGuardado = [](const Erro& e) {
-        if (e.numero() != ErrNo::ErroRedeDisco)
-            return e;
-        Erro n = lancamentoNaoGuardado(e.descricao());
-        n.comPormenor(e.pormenor());
-        return e.jaAvisado() ? n.avisado() : n;
-    };
-    for (int vez = 0;; ++vez) {
-        try {
-            exec(QStringLiteral("BEGIN"));
-        } catch (const Erro& e) {
-            throw naoGuardado(e);
-        }
-        if (soTemporarias)
-            return;
-        try {
-            tomaVezServidor();
-            return;
-        } catch (const Erro& e) {
-            // a server the station gave up on is not asked again at once
-            if (vez > 0 || !sessaoServidor().semLigacao() || e.numero() == ErrNo::SemResposta)
-                throw naoGuardado(e);
-            // asked again on a new connection: no failure of the action yet
-            m_p->sessao->esqueceFalhaAccao();
-        }
-    }
 }

@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Mudanca.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 
 #include <QAbstractEventDispatcher>
@@ -27,7 +28,7 @@ void DbSessao::defineLimite(int ms) noexcept
 void DbSessao::tomaExclusivo()
 {
     m_p.db.esperaLeitor();
-    if (m_p.db.m_depth > 0)
+    if (m_p.transaccao->profundidade() > 0)
         throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
     if (m_exclusivo)
         return;

@@ -2,6 +2,8 @@
 
 #include "platform/db/SessaoFicheiros.h"
 #include "platform/db/SessaoServidor.h"
+#include "platform/db/TransaccaoFicheiros.h"
+#include "platform/db/TransaccaoServidor.h"
 
 PartesDb::PartesDb(Db& d) : db(d) {}
 
@@ -12,6 +14,7 @@ SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
     auto s = std::make_unique<SessaoFicheiros>(*this, nome);
     SessaoFicheiros& f = *s;
     sessao = std::move(s);
+    transaccao = std::make_unique<TransaccaoFicheiros>(*this);
     return f;
 }
 
@@ -20,5 +23,6 @@ SessaoServidor& PartesDb::doServidor(const QString& nome)
     auto s = std::make_unique<SessaoServidor>(*this, nome);
     SessaoServidor& f = *s;
     sessao = std::move(s);
+    transaccao = std::make_unique<TransaccaoServidor>(*this);
     return f;
 }

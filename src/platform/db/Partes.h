@@ -9,6 +9,7 @@
 
 class Db;
 class DbSessao;
+class DbTransaccao;
 class SessaoFicheiros;
 class SessaoServidor;
 
@@ -25,4 +26,5 @@ struct PartesDb {
 
     Db& db;
     std::unique_ptr<DbSessao> sessao;
+    std::unique_ptr<DbTransaccao> transaccao;
 };

@@ -6,6 +6,7 @@
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
 #include "platform/db/ChamadasSqlite.h"
+#include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
@@ -163,7 +164,7 @@ void SessaoFicheiros::fimEspera() noexcept
 
 void SessaoFicheiros::confereLeitura()
 {
-    if (m_p.db.m_depth > 0)
+    if (m_p.transaccao->profundidade() > 0)
         return;
     // The read has started: the engine knows by now whether the main file
     // changed since it last looked.

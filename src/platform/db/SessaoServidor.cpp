@@ -9,6 +9,7 @@
 #include "platform/Schema.h"
 #include "platform/Servidor.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/TextoInstrucao.h"
@@ -203,7 +204,7 @@ Erro SessaoServidor::falhaServidor(const QSqlError& falha)
     // Either ends the action: its next statement would wait as long again,
     // or connect again in its middle.
     if (m_semResposta)
-        return lembraFalha(semResposta(limitePosto(), m_p.db.seguraVez()));
+        return lembraFalha(semResposta(limitePosto(), m_p.transaccao->seguraVez()));
     if (e.numero() == ErrNo::ErroRedeDisco) {
         m_semLigacao = true;
         // The server undoes the open transaction when the session ends,
@@ -211,18 +212,18 @@ Erro SessaoServidor::falhaServidor(const QSqlError& falha)
         // the server may have stored, is asked after in commitServidor). A
         // transaction of the connection's own work tables or reads posts
         // nothing: the operation is lost, as outside any.
-        if (m_p.db.seguraVez())
+        if (m_p.transaccao->seguraVez())
             return lembraFalha(lancamentoNaoGuardado(e.descricao()));
         return lembraFalha(perdaServidor(e));
     }
     if (falha.nativeErrorCode() == QLatin1String("57014") && e.descricao().contains(QLatin1String("statement timeout")))
-        return lembraFalha(semResposta(m_limite, m_p.db.m_depth > 0));
+        return lembraFalha(semResposta(m_limite, m_p.transaccao->profundidade() > 0));
     // Cancelled neither by the server's limit nor by the station's: asked
     // on the server for another statement (by hand). Nothing was locked,
     // and the statement did nothing.
     if (falha.nativeErrorCode() == QLatin1String("57014")) {
         Erro c(3000, QStringLiteral("Instrução cancelada no servidor: ") + e.descricao());
-        c.comPormenor(m_p.db.m_depth > 0 ? QStringLiteral("O lançamento não foi guardado: faça-o de novo.")
+        c.comPormenor(m_p.transaccao->profundidade() > 0 ? QStringLiteral("O lançamento não foi guardado: faça-o de novo.")
                                   : QStringLiteral("Repita a operação."));
         return c;
     }
@@ -391,7 +392,7 @@ bool SessaoServidor::leituraAberta()
 
 void SessaoServidor::confereLeitura()
 {
-    if (m_p.db.m_depth > 0)
+    if (m_p.transaccao->profundidade() > 0)
         return;
     // the server's word of a move comes with the answer to a statement
     if (avisoMudanca())
