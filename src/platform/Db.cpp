@@ -13,7 +13,10 @@
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/ChamadasSqlite.h"
+#include "platform/db/DbGuardadas.h"
 #include "platform/db/DbTransaccao.h"
+#include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/SessaoFicheiros.h"
 #include "platform/db/SessaoServidor.h"
@@ -47,9 +50,6 @@ using namespace ChamadasSqlite;
 namespace {
 std::unique_ptr<Db> g_main;
 int g_serial = 0;
-
-// Enough for the statements of any posting or listing; more are compiled anew.
-constexpr qsizetype MaximoPreparadas = 256;
 
 }
 
@@ -132,7 +132,7 @@ Db::~Db()
     // writes still kept back belong to a transaction that never ends now
     if (m_retidas)
         m_retidas->larga();
-    esqueceTodas();
+    m_p->guardadas->esqueceTodas();
     m_p->sessao->fecha(m_p->transaccao->profundidade() == 0 && !m_p->transaccao->perdida());
 }
 
@@ -195,12 +195,9 @@ LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 
 SessaoServidor& Db::sessaoServidor() const { return SessaoServidor::de(*m_p); }
 
-void Db::esqueceLigacaoPg()
-{
-    m_preparadasPg.clear();
-    m_largarPg.clear();
-    m_ligacaoPg = nullptr;
-}
+GuardadasServidor& Db::guardadasServidor() const { return GuardadasServidor::de(*m_p); }
+
+QStringList Db::planoServidor(const QString& sql, const QVariantList& binds) { return m_p->guardadas->plano(sql, binds); }
 
 QSqlDatabase Db::handle() const
 {
@@ -214,62 +211,16 @@ QSqlQuery Db::prepara(const QString& sql)
     if (m_failHook && m_failHook(sql))
         throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
     m_p->transaccao->confere();
-    const Classe c = generoDe(sql);
-    switch (c.genero) {
-    case Genero::Guardavel:
-        if (auto it = m_preparadas.find(sql); it != m_preparadas.end()) {
-            QSqlQuery q = std::move(it.value());
-            m_preparadas.erase(it);
-            return q;
-        }
-        break;
-    case Genero::MudaTemporaria:
-        esqueceTabela(c.tabela);
-        break;
-    case Genero::MudaEsquema:
-        esqueceTodas();
-        break;
-    case Genero::Outro:
-        break;
-    }
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        esqueceTodas();
-        throw erroFromSql(q.lastError());
-    }
-    return q;
+    return GuardadasFicheiros::de(*m_p).prepara(sql);
 }
 
-void Db::guarda(const QSqlQuery& q)
+sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
 {
-    if (m_servidor || !q.isForwardOnly() || q.driver() != handle().driver())
-        return;
-    const QString sql = q.lastQuery();
-    if (generoDe(sql).genero != Genero::Guardavel || m_preparadas.contains(sql))
-        return;
-    if (m_preparadas.size() >= MaximoPreparadas)
-        esqueceTodas();
-    m_preparadas.insert(sql, q);
-}
-
-void Db::esqueceTodas() noexcept
-{
-    m_preparadas.clear();
-    for (sqlite3_stmt* st : std::as_const(m_lidas))
-        sqlite3_finalize(st);
-    m_lidas.clear();
-}
-
-void Db::esqueceTabela(const QString& tabela) noexcept
-{
-    m_preparadas.removeIf([&](const auto& it) { return nomeia(it.key(), tabela); });
-    m_lidas.removeIf([&](const auto& it) {
-        if (!nomeia(it.key(), tabela))
-            return false;
-        sqlite3_finalize(it.value());
-        return true;
-    });
+    esperaLeitor();
+    if (m_failHook && m_failHook(sql))
+        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    m_p->transaccao->confere();
+    return GuardadasFicheiros::de(*m_p).compila(bd, sql);
 }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
@@ -296,7 +247,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
         falhou(e);
     }
     if (!q.isSelect())
-        guarda(q);
+        m_p->guardadas->guarda(q);
     else
         m_p->sessao->confereLeitura();
     return q;
@@ -369,7 +320,7 @@ bool Db::next(QSqlQuery& q)
     if (q.next())
         return true;
     if (q.lastError().type() == QSqlError::NoError) {
-        guarda(q);
+        m_p->guardadas->guarda(q);
         return false;
     }
     const Erro e = erroFromSql(q.lastError());
@@ -379,7 +330,7 @@ bool Db::next(QSqlQuery& q)
 
 void Db::falhou(const Erro& e)
 {
-    esqueceTodas();
+    m_p->guardadas->esqueceTodas();
     m_p->transaccao->verifica(e);
     throw e;
 }
@@ -391,7 +342,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
     if (q.next())
         v = q.value(0);
     q.finish();
-    guarda(q);
+    m_p->guardadas->guarda(q);
     if (m_servidor && v.typeId() == QMetaType::QString && !v.isNull())
         v = Motor::actual().textoLido(v.toString());
     return v;
@@ -399,21 +350,6 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 
 namespace {
 
-// The statement kept in `guardadas` from the last run of the same text,
-// taken out while it runs, or one compiled now; one that fails is not kept.
-// Throws Erro.
-sqlite3_stmt* compila(sqlite3* bd, QHash<QString, sqlite3_stmt*>& guardadas, const QString& sql)
-{
-    sqlite3_stmt* st = guardadas.take(sql);
-    if (!st) {
-        const int rc = sqlite3_prepare16_v2(bd, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            throw erroMotor(bd, rc);
-        }
-    }
-    return st;
-}
 }
 
 int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
@@ -426,24 +362,6 @@ int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBlo
 {
     QVector<QVariant> valores;
     return leEmBlocos(sql, binds, valores, std::max(porBloco, 1), bloco, curta);
-}
-
-sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
-{
-    esperaLeitor();
-    if (m_failHook && m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    m_p->transaccao->confere();
-    return compila(bd, m_lidas, sql);
-}
-
-void Db::guardaMotor(const QString& sql, sqlite3_stmt* st)
-{
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (m_lidas.size() >= MaximoPreparadas)
-        esqueceTodas();
-    m_lidas.insert(sql, st);
 }
 
 // A listing's column repeats a text down its rows (the date, the customer)
@@ -1024,7 +942,7 @@ void Leitor::acabaAparte()
 {
     if (sqlite3_stmt* st = std::exchange(m_st, nullptr)) {
         if (m_rcAparte == SQLITE_DONE) {
-            m_db.guardaMotor(m_sql, st);
+            GuardadasFicheiros::de(*m_db.m_p).guardaMotor(m_sql, st);
             return;
         }
         const Erro e = erroMotor(sqlite3_db_handle(st), m_rcAparte);
@@ -1157,7 +1075,7 @@ bool Leitor::next()
         return true;
     sqlite3_stmt* st = std::exchange(m_st, nullptr);
     if (rc == SQLITE_DONE) {
-        m_db.guardaMotor(m_sql, st);
+        GuardadasFicheiros::de(*m_db.m_p).guardaMotor(m_sql, st);
         return false;
     }
     const Erro e = erroMotor(sqlite3_db_handle(st), rc);
@@ -1452,7 +1370,7 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
             if (linhas - i >= juntas[v].linhas)
                 j = &juntas[v];
         if (j && !j->st)
-            j->st.reset(compila(bd, m_lidas, j->sql));
+            j->st.reset(GuardadasFicheiros::de(*m_p).compila(bd, j->sql));
         sqlite3_stmt* st = j ? j->st.get() : uma.get();
         const qsizetype ate = j ? i + j->linhas : i + 1;
         int rc = SQLITE_OK;
@@ -1480,8 +1398,8 @@ QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVaria
     }
     for (Junta& x : juntas)
         if (x.st)
-            guardaMotor(x.sql, x.st.release());
-    guardaMotor(sql, uma.release());
+            GuardadasFicheiros::de(*m_p).guardaMotor(x.sql, x.st.release());
+    GuardadasFicheiros::de(*m_p).guardaMotor(sql, uma.release());
     return mudadas;
 }
 
@@ -1593,20 +1511,4 @@ void Db::exigeTransacao(const QString& oQue) const
 {
     if (transactionDepth() == 0)
         throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
-}
-
-void Db::esquecePreparadasPg(const QString& sql)
-{
-    if (m_preparadasPg.isEmpty())
-        return;
-    const Classe c = generoDe(sql);
-    if (c.genero != Genero::MudaTemporaria && c.genero != Genero::MudaEsquema)
-        return;
-    m_preparadasPg.removeIf([&](const auto& it) {
-        if (c.genero == Genero::MudaTemporaria && !nomeia(it.key(), c.tabela))
-            return false;
-        if (!it.value().nome.isEmpty())
-            m_largarPg << it.value().nome;
-        return true;
-    });
 }

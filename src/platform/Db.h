@@ -25,6 +25,7 @@ struct PartesDb;
 struct Servidor;
 class SessaoServidor;
 class TransaccaoServidor;
+class GuardadasServidor;
 class QObject;
 class VigiaInstrucao;
 struct pg_cancel;
@@ -323,10 +324,11 @@ private:
     friend class DbTransaccao;
     friend class TransaccaoFicheiros;
     friend class TransaccaoServidor;
+    friend class GuardadasFicheiros;
+    friend class GuardadasServidor;
     SessaoServidor& sessaoServidor() const;
     TransaccaoServidor& transaccaoServidor() const;
-    // The server's kept statements forgotten: the connection was made again.
-    void esqueceLigacaoPg();
+    GuardadasServidor& guardadasServidor() const;
     // hangs its read's end on the connection (m_leitorAparte)
     friend class LinhasGuardadas;
     // A listing's rows still being read on a thread of their own: the read
@@ -347,24 +349,16 @@ private:
     [[noreturn]] void falhou(const Erro& e);
     // The statement prepared, after the test hook and a lost transaction had their say.
     QSqlQuery prepara(const QString& sql);
-    // Keeps a statement that has done its work for the next run of the same text.
-    void guarda(const QSqlQuery& q);
-    // On the files, the engine's own statements: one kept for `sql` or one
-    // compiled now, after the test hook and a lost transaction had their say
-    // (throws Erro); and one put back, reset, for the next run of its text.
+    // On the files, the engine's own statement kept for `sql` or compiled
+    // now, after the test hook and a lost transaction had their say (throws
+    // Erro).
     sqlite3_stmt* tomaMotor(sqlite3* bd, const QString& sql);
-    void guardaMotor(const QString& sql, sqlite3_stmt* st);
     // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
     int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
                    const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta = false);
     // execLote() on the files through the engine's own statements, of values
     // bindable() made ready.
     QList<int> execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados);
-    void esqueceTodas() noexcept;
-    // Forgets the kept statements that name the connection's table `tabela`,
-    // which was just created, dropped or given an index: one kept over a copy
-    // dropped and made again with other fields would read the old ones.
-    void esqueceTabela(const QString& tabela) noexcept;
     // The server's side (DbServidor.cpp): the connection, a statement with
     // its values, the write turn and the exclusive hold.
     // `gancho` false: the test hook was asked already (one batch, one statement).
@@ -431,30 +425,6 @@ private:
     void confereResultadoPg(pg_conn* conn, pg_result* r);
     // `texto` sent as it is, on the server's library, every answer a success.
     bool simplesPg(pg_conn* conn, const char* texto);
-    // How a statement of values goes on the server: by the name it is kept
-    // prepared under, or, planned for each run's values, as its text with
-    // them (`texto` too); neither (no name) with its values written in.
-    struct CorridaPg {
-        QByteArray nome;
-        QByteArray texto;
-        // a run with `valores` sent (libpq's PQsend*), its result
-        int envia(pg_conn* conn, const std::vector<const char*>& valores) const;
-    };
-    // How the statement `sql` of `valores` values goes on the connection
-    // (one run of it counted), preparing it when it is new or due to be
-    // prepared afresh; no name when it goes with its values written in: a
-    // statement of another kind, one the server could not prepare (a value
-    // whose type its place does not tell), or one met inside a transaction
-    // broken by a refusal.
-    CorridaPg preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
-    // The prepared statements forgotten, let go on the server while no
-    // transaction is open (outside one nothing can be refused and undone).
-    void largaPreparadasPg(pg_conn* conn);
-    // After `sql` ran on the server: a work table made or dropped forgets
-    // the prepared statements that name it, any other change of the
-    // tables' shape every one (a statement kept over a table made again
-    // with other fields would be refused, inside a posting undoing it).
-    void esquecePreparadasPg(const QString& sql);
     // execLote() on the server: the rows' statements sent many at a time
     // (an insert's rows as inserts of many rows), each message one round
     // trip; outside a posting all of them in one transaction of their own.
@@ -505,42 +475,6 @@ private:
     std::optional<QSqlError> m_falhaAdiada;
     bool m_servidor = false;
     std::function<bool(const QString&)> m_failHook;
-    // Statements already compiled, by their text, each one not in use: a
-    // statement is taken out while it runs and comes back when its rows are
-    // read to the end (or at once, for one that returns none). One left with
-    // rows unread is not kept, so it holds no read of the files. Emptied when
-    // the tables change shape and after any failure; a work table of the
-    // connection made or dropped (a listing's copy) forgets only those that
-    // name it.
-    QHash<QString, QSqlQuery> m_preparadas;
-    // On the server, the connection's prepared statements by their text with
-    // its placeholders: the server's name for each (empty for a text the
-    // server could not prepare, which goes with its values written in) and
-    // its last use; those forgotten, still to be let go on the server; and
-    // the connection they belong to (a new one has none).
-    struct PreparadaPg {
-        QByteArray nome;
-        quint64 uso = 0;
-        qsizetype valores = 0;
-        // its runs since it was prepared, and after how many it is
-        // prepared afresh (see preparadaPg)
-        quint32 corridas = 0;
-        quint32 renova = 0;
-        // for one whose plan made for no value would read much: its text
-        // with its placeholders, each run sent with it and so planned for
-        // its values; empty for one that runs by its name
-        QByteArray texto;
-        // whether its text may write a work table (notaObra), once known
-        std::optional<bool> obra;
-    };
-    QHash<QString, PreparadaPg> m_preparadasPg;
-    QList<QByteArray> m_largarPg;
-    quint64 m_usosPg = 0;
-    quint64 m_nomesPg = 0;
-    pg_conn* m_ligacaoPg = nullptr;
-    // The same for the engine's own statements leLinhas(), percorreLinhas()
-    // and execLote() run on the files.
-    QHash<QString, sqlite3_stmt*> m_lidas;
 };
 
 // Shorthand for the process's connection.

@@ -14,6 +14,7 @@
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/DbTransaccao.h"
+#include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
@@ -193,7 +194,7 @@ QSqlQuery Db::execServidor(const QString& sql, const QVariantList& binds, bool g
             QSqlQuery q = corre();
             sessaoServidor().notaObra(sql);
             sessaoServidor().notaAjuste(texto ? *texto : sql);
-            esquecePreparadasPg(sql);
+            guardadasServidor().depoisDe(sql);
             return q;
         } catch (const Erro& e) {
             if (vez > 0 || !repete || !sessaoServidor().semLigacao() || e.numero() != ErrNo::ErroRedeDisco)
@@ -402,201 +403,6 @@ pg_result* Db::correPg(const QString& sql, const QVariantList& binds)
 
 namespace {
 
-// A connection keeps this many statements prepared at most.
-constexpr qsizetype MaximoPreparadasPg = 256;
-
-// The rows an index may give and its read still be a lookup.
-constexpr double PoucasLinhas = 100;
-
-// Whether a plan made for no value (a node of EXPLAIN's JSON, with those
-// under it) reads a table other than by an index giving few rows: a table
-// read whole, however small it is now (one met nearly empty grows), or many
-// of its rows by an index or a bitmap. An index read in its order right
-// under a Limit, with nothing to filter, reads no more than the Limit takes
-// (`limite`, its rows; none, below 0).
-bool leMuito(const QJsonObject& no, double limite = -1)
-{
-    const QString tipo = no.value(QLatin1String("Node Type")).toString();
-    const double linhas = no.value(QLatin1String("Plan Rows")).toDouble();
-    if (tipo == QLatin1String("Seq Scan") || tipo == QLatin1String("Sample Scan"))
-        return true;
-    if (tipo == QLatin1String("Index Scan") || tipo == QLatin1String("Index Only Scan")) {
-        if ((limite >= 0 && !no.contains(QLatin1String("Filter")) ? std::min(linhas, limite) : linhas) > PoucasLinhas)
-            return true;
-    } else if (tipo == QLatin1String("Bitmap Index Scan") && linhas > PoucasLinhas) {
-        return true;
-    }
-    const double abaixo = tipo == QLatin1String("Limit") ? linhas : -1;
-    const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
-    return std::any_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return leMuito(v.toObject(), abaixo); });
-}
-
-// The same of EXPLAIN (FORMAT JSON)'s text; true for one it cannot read.
-bool planoLeMuito(const QByteArray& json)
-{
-    const QJsonObject plano = QJsonDocument::fromJson(json).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
-    return plano.isEmpty() || leMuito(plano);
-}
-
-}
-
-int Db::CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) const
-{
-    // unnamed, the server plans the statement for the values bound to it
-    return texto.isEmpty() ? libpq().PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(),
-                                                         nullptr, nullptr, 0)
-                           : libpq().PQsendQueryParams(conn, texto.constData(), int(valores.size()), nullptr,
-                                                       valores.data(), nullptr, nullptr, 0);
-}
-
-Db::CorridaPg Db::preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores)
-{
-    // a connection made again holds none of the old one's
-    if (conn != m_ligacaoPg) {
-        m_preparadasPg.clear();
-        m_largarPg.clear();
-        m_ligacaoPg = conn;
-    }
-    if (valores == 0 || !preparavel(sql))
-        return {};
-    // After its first five runs the server may keep one plan of a statement
-    // for good, made for no value in particular (plan_cache_mode left to
-    // the server), which saves planning every run: most of the program's
-    // statements look up a row by its key, and that plan reads that row
-    // whatever the values. But one that reads a table whole, or many of its
-    // rows by an index, is a cliff: over a column of few values (a
-    // document's type, a warehouse, a situation) it reads the whole table
-    // for the rare value after the common one, and one made over a table
-    // still nearly empty reads it whole once it has grown. So that plan is
-    // read back when the statement is prepared (leMuito), and a statement
-    // it would read much with is sent with its text every run, planned for
-    // the run's values. A statement is prepared afresh, and judged again,
-    // after 32 runs, then after twice as many each time: a table that has
-    // grown since gets the plan of its index, kept from then on.
-    quint32 renova = 32;
-    if (auto it = m_preparadasPg.find(sql); it != m_preparadasPg.end()) {
-        if (it->valores != valores)
-            return {};
-        it->uso = ++m_usosPg;
-        if (it->nome.isEmpty() || ++it->corridas < it->renova)
-            return {it->nome, it->texto};
-        renova = it->renova < (1u << 30) ? 2 * it->renova : it->renova;
-        m_largarPg << it->nome;
-        m_preparadasPg.erase(it);
-    }
-    // A transaction a refusal broke refuses whatever comes: the statement
-    // itself tells it, as ever.
-    const PGTransactionStatusType estado = libpq().PQtransactionStatus(conn);
-    if (sessaoServidor().semLigacao() || (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS))
-        return {};
-    const QByteArray texto =
-        comMarcas(sql, valores, [](qsizetype n) { return QLatin1Char('$') + QString::number(n + 1); }).toUtf8();
-    if (m_preparadasPg.size() >= MaximoPreparadasPg) {
-        auto menos = m_preparadasPg.begin();
-        for (auto it = m_preparadasPg.begin(); it != m_preparadasPg.end(); ++it)
-            if (it->uso < menos->uso)
-                menos = it;
-        if (!menos->nome.isEmpty())
-            m_largarPg << menos->nome;
-        m_preparadasPg.erase(menos);
-    }
-    largaPreparadasPg(conn);
-    const QByteArray nome = "lumora_" + QByteArray::number(++m_nomesPg);
-    // Prepared, its plan for no value read back and the server's choice of
-    // plans given back, in one round trip (the statement is not run: its
-    // values are nulls). Inside a transaction a refused preparation would
-    // undo it: it is a step the server undoes alone (a statement prepared
-    // stays prepared whatever becomes of the transaction), and so is the
-    // setting, undone with a step that fails.
-    QByteArray explica = "explain (format json) execute " + nome + '(';
-    for (qsizetype i = 0; i < valores; ++i)
-        explica += i == 0 ? "null" : ", null";
-    explica += ')';
-    const bool dentro = estado == PQTRANS_INTRANS;
-    const auto manda = [conn](const char* t) {
-        return libpq().PQsendQueryParams(conn, t, 0, nullptr, nullptr, nullptr, nullptr, 0);
-    };
-    if (!libpq().PQenterPipelineMode(conn))
-        return {};
-    int resposta = dentro ? -1 : 0;
-    bool feita = false, falhou = false;
-    QByteArray codigo, plano;
-    const bool enviada = enviaPg(conn, [&] {
-        return (!dentro || manda("savepoint lumora_prepara"))
-               && libpq().PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
-               && manda("set plan_cache_mode = force_generic_plan") && manda(explica.constData())
-               && manda("reset plan_cache_mode") && (!dentro || manda("release savepoint lumora_prepara"))
-               && libpq().PQpipelineSync(conn);
-    }, [&](PGresult* r) {
-        const ExecStatusType e = libpq().PQresultStatus(r);
-        if (e == PGRES_FATAL_ERROR)
-            falhou = true;
-        if (resposta == 0) {
-            feita = e == PGRES_COMMAND_OK;
-            if (const char* c = libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE))
-                codigo = c;
-        } else if (resposta == 2 && e == PGRES_TUPLES_OK) {
-            for (int l = 0; l < libpq().PQntuples(r); ++l)
-                plano += libpq().PQgetvalue(r, l, 0);
-        }
-        ++resposta;
-        return false;
-    });
-    libpq().PQexitPipelineMode(conn);
-    // Refused for the statement's own sake (a value whose type its place
-    // does not tell, a name not there yet): remembered, it goes with its
-    // values written in from now on. Another refusal (a lock waited for too
-    // long) is the statement's to meet.
-    const bool recusada = !feita && codigo.startsWith("42");
-    if (!enviada || libpq().PQstatus(conn) != CONNECTION_OK || sessaoServidor().semLigacao())
-        return {};
-    if (dentro && falhou && !simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
-        return {};
-    if (!feita && !recusada)
-        return {};
-    // its plan not read back (how it could not be is not known): planned
-    // for its values
-    const QByteArray porValores = feita && planoLeMuito(plano) ? texto : QByteArray();
-    m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova, porValores});
-    return {feita ? nome : QByteArray(), porValores};
-}
-
-QStringList Db::planoServidor(const QString& sql, const QVariantList& binds)
-{
-    pg_conn* conn = ligacaoPg(handle().driver());
-    const auto it = m_preparadasPg.constFind(sql);
-    if (!conn || conn != m_ligacaoPg || it == m_preparadasPg.cend() || it->nome.isEmpty())
-        return {};
-    // EXECUTE takes its values written in
-    QString execute = QStringLiteral("explain execute ") + QString::fromUtf8(it->nome) + QLatin1Char('(');
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        execute += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    execute += QLatin1Char(')');
-    const QByteArray explica =
-        it->texto.isEmpty() ? comValores(execute, binds).toUtf8() : QByteArray("explain ") + it->texto;
-    std::vector<QByteArray> textos;
-    const std::vector<const char*> valores = it->texto.isEmpty() ? std::vector<const char*>() : parametros(binds, textos);
-    PGresult* r = umResultadoPg(conn, [&] {
-        return libpq().PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(),
-                                         nullptr, nullptr, 0);
-    });
-    confereResultadoPg(conn, r);
-    QStringList linhas;
-    for (int l = 0; l < libpq().PQntuples(r); ++l)
-        linhas << QString::fromUtf8(libpq().PQgetvalue(r, l, 0));
-    libpq().PQclear(r);
-    return linhas;
-}
-
-void Db::largaPreparadasPg(pg_conn* conn)
-{
-    if (m_largarPg.isEmpty() || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
-        return;
-    QByteArray texto;
-    for (const QByteArray& nome : std::as_const(m_largarPg))
-        texto += "deallocate " + nome + ';';
-    m_largarPg.clear();
-    simplesPg(conn, texto.constData());
 }
 
 pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
@@ -607,7 +413,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
     std::vector<QByteArray> textos;
     const std::vector<const char*> valores = parametros(binds, textos);
     for (int vez = 0;; ++vez) {
-        const CorridaPg corrida = preparadaPg(conn, sql, binds.size());
+        const CorridaPg corrida = guardadasServidor().preparada(conn, sql, binds.size());
         const QByteArray& nome = corrida.nome;
         if (nome.isEmpty())
             return nullptr;
@@ -644,8 +450,7 @@ pg_result* Db::correPreparadaPg(const QString& sql, const QVariantList& binds)
         // (by another station, or by ways that do not tell): prepared again.
         // Refused outside a transaction it undid nothing and runs once more.
         if (codigo && qstrcmp(codigo, "0A000") == 0 && libpq().PQstatus(conn) == CONNECTION_OK) {
-            m_preparadasPg.remove(sql);
-            m_largarPg << nome;
+            guardadasServidor().esquece(sql, nome);
             if (vez == 0 && m_p->transaccao->profundidade() == 0 && libpq().PQtransactionStatus(conn) == PQTRANS_IDLE) {
                 libpq().PQclear(r);
                 continue;
@@ -696,19 +501,16 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
         return false;
     // The statements kept prepared on this very connection, none due to be
     // prepared afresh (that goes the ordinary way, its answer awaited).
-    pg_conn* conn = m_ligacaoPg;
+    pg_conn* conn = guardadasServidor().ligacao();
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK)
         return false;
     if (!m_adiando
         && (ligacaoPg(QSqlDatabase::database(m_p->sessao->nome(), false).driver()) != conn
             || libpq().PQtransactionStatus(conn) != PQTRANS_INTRANS))
         return false;
-    for (const Comando& c : instrucoes) {
-        const auto it = m_preparadasPg.constFind(c.sql);
-        if (it == m_preparadasPg.cend() || it->nome.isEmpty() || it->valores != c.valores.size()
-            || it->corridas + 1 >= it->renova)
+    for (const Comando& c : instrucoes)
+        if (!guardadasServidor().pronta(c.sql, c.valores.size()))
             return false;
-    }
     confereVarias(instrucoes);
     if (!m_adiando) {
         if (!libpq().PQenterPipelineMode(conn))
@@ -721,11 +523,9 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
     bool enviadas = true;
     std::vector<QByteArray> guardados;
     for (const Comando& c : instrucoes) {
-        PreparadaPg& p = m_preparadasPg[c.sql];
-        ++p.corridas;
-        p.uso = ++m_usosPg;
+        const CorridaPg corrida = guardadasServidor().conta(c.sql);
         const std::vector<const char*> valores = parametros(c.valores, guardados);
-        enviadas = CorridaPg{p.nome, p.texto}.envia(conn, valores);
+        enviadas = corrida.envia(conn, valores);
         if (!enviadas)
             break;
         ++m_porLer;
@@ -736,13 +536,9 @@ bool Db::adiaServidor(const QList<Comando>& instrucoes)
         leAdiadas(conn);
     if (!enviadas || m_falhaAdiada || libpq().PQstatus(conn) != CONNECTION_OK)
         recolheAdiadas();
-    for (const Comando& i : instrucoes) {
-        PreparadaPg& p = m_preparadasPg[i.sql];
-        if (!p.obra)
-            p.obra = SessaoServidor::tocaObra(i.sql);
-        if (*p.obra)
+    for (const Comando& i : instrucoes)
+        if (guardadasServidor().tocaObra(i.sql))
             sessaoServidor().notaObra(i.sql);
-    }
     return true;
 }
 
@@ -771,7 +567,7 @@ void Db::recolheAdiadas()
         return;
     m_adiando = false;
     m_leitorAparte = {};
-    pg_conn* conn = m_ligacaoPg;
+    pg_conn* conn = guardadasServidor().ligacao();
     std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
     const bool enviada = enviaPg(conn, [&] { return libpq().PQpipelineSync(conn); }, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
@@ -786,12 +582,8 @@ void Db::recolheAdiadas()
     if (!falha)
         return;
     // kept over a table made again with other fields: prepared again next time
-    if (falha->nativeErrorCode() == QLatin1String("0A000")) {
-        for (const PreparadaPg& p : std::as_const(m_preparadasPg))
-            if (!p.nome.isEmpty())
-                m_largarPg << p.nome;
-        m_preparadasPg.clear();
-    }
+    if (falha->nativeErrorCode() == QLatin1String("0A000"))
+        guardadasServidor().esqueceTodasNoServidor();
     const Erro e = sessaoServidor().falhaServidor(*falha);
     m_p->transaccao->verifica(e);
     throw e;
@@ -827,7 +619,7 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
     QList<CorridaPg> corridas;
     bool preparadas = false, sos = true;
     for (const Comando* c : comandos) {
-        corridas << preparadaPg(conn, c->sql, c->valores.size());
+        corridas << guardadasServidor().preparada(conn, c->sql, c->valores.size());
         preparadas = preparadas || !corridas.constLast().nome.isEmpty();
         sos = sos && (!corridas.constLast().nome.isEmpty() || !c->sql.contains(QLatin1Char(';')));
     }
@@ -867,8 +659,8 @@ QList<int> Db::correVarias(qsizetype n, const QList<const Comando*>& comandos,
     // kept over a table made again with other fields: prepared again next time
     if (falha && falha->nativeErrorCode() == QLatin1String("0A000"))
         for (qsizetype k = 0; k < corridas.size(); ++k)
-            if (!corridas.at(k).nome.isEmpty() && m_preparadasPg.remove(comandos.at(k)->sql))
-                m_largarPg << corridas.at(k).nome;
+            if (!corridas.at(k).nome.isEmpty())
+                guardadasServidor().esqueceGuardada(comandos.at(k)->sql, corridas.at(k).nome);
     if (falha) {
         const Erro e = sessaoServidor().falhaServidor(*falha);
         m_p->transaccao->verifica(e);

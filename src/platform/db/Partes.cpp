@@ -1,5 +1,7 @@
 #include "platform/db/Partes.h"
 
+#include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/GuardadasServidor.h"
 #include "platform/db/SessaoFicheiros.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/TransaccaoFicheiros.h"
@@ -15,6 +17,7 @@ SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
     SessaoFicheiros& f = *s;
     sessao = std::move(s);
     transaccao = std::make_unique<TransaccaoFicheiros>(*this);
+    guardadas = std::make_unique<GuardadasFicheiros>(*this);
     return f;
 }
 
@@ -24,5 +27,6 @@ SessaoServidor& PartesDb::doServidor(const QString& nome)
     SessaoServidor& f = *s;
     sessao = std::move(s);
     transaccao = std::make_unique<TransaccaoServidor>(*this);
+    guardadas = std::make_unique<GuardadasServidor>(*this);
     return f;
 }

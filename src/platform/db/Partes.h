@@ -10,6 +10,7 @@
 class Db;
 class DbSessao;
 class DbTransaccao;
+class DbGuardadas;
 class SessaoFicheiros;
 class SessaoServidor;
 
@@ -27,4 +28,5 @@ struct PartesDb {
     Db& db;
     std::unique_ptr<DbSessao> sessao;
     std::unique_ptr<DbTransaccao> transaccao;
+    std::unique_ptr<DbGuardadas> guardadas;
 };

@@ -6,6 +6,7 @@
 #include "platform/Schema.h"
 #include "platform/TextoSqlite.h"
 #include "platform/db/ChamadasSqlite.h"
+#include "platform/db/DbGuardadas.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 
@@ -66,7 +67,7 @@ void SessaoFicheiros::abre()
         }
         Schema::ensure(m_p.db);
     } catch (...) {
-        m_p.db.esqueceTodas();
+        m_p.guardadas->esqueceTodas();
         m_p.db.handle().close();
         QSqlDatabase::removeDatabase(m_nome);
         throw;
@@ -91,7 +92,7 @@ void SessaoFicheiros::preparaRegistoErros()
     } catch (const Erro& e) {
         std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(m_p.db.path(DbFile::Erros)), qPrintable(e.descricao()));
     }
-    m_p.db.esqueceTodas();
+    m_p.guardadas->esqueceTodas();
     QSqlQuery q(m_p.db.handle());
     q.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
 }

@@ -10,6 +10,7 @@
 #include "platform/Servidor.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/DbTransaccao.h"
+#include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/TextoInstrucao.h"
@@ -237,7 +238,7 @@ bool SessaoServidor::religaServidor()
     QSqlDatabase c = m_p.db.handle();
     c.close();
     m_vigia->esquece();
-    m_p.db.esqueceLigacaoPg();
+    GuardadasServidor::de(m_p).esqueceLigacao();
     // a server that does not answer keeps the station up to the connection's
     // own limit: the hourglass meanwhile
     FilaEscrita::avisa(true);
