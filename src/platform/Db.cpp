@@ -13,7 +13,10 @@
 #include "platform/TextoSqlite.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/ChamadasSqlite.h"
+#include "platform/db/DbEnvio.h"
 #include "platform/db/DbGuardadas.h"
+#include "platform/db/EnvioFicheiros.h"
+#include "platform/db/CanalPg.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/GuardadasFicheiros.h"
 #include "platform/db/GuardadasServidor.h"
@@ -130,8 +133,7 @@ Db::Db(const Servidor& s, const QString& connectionName) : m_p(std::make_unique<
 Db::~Db()
 {
     // writes still kept back belong to a transaction that never ends now
-    if (m_retidas)
-        m_retidas->larga();
+    m_p->envio->largaRetidas();
     m_p->guardadas->esqueceTodas();
     m_p->sessao->fecha(m_p->transaccao->profundidade() == 0 && !m_p->transaccao->perdida());
 }
@@ -199,153 +201,36 @@ GuardadasServidor& Db::guardadasServidor() const { return GuardadasServidor::de(
 
 QStringList Db::planoServidor(const QString& sql, const QVariantList& binds) { return m_p->guardadas->plano(sql, binds); }
 
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) { return m_p->envio->exec(sql, binds); }
+
+bool Db::next(QSqlQuery& q) { return m_p->envio->next(q); }
+
+QVariant Db::scalar(const QString& sql, const QVariantList& binds) { return m_p->envio->scalar(sql, binds); }
+
+QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas) { return m_p->envio->execLote(sql, colunas); }
+
+QList<int> Db::execVarias(const QList<Comando>& instrucoes) { return m_p->envio->execVarias(instrucoes); }
+
+void Db::enviaVarias(const QList<Comando>& instrucoes) { m_p->envio->enviaVarias(instrucoes); }
+
+bool Db::retem(const QList<Comando>& instrucoes, Retidas& r) { return m_p->envio->retem(instrucoes, r); }
+
+void Db::enviaRetidas() { m_p->envio->enviaRetidas(); }
+
+std::unique_ptr<Db::Retidas>& Db::suporte(std::type_index tipo) { return m_p->envio->suporte(tipo); }
+
+int Db::execCount(const QString& sql, const QVariantList& binds) { return m_p->envio->execCount(sql, binds); }
+
+qint64 Db::execInsert(const QString& sql, const QVariantList& binds) { return m_p->envio->execInsert(sql, binds); }
+
+void Db::setFailureHook(std::function<bool(const QString& sql)> hook) { m_p->envio->defineGancho(std::move(hook)); }
+
+void Db::esperaLeitor() const { m_p->envio->desimpede(); }
+
 QSqlDatabase Db::handle() const
 {
     esperaLeitor();
     return QSqlDatabase::database(m_p->sessao->nome(), false);
-}
-
-QSqlQuery Db::prepara(const QString& sql)
-{
-    esperaLeitor();
-    if (m_failHook && m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    m_p->transaccao->confere();
-    return GuardadasFicheiros::de(*m_p).prepara(sql);
-}
-
-sqlite3_stmt* Db::tomaMotor(sqlite3* bd, const QString& sql)
-{
-    esperaLeitor();
-    if (m_failHook && m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-    m_p->transaccao->confere();
-    return GuardadasFicheiros::de(*m_p).compila(bd, sql);
-}
-
-QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
-{
-    esperaLeitor();
-    const FimEspera fim{*m_p->sessao};
-    if (m_servidor) {
-        QSqlQuery q = execServidor(sql, binds);
-        if (q.isSelect())
-            m_p->sessao->confereLeitura();
-        return q;
-    }
-    // A write of the main file outside a posting is one of its own: a copy
-    // the shop has left takes none. (The side files stay open to writes
-    // while another station holds the main file alone.)
-    if (m_p->transaccao->profundidade() == 0 && m_p->sessao->vigiaMudanca() && escreveTabelaPrincipal(sql))
-        m_p->sessao->confereMudanca();
-    QSqlQuery q = prepara(sql);
-    for (const QVariant& v : binds)
-        q.addBindValue(bindable(v));
-    if (!q.exec()) {
-        const Erro e = erroFromSql(q.lastError());
-        q.finish();
-        falhou(e);
-    }
-    if (!q.isSelect())
-        m_p->guardadas->guarda(q);
-    else
-        m_p->sessao->confereLeitura();
-    return q;
-}
-
-QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
-{
-    esperaLeitor();
-    const FimEspera fim{*m_p->sessao};
-    const qsizetype linhas = colunas.isEmpty() ? 0 : colunas.first().size();
-    QList<int> mudadas;
-    mudadas.reserve(linhas);
-    if (m_servidor) {
-        // the hook asked once, of the statement as given
-        if (m_failHook && m_failHook(sql))
-            throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
-        return execLoteServidor(sql, colunas);
-    }
-    // The values as they are bound, each made so once; a column is copied
-    // only where one of its values is made otherwise (money, a null text).
-    // The engine's own statement binds a number, a text or nothing as the
-    // driver does; a date, a time, bytes and any other kind keep the
-    // driver's own conversions.
-    QList<QVariantList> ligados = colunas;
-    bool simples = true;
-    for (qsizetype c = 0; c < colunas.size(); ++c) {
-        const QVariantList& coluna = colunas.at(c);
-        for (qsizetype i = 0; i < coluna.size(); ++i) {
-            const QVariant* b = &coluna.at(i);
-            if (!ligavelComoEsta(*b)) {
-                ligados[c][i] = bindable(*b);
-                b = &ligados.at(c).at(i);
-            }
-            if (!simples || !b->isValid())
-                continue;
-            switch (b->typeId()) {
-            case QMetaType::Int:
-            case QMetaType::Bool:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Double:
-            case QMetaType::QString: break;
-            default: simples = false;
-            }
-        }
-    }
-    sqlite3* bd = motorDe(handle());
-    if (bd && simples && generoDe(sql).genero == Genero::Guardavel)
-        return execLoteMotor(bd, sql, ligados);
-    // the driver's statement, prepared once, run for each row
-    QSqlQuery q = prepara(sql);
-    for (qsizetype i = 0; i < linhas; ++i) {
-        for (qsizetype c = 0; c < ligados.size(); ++c)
-            q.bindValue(int(c), ligados.at(c).at(i));
-        if (!q.exec()) {
-            const Erro e = erroFromSql(q.lastError());
-            q.finish();
-            falhou(e);
-        }
-        mudadas << q.numRowsAffected();
-    }
-    q.finish();
-    return mudadas;
-}
-
-bool Db::next(QSqlQuery& q)
-{
-    esperaLeitor();
-    const FimEspera fim{*m_p->sessao};
-    if (q.next())
-        return true;
-    if (q.lastError().type() == QSqlError::NoError) {
-        m_p->guardadas->guarda(q);
-        return false;
-    }
-    const Erro e = erroFromSql(q.lastError());
-    q.finish();
-    falhou(e);
-}
-
-void Db::falhou(const Erro& e)
-{
-    m_p->guardadas->esqueceTodas();
-    m_p->transaccao->verifica(e);
-    throw e;
-}
-
-QVariant Db::scalar(const QString& sql, const QVariantList& binds)
-{
-    QSqlQuery q = exec(sql, binds);
-    QVariant v;
-    if (q.next())
-        v = q.value(0);
-    q.finish();
-    m_p->guardadas->guarda(q);
-    if (m_servidor && v.typeId() == QMetaType::QString && !v.isNull())
-        v = Motor::actual().textoLido(v.toString());
-    return v;
 }
 
 namespace {
@@ -736,7 +621,7 @@ Leitor::Leitor(Db& d, const QString& sql, const QVariantList& binds, Entrega ent
         return;
     }
     const FimEspera fim{*d.m_p->sessao};
-    Instrucao st(d.tomaMotor(bd, sql));
+    Instrucao st(EnvioFicheiros::de(*d.m_p).tomaMotor(bd, sql));
     for (int i = 0; i < binds.size(); ++i)
         if (const int rc = ligaValor(st.get(), i + 1, bindable(binds.at(i))); rc != SQLITE_OK)
             throw erroMotor(bd, rc);
@@ -874,7 +759,7 @@ Leitor::Passo Leitor::passoAparte(VigiaInstrucao* vigia)
     // asked, under a watch, the first result kept, the rest read to free the
     // connection; null, with the failure noted, unless it gave `esperado`.
     const auto envia = [&](const QString& sql, ExecStatusType esperado) -> PGresult* {
-        if (m_db.m_failHook && m_db.m_failHook(sql)) {
+        if (m_db.m_p->envio->recusa(sql)) {
             m_recusaAparte = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
             return nullptr;
         }
@@ -947,7 +832,7 @@ void Leitor::acabaAparte()
         }
         const Erro e = erroMotor(sqlite3_db_handle(st), m_rcAparte);
         sqlite3_finalize(st);
-        m_db.falhou(e);
+        m_db.m_p->envio->falhou(e);
     }
     if (std::exchange(m_acabadaAparte, false)) {
         // the read's transaction ended there: as its COMMIT sent here ends it
@@ -981,7 +866,7 @@ void Leitor::falhaPg()
     const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
     // told as the same statement run here would have been (Db::enviaPg, confereResultadoPg)
     m_db.sessaoServidor().notaVigia(int(fim));
-    m_db.confereResultadoPg(m_conn, r);
+    CanalPg(*m_db.m_p).confereResultadoPg(m_conn, r);
     libpq().PQclear(r);
     throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
 }
@@ -1080,7 +965,7 @@ bool Leitor::next()
     }
     const Erro e = erroMotor(sqlite3_db_handle(st), rc);
     sqlite3_finalize(st);
-    m_db.falhou(e);
+    m_db.m_p->envio->falhou(e);
 }
 
 int Leitor::colunas() const
@@ -1330,165 +1215,11 @@ QByteArrayView Leitor::utf8OuNulo(int c) const
     return m_q->isNull(c) ? QByteArrayView() : textoPresente(utf8(c));
 }
 
-QList<int> Db::execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados)
-{
-    // The engine's own statements, kept by their texts like a read's: the
-    // driver would bind and run each row through its general path. An
-    // insert of bound values writes many rows a statement: the engine opens
-    // the table and its indexes once for them all. 500 rows a statement
-    // (fewer where the engine takes fewer bound values): at 64 a statement
-    // the settlement's replacement of its work tables took a fifth longer.
-    // The rows short of a whole statement go 64 a statement, then one at a
-    // time: each statement is kept, so no batch compiles one again.
-    const qsizetype linhas = ligados.isEmpty() ? 0 : ligados.first().size();
-    const qsizetype colunas = std::max<qsizetype>(ligados.size(), 1);
-    const qsizetype valores = sqlite3_limit(bd, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    struct Junta {
-        qsizetype linhas = 0;
-        QString sql;
-        Instrucao st;
-    };
-    Junta juntas[2];
-    qsizetype k = 0;
-    for (const qsizetype n : {qsizetype(500), qsizetype(64)}) {
-        const qsizetype cabem = std::min(n, valores / colunas);
-        if (cabem > 1 && linhas >= cabem && (k == 0 || cabem < juntas[0].linhas)) {
-            juntas[k].linhas = cabem;
-            juntas[k].sql = insercaoMultipla(sql, ligados.size(), int(cabem));
-            if (!juntas[k].sql.isEmpty())
-                ++k;
-        }
-    }
-    QList<int> mudadas;
-    mudadas.reserve(linhas);
-    // the test hook asked once, of the statement as given
-    Instrucao uma(tomaMotor(bd, sql));
-    qsizetype i = 0;
-    while (i < linhas) {
-        Junta* j = nullptr;
-        for (qsizetype v = 0; v < k && !j; ++v)
-            if (linhas - i >= juntas[v].linhas)
-                j = &juntas[v];
-        if (j && !j->st)
-            j->st.reset(GuardadasFicheiros::de(*m_p).compila(bd, j->sql));
-        sqlite3_stmt* st = j ? j->st.get() : uma.get();
-        const qsizetype ate = j ? i + j->linhas : i + 1;
-        int rc = SQLITE_OK;
-        int n = 1;
-        for (qsizetype l = i; l < ate && rc == SQLITE_OK; ++l)
-            for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
-                rc = ligaValor(st, n++, ligados.at(c).at(l));
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-                // an insert of many rows adds one for each, or fails whole
-                const int feitas = j ? 1 : sqlite3_changes(bd);
-                mudadas.insert(mudadas.size(), ate - i, feitas);
-                rc = sqlite3_reset(st);
-            }
-        }
-        if (rc != SQLITE_OK) {
-            const Erro e = erroMotor(bd, rc);
-            for (Junta& x : juntas)
-                x.st.reset();
-            uma.reset();
-            falhou(e);
-        }
-        i = ate;
-    }
-    for (Junta& x : juntas)
-        if (x.st)
-            GuardadasFicheiros::de(*m_p).guardaMotor(x.sql, x.st.release());
-    GuardadasFicheiros::de(*m_p).guardaMotor(sql, uma.release());
-    return mudadas;
-}
-
-void Db::enviaVarias(const QList<Comando>& instrucoes)
-{
-    // inside a posting on the server, with no listing's read under way and
-    // none of a read's transaction
-    if (m_servidor && m_p->transaccao->profundidade() > 0 && !m_p->transaccao->leitura() && (m_adiando || !m_leitorAparte) && adiaServidor(instrucoes))
-        return;
-    execVarias(instrucoes);
-}
-
-bool Db::retem(const QList<Comando>& instrucoes, Retidas& r)
-{
-    if (m_p->transaccao->profundidade() == 0 || m_p->transaccao->leitura() || (!m_adiando && m_leitorAparte))
-        return false;
-    m_p->transaccao->confere();
-    confereVarias(instrucoes);
-    if (m_retidas && m_retidas != &r)
-        enviaRetidas();
-    m_retidas = &r;
-    return true;
-}
-
-void Db::enviaRetidas()
-{
-    Retidas* r = std::exchange(m_retidas, nullptr);
-    if (!r)
-        return;
-    // asked of each line's statements when they were kept back: not again
-    struct SemGancho {
-        Db& d;
-        std::function<bool(const QString&)> gancho = std::exchange(d.m_failHook, {});
-        ~SemGancho() { d.m_failHook = std::move(gancho); }
-    } sem{*this};
-    try {
-        r->envia(*this);
-    } catch (const Erro& e) {
-        // Met by a later step, whose caller may go on past its failure: the
-        // posting is not committed without what was kept back.
-        m_p->transaccao->perde(e);
-        throw;
-    }
-}
-
-QList<int> Db::execVarias(const QList<Comando>& instrucoes)
-{
-    esperaLeitor();
-    const FimEspera fim{*m_p->sessao};
-    if (m_servidor)
-        return execVariasServidor(instrucoes);
-    // On the files a statement costs no round trip: each runs as exec()
-    // runs it, prepared once; alone, all of them one posting.
-    std::optional<Transaction> propria;
-    if (m_p->transaccao->profundidade() == 0)
-        propria.emplace(*this, std::any_of(instrucoes.cbegin(), instrucoes.cend(),
-                                           [](const Comando& i) { return escreveTabelaPrincipal(i.sql); })
-                                   ? Transaction::Alcance::Ficheiros
-                                   : Transaction::Alcance::Temporarias);
-    QList<int> mudadas;
-    mudadas.reserve(instrucoes.size());
-    for (const Comando& i : instrucoes)
-        mudadas << (i.senaoMudou && !mudadas.isEmpty() && mudadas.constLast() > 0 ? 0 : execCount(i.sql, i.valores));
-    if (propria)
-        propria->commit();
-    return mudadas;
-}
-
-int Db::execCount(const QString& sql, const QVariantList& binds)
-{
-    QSqlQuery q = exec(sql, binds);
-    return q.numRowsAffected();
-}
-
-qint64 Db::execInsert(const QString& sql, const QVariantList& binds)
-{
-    if (m_servidor)
-        return scalar(sql + QStringLiteral(" returning ") + Motor::actual().idLinha(), binds).toLongLong();
-    QSqlQuery q = exec(sql, binds);
-    const qint64 id = q.lastInsertId().toLongLong();
-    q.finish();
-    return id;
-}
-
 int Db::transactionDepth() const
 {
     // statements sent ahead (enviaVarias) or kept back (retem) change no
     // depth: left to go on
-    if (!m_adiando && !m_retidas)
+    if (!m_p->envio->adiando() && !m_p->envio->temRetidas())
         esperaLeitor();
     return m_p->transaccao->profundidade();
 }

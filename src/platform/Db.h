@@ -180,7 +180,7 @@ public:
     template <typename T>
     T& retidas()
     {
-        std::unique_ptr<Retidas>& r = m_holders[std::type_index(typeid(T))];
+        std::unique_ptr<Retidas>& r = suporte(std::type_index(typeid(T)));
         if (!r)
             r = std::make_unique<T>();
         return static_cast<T&>(*r);
@@ -282,7 +282,7 @@ public:
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
-    void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
+    void setFailureHook(std::function<bool(const QString& sql)> hook);
     // For tests, on the server: a hook asked once the server has answered a
     // posting's COMMIT; returning true loses that answer, the connection
     // breaking at that moment, as after a stored posting the network can.
@@ -326,57 +326,32 @@ private:
     friend class TransaccaoServidor;
     friend class GuardadasFicheiros;
     friend class GuardadasServidor;
+    friend class DbEnvio;
+    friend class EnvioFicheiros;
+    friend class EnvioServidor;
     SessaoServidor& sessaoServidor() const;
     TransaccaoServidor& transaccaoServidor() const;
     GuardadasServidor& guardadasServidor() const;
+    // The holder of kind `tipo` (retidas).
+    std::unique_ptr<Retidas>& suporte(std::type_index tipo);
     // hangs its read's end on the connection (m_leitorAparte)
     friend class LinhasGuardadas;
     // A listing's rows still being read on a thread of their own: the read
     // ended (the thread waited for, its statement put back, its transaction
     // ended) before the connection is used for anything else, so that no two
     // threads ever use it at once. Every use of the connection passes here.
-    void esperaLeitor() const
-    {
-        // writes kept back go first, as this use's statement would follow them
-        if (m_retidas)
-            const_cast<Db*>(this)->enviaRetidas();
-        if (m_leitorAparte)
-            std::exchange(m_leitorAparte, {})();
-    }
+    // (DbEnvio::desimpede: writes kept back and statements sent ahead first.)
+    void esperaLeitor() const;
     mutable std::function<void()> m_leitorAparte;
-    // A statement that failed: the kept statements forgotten, a transaction
-    // the engine dropped noted, and `e` thrown.
-    [[noreturn]] void falhou(const Erro& e);
-    // The statement prepared, after the test hook and a lost transaction had their say.
-    QSqlQuery prepara(const QString& sql);
-    // On the files, the engine's own statement kept for `sql` or compiled
-    // now, after the test hook and a lost transaction had their say (throws
-    // Erro).
-    sqlite3_stmt* tomaMotor(sqlite3* bd, const QString& sql);
     // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
     int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
                    const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta = false);
-    // execLote() on the files through the engine's own statements, of values
-    // bindable() made ready.
-    QList<int> execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados);
-    // The server's side (DbServidor.cpp): the connection, a statement with
-    // its values, the write turn and the exclusive hold.
-    // `gancho` false: the test hook was asked already (one batch, one statement).
-    // `linhas`: the rows go there as the server sent them, not through the
-    // driver (an empty query is returned).
-    QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true,
-                           pg_result** linhas = nullptr);
     // A read on the server as exec() runs it, its rows put in `linhas` as the
     // server sent them, in its own text, for a reader that converts only what
     // it asks for (the caller frees them, PQclear); while a read of the
     // driver's is still being answered on the connection, through the driver
     // instead (`linhas` null, the query returned). Throws Erro.
     QSqlQuery leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas);
-    // One statement on the connection through the server's library: its
-    // result; null when the connection is busy with a read of the driver's.
-    // Run as the connection's prepared statement of its text when the server
-    // can prepare it (preparadaPg), otherwise with its values written in.
-    pg_result* correPg(const QString& sql, const QVariantList& binds);
     // A cursor declared (`declaracao`, with `binds`) and its first block
     // fetched (`busca`) in one message, after a read's BEGIN still to be
     // sent: the fetch's rows. Null, with the read's start sent, when it is
@@ -407,74 +382,11 @@ private:
     // found gone before its start was answered, or the failure thrown.
     pg_result* fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
                              const QStringList& textos, qsizetype inicio, qsizetype respostas);
-    // The statement's prepared run alone: null when it is not prepared (nor
-    // could be now) or the connection is busy with a read of the driver's.
-    pg_result* correPreparadaPg(const QString& sql, const QVariantList& binds);
-    // Sends `texto` (one statement or several) on the connection under the
-    // statement watch and hands each result to `cada`, which keeps it (true,
-    // then the caller frees it) or not (freed); false when it could not be
-    // sent. A connection the watch cut is noted as lost. `envia`: the
-    // message sent some other way (libpq's PQsend* call, its result).
-    bool enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada);
-    bool enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada);
-    // The first result of what `envia` sent (null when there is none), the
-    // rest read to free the connection; and a result checked: freed and
-    // thrown as Erro for a refusal or a broken connection (told as any
-    // statement's failure).
-    pg_result* umResultadoPg(pg_conn* conn, const std::function<int()>& envia);
-    void confereResultadoPg(pg_conn* conn, pg_result* r);
-    // `texto` sent as it is, on the server's library, every answer a success.
-    bool simplesPg(pg_conn* conn, const char* texto);
-    // execLote() on the server: the rows' statements sent many at a time
-    // (an insert's rows as inserts of many rows), each message one round
-    // trip; outside a posting all of them in one transaction of their own.
-    QList<int> execLoteServidor(const QString& sql, const QList<QVariantList>& colunas);
-    QList<int> execVariasServidor(const QList<Comando>& instrucoes);
-    // The test hook asked of each statement and each checked against the
-    // work tables, before any is sent: one failing among them sends none.
-    void confereVarias(const QList<Comando>& instrucoes);
-    // enviaVarias() on the server inside a posting: the statements sent in
-    // libpq's pipeline, their answers left to come; false, nothing sent, when
-    // one of them is not kept prepared ready to run. recolheAdiadas(): the
-    // answers still to come read (the pipeline ended) and the first failure
-    // among them thrown, as a statement's own. leAdiadas(): those already
-    // there read, without waiting.
-    bool adiaServidor(const QList<Comando>& instrucoes);
-    void recolheAdiadas();
-    void leAdiadas(pg_conn* conn);
-    // `corpo` run in the posting under way, or alone in a transaction of
-    // its own (on the shop's files when `loja`).
-    void emPropria(bool loja, const std::function<void()>& corpo);
-    // Sends `textos` as one message and gives the rows each changed; throws
-    // Erro at the first that fails (the server runs none after it).
-    // `comandos`, when given, are the statements of `textos`: those kept
-    // prepared on the server go as such. `textos` empty: the statements of
-    // `comandos`, each one's values written into its text only where it
-    // goes so.
-    QList<int> correVarias(const QStringList& textos, const QList<const Comando*>& comandos = {});
-    // The same for `n` statements, the text of each given by `texto`.
-    QList<int> correVarias(qsizetype n, const QList<const Comando*>& comandos,
-                           const std::function<QString(qsizetype)>& texto);
-    // One statement on the connection as it is; and one that writes the
-    // shop's data outside a posting, in a transaction of its own.
-    QSqlQuery correServidor(const QString& texto);
-    QSqlQuery escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto);
 
     QString m_dir;
     // The units behind the face (see PartesDb).
     std::unique_ptr<PartesDb> m_p;
-    // On the server, statements sent ahead inside the posting whose answers
-    // are still to be read (the connection in libpq's pipeline meanwhile),
-    // and the first failure among the answers read so far.
-    bool m_adiando = false;
-    qsizetype m_porLer = 0;
-    // The holder of writes kept back inside the posting (retem), one of
-    // those the connection owns.
-    Retidas* m_retidas = nullptr;
-    std::unordered_map<std::type_index, std::unique_ptr<Retidas>> m_holders;
-    std::optional<QSqlError> m_falhaAdiada;
     bool m_servidor = false;
-    std::function<bool(const QString&)> m_failHook;
 };
 
 // Shorthand for the process's connection.

@@ -54,6 +54,10 @@ public:
     // the server told of a move (or the connection was made again).
     void confereMudanca();
     virtual void confereLeitura() = 0;
+    // Before a statement: throws Erro 3910 when it reads or adds to a work
+    // table the session wrote before the connection was made again (the
+    // server's; a connection on the files is never made again).
+    virtual void confereObra(const QString&) const {}
     // A station's connection, once its start has checked the mark: its
     // reads are checked from then on.
     bool vigiaMudanca() const { return m_vigiaLeituras; }

@@ -1,6 +1,7 @@
 #include "platform/db/DbTransaccao.h"
 
 #include "platform/Db.h"
+#include "platform/db/DbEnvio.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/Partes.h"
 
@@ -47,13 +48,12 @@ void DbTransaccao::rollback()
         return;
     // writes kept back since the transaction or its savepoint began: never
     // written (any earlier went before the savepoint)
-    if (Db::Retidas* r = std::exchange(m_p.db.m_retidas, nullptr))
-        r->larga();
+    m_p.envio->largaRetidas();
     // statements sent ahead: their answers read (a failure among them is
     // undone with the rest)
-    if (m_p.db.m_adiando) {
+    if (m_p.envio->adiando()) {
         try {
-            m_p.db.recolheAdiadas();
+            m_p.envio->recolheAdiadas();
         } catch (const Erro&) {
         }
     }

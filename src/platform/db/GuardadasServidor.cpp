@@ -63,7 +63,7 @@ int CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) con
                                                        valores.data(), nullptr, nullptr, 0);
 }
 
-GuardadasServidor::GuardadasServidor(PartesDb& p) : m_p(p) {}
+GuardadasServidor::GuardadasServidor(PartesDb& p) : m_p(p), m_canal(p) {}
 
 GuardadasServidor::~GuardadasServidor() = default;
 
@@ -141,7 +141,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
     int resposta = dentro ? -1 : 0;
     bool feita = false, falhou = false;
     QByteArray codigo, plano;
-    const bool enviada = m_p.db.enviaPg(conn, [&] {
+    const bool enviada = m_canal.enviaPg(conn, [&] {
         return (!dentro || manda("savepoint lumora_prepara"))
                && libpq().PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
                && manda("set plan_cache_mode = force_generic_plan") && manda(explica.constData())
@@ -170,7 +170,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
     const bool recusada = !feita && codigo.startsWith("42");
     if (!enviada || libpq().PQstatus(conn) != CONNECTION_OK || SessaoServidor::de(m_p).semLigacao())
         return {};
-    if (dentro && falhou && !m_p.db.simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
+    if (dentro && falhou && !m_canal.simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
         return {};
     if (!feita && !recusada)
         return {};
@@ -196,11 +196,11 @@ QStringList GuardadasServidor::plano(const QString& sql, const QVariantList& bin
         it->texto.isEmpty() ? comValores(execute, binds).toUtf8() : QByteArray("explain ") + it->texto;
     std::vector<QByteArray> textos;
     const std::vector<const char*> valores = it->texto.isEmpty() ? std::vector<const char*>() : parametros(binds, textos);
-    PGresult* r = m_p.db.umResultadoPg(conn, [&] {
+    PGresult* r = m_canal.umResultadoPg(conn, [&] {
         return libpq().PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(),
                                          nullptr, nullptr, 0);
     });
-    m_p.db.confereResultadoPg(conn, r);
+    m_canal.confereResultadoPg(conn, r);
     QStringList linhas;
     for (int l = 0; l < libpq().PQntuples(r); ++l)
         linhas << QString::fromUtf8(libpq().PQgetvalue(r, l, 0));
@@ -216,7 +216,7 @@ void GuardadasServidor::larga(pg_conn* conn)
     for (const QByteArray& nome : std::as_const(m_largarPg))
         texto += "deallocate " + nome + ';';
     m_largarPg.clear();
-    m_p.db.simplesPg(conn, texto.constData());
+    m_canal.simplesPg(conn, texto.constData());
 }
 
 void GuardadasServidor::depoisDe(const QString& sql)

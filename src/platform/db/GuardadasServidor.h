@@ -7,6 +7,7 @@
 // others run by their names. Prepared afresh and judged again after 32 runs,
 // then twice as many each time; those a change of the tables' shape touches
 // forgotten and let go on the server.
+#include "platform/db/CanalPg.h"
 #include "platform/db/DbGuardadas.h"
 
 #include <QByteArray>
@@ -76,6 +77,7 @@ public:
 
 private:
     PartesDb& m_p;
+    CanalPg m_canal;
     // The connection's prepared statements by their text with its
     // placeholders: the server's name for each (empty for a text the
     // server could not prepare, which goes with its values written in) and

@@ -1,5 +1,7 @@
 #include "platform/db/Partes.h"
 
+#include "platform/db/EnvioFicheiros.h"
+#include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasFicheiros.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/SessaoFicheiros.h"
@@ -17,6 +19,7 @@ SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
     SessaoFicheiros& f = *s;
     sessao = std::move(s);
     transaccao = std::make_unique<TransaccaoFicheiros>(*this);
+    envio = std::make_unique<EnvioFicheiros>(*this);
     guardadas = std::make_unique<GuardadasFicheiros>(*this);
     return f;
 }
@@ -27,6 +30,7 @@ SessaoServidor& PartesDb::doServidor(const QString& nome)
     SessaoServidor& f = *s;
     sessao = std::move(s);
     transaccao = std::make_unique<TransaccaoServidor>(*this);
+    envio = std::make_unique<EnvioServidor>(*this);
     guardadas = std::make_unique<GuardadasServidor>(*this);
     return f;
 }

@@ -11,6 +11,7 @@ class Db;
 class DbSessao;
 class DbTransaccao;
 class DbGuardadas;
+class DbEnvio;
 class SessaoFicheiros;
 class SessaoServidor;
 
@@ -28,5 +29,6 @@ struct PartesDb {
     Db& db;
     std::unique_ptr<DbSessao> sessao;
     std::unique_ptr<DbTransaccao> transaccao;
+    std::unique_ptr<DbEnvio> envio;
     std::unique_ptr<DbGuardadas> guardadas;
 };

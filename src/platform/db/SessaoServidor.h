@@ -57,7 +57,7 @@ public:
     // adds to a work table the session wrote before the connection was made
     // again (found empty now); and after it ran, notes the work tables it
     // wrote, emptied, made or dropped.
-    void confereObra(const QString& sql) const;
+    void confereObra(const QString& sql) const override;
     void notaObra(const QString& sql);
     // Whether notaObra() may note anything of `sql`: one that names none of
     // the work tables never will.

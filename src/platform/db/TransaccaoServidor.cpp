@@ -5,6 +5,7 @@
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
 #include "platform/Mudanca.h"
+#include "platform/db/EnvioServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
@@ -51,7 +52,7 @@ void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre, const std
 }
 }
 
-TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p) {}
+TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p) {}
 
 TransaccaoServidor::~TransaccaoServidor() = default;
 
@@ -102,7 +103,7 @@ bool TransaccaoServidor::comecaNumaIda()
 {
     // A test's failing step, a connection found gone or lost: the steps one
     // at a time, which tell each case apart.
-    if (m_perdida || sessao().semLigacao() || m_p.db.m_failHook || m_p.sessao->falhaAccao())
+    if (m_perdida || sessao().semLigacao() || m_p.envio->temGancho() || m_p.sessao->falhaAccao())
         return false;
     pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -119,7 +120,7 @@ bool TransaccaoServidor::comecaNumaIda()
             .arg(Mudanca::existeMarcaSql(true));
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
-    const bool enviada = m_p.db.enviaPg(conn, texto, [&](PGresult* r) {
+    const bool enviada = m_canal.enviaPg(conn, texto, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
             const QByteArrayView valor(libpq().PQgetvalue(r, 0, 0));
@@ -176,10 +177,10 @@ void TransaccaoServidor::confirma() { commitServidor(); }
 void TransaccaoServidor::commitServidor()
 {
     // writes kept back go with the rest of the posting
-    m_p.db.enviaRetidas();
+    m_p.envio->enviaRetidas();
     // the answers of statements sent ahead first: a failure among them is
     // the posting's, which is not committed
-    m_p.db.recolheAdiadas();
+    m_p.envio->recolheAdiadas();
     // A posting one of whose steps failed is not committed, as its later
     // statements are not run.
     if (m_perdida && !m_leitura)
@@ -196,8 +197,7 @@ void TransaccaoServidor::commitServidor()
         id = 0;
     else if (id == 0)
         id = m_p.db.scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
-    if (m_p.db.m_failHook && m_p.db.m_failHook(QStringLiteral("COMMIT")))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
+    m_p.envio->gancho(QStringLiteral("COMMIT"));
     // whatever comes back, the transaction is over on the server
     m_depth = 0;
     m_leitura = false;
@@ -300,8 +300,7 @@ void TransaccaoServidor::verifica(const Erro& falha)
 bool TransaccaoServidor::comecaLeitura()
 {
     // asked of the test hook as the BEGIN sent at once would be
-    if (m_p.db.m_failHook && m_p.db.m_failHook(QStringLiteral("BEGIN")))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: BEGIN"));
+    m_p.envio->gancho(QStringLiteral("BEGIN"));
     m_inicioPorEnviar = {QStringLiteral("BEGIN")};
     m_depth = 1;
     m_soTemporarias = true;
@@ -316,8 +315,7 @@ void TransaccaoServidor::comOInicio(const QString& sql)
         return;
     }
     // the test hook asked now, as when it is sent alone
-    if (m_p.db.m_failHook && m_p.db.m_failHook(sql))
-        throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: ") + sql);
+    m_p.envio->gancho(sql);
     m_inicioPorEnviar << sql;
 }
 
@@ -330,14 +328,14 @@ void TransaccaoServidor::enviaInicio()
     // again first. Refused, no transaction is left to end.
     m_depth = 0;
     try {
-        m_p.db.execServidor(textos.first(), {}, false);
+        EnvioServidor::de(m_p).execServidor(textos.first(), {}, false);
     } catch (...) {
         m_leitura = false;
         throw;
     }
     m_depth = 1;
     for (qsizetype i = 1; i < textos.size(); ++i)
-        m_p.db.execServidor(textos.at(i), {}, false);
+        EnvioServidor::de(m_p).execServidor(textos.at(i), {}, false);
 }
 
 void TransaccaoServidor::reenviaInicio(const QStringList& textos)

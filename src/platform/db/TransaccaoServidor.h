@@ -7,6 +7,7 @@
 // new connection (was the posting stored or not). A statement the server
 // refused leaves its transaction refusing every other up to the savepoint
 // around it; a lost connection takes the whole transaction.
+#include "platform/db/CanalPg.h"
 #include "platform/db/DbTransaccao.h"
 
 #include <QStringList>
@@ -65,6 +66,7 @@ private:
 
     // The open outermost transaction is a read's (Alcance::Leitura), and the
     // statements still to be sent ahead of its first (its BEGIN first).
+    CanalPg m_canal;
     bool m_leitura = false;
     QStringList m_inicioPorEnviar;
     qint64 m_idTransacao = 0;
