@@ -5,6 +5,8 @@
 #include "platform/DbFiles.h"
 #include "platform/Erro.h"
 #include "platform/FilaEscrita.h"
+#include "platform/db/BlocoLinhas.h"
+#include "platform/db/Leitor.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,64 +25,6 @@
 
 struct PartesDb;
 struct Servidor;
-class SessaoServidor;
-class TransaccaoServidor;
-class GuardadasServidor;
-class QObject;
-class VigiaInstrucao;
-struct pg_cancel;
-struct pg_conn;
-struct pg_result;
-struct sqlite3;
-struct sqlite3_stmt;
-class Leitor;
-class ResultadoPg;
-
-// The rows of one read, kept compactly: a number as it is, a text as its
-// bytes among the block's own (one equal to a text a few rows above in its
-// column is that same text, not kept again), anything else as its value. For a
-// listing reading back its copy a block at a time and a long list's pages
-// (Db::leBloco): no value of the driver's and no text of Qt's made for a cell
-// until one is asked for.
-struct BlocoLinhas {
-    // Inteiro a qlonglong; on the server Int an int and Natural a whole
-    // number of 64 bits not below zero, which its driver gives unsigned.
-    enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro, Int, Natural };
-    struct Celula {
-        Tipo tipo = Tipo::Nulo;
-        union {
-            qint64 inteiro;
-            double real;
-            qsizetype indice;  // into outros (Outro)
-            // a text's bytes (UTF-8) in `bytes` (Texto)
-            struct {
-                quint32 inicio;
-                quint32 tamanho;
-            } texto;
-        };
-    };
-    int colunas = 0;
-    int linhas = 0;
-    std::vector<Celula> celulas;  // row after row, `colunas` a row
-    std::string bytes;
-    QList<QVariant> outros;
-
-    const Celula& celula(int linha, int coluna) const { return celulas[size_t(linha) * size_t(colunas) + size_t(coluna)]; }
-    // The value leLinhas() would give for the cell.
-    QVariant valor(const Celula& c) const;
-    // The value as text (QVariant::toString), empty for a missing one.
-    QString texto(const Celula& c) const;
-
-private:
-    friend class Db;
-    // per column, the last few texts read (Db.cpp)
-    struct TextosRecentes;
-    std::shared_ptr<TextosRecentes> m_recentes;
-    // The texts last made of the block's, by their place in `bytes`: a
-    // text repeated down a column is made once (Db.cpp).
-    struct TextosFeitos;
-    mutable std::shared_ptr<TextosFeitos> m_feitos;
-};
 
 class Db {
 public:
@@ -329,12 +273,9 @@ private:
     friend class DbEnvio;
     friend class EnvioFicheiros;
     friend class EnvioServidor;
-    SessaoServidor& sessaoServidor() const;
-    TransaccaoServidor& transaccaoServidor() const;
-    GuardadasServidor& guardadasServidor() const;
     // The holder of kind `tipo` (retidas).
     std::unique_ptr<Retidas>& suporte(std::type_index tipo);
-    // hangs its read's end on the connection (m_leitorAparte)
+    // hangs its read's end on the connection (DbLeitura::ocupa)
     friend class LinhasGuardadas;
     // A listing's rows still being read on a thread of their own: the read
     // ended (the thread waited for, its statement put back, its transaction
@@ -342,46 +283,6 @@ private:
     // threads ever use it at once. Every use of the connection passes here.
     // (DbEnvio::desimpede: writes kept back and statements sent ahead first.)
     void esperaLeitor() const;
-    mutable std::function<void()> m_leitorAparte;
-    // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
-    int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
-                   const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta = false);
-    // A read on the server as exec() runs it, its rows put in `linhas` as the
-    // server sent them, in its own text, for a reader that converts only what
-    // it asks for (the caller frees them, PQclear); while a read of the
-    // driver's is still being answered on the connection, through the driver
-    // instead (`linhas` null, the query returned). Throws Erro.
-    QSqlQuery leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas);
-    // A cursor declared (`declaracao`, with `binds`) and its first block
-    // fetched (`busca`) in one message, after a read's BEGIN still to be
-    // sent: the fetch's rows. Null, with the read's start sent, when it is
-    // to be done a statement at a time (the connection found gone, a
-    // failure already met, a read of the driver's under way). Throws Erro
-    // as each statement alone would.
-    pg_result* abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca);
-    // A listing's query (`sql`, its values written in) sent after a read's
-    // BEGIN still to be sent, in one message, its rows handed over a row at
-    // a time as the server sends them (libpq's single-row mode): run as a
-    // plain query, the server's parallel workers with it, with no round
-    // trip a block and no more than a row held. Its first result: a row,
-    // the connection then busy with the rest (Leitor::linhaPg), or the end
-    // of a query without rows. Null, with the read's start sent, when it is
-    // to go through a cursor instead (as abreCursorPg). Throws Erro as the
-    // statements alone would. With the read's BEGIN goes its COMMIT too,
-    // after the query (`fim`), so that the read's transaction ends with
-    // its last row; the test hook refusing that COMMIT leaves it out, its
-    // refusal in `fim` to be met after the rows.
-    struct FimLeitura {
-        bool comCommit = false;
-        std::optional<Erro> recusa;
-    };
-    pg_result* abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim);
-    // The end of either's message (`textos`, the first `inicio` of them the
-    // read's start, `respostas` answered; `falha` what fimDaMensagem found):
-    // `linhas`, or null with the read begun afresh when the connection was
-    // found gone before its start was answered, or the failure thrown.
-    pg_result* fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
-                             const QStringList& textos, qsizetype inicio, qsizetype respostas);
 
     QString m_dir;
     // The units behind the face (see PartesDb).
@@ -449,7 +350,7 @@ public:
     // connection's own work tables (Schema's `temporaria`), which needs
     // neither the station's turn nor any file's write lock; or a read's,
     // writing nothing, whose BEGIN on the server goes with the read's first
-    // statements (Db::abreCursorPg) and whose commit is its COMMIT alone.
+    // statements (LeituraServidor::abreCursorPg) and whose commit is its COMMIT alone.
     enum class Alcance { Ficheiros, Temporarias, Leitura };
     // What a guard opened inside another is: a savepoint, or a part of the
     // open transaction, for a routine that needs a transaction of its own
@@ -472,189 +373,4 @@ private:
     Db& m_db;
     bool m_open = true;
     bool m_parte = false;
-};
-
-// A value the driver gave, when it is a number (not missing, no text).
-std::optional<double> valorNumerico(const QVariant& v);
-// The bytes the driver gave for a text that is not missing: never a null
-// view, an empty text being no missing one.
-QByteArrayView textoPresente(QByteArrayView texto);
-
-// A SELECT read forward a row at a time, for a job that walks many rows and
-// uses few of their values: on the files each value is taken from the engine
-// only when asked for, as the type asked for, without the driver's row cache
-// (which reads and converts every column of every row). On the server the
-// rows come as the server sends them, in its text, through its own library on
-// the driver's connection (the statement run as exec() runs it: its values,
-// its watch, its failures), and a value is converted only when asked for: a
-// text or a whole number handed over as the server's own bytes. Where the
-// files' driver reads decimals otherwise than as a double, it steps a query
-// of exec(). The values are those QSqlQuery::value() gives, converted as
-// QVariant converts them. The statement is kept for the next run of its text
-// once read to its end. Throws Erro, as exec() and next() do.
-class Leitor {
-public:
-    // How the server hands the rows over: whole, or through a cursor of the
-    // connection a block at a time, for a walk over more rows than memory
-    // should hold (the job's statements run between two blocks; outside a
-    // transaction the cursor is held past its statement's own, the server
-    // keeping the rows it gave when declared). The same on the files.
-    // A listing (LinhasGuardadas) reads its rows to their end with no other
-    // statement between them: on the server a row at a time as the server
-    // sends them, the query run plainly (Db::abreListagemPg).
-    enum class Entrega { Inteira, EmBlocos, Listagem };
-    Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
-    ~Leitor();
-    Leitor(const Leitor&) = delete;
-    Leitor& operator=(const Leitor&) = delete;
-
-    // The next row; false after the last.
-    bool next();
-
-    // The rows after those already read stepped on another thread while
-    // this one goes on (LinhasGuardadas), where the engine's own statement
-    // gives them: on the files its statement, on the server the rows in its
-    // text through a cursor of a read's own transaction, a block at a time.
-    // `aparte()` once the current block is read (on the server), whether
-    // the rest can be so; preparaAparte() on this thread before the other
-    // starts; passoAparte() there, which touches nothing of the connection's
-    // but the statement and, on the server, its socket under `vigia`; and
-    // acabaAparte() back here once it has stopped at the end or a failure:
-    // the statement put back (on the server the read's transaction, ended
-    // there at once, ended here too), or the failure thrown as next() throws
-    // it.
-    enum class Passo { Linha, Fim, Falha };
-    bool aparte() const;
-    void preparaAparte();
-    Passo passoAparte(VigiaInstrucao* vigia);
-    void acabaAparte();
-    // On the server, whether the current block has a row after the current one.
-    bool maisNoBloco() const { return !m_res || m_linha + 1 < m_linhasRes; }
-    // On the server, whether the rows come a row at a time (Entrega::Listagem).
-    bool linhaALinha() const { return m_linhaALinha; }
-    // From any thread once preparaAparte() ran: the server asked to stop the
-    // query whose rows come a row at a time, so that the step waiting for
-    // them meets its end at once (a read left halfway).
-    void interrompe() noexcept;
-
-    QVariant valor(int c) const;
-    qint64 inteiro(int c) const;
-    double real(int c) const;
-    QString texto(int c) const;
-    // The text in UTF-8, valid until the next step (on the server, a value
-    // other than a text or a whole number until the next call for the
-    // column). A text is the engine's own bytes, nothing copied.
-    QByteArrayView utf8(int c) const;
-    // The same, but a null view for a missing value (which utf8() gives as
-    // the driver writes it: on the server a missing number as 0).
-    QByteArrayView utf8OuNulo(int c) const;
-    // The row's columns, and the name of each as the query gives it.
-    int colunas() const;
-    QString nome(int c) const;
-    // Whether the value is a text (not missing): utf8() gives its bytes as
-    // the engine holds them.
-    bool ehTexto(int c) const;
-    // The value when it is a number as the engine holds it; nothing when
-    // it is missing or a text.
-    std::optional<double> numero(int c) const;
-
-private:
-    friend class Db;
-    // keeps the rows as the engine handed them over
-    friend class LinhasGuardadas;
-    // The value the driver gives for a server's value of kind `genero` read
-    // with `politica` (missing, or its text as the server sent it).
-    static QVariant valorPg(int genero, int politica, bool nulo, QByteArrayView t);
-    // A number as the server writes it, whatever the locale: none unless the
-    // whole text is one.
-    static std::optional<qint64> inteiroPg(QByteArrayView t);
-    static std::optional<double> realPg(QByteArrayView t);
-    // valor() on the files
-    QVariant valorMotor(int c) const;
-    // The engine's type of the value (SQLITE_INTEGER ...); on the server
-    // SQLITE_TEXT for a text present, otherwise 0.
-    int tipo(int c) const;
-    // On the server: how the driver would read the column (Genero); whether
-    // the current row's value is missing; its text as the server sent it.
-    int genero(int c) const { return m_generos[size_t(c)]; }
-    bool nuloPg(int c) const;
-    QByteArrayView textoPg(int c) const;
-    // On the server, how a block keeps the current row's value: a whole
-    // number in `inteiro` (Int, Inteiro or Natural, as the driver types
-    // it), a text's bytes in `texto` (Texto); Outro for a value to make.
-    BlocoLinhas::Tipo tipoNoBloco(int c, qint64& inteiro, QByteArrayView& texto) const;
-    // A statement's rows from the server taken in place of the last.
-    void tomaResultado(pg_result* r);
-    // The rows of a statement the connection already ran (`r`, freed with
-    // the reader), for a query of exec() on the server (ResultadoPg).
-    friend class ResultadoPg;
-    Leitor(Db& d, pg_result* r);
-
-    // The server's next block, false after the last.
-    bool proximoBloco();
-    // Of rows sent a row at a time: the next one taken (Linha), or the
-    // query's end met with the connection free again (Fim), or its failure
-    // (Falha: the failed result in m_resAparte, how the wait ended in
-    // m_fimAparte, the connection free unless broken). Waited for under
-    // `vigia` with the station's `limite`, only when the server has yet to
-    // send it.
-    Passo linhaPg(VigiaInstrucao& vigia, int limite);
-    // A failure met by the last step (m_resAparte, m_fimAparte) thrown as
-    // the same statement run on the connection's thread would throw it.
-    [[noreturn]] void falhaPg();
-    // The read's own transaction ended on the server (its COMMIT answered):
-    // so noted on the connection, no COMMIT of its own to send.
-    void leituraAcabada();
-    // A query whose rows came a row at a time ended, on the connection's
-    // thread: the read's transaction with it (m_fimLeitura), or the test
-    // hook's refusal of its COMMIT thrown.
-    void fimListagem();
-    void fechaCursor() noexcept;
-    // The cursor is of a read's own transaction, and goes when it ends: no
-    // CLOSE of its own.
-    bool terminaSozinho() const;
-
-    Db& m_db;
-    QString m_sql;
-    sqlite3_stmt* m_st = nullptr;
-    bool m_passou = false;  // the statement has started
-    std::optional<QSqlQuery> m_q;
-    // The server's cursor while it is open; whether it was declared outside
-    // any transaction; the rows read of its block; the exceptions under way
-    // when it was declared.
-    QString m_cursor;
-    bool m_fora = false;
-    int m_noBloco = 0;
-    // rows a fetch, and those the last fetch asked for
-    int m_porBloco = 0;
-    int m_pedidas = 0;
-    int m_excecoes = 0;
-    mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
-    // On the server: the rows as it sent them (its text, converted only when
-    // asked for), the current one, how many, each column's kind and the
-    // driver's reading of decimals.
-    pg_result* m_res = nullptr;
-    int m_linha = -1;
-    int m_linhasRes = 0;
-    std::vector<quint8> m_generos;
-    int m_politica = 0;
-    // Stepped on another thread: the connection and the station's limit
-    // taken here, and how the last step ended (the engine's code; on the
-    // server the failed block's result, the watch's word or the test
-    // hook's refusal).
-    pg_conn* m_conn = nullptr;
-    int m_limiteAparte = 0;
-    int m_rcAparte = 0;
-    pg_result* m_resAparte = nullptr;
-    int m_fimAparte = -1;
-    // on the server, the read's own transaction ended there by its COMMIT
-    bool m_acabadaAparte = false;
-    // On the server, a query whose rows come a row at a time still sending
-    // them: the connection is busy with it until its end.
-    bool m_linhaALinha = false;
-    pg_cancel* m_cancel = nullptr;
-    // how the read's transaction ends: its COMMIT sent with the query, or
-    // the test hook's refusal of it, met after the rows
-    Db::FimLeitura m_fimLeitura;
-    std::optional<Erro> m_recusaAparte;
 };

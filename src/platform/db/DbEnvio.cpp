@@ -2,6 +2,7 @@
 
 #include "platform/Motor.h"
 #include "platform/db/DbGuardadas.h"
+#include "platform/db/DbLeitura.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
@@ -24,8 +25,7 @@ void DbEnvio::desimpede()
     if (m_retidas)
         enviaRetidas();
     recolheAdiadas();
-    if (m_p.db.m_leitorAparte)
-        std::exchange(m_p.db.m_leitorAparte, {})();
+    m_p.leitura->espera();
 }
 
 QSqlQuery DbEnvio::exec(const QString& sql, const QVariantList& binds)
@@ -102,7 +102,7 @@ void DbEnvio::confereVarias(const QList<Db::Comando>& instrucoes)
 
 bool DbEnvio::retem(const QList<Db::Comando>& instrucoes, Db::Retidas& r)
 {
-    if (m_p.transaccao->profundidade() == 0 || m_p.transaccao->leitura() || m_p.db.m_leitorAparte)
+    if (m_p.transaccao->profundidade() == 0 || m_p.transaccao->leitura() || m_p.leitura->aparte())
         return false;
     m_p.transaccao->confere();
     confereVarias(instrucoes);

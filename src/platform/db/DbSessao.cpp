@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Mudanca.h"
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/DbEnvio.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
 
@@ -27,7 +28,7 @@ void DbSessao::defineLimite(int ms) noexcept
 
 void DbSessao::tomaExclusivo()
 {
-    m_p.db.esperaLeitor();
+    m_p.envio->desimpede();
     if (m_p.transaccao->profundidade() > 0)
         throw Erro(3000, QStringLiteral("Posse exclusiva pedida dentro de uma transacção"));
     if (m_exclusivo)
@@ -38,7 +39,7 @@ void DbSessao::tomaExclusivo()
 
 void DbSessao::largaExclusivo() noexcept
 {
-    m_p.db.esperaLeitor();
+    m_p.envio->desimpede();
     if (!m_exclusivo)
         return;
     m_exclusivo = false;

@@ -2,6 +2,7 @@
 
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
+#include "platform/db/DbLeitura.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
@@ -84,7 +85,7 @@ QSqlQuery EnvioServidor::execServidor(const QString& sql, const QVariantList& bi
                 if (linhas)
                     return (*linhas = correPg(sql, binds)) ? QSqlQuery() : correServidor(escrito());
                 if (pg_result* r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds))
-                    return consultaDoResultado(m_p.db, r, sql);
+                    return consultaDoResultado(m_p, r, sql);
                 return correServidor(escrito());
             };
             QSqlQuery q = corre();
@@ -204,7 +205,7 @@ void EnvioServidor::enviaVarias(const QList<Db::Comando>& instrucoes)
 {
     // inside a posting on the server, with no listing's read under way and
     // none of a read's transaction
-    if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && !m_p.db.m_leitorAparte
+    if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && !m_p.leitura->aparte()
         && m_adiadas.adia(instrucoes))
         return;
     execVarias(instrucoes);
@@ -415,7 +416,7 @@ QSqlQuery EnvioServidor::escreveSozinha(const QString& sql, const QVariantList& 
         throw;
     }
     if (r)
-        q = consultaDoResultado(m_p.db, r, sql);
+        q = consultaDoResultado(m_p, r, sql);
     if (r || sessao().execVigiado(q, texto)) {
         QSqlQuery t(m_p.db.handle());
         if (sessao().execVigiado(t, QStringLiteral("select txid_current_if_assigned()")) && t.next())

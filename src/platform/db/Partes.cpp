@@ -4,6 +4,8 @@
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasFicheiros.h"
 #include "platform/db/GuardadasServidor.h"
+#include "platform/db/LeitorFicheiros.h"
+#include "platform/db/LeituraServidor.h"
 #include "platform/db/SessaoFicheiros.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/TransaccaoFicheiros.h"
@@ -21,6 +23,7 @@ SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
     transaccao = std::make_unique<TransaccaoFicheiros>(*this);
     envio = std::make_unique<EnvioFicheiros>(*this);
     guardadas = std::make_unique<GuardadasFicheiros>(*this);
+    leitura = std::make_unique<LeituraFicheiros>(*this);
     return f;
 }
 
@@ -32,5 +35,6 @@ SessaoServidor& PartesDb::doServidor(const QString& nome)
     transaccao = std::make_unique<TransaccaoServidor>(*this);
     envio = std::make_unique<EnvioServidor>(*this);
     guardadas = std::make_unique<GuardadasServidor>(*this);
+    leitura = std::make_unique<LeituraServidor>(*this);
     return f;
 }

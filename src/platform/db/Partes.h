@@ -12,6 +12,7 @@ class DbSessao;
 class DbTransaccao;
 class DbGuardadas;
 class DbEnvio;
+class DbLeitura;
 class SessaoFicheiros;
 class SessaoServidor;
 
@@ -31,4 +32,5 @@ struct PartesDb {
     std::unique_ptr<DbTransaccao> transaccao;
     std::unique_ptr<DbEnvio> envio;
     std::unique_ptr<DbGuardadas> guardadas;
+    std::unique_ptr<DbLeitura> leitura;
 };

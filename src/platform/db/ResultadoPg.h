@@ -5,7 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 
-class Db;
+struct PartesDb;
 struct pg_result;
 
-QSqlQuery consultaDoResultado(Db& d, pg_result* r, const QString& sql);
+QSqlQuery consultaDoResultado(PartesDb& p, pg_result* r, const QString& sql);

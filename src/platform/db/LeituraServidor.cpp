@@ -1,78 +1,33 @@
-// The connection's side on the server: the folder's servidor.ini names the
-// database; the side files' tables live in schemas of their files' names in
-// that one database, so a posting that spans them is one transaction.
-#include "platform/Currency.h"
-#include "platform/Db.h"
-#include "platform/Escrita.h"
-#include "platform/FilaEscrita.h"
+#include "platform/db/LeituraServidor.h"
+
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
-#include "platform/Mudanca.h"
-#include "platform/Relogio.h"
-#include "platform/Schema.h"
-#include "platform/Servidor.h"
-#include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/CanalPg.h"
 #include "platform/db/DbEnvio.h"
+#include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/EnvioServidor.h"
-#include "platform/db/ResultadoPg.h"
-#include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
-#include "platform/db/PostoServidor.h"
+#include "platform/db/ResultadoPg.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/TransaccaoServidor.h"
-#include "platform/db/TextoInstrucao.h"
 #include "platform/db/ValoresPg.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <QScopedValueRollback>
-#include <QSet>
-#include <QThread>
-#include <QTimeZone>
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
-#include <QSysInfo>
-#include <optional>
 
-using namespace TextoInstrucao;
-using namespace ValoresPg;
+using ValoresPg::comValores;
 
 namespace {
-
-
-}
-
-namespace {
-}
-
-
-Leitor::Leitor(Db& d, pg_result* r) : m_db(d)
-{
-    m_politica = int(d.handle().driver()->numericalPrecisionPolicy());
-    tomaResultado(r);
-}
-
 // A statement's result from the server's library as a query of the driver's
 // gives it: the whole rows, each value made as the driver makes it.
 class ResultadoPg : public QSqlResult {
 public:
-    ResultadoPg(Db& d, pg_result* r, const QString& sql)
-        : QSqlResult(d.handle().driver()), m_l(d, r), m_mudadas(QByteArray(libpq().PQcmdTuples(r)).toInt())
+    ResultadoPg(PartesDb& p, pg_result* r, const QString& sql)
+        : QSqlResult(p.db.handle().driver()), m_l(p, r), m_mudadas(QByteArray(libpq().PQcmdTuples(r)).toInt())
     {
         setQuery(sql);
         setSelect(libpq().PQresultStatus(r) == PGRES_TUPLES_OK);
@@ -85,15 +40,15 @@ protected:
     bool reset(const QString&) override { return false; }
     bool fetch(int i) override
     {
-        if (i < 0 || i >= m_l.m_linhasRes)
+        if (i < 0 || i >= m_l.linhasRes())
             return false;
-        m_l.m_linha = i;
+        m_l.poeLinha(i);
         setAt(i);
         return true;
     }
     bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override { return fetch(m_l.m_linhasRes - 1); }
-    int size() override { return isSelect() ? m_l.m_linhasRes : -1; }
+    bool fetchLast() override { return fetch(m_l.linhasRes() - 1); }
+    int size() override { return isSelect() ? m_l.linhasRes() : -1; }
     int numRowsAffected() override { return m_mudadas; }
     QSqlRecord record() const override
     {
@@ -104,19 +59,29 @@ protected:
     }
 
 private:
-    Leitor m_l;
+    LeitorServidor m_l;
     int m_mudadas;
 };
+}
 
-QSqlQuery consultaDoResultado(Db& d, pg_result* r, const QString& sql) { return QSqlQuery(new ResultadoPg(d, r, sql)); }
+QSqlQuery consultaDoResultado(PartesDb& p, pg_result* r, const QString& sql) { return QSqlQuery(new ResultadoPg(p, r, sql)); }
 
-QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas)
+LeituraServidor::LeituraServidor(PartesDb& p) : DbLeitura(p) {}
+
+LeituraServidor& LeituraServidor::de(const PartesDb& p) { return static_cast<LeituraServidor&>(*p.leitura); }
+
+std::unique_ptr<Leitor::Fonte> LeituraServidor::abre(const QString& sql, const QVariantList& binds, Leitor::Entrega entrega)
+{
+    return std::make_unique<LeitorServidor>(m_p, sql, binds, entrega);
+}
+
+QSqlQuery LeituraServidor::leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas)
 {
     linhas = nullptr;
-    QSqlQuery q = EnvioServidor::de(*m_p).execServidor(sql, binds, true, &linhas);
+    QSqlQuery q = EnvioServidor::de(m_p).execServidor(sql, binds, true, &linhas);
     if (linhas ? libpq().PQresultStatus(linhas) == PGRES_TUPLES_OK : q.isSelect()) {
         try {
-            m_p->sessao->confereLeitura();
+            m_p.sessao->confereLeitura();
         } catch (...) {
             libpq().PQclear(std::exchange(linhas, nullptr));
             throw;
@@ -125,11 +90,7 @@ QSqlQuery Db::leServidor(const QString& sql, const QVariantList& binds, pg_resul
     return q;
 }
 
-namespace {
-
-}
-
-pg_result* Db::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
+pg_result* LeituraServidor::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
                              const QStringList& textos, qsizetype inicio, qsizetype respostas)
 {
     if (!falha)
@@ -139,31 +100,31 @@ pg_result* Db::fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falh
     // find it: the connection made again, and the read begun afresh a
     // statement at a time (a server the station gave up on is not asked
     // again at once).
-    if (inicio > 0 && respostas == 0 && !sessaoServidor().desistiu() && libpq().PQstatus(conn) == CONNECTION_BAD) {
-        sessaoServidor().perdeLigacao();
-        transaccaoServidor().reenviaInicio(textos.mid(0, inicio));
+    if (inicio > 0 && respostas == 0 && !SessaoServidor::de(m_p).desistiu() && libpq().PQstatus(conn) == CONNECTION_BAD) {
+        SessaoServidor::de(m_p).perdeLigacao();
+        TransaccaoServidor::de(m_p).reenviaInicio(textos.mid(0, inicio));
         return nullptr;
     }
-    const Erro e = sessaoServidor().falhaServidor(*falha);
-    m_p->transaccao->verifica(e);
+    const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
+    m_p.transaccao->verifica(e);
     throw e;
 }
 
-pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca)
+pg_result* LeituraServidor::abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca)
 {
-    pg_conn* conn = ligacaoPg(handle().driver());
+    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: a statement at a time.
-    if (m_p->transaccao->perdida() || sessaoServidor().semLigacao() || m_p->sessao->falhaAccao() || !conn || libpq().PQstatus(conn) != CONNECTION_OK
+    if (m_p.transaccao->perdida() || SessaoServidor::de(m_p).semLigacao() || m_p.sessao->falhaAccao() || !conn || libpq().PQstatus(conn) != CONNECTION_OK
         || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-        transaccaoServidor().enviaInicio();
+        TransaccaoServidor::de(m_p).enviaInicio();
         return nullptr;
     }
     // the test hook asked of each, as when sent alone
     for (const QString& s : {declaracao, busca})
-        m_p->envio->gancho(s);
-    sessaoServidor().confereObra(declaracao);
-    QStringList textos = transaccaoServidor().tomaInicio();
+        m_p.envio->gancho(s);
+    SessaoServidor::de(m_p).confereObra(declaracao);
+    QStringList textos = TransaccaoServidor::de(m_p).tomaInicio();
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? declaracao : comValores(declaracao, binds)) << busca;
     // The server runs a message's statements in turn, stopping at the first
@@ -171,7 +132,7 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
     PGresult* linhas = nullptr;
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
-    const bool enviada = CanalPg(*m_p).enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
+    const bool enviada = CanalPg(m_p).enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
             if (!falha)
@@ -188,32 +149,32 @@ pg_result* Db::abreCursorPg(const QString& declaracao, const QVariantList& binds
                          respostas);
 }
 
-pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim)
+pg_result* LeituraServidor::abreListagemPg(const QString& sql, const QVariantList& binds, LeitorServidor::FimLeitura& fim)
 {
-    pg_conn* conn = ligacaoPg(handle().driver());
+    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: the read's start sent first (which
     // connects again), then through a cursor when it is still so.
     const auto pronta = [&] {
-        return !m_p->transaccao->perdida() && !sessaoServidor().semLigacao() && !m_p->sessao->falhaAccao() && conn && libpq().PQstatus(conn) == CONNECTION_OK
+        return !m_p.transaccao->perdida() && !SessaoServidor::de(m_p).semLigacao() && !m_p.sessao->falhaAccao() && conn && libpq().PQstatus(conn) == CONNECTION_OK
                && libpq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     };
     if (!pronta()) {
-        transaccaoServidor().enviaInicio();
-        conn = ligacaoPg(handle().driver());
+        TransaccaoServidor::de(m_p).enviaInicio();
+        conn = ligacaoPg(m_p.db.handle().driver());
         if (!pronta())
             return nullptr;
     }
     // the test hook asked of the query, as when sent alone
-    m_p->envio->gancho(sql);
-    sessaoServidor().confereObra(sql);
-    QStringList textos = transaccaoServidor().tomaInicio();
+    m_p.envio->gancho(sql);
+    SessaoServidor::de(m_p).confereObra(sql);
+    QStringList textos = TransaccaoServidor::de(m_p).tomaInicio();
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? sql : comValores(sql, binds));
     // the read's own transaction ends as its query does, in the same message
     fim = {};
-    if (inicio > 0 && m_p->transaccao->leitura()) {
-        if (m_p->envio->recusa(QStringLiteral("COMMIT")))
+    if (inicio > 0 && m_p.transaccao->leitura()) {
+        if (m_p.envio->recusa(QStringLiteral("COMMIT")))
             fim.recusa = Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: COMMIT"));
         else
             textos << QStringLiteral("COMMIT");
@@ -225,7 +186,7 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
     PGresult* linhas = nullptr;
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
-    sessaoServidor().vigia().arma(conn, m_p->sessao->limitePosto());
+    SessaoServidor::de(m_p).vigia().arma(conn, m_p.sessao->limitePosto());
     const bool enviada = libpq().PQsendQuery(conn, texto.constData());
     if (enviada)
         libpq().PQsetSingleRowMode(conn);
@@ -249,7 +210,7 @@ pg_result* Db::abreListagemPg(const QString& sql, const QVariantList& binds, Fim
         }
         libpq().PQclear(r);
     }
-    sessaoServidor().desarmaVigia();
+    SessaoServidor::de(m_p).desarmaVigia();
     return fimDoInicioPg(conn, CanalPg::fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
                          respostas);
 }
