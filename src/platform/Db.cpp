@@ -1,65 +1,36 @@
+// The face of the connection: the program's calls, each handed to the unit
+// behind it that holds its concern (PartesDb). Here only what is the
+// connection's as a whole: the engine chosen by the folder, the units made
+// for it and the session opened with the start's own checks, and the
+// process's connection.
 #include "platform/Db.h"
 
-#include "platform/Currency.h"
-#include "platform/DiarioMestre.h"
-#include "platform/Escrita.h"
-#include "platform/LibPq.h"
 #include "platform/LojaPerdida.h"
 #include "platform/Motor.h"
-#include "platform/Mudanca.h"
 #include "platform/RegistoErros.h"
 #include "platform/Servidor.h"
-#include "platform/Schema.h"
-#include "platform/TextoSqlite.h"
-#include "platform/VigiaInstrucao.h"
-#include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbEnvio.h"
 #include "platform/db/DbGuardadas.h"
 #include "platform/db/DbLeitura.h"
-#include "platform/db/EnvioFicheiros.h"
-#include "platform/db/CanalPg.h"
+#include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
-#include "platform/db/GuardadasFicheiros.h"
-#include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/SessaoFicheiros.h"
 #include "platform/db/SessaoServidor.h"
-#include "platform/db/TransaccaoServidor.h"
-#include "platform/db/TextoInstrucao.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlRecord>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <string>
 #include <memory>
-#include <sqlite3.h>
-#include <charconv>
-#include <QDateTime>
-#include <thread>
 #include <utility>
-
-using namespace TextoInstrucao;
-using namespace ChamadasSqlite;
 
 namespace {
 std::unique_ptr<Db> g_main;
 int g_serial = 0;
+std::atomic<int> g_limiteParado{10000};
 
-}
-
-Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
-
-namespace {
 // The error log's entries that waited in the folder while the log refused
 // them, copied into it now that the start has made it ready.
 void copiaRegistosPendentes(const QString& dir)
@@ -69,6 +40,8 @@ void copiaRegistosPendentes(const QString& dir)
         std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(RegistoErros::ficheiroPendente(dir)), qPrintable(falha));
 }
 }
+
+Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
 
 Db::Db(const QString& dir, const QString& connectionName)
     : m_dir(QDir(dir).absolutePath()), m_p(std::make_unique<PartesDb>(*this))
@@ -158,45 +131,15 @@ void Db::closeMain() { g_main.reset(); }
 
 QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
 
-bool Db::leituraAberta() { return m_p->sessao->leituraAberta(); }
-
-void Db::nomeiaPosto() noexcept { m_p->sessao->nomeiaPosto(); }
-
-QStringList Db::outrasSessoes() { return m_p->sessao->outrasSessoes(); }
-
-void Db::preparaServidor() { m_p->sessao->preparaServidor(); }
-
-void Db::tomaExclusivo() { m_p->sessao->tomaExclusivo(); }
-
-void Db::largaExclusivo() noexcept { m_p->sessao->largaExclusivo(); }
-
-bool Db::exclusivo() const { return m_p->sessao->exclusivo(); }
-
-void Db::avisaPossePerdida(std::function<void(bool retomada)> f) { m_p->sessao->avisaPossePerdida(std::move(f)); }
-
-void Db::falhaAvisada() noexcept { m_p->sessao->falhaAvisada(); }
-
-int Db::limite() const { return m_p->sessao->limite(); }
-
-int Db::limitePosto() const { return m_p->sessao->limitePosto(); }
-
-void Db::defineLimite(int ms) noexcept { m_p->sessao->defineLimite(ms); }
-
-namespace {
-std::atomic<int> g_limiteParado{10000};
+QSqlDatabase Db::handle() const
+{
+    esperaLeitor();
+    return QSqlDatabase::database(m_p->sessao->nome(), false);
 }
 
-int Db::limiteParado() { return g_limiteParado; }
+void Db::esperaLeitor() const { m_p->envio->desimpede(); }
 
-void Db::defineLimiteParado(int ms) { g_limiteParado = std::max(ms, 1); }
-
-int Db::limiteInstrucao() { return std::max(120000, 2 * FilaEscrita::espera()); }
-
-LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }
-
-LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
-
-QStringList Db::planoServidor(const QString& sql, const QVariantList& binds) { return m_p->guardadas->plano(sql, binds); }
+// The sending (DbEnvio).
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) { return m_p->envio->exec(sql, binds); }
 
@@ -222,7 +165,7 @@ qint64 Db::execInsert(const QString& sql, const QVariantList& binds) { return m_
 
 void Db::setFailureHook(std::function<bool(const QString& sql)> hook) { m_p->envio->defineGancho(std::move(hook)); }
 
-void Db::esperaLeitor() const { m_p->envio->desimpede(); }
+// The reading (DbLeitura).
 
 int Db::leLinhas(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores)
 {
@@ -240,11 +183,7 @@ int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBlo
     return m_p->leitura->percorreLinhas(sql, binds, porBloco, bloco, curta);
 }
 
-QSqlDatabase Db::handle() const
-{
-    esperaLeitor();
-    return QSqlDatabase::database(m_p->sessao->nome(), false);
-}
+// The transaction (DbTransaccao).
 
 int Db::transactionDepth() const
 {
@@ -265,10 +204,50 @@ void Db::comOInicio(const QString& sql)
     m_p->transaccao->comOInicio(sql);
 }
 
-void Db::setRespostaPerdidaHook(std::function<bool()> hook) { m_p->transaccao->defineRespostaPerdida(std::move(hook)); }
-
 void Db::exigeTransacao(const QString& oQue) const
 {
     if (transactionDepth() == 0)
         throw Erro(ErrNo::SemTransaccao, oQue + QStringLiteral(" fora da transacção do lançamento"));
 }
+
+void Db::setRespostaPerdidaHook(std::function<bool()> hook) { m_p->transaccao->defineRespostaPerdida(std::move(hook)); }
+
+// The session (DbSessao).
+
+bool Db::leituraAberta() { return m_p->sessao->leituraAberta(); }
+
+void Db::nomeiaPosto() noexcept { m_p->sessao->nomeiaPosto(); }
+
+QStringList Db::outrasSessoes() { return m_p->sessao->outrasSessoes(); }
+
+void Db::preparaServidor() { m_p->sessao->preparaServidor(); }
+
+void Db::tomaExclusivo() { m_p->sessao->tomaExclusivo(); }
+
+void Db::largaExclusivo() noexcept { m_p->sessao->largaExclusivo(); }
+
+bool Db::exclusivo() const { return m_p->sessao->exclusivo(); }
+
+void Db::avisaPossePerdida(std::function<void(bool retomada)> f) { m_p->sessao->avisaPossePerdida(std::move(f)); }
+
+void Db::falhaAvisada() noexcept { m_p->sessao->falhaAvisada(); }
+
+int Db::limite() const { return m_p->sessao->limite(); }
+
+int Db::limitePosto() const { return m_p->sessao->limitePosto(); }
+
+void Db::defineLimite(int ms) noexcept { m_p->sessao->defineLimite(ms); }
+
+int Db::limiteInstrucao() { return std::max(120000, 2 * FilaEscrita::espera()); }
+
+int Db::limiteParado() { return g_limiteParado; }
+
+void Db::defineLimiteParado(int ms) { g_limiteParado = std::max(ms, 1); }
+
+LimiteInstrucao::LimiteInstrucao(Db& d, int ms) : m_db(d), m_antes(d.limite()) { m_db.defineLimite(ms); }
+
+LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
+
+// The kept statements (DbGuardadas).
+
+QStringList Db::planoServidor(const QString& sql, const QVariantList& binds) { return m_p->guardadas->plano(sql, binds); }

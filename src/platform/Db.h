@@ -1,7 +1,11 @@
 #pragma once
 // The program's one database connection: the main file with the side files
-// attached. Every statement goes through exec() with bound values; a failure
-// arrives as an Erro carrying the number of the program's error table.
+// attached, or the database on the server the folder names. Every statement
+// goes through exec() with bound values; a failure arrives as an Erro
+// carrying the number of the program's error table. A thin face: each call
+// goes to the unit behind it that holds its concern, made for the
+// connection's engine (src/platform/db, PartesDb): the session, the
+// transaction, the sending, the kept statements and the reading.
 #include "platform/DbFiles.h"
 #include "platform/Erro.h"
 #include "platform/FilaEscrita.h"
@@ -259,20 +263,9 @@ public:
     static void defineLimiteParado(int ms);
 
 private:
+    // reach the units behind the face (m_p)
     friend class Transaction;
     friend class Leitor;
-    // the units behind the face
-    friend class DbSessao;
-    friend class SessaoFicheiros;
-    friend class SessaoServidor;
-    friend class DbTransaccao;
-    friend class TransaccaoFicheiros;
-    friend class TransaccaoServidor;
-    friend class GuardadasFicheiros;
-    friend class GuardadasServidor;
-    friend class DbEnvio;
-    friend class EnvioFicheiros;
-    friend class EnvioServidor;
     // The holder of kind `tipo` (retidas).
     std::unique_ptr<Retidas>& suporte(std::type_index tipo);
     // hangs its read's end on the connection (DbLeitura::ocupa)

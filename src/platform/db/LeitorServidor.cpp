@@ -259,7 +259,7 @@ void LeitorServidor::falhaPg()
 {
     PGresult* r = std::exchange(m_resAparte, nullptr);
     const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
-    // told as the same statement run here would have been (Db::enviaPg, confereResultadoPg)
+    // told as the same statement run here would have been (CanalPg::enviaPg, confereResultadoPg)
     sessao().notaVigia(int(fim));
     CanalPg(m_p).confereResultadoPg(m_conn, r);
     libpq().PQclear(r);
