@@ -41,7 +41,7 @@ QString familia(int i) { return QStringLiteral("%1").arg(1 + i % 6, 3, 10, QLati
 
 // The shop's rows made first, then written in one transaction: on the
 // server a transaction left idle while a million rows are made would be
-// ended by the server (DbServidor's limit on an idle transaction).
+// ended by the server (the server session's limit on an idle transaction, SessaoServidor).
 void enche()
 {
     QList<QVariantList> f(7);

@@ -1,10 +1,16 @@
 #pragma once
 // The program's one database connection: the main file with the side files
-// attached. Every statement goes through exec() with bound values; a failure
-// arrives as an Erro carrying the number of the program's error table.
+// attached, or the database on the server the folder names. Every statement
+// goes through exec() with bound values; a failure arrives as an Erro
+// carrying the number of the program's error table. A thin face: each call
+// goes to the unit behind it that holds its concern, made for the
+// connection's engine (src/platform/db, PartesDb): the session, the
+// transaction, the sending, the kept statements and the reading.
 #include "platform/DbFiles.h"
 #include "platform/Erro.h"
 #include "platform/FilaEscrita.h"
+#include "platform/db/BlocoLinhas.h"
+#include "platform/db/Leitor.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,62 +27,8 @@
 #include <utility>
 #include <vector>
 
+struct PartesDb;
 struct Servidor;
-class QObject;
-class VigiaInstrucao;
-struct pg_cancel;
-struct pg_conn;
-struct pg_result;
-struct sqlite3;
-struct sqlite3_stmt;
-class Leitor;
-class ResultadoPg;
-
-// The rows of one read, kept compactly: a number as it is, a text as its
-// bytes among the block's own (one equal to a text a few rows above in its
-// column is that same text, not kept again), anything else as its value. For a
-// listing reading back its copy a block at a time and a long list's pages
-// (Db::leBloco): no value of the driver's and no text of Qt's made for a cell
-// until one is asked for.
-struct BlocoLinhas {
-    // Inteiro a qlonglong; on the server Int an int and Natural a whole
-    // number of 64 bits not below zero, which its driver gives unsigned.
-    enum class Tipo : quint8 { Nulo, Inteiro, Real, Texto, Outro, Int, Natural };
-    struct Celula {
-        Tipo tipo = Tipo::Nulo;
-        union {
-            qint64 inteiro;
-            double real;
-            qsizetype indice;  // into outros (Outro)
-            // a text's bytes (UTF-8) in `bytes` (Texto)
-            struct {
-                quint32 inicio;
-                quint32 tamanho;
-            } texto;
-        };
-    };
-    int colunas = 0;
-    int linhas = 0;
-    std::vector<Celula> celulas;  // row after row, `colunas` a row
-    std::string bytes;
-    QList<QVariant> outros;
-
-    const Celula& celula(int linha, int coluna) const { return celulas[size_t(linha) * size_t(colunas) + size_t(coluna)]; }
-    // The value leLinhas() would give for the cell.
-    QVariant valor(const Celula& c) const;
-    // The value as text (QVariant::toString), empty for a missing one.
-    QString texto(const Celula& c) const;
-
-private:
-    friend class Db;
-    // per column, the last few texts read (Db.cpp)
-    struct TextosRecentes;
-    std::shared_ptr<TextosRecentes> m_recentes;
-    // The texts last made of the block's, by their place in `bytes`: a
-    // text repeated down a column is made once (Db.cpp).
-    struct TextosFeitos;
-    mutable std::shared_ptr<TextosFeitos> m_feitos;
-};
 
 class Db {
 public:
@@ -176,7 +128,7 @@ public:
     template <typename T>
     T& retidas()
     {
-        std::unique_ptr<Retidas>& r = m_holders[std::type_index(typeid(T))];
+        std::unique_ptr<Retidas>& r = suporte(std::type_index(typeid(T)));
         if (!r)
             r = std::make_unique<T>();
         return static_cast<T&>(*r);
@@ -211,14 +163,7 @@ public:
 
     // (A listing's read still under way on its own thread ends first: its
     // own transaction is no posting's.)
-    int transactionDepth() const
-    {
-        // statements sent ahead (enviaVarias) or kept back (retem) change no
-        // depth: left to go on
-        if (!m_adiando && !m_retidas)
-            esperaLeitor();
-        return m_depth;
-    }
+    int transactionDepth() const;
     // A statement of the open read's transaction (Transaction::Alcance::
     // Leitura) sent with its BEGIN, when that is still to go; otherwise
     // run now, as exec(). Throws Erro.
@@ -227,7 +172,7 @@ public:
     // guard on the shop's files, not one on the connection's own work
     // tables alone. Every other station's posting waits behind it, so
     // nothing may wait for a clerk meanwhile.
-    bool seguraVez() const { return m_depth > 0 && !m_soTemporarias; }
+    bool seguraVez() const;
     // Runs `f` at once or, while the open transaction holds the writers'
     // turn, as soon as its outermost guard has ended (committed or rolled
     // back), in the order given: what waits for a clerk waits for the
@@ -263,14 +208,14 @@ public:
     void tomaExclusivo();
     // Gives the file back to the other stations; failures are ignored.
     void largaExclusivo() noexcept;
-    bool exclusivo() const { return m_exclusivo; }
+    bool exclusivo() const;
     // On the server: `f` is told, from inside the statement that found the
     // connection gone and made it again, that the shop held alone was let go
     // with the old session (other stations may have posted meanwhile), with
     // whether it was taken again. That statement, and any other that went
     // on from what the old session held, fails (Erro 3910): what it belongs
     // to starts again. Empty: no one is told.
-    void avisaPossePerdida(std::function<void(bool retomada)> f) { m_aoPerderPosse = std::move(f); }
+    void avisaPossePerdida(std::function<void(bool retomada)> f);
 
     // On the server: makes the database ready for the shop's tables (the
     // files' schemas, the order of names and the case-blind comparison, the
@@ -285,18 +230,18 @@ public:
     // A notice (MsgBox) shown to the clerk, and dismissed: what the clerk
     // presses to dismiss a notice starts nothing; once one shown after the
     // failure was told is dismissed, the clerk's next key or click ends the
-    // failed action (see lembraFalha). Counted for the whole program, as its
-    // notices are.
+    // failed action (see DbSessao::lembraFalha). Counted for the whole
+    // program, as its notices are.
     static void avisoMostrado() noexcept;
     static void avisoFechado() noexcept;
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
-    void setFailureHook(std::function<bool(const QString& sql)> hook) { m_failHook = std::move(hook); }
+    void setFailureHook(std::function<bool(const QString& sql)> hook);
     // For tests, on the server: a hook asked once the server has answered a
     // posting's COMMIT; returning true loses that answer, the connection
     // breaking at that moment, as after a stored posting the network can.
-    void setRespostaPerdidaHook(std::function<bool()> hook) { m_perdeResposta = std::move(hook); }
+    void setRespostaPerdidaHook(std::function<bool()> hook);
     // For tests, on the server: the plan the next run of `sql` with `binds`
     // takes, as the server's EXPLAIN gives it, the statement sent as its run
     // would go (by its kept name, or its text with the values bound); empty
@@ -308,7 +253,7 @@ public:
     // set (LimiteInstrucao). The server gives it up; a server that cannot
     // (its process frozen) has it given up by the station itself, a margin
     // later (limitePosto).
-    int limite() const { return m_limite; }
+    int limite() const;
     // The station's own limit: limite() and VigiaInstrucao::folga(); 0,
     // none, when the server's limit is lifted (a long job must not be cut).
     int limitePosto() const;
@@ -325,411 +270,24 @@ public:
     static void defineLimiteParado(int ms);
 
 private:
+    // reach the units behind the face (m_p)
     friend class Transaction;
     friend class Leitor;
-    // hangs its read's end on the connection (m_leitorAparte)
+    // The holder of kind `tipo` (retidas).
+    std::unique_ptr<Retidas>& suporte(std::type_index tipo);
+    // hangs its read's end on the connection (DbLeitura::ocupa)
     friend class LinhasGuardadas;
     // A listing's rows still being read on a thread of their own: the read
     // ended (the thread waited for, its statement put back, its transaction
     // ended) before the connection is used for anything else, so that no two
     // threads ever use it at once. Every use of the connection passes here.
-    void esperaLeitor() const
-    {
-        // writes kept back go first, as this use's statement would follow them
-        if (m_retidas)
-            const_cast<Db*>(this)->enviaRetidas();
-        if (m_leitorAparte)
-            std::exchange(m_leitorAparte, {})();
-    }
-    mutable std::function<void()> m_leitorAparte;
-    void begin(bool soTemporarias = false);
-    void commit();
-    void rollback();
-    // A guard that is part of the open transaction (Transaction::Dentro::Parte).
-    void comecaParte();
-    void terminaParte();
-    void desfazParte();
-    void abre();
-    void preparaRegistoErros();
-    void verificaTransacao(const Erro& falha);
-    // A statement that failed: the kept statements forgotten, a transaction
-    // the engine dropped noted, and `e` thrown.
-    [[noreturn]] void falhou(const Erro& e);
-    // The main file back to the normal locking mode, its lock given back.
-    void largaTrinco() noexcept;
-    // The statement prepared, after the test hook and a lost transaction had their say.
-    QSqlQuery prepara(const QString& sql);
-    // Keeps a statement that has done its work for the next run of the same text.
-    void guarda(const QSqlQuery& q);
-    // On the files, the engine's own statements: one kept for `sql` or one
-    // compiled now, after the test hook and a lost transaction had their say
-    // (throws Erro); and one put back, reset, for the next run of its text.
-    sqlite3_stmt* tomaMotor(sqlite3* bd, const QString& sql);
-    void guardaMotor(const QString& sql, sqlite3_stmt* st);
-    // leLinhas(), handing the rows on in blocks of `porBloco` when it is above 0.
-    int leEmBlocos(const QString& sql, const QVariantList& binds, QVector<QVariant>& valores, int porBloco,
-                   const std::function<bool(const QVector<QVariant>&, int)>& bloco, bool curta = false);
-    // execLote() on the files through the engine's own statements, of values
-    // bindable() made ready.
-    QList<int> execLoteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados);
-    void esqueceTodas() noexcept;
-    // Forgets the kept statements that name the connection's table `tabela`,
-    // which was just created, dropped or given an index: one kept over a copy
-    // dropped and made again with other fields would read the old ones.
-    void esqueceTabela(const QString& tabela) noexcept;
-    // The engine's own wait for a lock another station holds (a read open
-    // while this one commits, a commit while this one reads): as long as the
-    // wait for the turn, with the same hourglass after a moment. A shorter
-    // one refused a station whose turn had come, and a plain read behind it.
-    static int esperaMotor(void* db, int vezes);
-    void instalaEspera();
-    // Puts the hourglass of the engine's wait away, when it shows.
-    void fimEspera() noexcept;
-    friend struct FimEspera;
-    // The server's side (DbServidor.cpp): the connection, a statement with
-    // its values, the write turn and the exclusive hold.
-    void abreServidor(const Servidor& s, bool prepara);
-    // The session's settings and work tables, on a connection just made.
-    void preparaSessaoServidor();
-    // A failure of the server's: the program's error, and the connection
-    // marked lost when it is what failed.
-    Erro falhaServidor(const QSqlError& e);
-    // Connects again after the connection was lost (the server restarted,
-    // the network back), with the session's settings as they were; throws
-    // Erro 3043 naming the server while it does not answer. Returns whether
-    // the old session held the shop alone (taken again when no other
-    // station took it meanwhile).
-    bool religaServidor();
-    // Before a statement on the server: throws Erro 3910 when it reads or
-    // adds to a work table the session wrote before the connection was made
-    // again (found empty now); and after it ran, notes the work tables it
-    // wrote, emptied, made or dropped.
-    void confereObra(const QString& sql) const;
-    void notaObra(const QString& sql);
-    // After a setting statement ran: kept to be made again on a new session.
-    void notaAjuste(const QString& sql);
-    // A failure that interrupts the action under way as a whole, noted and
-    // given back to be thrown: the connection lost, given up past its limit
-    // or refused when made again, or the shop moved away. Every later
-    // statement of the action fails with it (confereAccao): none goes to the
-    // server, and no connection is made again within it. Once the clerk was
-    // told (falhaAvisada), unasked; until then told at the first statement
-    // that meets it, should a step have kept it to itself. The action ends
-    // (fimDaAccao), and the next starts afresh, at whichever comes first:
-    // - the clerk's next key or click once the notice that told it was
-    //   dismissed (avisoFechado), in whatever window or loop it lands, a
-    //   window the failed action opened included (the counter's option menu
-    //   after a failed closing): from there on what runs is the clerk's doing;
-    //   a key or click that dismisses a notice is not one;
-    // - the event loop that ran the code that failed, or told the failure
-    //   (the code a window's failed step hands its failure back to), about to
-    //   wait for the next event: nothing of the action is left to run.
-    // Until then whatever the action still runs fails as told: the rest of
-    // a handler after its notice, the windows it opens before the clerk
-    // presses anything, the timers and other events (not the clerk's keys)
-    // it takes in passing. A second such
-    // failure of the same action is given back as told as the first (a read
-    // of a moved shop's files checks again).
-    Erro lembraFalha(const Erro& e);
-    void confereAccao() const;
-    void fimDaAccao();
-    // Watches the clerk's keys and clicks from the dismissal of the told
-    // failure's notice on.
-    void vigiaEscriturario();
-    // `e`, the connection found lost outside a posting, told with the server
-    // and what to do.
-    Erro perdaServidor(const Erro& e) const;
-    // The statement watch ended and what it met noted on the connection: no
-    // answer came in time, or the connection was cut (even should the answer
-    // have come meanwhile: the next statement outside a posting connects
-    // again).
-    void desarmaVigia();
-    // One statement on the server through `q`, as QSqlQuery::exec runs it,
-    // under the station's own limit and with the hourglass after a moment
-    // (VigiaInstrucao). Every statement to the server goes through it.
-    bool execVigiado(QSqlQuery& q, const QString& texto);
-    // The statement the station gave up after `ms` (Erro 3903), said of
-    // the posting under way when `lancamento`.
-    static Erro semResposta(int ms, bool lancamento);
-    // The posting's COMMIT the station gave up after `ms`, the server not
-    // saying whether it stored it (Erro 3903).
-    static Erro semRespostaAoGuardar(int ms);
-    // `gancho` false: the test hook was asked already (one batch, one statement).
-    // `linhas`: the rows go there as the server sent them, not through the
-    // driver (an empty query is returned).
-    QSqlQuery execServidor(const QString& sql, const QVariantList& binds, bool gancho = true,
-                           pg_result** linhas = nullptr);
-    // A read on the server as exec() runs it, its rows put in `linhas` as the
-    // server sent them, in its own text, for a reader that converts only what
-    // it asks for (the caller frees them, PQclear); while a read of the
-    // driver's is still being answered on the connection, through the driver
-    // instead (`linhas` null, the query returned). Throws Erro.
-    QSqlQuery leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas);
-    // One statement on the connection through the server's library: its
-    // result; null when the connection is busy with a read of the driver's.
-    // Run as the connection's prepared statement of its text when the server
-    // can prepare it (preparadaPg), otherwise with its values written in.
-    pg_result* correPg(const QString& sql, const QVariantList& binds);
-    // A cursor declared (`declaracao`, with `binds`) and its first block
-    // fetched (`busca`) in one message, after a read's BEGIN still to be
-    // sent: the fetch's rows. Null, with the read's start sent, when it is
-    // to be done a statement at a time (the connection found gone, a
-    // failure already met, a read of the driver's under way). Throws Erro
-    // as each statement alone would.
-    pg_result* abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca);
-    // A listing's query (`sql`, its values written in) sent after a read's
-    // BEGIN still to be sent, in one message, its rows handed over a row at
-    // a time as the server sends them (libpq's single-row mode): run as a
-    // plain query, the server's parallel workers with it, with no round
-    // trip a block and no more than a row held. Its first result: a row,
-    // the connection then busy with the rest (Leitor::linhaPg), or the end
-    // of a query without rows. Null, with the read's start sent, when it is
-    // to go through a cursor instead (as abreCursorPg). Throws Erro as the
-    // statements alone would. With the read's BEGIN goes its COMMIT too,
-    // after the query (`fim`), so that the read's transaction ends with
-    // its last row; the test hook refusing that COMMIT leaves it out, its
-    // refusal in `fim` to be met after the rows.
-    struct FimLeitura {
-        bool comCommit = false;
-        std::optional<Erro> recusa;
-    };
-    pg_result* abreListagemPg(const QString& sql, const QVariantList& binds, FimLeitura& fim);
-    // The end of either's message (`textos`, the first `inicio` of them the
-    // read's start, `respostas` answered; `falha` what fimDaMensagem found):
-    // `linhas`, or null with the read begun afresh when the connection was
-    // found gone before its start was answered, or the failure thrown.
-    pg_result* fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
-                             const QStringList& textos, qsizetype inicio, qsizetype respostas);
-    // The statement's prepared run alone: null when it is not prepared (nor
-    // could be now) or the connection is busy with a read of the driver's.
-    pg_result* correPreparadaPg(const QString& sql, const QVariantList& binds);
-    // Sends `texto` (one statement or several) on the connection under the
-    // statement watch and hands each result to `cada`, which keeps it (true,
-    // then the caller frees it) or not (freed); false when it could not be
-    // sent. A connection the watch cut is noted as lost. `envia`: the
-    // message sent some other way (libpq's PQsend* call, its result).
-    bool enviaPg(pg_conn* conn, const QString& texto, const std::function<bool(pg_result*)>& cada);
-    bool enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada);
-    // The first result of what `envia` sent (null when there is none), the
-    // rest read to free the connection; and a result checked: freed and
-    // thrown as Erro for a refusal or a broken connection (told as any
-    // statement's failure).
-    pg_result* umResultadoPg(pg_conn* conn, const std::function<int()>& envia);
-    void confereResultadoPg(pg_conn* conn, pg_result* r);
-    // `texto` sent as it is, on the server's library, every answer a success.
-    bool simplesPg(pg_conn* conn, const char* texto);
-    // How a statement of values goes on the server: by the name it is kept
-    // prepared under, or, planned for each run's values, as its text with
-    // them (`texto` too); neither (no name) with its values written in.
-    struct CorridaPg {
-        QByteArray nome;
-        QByteArray texto;
-        // a run with `valores` sent (libpq's PQsend*), its result
-        int envia(pg_conn* conn, const std::vector<const char*>& valores) const;
-    };
-    // How the statement `sql` of `valores` values goes on the connection
-    // (one run of it counted), preparing it when it is new or due to be
-    // prepared afresh; no name when it goes with its values written in: a
-    // statement of another kind, one the server could not prepare (a value
-    // whose type its place does not tell), or one met inside a transaction
-    // broken by a refusal.
-    CorridaPg preparadaPg(pg_conn* conn, const QString& sql, qsizetype valores);
-    // The prepared statements forgotten, let go on the server while no
-    // transaction is open (outside one nothing can be refused and undone).
-    void largaPreparadasPg(pg_conn* conn);
-    // After `sql` ran on the server: a work table made or dropped forgets
-    // the prepared statements that name it, any other change of the
-    // tables' shape every one (a statement kept over a table made again
-    // with other fields would be refused, inside a posting undoing it).
-    void esquecePreparadasPg(const QString& sql);
-    // execLote() on the server: the rows' statements sent many at a time
-    // (an insert's rows as inserts of many rows), each message one round
-    // trip; outside a posting all of them in one transaction of their own.
-    QList<int> execLoteServidor(const QString& sql, const QList<QVariantList>& colunas);
-    QList<int> execVariasServidor(const QList<Comando>& instrucoes);
-    // The test hook asked of each statement and each checked against the
-    // work tables, before any is sent: one failing among them sends none.
-    void confereVarias(const QList<Comando>& instrucoes);
-    // enviaVarias() on the server inside a posting: the statements sent in
-    // libpq's pipeline, their answers left to come; false, nothing sent, when
-    // one of them is not kept prepared ready to run. recolheAdiadas(): the
-    // answers still to come read (the pipeline ended) and the first failure
-    // among them thrown, as a statement's own. leAdiadas(): those already
-    // there read, without waiting.
-    bool adiaServidor(const QList<Comando>& instrucoes);
-    void recolheAdiadas();
-    void leAdiadas(pg_conn* conn);
-    // Whether notaObra() may note anything of `sql`: one that names none of
-    // the work tables never will.
-    static bool tocaObra(const QString& sql);
-    // `corpo` run in the posting under way, or alone in a transaction of
-    // its own (on the shop's files when `loja`).
-    void emPropria(bool loja, const std::function<void()>& corpo);
-    // Sends `textos` as one message and gives the rows each changed; throws
-    // Erro at the first that fails (the server runs none after it).
-    // `comandos`, when given, are the statements of `textos`: those kept
-    // prepared on the server go as such. `textos` empty: the statements of
-    // `comandos`, each one's values written into its text only where it
-    // goes so.
-    QList<int> correVarias(const QStringList& textos, const QList<const Comando*>& comandos = {});
-    // The same for `n` statements, the text of each given by `texto`.
-    QList<int> correVarias(qsizetype n, const QList<const Comando*>& comandos,
-                           const std::function<QString(qsizetype)>& texto);
-    // One statement on the connection as it is; and one that writes the
-    // shop's data outside a posting, in a transaction of its own.
-    QSqlQuery correServidor(const QString& texto);
-    QSqlQuery escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto);
-    // The outermost COMMIT on the server; and the COMMIT of the transaction
-    // `id` (txid_current_if_assigned; 0 for one that wrote nothing, whose
-    // answer lost loses nothing) sent: returns when the server stored it, throws
-    // when it refused it or the answer was lost and it did not store it (or
-    // could not be asked).
-    void commitServidor();
-    void confirmaServidor(qint64 id);
-    // The writers' turn inside the transaction just begun (see tomaVez).
-    void tomaVezServidor();
-    void comecaServidor(bool soTemporarias);
-    // The start of a posting on the server in one round trip, when the
-    // turn is free and the shop still there; false, with nothing begun,
-    // otherwise.
-    bool comecaNumaIda();
-    // A read's transaction on the server (Transaction::Alcance::Leitura):
-    // begun without a round trip, its BEGIN and the statements given to
-    // comOInicio() sent ahead of the next statement.
-    void comecaLeitura();
-    // Those statements sent now, one at a time, as a transaction begins
-    // otherwise (a statement that is not a cursor's start comes first).
-    void enviaInicio();
-    void tomaExclusivoServidor();
-    void largaExclusivoServidor() noexcept;
-    // The guards' side of depoisDaVez: what waited, run once the outermost has ended.
-    void correDepois() noexcept;
-    // The mark of a move (Mudanca) read outside the test hook: a station
-    // left open on a copy its shop has left is refused (Erro ErroMudada)
-    // before it stores anything. Checked inside the writers' turn, and at a
-    // read's start where that costs no round trip of its own: on the files
-    // when the main file changed since the last check, on the server when
-    // the server told of a move (or the connection was made again).
-    void confereMudanca();
-    void confereLeitura();
-    // On the server: whether a move told of itself since the last statement.
-    bool avisoMudanca();
+    // (DbEnvio::desimpede: writes kept back and statements sent ahead first.)
+    void esperaLeitor() const;
 
     QString m_dir;
-    QString m_name;
-    int m_depth = 0;
-    // The open outermost transaction writes only the connection's work tables.
-    bool m_soTemporarias = false;
-    // The open outermost transaction is a read's (Alcance::Leitura), and the
-    // statements still to be sent ahead of its first (its BEGIN first).
-    bool m_leitura = false;
-    QStringList m_inicioPorEnviar;
-    // On the server, the open posting's transaction id once the server gave
-    // it with a write (0 until then): its COMMIT then goes without asking.
-    qint64 m_idTransacao = 0;
-    // On the server, statements sent ahead inside the posting whose answers
-    // are still to be read (the connection in libpq's pipeline meanwhile),
-    // and the first failure among the answers read so far.
-    bool m_adiando = false;
-    qsizetype m_porLer = 0;
-    // The holder of writes kept back inside the posting (retem), one of
-    // those the connection owns.
-    Retidas* m_retidas = nullptr;
-    std::unordered_map<std::type_index, std::unique_ptr<Retidas>> m_holders;
-    std::optional<QSqlError> m_falhaAdiada;
-    std::vector<std::function<void()>> m_depois;
-    // Set when the engine undid the whole open transaction on a failure (a
-    // full disk, an I/O error): every further statement of that posting fails
-    // with it until the outermost guard ends.
-    std::optional<Erro> m_perdida;
-    // The station's turn in the folder's queue, held by the outermost transaction.
-    std::unique_ptr<FilaEscrita::Vez> m_vez;
-    std::chrono::steady_clock::time_point m_inicioEspera;
-    bool m_ampulheta = false;
-    bool m_exclusivo = false;
+    // The units behind the face (see PartesDb).
+    std::unique_ptr<PartesDb> m_p;
     bool m_servidor = false;
-    // A station's connection, once its start has checked the mark: its
-    // reads are checked from then on.
-    bool m_vigiaLeituras = false;
-    // The main file's version at the last check (the files); a check owed
-    // (the server: told of a move, or connected again).
-    unsigned m_versaoVista = 0;
-    bool m_marcaPorConferir = false;
-    // The server's connection broke (the server stopped, the network gone,
-    // the session ended on the server): the next statement outside a
-    // posting connects again.
-    bool m_semLigacao = false;
-    // On the server, what a session holds and a new one does not: the
-    // connection's generation, one more each time it is made again; the
-    // work tables the session wrote (lower-case names) with the generation
-    // they were written in, which a statement of a later one may not read
-    // or add to (confereObra); the settings the program made on the session
-    // after the start, by name, made again on a new one; the session's name
-    // while it holds the shop alone, with the moment it took it; and who is
-    // told when the hold went with the session.
-    int m_geracao = 0;
-    QHash<QString, int> m_obra;
-    QList<std::pair<QString, QString>> m_ajustes;
-    bool m_preparaSessao = false;
-    QString m_nomeExclusivo;
-    std::function<void(bool)> m_aoPerderPosse;
-    // The transaction depth whose undoing ends m_perdida: on the server the
-    // depth at which it refused a statement (it undoes up to the savepoint
-    // around it); 1, the whole transaction, when the files' engine undid it
-    // or a part of the transaction failed inside a level.
-    int m_nivelPerdida = 0;
-    std::function<bool(const QString&)> m_failHook;
-    std::function<bool()> m_perdeResposta;
-    // On the server, the watch of its statements; and whether it gave up
-    // the last one (the station's limit passed).
-    std::unique_ptr<VigiaInstrucao> m_vigia;
-    bool m_semResposta = false;
-    // The failure that interrupted the action under way (see lembraFalha),
-    // whether the clerk was told of it, the event loop's depth the action
-    // runs at, whether the clerk's keys and clicks are watched (the notice
-    // dismissed), and what ends it (the loop's wait, the clerk's key).
-    std::optional<Erro> m_falhaAccao;
-    bool m_falhaAvisada = false;
-    int m_nivelFalha = 0;
-    bool m_vigiaTeclas = false;
-    std::unique_ptr<QObject> m_accao;
-    int m_limite = limiteInstrucao();
-    // Statements already compiled, by their text, each one not in use: a
-    // statement is taken out while it runs and comes back when its rows are
-    // read to the end (or at once, for one that returns none). One left with
-    // rows unread is not kept, so it holds no read of the files. Emptied when
-    // the tables change shape and after any failure; a work table of the
-    // connection made or dropped (a listing's copy) forgets only those that
-    // name it.
-    QHash<QString, QSqlQuery> m_preparadas;
-    // On the server, the connection's prepared statements by their text with
-    // its placeholders: the server's name for each (empty for a text the
-    // server could not prepare, which goes with its values written in) and
-    // its last use; those forgotten, still to be let go on the server; and
-    // the connection they belong to (a new one has none).
-    struct PreparadaPg {
-        QByteArray nome;
-        quint64 uso = 0;
-        qsizetype valores = 0;
-        // its runs since it was prepared, and after how many it is
-        // prepared afresh (see preparadaPg)
-        quint32 corridas = 0;
-        quint32 renova = 0;
-        // for one whose plan made for no value would read much: its text
-        // with its placeholders, each run sent with it and so planned for
-        // its values; empty for one that runs by its name
-        QByteArray texto;
-        // whether its text may write a work table (notaObra), once known
-        std::optional<bool> obra;
-    };
-    QHash<QString, PreparadaPg> m_preparadasPg;
-    QList<QByteArray> m_largarPg;
-    quint64 m_usosPg = 0;
-    quint64 m_nomesPg = 0;
-    pg_conn* m_ligacaoPg = nullptr;
-    // The same for the engine's own statements leLinhas(), percorreLinhas()
-    // and execLote() run on the files.
-    QHash<QString, sqlite3_stmt*> m_lidas;
 };
 
 // Shorthand for the process's connection.
@@ -776,10 +334,6 @@ private:
 
 // Maps a failure of the database driver onto the program's error table.
 Erro erroFromSql(const QSqlError& e);
-// The text that inserts `linhas` rows at once, for an insert of one row
-// whose values are all bound ("insert into t (a, b) values (?, ?)"); empty
-// for any other statement, or one of `valores` other than `colunas` values.
-QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas);
 
 // A posting's transaction. The outermost guard waits for the station's turn in
 // the folder's queue (FilaEscrita), then takes the write lock of the main file
@@ -796,7 +350,7 @@ public:
     // connection's own work tables (Schema's `temporaria`), which needs
     // neither the station's turn nor any file's write lock; or a read's,
     // writing nothing, whose BEGIN on the server goes with the read's first
-    // statements (Db::abreCursorPg) and whose commit is its COMMIT alone.
+    // statements (LeituraServidor::abreCursorPg) and whose commit is its COMMIT alone.
     enum class Alcance { Ficheiros, Temporarias, Leitura };
     // What a guard opened inside another is: a savepoint, or a part of the
     // open transaction, for a routine that needs a transaction of its own
@@ -819,189 +373,4 @@ private:
     Db& m_db;
     bool m_open = true;
     bool m_parte = false;
-};
-
-// A value the driver gave, when it is a number (not missing, no text).
-std::optional<double> valorNumerico(const QVariant& v);
-// The bytes the driver gave for a text that is not missing: never a null
-// view, an empty text being no missing one.
-QByteArrayView textoPresente(QByteArrayView texto);
-
-// A SELECT read forward a row at a time, for a job that walks many rows and
-// uses few of their values: on the files each value is taken from the engine
-// only when asked for, as the type asked for, without the driver's row cache
-// (which reads and converts every column of every row). On the server the
-// rows come as the server sends them, in its text, through its own library on
-// the driver's connection (the statement run as exec() runs it: its values,
-// its watch, its failures), and a value is converted only when asked for: a
-// text or a whole number handed over as the server's own bytes. Where the
-// files' driver reads decimals otherwise than as a double, it steps a query
-// of exec(). The values are those QSqlQuery::value() gives, converted as
-// QVariant converts them. The statement is kept for the next run of its text
-// once read to its end. Throws Erro, as exec() and next() do.
-class Leitor {
-public:
-    // How the server hands the rows over: whole, or through a cursor of the
-    // connection a block at a time, for a walk over more rows than memory
-    // should hold (the job's statements run between two blocks; outside a
-    // transaction the cursor is held past its statement's own, the server
-    // keeping the rows it gave when declared). The same on the files.
-    // A listing (LinhasGuardadas) reads its rows to their end with no other
-    // statement between them: on the server a row at a time as the server
-    // sends them, the query run plainly (Db::abreListagemPg).
-    enum class Entrega { Inteira, EmBlocos, Listagem };
-    Leitor(Db& d, const QString& sql, const QVariantList& binds = {}, Entrega entrega = Entrega::Inteira);
-    ~Leitor();
-    Leitor(const Leitor&) = delete;
-    Leitor& operator=(const Leitor&) = delete;
-
-    // The next row; false after the last.
-    bool next();
-
-    // The rows after those already read stepped on another thread while
-    // this one goes on (LinhasGuardadas), where the engine's own statement
-    // gives them: on the files its statement, on the server the rows in its
-    // text through a cursor of a read's own transaction, a block at a time.
-    // `aparte()` once the current block is read (on the server), whether
-    // the rest can be so; preparaAparte() on this thread before the other
-    // starts; passoAparte() there, which touches nothing of the connection's
-    // but the statement and, on the server, its socket under `vigia`; and
-    // acabaAparte() back here once it has stopped at the end or a failure:
-    // the statement put back (on the server the read's transaction, ended
-    // there at once, ended here too), or the failure thrown as next() throws
-    // it.
-    enum class Passo { Linha, Fim, Falha };
-    bool aparte() const;
-    void preparaAparte();
-    Passo passoAparte(VigiaInstrucao* vigia);
-    void acabaAparte();
-    // On the server, whether the current block has a row after the current one.
-    bool maisNoBloco() const { return !m_res || m_linha + 1 < m_linhasRes; }
-    // On the server, whether the rows come a row at a time (Entrega::Listagem).
-    bool linhaALinha() const { return m_linhaALinha; }
-    // From any thread once preparaAparte() ran: the server asked to stop the
-    // query whose rows come a row at a time, so that the step waiting for
-    // them meets its end at once (a read left halfway).
-    void interrompe() noexcept;
-
-    QVariant valor(int c) const;
-    qint64 inteiro(int c) const;
-    double real(int c) const;
-    QString texto(int c) const;
-    // The text in UTF-8, valid until the next step (on the server, a value
-    // other than a text or a whole number until the next call for the
-    // column). A text is the engine's own bytes, nothing copied.
-    QByteArrayView utf8(int c) const;
-    // The same, but a null view for a missing value (which utf8() gives as
-    // the driver writes it: on the server a missing number as 0).
-    QByteArrayView utf8OuNulo(int c) const;
-    // The row's columns, and the name of each as the query gives it.
-    int colunas() const;
-    QString nome(int c) const;
-    // Whether the value is a text (not missing): utf8() gives its bytes as
-    // the engine holds them.
-    bool ehTexto(int c) const;
-    // The value when it is a number as the engine holds it; nothing when
-    // it is missing or a text.
-    std::optional<double> numero(int c) const;
-
-private:
-    friend class Db;
-    // keeps the rows as the engine handed them over
-    friend class LinhasGuardadas;
-    // The value the driver gives for a server's value of kind `genero` read
-    // with `politica` (missing, or its text as the server sent it).
-    static QVariant valorPg(int genero, int politica, bool nulo, QByteArrayView t);
-    // A number as the server writes it, whatever the locale: none unless the
-    // whole text is one.
-    static std::optional<qint64> inteiroPg(QByteArrayView t);
-    static std::optional<double> realPg(QByteArrayView t);
-    // valor() on the files
-    QVariant valorMotor(int c) const;
-    // The engine's type of the value (SQLITE_INTEGER ...); on the server
-    // SQLITE_TEXT for a text present, otherwise 0.
-    int tipo(int c) const;
-    // On the server: how the driver would read the column (Genero); whether
-    // the current row's value is missing; its text as the server sent it.
-    int genero(int c) const { return m_generos[size_t(c)]; }
-    bool nuloPg(int c) const;
-    QByteArrayView textoPg(int c) const;
-    // On the server, how a block keeps the current row's value: a whole
-    // number in `inteiro` (Int, Inteiro or Natural, as the driver types
-    // it), a text's bytes in `texto` (Texto); Outro for a value to make.
-    BlocoLinhas::Tipo tipoNoBloco(int c, qint64& inteiro, QByteArrayView& texto) const;
-    // A statement's rows from the server taken in place of the last.
-    void tomaResultado(pg_result* r);
-    // The rows of a statement the connection already ran (`r`, freed with
-    // the reader), for a query of exec() on the server (ResultadoPg).
-    friend class ResultadoPg;
-    Leitor(Db& d, pg_result* r);
-
-    // The server's next block, false after the last.
-    bool proximoBloco();
-    // Of rows sent a row at a time: the next one taken (Linha), or the
-    // query's end met with the connection free again (Fim), or its failure
-    // (Falha: the failed result in m_resAparte, how the wait ended in
-    // m_fimAparte, the connection free unless broken). Waited for under
-    // `vigia` with the station's `limite`, only when the server has yet to
-    // send it.
-    Passo linhaPg(VigiaInstrucao& vigia, int limite);
-    // A failure met by the last step (m_resAparte, m_fimAparte) thrown as
-    // the same statement run on the connection's thread would throw it.
-    [[noreturn]] void falhaPg();
-    // The read's own transaction ended on the server (its COMMIT answered):
-    // so noted on the connection, no COMMIT of its own to send.
-    void leituraAcabada();
-    // A query whose rows came a row at a time ended, on the connection's
-    // thread: the read's transaction with it (m_fimLeitura), or the test
-    // hook's refusal of its COMMIT thrown.
-    void fimListagem();
-    void fechaCursor() noexcept;
-    // The cursor is of a read's own transaction, and goes when it ends: no
-    // CLOSE of its own.
-    bool terminaSozinho() const;
-
-    Db& m_db;
-    QString m_sql;
-    sqlite3_stmt* m_st = nullptr;
-    bool m_passou = false;  // the statement has started
-    std::optional<QSqlQuery> m_q;
-    // The server's cursor while it is open; whether it was declared outside
-    // any transaction; the rows read of its block; the exceptions under way
-    // when it was declared.
-    QString m_cursor;
-    bool m_fora = false;
-    int m_noBloco = 0;
-    // rows a fetch, and those the last fetch asked for
-    int m_porBloco = 0;
-    int m_pedidas = 0;
-    int m_excecoes = 0;
-    mutable std::vector<QByteArray> m_utf8;  // the server's texts converted
-    // On the server: the rows as it sent them (its text, converted only when
-    // asked for), the current one, how many, each column's kind and the
-    // driver's reading of decimals.
-    pg_result* m_res = nullptr;
-    int m_linha = -1;
-    int m_linhasRes = 0;
-    std::vector<quint8> m_generos;
-    int m_politica = 0;
-    // Stepped on another thread: the connection and the station's limit
-    // taken here, and how the last step ended (the engine's code; on the
-    // server the failed block's result, the watch's word or the test
-    // hook's refusal).
-    pg_conn* m_conn = nullptr;
-    int m_limiteAparte = 0;
-    int m_rcAparte = 0;
-    pg_result* m_resAparte = nullptr;
-    int m_fimAparte = -1;
-    // on the server, the read's own transaction ended there by its COMMIT
-    bool m_acabadaAparte = false;
-    // On the server, a query whose rows come a row at a time still sending
-    // them: the connection is busy with it until its end.
-    bool m_linhaALinha = false;
-    pg_cancel* m_cancel = nullptr;
-    // how the read's transaction ends: its COMMIT sent with the query, or
-    // the test hook's refusal of it, met after the rows
-    Db::FimLeitura m_fimLeitura;
-    std::optional<Erro> m_recusaAparte;
 };

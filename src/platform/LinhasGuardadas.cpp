@@ -1,6 +1,10 @@
 #include "platform/LinhasGuardadas.h"
 
 #include "platform/VigiaInstrucao.h"
+#include "platform/db/DbLeitura.h"
+#include "platform/db/FonteLeitor.h"
+#include "platform/db/LeitorServidor.h"
+#include "platform/db/Partes.h"
 
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -108,7 +112,7 @@ LinhasGuardadas::LinhasGuardadas(Db& d, const QString& sql, const QVariantList& 
             m_acabou = false;
             m_terminou = false;
             m_fio = std::thread([this] { corre(); });
-            d.m_leitorAparte = [this] { acaba(); };
+            d.m_p->leitura->ocupa([this] { acaba(); });
         }
     } catch (...) {
         m_leitor.reset();
@@ -160,11 +164,11 @@ bool LinhasGuardadas::guarda(Leitor& l)
         }
         if (m_total == 0) {
             nomeia();
-            if (m_servidor && l.m_res) {
-                m_politica = l.m_politica;
-                m_generos.assign(l.m_generos.begin(), l.m_generos.end());
+            if (const LeitorServidor* s = l.fonte().servidor(); s && s->temLinhas()) {
+                m_politica = s->politica();
+                m_generos.assign(s->generos().begin(), s->generos().end());
                 for (int g : m_generos) {
-                    m_nulos.push_back(Leitor::valorPg(g, m_politica, true, {}));
+                    m_nulos.push_back(LeitorServidor::valorPg(g, m_politica, true, {}));
                     const int t = m_nulos.back().typeId();
                     m_formas.push_back(t == QMetaType::QString                         ? ComoTexto
                                        : t == QMetaType::Int || t == QMetaType::LongLong ? ComoInteiro
@@ -186,7 +190,9 @@ void LinhasGuardadas::poeLinha(Leitor& l)
     // the row's cells as the engine hands them over, then written at once
     const int colunas = int(m_nomes.size());
     m_entrada.resize(size_t(colunas));
-    if (sqlite3_stmt* st = l.m_st) {
+    const Leitor::Fonte& f = l.fonte();
+    const LeitorServidor* s = f.servidor();
+    if (sqlite3_stmt* st = f.motor()) {
         for (int c = 0; c < colunas; ++c) {
             Celula& cel = m_entrada[size_t(c)];
             sqlite3_value* v = sqlite3_column_value(st, c);
@@ -212,14 +218,14 @@ void LinhasGuardadas::poeLinha(Leitor& l)
             default: cel.tipo = Nulo; break;
             }
         }
-    } else if (l.m_res && !m_generos.empty()) {
+    } else if (s && s->temLinhas() && !m_generos.empty()) {
         for (int c = 0; c < colunas; ++c) {
             Celula& cel = m_entrada[size_t(c)];
-            if (l.nuloPg(c)) {
+            if (s->nuloPg(c)) {
                 cel.tipo = Nulo;
                 continue;
             }
-            const QByteArrayView t = l.textoPg(c);
+            const QByteArrayView t = s->textoPg(c);
             cel.tipo = Servidor;
             cel.p = t.data();
             cel.n = int(t.size());
@@ -308,8 +314,7 @@ void LinhasGuardadas::acaba(bool parar)
     if (parar && m_leitor && !m_terminou)
         m_leitor->interrompe();
     // no longer the connection's to wait for (it may be asking now)
-    if (m_db.m_leitorAparte)
-        m_db.m_leitorAparte = {};
+    m_db.m_p->leitura->larga();
     m_fio.join();
     // The statement put back, or its failure met as its step here would
     // have met it; the read's transaction ended. A failure is the one the
@@ -513,7 +518,7 @@ bool LinhasGuardadas::comoTexto(const Celula& c, int coluna) const
 QVariant LinhasGuardadas::valorServidor(int c) const
 {
     const Celula& v = m_celulas[size_t(c)];
-    return Leitor::valorPg(m_generos[size_t(c)], m_politica, false, QByteArrayView(v.p, v.n));
+    return LeitorServidor::valorPg(m_generos[size_t(c)], m_politica, false, QByteArrayView(v.p, v.n));
 }
 
 QVariant LinhasGuardadas::valor(int c) const
@@ -614,7 +619,7 @@ qint64 LinhasGuardadas::inteiro(int c) const
     case Inteiro: return v.inteiro;
     case Servidor:
         if (m_formas[size_t(c)] == ComoInteiro)
-            if (const std::optional<qint64> n = Leitor::inteiroPg(QByteArrayView(v.p, v.n)))
+            if (const std::optional<qint64> n = LeitorServidor::inteiroPg(QByteArrayView(v.p, v.n)))
                 return *n;
         break;
     default: break;
@@ -632,7 +637,7 @@ double LinhasGuardadas::real(int c) const
     case Servidor:
         // a number the server wrote (a text's digits are the driver's to read)
         if (m_formas[size_t(c)] == ComoInteiro || m_nulos[size_t(c)].typeId() == QMetaType::Double)
-            if (const std::optional<double> n = Leitor::realPg(QByteArrayView(v.p, v.n)))
+            if (const std::optional<double> n = LeitorServidor::realPg(QByteArrayView(v.p, v.n)))
                 return *n;
         // a truth the server wrote as "t" or "f"
         if (m_nulos[size_t(c)].typeId() == QMetaType::Bool && v.n == 1 && (*v.p == 't' || *v.p == 'f'))

@@ -1,0 +1,42 @@
+#pragma once
+// Statements sent ahead inside a posting on the server (Db::enviaVarias): in
+// libpq's pipeline, by the names they are kept prepared under, their answers
+// left to come, so that a posting's next statements follow without a round
+// trip between. The answers that have come are read as more are sent; all
+// of them before the connection's next use (any other statement, a read,
+// the posting's commit), where the first failure among them is thrown.
+#include "platform/Db.h"
+#include "platform/db/CanalPg.h"
+
+#include <QSqlError>
+#include <optional>
+
+struct PartesDb;
+struct pg_conn;
+
+class AdiadasServidor {
+public:
+    explicit AdiadasServidor(PartesDb& p) : m_p(p), m_canal(p) {}
+
+    // The statements sent in libpq's pipeline, their answers left to come;
+    // false, nothing sent, when one of them is not kept prepared ready to run.
+    bool adia(const QList<Db::Comando>& instrucoes);
+    // The answers still to come read (the pipeline ended) and the first
+    // failure among them thrown, as a statement's own.
+    void recolhe();
+    // Whether answers are still to come.
+    bool emCurso() const { return m_adiando; }
+
+private:
+    // The answers already there read, without waiting.
+    void le(pg_conn* conn);
+
+    PartesDb& m_p;
+    CanalPg m_canal;
+    // Statements sent ahead inside the posting whose answers are still to be
+    // read (the connection in libpq's pipeline meanwhile), and the first
+    // failure among the answers read so far.
+    bool m_adiando = false;
+    qsizetype m_porLer = 0;
+    std::optional<QSqlError> m_falhaAdiada;
+};

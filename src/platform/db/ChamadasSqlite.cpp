@@ -1,0 +1,81 @@
+#include "platform/db/ChamadasSqlite.h"
+
+#include "platform/Currency.h"
+#include "platform/Db.h"
+#include "platform/Escrita.h"
+#include "platform/Motor.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace ChamadasSqlite {
+
+sqlite3* motorDe(const QSqlDatabase& c)
+{
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+
+bool ligavelComoEsta(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return false;
+    if (v.metaType() == QMetaType::fromType<QString>()) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isNull())
+            return false;
+        Escrita::confereTexto({}, t);
+    }
+    return true;
+}
+
+QVariant bindable(const QVariant& v)
+{
+    if (ligavelComoEsta(v))
+        return v;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDb();
+    return QVariant(QString(QLatin1String("")));
+}
+
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+Erro erroMotor(sqlite3* bd, int rc)
+{
+    return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
+                                 QSqlError::StatementError, QString::number(rc)));
+}
+
+void Finaliza::operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }
+
+}

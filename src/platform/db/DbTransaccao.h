@@ -1,0 +1,102 @@
+#pragma once
+// The connection's transaction: its depth (the outermost guard a BEGIN, an
+// inner one a savepoint or a part of the open one), a transaction the engine
+// undid or a failed step doomed (every later statement of it fails), the
+// writers' turn the outermost holds, and what waits for its end. The guard
+// (Transaction) opens and ends it here. One class per engine:
+// TransaccaoFicheiros (the folder's queue and the main file's write lock),
+// TransaccaoServidor (the server's turn, a read's transaction begun without
+// a round trip, the COMMIT whose answer was lost asked after).
+#include "platform/Erro.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QSqlQuery;
+struct PartesDb;
+
+class DbTransaccao {
+public:
+    explicit DbTransaccao(PartesDb& p);
+    virtual ~DbTransaccao();
+    DbTransaccao(const DbTransaccao&) = delete;
+    DbTransaccao& operator=(const DbTransaccao&) = delete;
+
+    // The open transaction's depth, 0 outside one (as it stands: a
+    // listing's read on its own thread is not waited for, see
+    // Db::transactionDepth).
+    int profundidade() const { return m_depth; }
+    // Whether the open transaction holds the writers' turn (Db::seguraVez);
+    // and what it writes, set by its outermost guard: only the connection's
+    // own work tables, or the shop's files.
+    bool seguraVez() const { return m_depth > 0 && !m_soTemporarias; }
+    void defineSoTemporarias(bool so) { m_soTemporarias = so; }
+    // Db::depoisDaVez; and the guards' side of it: what waited, run once
+    // the outermost has ended.
+    void depoisDaVez(std::function<void()> f);
+    void correDepois() noexcept;
+
+    // The guards' steps: an outermost guard begins the transaction (on the
+    // shop's files, or `soTemporarias` on the work tables alone), an inner
+    // one a savepoint; each commits or rolls back its own level.
+    void begin(bool soTemporarias = false);
+    void commit();
+    void rollback();
+    // A guard that is part of the open transaction (Transaction::Dentro::Parte).
+    void comecaParte();
+    void terminaParte();
+    void desfazParte();
+
+    // A transaction the engine undid, or one a failed step doomed: every
+    // further statement of it fails with that failure (confere), up to the
+    // rollback of the level it happened in.
+    bool perdida() const { return m_perdida.has_value(); }
+    void confere() const
+    {
+        if (m_perdida)
+            throw *m_perdida;
+    }
+    // A step failed that the posting may not be committed without (writes
+    // kept back): doomed from the level open now, unless it is already.
+    void perde(const Erro& e);
+    // A statement failed with `falha`: whether the engine undid the open
+    // transaction with it, and so noted.
+    virtual void verifica(const Erro& falha) = 0;
+
+    // A read's transaction (Transaction::Alcance::Leitura) begun without a
+    // round trip where the engine allows it (the server): false where it
+    // is begun as any other.
+    virtual bool comecaLeitura() { return false; }
+    // Whether the open transaction is such a read's.
+    virtual bool leitura() const { return false; }
+    // Db::comOInicio.
+    virtual void comOInicio(const QString& sql);
+    // Db::setRespostaPerdidaHook: the server's COMMIT alone has an answer to lose.
+    virtual void defineRespostaPerdida(std::function<bool()>) {}
+
+protected:
+    // The outermost transaction on the shop's files begun, its turn taken;
+    // committed (the depth down to 0); undone, on `q`, the depth at 0 already.
+    virtual void comeca() = 0;
+    virtual void confirma() = 0;
+    virtual void desfaz(QSqlQuery& q) = 0;
+
+    PartesDb& m_p;
+    int m_depth = 0;
+    // The open outermost transaction writes only the connection's work tables.
+    bool m_soTemporarias = false;
+    // Set when the engine undid the whole open transaction on a failure (a
+    // full disk, an I/O error): every further statement of that posting fails
+    // with it until the outermost guard ends.
+    std::optional<Erro> m_perdida;
+    // The transaction depth whose undoing ends m_perdida: on the server the
+    // depth at which it refused a statement (it undoes up to the savepoint
+    // around it); 1, the whole transaction, when the files' engine undid it
+    // or a part of the transaction failed inside a level.
+    int m_nivelPerdida = 0;
+
+private:
+    std::vector<std::function<void()>> m_depois;
+};

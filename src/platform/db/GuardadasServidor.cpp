@@ -1,0 +1,286 @@
+#include "platform/db/GuardadasServidor.h"
+
+#include "platform/Db.h"
+#include "platform/LibPq.h"
+#include "platform/Motor.h"
+#include "platform/db/Partes.h"
+#include "platform/db/SessaoServidor.h"
+#include "platform/db/TextoInstrucao.h"
+#include "platform/db/ValoresPg.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+using namespace TextoInstrucao;
+using namespace ValoresPg;
+
+namespace {
+// A connection keeps this many statements prepared at most.
+constexpr qsizetype MaximoPreparadasPg = 256;
+
+// The rows an index may give and its read still be a lookup.
+constexpr double PoucasLinhas = 100;
+
+// Whether a plan made for no value (a node of EXPLAIN's JSON, with those
+// under it) reads a table other than by an index giving few rows: a table
+// read whole, however small it is now (one met nearly empty grows), or many
+// of its rows by an index or a bitmap. An index read in its order right
+// under a Limit, with nothing to filter, reads no more than the Limit takes
+// (`limite`, its rows; none, below 0).
+bool leMuito(const QJsonObject& no, double limite = -1)
+{
+    const QString tipo = no.value(QLatin1String("Node Type")).toString();
+    const double linhas = no.value(QLatin1String("Plan Rows")).toDouble();
+    if (tipo == QLatin1String("Seq Scan") || tipo == QLatin1String("Sample Scan"))
+        return true;
+    if (tipo == QLatin1String("Index Scan") || tipo == QLatin1String("Index Only Scan")) {
+        if ((limite >= 0 && !no.contains(QLatin1String("Filter")) ? std::min(linhas, limite) : linhas) > PoucasLinhas)
+            return true;
+    } else if (tipo == QLatin1String("Bitmap Index Scan") && linhas > PoucasLinhas) {
+        return true;
+    }
+    const double abaixo = tipo == QLatin1String("Limit") ? linhas : -1;
+    const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
+    return std::any_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return leMuito(v.toObject(), abaixo); });
+}
+
+// The same of EXPLAIN (FORMAT JSON)'s text; true for one it cannot read.
+bool planoLeMuito(const QByteArray& json)
+{
+    const QJsonObject plano = QJsonDocument::fromJson(json).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
+    return plano.isEmpty() || leMuito(plano);
+}
+}
+
+int CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) const
+{
+    // unnamed, the server plans the statement for the values bound to it
+    return texto.isEmpty() ? libpq().PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(),
+                                                         nullptr, nullptr, 0)
+                           : libpq().PQsendQueryParams(conn, texto.constData(), int(valores.size()), nullptr,
+                                                       valores.data(), nullptr, nullptr, 0);
+}
+
+GuardadasServidor::GuardadasServidor(PartesDb& p) : m_p(p), m_canal(p) {}
+
+GuardadasServidor::~GuardadasServidor() = default;
+
+GuardadasServidor& GuardadasServidor::de(const PartesDb& p) { return static_cast<GuardadasServidor&>(*p.guardadas); }
+
+CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizetype valores)
+{
+    // a connection made again holds none of the old one's
+    if (conn != m_ligacaoPg) {
+        m_preparadasPg.clear();
+        m_largarPg.clear();
+        m_ligacaoPg = conn;
+    }
+    if (valores == 0 || !preparavel(sql))
+        return {};
+    // After its first five runs the server may keep one plan of a statement
+    // for good, made for no value in particular (plan_cache_mode left to
+    // the server), which saves planning every run: most of the program's
+    // statements look up a row by its key, and that plan reads that row
+    // whatever the values. But one that reads a table whole, or many of its
+    // rows by an index, is a cliff: over a column of few values (a
+    // document's type, a warehouse, a situation) it reads the whole table
+    // for the rare value after the common one, and one made over a table
+    // still nearly empty reads it whole once it has grown. So that plan is
+    // read back when the statement is prepared (leMuito), and a statement
+    // it would read much with is sent with its text every run, planned for
+    // the run's values. A statement is prepared afresh, and judged again,
+    // after 32 runs, then after twice as many each time: a table that has
+    // grown since gets the plan of its index, kept from then on.
+    quint32 renova = 32;
+    if (auto it = m_preparadasPg.find(sql); it != m_preparadasPg.end()) {
+        if (it->valores != valores)
+            return {};
+        it->uso = ++m_usosPg;
+        if (it->nome.isEmpty() || ++it->corridas < it->renova)
+            return {it->nome, it->texto};
+        renova = it->renova < (1u << 30) ? 2 * it->renova : it->renova;
+        m_largarPg << it->nome;
+        m_preparadasPg.erase(it);
+    }
+    // A transaction a refusal broke refuses whatever comes: the statement
+    // itself tells it, as ever.
+    const PGTransactionStatusType estado = libpq().PQtransactionStatus(conn);
+    if (SessaoServidor::de(m_p).semLigacao() || (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS))
+        return {};
+    const QByteArray texto =
+        comMarcas(sql, valores, [](qsizetype n) { return QLatin1Char('$') + QString::number(n + 1); }).toUtf8();
+    if (m_preparadasPg.size() >= MaximoPreparadasPg) {
+        auto menos = m_preparadasPg.begin();
+        for (auto it = m_preparadasPg.begin(); it != m_preparadasPg.end(); ++it)
+            if (it->uso < menos->uso)
+                menos = it;
+        if (!menos->nome.isEmpty())
+            m_largarPg << menos->nome;
+        m_preparadasPg.erase(menos);
+    }
+    larga(conn);
+    const QByteArray nome = "lumora_" + QByteArray::number(++m_nomesPg);
+    // Prepared, its plan for no value read back and the server's choice of
+    // plans given back, in one round trip (the statement is not run: its
+    // values are nulls). Inside a transaction a refused preparation would
+    // undo it: it is a step the server undoes alone (a statement prepared
+    // stays prepared whatever becomes of the transaction), and so is the
+    // setting, undone with a step that fails.
+    QByteArray explica = "explain (format json) execute " + nome + '(';
+    for (qsizetype i = 0; i < valores; ++i)
+        explica += i == 0 ? "null" : ", null";
+    explica += ')';
+    const bool dentro = estado == PQTRANS_INTRANS;
+    const auto manda = [conn](const char* t) {
+        return libpq().PQsendQueryParams(conn, t, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    if (!libpq().PQenterPipelineMode(conn))
+        return {};
+    int resposta = dentro ? -1 : 0;
+    bool feita = false, falhou = false;
+    QByteArray codigo, plano;
+    const bool enviada = m_canal.enviaPg(conn, [&] {
+        return (!dentro || manda("savepoint lumora_prepara"))
+               && libpq().PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
+               && manda("set plan_cache_mode = force_generic_plan") && manda(explica.constData())
+               && manda("reset plan_cache_mode") && (!dentro || manda("release savepoint lumora_prepara"))
+               && libpq().PQpipelineSync(conn);
+    }, [&](PGresult* r) {
+        const ExecStatusType e = libpq().PQresultStatus(r);
+        if (e == PGRES_FATAL_ERROR)
+            falhou = true;
+        if (resposta == 0) {
+            feita = e == PGRES_COMMAND_OK;
+            if (const char* c = libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE))
+                codigo = c;
+        } else if (resposta == 2 && e == PGRES_TUPLES_OK) {
+            for (int l = 0; l < libpq().PQntuples(r); ++l)
+                plano += libpq().PQgetvalue(r, l, 0);
+        }
+        ++resposta;
+        return false;
+    });
+    libpq().PQexitPipelineMode(conn);
+    // Refused for the statement's own sake (a value whose type its place
+    // does not tell, a name not there yet): remembered, it goes with its
+    // values written in from now on. Another refusal (a lock waited for too
+    // long) is the statement's to meet.
+    const bool recusada = !feita && codigo.startsWith("42");
+    if (!enviada || libpq().PQstatus(conn) != CONNECTION_OK || SessaoServidor::de(m_p).semLigacao())
+        return {};
+    if (dentro && falhou && !m_canal.simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
+        return {};
+    if (!feita && !recusada)
+        return {};
+    // its plan not read back (how it could not be is not known): planned
+    // for its values
+    const QByteArray porValores = feita && planoLeMuito(plano) ? texto : QByteArray();
+    m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova, porValores});
+    return {feita ? nome : QByteArray(), porValores};
+}
+
+QStringList GuardadasServidor::plano(const QString& sql, const QVariantList& binds)
+{
+    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    const auto it = m_preparadasPg.constFind(sql);
+    if (!conn || conn != m_ligacaoPg || it == m_preparadasPg.cend() || it->nome.isEmpty())
+        return {};
+    // EXECUTE takes its values written in
+    QString execute = QStringLiteral("explain execute ") + QString::fromUtf8(it->nome) + QLatin1Char('(');
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        execute += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    execute += QLatin1Char(')');
+    const QByteArray explica =
+        it->texto.isEmpty() ? comValores(execute, binds).toUtf8() : QByteArray("explain ") + it->texto;
+    std::vector<QByteArray> textos;
+    const std::vector<const char*> valores = it->texto.isEmpty() ? std::vector<const char*>() : parametros(binds, textos);
+    PGresult* r = m_canal.umResultadoPg(conn, [&] {
+        return libpq().PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(),
+                                         nullptr, nullptr, 0);
+    });
+    m_canal.confereResultadoPg(conn, r);
+    QStringList linhas;
+    for (int l = 0; l < libpq().PQntuples(r); ++l)
+        linhas << QString::fromUtf8(libpq().PQgetvalue(r, l, 0));
+    libpq().PQclear(r);
+    return linhas;
+}
+
+void GuardadasServidor::larga(pg_conn* conn)
+{
+    if (m_largarPg.isEmpty() || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return;
+    QByteArray texto;
+    for (const QByteArray& nome : std::as_const(m_largarPg))
+        texto += "deallocate " + nome + ';';
+    m_largarPg.clear();
+    m_canal.simplesPg(conn, texto.constData());
+}
+
+void GuardadasServidor::depoisDe(const QString& sql)
+{
+    if (m_preparadasPg.isEmpty())
+        return;
+    const Classe c = generoDe(sql);
+    if (c.genero != Genero::MudaTemporaria && c.genero != Genero::MudaEsquema)
+        return;
+    m_preparadasPg.removeIf([&](const auto& it) {
+        if (c.genero == Genero::MudaTemporaria && !nomeia(it.key(), c.tabela))
+            return false;
+        if (!it.value().nome.isEmpty())
+            m_largarPg << it.value().nome;
+        return true;
+    });
+}
+
+void GuardadasServidor::esquece(const QString& sql, const QByteArray& nome)
+{
+    m_preparadasPg.remove(sql);
+    m_largarPg << nome;
+}
+
+void GuardadasServidor::esqueceGuardada(const QString& sql, const QByteArray& nome)
+{
+    if (m_preparadasPg.remove(sql))
+        m_largarPg << nome;
+}
+
+void GuardadasServidor::esqueceTodasNoServidor()
+{
+    for (const PreparadaPg& p : std::as_const(m_preparadasPg))
+        if (!p.nome.isEmpty())
+            m_largarPg << p.nome;
+    m_preparadasPg.clear();
+}
+
+void GuardadasServidor::esqueceLigacao()
+{
+    m_preparadasPg.clear();
+    m_largarPg.clear();
+    m_ligacaoPg = nullptr;
+}
+
+bool GuardadasServidor::pronta(const QString& sql, qsizetype valores) const
+{
+    const auto it = m_preparadasPg.constFind(sql);
+    return it != m_preparadasPg.cend() && !it->nome.isEmpty() && it->valores == valores
+           && it->corridas + 1 < it->renova;
+}
+
+CorridaPg GuardadasServidor::conta(const QString& sql)
+{
+    PreparadaPg& p = m_preparadasPg[sql];
+    ++p.corridas;
+    p.uso = ++m_usosPg;
+    return {p.nome, p.texto};
+}
+
+bool GuardadasServidor::tocaObra(const QString& sql)
+{
+    PreparadaPg& p = m_preparadasPg[sql];
+    if (!p.obra)
+        p.obra = SessaoServidor::tocaObra(sql);
+    return *p.obra;
+}

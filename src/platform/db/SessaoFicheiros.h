@@ -1,0 +1,46 @@
+#pragma once
+// The session on the folder's files: the main file opened with the side
+// files attached, the engine's own wait for a lock another station holds
+// (with the hourglass after a moment), the main file held alone through the
+// engine's exclusive locking mode, and the mark of a move checked once the
+// main file changed.
+#include "platform/db/DbSessao.h"
+
+#include <chrono>
+
+class SessaoFicheiros final : public DbSessao {
+public:
+    SessaoFicheiros(PartesDb& p, const QString& nome);
+    static SessaoFicheiros& de(const PartesDb& p);
+
+    // The files opened, their tables made sure of (Schema::ensure); the
+    // error log's file made ready (preparaRegistoErros) once they are.
+    void abre();
+    void preparaRegistoErros();
+    void fecha(bool limpa) noexcept override;
+    bool corre(QSqlQuery& q, const QString& texto) override;
+    Erro falha(const QSqlError& e) override;
+    void fimEspera() noexcept override;
+    void confereLeitura() override;
+    bool leituraAberta() override;
+    void nomeiaPosto() noexcept override;
+    QStringList outrasSessoes() override;
+    void preparaServidor() override;
+
+private:
+    void tomaExclusivoMotor() override;
+    void largaExclusivoMotor() noexcept override;
+    // The main file back to the normal locking mode, its lock given back.
+    void largaTrinco() noexcept;
+    // The engine's own wait for a lock another station holds (a read open
+    // while this one commits, a commit while this one reads): as long as the
+    // wait for the turn, with the same hourglass after a moment. A shorter
+    // one refused a station whose turn had come, and a plain read behind it.
+    static int esperaMotor(void* db, int vezes);
+    void instalaEspera();
+
+    std::chrono::steady_clock::time_point m_inicioEspera;
+    bool m_ampulheta = false;
+    // The main file's version at the last check of the mark of a move.
+    unsigned m_versaoVista = 0;
+};

@@ -1,0 +1,74 @@
+#include "platform/db/TransaccaoFicheiros.h"
+
+#include "platform/Db.h"
+#include "platform/db/DbSessao.h"
+#include "platform/db/Partes.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p) : DbTransaccao(p) {}
+
+TransaccaoFicheiros::~TransaccaoFicheiros() = default;
+
+void TransaccaoFicheiros::comeca()
+{
+    m_vez = FilaEscrita::toma(m_p.db.dir());
+    try {
+        // Without the queue (a file system without locks) the engine's wait
+        // is all there is: it is as patient as the queue's.
+        m_p.db.exec(QStringLiteral("BEGIN"));
+    } catch (...) {
+        m_vez.reset();
+        throw;
+    }
+    // The write lock of the main file alone, taken now: a statement that
+    // writes the main file and changes nothing in it (with the file's space
+    // kept as it is, there is nothing to give back).
+    QSqlQuery q(m_p.db.handle());
+    if (!q.exec(QStringLiteral("PRAGMA main.incremental_vacuum(1)"))) {
+        const Erro e = erroFromSql(q.lastError());
+        q.finish();
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_vez.reset();
+        throw e;
+    }
+    q.finish();
+    // the turn taken on a copy the shop has left: refused before anything is stored
+    try {
+        m_p.sessao->confereMudanca();
+    } catch (...) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_vez.reset();
+        throw;
+    }
+}
+
+void TransaccaoFicheiros::confirma()
+{
+    m_p.db.exec(QStringLiteral("COMMIT"));
+    m_vez.reset();
+    --m_depth;
+}
+
+void TransaccaoFicheiros::desfaz(QSqlQuery& q)
+{
+    m_p.sessao->corre(q, QStringLiteral("ROLLBACK"));
+    m_vez.reset();
+}
+
+void TransaccaoFicheiros::verifica(const Erro& falha)
+{
+    if (m_depth == 0)
+        return;
+    // Some failures make the engine roll the whole transaction back. The
+    // statements that followed would then each be stored on their own, and
+    // the posting would end half-written. A transaction can be begun only
+    // when none is open: that tells whether ours is gone.
+    QSqlQuery q(m_p.db.handle());
+    if (q.exec(QStringLiteral("BEGIN"))) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_perdida = falha;
+        m_nivelPerdida = 1;
+    }
+}

@@ -1,0 +1,358 @@
+#include "platform/db/TransaccaoServidor.h"
+
+#include "platform/Db.h"
+#include "platform/FilaEscrita.h"
+#include "platform/LibPq.h"
+#include "platform/Motor.h"
+#include "platform/Mudanca.h"
+#include "platform/db/EnvioServidor.h"
+#include "platform/db/Partes.h"
+#include "platform/db/PostoServidor.h"
+#include "platform/db/SessaoServidor.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
+#include <thread>
+
+namespace {
+// The writers' turn inside the transaction just begun on `h`, served in the
+// order asked; readers never wait. As patient as a station in the folder's
+// queue, and like it with the hourglass when the turn is not free at once.
+// A turn that does not come rolls the transaction back and throws. (One
+// statement a call: the driver reads only the first answer of several.)
+void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre,
+             const std::function<Erro(const QSqlError&)>& falha)
+{
+    QSqlQuery q(h);
+    const auto recusa = [&] {
+        const Erro e = falha(q.lastError());
+        q.finish();
+        corre(q, QStringLiteral("ROLLBACK"));
+        return PostoServidor::recusaComOcupante(h, corre, e, false);
+    };
+    if (!corre(q, QStringLiteral("set local lock_timeout = %1").arg(FilaEscrita::espera())))
+        throw recusa();
+    // The hold first, shared: a station holding the shop alone keeps the turn out.
+    if (!corre(q, QStringLiteral("select case when pg_try_advisory_xact_lock_shared(%1) "
+                               "then pg_try_advisory_xact_lock(%2) else false end")
+                    .arg(PostoServidor::ChaveHold)
+                    .arg(PostoServidor::ChaveEscrita)))
+        throw recusa();
+    if (q.next() && q.value(0).toBool()) {
+        q.finish();
+        return;
+    }
+    FilaEscrita::avisa(true);
+    const bool vez = corre(q, QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)")
+                                  .arg(PostoServidor::ChaveHold)
+                                  .arg(PostoServidor::ChaveEscrita));
+    FilaEscrita::avisa(false);
+    if (!vez)
+        throw recusa();
+    q.finish();
+}
+}
+
+TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p) {}
+
+TransaccaoServidor::~TransaccaoServidor() = default;
+
+TransaccaoServidor& TransaccaoServidor::de(const PartesDb& p)
+{
+    return static_cast<TransaccaoServidor&>(*p.transaccao);
+}
+
+SessaoServidor& TransaccaoServidor::sessao() const { return SessaoServidor::de(m_p); }
+
+void TransaccaoServidor::comeca() { comecaServidor(false); }
+
+void TransaccaoServidor::comecaServidor(bool soTemporarias)
+{
+    if (!soTemporarias && comecaNumaIda())
+        return;
+    // BEGIN finds a connection lost since the last statement and connects
+    // again (execServidor); the turn, taken after it, is asked once more when
+    // the connection breaks then.
+    // A posting the server is not there for is told so, with the server's
+    // reason and the advice: not stored, and to be posted again.
+    const auto naoGuardado = [](const Erro& e) {
+        if (e.numero() != ErrNo::ErroRedeDisco)
+            return e;
+        Erro n = lancamentoNaoGuardado(e.descricao());
+        n.comPormenor(e.pormenor());
+        return e.jaAvisado() ? n.avisado() : n;
+    };
+    for (int vez = 0;; ++vez) {
+        try {
+            m_p.db.exec(QStringLiteral("BEGIN"));
+        } catch (const Erro& e) {
+            throw naoGuardado(e);
+        }
+        if (soTemporarias)
+            return;
+        try {
+            tomaVezServidor();
+            return;
+        } catch (const Erro& e) {
+            // a server the station gave up on is not asked again at once
+            if (vez > 0 || !sessao().semLigacao() || e.numero() == ErrNo::SemResposta)
+                throw naoGuardado(e);
+            // asked again on a new connection: no failure of the action yet
+            m_p.sessao->esqueceFalhaAccao();
+        }
+    }
+}
+
+bool TransaccaoServidor::comecaNumaIda()
+{
+    // A test's failing step, a connection found gone or lost: the steps one
+    // at a time, which tell each case apart.
+    if (m_perdida || sessao().semLigacao() || m_p.envio->temGancho() || m_p.sessao->falhaAccao())
+        return false;
+    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    // BEGIN, the turn asked for without waiting and the mark of a shop moved
+    // away, as tomaVez() and tomaVezServidor() ask them, in one message: the
+    // transaction the BEGIN opens goes on after it.
+    const QString texto =
+        QStringLiteral("BEGIN; set local lock_timeout = %1; select case when pg_try_advisory_xact_lock_shared(%2) "
+                       "then pg_try_advisory_xact_lock(%3) else false end; %4")
+            .arg(FilaEscrita::espera())
+            .arg(PostoServidor::ChaveHold)
+            .arg(PostoServidor::ChaveEscrita)
+            .arg(Mudanca::existeMarcaSql(true));
+    int respostas = 0;
+    bool falhou = false, vez = false, marcada = true;
+    const bool enviada = m_canal.enviaPg(conn, texto, [&](PGresult* r) {
+        const ExecStatusType estado = libpq().PQresultStatus(r);
+        if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
+            const QByteArrayView valor(libpq().PQgetvalue(r, 0, 0));
+            if (respostas == 2)
+                vez = valor == "t";
+            else if (respostas == 3)
+                marcada = valor != "0";
+        } else if (estado != PGRES_COMMAND_OK) {
+            falhou = true;
+        }
+        ++respostas;
+        return false;
+    });
+    falhou = falhou || !enviada;
+    // cut by the watch (enviaPg said so) or found broken
+    if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
+        sessao().perdeLigacao();
+        return false;
+    }
+    if (!falhou && respostas == 4 && vez && !marcada)
+        return true;
+    // the turn taken by another station, the shop moved away or a refusal:
+    // undone, and asked again a step at a time
+    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        QSqlQuery q(m_p.db.handle());
+        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+    }
+    return false;
+}
+
+void TransaccaoServidor::tomaVezServidor()
+{
+    try {
+        tomaVez(
+            m_p.db.handle(), [this](QSqlQuery& q, const QString& texto) { return sessao().execVigiado(q, texto); },
+            [this](const QSqlError& f) { return sessao().falhaServidor(f); });
+    } catch (const Erro& e) {
+        if (e.numero() == ErrNo::ErroRedeDisco)
+            sessao().perdeLigacao();
+        throw;
+    }
+    // the turn taken on a copy the shop has left: refused before anything is stored
+    try {
+        m_p.sessao->confereMudanca();
+    } catch (...) {
+        QSqlQuery q(m_p.db.handle());
+        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void TransaccaoServidor::confirma() { commitServidor(); }
+
+void TransaccaoServidor::commitServidor()
+{
+    // writes kept back go with the rest of the posting
+    m_p.envio->enviaRetidas();
+    // the answers of statements sent ahead first: a failure among them is
+    // the posting's, which is not committed
+    m_p.envio->recolheAdiadas();
+    // A posting one of whose steps failed is not committed, as its later
+    // statements are not run.
+    if (m_perdida && !m_leitura)
+        throw *m_perdida;
+    // The transaction's id, taken before the COMMIT: should its answer be
+    // lost, the server is asked after it. Only a transaction that wrote has
+    // one: asking for it would give one to a read as well, and with it a
+    // commit record the server writes to its log and waits for the disk.
+    // A read's wrote nothing: none to ask for. Given with the posting's
+    // first write when that went through a kept statement; otherwise asked
+    // now.
+    qint64 id = std::exchange(m_idTransacao, 0);
+    if (m_leitura)
+        id = 0;
+    else if (id == 0)
+        id = m_p.db.scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
+    m_p.envio->gancho(QStringLiteral("COMMIT"));
+    // whatever comes back, the transaction is over on the server
+    m_depth = 0;
+    m_leitura = false;
+    // a read's BEGIN never sent: nothing to end
+    if (!std::exchange(m_inicioPorEnviar, {}).isEmpty())
+        return;
+    confirmaServidor(id);
+}
+
+void TransaccaoServidor::confirmaServidor(qint64 id)
+{
+    QSqlQuery q(m_p.db.handle());
+    QSqlError falha;
+    const bool guardado = sessao().execVigiado(q, QStringLiteral("COMMIT"));
+    // the station gave it up past its limit (the server may still store it)
+    const bool desistiu = sessao().desistiu();
+    if (guardado) {
+        if (!m_perdeResposta || !m_perdeResposta())
+            return;
+        // the answer lost after the server stored the posting, as when the
+        // connection breaks at that moment
+        q.finish();
+        m_p.db.handle().close();
+        falha = QSqlError(QStringLiteral("server closed the connection unexpectedly"),
+                          QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
+                          QStringLiteral("08006"));
+    } else {
+        falha = q.lastError();
+    }
+    q.finish();
+    const Erro e = Motor::actual().erroNaLigacao(falha, m_p.db.handle());
+    // The server answered: it refused the commit (or cancelled it, the
+    // station asking) and undid the transaction.
+    if (e.numero() != ErrNo::ErroRedeDisco)
+        throw desistiu ? m_p.sessao->lembraFalha(SessaoServidor::semResposta(m_p.sessao->limitePosto(), true)) : e;
+    sessao().perdeLigacao();
+    // A transaction that wrote nothing has nothing to lose: whatever became
+    // of its COMMIT, the shop's data are as they were.
+    if (id == 0)
+        return;
+    // The COMMIT went out and no answer came back: the server may have
+    // stored the posting before the connection broke, or not. A posting
+    // told "not stored" that was stored is posted again by the clerk (the
+    // stock taken out twice); one told "stored" that was not is lost. So
+    // the server is asked, on a new connection, what became of the
+    // transaction. The old session may still be ending on the server
+    // meanwhile (its transaction in progress): it ends within the time a
+    // session may sit inside a transaction (a process frozen, resumed or
+    // ended meanwhile). The new connection only asks: the posting's action
+    // does nothing more on it.
+    QString estado;
+    FilaEscrita::avisa(true);
+    try {
+        sessao().religaServidor();
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(Db::limiteParado() + 5000);
+        for (;;) {
+            estado = m_p.db.scalar(QStringLiteral("select txid_status(?)"), {id}).toString();
+            if (estado != QLatin1String("in progress") || std::chrono::steady_clock::now() > limite)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (const Erro&) {
+        // the server not there to ask: what the clerk is told is the
+        // posting's outcome, not the question's failure
+        estado.clear();
+        m_p.sessao->esqueceFalhaAccao();
+    }
+    FilaEscrita::avisa(false);
+    if (estado == QLatin1String("committed"))
+        return;
+    if (estado == QLatin1String("aborted"))
+        throw m_p.sessao->lembraFalha(desistiu ? SessaoServidor::semResposta(m_p.sessao->limitePosto(), true)
+                                               : lancamentoNaoGuardado(e.descricao()));
+    throw m_p.sessao->lembraFalha(desistiu ? SessaoServidor::semRespostaAoGuardar(m_p.sessao->limitePosto())
+                                           : lancamentoIncerto(e.descricao()));
+}
+
+void TransaccaoServidor::desfaz(QSqlQuery& q)
+{
+    m_leitura = false;
+    m_idTransacao = 0;
+    // a read's BEGIN not sent yet: nothing to undo
+    if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
+        m_p.sessao->corre(q, QStringLiteral("ROLLBACK"));
+}
+
+void TransaccaoServidor::verifica(const Erro& falha)
+{
+    if (m_depth == 0)
+        return;
+    // The server refuses every further statement of a transaction that
+    // met a failure, up to the rollback of the savepoint around it.
+    // A lost connection took the whole transaction with it.
+    if (!m_perdida) {
+        m_perdida = falha;
+        m_nivelPerdida = sessao().semLigacao() ? 1 : m_depth;
+    } else if (sessao().semLigacao()) {
+        m_nivelPerdida = 1;
+    }
+}
+
+bool TransaccaoServidor::comecaLeitura()
+{
+    // asked of the test hook as the BEGIN sent at once would be
+    m_p.envio->gancho(QStringLiteral("BEGIN"));
+    m_inicioPorEnviar = {QStringLiteral("BEGIN")};
+    m_depth = 1;
+    m_soTemporarias = true;
+    m_leitura = true;
+    return true;
+}
+
+void TransaccaoServidor::comOInicio(const QString& sql)
+{
+    if (m_inicioPorEnviar.isEmpty()) {
+        m_p.db.exec(sql);
+        return;
+    }
+    // the test hook asked now, as when it is sent alone
+    m_p.envio->gancho(sql);
+    m_inicioPorEnviar << sql;
+}
+
+void TransaccaoServidor::enviaInicio()
+{
+    const QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    if (textos.isEmpty())
+        return;
+    // The BEGIN as outside any transaction: a connection found gone is made
+    // again first. Refused, no transaction is left to end.
+    m_depth = 0;
+    try {
+        EnvioServidor::de(m_p).execServidor(textos.first(), {}, false);
+    } catch (...) {
+        m_leitura = false;
+        throw;
+    }
+    m_depth = 1;
+    for (qsizetype i = 1; i < textos.size(); ++i)
+        EnvioServidor::de(m_p).execServidor(textos.at(i), {}, false);
+}
+
+void TransaccaoServidor::reenviaInicio(const QStringList& textos)
+{
+    m_inicioPorEnviar = textos;
+    enviaInicio();
+}
+
+void TransaccaoServidor::leituraAcabada()
+{
+    m_depth = 0;
+    m_leitura = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The transaction on the server: the outermost takes the writers' turn (an
+// advisory lock every station agrees on, served in order), in the same round
+// trip as its BEGIN when the turn is free; a read's transaction is begun
+// without a round trip, its BEGIN and first settings sent with its first
+// statement; and the outermost COMMIT, whose answer lost is asked after on a
+// new connection (was the posting stored or not). A statement the server
+// refused leaves its transaction refusing every other up to the savepoint
+// around it; a lost connection takes the whole transaction.
+#include "platform/db/CanalPg.h"
+#include "platform/db/DbTransaccao.h"
+
+#include <QStringList>
+
+class SessaoServidor;
+
+class TransaccaoServidor final : public DbTransaccao {
+public:
+    explicit TransaccaoServidor(PartesDb& p);
+    ~TransaccaoServidor() override;
+    static TransaccaoServidor& de(const PartesDb& p);
+
+    void verifica(const Erro& falha) override;
+    bool comecaLeitura() override;
+    bool leitura() const override { return m_leitura; }
+    void comOInicio(const QString& sql) override;
+    void defineRespostaPerdida(std::function<bool()> f) override { m_perdeResposta = std::move(f); }
+
+    // The read's statements still to be sent ahead of its first (its BEGIN
+    // first): whether there are any; sent now, one at a time, as a
+    // transaction begins otherwise (a statement that is not a cursor's
+    // start comes first); taken to go in one message with that statement;
+    // and given back, to go one at a time after all (the connection found
+    // gone before they were answered).
+    bool inicioPorEnviar() const { return !m_inicioPorEnviar.isEmpty(); }
+    void enviaInicio();
+    QStringList tomaInicio() { return std::exchange(m_inicioPorEnviar, {}); }
+    void reenviaInicio(const QStringList& textos);
+    // The read's own transaction ended on the server (its COMMIT answered
+    // with its last row).
+    void leituraAcabada();
+    // The open posting's transaction id once the server gave it with a
+    // write (0 until then): its COMMIT then goes without asking.
+    qint64 idTransacao() const { return m_idTransacao; }
+    void defineIdTransacao(qint64 id) { m_idTransacao = id; }
+    // The writers' turn inside the transaction just begun (see tomaVez).
+    void tomaVezServidor();
+    // The COMMIT of the transaction `id` (txid_current_if_assigned; 0 for
+    // one that wrote nothing, whose answer lost loses nothing) sent: returns
+    // when the server stored it, throws when it refused it or the answer was
+    // lost and it did not store it (or could not be asked).
+    void confirmaServidor(qint64 id);
+
+private:
+    SessaoServidor& sessao() const;
+    void comeca() override;
+    void confirma() override;
+    void desfaz(QSqlQuery& q) override;
+    void comecaServidor(bool soTemporarias);
+    // The start of a posting on the server in one round trip, when the
+    // turn is free and the shop still there; false, with nothing begun,
+    // otherwise.
+    bool comecaNumaIda();
+    // The outermost COMMIT on the server.
+    void commitServidor();
+
+    // The open outermost transaction is a read's (Alcance::Leitura), and the
+    // statements still to be sent ahead of its first (its BEGIN first).
+    CanalPg m_canal;
+    bool m_leitura = false;
+    QStringList m_inicioPorEnviar;
+    qint64 m_idTransacao = 0;
+    // For tests: asked once the server has answered a posting's COMMIT
+    // (Db::setRespostaPerdidaHook).
+    std::function<bool()> m_perdeResposta;
+};
