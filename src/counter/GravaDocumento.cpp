@@ -71,14 +71,12 @@ public:
         }
         return *m_produtos.insert(codigo, p);
     }
-    // The components of the sale's products, all in one read, when the
-    // engine's rows tell them apart; otherwise each product's read alone.
+    // The components of the sale's products, all in one read.
     void carregaComponentes(const QStringList& codigos) { m_componentes = ComponentesVendas(codigos); }
     QList<Componente> componentes(const QString& codigo)
     {
-        if (m_componentes)
-            if (auto i = m_componentes->constFind(codigo.trimmed()); i != m_componentes->cend())
-                return *i;
+        if (auto i = m_componentes.constFind(codigo.trimmed()); i != m_componentes.cend())
+            return *i;
         return ComponentesVenda(codigo);
     }
     // The rate of a VAT code; nothing when the code is not in the table.
@@ -106,7 +104,7 @@ private:
     }
     QHash<QString, Produto> m_produtos;
     QHash<QString, std::optional<Currency>> m_taxas;
-    std::optional<QHash<QString, QList<Componente>>> m_componentes;
+    QHash<QString, QList<Componente>> m_componentes;
 };
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
