@@ -293,9 +293,11 @@ void AcertaStock(const QString& codigo, const QString& nome, double quant1, doub
                                   : PreencheZeros(QString::number(numero.toLongLong() + 1), 10);
         valores << codigo << nome << armazem << Relogio::hojeBD() << tipo << numero << QStringLiteral("E+") << quant;
     }
-    db().exec(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, quant) values %1")
-                  .arg(QStringList(acertos.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
-              valores);
+    // sent on without waiting for its answer: on the server it goes with
+    // the stock lines and the COMMIT
+    db().enviaVarias({{QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, quant) values %1")
+                           .arg(QStringList(acertos.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
+                       valores}});
     for (const auto& [armazem, quant] : acertos)
         ActualizaStock(quant, Currency(), Currency(), armazem, codigo, QStringLiteral("E+"), QString(),
                        QStringLiteral("S"));

@@ -205,6 +205,22 @@ TEST_F(GravaTest, TheComponentsReadKeepsItsPlanOnTheServer)
               3);
 }
 
+// On the server a sale's writes go on without waiting for their answers
+// and end with its COMMIT: once it is posted no transaction is left open,
+// sale after sale (the prepared statements sent ahead as well as the first
+// sale's, sent a statement at a time).
+TEST_F(GravaTest, EverySaleIsCommittedWhenItIsPosted)
+{
+    linha("P2", 2, "1.5", "0", "0.5", "G");
+    for (int venda = 0; venda < 8; ++venda) {
+        ASSERT_TRUE(GravaDocumento(v, "ZZ")) << venda;
+        // a transaction still open would give its own id
+        if (BaseTeste::servidor())
+            EXPECT_TRUE(db().scalar("select txid_current_if_assigned()").isNull()) << venda;
+        EXPECT_EQ(num("select count(*) from movcli"), venda + 1);
+    }
+}
+
 TEST_F(GravaTest, AGLinePostsNoStock)
 {
     linha("P2", 2, "1.5", "0", "0.5", "G");
