@@ -147,7 +147,10 @@ bool Db::next(QSqlQuery& q) { return m_p->envio->next(q); }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) { return m_p->envio->scalar(sql, binds); }
 
-QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas) { return m_p->envio->execLote(sql, colunas); }
+QList<int> Db::execLote(const QString& sql, const QList<QVariantList>& colunas)
+{
+    return m_p->envio->execLote(sql, colunas);
+}
 
 QList<int> Db::execVarias(const QList<Comando>& instrucoes) { return m_p->envio->execVarias(instrucoes); }
 
@@ -250,4 +253,7 @@ LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 
 // The kept statements (DbGuardadas).
 
-QStringList Db::planoServidor(const QString& sql, const QVariantList& binds) { return m_p->guardadas->plano(sql, binds); }
+QStringList Db::planoServidor(const QString& sql, const QVariantList& binds)
+{
+    return m_p->guardadas->plano(sql, binds);
+}

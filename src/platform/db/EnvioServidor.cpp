@@ -226,8 +226,9 @@ QList<int> EnvioServidor::varias(const QList<Db::Comando>& instrucoes)
     comandos.reserve(instrucoes.size());
     for (const Db::Comando& i : instrucoes)
         comandos << &i;
-    emPropria(m_p.transaccao->profundidade() == 0 && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
-                                          [](const Db::Comando& i) { return escreveTabelaPrincipal(i.sql); }),
+    emPropria(m_p.transaccao->profundidade() == 0
+                  && std::any_of(instrucoes.cbegin(), instrucoes.cend(),
+                                 [](const Db::Comando& i) { return escreveTabelaPrincipal(i.sql); }),
               [&] { feitas = correVarias({}, comandos); });
     for (const Db::Comando& i : instrucoes)
         sessao().notaObra(i.sql);
@@ -345,8 +346,8 @@ pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantLis
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.
         PGresult* r = nullptr;
-        if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && transaccao().idTransacao() == 0 && escreveLinhas(sql)
-            && libpq().PQenterPipelineMode(conn)) {
+        if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && transaccao().idTransacao() == 0
+            && escreveLinhas(sql) && libpq().PQenterPipelineMode(conn)) {
             m_canal.enviaPg(conn, [&] {
                 return envia()
                        && libpq().PQsendQueryParams(conn, "select txid_current_if_assigned()", 0, nullptr, nullptr,

@@ -224,7 +224,8 @@ bool LeitorServidor::proximoBloco()
     }
     pg_result* r = nullptr;
     m_pedidas = m_porBloco;
-    QSqlQuery q = LeituraServidor::de(m_p).leServidor(QStringLiteral("fetch forward %1 from %2").arg(m_pedidas).arg(m_cursor), {}, r);
+    QSqlQuery q =
+        LeituraServidor::de(m_p).leServidor(QStringLiteral("fetch forward %1 from %2").arg(m_pedidas).arg(m_cursor), {}, r);
     tomaResultado(r);
     if (!r)
         m_q = std::move(q);

@@ -64,13 +64,17 @@ private:
 };
 }
 
-QSqlQuery consultaDoResultado(PartesDb& p, pg_result* r, const QString& sql) { return QSqlQuery(new ResultadoPg(p, r, sql)); }
+QSqlQuery consultaDoResultado(PartesDb& p, pg_result* r, const QString& sql)
+{
+    return QSqlQuery(new ResultadoPg(p, r, sql));
+}
 
 LeituraServidor::LeituraServidor(PartesDb& p) : DbLeitura(p) {}
 
 LeituraServidor& LeituraServidor::de(const PartesDb& p) { return static_cast<LeituraServidor&>(*p.leitura); }
 
-std::unique_ptr<Leitor::Fonte> LeituraServidor::abre(const QString& sql, const QVariantList& binds, Leitor::Entrega entrega)
+std::unique_ptr<Leitor::Fonte> LeituraServidor::abre(const QString& sql, const QVariantList& binds,
+                                                     Leitor::Entrega entrega)
 {
     return std::make_unique<LeitorServidor>(m_p, sql, binds, entrega);
 }
@@ -100,7 +104,8 @@ pg_result* LeituraServidor::fimDoInicioPg(pg_conn* conn, const std::optional<QSq
     // find it: the connection made again, and the read begun afresh a
     // statement at a time (a server the station gave up on is not asked
     // again at once).
-    if (inicio > 0 && respostas == 0 && !SessaoServidor::de(m_p).desistiu() && libpq().PQstatus(conn) == CONNECTION_BAD) {
+    if (inicio > 0 && respostas == 0 && !SessaoServidor::de(m_p).desistiu()
+        && libpq().PQstatus(conn) == CONNECTION_BAD) {
         SessaoServidor::de(m_p).perdeLigacao();
         TransaccaoServidor::de(m_p).reenviaInicio(textos.mid(0, inicio));
         return nullptr;
@@ -115,8 +120,8 @@ pg_result* LeituraServidor::abreCursorPg(const QString& declaracao, const QVaria
     pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: a statement at a time.
-    if (m_p.transaccao->perdida() || SessaoServidor::de(m_p).semLigacao() || m_p.sessao->falhaAccao() || !conn || libpq().PQstatus(conn) != CONNECTION_OK
-        || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+    if (m_p.transaccao->perdida() || SessaoServidor::de(m_p).semLigacao() || m_p.sessao->falhaAccao() || !conn
+        || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         TransaccaoServidor::de(m_p).enviaInicio();
         return nullptr;
     }
@@ -149,15 +154,16 @@ pg_result* LeituraServidor::abreCursorPg(const QString& declaracao, const QVaria
                          respostas);
 }
 
-pg_result* LeituraServidor::abreListagemPg(const QString& sql, const QVariantList& binds, LeitorServidor::FimLeitura& fim)
+pg_result* LeituraServidor::abreListagemPg(const QString& sql, const QVariantList& binds,
+                                           LeitorServidor::FimLeitura& fim)
 {
     pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: the read's start sent first (which
     // connects again), then through a cursor when it is still so.
     const auto pronta = [&] {
-        return !m_p.transaccao->perdida() && !SessaoServidor::de(m_p).semLigacao() && !m_p.sessao->falhaAccao() && conn && libpq().PQstatus(conn) == CONNECTION_OK
-               && libpq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
+        return !m_p.transaccao->perdida() && !SessaoServidor::de(m_p).semLigacao() && !m_p.sessao->falhaAccao() && conn
+               && libpq().PQstatus(conn) == CONNECTION_OK && libpq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     };
     if (!pronta()) {
         TransaccaoServidor::de(m_p).enviaInicio();

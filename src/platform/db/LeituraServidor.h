@@ -20,7 +20,8 @@ public:
     explicit LeituraServidor(PartesDb& p);
     static LeituraServidor& de(const PartesDb& p);
 
-    std::unique_ptr<Leitor::Fonte> abre(const QString& sql, const QVariantList& binds, Leitor::Entrega entrega) override;
+    std::unique_ptr<Leitor::Fonte> abre(const QString& sql, const QVariantList& binds,
+                                        Leitor::Entrega entrega) override;
 
     // A read on the server as exec() runs it, its rows put in `linhas` as the
     // server sent them, in its own text, for a reader that converts only what

@@ -57,15 +57,15 @@ void SessaoServidor::preparaServidor()
     // The order of names: letters without accents and case first, then
     // the plain letter before the accented one, then capitals first.
     m_p.db.exec(QStringLiteral("create collation if not exists main.alfabetica "
-                        "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
+                               "(provider = icu, locale = 'pt-PT-u-kf-upper')"));
     // The case-blind fields (codes): letters without regard to case,
     // in the order of the characters' codes as on the files, as far
     // as the collation's groups go: a blank, then the symbols ("+"),
     // then the punctuation ("-", ".", "/"), then the digits, then
     // the letters, so "TF+" comes before "TF-".
     m_p.db.exec(QStringLiteral("create collation if not exists main.nocase "
-                        "(provider = icu, locale = 'und-u-ks-level2-kr-space-symbol-punct-currency-digit', "
-                        "deterministic = false)"));
+                               "(provider = icu, locale = 'und-u-ks-level2-kr-space-symbol-punct-currency-digit', "
+                               "deterministic = false)"));
     m_p.db.exec(QStringLiteral(
         "create or replace function main.data_valida(t text) returns boolean language plpgsql immutable as $f$ "
         "begin "
@@ -83,7 +83,7 @@ void SessaoServidor::preparaServidor()
     // and so gives its numbers back; the lock keeps any other writer of the
     // table waiting for the commit, so two stations never take one number.
     m_p.db.exec(QStringLiteral("create table if not exists main.sequencias "
-                        "(tabela text primary key, ultimo bigint not null)"));
+                               "(tabela text primary key, ultimo bigint not null)"));
     m_p.db.exec(QStringLiteral(
         "create or replace function main.contador_linha() returns trigger language plpgsql as $f$ "
         "declare "
@@ -120,11 +120,11 @@ void SessaoServidor::preparaServidor()
         "  return null; "
         "end $f$"));
     if (m_p.db.scalar(QStringLiteral("select count(*) from pg_trigger where tgname = 'fecha' "
-                              "and tgrelid = 'main.sequencias'::regclass"))
+                                     "and tgrelid = 'main.sequencias'::regclass"))
             .toInt()
         == 0)
         m_p.db.exec(QStringLiteral("create constraint trigger fecha after insert or update on main.sequencias "
-                            "deferrable initially deferred for each row execute function main.contador_fecha()"));
+                                   "deferrable initially deferred for each row execute function main.contador_fecha()"));
     // The values of a group joined by a separator, a missing one
     // left out, as the files' engine joins them.
     m_p.db.exec(QStringLiteral(
@@ -136,7 +136,7 @@ void SessaoServidor::preparaServidor()
         "create or replace function main.group_concat_passo(a text, v anynonarray) returns text "
         "language sql immutable as $f$ select main.group_concat_passo(a, v, ',') $f$"));
     m_p.db.exec(QStringLiteral("create or replace aggregate main.group_concat(anynonarray, text) "
-                        "(sfunc = main.group_concat_passo, stype = text)"));
+                               "(sfunc = main.group_concat_passo, stype = text)"));
     m_p.db.exec(QStringLiteral("create or replace aggregate main.group_concat(anynonarray) "
-                        "(sfunc = main.group_concat_passo, stype = text)"));
+                               "(sfunc = main.group_concat_passo, stype = text)"));
 }

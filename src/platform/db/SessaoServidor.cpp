@@ -224,8 +224,9 @@ Erro SessaoServidor::falhaServidor(const QSqlError& falha)
     // and the statement did nothing.
     if (falha.nativeErrorCode() == QLatin1String("57014")) {
         Erro c(3000, QStringLiteral("Instrução cancelada no servidor: ") + e.descricao());
-        c.comPormenor(m_p.transaccao->profundidade() > 0 ? QStringLiteral("O lançamento não foi guardado: faça-o de novo.")
-                                  : QStringLiteral("Repita a operação."));
+        c.comPormenor(m_p.transaccao->profundidade() > 0
+                          ? QStringLiteral("O lançamento não foi guardado: faça-o de novo.")
+                          : QStringLiteral("Repita a operação."));
         return c;
     }
     return e;
@@ -281,9 +282,9 @@ bool SessaoServidor::religaServidor()
     // it was first taken; those who rely on it are told.
     const bool retomada =
         m_p.db.scalar(QStringLiteral("select case when pg_try_advisory_lock(%1) "
-                              "then set_config('application_name', ?, false) is not null else false end")
-                   .arg(PostoServidor::ChaveHold),
-               {m_nomeExclusivo})
+                                     "then set_config('application_name', ?, false) is not null else false end")
+                          .arg(PostoServidor::ChaveHold),
+                      {m_nomeExclusivo})
             .toBool();
     if (!retomada)
         m_exclusivo = false;
@@ -421,11 +422,12 @@ void SessaoServidor::tomaExclusivoMotor()
 {
     // Held by the session: the server lets it go with the connection. The
     // session's name says from when, to the stations it keeps out.
-    m_nomeExclusivo = m_p.db.scalar(QStringLiteral("select case when pg_try_advisory_lock(%1) then set_config('application_name', "
-                                            "%2 || '|' || to_char(now(), 'YYYY-MM-DD HH24:MI'), false) end")
-                                 .arg(PostoServidor::ChaveHold)
-                                 .arg(PostoServidor::NomeSemDesde))
-                          .toString();
+    m_nomeExclusivo =
+        m_p.db.scalar(QStringLiteral("select case when pg_try_advisory_lock(%1) then set_config('application_name', "
+                                     "%2 || '|' || to_char(now(), 'YYYY-MM-DD HH24:MI'), false) end")
+                          .arg(PostoServidor::ChaveHold)
+                          .arg(PostoServidor::NomeSemDesde))
+            .toString();
     if (m_nomeExclusivo.isEmpty())
         throw PostoServidor::recusaComOcupante(
             m_p.db.handle(), [this](QSqlQuery& q, const QString& texto) { return execVigiado(q, texto); },
@@ -436,15 +438,16 @@ void SessaoServidor::largaExclusivoMotor() noexcept
 {
     // the session's name no longer says since when
     QSqlQuery q(m_p.db.handle());
-    execVigiado(q, QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)").arg(PostoServidor::NomeSemDesde));
+    execVigiado(q, QStringLiteral("select pg_advisory_unlock_all(), set_config('application_name', %1, false)")
+                       .arg(PostoServidor::NomeSemDesde));
 }
 
 QStringList SessaoServidor::outrasSessoes()
 {
     QStringList out;
     QSqlQuery q = m_p.db.exec(QStringLiteral("select application_name, host(client_addr) from pg_stat_activity "
-                                      "where datname = current_database() and pid <> pg_backend_pid() "
-                                      "and backend_type = 'client backend' order by backend_start"));
+                                             "where datname = current_database() and pid <> pg_backend_pid() "
+                                             "and backend_type = 'client backend' order by backend_start"));
     while (m_p.db.next(q)) {
         const QString nome = q.value(0).toString();
         const QStringList partes = nome.split(QLatin1Char('|'));

@@ -22,7 +22,8 @@ namespace {
 // queue, and like it with the hourglass when the turn is not free at once.
 // A turn that does not come rolls the transaction back and throws. (One
 // statement a call: the driver reads only the first answer of several.)
-void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre, const std::function<Erro(const QSqlError&)>& falha)
+void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre,
+             const std::function<Erro(const QSqlError&)>& falha)
 {
     QSqlQuery q(h);
     const auto recusa = [&] {
@@ -44,8 +45,9 @@ void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre, const std
         return;
     }
     FilaEscrita::avisa(true);
-    const bool vez = corre(q,
-        QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)").arg(PostoServidor::ChaveHold).arg(PostoServidor::ChaveEscrita));
+    const bool vez = corre(q, QStringLiteral("select pg_advisory_xact_lock_shared(%1), pg_advisory_xact_lock(%2)")
+                                  .arg(PostoServidor::ChaveHold)
+                                  .arg(PostoServidor::ChaveEscrita));
     FilaEscrita::avisa(false);
     if (!vez)
         throw recusa();
@@ -57,7 +59,10 @@ TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p
 
 TransaccaoServidor::~TransaccaoServidor() = default;
 
-TransaccaoServidor& TransaccaoServidor::de(const PartesDb& p) { return static_cast<TransaccaoServidor&>(*p.transaccao); }
+TransaccaoServidor& TransaccaoServidor::de(const PartesDb& p)
+{
+    return static_cast<TransaccaoServidor&>(*p.transaccao);
+}
 
 SessaoServidor& TransaccaoServidor::sessao() const { return SessaoServidor::de(m_p); }
 
@@ -310,8 +315,10 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
     if (estado == QLatin1String("committed"))
         return;
     if (estado == QLatin1String("aborted"))
-        throw m_p.sessao->lembraFalha(desistiu ? SessaoServidor::semResposta(m_p.sessao->limitePosto(), true) : lancamentoNaoGuardado(e.descricao()));
-    throw m_p.sessao->lembraFalha(desistiu ? SessaoServidor::semRespostaAoGuardar(m_p.sessao->limitePosto()) : lancamentoIncerto(e.descricao()));
+        throw m_p.sessao->lembraFalha(desistiu ? SessaoServidor::semResposta(m_p.sessao->limitePosto(), true)
+                                               : lancamentoNaoGuardado(e.descricao()));
+    throw m_p.sessao->lembraFalha(desistiu ? SessaoServidor::semRespostaAoGuardar(m_p.sessao->limitePosto())
+                                           : lancamentoIncerto(e.descricao()));
 }
 
 void TransaccaoServidor::desfaz(QSqlQuery& q)

@@ -1,0 +1,300 @@
+// The transaction: a posting across the files all or nothing, savepoints and parts, the writers'
+// turn, a transaction the engine undid (src/platform/db/DbTransaccao).
+#include "platform/Db.h"
+#include "support/Fixtures.h"
+#include "TestesDb.h"
+
+using TestesDb::count;
+using TestesDb::addUser;
+
+TEST(Transaction, RollbackUndoesEverythingAcrossFiles)
+{
+    TempDb t;
+    db().exec("create table whistpmc.h (a TEXT)");
+    {
+        Transaction tx;
+        addUser("01");
+        db().exec("insert into whistpmc.h values ('x')");
+        // no commit
+    }
+    EXPECT_EQ(count("utilizadores"), 0);
+    EXPECT_EQ(count("whistpmc.h"), 0);
+    {
+        Transaction tx;
+        addUser("02");
+        db().exec("insert into whistpmc.h values ('y')");
+        tx.commit();
+    }
+    EXPECT_EQ(count("utilizadores"), 1);
+    EXPECT_EQ(count("whistpmc.h"), 1);
+}
+
+TEST(Transaction, TheLockIsOnTheMainFileAloneAndASideFileJoinsWhenWritten)
+{
+    LUMORA_SO_SQLITE();
+    TempDb t;
+    db().exec("create table whistpmc.h (a TEXT)");
+    auto other = t.outraEstacao();
+    other->exec("PRAGMA busy_timeout = 50");
+    {
+        Transaction tx;
+        addUser("01");
+        // The main file is held: no other posting starts...
+        EXPECT_THROW({ Transaction blocked(*other); }, Erro);
+        // ...but the side file is not in this posting until it writes there.
+        other->exec("insert into whistpmc.h values ('outra')");
+        db().exec("insert into whistpmc.h values ('x')");
+        EXPECT_THROW(other->exec("insert into whistpmc.h values ('y')"), Erro);
+        // A failure after the second file's write: neither file keeps anything of it.
+        t.db().setFailureHook([](const QString& sql) { return sql == "COMMIT"; });
+        EXPECT_THROW(tx.commit(), Erro);
+        t.db().setFailureHook({});
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(count("utilizadores"), 0);
+    EXPECT_EQ(count("whistpmc.h"), 1);
+    EXPECT_EQ(other->scalar("select a from whistpmc.h").toString(), "outra");
+    {
+        Transaction tx;
+        addUser("02");
+        db().exec("insert into whistpmc.h values ('z')");
+        tx.commit();
+    }
+    EXPECT_EQ(other->scalar("select count(*) from utilizadores").toInt(), 1);
+    EXPECT_EQ(other->scalar("select count(*) from whistpmc.h").toInt(), 2);
+}
+
+TEST(Transaction, NestedGuardIsASavepoint)
+{
+    TempDb t;
+    Transaction outer;
+    addUser("01");
+    {
+        Transaction inner;
+        addUser("02");
+        EXPECT_EQ(t.db().transactionDepth(), 2);
+        // inner rolled back: only its own row goes
+    }
+    EXPECT_EQ(count("utilizadores"), 1);
+    {
+        Transaction inner;
+        addUser("03");
+        inner.commit();
+    }
+    outer.commit();
+    EXPECT_EQ(count("utilizadores"), 2);
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+}
+
+TEST(Transaction, InjectedFailureLeavesNothing)
+{
+    TempDb t;
+    t.db().setFailureHook([](const QString& sql) { return sql.contains("'FAIL'"); });
+    try {
+        Transaction tx;
+        addUser("01");
+        db().exec("insert into utilizadores (Codigo, Login) values ('02', 'FAIL')");
+        tx.commit();
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), 3260);
+    }
+    t.db().setFailureHook({});
+    EXPECT_EQ(count("utilizadores"), 0);
+}
+
+TEST(Transaction, SecondStationWaitsForTheWriteLock)
+{
+    LUMORA_SO_SQLITE();
+    TempDb t;
+    auto other = t.outraEstacao();
+    other->exec("PRAGMA busy_timeout = 50");
+    Transaction tx;
+    addUser("01");
+    // The other station cannot start a posting while ours holds the lock.
+    EXPECT_THROW({ Transaction blocked(*other); }, Erro);
+    tx.commit();
+    Transaction ok(*other);
+    ok.commit();
+}
+
+TEST(Db, EngineFailuresOfAPostingMapOntoTheirNumbers)
+{
+    LUMORA_SO_SQLITE();
+    TempDb t;
+    db().exec("create table probe (a TEXT NOT NULL)");
+    try {
+        db().exec("insert into probe (a) values (?)", {QVariant()});
+        FAIL() << "null accepted";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::ValorObrigatorio);
+    }
+    // A write while another station holds a posting: the record is locked.
+    auto other = t.outraEstacao();
+    Transaction posting(*other);
+    other->exec("insert into History (observa) values ('x')");
+    db().exec("PRAGMA busy_timeout = 50");
+    try {
+        addUser("01");
+        FAIL() << "write went through another station's lock";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado);
+    }
+    try {
+        Transaction tx;
+        FAIL() << "second posting started";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.numero(), ErrNo::RegistoBloqueado);
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+}
+
+TEST(Transaction, FailedStepInsideASavepointUndoesOnlyThatStep)
+{
+    TempDb t;
+    addUser("01");
+    {
+        Transaction outer;
+        addUser("02");
+        try {
+            Transaction inner;
+            addUser("03");
+            addUser("01"); // duplicate: this step fails
+            inner.commit();
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        addUser("04");
+        outer.commit();
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    QStringList codes;
+    QSqlQuery q = db().exec("select Codigo from utilizadores order by Codigo");
+    while (q.next())
+        codes << q.value(0).toString();
+    EXPECT_EQ(codes, (QStringList{"01", "02", "04"}));
+}
+
+namespace {
+QStringList codigosUtilizadores()
+{
+    QStringList codes;
+    QSqlQuery q = db().exec("select Codigo from utilizadores order by Codigo");
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+}
+
+TEST(Transaction, APartTakesNoSavepointAndAfterItFailsThePostingCannotBeCommitted)
+{
+    TempDb t;
+    addUser("01");
+    QStringList vistas;
+    t.db().setFailureHook([&](const QString& sql) {
+        vistas << sql;
+        return false;
+    });
+    {
+        Transaction outer;
+        {
+            Transaction parte(Transaction::Dentro::Parte);
+            addUser("02");
+            EXPECT_EQ(t.db().transactionDepth(), 2);
+            parte.commit();
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        try {
+            Transaction parte(Transaction::Dentro::Parte);
+            addUser("03");
+            addUser("01"); // duplicate: this step fails
+            parte.commit();
+            ADD_FAILURE() << "the duplicate was stored";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+        }
+        // a caller that goes on as after a savepoint's rollback is refused
+        EXPECT_THROW(addUser("04"), Erro);
+        EXPECT_THROW(outer.commit(), Erro);
+    }
+    t.db().setFailureHook({});
+    EXPECT_FALSE(vistas.join(' ').contains("savepoint", Qt::CaseInsensitive)) << vistas.join('\n').toStdString();
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(codigosUtilizadores(), QStringList{"01"});
+    // alone, a part is the posting's own transaction
+    {
+        Transaction parte(Transaction::Dentro::Parte);
+        addUser("05");
+    }
+    {
+        Transaction parte(Transaction::Dentro::Parte);
+        addUser("06");
+        parte.commit();
+    }
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+    EXPECT_EQ(codigosUtilizadores(), (QStringList{"01", "06"}));
+}
+
+TEST(Transaction, APartFailedInsideASavepointGoesWithTheSavepoint)
+{
+    // the failing part directly in the savepoint, or in a part of a part of it
+    for (int partes : {1, 2}) {
+        SCOPED_TRACE(partes);
+        TempDb t;
+        addUser("01");
+        Transaction outer;
+        addUser("02");
+        try {
+            Transaction inner;
+            Transaction parte(Transaction::Dentro::Parte);
+            addUser("10");
+            std::optional<Transaction> outra;
+            if (partes == 2) {
+                outra.emplace(Transaction::Dentro::Parte);
+                addUser("11");
+            }
+            addUser("01"); // duplicate: this step fails
+            ADD_FAILURE() << "the duplicate was stored";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::ChaveDuplicada);
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        addUser("04");
+        outer.commit();
+        EXPECT_EQ(codigosUtilizadores(), (QStringList{"01", "02", "04"}));
+    }
+}
+
+TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
+{
+    LUMORA_SO_SQLITE();
+    TempDb t;
+    db().exec("create table probe (a TEXT)");
+    addUser("01");
+    // The disk fills up: the file cannot grow past its present size.
+    const int pages = db().scalar("PRAGMA page_count").toInt();
+    db().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    bool commitFailed = false;
+    try {
+        Transaction tx;
+        addUser("02");
+        try {
+            // A step whose failure the caller tolerates (as the history record does).
+            db().exec("insert into probe (a) values (?)", {QString(100000, 'x')});
+            ADD_FAILURE() << "file grew past its limit";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.numero(), ErrNo::DiscoCheio);
+        }
+        try {
+            addUser("03");
+        } catch (const Erro&) {
+        }
+        tx.commit();
+    } catch (const Erro&) {
+        commitFailed = true;
+    }
+    EXPECT_TRUE(commitFailed) << "a posting undone by the engine was reported as stored";
+    EXPECT_EQ(count("utilizadores"), 1);
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+}
