@@ -8,9 +8,10 @@
 // BaseServidor.h), on a fresh database there, with the server against the
 // files as ratios. Beside them, in turn save by save on a second database
 // made alike, the floor of a save through the engine's own calls: the
-// customer found by its code changed and the program's audit row written in
-// one transaction, then read back; the customers and audit rows both stored
-// are compared row by row (other rows fail the benchmark).
+// program's audit row written in a transaction of its own (the program
+// writes it when "Alterar" is pressed), the customer found by its code
+// changed in another, then read back; the customers and audit rows both
+// stored are compared row by row (other rows fail the benchmark).
 // On the server the same again once the row-id indexes of the customers and
 // of the audit rows are dropped, as on a database made before them.
 //   bench_ficha [saves]   (300 by default)
@@ -88,9 +89,11 @@ Resultado mede(Db& piso, int gravacoes)
     CicloEdicao ciclo(fonte, regras);
     ciclo.primeiro();
 
-    // The floor of a save: the customer changed and its audit row (the
-    // program's own) written, in one transaction, then the record read back
-    // to be shown; each statement prepared once, as the program keeps its own.
+    // The floor of a save: the program's audit row written in a transaction
+    // of its own, as the program writes it when "Alterar" is pressed (it
+    // stays written whether or not the change is saved), then the customer
+    // changed in another, then the record read back to be shown; each
+    // statement prepared once, as the program keeps its own.
     PisoMotor::Preparadas preparadas(piso.handle());
     const auto doPiso = [&](const QString& codigo, const QString& nome) {
         preparadas.corre(QStringLiteral("begin"));
@@ -99,6 +102,8 @@ Resultado mede(Db& piso, int gravacoes)
                          {sessao().CodUtilizador.left(2), sessao().UtilizadorMov.left(20),
                           Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), d.auditoria.alterar.left(30),
                           palavraAccao(QStringLiteral("A")).left(20)});
+        preparadas.corre(QStringLiteral("commit"));
+        preparadas.corre(QStringLiteral("begin"));
         preparadas.corre(QStringLiteral("update clientes set NOME = ? where CODIGO = ?"), {nome, codigo});
         preparadas.corre(QStringLiteral("commit"));
         if (preparadas.corre(QStringLiteral("select * from clientes where CODIGO = ?"), {codigo}).linhas != 1)

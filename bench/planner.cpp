@@ -3,8 +3,9 @@
 // holidays, against writing its rows by bare statements; and the loading of
 // 20,000 stored rows over 90 days against the bare query that reads them.
 // The floors go through the engine's own calls, a statement run many times
-// prepared once (the same through the program's connection printed beside
-// them), each round the program and its floors one after the other; the
+// prepared once: the placement's rows 500 a statement, as the placement
+// writes them (the same through the program's connection, execLote, printed
+// beside), each round the program and its floors one after the other; the
 // placement's floor stores the very rows the placement stored, compared row
 // by row (other rows fail the benchmark). On the SQLite files and, given a
 // server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +102,35 @@ std::vector<Linha> linhasGuardadas()
 
 const QString InsereLinha = QStringLiteral(
     "insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) values (?, ?, ?, ?)");
+
+// The insert of `n` rows in one statement.
+QString insercao(size_t n)
+{
+    static QHash<size_t, QString> feitas;
+    QString& t = feitas[n];
+    if (t.isEmpty())
+        t = QStringLiteral("insert into MovContador (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) values %1")
+                .arg(QStringList(qsizetype(n), QStringLiteral("(?, ?, ?, ?)")).join(QStringLiteral(", ")));
+    return t;
+}
+
+// The least work storing the placement's rows: 500 rows a statement, each
+// statement prepared once for every round, in one transaction (on the server
+// one round trip, the statements in libpq's pipeline).
+void escreveLinhas(PisoMotor::Preparadas& f, const std::vector<Linha>& linhas)
+{
+    constexpr size_t PorInsercao = 500;
+    f.corre(QStringLiteral("begin"));
+    QVariantList valores;
+    for (size_t i = 0; i < linhas.size(); i += PorInsercao) {
+        const size_t n = std::min(linhas.size() - i, PorInsercao);
+        valores.clear();
+        for (size_t l = i; l < i + n; ++l)
+            valores << linhas[l].data << linhas[l].hora << linhas[l].tipo << linhas[l].quantidade;
+        f.corre(insercao(n), valores);
+    }
+    f.corre(QStringLiteral("commit"));
+}
 const QString LeLinhas = QStringLiteral("select Quantidade, DataEnquadrada, HoraEnquadrada, Tipo from MovContador "
                                         "where (Tipo = ? or Tipo = ?) and DataEnquadrada >= ? "
                                         "order by DataEnquadrada, HoraEnquadrada");
@@ -112,6 +143,7 @@ void corre()
     // One placement of 1,000 films, each on a fresh list (as after a reload).
     std::vector<double> tempos, bare, piso;
     QString pronta;
+    PisoMotor::Preparadas chao(db().handle());
     for (int i = 0; i < Repeticoes; ++i) {
         Planeador p;
         Enquadramento r;
@@ -125,22 +157,21 @@ void corre()
         const std::vector<QByteArray> doPrograma =
             i == 0 ? PisoMotor::guardadas(db().handle(), todas) : std::vector<QByteArray>();
         db().exec(QStringLiteral("delete from MovContador"));
-        piso.push_back(ms([&] {
-            const QSqlDatabase h = db().handle();
-            PisoMotor::Preparada insere(h, InsereLinha);
-            PisoMotor::corre(h, QStringLiteral("begin"));
-            for (const Linha& l : guardadas)
-                insere.corre({l.data, l.hora, l.tipo, l.quantidade});
-            PisoMotor::corre(h, QStringLiteral("commit"));
-        }));
+        piso.push_back(ms([&] { escreveLinhas(chao, guardadas); }));
         if (i == 0)
             PisoMotor::confere(QStringLiteral("the placement's rows"), doPrograma,
                                PisoMotor::guardadas(db().handle(), todas));
         db().exec(QStringLiteral("delete from MovContador"));
+        QList<QVariantList> colunas(4);
+        for (const Linha& l : guardadas) {
+            colunas[0] << l.data;
+            colunas[1] << l.hora;
+            colunas[2] << l.tipo;
+            colunas[3] << l.quantidade;
+        }
         bare.push_back(ms([&] {
             Transaction tx;
-            for (const Linha& l : guardadas)
-                db().exec(InsereLinha, {l.data, l.hora, l.tipo, l.quantidade});
+            db().execLote(InsereLinha, colunas);
             tx.commit();
         }));
         if (i == 0)

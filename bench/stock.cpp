@@ -16,6 +16,7 @@
 // file of its own does not apply).
 //   bench_stock [transaccao: only the postings in one transaction]
 #include "BaseServidor.h"
+#include "GeraLoja.h"
 #include "Medida.h"
 #include "PisoMotor.h"
 #include "PisoStock.h"
@@ -322,6 +323,8 @@ void corre()
 
     if (soTransaccao)
         return;
+    // the accumulators just filled analysed, as a shop's server would soon
+    GeraLoja::estatisticas();
 
     // 2. 1,000 postings, each in its own transaction. The kinds alternate
     // posting by posting, so that all meet the same disk. The single file is

@@ -223,6 +223,13 @@ QDate DataGuardada(const QString& texto)
     return QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+std::optional<QDate> DataFormaGuardada(const QString& texto)
+{
+    if (int v[3]; formaGuardada(texto, v))
+        return QDate(v[0], v[1], v[2]);
+    return std::nullopt;
+}
+
 QDate DataGuardadaUtf8(QByteArrayView utf8)
 {
     if (int v[3]; formaGuardada(utf8, v))

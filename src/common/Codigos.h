@@ -28,6 +28,11 @@ QDate LeData(const QString& data, const QDate& hoje = {});
 QDate DataGuardada(const QString& texto);
 // The same of its UTF-8 bytes, as a listing's rows hold them.
 QDate DataGuardadaUtf8(QByteArrayView utf8);
+// A text in the stored form alone ("yyyy-mm-dd": ten characters, digits in
+// their places), read from its digits without a parse of a format: the date
+// QDate::fromString gives it with that format (invalid for a day the month
+// has not, or the year 0). Nothing for any other text.
+std::optional<QDate> DataFormaGuardada(const QString& texto);
 // "dd-mm-yyyy" and "yyyy-mm-dd"; empty text when `data` is not a date.
 QString FormataData(const QString& data);
 QString FormataDataBD(const QString& data);

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -37,25 +38,51 @@ public:
         bool alerta = false;
     };
     // The products of `codigos` not read yet, in one statement (each is a
-    // round trip on the server): the sale's lines, then the components of a
-    // composite one. A code found under another spelling (letter case) is
-    // left to produto(), read on its own.
-    void carrega(const QStringList& codigos)
+    // round trip on the server), with the rates of their VAT codes: the
+    // sale's lines, then the components of its composite ones, all before
+    // its first write (on the server a read waits for the writes sent ahead
+    // of it). A code found under another spelling (letter case) is left to
+    // produto(), read on its own.
+    // `iva`, when given: a VAT code whose rate is read with them.
+    void carrega(const QStringList& codigos, const QString& iva = QString())
     {
         QVariantList binds;
         for (const QString& c : codigos)
             if (!m_produtos.contains(c) && !binds.contains(c))
                 binds << c;
-        if (binds.isEmpty())
+        const bool comIva = !iva.isNull() && !m_taxas.contains(iva);
+        if (binds.isEmpty() && !comIva)
             return;
-        const QString lista = QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-        QSqlQuery q = db().exec(
-            QStringLiteral("select p.Codigo, %1 from produto p where p.Codigo in (%2)").arg(Campos, lista), binds);
+        QString sql = QStringLiteral("select p.Codigo, %1, t.CODIGO, t.taxa from produto p "
+                                     "left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB where p.Codigo in (%2)")
+                          .arg(Campos, binds.isEmpty() ? QStringLiteral("null")
+                                                       : QStringList(binds.size(), QStringLiteral("?"))
+                                                             .join(QStringLiteral(", ")));
+        if (comIva) {
+            sql += QStringLiteral(" union all select null, null, null, null, null, t.CODIGO, t.taxa "
+                                  "from tabela_iva t where t.CODIGO = ?");
+            binds << iva;
+        }
+        QSqlQuery q = db().exec(sql, binds);
+        bool ivaLida = false;
         while (db().next(q)) {
+            // the rate of `iva` (the first row, as taxaIva() takes it)
+            if (q.value(0).isNull()) {
+                if (!std::exchange(ivaLida, true))
+                    m_taxas.insert(iva, Currency::fromDb(q.value(6)));
+                continue;
+            }
             const QString codigo = q.value(0).toString();
             if (!m_produtos.contains(codigo))
                 m_produtos.insert(codigo, le(q, 1));
+            // the rate of the code as the product spells it, as taxaIva() reads it
+            const QString dele = q.value(2).toString();
+            if (!q.value(5).isNull() && !m_taxas.contains(dele))
+                m_taxas.insert(dele, Currency::fromDb(q.value(6)));
         }
+        // not in the table: none, as taxaIva() tells it
+        if (comIva && !ivaLida)
+            m_taxas.insert(iva, std::nullopt);
     }
     const Produto& produto(const QString& codigo)
     {
@@ -71,14 +98,21 @@ public:
         }
         return *m_produtos.insert(codigo, p);
     }
-    // The components of the sale's products, all in one read, when the
-    // engine's rows tell them apart; otherwise each product's read alone.
-    void carregaComponentes(const QStringList& codigos) { m_componentes = ComponentesVendas(codigos); }
+    // The components of the sale's products, all in one read, then the
+    // products among them not read yet.
+    void carregaComponentes(const QStringList& codigos)
+    {
+        m_componentes = ComponentesVendas(codigos);
+        QStringList deles;
+        for (const QList<Componente>& cs : std::as_const(m_componentes))
+            for (const Componente& c : cs)
+                deles << c.codigo;
+        carrega(deles);
+    }
     QList<Componente> componentes(const QString& codigo)
     {
-        if (m_componentes)
-            if (auto i = m_componentes->constFind(codigo.trimmed()); i != m_componentes->cend())
-                return *i;
+        if (auto i = m_componentes.constFind(codigo.trimmed()); i != m_componentes.cend())
+            return *i;
         return ComponentesVenda(codigo);
     }
     // The rate of a VAT code; nothing when the code is not in the table.
@@ -106,7 +140,7 @@ private:
     }
     QHash<QString, Produto> m_produtos;
     QHash<QString, std::optional<Currency>> m_taxas;
-    std::optional<QHash<QString, QList<Componente>>> m_componentes;
+    QHash<QString, QList<Componente>> m_componentes;
 };
 
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
@@ -133,14 +167,15 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
     const QVariant destnumero = l.OR == QLatin1String("P") ? QVariant() : QVariant(destino);
     const QString u1 = l.U1.trimmed().isEmpty() ? utilizador : l.U1;
 
-    db().exec(QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, cliente, "
+    // sent on without waiting for its answer (a failure is the sale's, met by a later step)
+    db().enviaVarias({{QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, cliente, "
                              "fornecedor, pcusto, punit, quant, ivac, ivat, totalcusto, totalnormal, desct, descv, "
                              "tipoproduto, destnumero, utilizador, utilizador2, datahora) "
                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {l.Codigo, l.Descricao, armazem, data, v.TipoMov, numero, v.AfectaStk, v.Cliente, fornecedor,
                c.pcusto.toDb(), l.PVenda.toDb(), l.Quantidade, iva, c.ivat.toDb(), c.totalcusto.toDb(),
                c.totalnormal.toDb(), l.Desconto.toDb(), c.descv.toDb(), l.OR,
-               destnumero, u1, l.U2, agora()});
+               destnumero, u1, l.U2, agora()}}});
 
     const bool geral = l.OR == QLatin1String("G");
     if (!geral)
@@ -201,7 +236,6 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
         const QString& armazem = config.at(0);
         const QString& ivaBalcao = config.at(1);
         Leituras leituras;
-        const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
         const QString data = FormataDataBD(v.DataBalcao);
         DocumentoDestino destino{v.TipoMov, QString(), data, config.at(2), config.at(3), &avisos};
 
@@ -212,7 +246,9 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
         QStringList codigos;
         for (const LinhaVenda& l : v.ListView1)
             codigos << l.Codigo;
-        leituras.carrega(codigos);
+        // the counter's VAT rate with the products
+        leituras.carrega(codigos, ivaBalcao);
+        const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
         leituras.carregaComponentes(codigos);
         try {
             for (const LinhaVenda& l : v.ListView1)
@@ -226,7 +262,7 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
 
         const bool debito = v.AfectaCli == QLatin1String("D+");
         const QString vencimento = FormataDataBD(v.DataBalcao.addDays(v.CondPagamCli.wholePart()));
-        db().exec(QStringLiteral("insert into movcli (Cliente, nomecli, moradacli, Telefonecli, contribcli, Data, "
+        db().enviaVarias({{QStringLiteral("insert into movcli (Cliente, nomecli, moradacli, Telefonecli, contribcli, Data, "
                                  "Tipo, Numero, Obs, Valor, descontov, TotalDoc, TotalDocPmc, Afecta, Saldo, "
                                  "CondPag, DataVenc, utilizador, datahora) "
                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -234,7 +270,7 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
                    QStringLiteral(" "), Arredonda(v.TotIliq, 2).toDb(), Arredonda(v.Descontos, 2).toDb(),
                    Arredonda(v.TotalDoc, 2).toDb(), custoDocumento.toDb(), v.AfectaCli,
                    debito ? Arredonda(v.TotalDoc, 2).toDb() : QVariant(), qlonglong(v.CondPagamCli.wholePart()), vencimento,
-                   utilizador, agora()});
+                   utilizador, agora()}}});
         t.commit();
     });
     // the notices of the envelopes and frame orders, once no transaction is open

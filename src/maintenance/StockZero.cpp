@@ -3,7 +3,6 @@
 #include "common/Codigos.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
-#include "platform/Escrita.h"
 #include "platform/FuncaoSql.h"
 #include "platform/Relogio.h"
 #include "platform/Sql.h"
@@ -266,23 +265,32 @@ NumeroLido LeQuantidade(const QString& texto) { return LeNumeroEscrito(texto); }
 
 void AcertaStock(const QString& codigo, const QString& nome, double quant1, double quant2)
 {
+    QList<std::pair<QString, double>> acertos;
+    for (const auto& [armazem, quant] : {std::pair{Armazem1, quant1}, std::pair{Armazem2, quant2}})
+        if (quant != 0)
+            acertos.append({armazem, quant});
+    if (acertos.isEmpty())
+        return;
+    // The lines, "001" first, numbered one after the other from the next "Z+"
+    // number (read once: the second line's is the first's plus one, as a
+    // second read would find it), stored by one statement; then their stock.
     Transaction tx;
-    for (const auto& [armazem, quant] : {std::pair{Armazem1, quant1}, std::pair{Armazem2, quant2}}) {
-        if (quant == 0)
-            continue;
-        const QString tipo = QStringLiteral("Z+");
-        Escrita::insereLinha(db(), QStringLiteral("movpro"),
-                             {{QStringLiteral("produto"), codigo},
-                              {QStringLiteral("nomep"), nome},
-                              {QStringLiteral("armazem"), armazem},
-                              {QStringLiteral("data"), Relogio::hojeBD()},
-                              {QStringLiteral("tipo"), tipo},
-                              {QStringLiteral("numero"), NumeroDocumento(tipo, QStringLiteral("movpro"))},
-                              {QStringLiteral("afecta"), QStringLiteral("E+")},
-                              {QStringLiteral("quant"), quant}});
+    const QString tipo = QStringLiteral("Z+");
+    QVariantList valores;
+    QString numero;
+    for (const auto& [armazem, quant] : acertos) {
+        numero = numero.isEmpty() ? NumeroDocumento(tipo, QStringLiteral("movpro"))
+                                  : PreencheZeros(QString::number(numero.toLongLong() + 1), 10);
+        valores << codigo << nome << armazem << Relogio::hojeBD() << tipo << numero << QStringLiteral("E+") << quant;
+    }
+    // sent on without waiting for its answer: on the server it goes with
+    // the stock lines and the COMMIT
+    db().enviaVarias({{QStringLiteral("insert into movpro (produto, nomep, armazem, data, tipo, numero, afecta, quant) values %1")
+                           .arg(QStringList(acertos.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", "))),
+                       valores}});
+    for (const auto& [armazem, quant] : acertos)
         ActualizaStock(quant, Currency(), Currency(), armazem, codigo, QStringLiteral("E+"), QString(),
                        QStringLiteral("S"));
-    }
     tx.commit();
 }
 

@@ -5,7 +5,6 @@
 #include "platform/DbFiles.h"
 #include "platform/Sql.h"
 
-#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -17,9 +16,8 @@ QString campoHora(int grupo, int limite, int turno, int dia)
     return QStringLiteral("%1%2%3%4").arg(QLatin1String(Grupos[grupo]), QLatin1String(Limites[limite])).arg(turno).arg(dia);
 }
 
-int numero(const QSqlRecord& r, const char* nome)
+int numero(const QVariant& v)
 {
-    const QVariant v = r.value(QLatin1String(nome));
     if (v.isNull())
         return 0;
     return Valor16(static_cast<long long>(std::nearbyint(v.toDouble())));
@@ -64,29 +62,48 @@ int ConfiguraContadores::Tolerancia(TipoContador t) const
 
 ConfiguraContadores ConfiguraContadores::le(Db& db)
 {
+    static const struct {
+        const char* nome;
+        int ConfiguraContadores::*campo;
+    } Numeros[] = {{"FilmesNumUnidades", &ConfiguraContadores::FilmesNumUnidades},
+                   {"RepeticoesNumUnidades", &ConfiguraContadores::RepeticoesNumUnidades},
+                   {"SlidesNumUnidades", &ConfiguraContadores::SlidesNumUnidades},
+                   {"FilmesTempo", &ConfiguraContadores::FilmesTempo},
+                   {"SlidesTempo", &ConfiguraContadores::SlidesTempo},
+                   {"RepeticoesTempo", &ConfiguraContadores::RepeticoesTempo},
+                   {"FilmesTolerancia", &ConfiguraContadores::FilmesTolerancia},
+                   {"SlidesTolerancia", &ConfiguraContadores::SlidesTolerancia},
+                   {"RepeticoesTolerancia", &ConfiguraContadores::RepeticoesTolerancia}};
+    // The hours' fields, then the numbers', named in the statement and read
+    // by their places as the engine gives them (a record's value by name is
+    // a search of its fields, and the driver's record of them is made at
+    // every run).
+    QStringList campos;
+    for (int g = 0; g < 2; ++g)
+        for (int l = 0; l < 2; ++l)
+            for (int turno = 1; turno <= 2; ++turno)
+                for (int dia = 1; dia <= 7; ++dia)
+                    campos << Sql::nome(campoHora(g, l, turno, dia));
+    for (const auto& n : Numeros)
+        campos << Sql::nome(QLatin1String(n.nome));
     ConfiguraContadores c;
-    QSqlQuery q = db.exec(QStringLiteral("select * from %1.%2 order by %3 limit 1")
-                              .arg(DbFiles::schemaName(DbFile::Contadores), Sql::nome(QStringLiteral("ConfiguraContadores")),
-                                   Sql::idLinha()));
-    if (!db.next(q))
+    Leitor q(db, QStringLiteral("select %1 from %2.%3 order by %4 limit 1")
+                     .arg(campos.join(QStringLiteral(", ")), DbFiles::schemaName(DbFile::Contadores),
+                          Sql::nome(QStringLiteral("ConfiguraContadores")), Sql::idLinha()));
+    if (!q.next())
         return c;
-    const QSqlRecord r = q.record();
     c.existe = true;
+    int i = 0;
     for (int g = 0; g < 2; ++g)
         for (int l = 0; l < 2; ++l)
             for (int turno = 1; turno <= 2; ++turno)
                 for (int dia = 1; dia <= 7; ++dia) {
-                    const QVariant v = r.value(campoHora(g, l, turno, dia));
+                    const QVariant v = q.valor(i++);
                     c.m_horas[g][l][turno - 1][dia - 1] = v.isNull() ? QString() : v.toString().trimmed();
                 }
-    c.FilmesNumUnidades = numero(r, "FilmesNumUnidades");
-    c.RepeticoesNumUnidades = numero(r, "RepeticoesNumUnidades");
-    c.SlidesNumUnidades = numero(r, "SlidesNumUnidades");
-    c.FilmesTempo = numero(r, "FilmesTempo");
-    c.SlidesTempo = numero(r, "SlidesTempo");
-    c.RepeticoesTempo = numero(r, "RepeticoesTempo");
-    c.FilmesTolerancia = numero(r, "FilmesTolerancia");
-    c.SlidesTolerancia = numero(r, "SlidesTolerancia");
-    c.RepeticoesTolerancia = numero(r, "RepeticoesTolerancia");
+    for (const auto& n : Numeros)
+        c.*n.campo = numero(q.valor(i++));
+    // read to its end: the statement is kept for the next reading
+    q.next();
     return c;
 }

@@ -5,6 +5,24 @@
 namespace {
 constexpr int ChamadaInvalida = 5;
 constexpr int ChaveRepetida = 457;
+
+// A time of the form "hh:mm" (five characters, digits and a colon) as a
+// number that orders such times as their texts order: hh * 100 + mm; -1 for
+// any other text. Two such texts are equal when their numbers are.
+template <class Texto>
+int numeroHora(const Texto& t)
+{
+    if (t.size() != 5 || QChar(t.at(2)) != u':')
+        return -1;
+    int n = 0;
+    for (int i : {0, 1, 3, 4}) {
+        const QChar c = QChar(t.at(i));
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
 }
 
 int Valor16(long long valor)
@@ -54,6 +72,18 @@ void ColecaoContador<T>::retira(size_t i)
 template class ColecaoContador<cContadorHorario>;
 template class ColecaoContador<cMovContador>;
 
+void cContadorHorario::setInicio(const QString& v)
+{
+    m_inicio = v;
+    m_numInicio = numeroHora(v);
+}
+
+void cContadorHorario::setFim(const QString& v)
+{
+    m_fim = v;
+    m_numFim = numeroHora(v);
+}
+
 void cContadorHorario::setData(const QString& v)
 {
     m_data = v;
@@ -66,8 +96,8 @@ cContadorHorario& cContadorHorarioCOL::Add(const QString& Data, const QString& I
                                            const QString& sKey)
 {
     auto h = std::make_unique<cContadorHorario>();
-    h->m_inicio = Inicio;
-    h->m_fim = Fim;
+    h->setInicio(Inicio);
+    h->setFim(Fim);
     h->m_contador = Valor16(Contador);
     h->m_data = Data;
     h->m_chaveOrd = Data + Inicio + Fim;
@@ -75,8 +105,12 @@ cContadorHorario& cContadorHorarioCOL::Add(const QString& Data, const QString& I
     h->m_contadorRepeticoes = Valor16(ContadorRepeticoes);
     h->m_lista = this;
     cContadorHorario& novo = acrescenta(std::move(h), sKey);
-    if (m_indiceValido)
+    if (m_indiceValido) {
+        // a new date moves the index's entries
+        if (!m_porData.contains(Data))
+            m_ultimaValida = false;
         m_porData[Data].push_back(Count() - 1);
+    }
     return novo;
 }
 
@@ -93,22 +127,42 @@ const std::vector<int>* cContadorHorarioCOL::posicoes(const QString& data) const
         for (int i = 0; i < Count(); ++i)
             m_porData[m_itens[size_t(i)]->m_data].push_back(i);
         m_indiceValido = true;
+        m_ultimaValida = false;
     }
+    if (m_ultimaValida && data == m_ultimaData)
+        return m_ultimas;
     const auto it = m_porData.constFind(data);
-    return it == m_porData.cend() ? nullptr : &*it;
+    m_ultimaData = data;
+    m_ultimas = it == m_porData.cend() ? nullptr : &*it;
+    m_ultimaValida = true;
+    return m_ultimas;
 }
 
 int cContadorHorarioCOL::FindDataHora(const QString& data, const QString& hora, int inicio) const
+{
+    return procura(data, hora, inicio);
+}
+
+int cContadorHorarioCOL::FindDataHora(const QString& data, QLatin1StringView hora, int inicio) const
+{
+    return procura(data, hora, inicio);
+}
+
+template <class Hora>
+int cContadorHorarioCOL::procura(const QString& data, const Hora& hora, int inicio) const
 {
     const std::vector<int>* ps = posicoes(data);
     if (!ps)
         return -1;
     const int desde = std::max(inicio, 1) - 1;
+    // times of the form "hh:mm" compared as their numbers, any other as texts
+    const int n = numeroHora(hora);
     for (int p : *ps) {
         if (p < desde)
             continue;
         const cContadorHorario& h = *m_itens[size_t(p)];
-        if (h.m_inicio <= hora && h.m_fim >= hora)
+        if (n >= 0 && h.m_numInicio >= 0 && h.m_numFim >= 0 ? h.m_numInicio <= n && h.m_numFim >= n
+                                                             : h.m_inicio <= hora && h.m_fim >= hora)
             return p + 1;
     }
     return -1;

@@ -8,6 +8,7 @@
 #include "platform/Erro.h"
 
 #include <QHash>
+#include <QLatin1StringView>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -74,14 +75,17 @@ public:
     int Contador() const { return m_contador; }
     void setContador(int v) { m_contador = Valor16(v); }
     const QString& Fim() const { return m_fim; }
-    void setFim(const QString& v) { m_fim = v; }
+    void setFim(const QString& v);
     const QString& Inicio() const { return m_inicio; }
-    void setInicio(const QString& v) { m_inicio = v; }
+    void setInicio(const QString& v);
 
 private:
     friend class cContadorHorarioCOL;
     cContadorHorarioCOL* m_lista = nullptr;
     QString m_inicio, m_fim, m_data, m_chaveOrd;
+    // Inicio and Fim as numbers ordered as their texts, when they are of the
+    // form "hh:mm" (-1 otherwise): the list's search compares them so.
+    int m_numInicio = -1, m_numFim = -1;
     int m_contador = 0;
     int m_contadorRepeticoes = 0;
     bool m_inicioPeriodo = false;
@@ -95,6 +99,8 @@ public:
     // date `data` whose Inicio is not after `hora` and whose Fim is not
     // before it; -1 when there is none.
     int FindDataHora(const QString& data, const QString& hora, int inicio = 1) const;
+    // The same of a time in single bytes (Latin-1), as a read row holds it.
+    int FindDataHora(const QString& data, QLatin1StringView hora, int inicio = 1) const;
     // Position of the first slot of the date, -1 when the list has none.
     int FindData(const QString& data) const;
     cContadorHorario& Add(const QString& Data, const QString& Inicio, const QString& Fim, int Contador,
@@ -105,12 +111,23 @@ public:
 private:
     friend class cContadorHorario;
     void retira(size_t i) override;
-    void indiceSujo() { m_indiceValido = false; }
+    void indiceSujo()
+    {
+        m_indiceValido = false;
+        m_ultimaValida = false;
+    }
     const std::vector<int>* posicoes(const QString& data) const;
+    template <class Hora>
+    int procura(const QString& data, const Hora& hora, int inicio) const;
 
     // Positions (0-based, ascending) of each date's slots, rebuilt when stale.
     mutable QHash<QString, std::vector<int>> m_porData;
     mutable bool m_indiceValido = true;
+    // The date last looked for and its positions (null: none), while no date
+    // is added: a search steps through one date's slots at a time.
+    mutable QString m_ultimaData;
+    mutable const std::vector<int>* m_ultimas = nullptr;
+    mutable bool m_ultimaValida = false;
 };
 
 // One planned movement: the units of one kind put into one slot, at a time

@@ -9,7 +9,9 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int MinutosDia = 24 * 60;
@@ -20,7 +22,14 @@ QString tabela(const char* nome) { return DbFiles::schemaName(DbFile::Contadores
 
 Erro tipoIncompativel() { return Erro(ErrNo::TipoIncompativel, descricaoErro(ErrNo::TipoIncompativel)); }
 
-QDate leData(const QString& data) { return QDate::fromString(data, QStringLiteral("yyyy-MM-dd")); }
+// A date "yyyy-mm-dd", most often as the planner itself wrote it: read from
+// its digits; any other text as QDate reads that format.
+QDate leData(const QString& data)
+{
+    if (const std::optional<QDate> d = DataFormaGuardada(data))
+        return *d;
+    return QDate::fromString(data, QStringLiteral("yyyy-MM-dd"));
+}
 
 QDate dataValida(const QString& data)
 {
@@ -30,13 +39,28 @@ QDate dataValida(const QString& data)
     return d;
 }
 
-QString textoData(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString textoData(const QDate& d) { return FormataDataBD(d); }
 
-// Minutes after midnight of "hh:mm"; an empty time is midnight; -1 for anything else.
+int digito(QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1; }
+
+// Minutes after midnight of "hh:mm"; an empty time is midnight; -1 for
+// anything else. A time of one or two digits, a colon and two digits, as
+// the planner writes them, read from its digits; any other text as QTime
+// reads "h:mm".
 int minutos(const QString& hora)
 {
-    if (hora.isEmpty())
+    const qsizetype n = hora.size();
+    if (n == 0)
         return 0;
+    if ((n == 4 || n == 5) && hora.at(n - 3) == u':') {
+        const int h1 = digito(hora.at(0)), h2 = n == 5 ? digito(hora.at(1)) : 0;
+        const int m1 = digito(hora.at(n - 2)), m2 = digito(hora.at(n - 1));
+        if (h1 >= 0 && h2 >= 0 && m1 >= 0 && m2 >= 0) {
+            const int h = n == 5 ? h1 * 10 + h2 : h1, m = m1 * 10 + m2;
+            if (h < 24 && m < 60)
+                return h * 60 + m;
+        }
+    }
     const QTime t = QTime::fromString(hora, QStringLiteral("h:mm"));
     return t.isValid() ? t.hour() * 60 + t.minute() : -1;
 }
@@ -49,9 +73,13 @@ int minutosValidos(const QString& hora)
     return m;
 }
 
+// "hh:mm" of a minute of the day.
 QString hhmm(int m)
 {
-    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    const int h = m / 60, mm = m % 60;
+    const QChar c[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + mm / 10),
+                        QChar(u'0' + mm % 10)};
+    return QString(c, 5);
 }
 
 // The moment moved by `n` minutes, into the next dates past midnight.
@@ -64,11 +92,37 @@ void avanca(QString& data, QString& hora, long long n)
         m += MinutosDia;
         --dias;
     }
-    data = textoData(leData(data).addDays(dias));
+    // the same date, written as it is written: kept as it stands
+    const std::optional<QDate> mesma = dias == 0 ? DataFormaGuardada(data) : std::nullopt;
+    if (!mesma || !mesma->isValid())
+        data = textoData(leData(data).addDays(dias));
     hora = hhmm(int(m));
 }
 
 int soma16(int a, long long b) { return Valor16(a + b); }
+
+// Bytes of ASCII alone: their UTF-8 is their Latin-1.
+bool simples(QByteArrayView b)
+{
+    return std::all_of(b.begin(), b.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// A holiday's day, month and year (day * 1000000 + month * 10000 + year)
+// when they are texts the planner's dates can equal: two, two and four
+// digits (a year "0000" for every year); -1 for any other row.
+int numeroFeriado(const QString& dia, const QString& mes, const QString& ano)
+{
+    if (dia.size() != 2 || mes.size() != 2 || ano.size() != 4)
+        return -1;
+    int n = 0;
+    for (const QString* parte : {&dia, &mes, &ano})
+        for (const QChar c : *parte) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+    return n;
+}
 
 // A shift of the weekday `dia` for the kind, in minutes; absent when either
 // bound is blank (the shift is not worked).
@@ -124,11 +178,14 @@ void sobe(cContadorHorario& h, TipoContador t, long long n)
 }
 }
 
-// What one operation reads once: the configuration row and each date's
-// closed-day answer, films and slides apart.
+// What one operation reads once: the configuration row, the holidays (read
+// at the first open weekday met) and each date's closed-day answer, films
+// and slides apart.
 struct Planeador::Leitura {
     ConfiguraContadores cfg;
     QHash<QString, bool> fechados[2];
+    // the holidays (numeroFeriado)
+    std::optional<QSet<int>> feriados;
 };
 
 Planeador::Planeador(ConfirmaContador* confirma) : Planeador(Db::main(), confirma) {}
@@ -208,14 +265,20 @@ bool Planeador::fechado(Leitura& l, const QString& data, TipoContador t)
             fechado = false;
     if (!fechado) {
         // A holiday of every year (year "0000") or of the date's own year;
-        // the stored texts are zero-filled and compared as they are.
-        const QString dd = PreencheZeros(QString::number(d.day()), 2, QStringLiteral("0"));
-        const QString mm = PreencheZeros(QString::number(d.month()), 2, QStringLiteral("0"));
-        const QString aaaa = PreencheZeros(QString::number(d.year()), 4, QStringLiteral("0"));
-        fechado = m_db.scalar(QStringLiteral("select 1 from %1 where Dia = ? and Mes = ? and (Ano = ? or Ano = ?) limit 1")
-                                  .arg(tabela("configuracontadoresferiados")),
-                              {dd, mm, QStringLiteral("0000"), aaaa})
-                      .isValid();
+        // the stored texts are zero-filled and compared as they are (a row
+        // of other texts is no holiday). The holidays are few: all of them
+        // read once, with the first date that asks.
+        if (!l.feriados) {
+            l.feriados.emplace();
+            Leitor q(m_db, QStringLiteral("select Dia, Mes, Ano from %1 where Dia is not null and Mes is not null "
+                                          "and Ano is not null")
+                               .arg(tabela("configuracontadoresferiados")));
+            while (q.next())
+                if (const int n = numeroFeriado(q.texto(0), q.texto(1), q.texto(2)); n >= 0)
+                    l.feriados->insert(n);
+        }
+        const int diaMes = d.day() * 1000000 + d.month() * 10000;
+        fechado = l.feriados->contains(diaMes) || (d.year() <= 9999 && l.feriados->contains(diaMes + d.year()));
     }
     vistos.insert(data, fechado);
     return fechado;
@@ -304,23 +367,41 @@ bool Planeador::LoadMovimentos(const QString& data, TipoContador t)
         cContadorHorarioCOL& lista = Lista(t);
         const QString t1 = usaSlides(t) ? codigoTipo(TipoContador::Slides) : codigoTipo(TipoContador::Filmes);
         const QString t2 = usaSlides(t) ? t1 : codigoTipo(TipoContador::Repeticoes);
-        QSqlQuery q = m_db.exec(QStringLiteral("select Quantidade, DataEnquadrada, HoraEnquadrada, Tipo from %1 "
-                                               "where (Tipo = ? or Tipo = ?) and DataEnquadrada >= ? "
-                                               "order by DataEnquadrada, HoraEnquadrada")
-                                    .arg(tabela("MovContador")),
-                                {t1, t2, data});
+        Leitor q(m_db,
+                 QStringLiteral("select Quantidade, DataEnquadrada, HoraEnquadrada, Tipo from %1 "
+                                "where (Tipo = ? or Tipo = ?) and DataEnquadrada >= ? "
+                                "order by DataEnquadrada, HoraEnquadrada")
+                     .arg(tabela("MovContador")),
+                 {t1, t2, data});
+        const QString repeticoes = codigoTipo(TipoContador::Repeticoes);
+        const QByteArray repeticoesUtf8 = repeticoes.toUtf8();
         bool algum = false;
-        while (m_db.next(q)) {
+        // The rows come a date after another: each date's text made, and its
+        // slots made when the list has none, once for all its rows. A date
+        // whose weekday has no shift gets none, and is not tried again.
+        QByteArray bytesData;  // the date of the rows before, as the engine gave it
+        QString d;
+        bool primeira = true;
+        while (q.next()) {
             algum = true;
-            const QString d = q.value(1).toString();
-            if (lista.FindData(d) < 0)
-                cria(l, d, t);
-            const int pos = lista.FindDataHora(d, q.value(2).toString(), 1);
+            if (const QByteArrayView b = q.utf8(1); primeira || !q.ehTexto(1) || b != bytesData) {
+                primeira = false;
+                d = q.texto(1);
+                bytesData = b.toByteArray();
+                if (lista.FindData(d) < 0)
+                    cria(l, d, t);
+            }
+            // the time and the kind looked at as the engine gave them when
+            // they are texts of single bytes, as the planner writes them
+            const QByteArrayView hora = q.utf8(2);
+            const int pos = q.ehTexto(2) && simples(hora)
+                                ? lista.FindDataHora(d, QLatin1StringView(hora.data(), hora.size()), 1)
+                                : lista.FindDataHora(d, q.texto(2), 1);
             if (pos < 0)
                 continue;
-            const int quantidade = Valor16(std::llround(q.value(0).toDouble()));
+            const int quantidade = Valor16(std::llround(q.real(0)));
             cContadorHorario& h = lista.Item(pos);
-            if (q.value(3).toString() == codigoTipo(TipoContador::Repeticoes))
+            if (q.ehTexto(3) ? q.utf8(3) == QByteArrayView(repeticoesUtf8) : q.texto(3) == repeticoes)
                 h.setContadorRepeticoes(soma16(h.ContadorRepeticoes(), quantidade));
             else
                 h.setContador(soma16(h.Contador(), quantidade));
@@ -391,6 +472,9 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
         movimentos.Add(d, h, tipo, livre);
         resta -= livre;
         sobe(*ultimo, t, livre);
+        // the slot is full now: a search from the same moment would find it
+        // again and step on, so the step is taken at once
+        avanca(d, h, tempo);
     }
     sobe(*ultimo, t, resta);
 
@@ -443,10 +527,19 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
 
 void Planeador::grava(const cMovContadorCOL& movimentos)
 {
+    // one statement for all the rows, in their order (many rows a statement)
+    QList<QVariantList> colunas(4);
+    for (QVariantList& c : colunas)
+        c.reserve(movimentos.Count());
+    for (const cMovContador& m : movimentos) {
+        colunas[0] << m.DataEnquadrada();
+        colunas[1] << m.HoraEnquadrada();
+        colunas[2] << m.Tipo();
+        colunas[3] << m.Quantidade();
+    }
     Transaction tx(m_db);
-    for (const cMovContador& m : movimentos)
-        m_db.exec(QStringLiteral("insert into %1 (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) values (?, ?, ?, ?)")
+    m_db.execLote(QStringLiteral("insert into %1 (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) values (?, ?, ?, ?)")
                       .arg(tabela("MovContador")),
-                  {m.DataEnquadrada(), m.HoraEnquadrada(), m.Tipo(), m.Quantidade()});
+                  colunas);
     tx.commit();
 }

@@ -190,17 +190,18 @@ inline QString apagaTemporaria(const QString& n)
     return QStringLiteral("drop table if exists %1").arg(tabelaTemporaria(n));
 }
 
-// `expr` trimmed of blanks equal to a code, in a test an index of `expr`
-// serves: the stored text starts with the code and is followed by blanks
-// alone, or starts with a blank; the trim then keeps exactly the same rows.
-// Its values are trimmedIgualValores(codigo), `codigo` already trimmed.
-inline QString trimmedIgual(const QString& expr)
+// `expr` (a code field compared without regard to letter case) trimmed of
+// blanks equal to the code `codigo`, letter case counting, in a test an
+// index of `expr` serves: the stored text starts with the code and is
+// followed by blanks alone, or starts with a blank; the exact comparison of
+// the trimmed text then keeps exactly the rows asked for. `codigo` (already
+// trimmed) and `limite`, limiteTrimmed() of it, are expressions: bound
+// values, or the fields of a list of codes joined to the table.
+inline QString trimmedIgual(const QString& expr, const QString& codigo, const QString& limite)
 {
-    return QStringLiteral("((%1 >= ? and %1 < ?) or (%1 >= ' ' and %1 < '!')) and trim(%1) = ?").arg(expr);
+    return QStringLiteral("((%1 >= %2 and %1 < %3) or (%1 >= ' ' and %1 < '!')) and %4 = %2")
+        .arg(expr, codigo, limite, comCaixa(QStringLiteral("trim(%1)").arg(expr)));
 }
-inline QVariantList trimmedIgualValores(const QString& codigo)
-{
-    return {codigo, codigo + QLatin1Char('!'), codigo};
-}
+inline QString limiteTrimmed(const QString& codigo) { return codigo + QLatin1Char('!'); }
 
 }

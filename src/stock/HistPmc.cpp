@@ -33,12 +33,15 @@ void registaUma(const QString& sql, const QVariantList& valores)
     // One statement on the program's connection: the row belongs to the
     // caller's transaction, with the sale it records; called alone, it takes
     // the station's turn like any other posting.
-    std::optional<Transaction> propria;
-    if (db().transactionDepth() == 0)
-        propria.emplace();
+    if (db().transactionDepth() > 0) {
+        // sent on without waiting for its answer (a failure is the caller's
+        // posting's, met by its next step)
+        db().enviaVarias({{sql, valores}});
+        return;
+    }
+    Transaction propria;
     db().exec(sql, valores);
-    if (propria)
-        propria->commit();
+    propria.commit();
 }
 }
 

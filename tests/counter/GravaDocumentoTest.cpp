@@ -134,39 +134,91 @@ TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
     EXPECT_EQ(num("select count(*) from whistpmc.histpmc where produto = 'K'"), 0);
 }
 
-// The components of a sale's products read at once are each product's own,
-// in the order stored, as read one product at a time; codes the engine may
-// find equal though written otherwise are left to be read one at a time.
-TEST_F(GravaTest, TheComponentsOfSeveralProductsReadAtOnceAreEachOnesAsReadAlone)
+// The components of a sale's products, read at once: each code's own rows in
+// the order stored, found whatever the blanks around the code (stored or
+// typed) and only under the code's own letter case, on either engine; as
+// many codes as a sale may hold.
+TEST_F(GravaTest, TheComponentsOfASalesProductsAreEachCodesOwnRows)
 {
     db().exec("insert into composicao (produtobase, produtoref, quantref) values ('K2', 'C2', 1), ('K', 'P2', 4), "
-              "('K3  ', 'C1', 3), ('K2', 'P1', 2)");
+              "('K3  ', 'C1', 3), ('K2', 'P1', 2), ('  K4 ', 'C2', 1), ('k5', 'C1', 1), ('K5', 'C2', 2), "
+              "('K6-1', 'C1', 1), ('K6 1', 'C2', 1), ('K6', 'P1', 6), ('+K7', 'C1', 7), (' +K7', 'C2', 7)");
     const auto texto = [](const QList<Componente>& cs) {
         QStringList out;
         for (const Componente& c : cs)
             out << c.codigo + "x" + QString::number(c.quantref);
         return out.join(' ');
     };
+    QStringList muitos;
+    for (int i = 0; i < 40; ++i)
+        muitos << QStringLiteral("P%1").arg(i);
+    muitos << "K5" << "K";
     const struct {
         const char* caso;
         QStringList codigos;
-        bool juntos;
+        QList<std::pair<const char*, const char*>> componentes;  // code trimmed, its rows
     } casos[] = {
-        {"two composite, one plain, one twice", {"K", "K2", "P1", "K"}, true},
-        {"blanks around the code, stored or typed", {" K ", "K3"}, true},
-        {"no composite at all", {"P1", "P2"}, true},
-        {"one code in two letter cases", {"K", "k"}, false},
+        {"two composite, one plain, one twice", {"K", "K2", "P1", "K"}, {{"K", "C1x2 C2x0.5 P2x4"}, {"K2", "C2x1 P1x2"}, {"P1", ""}}},
+        {"blanks around the code, stored or typed", {" K ", "K3", "K4  "}, {{"K", "C1x2 C2x0.5 P2x4"}, {"K3", "C1x3"}, {"K4", "C2x1"}}},
+        {"the letter case counts", {"K5", "k5", "k", "k2"}, {{"K5", "C2x2"}, {"k5", "C1x1"}, {"k", ""}, {"k2", ""}}},
+        {"longer codes starting with the code", {"K6", "K6-", "K6 "}, {{"K6", "P1x6"}, {"K6-", ""}}},
+        {"a code of a symbol, stored with a blank before it", {"+K7"}, {{"+K7", "C1x7 C2x7"}}},
+        {"no composite at all", {"P1", "P2"}, {{"P1", ""}, {"P2", ""}}},
+        {"more codes than one statement reads", muitos, {{"P39", ""}, {"K5", "C2x2"}, {"K", "C1x2 C2x0.5 P2x4"}}},
     };
     for (const auto& c : casos) {
-        const auto juntos = ComponentesVendas(c.codigos);
-        ASSERT_EQ(juntos.has_value(), c.juntos) << c.caso;
-        if (!juntos)
-            continue;
+        const QHash<QString, QList<Componente>> lidos = ComponentesVendas(c.codigos);
+        QStringList codigos;
         for (const QString& codigo : c.codigos)
-            EXPECT_EQ(texto(juntos->value(codigo.trimmed())), texto(ComponentesVenda(codigo)))
-                << c.caso << " " << codigo.toStdString();
+            if (!codigos.contains(codigo.trimmed()))
+                codigos << codigo.trimmed();
+        EXPECT_EQ(lidos.size(), codigos.size()) << c.caso;
+        for (const auto& [codigo, componentes] : c.componentes) {
+            EXPECT_TRUE(lidos.contains(codigo)) << c.caso << " " << codigo;
+            EXPECT_EQ(texto(lidos.value(codigo)), componentes) << c.caso << " " << codigo;
+            EXPECT_EQ(texto(ComponentesVenda(QStringLiteral(" %1 ").arg(codigo))), componentes) << c.caso << " " << codigo;
+        }
     }
-    EXPECT_EQ(texto(ComponentesVendas({"K2", "K"})->value("K")), "C1x2 C2x0.5 P2x4");
+}
+
+// On the server the read of a sale's components keeps the plan made for no
+// code in particular, read through the composition's index: it is planned
+// once, not at every sale, once the table is of a shop's size.
+TEST_F(GravaTest, TheComponentsReadKeepsItsPlanOnTheServer)
+{
+    if (!BaseTeste::servidor())
+        GTEST_SKIP() << "the server's plans";
+    db().exec("insert into composicao (produtobase, produtoref, quantref) select lpad(cast(g as text), 15, '0'), "
+              "'C1', 1 from generate_series(1, 400) g");
+    db().exec("analyze composicao");
+    for (int venda = 0; venda < 12; ++venda) {
+        QStringList codigos;
+        for (int i = 0; i < 10; ++i)
+            codigos << QString::number((venda * 37 + i * 13) % 400 + 1).rightJustified(15, '0');
+        const QHash<QString, QList<Componente>> lidos = ComponentesVendas(codigos);
+        for (const QString& codigo : codigos)
+            EXPECT_EQ(lidos.value(codigo).size(), 1) << codigo.toStdString();
+    }
+    EXPECT_GE(db().scalar("select max(generic_plans) from pg_prepared_statements where statement like "
+                          "'%composicao%'")
+                  .toInt(),
+              3);
+}
+
+// On the server a sale's writes go on without waiting for their answers
+// and end with its COMMIT: once it is posted no transaction is left open,
+// sale after sale (the prepared statements sent ahead as well as the first
+// sale's, sent a statement at a time).
+TEST_F(GravaTest, EverySaleIsCommittedWhenItIsPosted)
+{
+    linha("P2", 2, "1.5", "0", "0.5", "G");
+    for (int venda = 0; venda < 8; ++venda) {
+        ASSERT_TRUE(GravaDocumento(v, "ZZ")) << venda;
+        // a transaction still open would give its own id
+        if (BaseTeste::servidor())
+            EXPECT_TRUE(db().scalar("select txid_current_if_assigned()").isNull()) << venda;
+        EXPECT_EQ(num("select count(*) from movcli"), venda + 1);
+    }
 }
 
 TEST_F(GravaTest, AGLinePostsNoStock)

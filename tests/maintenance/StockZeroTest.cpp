@@ -256,6 +256,18 @@ TEST_F(StockZeroTest, TheAdjustmentPostsZPlusLinesAndMovesTheAccumulators)
     const int antes = db().scalar("select count(*) from movpro").toInt();
     AcertaStock("A", "Bico", 0, 0);
     EXPECT_EQ(db().scalar("select count(*) from movpro").toInt(), antes);
+    // "002" alone takes the next number; two warehouses take two numbers one
+    // after the other, "001" first
+    AcertaStock("A", "Bico", 0, -3);
+    AcertaStock("A", "Bico", 2, 0.5);
+    QSqlQuery n = db().exec("select armazem, numero, quant from movpro where produto = 'A' and numero > '0000000421' "
+                            "order by numero");
+    QStringList numeros;
+    while (n.next())
+        numeros << n.value(0).toString() + "|" + n.value(1).toString() + "|" + n.value(2).toString();
+    EXPECT_EQ(numeros, (QStringList{"002|0000000422|-3", "001|0000000423|2", "002|0000000424|0.5"}));
+    EXPECT_EQ(StockProduto("A", "001"), 2.0);
+    EXPECT_EQ(StockProduto("A", "002"), 0.5);
 }
 
 namespace {

@@ -237,6 +237,44 @@ TEST_F(PlaneadorTest, NoSlotWithinAYearPlacesNothingAndAsksNothing)
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
+// A placement over days without slots: from Saturday's last slot, Sunday
+// (closed) and a holiday Monday are passed over, however many slots' steps
+// they hold, and then the slots already full, as the list holds them (the
+// stored row of Tuesday's first slot counts only once loaded).
+TEST_F(PlaneadorTest, PlacingPassesOverClosedDays)
+{
+    feriado(QStringLiteral("15"), QStringLiteral("06"), QStringLiteral("2009"));
+    movimento(QStringLiteral("2009-06-14"), QStringLiteral("10:00"), QStringLiteral("1"), 3);
+    movimento(QStringLiteral("2009-06-16"), QStringLiteral("08:30"), QStringLiteral("1"), 8);
+    const struct {
+        const char* caso;
+        bool carregada;
+        QStringList novas;
+        const char* pronta;
+    } casos[] = {
+        {"the list loaded, Tuesday's slots made: stepped on from 12:05 to the free ones", true,
+         {"2009-06-13 12:05 1 8", "2009-06-16 09:05 1 8", "2009-06-16 09:25 1 4"}, "2009-06-16 09:54"},
+        {"a new list: Tuesday's slots made as it is reached, from the first", false,
+         {"2009-06-13 12:05 1 8", "2009-06-16 08:30 1 8", "2009-06-16 08:50 1 4"}, "2009-06-16 09:34"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QStringList antes = linhas();
+        p.NovaLista(TipoContador::Filmes);
+        if (c.carregada) {
+            ASSERT_TRUE(p.LoadMovimentos(QStringLiteral("2009-06-13"), TipoContador::Filmes));
+        }
+        const Enquadramento r = p.EnquadraQuantidade(QStringLiteral("2009-06-13"), QStringLiteral("12:05"), 20,
+                                                     TipoContador::Filmes, true);
+        EXPECT_EQ(r.desfecho, Enquadramento::Desfecho::Gravado);
+        EXPECT_EQ(linhas().mid(antes.size()), c.novas);
+        EXPECT_EQ(r.dataPronta + ' ' + r.horaPronta, c.pronta);
+        db().exec(QStringLiteral("delete from MovContador where rowid > (select max(rowid) from MovContador) - ?"),
+                  {c.novas.size()});
+    }
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
 TEST_F(PlaneadorTest, TheSearchForASlot)
 {
     struct Caso {

@@ -371,3 +371,76 @@ TEST_F(PlaneadorTest, ALoadingFailureIsShownWithItsNumber)
     EXPECT_EQ(rec.msgs[0].texto, "LoadMovimentos 3260\nFicheiro bloqueado por outro utilizador");
     EXPECT_EQ(rec.msgs[0].icone, Icone::Erro);
 }
+
+// Loading over days that make no slot: the rows of a closed weekday and of a
+// date the planner cannot read are counted nowhere and make no slot, however
+// many they are; a holiday on a working weekday gets its slots and counts its
+// rows (only a placement passes over holidays); the days after them load as
+// alone.
+TEST_F(PlaneadorTest, LoadingOverDaysWithoutSlots)
+{
+    for (int i = 0; i < 30; ++i)
+        movimento(QStringLiteral("2009-06-14"), QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("1"), 1); // Sunday
+    feriado(QStringLiteral("15"), QStringLiteral("06"), QStringLiteral("2009"));
+    movimento(QStringLiteral("2009-06-15"), QStringLiteral("08:35"), QStringLiteral("2"), 4); // a holiday
+    movimento(QStringLiteral("2009-6-16"), QStringLiteral("08:35"), QStringLiteral("1"), 5);  // not read as a date
+    movimento(QStringLiteral("2009-06-13"), QStringLiteral("12:00"), QStringLiteral("1"), 2); // Saturday
+    movimento(QStringLiteral("2009-06-13"), QStringLiteral("12:19"), QStringLiteral("1"), 3);
+    movimento(QStringLiteral("2009-06-13"), QStringLiteral("12:20"), QStringLiteral("1"), 9); // after the last slot
+    movimento(QStringLiteral("2009-06-17"), QStringLiteral("08:40"), QStringLiteral("1"), 6);
+    movimento(QStringLiteral("2009-06-17"), QStringLiteral("18:09"), QStringLiteral("2"), 7);
+    ASSERT_TRUE(p.Recarrega(TipoContador::Filmes));
+    const cContadorHorarioCOL& l = p.Lista(TipoContador::Filmes);
+    QStringList datas, contados;
+    for (const cContadorHorario& h : l) {
+        if (datas.isEmpty() || datas.last() != h.Data())
+            datas << h.Data();
+        if (h.Contador() || h.ContadorRepeticoes())
+            contados << QStringLiteral("%1 %2 %3/%4").arg(h.Data(), h.Inicio()).arg(h.Contador()).arg(h.ContadorRepeticoes());
+    }
+    EXPECT_EQ(datas, (QStringList{"2009-06-13", "2009-06-15", "2009-06-17"}));
+    EXPECT_EQ(contados, (QStringList{"2009-06-13 12:00 5/0", "2009-06-15 08:30 0/4", "2009-06-17 08:30 6/0",
+                                     "2009-06-17 17:50 0/7"}));
+    EXPECT_EQ(l.Count(), 10 + 25 + 25);
+    EXPECT_TRUE(rec.msgs.isEmpty());
+}
+
+// The dates and times the planner is given are read as the formats
+// "yyyy-MM-dd" and "h:mm" read them, whatever their text: a text that is not
+// one is refused (Erro 13) and a time within a shift is found so.
+TEST_F(PlaneadorTest, DatesAndTimesAreReadAsTheirFormatsReadThem)
+{
+    for (const char* data : {"2009-06-09", "2008-02-29", "2009-02-29", "2009-13-01", "2009-00-10", "2009-01-00",
+                             "0000-01-01", "0001-01-01", "9999-12-31", " 2009-06-09", "2009-06-09 ", "2009-6-09",
+                             "+009-06-09", "2009/06/09", "20090609", ""}) {
+        const QDate esperada = QDate::fromString(QString::fromLatin1(data), QStringLiteral("yyyy-MM-dd"));
+        try {
+            EXPECT_EQ(p.DiaFechado(QString::fromLatin1(data), TipoContador::Filmes), esperada.dayOfWeek() == 7) << data;
+            EXPECT_TRUE(esperada.isValid()) << data;
+        } catch (const Erro& e) {
+            EXPECT_FALSE(esperada.isValid()) << data;
+            EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel) << data;
+        }
+    }
+    const ConfiguraContadores cfg = ConfiguraContadores::le(db());
+    QStringList horas{"", " 8:30", "8:30 ", "8:3", "8:300", "-1:30", "+8:30", "123:00", "08.30", "0830"};
+    for (int h = 0; h < 100; ++h)
+        for (int m = 0; m < 100; ++m) {
+            horas << QStringLiteral("%1:%2").arg(h).arg(m, 2, 10, QLatin1Char('0'));
+            if (h < 10)
+                horas << QStringLiteral("0%1:%2").arg(h).arg(m, 2, 10, QLatin1Char('0'));
+        }
+    for (const QString& hora : horas) {
+        const QTime t = hora.isEmpty() ? QTime(0, 0) : QTime::fromString(hora, QStringLiteral("h:mm"));
+        const int minutos = t.isValid() ? t.hour() * 60 + t.minute() : -1;
+        const bool dentro = (minutos >= 510 && minutos <= 730) || (minutos >= 810 && minutos <= 1090);
+        try {
+            EXPECT_EQ(Planeador::HoraNoTurno(cfg, Terca, hora, TipoContador::Filmes), dentro) << hora.toStdString();
+            EXPECT_TRUE(t.isValid()) << hora.toStdString();
+        } catch (const Erro& e) {
+            EXPECT_FALSE(t.isValid()) << hora.toStdString();
+            EXPECT_EQ(e.numero(), ErrNo::TipoIncompativel) << hora.toStdString();
+        }
+    }
+}

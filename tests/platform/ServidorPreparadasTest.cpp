@@ -325,3 +325,40 @@ TEST_F(ServidorPreparadas, AStatementReadingARowByItsKeyRunsWithThePlanKept)
     }
     EXPECT_EQ(db().scalar("select count(*) from proacu where qea = 1").toInt(), 34);
 }
+
+// A page read in the key's order under its limit keeps its plan whatever
+// rows the server expects of it (500 here, above what the estimate alone
+// lets through).
+TEST_F(ServidorPreparadas, APageUnderItsLimitKeepsItsPlan)
+{
+    db().exec("create temp table prova_chaves (k varchar(10), n integer)");
+    db().exec("create index prova_chaves_k on prova_chaves (k)");
+    db().exec("insert into prova_chaves select 'K' || lpad((g / 200)::text, 4, '0'), g from generate_series(0, 39999) g");
+    db().exec("analyze prova_chaves");
+    const struct {
+        const char* caso;
+        QString sql;
+        QVariantList valores;
+        int linhas;
+    } casos[] = {
+        {"a page in the key's order", "select k, n from prova_chaves where k > ? order by k limit 500", {"K0100"}, 500},
+    };
+    for (const auto& c : casos) {
+        for (int i = 0; i < 8; ++i) {
+            QSqlQuery q = db().exec(c.sql, c.valores);
+            int linhas = 0;
+            while (db().next(q))
+                ++linhas;
+            EXPECT_EQ(linhas, c.linhas) << c.caso;
+        }
+        const QStringList kept = db().planoServidor(c.sql, c.valores);
+        // made for no value and run with it
+        EXPECT_TRUE(kept.join('\n').contains("$1")) << c.caso << "\n" << kept.join('\n').toStdString();
+        EXPECT_TRUE(kept.join('\n').contains("Index")) << c.caso << "\n" << kept.join('\n').toStdString();
+        EXPECT_GE(db().scalar("select max(generic_plans) from pg_prepared_statements where statement = ?",
+                              {marcado(c.sql)})
+                      .toInt(),
+                  3)
+            << c.caso;
+    }
+}

@@ -81,21 +81,7 @@ void AdiadasServidor::le(pg_conn* conn)
 
 void AdiadasServidor::recolhe()
 {
-    if (!m_adiando)
-        return;
-    m_adiando = false;
-    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
-    std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
-    const bool enviada = m_canal.enviaPg(conn, [&] { return libpq().PQpipelineSync(conn); }, [&](PGresult* r) {
-        const ExecStatusType estado = libpq().PQresultStatus(r);
-        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
-            && estado != PGRES_PIPELINE_SYNC && !falha)
-            falha = CanalPg::erroInstrucaoPg(r, conn);
-        return false;
-    });
-    libpq().PQexitPipelineMode(conn);
-    m_porLer = 0;
-    falha = CanalPg::fimDaMensagem(conn, enviada, falha, 0, 0);
+    std::optional<QSqlError> falha = termina(false);
     if (!falha)
         return;
     // kept over a table made again with other fields: prepared again next time
@@ -104,4 +90,29 @@ void AdiadasServidor::recolhe()
     const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
     m_p.transaccao->verifica(e);
     throw e;
+}
+
+std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
+{
+    if (!m_adiando)
+        return std::nullopt;
+    m_adiando = false;
+    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
+    std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
+    // The COMMIT after the others, in the same message: the server skips it
+    // when one of them failed, and the transaction stays open, refusing.
+    const bool enviada = m_canal.enviaPg(conn, [&] {
+        return (!comCommit
+                || libpq().PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+               && libpq().PQpipelineSync(conn);
+    }, [&](PGresult* r) {
+        const ExecStatusType estado = libpq().PQresultStatus(r);
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
+            && estado != PGRES_PIPELINE_SYNC && !falha)
+            falha = CanalPg::erroInstrucaoPg(r, conn);
+        return false;
+    });
+    libpq().PQexitPipelineMode(conn);
+    m_porLer = 0;
+    return CanalPg::fimDaMensagem(conn, enviada, falha, 0, 0);
 }

@@ -24,6 +24,11 @@ public:
     // The answers still to come read (the pipeline ended) and the first
     // failure among them thrown, as a statement's own.
     void recolhe();
+    // The same, not thrown: the first failure, or a broken connection; with
+    // `comCommit` the posting's COMMIT sent after them in the same message
+    // (skipped by the server when one of them failed: the transaction is
+    // then left open, refusing, for its rollback).
+    std::optional<QSqlError> termina(bool comCommit);
     // Whether answers are still to come.
     bool emCurso() const { return m_adiando; }
 

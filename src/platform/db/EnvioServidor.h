@@ -25,6 +25,9 @@ public:
     void enviaVarias(const QList<Db::Comando>& instrucoes) override;
     bool adiando() const override { return m_adiadas.emCurso(); }
     void recolheAdiadas() override { m_adiadas.recolhe(); }
+    // The posting's COMMIT sent after the statements sent ahead, in the
+    // same message (AdiadasServidor::termina).
+    std::optional<QSqlError> recolheComCommit() { return m_adiadas.termina(true); }
 
     // `gancho` false: the test hook was asked already (one batch, one statement).
     // `linhas`: the rows go there as the server sent them, not through the

@@ -26,24 +26,26 @@ constexpr double PoucasLinhas = 100;
 // Whether a plan made for no value (a node of EXPLAIN's JSON, with those
 // under it) reads a table other than by an index giving few rows: a table
 // read whole, however small it is now (one met nearly empty grows), or many
-// of its rows by an index or a bitmap. An index read in its order right
-// under a Limit, with nothing to filter, reads no more than the Limit takes
-// (`limite`, its rows; none, below 0).
-bool leMuito(const QJsonObject& no, double limite = -1)
+// of its rows by an index or a bitmap. Judged by its shape before its
+// estimate: an index read in its order right under a Limit
+// (`abaixoDeLimite`), with nothing to filter, reads no more than the Limit
+// takes, a page, however large the limit.
+bool leMuito(const QJsonObject& no, bool abaixoDeLimite = false)
 {
     const QString tipo = no.value(QLatin1String("Node Type")).toString();
     const double linhas = no.value(QLatin1String("Plan Rows")).toDouble();
     if (tipo == QLatin1String("Seq Scan") || tipo == QLatin1String("Sample Scan"))
         return true;
     if (tipo == QLatin1String("Index Scan") || tipo == QLatin1String("Index Only Scan")) {
-        if ((limite >= 0 && !no.contains(QLatin1String("Filter")) ? std::min(linhas, limite) : linhas) > PoucasLinhas)
+        const bool pagina = abaixoDeLimite && !no.contains(QLatin1String("Filter"));
+        if (!pagina && linhas > PoucasLinhas)
             return true;
     } else if (tipo == QLatin1String("Bitmap Index Scan") && linhas > PoucasLinhas) {
         return true;
     }
-    const double abaixo = tipo == QLatin1String("Limit") ? linhas : -1;
+    const bool limite = tipo == QLatin1String("Limit");
     const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
-    return std::any_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return leMuito(v.toObject(), abaixo); });
+    return std::any_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return leMuito(v.toObject(), limite); });
 }
 
 // The same of EXPLAIN (FORMAT JSON)'s text; true for one it cannot read.

@@ -6,6 +6,7 @@
 #include "platform/Motor.h"
 #include "platform/Mudanca.h"
 #include "platform/db/EnvioServidor.h"
+#include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
@@ -114,17 +115,20 @@ bool TransaccaoServidor::comecaNumaIda()
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
         return false;
     // BEGIN, the turn asked for without waiting and the mark of a shop moved
-    // away, as tomaVez() and tomaVezServidor() ask them, in one message: the
+    // away, as tomaVez() and tomaVezServidor() ask them, and the
+    // transaction's id (its COMMIT, asked after should its answer be lost,
+    // then goes with the posting's last statements), in one message: the
     // transaction the BEGIN opens goes on after it.
     const QString texto =
         QStringLiteral("BEGIN; set local lock_timeout = %1; select case when pg_try_advisory_xact_lock_shared(%2) "
-                       "then pg_try_advisory_xact_lock(%3) else false end; %4")
+                       "then pg_try_advisory_xact_lock(%3) else false end; %4; select txid_current()")
             .arg(FilaEscrita::espera())
             .arg(PostoServidor::ChaveHold)
             .arg(PostoServidor::ChaveEscrita)
             .arg(Mudanca::existeMarcaSql(true));
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
+    qint64 id = 0;
     const bool enviada = m_canal.enviaPg(conn, texto, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
@@ -133,6 +137,8 @@ bool TransaccaoServidor::comecaNumaIda()
                 vez = valor == "t";
             else if (respostas == 3)
                 marcada = valor != "0";
+            else if (respostas == 4)
+                id = valor.toByteArray().toLongLong();
         } else if (estado != PGRES_COMMAND_OK) {
             falhou = true;
         }
@@ -145,8 +151,10 @@ bool TransaccaoServidor::comecaNumaIda()
         sessao().perdeLigacao();
         return false;
     }
-    if (!falhou && respostas == 4 && vez && !marcada)
+    if (!falhou && respostas == 5 && vez && !marcada && id != 0) {
+        m_idTransacao = id;
         return true;
+    }
     // the turn taken by another station, the shop moved away or a refusal:
     // undone, and asked again a step at a time
     if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
@@ -183,6 +191,14 @@ void TransaccaoServidor::commitServidor()
 {
     // writes kept back go with the rest of the posting
     m_p.envio->enviaRetidas();
+    // The statements sent ahead, whose answers are still to come, end with
+    // the COMMIT in the same message when the transaction's id is known
+    // already (given with its BEGIN) and nothing failed: one round trip.
+    if (m_p.envio->adiando() && !m_leitura && !m_perdida && m_idTransacao != 0 && m_inicioPorEnviar.isEmpty()) {
+        m_p.envio->gancho(QStringLiteral("COMMIT"));
+        commitComAdiadas();
+        return;
+    }
     // the answers of statements sent ahead first: a failure among them is
     // the posting's, which is not committed
     m_p.envio->recolheAdiadas();
@@ -212,27 +228,52 @@ void TransaccaoServidor::commitServidor()
     confirmaServidor(id);
 }
 
+void TransaccaoServidor::commitComAdiadas()
+{
+    // (the connection as the statements sent ahead have it: asked of the
+    // driver, it would read their answers first)
+    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
+    const qint64 id = std::exchange(m_idTransacao, 0);
+    const std::optional<QSqlError> falha = EnvioServidor::de(m_p).recolheComCommit();
+    // One of the statements before the COMMIT refused: the COMMIT was
+    // skipped, the transaction is left refusing, undone by its guard as
+    // after any failed step.
+    if (falha && libpq().PQstatus(conn) == CONNECTION_OK && libpq().PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        if (falha->nativeErrorCode() == QLatin1String("0A000"))
+            GuardadasServidor::de(m_p).esqueceTodasNoServidor();
+        const Erro e = sessao().falhaServidor(*falha);
+        verifica(e);
+        throw e;
+    }
+    // whatever came back, the transaction is over on the server
+    m_depth = 0;
+    m_leitura = false;
+    respostaDoCommit(id, !falha, falha.value_or(QSqlError()), sessao().desistiu());
+}
+
 void TransaccaoServidor::confirmaServidor(qint64 id)
 {
     QSqlQuery q(m_p.db.handle());
-    QSqlError falha;
     const bool guardado = sessao().execVigiado(q, QStringLiteral("COMMIT"));
     // the station gave it up past its limit (the server may still store it)
     const bool desistiu = sessao().desistiu();
+    const QSqlError falha = guardado ? QSqlError() : q.lastError();
+    q.finish();
+    respostaDoCommit(id, guardado, falha, desistiu);
+}
+
+void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError falha, bool desistiu)
+{
     if (guardado) {
         if (!m_perdeResposta || !m_perdeResposta())
             return;
         // the answer lost after the server stored the posting, as when the
         // connection breaks at that moment
-        q.finish();
         m_p.db.handle().close();
         falha = QSqlError(QStringLiteral("server closed the connection unexpectedly"),
                           QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
                           QStringLiteral("08006"));
-    } else {
-        falha = q.lastError();
     }
-    q.finish();
     const Erro e = Motor::actual().erroNaLigacao(falha, m_p.db.handle());
     // The server answered: it refused the commit (or cancelled it, the
     // station asking) and undid the transaction.

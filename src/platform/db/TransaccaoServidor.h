@@ -52,6 +52,14 @@ public:
     void confirmaServidor(qint64 id);
 
 private:
+    // The COMMIT sent after the statements sent ahead, in their message.
+    void commitComAdiadas();
+    // What the server's answer to the COMMIT of `id` (`guardado`, or
+    // `falha`; `desistiu`, given up by the station past its limit) means
+    // for the posting: returns when it was stored, throws otherwise.
+    void respostaDoCommit(qint64 id, bool guardado, QSqlError falha, bool desistiu);
+
+private:
     SessaoServidor& sessao() const;
     void comeca() override;
     void confirma() override;
