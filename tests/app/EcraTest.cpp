@@ -39,7 +39,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -101,20 +100,10 @@ QStringList foraDe(QWidget* janela, const QRect& area, QWidget* moldura)
 QStringList modalForaDoEcra(const std::function<void()>& abre)
 {
     QStringList fora{QStringLiteral("no modal window")};
-    QTimer olha;
-    QObject::connect(&olha, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
-            return;
-        olha.stop();
+    atende<QWidget>(abre, [&fora](QWidget* w) {
         fora = foraDe(w, QGuiApplication::primaryScreen()->availableGeometry(), w);
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->done(QDialog::Rejected);
-        else
-            w->close();
+        Modais::fecha(w);
     });
-    olha.start(10);
-    abre();
     return fora;
 }
 

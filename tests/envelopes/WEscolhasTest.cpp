@@ -132,7 +132,7 @@ TEST_F(WEscolhasTest, TheGeneralProductIsPaddedCheckedAndHandedOverAlone)
     EXPECT_EQ(DProduto.text(), "NOME ANTES");
 }
 
-TEST_F(WEscolhasTest, ACancelledLookUpEmptiesCodeAndName)
+TEST_F(WEscolhasTest, ACancelledLookUpLeavesCodeAndName)
 {
     WEnvProdGer g(&PProduto);
     bool vista = false;
@@ -145,8 +145,8 @@ TEST_F(WEscolhasTest, ACancelledLookUpEmptiesCodeAndName)
             p->Cancelar->click();
         });
         clica(g.Command1);
-        EXPECT_EQ(g.Produto->text(), "");
-        EXPECT_EQ(g.DProduto->text(), "");
+        EXPECT_EQ(g.Produto->text(), "000000000000003");
+        EXPECT_EQ(g.DProduto->text(), "ALBUM");
     }));
     EXPECT_TRUE(vista);
     EXPECT_EQ(PProduto.text(), "ANTES");

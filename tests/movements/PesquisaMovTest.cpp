@@ -151,9 +151,10 @@ TEST_F(PesquisaMov, TheLookupsFillTheFieldAndItsLabelAndOfferTheWindowsModule)
         clica(pi);
         EXPECT_TRUE(p.feito());
     }
-    EXPECT_EQ(w->Ivac->text(), "");
-    EXPECT_EQ(w->IvaD->text(), "");
-    EXPECT_EQ(w->Ivat->valor(), Currency());
+    // cancelled: the field, its label and its rate as they were
+    EXPECT_EQ(w->Ivac->text(), "V1");
+    EXPECT_EQ(w->IvaD->text(), "VENDA");
+    EXPECT_EQ(w->Ivat->valor(), Currency::fromInt(13));
     {
         int linhas = -1;
         NaPesquisa p([&](WPesqTabelas* l) {

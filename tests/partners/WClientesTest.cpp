@@ -270,11 +270,12 @@ TEST_F(WClientesTest, ValidityDateCardAndPaymentTermsAreStoredAndShownAgain)
 }
 
 // The discount box takes 20 characters: with the point typed first, more whole
-// digits than money holds can be typed. The amount stops at the largest one,
-// and is stored and shown again with its sign.
-TEST_F(WClientesTest, TheLargestDiscountIsStoredAndShownPositive)
+// digits than money holds can be typed. Such a number is refused with the
+// box's message and its cause, the focus kept in the box, and nothing stored.
+TEST_F(WClientesTest, ADiscountLargerThanMoneyHoldsIsRefusedAndNothingStored)
 {
     cliente("00000001", "PRIMEIRO");
+    const QVariant antes = campo("00000001", "Desconto");
     abre();
     clica(w->Alterar);
     focaEm(w->controlo("Desconto"));
@@ -283,14 +284,11 @@ TEST_F(WClientesTest, TheLargestDiscountIsStoredAndShownPositive)
     tecla(Qt::Key_Home);
     escreve("9999999999999999999");
     focaEm(w->controlo("evalPercCartao"));
-    const QString mostrado = w->controlo<Valor>("Desconto")->Texto();
-    EXPECT_EQ(mostrado, "922,337,203,685,477.581");
-    clica(w->Gravar);
-    EXPECT_GT(campo("00000001", "Desconto").toDouble(), 0.0);
-    QTest::mouseClick(w->navegador->Primeiro, Qt::LeftButton);
-    EXPECT_EQ(w->controlo<Valor>("Desconto")->Texto(), mostrado);
-    EXPECT_GT(w->controlo<Valor>("Desconto")->valor(), Currency());
-    EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
+    const QString avisos = rec.textos().join('|');
+    EXPECT_TRUE(avisos.contains("Valor Inválido !")) << avisos.toStdString();
+    EXPECT_TRUE(avisos.contains("demasiado grande")) << avisos.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->controlo<Valor>("Desconto")->Text1);
+    EXPECT_EQ(campo("00000001", "Desconto"), antes);
 }
 
 TEST_F(WClientesTest, OptionListsShowTheStoredKeyAndAnEmptyTypeIsStoredAsAmador)

@@ -185,8 +185,8 @@ TEST_F(WLisPagForTest, CodeFieldsArePaddedAndSought)
     QApplication::setActiveWindow(m);
     QCoreApplication::processEvents();
     EXPECT_EQ(titulo, "Pesquisa de Produtos");
-    EXPECT_EQ(w->PProduto->text(), "");
-    EXPECT_EQ(w->DProduto->text(), "");
+    EXPECT_EQ(w->PProduto->text(), "000000000000123");
+    EXPECT_EQ(w->DProduto->text(), "ANTES");
 }
 
 TEST_F(WLisPagForTest, TheCostHistoryRunAsksTwiceAndKeepsWhatACancelLeaves)

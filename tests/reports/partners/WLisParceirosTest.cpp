@@ -143,7 +143,7 @@ TEST_F(WLisParceirosTest, CodeFieldsArePaddedSoughtAndRefused)
     QCoreApplication::processEvents();
     EXPECT_EQ(w->CodigoIni->selectedText(), "00000007");
 
-    // a cancelled lookup empties the code and the name
+    // a cancelled lookup leaves the code and the name as they were
     QString titulo;
     quando<WPesqTabelas>([&titulo](WPesqTabelas* p) {
         titulo = p->windowTitle();
@@ -153,8 +153,8 @@ TEST_F(WLisParceirosTest, CodeFieldsArePaddedSoughtAndRefused)
     QApplication::setActiveWindow(m);
     QCoreApplication::processEvents();
     EXPECT_EQ(titulo, "Pesquisa de Clientes");
-    EXPECT_EQ(w->CodigoIni->text(), "");
-    EXPECT_EQ(w->DCodigoIni->text(), "");
+    EXPECT_EQ(w->CodigoIni->text(), "00000007");
+    EXPECT_EQ(w->DCodigoIni->text(), "FOTO SETE");
     EXPECT_EQ(foco(), w->CodigoIni);
 
     // a chosen row: its code and description, the focus to the code

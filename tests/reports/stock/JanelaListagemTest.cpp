@@ -176,7 +176,7 @@ TEST_F(JanelaListagemTest, AFoundSupplierUnticksItsBoxAndADatabaseFailureIsRepor
     EXPECT_EQ(w->linhas[2].codigo->text(), "005");
 }
 
-TEST_F(JanelaListagemTest, ACancelledLookupEmptiesBothAndAChosenRowFillsThem)
+TEST_F(JanelaListagemTest, ACancelledLookupLeavesBothAndAChosenRowFillsThem)
 {
     QString titulo, coluna;
     w->linhas[7].codigo->setText("XX");
@@ -191,8 +191,8 @@ TEST_F(JanelaListagemTest, ACancelledLookupEmptiesBothAndAChosenRowFillsThem)
     QCoreApplication::processEvents();
     EXPECT_EQ(titulo, "Pesquisa da Tabela de Tipos de Movimento");
     EXPECT_EQ(coluna, "Nome do Tipo");
-    EXPECT_EQ(w->linhas[7].codigo->text(), "");
-    EXPECT_EQ(w->linhas[7].descricao->text(), "");
+    EXPECT_EQ(w->linhas[7].codigo->text(), "XX");
+    EXPECT_EQ(w->linhas[7].descricao->text(), "ANTES");
     EXPECT_EQ(foco(), w->linhas[7].codigo);
 
     quando<WPesqTabelas>([](WPesqTabelas* p) {

@@ -138,8 +138,8 @@ TEST_F(WLisProTest, AbsentCodeAndCancelledLookup)
     QApplication::setActiveWindow(m);
     QCoreApplication::processEvents();
     EXPECT_EQ(titulo, "Pesquisa de Produtos");
-    EXPECT_EQ(w->ProIni->text(), "");
-    EXPECT_EQ(w->DProIni->text(), "");
+    EXPECT_EQ(w->ProIni->text(), "000000000000042");
+    EXPECT_EQ(w->DProIni->text(), "ROLO");
     EXPECT_EQ(foco(), w->ProIni);
 }
 
