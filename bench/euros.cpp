@@ -21,7 +21,7 @@
 #include "maintenance/ConversaoEuros.h"
 #include "platform/Db.h"
 #include "platform/FuncaoSql.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Sql.h"
 

@@ -5,9 +5,9 @@
 // process's connection.
 #include "platform/Db.h"
 
-#include "platform/LojaPerdida.h"
+#include "loja/LojaPerdida.h"
 #include "platform/Motor.h"
-#include "platform/RegistoErros.h"
+#include "loja/RegistoErros.h"
 #include "platform/Servidor.h"
 #include "platform/db/DbEnvio.h"
 #include "platform/db/DbGuardadas.h"

@@ -1,7 +1,7 @@
 #include "platform/Escrita.h"
 
 #include "platform/Db.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/Sql.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "platform/FilaEscrita.h"
 
 #include "platform/Erro.h"
-#include "platform/RegistoErros.h"
+#include "loja/RegistoErros.h"
 #include "platform/Sessao.h"
 
 #include <QDir>

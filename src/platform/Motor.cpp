@@ -2,7 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/LibPq.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -5,7 +5,7 @@
 #include "app/EstacaoPrograma.h"
 #include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

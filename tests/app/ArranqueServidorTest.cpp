@@ -4,8 +4,8 @@
 // old copy, on the folder's files or on the server.
 #include "app/EstacaoPrograma.h"
 #include "app/Registo.h"
-#include "platform/Mudanca.h"
-#include "platform/Schema.h"
+#include "loja/Mudanca.h"
+#include "loja/Schema.h"
 #include "platform/Servidor.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"

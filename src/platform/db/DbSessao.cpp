@@ -1,7 +1,7 @@
 #include "platform/db/DbSessao.h"
 
 #include "platform/Db.h"
-#include "platform/Mudanca.h"
+#include "loja/Mudanca.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/DbEnvio.h"
 #include "platform/db/DbTransaccao.h"

@@ -5,7 +5,7 @@
 
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/db/PostoServidor.h"
 
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "platform/Db.h"
 #include "platform/DiarioMestre.h"
 #include "platform/FilaEscrita.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/TextoSqlite.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbGuardadas.h"

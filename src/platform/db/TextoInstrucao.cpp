@@ -1,6 +1,6 @@
 #include "platform/db/TextoInstrucao.h"
 
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 
 #include <QRegularExpression>
 #include <algorithm>

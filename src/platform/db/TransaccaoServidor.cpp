@@ -4,7 +4,7 @@
 #include "platform/FilaEscrita.h"
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
-#include "platform/Mudanca.h"
+#include "loja/Mudanca.h"
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"

@@ -1,9 +1,9 @@
-#include "platform/Salvamento.h"
+#include "loja/Salvamento.h"
 
 #include "platform/Db.h"
 #include "platform/Ligacao.h"
 #include "platform/PaginasSqlite.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/Sql.h"
 
 #include <QHash>

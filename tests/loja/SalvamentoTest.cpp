@@ -1,7 +1,7 @@
 // The repair of a database file: every row that reads is kept, the damaged
 // file becomes the backup, and a failure at any step leaves the file in place.
 #include "platform/Ligacao.h"
-#include "platform/Manutencao.h"
+#include "loja/Manutencao.h"
 #include "platform/Relogio.h"
 #include "support/Fixtures.h"
 

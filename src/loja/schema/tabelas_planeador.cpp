@@ -1,4 +1,4 @@
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 
 namespace Schema {
 

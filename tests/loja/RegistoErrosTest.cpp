@@ -1,5 +1,5 @@
 #include "platform/Db.h"
-#include "platform/RegistoErros.h"
+#include "loja/RegistoErros.h"
 #include "platform/Relogio.h"
 #include "support/Fixtures.h"
 

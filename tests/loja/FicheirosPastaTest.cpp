@@ -1,7 +1,7 @@
 // The one model of a working folder's files: every name the program gives
 // what it makes there read back as what it is, the damaged originals of
 // earlier versions among them; only a copy of a sound file is a backup.
-#include "platform/FicheirosPasta.h"
+#include "loja/FicheirosPasta.h"
 #include "platform/Relogio.h"
 
 #include <QDir>

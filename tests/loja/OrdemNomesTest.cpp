@@ -1,7 +1,7 @@
 // Names in the order a Portuguese reader gives: accents and letter case count
 // only between names otherwise equal, and the name indexes keep that order,
 // so that a list paging through names reads the index as it did before.
-#include "platform/Manutencao.h"
+#include "loja/Manutencao.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "platform/RegistoErros.h"
+#include "loja/RegistoErros.h"
 
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
@@ -6,7 +6,7 @@
 #include "platform/DiarioMestre.h"
 #include "platform/Erro.h"
 #include "platform/Relogio.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/Servidor.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // compacted file, keeps the original (a sound one as its backup, a damaged
 // one as what it is) and puts the new file in its place.
 #include "platform/Db.h"
-#include "platform/Salvamento.h"
+#include "loja/Salvamento.h"
 
 #include <QList>
 #include <QString>

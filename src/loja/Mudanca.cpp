@@ -1,14 +1,14 @@
-#include "platform/Mudanca.h"
+#include "loja/Mudanca.h"
 
 #include "platform/Db.h"
-#include "platform/FicheirosPasta.h"
+#include "loja/FicheirosPasta.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
-#include "platform/LojaPerdida.h"
-#include "platform/Manutencao.h"
+#include "loja/LojaPerdida.h"
+#include "loja/Manutencao.h"
 #include "platform/Motor.h"
 #include "platform/Relogio.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/Sql.h"
 
 #include <QDir>

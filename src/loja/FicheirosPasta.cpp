@@ -1,7 +1,7 @@
-#include "platform/FicheirosPasta.h"
+#include "loja/FicheirosPasta.h"
 
 #include "platform/FilaEscrita.h"
-#include "platform/RegistoErros.h"
+#include "loja/RegistoErros.h"
 #include "platform/Relogio.h"
 #include "platform/Servidor.h"
 

@@ -1,8 +1,8 @@
-#include "platform/Manutencao.h"
-#include "platform/Schema.h"
+#include "loja/Manutencao.h"
+#include "loja/Schema.h"
 #include "platform/Sql.h"
 
-#include "platform/FicheirosPasta.h"
+#include "loja/FicheirosPasta.h"
 #include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
 #include "platform/Relogio.h"

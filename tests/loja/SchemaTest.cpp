@@ -1,6 +1,6 @@
 #include "platform/Db.h"
 #include "platform/Motor.h"
-#include "platform/Schema.h"
+#include "loja/Schema.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 

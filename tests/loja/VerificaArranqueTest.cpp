@@ -4,7 +4,7 @@
 // cleanly), and the journals that killed stations leave behind removed.
 #include "platform/FilaEscrita.h"
 #include "platform/Ligacao.h"
-#include "platform/Manutencao.h"
+#include "loja/Manutencao.h"
 #include "support/Estacoes.h"
 #include "support/Fixtures.h"
 

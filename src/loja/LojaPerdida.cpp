@@ -1,10 +1,10 @@
-#include "platform/LojaPerdida.h"
+#include "loja/LojaPerdida.h"
 
 #include "platform/DbFiles.h"
-#include "platform/FicheirosPasta.h"
+#include "loja/FicheirosPasta.h"
 #include "platform/Ligacao.h"
-#include "platform/Manutencao.h"
-#include "platform/Schema.h"
+#include "loja/Manutencao.h"
+#include "loja/Schema.h"
 
 #include <QDir>
 #include <QFile>
