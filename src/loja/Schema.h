@@ -1,62 +1,13 @@
 #pragma once
-// Every table of the program, declared whole with its fields and index names.
+// Every table of the program, declared whole with its fields and index names
+// (the kinds of declaration are the engine room's: platform/Catalogo.h).
 // ensure() creates what is missing when a database opens: tables, columns
 // added to a table that an earlier version created, and indexes.
-#include "platform/DbFiles.h"
-
-#include <QList>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <functional>
+#include "platform/Catalogo.h"
 
 class Db;
 
 namespace Schema {
-
-enum class Tipo {
-    Texto,     // text; `largura` > 0 adds a length check
-    Memo,      // long text
-    Inteiro,   // whole number
-    Real,      // floating point (quantities, rates)
-    Moeda,     // money, stored as REAL rounded to four places
-    Data,      // "yyyy-mm-dd"
-    DataHora,  // "yyyy-mm-dd hh:mm:ss"
-    Logico,    // flag: -1 true, 0 false
-    Contador,  // automatic number, the row's key
-};
-
-struct Campo {
-    QString nome;
-    Tipo tipo = Tipo::Texto;
-    int largura = 0;          // maximum characters of a text
-    bool obrigatorio = false; // NOT NULL
-    QVariant omissao;         // DEFAULT
-    bool semCaixa = false;    // compared without regard to letter case
-    // A name or description: listed in the alphabetical order of names
-    // (Sql::ordemAlfabetica), which its indexes keep, so that a list paging
-    // through names reads an index.
-    bool alfabetico = false;
-};
-
-struct Indice {
-    QString nome;
-    QStringList campos;
-    bool unico = false;
-};
-
-struct Tabela {
-    DbFile ficheiro = DbFile::Principal;
-    QString nome;
-    QList<Campo> campos;
-    QList<Indice> indices;
-    // Rows written when the table is created (e.g. a one-row configuration record).
-    std::function<void(Db&)> criar;
-    // A work table of the connection's own: created empty, with its indexes,
-    // each time a connection opens, seen by no other station and gone when the
-    // connection closes (it shadows a shared table of the same name).
-    bool temporaria = false;
-};
 
 // Shorthands for declarations.
 Campo texto(const QString& nome, int largura = 0, bool semCaixa = false);

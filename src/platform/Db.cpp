@@ -5,10 +5,9 @@
 // process's connection.
 #include "platform/Db.h"
 
-#include "loja/LojaPerdida.h"
 #include "platform/Motor.h"
-#include "loja/RegistoErros.h"
 #include "platform/Servidor.h"
+#include "platform/VidaLoja.h"
 #include "platform/db/DbEnvio.h"
 #include "platform/db/DbGuardadas.h"
 #include "platform/db/DbLeitura.h"
@@ -22,7 +21,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -30,15 +28,6 @@ namespace {
 std::unique_ptr<Db> g_main;
 int g_serial = 0;
 std::atomic<int> g_limiteParado{10000};
-
-// The error log's entries that waited in the folder while the log refused
-// them, copied into it now that the start has made it ready.
-void copiaRegistosPendentes(const QString& dir)
-{
-    QString falha;
-    if (!RegistoErros::copiaPendentes(dir, &falha))
-        std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(RegistoErros::ficheiroPendente(dir)), qPrintable(falha));
-}
 }
 
 Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
@@ -53,7 +42,9 @@ Db::Db(const QString& dir, const QString& connectionName)
     Motor::usaServidor(m_servidor);
     if (m_servidor) {
         m_p->doServidor(connectionName).abre(*servidor, true);
-        copiaRegistosPendentes(m_dir);
+        // the error log's entries that waited in the folder while the log
+        // refused them, copied into it now that the start made it ready
+        vidaLoja().copiaRegistosPendentes(m_dir);
         m_p->sessao->defineVigiaMudanca();
         return;
     }
@@ -74,11 +65,8 @@ Db::Db(const QString& dir, const QString& connectionName)
     // A main file missing or empty beside the rest of a shop is never made
     // a new, empty shop by opening it, whatever opens it: the start says so
     // and offers what can bring it back.
-    if (const QFileInfo principal(path(DbFile::Principal)); !principal.exists() || principal.size() == 0) {
-        const LojaPerdida::Exame exame = LojaPerdida::examina(m_dir);
-        if (exame.perdida())
-            throw LojaPerdida::ErroPerdida(m_dir, exame, false);
-    }
+    if (const QFileInfo principal(path(DbFile::Principal)); !principal.exists() || principal.size() == 0)
+        vidaLoja().confereFaltaPrincipal(m_dir);
     try {
         ficheiros.abre();
     } catch (const Erro& e) {
@@ -92,7 +80,7 @@ Db::Db(const QString& dir, const QString& connectionName)
         ficheiros.abre();
     }
     ficheiros.preparaRegistoErros();
-    copiaRegistosPendentes(m_dir);
+    vidaLoja().copiaRegistosPendentes(m_dir);
     // the start checks the files as they are now; a read checks them again once they change
     m_p->sessao->confereLeitura();
     m_p->sessao->defineVigiaMudanca();

@@ -1,7 +1,7 @@
 #include "platform/Escrita.h"
 
 #include "platform/Db.h"
-#include "loja/Schema.h"
+#include "platform/VidaLoja.h"
 #include "platform/Sql.h"
 
 #include <QHash>
@@ -12,7 +12,7 @@ namespace Escrita {
 namespace {
 bool umaLinha(const QString& tabela, const QString& campo)
 {
-    const Schema::Campo* c = Schema::campo(tabela, campo);
+    const Schema::Campo* c = vidaLoja().campo(tabela, campo);
     return !c || c->tipo != Schema::Tipo::Memo;
 }
 

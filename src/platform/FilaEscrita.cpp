@@ -1,7 +1,7 @@
 #include "platform/FilaEscrita.h"
 
 #include "platform/Erro.h"
-#include "loja/RegistoErros.h"
+#include "platform/VidaLoja.h"
 #include "platform/Sessao.h"
 
 #include <QDir>
@@ -117,7 +117,7 @@ struct Vez::Fila {
         const QString texto = QStringLiteral("%1: sem bloqueio de ficheiros (%2); a escrita espera pela base de dados")
                                   .arg(QDir::toNativeSeparators(ficheiro(pasta)), causa);
         QString falha;
-        if (!RegistoErros::grava(pasta, ErrNo::ErroRedeDisco, texto, sessao().UtilizadorMov, &falha))
+        if (!vidaLoja().registaErro(pasta, ErrNo::ErroRedeDisco, texto, sessao().UtilizadorMov, &falha))
             std::fprintf(stderr, "lumora: %s (%s)\n", qPrintable(texto), qPrintable(falha));
     }
 

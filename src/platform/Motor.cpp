@@ -2,7 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/LibPq.h"
-#include "loja/Schema.h"
+#include "platform/Catalogo.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "platform/db/DbSessao.h"
 
 #include "platform/Db.h"
-#include "loja/Mudanca.h"
+#include "platform/VidaLoja.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/DbEnvio.h"
 #include "platform/db/DbTransaccao.h"
@@ -55,7 +55,8 @@ void DbSessao::confereMudanca()
     QSqlQuery q(m_p.db.handle());
     const bool servidor = m_p.db.servidor();
     q.setForwardOnly(true);
-    if (!corre(q, Mudanca::existeMarcaSql(servidor)) || !q.next()) {
+    const VidaLoja& loja = vidaLoja();
+    if (!corre(q, loja.existeMarcaSql(servidor)) || !q.next()) {
         const Erro e = falha(q.lastError());
         q.finish();
         throw e;
@@ -64,13 +65,13 @@ void DbSessao::confereMudanca()
     q.finish();
     if (!marcada)
         return;
-    Mudanca::Marca m;
-    if (corre(q, Mudanca::leMarcaSql()) && q.next()) {
-        m.destino = q.value(0).toString();
-        m.data = q.value(1).toString();
+    QString destino, data;
+    if (corre(q, loja.leMarcaSql()) && q.next()) {
+        destino = q.value(0).toString();
+        data = q.value(1).toString();
     }
     q.finish();
-    throw lembraFalha(Mudanca::recusa(m, servidor));
+    throw lembraFalha(loja.recusaMudada(destino, data, servidor));
 }
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
-#include "loja/Schema.h"
+#include "platform/VidaLoja.h"
 #include "platform/db/PostoServidor.h"
 
 #include <QSet>
@@ -32,7 +32,7 @@ bool SessaoServidor::preparada(Db& d)
 bool SessaoServidor::temLoja(Db& d)
 {
     QSet<QString> declaradas;
-    for (const Schema::Tabela& t : Schema::tabelas())
+    for (const Schema::Tabela& t : vidaLoja().tabelas())
         if (t.ficheiro == DbFile::Principal && !t.temporaria)
             declaradas.insert(t.nome.toLower());
     QSqlQuery q = d.exec(QStringLiteral("select lower(c.relname) from pg_catalog.pg_class c "

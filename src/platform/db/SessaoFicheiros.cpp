@@ -3,7 +3,7 @@
 #include "platform/Db.h"
 #include "platform/DiarioMestre.h"
 #include "platform/FilaEscrita.h"
-#include "loja/Schema.h"
+#include "platform/VidaLoja.h"
 #include "platform/TextoSqlite.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbGuardadas.h"
@@ -65,7 +65,7 @@ void SessaoFicheiros::abre()
             m_p.db.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(DbFiles::schemaName(f)), {m_p.db.path(f)});
             m_p.db.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(DbFiles::schemaName(f)));
         }
-        Schema::ensure(m_p.db);
+        vidaLoja().completa(m_p.db);
     } catch (...) {
         m_p.guardadas->esqueceTodas();
         m_p.db.handle().close();
@@ -88,7 +88,7 @@ void SessaoFicheiros::preparaRegistoErros()
         return;
     }
     try {
-        Schema::ensureAttached(m_p.db, DbFile::Erros);
+        vidaLoja().completaAnexado(m_p.db, DbFile::Erros);
     } catch (const Erro& e) {
         std::fprintf(stderr, "lumora: %s: %s\n", qPrintable(m_p.db.path(DbFile::Erros)), qPrintable(e.descricao()));
     }

@@ -13,7 +13,7 @@ public:
     SessaoFicheiros(PartesDb& p, const QString& nome);
     static SessaoFicheiros& de(const PartesDb& p);
 
-    // The files opened, their tables made sure of (Schema::ensure); the
+    // The files opened, their tables made sure of (VidaLoja::completa); the
     // error log's file made ready (preparaRegistoErros) once they are.
     void abre();
     void preparaRegistoErros();

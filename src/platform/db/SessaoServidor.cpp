@@ -4,9 +4,8 @@
 #include "platform/FilaEscrita.h"
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
-#include "loja/Mudanca.h"
 #include "platform/Relogio.h"
-#include "loja/Schema.h"
+#include "platform/VidaLoja.h"
 #include "platform/Servidor.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/DbTransaccao.h"
@@ -48,12 +47,12 @@ void SessaoServidor::abre(const Servidor& s, bool prepara)
         // the server, and a database without a shop becomes one only from a
         // folder that holds none: nothing is made on it before that is known.
         // (A database the tests' keeper of sessions vouches for holds a shop.)
-        Mudanca::conferePastaServidor(m_p.db.dir(), s, conferida || temLoja(m_p.db));
+        vidaLoja().conferePastaServidor(m_p.db.dir(), s, conferida || temLoja(m_p.db));
         // a database whose objects the tests' keeper of sessions vouches for
         // (unchanged since a start checked them): the session's own work
         // tables alone
         if (conferida) {
-            Schema::ensureTemporarias(m_p.db);
+            vidaLoja().completaTemporarias(m_p.db);
             return;
         }
         if (!preparada(m_p.db)) {
@@ -61,8 +60,8 @@ void SessaoServidor::abre(const Servidor& s, bool prepara)
             preparaServidor();
             m_p.db.exec(QStringLiteral("COMMIT"));
         }
-        Schema::ensure(m_p.db);
-        Schema::ensureAttached(m_p.db, DbFile::Erros);
+        vidaLoja().completa(m_p.db);
+        vidaLoja().completaAnexado(m_p.db, DbFile::Erros);
     } catch (...) {
         m_p.db.handle().close();
         QSqlDatabase::removeDatabase(m_nome);
@@ -127,7 +126,7 @@ void SessaoServidor::preparaSessaoServidor()
     // A move of the shop away tells the stations open on the database: the
     // word comes with the answer to their next statement, a read refused
     // then at no cost of its own. A session made again may have missed it.
-    m_p.db.exec(QStringLiteral("listen ") + QLatin1String(Mudanca::AvisoMudanca));
+    m_p.db.exec(QStringLiteral("listen ") + QLatin1String(vidaLoja().avisoMudanca()));
     m_marcaPorConferir = m_vigiaLeituras;
 }
 
@@ -268,7 +267,7 @@ bool SessaoServidor::religaServidor()
     {
         const QScopedValueRollback prepara(m_preparaSessao, true);
         preparaSessaoServidor();
-        Schema::ensure(m_p.db);
+        vidaLoja().completa(m_p.db);
     }
     // A new session: the work tables the old one wrote are not in it.
     ++m_geracao;
@@ -413,7 +412,7 @@ bool SessaoServidor::avisoMudanca()
         return false;
     bool aviso = false;
     while (PGnotify* n = libpq().PQnotifies(conn)) {
-        aviso = aviso || qstrcmp(n->relname, Mudanca::AvisoMudanca) == 0;
+        aviso = aviso || qstrcmp(n->relname, vidaLoja().avisoMudanca()) == 0;
         libpq().PQfreemem(n);
     }
     return aviso;

@@ -1,6 +1,6 @@
 #include "platform/db/TextoInstrucao.h"
 
-#include "loja/Schema.h"
+#include "platform/VidaLoja.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -179,7 +179,7 @@ const QStringList& temporariasDeclaradas()
 {
     static const QStringList nomes = [] {
         QStringList n;
-        for (const Schema::Tabela& t : Schema::tabelas())
+        for (const Schema::Tabela& t : vidaLoja().tabelas())
             if (t.temporaria)
                 n << t.nome.toLower();
         return n;
@@ -212,7 +212,7 @@ bool escreveTabelaPrincipal(const QString& sql)
     if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
         || schema.compare(QLatin1String("pg_temp"), Qt::CaseInsensitive) == 0)
         return false;
-    const Schema::Tabela* t = Schema::tabela(nome.section(QLatin1Char('.'), -1));
+    const Schema::Tabela* t = vidaLoja().tabela(nome.section(QLatin1Char('.'), -1));
     return t && !t->temporaria && t->ficheiro == DbFile::Principal;
 }
 

@@ -4,7 +4,7 @@
 #include "platform/FilaEscrita.h"
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
-#include "loja/Mudanca.h"
+#include "platform/VidaLoja.h"
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
@@ -125,7 +125,7 @@ bool TransaccaoServidor::comecaNumaIda()
             .arg(FilaEscrita::espera())
             .arg(PostoServidor::ChaveHold)
             .arg(PostoServidor::ChaveEscrita)
-            .arg(Mudanca::existeMarcaSql(true));
+            .arg(vidaLoja().existeMarcaSql(true));
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
     qint64 id = 0;
