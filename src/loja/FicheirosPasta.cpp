@@ -98,9 +98,11 @@ FicheirosPasta::Ficheiro FicheirosPasta::classifica(const QString& nome)
         f.tipo = Tipo::LojaAntiga;
         return f;
     }
-    if (nome.startsWith(QLatin1String(".lumora-volta-")) || nome.endsWith(QLatin1String(".novo"))
-        || nome == QLatin1String("temp.rec") || nome == QLatin1String("temp.mmm")
-        || nome == QLatin1String("temp.rec-journal") || nome == QLatin1String("temp.mmm-journal")) {
+    static const QString volta = modeloVolta().section(QLatin1Char('X'), 0, 0);
+    static const QString novo = nomeNovo(QString());
+    if (nome.startsWith(volta) || nome.endsWith(novo)
+        || nome == nomeSalvamento() || nome == nomeCompactacao()
+        || nome == nomeDiario(nomeSalvamento()) || nome == nomeDiario(nomeCompactacao())) {
         f.tipo = Tipo::Rascunho;
         return f;
     }

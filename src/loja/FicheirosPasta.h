@@ -120,6 +120,14 @@ public:
     static QString nomeLojaAntiga(const QString& pasta);
     // The servidor.ini of the database a shop came back from (servidor.ini.mudado).
     static QString nomeServidorMudado();
+    // The scratch files: a file being made to take the place of `nome`
+    // (wkora7.db.novo); a repair's rows salvaged (temp.rec) and compacted
+    // (temp.mmm); the folder the way back makes its new files in (the
+    // pattern of a temporary folder's name, .lumora-volta-XXXXXX).
+    static QString nomeNovo(const QString& nome) { return nome + QStringLiteral(".novo"); }
+    static QString nomeSalvamento() { return QStringLiteral("temp.rec"); }
+    static QString nomeCompactacao() { return QStringLiteral("temp.mmm"); }
+    static QString modeloVolta() { return QStringLiteral(".lumora-volta-XXXXXX"); }
 
 private:
     QString m_pasta;

@@ -225,7 +225,7 @@ QString repoeCopia(const QString& pasta, const QString& nomeCopia, Original orig
                        .arg(nomeCopia, principal()));
     // A copy beside the file first: the main file's name holds either the
     // old file or the whole backup, never half of it.
-    const QString nova = principal() + QStringLiteral(".novo");
+    const QString nova = FicheirosPasta::nomeNovo(principal());
     QFile::remove(dir.filePath(nova));
     if (!QFile::copy(copia, dir.filePath(nova))) {
         QFile::remove(dir.filePath(nova));

@@ -43,7 +43,7 @@ void passo(const QString& nome, const QString& descricao)
 }
 
 // The engine's journal of a file (the rollback journal beside it).
-QString diario(const QString& ficheiro) { return ficheiro + QStringLiteral("-journal"); }
+QString diario(const QString& ficheiro) { return FicheirosPasta::nomeDiario(ficheiro); }
 
 void renomeia(const QString& de, const QString& para, const QString& descricao)
 {
@@ -450,9 +450,9 @@ Salvamento::Resultado repara(const QString& pasta, DbFile f, Copia modo)
     const QDir dir(pasta);
     const QString nome = DbFiles::fileName(f);
     const QString alvo = dir.filePath(nome);
-    const QString nova = dir.filePath(FicheirosPasta::nomeCopia(f)) + QStringLiteral(".novo");
-    const QString salvo = dir.filePath(QStringLiteral("temp.rec"));
-    const QString compacto = dir.filePath(QStringLiteral("temp.mmm"));
+    const QString nova = dir.filePath(FicheirosPasta::nomeNovo(FicheirosPasta::nomeCopia(f)));
+    const QString salvo = dir.filePath(FicheirosPasta::nomeSalvamento());
+    const QString compacto = dir.filePath(FicheirosPasta::nomeCompactacao());
     // The repair's scratch files, never the only copy of anything: a repair
     // that was cut short leaves the file in its place.
     const auto limpa = [&] {

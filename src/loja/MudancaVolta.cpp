@@ -155,7 +155,7 @@ Resultado paraPasta(const Servidor& origem, const QString& pasta, const std::fun
     // the program's own start on a new folder (every table, the rows a new
     // shop starts with), before the server is asked: each engine's
     // statements are made while its connection is the one in use.
-    QTemporaryDir novos(QDir(pasta).filePath(QStringLiteral(".lumora-volta-XXXXXX")));
+    QTemporaryDir novos(QDir(pasta).filePath(FicheirosPasta::modeloVolta()));
     if (!novos.isValid())
         throw Erro(ErrNo::PermissaoNegada, nativo(pasta) + QStringLiteral(": ") + novos.errorString());
     static std::atomic<int> serie{0};

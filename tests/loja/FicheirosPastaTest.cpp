@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,17 @@ TEST_F(FicheirosPastaTest, EveryNameTheProgramGivesReadsBackAsWhatItIs)
         EXPECT_EQ(le(FicheirosPasta::nomeDanificado(dir.path(), f)).de, f);
     }
     EXPECT_EQ(FicheirosPasta::classifica(FicheirosPasta::nomeSubstituido(dir.path())).tipo, Tipo::Substituido);
+    // the scratch files of a repair, of "Repor Cópia" and of the way back, as they make them
+    const QTemporaryDir volta(QDir(dir.path()).filePath(FicheirosPasta::modeloVolta()));
+    ASSERT_TRUE(volta.isValid());
+    for (const QString& rascunho :
+         {FicheirosPasta::nomeNovo(DbFiles::fileName(DbFile::Principal)),
+          FicheirosPasta::nomeNovo(FicheirosPasta::nomeCopia(DbFile::Cartao)), FicheirosPasta::nomeSalvamento(),
+          FicheirosPasta::nomeCompactacao(), FicheirosPasta::nomeDiario(FicheirosPasta::nomeCompactacao()),
+          QFileInfo(volta.path()).fileName()}) {
+        SCOPED_TRACE(qPrintable(rascunho));
+        EXPECT_EQ(FicheirosPasta::classifica(rascunho).tipo, Tipo::Rascunho);
+    }
     EXPECT_EQ(FicheirosPasta::nomeDanificado(dir.path(), DbFile::Principal), "wkora7-danificado-2026-12-16-0953.db");
     EXPECT_EQ(FicheirosPasta::nomeCopiaDatada(dir.path(), DbFile::Principal), "wkoar7-copia-2026-12-16-0953.bak");
 }
