@@ -23,8 +23,9 @@ struct FicheirosPastaTest : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.flush();
-        if (quando.isValid())
+        if (quando.isValid()) {
             ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+        }
     }
     static QStringList nomes(const QList<FicheirosPasta::Ficheiro>& l)
     {
