@@ -21,7 +21,7 @@
 #include "maintenance/ConversaoEuros.h"
 #include "platform/Db.h"
 #include "platform/FuncaoSql.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Sql.h"
 

@@ -10,7 +10,7 @@
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "platform/Db.h"
-#include "loja/Mudanca.h"
+#include "platform/loja/Mudanca.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

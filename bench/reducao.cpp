@@ -25,7 +25,7 @@
 #include "maintenance/AcertosVendas.h"
 #include "maintenance/Reducao.h"
 #include "platform/Db.h"
-#include "loja/Mudanca.h"
+#include "platform/loja/Mudanca.h"
 #include "platform/DinheiroSql.h"
 #include "platform/Sql.h"
 #include "stock/TransaBal.h"

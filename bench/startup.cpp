@@ -15,7 +15,7 @@
 #include "BaseServidor.h"
 #include "platform/Db.h"
 #include "platform/Ligacao.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -23,7 +23,7 @@
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
 #include "platform/Sql.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"
 

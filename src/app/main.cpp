@@ -2,7 +2,7 @@
 #include "app/Registo.h"
 #include "common/Caixas.h"
 #include "platform/Db.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 #include "shell/Aplicacao.h"
 
 #include <QApplication>

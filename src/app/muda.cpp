@@ -10,7 +10,7 @@
 // line.
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
-#include "loja/Mudanca.h"
+#include "platform/loja/Mudanca.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Mensagens.h"
 #include "platform/Db.h"
-#include "loja/RegistoErros.h"
+#include "platform/loja/RegistoErros.h"
 #include "platform/Sessao.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "common/PadraoLike.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sql.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
 #include "platform/Erro.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sessao.h"
 #include "platform/Sql.h"
 #include "common/GrelhaPaginada.h"

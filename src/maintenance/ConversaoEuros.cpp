@@ -6,7 +6,7 @@
 #include "platform/Db.h"
 #include "platform/Escrita.h"
 #include "platform/FuncaoSql.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Sql.h"
 #include "products/FonteProdutos.h"

@@ -3,7 +3,7 @@
 // opens and keeps a connection: the tables declared, made sure of in the
 // files or on the server; a shop lost or moved away refused; the error log
 // written and its waiting entries copied in. The storage room installs its
-// answers before main (loja/Instalacao.cpp, linked into every program that
+// answers before main (platform/loja/Instalacao.cpp, linked into every program that
 // links lumora_loja): the engine room includes none of its headers and calls
 // it through these alone.
 #include "platform/Catalogo.h"

@@ -4,7 +4,7 @@
 #include "common/TrataErro.h"
 #include "platform/Db.h"
 #include "platform/FilaEscrita.h"
-#include "loja/LojaPerdida.h"
+#include "platform/loja/LojaPerdida.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"

@@ -7,7 +7,7 @@
 // and frame orders marked as sold with it). Found from the rows kept and from
 // what the damaged file's indexes still told of the rows lost; nothing is
 // made up to fill them, the shop posts them again.
-#include "loja/Salvamento.h"
+#include "platform/loja/Salvamento.h"
 
 #include <QList>
 #include <QString>

@@ -10,7 +10,7 @@
 // first, and the documents left incomplete are listed in the log and offered
 // in print. Only a file of which nothing reads stays in its place.
 #include "platform/DbFiles.h"
-#include "loja/Salvamento.h"
+#include "platform/loja/Salvamento.h"
 #include "shell/DocumentosIncompletos.h"
 
 #include <QDateTime>

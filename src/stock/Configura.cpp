@@ -3,7 +3,7 @@
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/Sql.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 
 namespace {
 constexpr int ItemNaoEncontrado = 3265;

@@ -5,7 +5,7 @@
 #include "app/EstacaoPrograma.h"
 #include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 // old copy, on the folder's files or on the server.
 #include "app/EstacaoPrograma.h"
 #include "app/Registo.h"
-#include "loja/Mudanca.h"
-#include "loja/Schema.h"
+#include "platform/loja/Mudanca.h"
+#include "platform/loja/Schema.h"
 #include "platform/Servidor.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"

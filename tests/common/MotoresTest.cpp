@@ -9,7 +9,7 @@
 #include "products/PesquisaProdutos.h"
 #include "shell/ConsultaHistorico.h"
 #include "platform/FilaEscrita.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 

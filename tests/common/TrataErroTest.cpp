@@ -1,5 +1,5 @@
 #include "common/TrataErro.h"
-#include "loja/Mudanca.h"
+#include "platform/loja/Mudanca.h"
 #include "platform/Sessao.h"
 #include "support/Fixtures.h"
 

@@ -3,7 +3,7 @@
 // option menu, the customer code, the line deletion; offscreen.
 #include "BalcaoJanelaFixture.h"
 
-#include "loja/Mudanca.h"
+#include "platform/loja/Mudanca.h"
 #include "support/TextoInteiro.h"
 
 #include <QHeaderView>

@@ -6,7 +6,7 @@
 #include "common/WPassMov.h"
 #include "counter/WBalcTipo.h"
 #include "common/Codigos.h"
-#include "loja/Mudanca.h"
+#include "platform/loja/Mudanca.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"
 #include "common/TrataErro.h"

@@ -4,7 +4,7 @@
 // texts filled; and the picture of the fields the conversion must not touch.
 #include "maintenance/ConversaoEuros.h"
 #include "platform/Db.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sql.h"
 #include "support/FalhaPasso.h"
 

@@ -4,7 +4,7 @@
 #include "support/FalhaPasso.h"
 #include "support/Fixtures.h"
 
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sql.h"
 
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 // The statement texts each engine is given (Sql.h, Motor): the order of names, the case-blind
 // comparisons, rounding, a range in stored order, the counters' numbers.
 #include "platform/Db.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 

@@ -8,9 +8,9 @@
 // start's --repoe-copia takes it instead.
 #include "common/Alert.h"
 #include "common/WAlert.h"
-#include "loja/FicheirosPasta.h"
-#include "loja/LojaPerdida.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/FicheirosPasta.h"
+#include "platform/loja/LojaPerdida.h"
+#include "platform/loja/Manutencao.h"
 #include "platform/Relogio.h"
 #include "shell/Arranque.h"
 #include "shell/Reparacao.h"

@@ -3,7 +3,7 @@
 #include "common/Alert.h"
 #include "common/TrataErro.h"
 #include "platform/Ligacao.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 #include "report/GravadorImpressao.h"
 #include "platform/Relogio.h"
 #include "platform/Sessao.h"

@@ -1,5 +1,5 @@
 #include "common/Alert.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 #include "platform/Relogio.h"
 #include "shell/Reparacao.h"
 #include "support/Fixtures.h"

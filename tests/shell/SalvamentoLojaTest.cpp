@@ -7,7 +7,7 @@
 // are listed and printed.
 #include "common/Alert.h"
 #include "platform/Ligacao.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 #include "report/GravadorImpressao.h"
 #include "shell/Arranque.h"
 #include "shell/Reparacao.h"

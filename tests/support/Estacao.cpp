@@ -42,7 +42,7 @@
 // program, not a hundred.
 #include "common/Codigos.h"
 #include "platform/Db.h"
-#include "loja/Manutencao.h"
+#include "platform/loja/Manutencao.h"
 #include "platform/Sessao.h"
 #include "stock/HistPmc.h"
 #include "stock/Stock.h"

@@ -3,7 +3,7 @@
 // now on fails as a locked record would; and a picture of tables' contents to
 // show that a failed action left nothing of itself behind.
 #include "platform/Db.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 

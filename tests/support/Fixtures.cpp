@@ -2,7 +2,7 @@
 
 #include "platform/DbFiles.h"
 #include "platform/Ligacao.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Servidor.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "common/Janelas.h"
 #include "common/Mensagens.h"
 #include "common/TrataErro.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
 #include "tables/Tabelas.h"

@@ -2,7 +2,7 @@
 #include "support/Fixtures.h"
 #include "tables/MembrosTabelas.h"
 #include "janelas/TabelaReferencia.h"
-#include "loja/Schema.h"
+#include "platform/loja/Schema.h"
 #include "platform/Sql.h"
 
 #include <QSqlRecord>

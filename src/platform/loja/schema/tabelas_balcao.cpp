@@ -1,0 +1,10 @@
+#include "platform/loja/Schema.h"
+
+namespace Schema {
+
+QList<Tabela> tabelasBalcao()
+{
+    return {};
+}
+
+}
