@@ -1,6 +1,8 @@
 #pragma once
 // How the windows write figures: the widest text a column's format gives,
 // which the column is made wide enough to show whole.
+#include "platform/Currency.h"
+
 #include <QString>
 
 // The widest text a figure's format shows: `formato` as the column's format
@@ -15,3 +17,7 @@ QString amostraFormato(const QString& formato, bool negativo = false);
 // point: 1234.5 with 2 places gives "1,234.50", 0 gives "0.00", -0.4 with 6
 // "-0.400000".
 QString FiguraGrelha(double valor, int decimais);
+// Money as a grid's column shows it, in the same form: rounded exactly, half
+// away from zero, as every amount of the program is (2.345 to 2 places gives
+// "2.35", where its nearest double would give "2.34"); up to 4 places.
+QString FiguraGrelha(Currency valor, int decimais);

@@ -14,8 +14,13 @@ namespace {
 QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // A stored figure as the list's column shows it: every figure of the column
-// with its places (a quantity, an area worked out to four, an amount to two).
+// with its places (a quantity, an area worked out to four, an amount to two,
+// read back as the money it was stored as).
 QString numeroLista(const QVariant& v, int casas) { return v.isNull() ? QString() : FiguraGrelha(v.toDouble(), casas); }
+QString dinheiroLista(const QVariant& v, int casas)
+{
+    return v.isNull() ? QString() : FiguraGrelha(Currency::fromDb(v), casas);
+}
 
 QString agora() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
@@ -91,7 +96,7 @@ QList<QStringList> linhasEcra(qint64 numero)
                             {numero});
     while (db().next(q))
         out.append({texto(q.value(0)), texto(q.value(1)), texto(q.value(2)), texto(q.value(3)),
-                    numeroLista(q.value(4), 4), numeroLista(q.value(5), 2), numeroLista(q.value(6), 2),
+                    numeroLista(q.value(4), 4), dinheiroLista(q.value(5), 2), dinheiroLista(q.value(6), 2),
                     texto(q.value(7))});
     return out;
 }

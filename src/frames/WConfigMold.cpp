@@ -319,8 +319,8 @@ void JanelaCabecalhos::mostraComponentes(const QString& codigo)
         if (configuracao()) {
             // each figure in its column's form, the program's separators in all
             item->setText(2, FiguraGrelha(c.quant, 6));
-            item->setText(3, FiguraGrelha(c.pcusto.toDouble(), 2));
-            item->setText(4, FiguraGrelha(c.pvenda.toDouble(), 2));
+            item->setText(3, FiguraGrelha(c.pcusto, 2));
+            item->setText(4, FiguraGrelha(c.pvenda, 2));
             alinhaLinha(item);
         }
     }

@@ -302,8 +302,8 @@ void WKit::MostraLinhasKit(const QString& codigo)
         item->setText(1, l.pdescricao);
         // each figure in its column's form, at the column's right
         item->setText(2, FiguraGrelha(l.quant, 2));
-        item->setText(3, FiguraGrelha(l.pmc.toDouble(), 2));
-        item->setText(4, FiguraGrelha(l.preco.toDouble(), 2));
+        item->setText(3, FiguraGrelha(l.pmc, 2));
+        item->setText(4, FiguraGrelha(l.preco, 2));
         alinhaLinha(item);
     }
 }

@@ -443,7 +443,8 @@ TEST_F(BalcaoEcra, TheSalesDescriptionTakesTheRoomTheListHas)
     const int descricao = h->sectionSize(1);
     const int precisa = larguraAmostra(w->ListView1->font(), linha->text(1)) + margemCelula(w->ListView1);
     // whole where the list has the room; else the list has none left at its right
-    if (descricao < precisa)
+    if (descricao < precisa) {
         EXPECT_LE(livre, 0);
+    }
     EXPECT_GE(descricao, larguraColuna(w->ListView1, 1, amostraNome()));
 }

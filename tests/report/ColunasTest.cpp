@@ -57,13 +57,16 @@ TEST_F(Colunas, ATextIsCutWhereItWouldPassTheNextColumn)
             // it and half a blank fit the column (nothing fits one narrower
             // than that); one letter more would not
             const double meioBranco = mm(QStringLiteral(" ")) / 2;
-            if (!t.isEmpty())
+            if (!t.isEmpty()) {
                 EXPECT_LE(mm(t) + meioBranco, largura + 1e-9) << largura;
-            if (t.size() < longo.size())
+            }
+            if (t.size() < longo.size()) {
                 EXPECT_GT(mm(longo.left(t.size() + 1)) + meioBranco, largura) << largura;
+            }
             // as many letters as the column surely holds fit it
-            if (const int n = LetrasNaColuna(20, 20 + largura); n > 0)
+            if (const int n = LetrasNaColuna(20, 20 + largura); n > 0) {
                 EXPECT_LE(mm(QString(n, QLatin1Char('W'))) + meioBranco, largura + 1e-9);
+            }
         }
     }
     // the blanks that fill a field are not counted; a text that fits comes back whole
