@@ -131,7 +131,9 @@ TEST_F(WCheckTest, AcknowledgesWaitsAndClosesWhenTheFlagIsGone)
 TEST_F(WCheckTest, FlagRemovedAtOnceStillWaitsForTheFirstCheck)
 {
     escreve(bandeira());
-    WCheck::setIntervalo(500);
+    // a check far off: however slow the machine, none comes before the
+    // window is looked at
+    WCheck::setIntervalo(60000);
     WCheck w;
     QSignalSpy fim(&w, &QDialog::finished);
     w.show();
@@ -139,6 +141,8 @@ TEST_F(WCheckTest, FlagRemovedAtOnceStillWaitsForTheFirstCheck)
     Esperas::assenta();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(QFile::exists(f.filePath("CAIXA1.nor")));
+    // its first check, brought forward, finds the flag gone
+    w.Timer1->start(0);
     EXPECT_TRUE(espera([&] { return fim.count() == 1; }, "the wait window to close"));
     EXPECT_FALSE(QFile::exists(f.filePath("CAIXA1.nor")));
 }
