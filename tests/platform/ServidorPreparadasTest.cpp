@@ -362,3 +362,55 @@ TEST_F(ServidorPreparadas, APageUnderItsLimitKeepsItsPlan)
             << c.caso;
     }
 }
+
+// A statement that gives every field of a unique key (the primary key, or
+// an index that lets no two rows share its fields) a value reads one row at
+// most, and keeps its plan however many rows the server expects of it: the
+// table's figures were taken when it held only its first hundred rows (the
+// rows read), its fields' distinct values set few, and kept since, so the
+// server expects as many rows of the values as of no value and runs the
+// plan kept once it is given it. One over a field of few values, or over
+// part of a key, is planned for its values.
+TEST_F(ServidorPreparadas, ALookupByAWholeKeyKeepsItsPlan)
+{
+    db().exec("create temp table prova_chave (loja varchar(3), numero integer, serie varchar(3), folha integer, "
+              "tipo varchar(3), n integer, primary key (loja, numero))");
+    db().exec("create unique index prova_chave_folha on prova_chave (serie, folha)");
+    db().exec("create index prova_chave_tipo on prova_chave (tipo)");
+    for (const char* campo : {"loja", "serie", "tipo"})
+        db().exec(QString("alter table prova_chave alter column %1 set (n_distinct = 50)").arg(campo));
+    for (const char* campo : {"numero", "folha"})
+        db().exec(QString("alter table prova_chave alter column %1 set (n_distinct = 2)").arg(campo));
+    db().exec("insert into prova_chave select 'L' || (g % 50), -1 - g / 50, 'S' || (g % 50), -1 - g / 50, "
+              "'U' || (g % 50), -1 - g from generate_series(0, 99) g");
+    db().exec("analyze prova_chave");
+    db().exec("insert into prova_chave select 'L' || lpad((g % 100)::text, 2, '0'), g / 100, 'S' || (g % 90), g / 90, "
+              "'T' || (g % 100), g from generate_series(0, 39999) g");
+    const struct {
+        const char* caso;
+        QString sql;
+        QVariantList valores;
+        int resposta;
+        bool guardada;
+    } casos[] = {
+        {"a primary key of two fields", "select n from prova_chave where loja = ? and numero = ?", {"L7", -1}, -8, true},
+        {"a unique index of two fields", "select n from prova_chave where folha = ? and serie = ?", {-1, "S7"}, -8, true},
+        {"a field of few values over an index", "select count(*) from prova_chave where tipo = ?", {"U7"}, 2, false},
+        {"part of a key of two fields", "select count(*) from prova_chave where loja = ?", {"L7"}, 2, false},
+    };
+    for (const auto& c : casos) {
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(db().scalar(c.sql, c.valores).toInt(), c.resposta) << c.caso;
+        const QString kept = db().planoServidor(c.sql, c.valores).join('\n');
+        // made for no value (its conditions name the statement's values)
+        // and run with it, or made for these values
+        EXPECT_EQ(kept.contains("$1"), c.guardada) << c.caso << "\n" << kept.toStdString();
+        EXPECT_TRUE(kept.contains("Index")) << c.caso << "\n" << kept.toStdString();
+        EXPECT_EQ(db().scalar("select coalesce(max(generic_plans), 0) from pg_prepared_statements where statement = ?",
+                              {marcado(c.sql)})
+                          .toInt()
+                      >= 3,
+                  c.guardada)
+            << c.caso;
+    }
+}

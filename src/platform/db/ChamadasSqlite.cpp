@@ -42,7 +42,7 @@ QVariant bindable(const QVariant& v)
     return QVariant(QString(QLatin1String("")));
 }
 
-int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, bool fica)
 {
     if (v.isNull())
         return sqlite3_bind_null(st, i);
@@ -61,7 +61,8 @@ int ligaValor(sqlite3_stmt* st, int i, const QVariant& v)
     }
     case QMetaType::QString: {
         const QString& t = *static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)),
+                                   fica ? SQLITE_STATIC : SQLITE_TRANSIENT);
     }
     default: {
         const QString t = v.toString();

@@ -24,8 +24,10 @@ bool ligavelComoEsta(const QVariant& v);
 // `v` as it is bound: money as its stored figure, a null text as an empty one.
 QVariant bindable(const QVariant& v);
 
-// A value bound to a statement of the engine, as the driver binds it.
-int ligaValor(sqlite3_stmt* st, int i, const QVariant& v);
+// A value bound to a statement of the engine, as the driver binds it. A
+// text `v` holds until the statement has run and its values are bound
+// again or cleared (`fica`) is bound where it is, not copied.
+int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, bool fica = false);
 
 // The engine's failure `rc` on `bd` as the driver would tell it.
 Erro erroMotor(sqlite3* bd, int rc);

@@ -50,21 +50,28 @@ void DbSessao::largaExclusivo() noexcept
     largaExclusivoMotor();
 }
 
-void DbSessao::confereMudanca()
+bool DbSessao::haMarca(const QString& sql)
 {
     QSqlQuery q(m_p.db.handle());
-    const bool servidor = m_p.db.servidor();
     q.setForwardOnly(true);
-    const VidaLoja& loja = vidaLoja();
-    if (!corre(q, loja.existeMarcaSql(servidor)) || !q.next()) {
+    if (!corre(q, sql) || !q.next()) {
         const Erro e = falha(q.lastError());
         q.finish();
         throw e;
     }
     const bool marcada = q.value(0).toLongLong() > 0;
     q.finish();
-    if (!marcada)
+    return marcada;
+}
+
+void DbSessao::confereMudanca()
+{
+    const bool servidor = m_p.db.servidor();
+    const VidaLoja& loja = vidaLoja();
+    if (!haMarca(loja.existeMarcaSql(servidor)))
         return;
+    QSqlQuery q(m_p.db.handle());
+    q.setForwardOnly(true);
     QString destino, data;
     if (corre(q, loja.leMarcaSql()) && q.next()) {
         destino = q.value(0).toString();

@@ -54,6 +54,9 @@ public:
     // the server told of a move (or the connection was made again).
     void confereMudanca();
     virtual void confereLeitura() = 0;
+    // Whether the mark of a move is there, by `sql`'s count (existeMarcaSql):
+    // through QSqlQuery and corre() as it is; the files keep it compiled.
+    virtual bool haMarca(const QString& sql);
     // Before a statement: throws Erro 3910 when it reads or adds to a work
     // table the session wrote before the connection was made again (the
     // server's; a connection on the files is never made again).

@@ -139,7 +139,9 @@ QList<int> EnvioFicheiros::loteMotor(sqlite3* bd, const QString& sql, const QLis
     }
     QList<int> mudadas;
     mudadas.reserve(linhas);
-    // the test hook asked once, of the statement as given
+    // The texts are bound where they stand in `ligados`, which outlives
+    // every run (each statement is cleared of them before it is kept).
+    // The test hook asked once, of the statement as given:
     Instrucao uma(tomaMotor(bd, sql));
     qsizetype i = 0;
     while (i < linhas) {
@@ -155,7 +157,7 @@ QList<int> EnvioFicheiros::loteMotor(sqlite3* bd, const QString& sql, const QLis
         int n = 1;
         for (qsizetype l = i; l < ate && rc == SQLITE_OK; ++l)
             for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
-                rc = ligaValor(st, n++, ligados.at(c).at(l));
+                rc = ligaValor(st, n++, ligados.at(c).at(l), true);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE || rc == SQLITE_ROW) {

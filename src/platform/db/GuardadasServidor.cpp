@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 using namespace TextoInstrucao;
@@ -23,19 +25,181 @@ constexpr qsizetype MaximoPreparadasPg = 256;
 // The rows an index may give and its read still be a lookup.
 constexpr double PoucasLinhas = 100;
 
+// The unique keys of the tables a statement names, by the table's name
+// (as EXPLAIN names it): each key's fields, as the server writes them in a
+// condition (quote_ident).
+using Chaves = QHash<QString, QList<QStringList>>;
+
+// The keys of the tables whose names are among `$1`, visible under their
+// bare names (as the statement finds them): a primary key or a unique
+// index, checked at each row, of whole fields, over all the table's rows,
+// each field in its own collation (an equality in the field's own is an
+// equality in the index's). One row a key's field.
+constexpr const char* LeChaves =
+    "select i.indexrelid, c.relname, quote_ident(a.attname) from pg_index i "
+    "join pg_class c on c.oid = i.indrelid "
+    "cross join lateral unnest(i.indkey::int2[], i.indcollation::oid[]) with ordinality k(campo, colacao, pos) "
+    "join pg_attribute a on a.attrelid = i.indrelid and a.attnum = k.campo "
+    "where c.relname = any($1::name[]) and pg_table_is_visible(c.oid) and i.indisunique and i.indimmediate "
+    "and i.indisvalid and i.indpred is null and i.indexprs is null and k.pos <= i.indnkeyatts "
+    "and not exists (select from unnest(i.indkey::int2[], i.indcollation::oid[]) with ordinality "
+    "z(campo, colacao, pos) join pg_attribute b on b.attrelid = i.indrelid and b.attnum = z.campo "
+    "where z.pos <= i.indnkeyatts and z.colacao <> b.attcollation)";
+
+// The words of `sql` that may name a table, as an array's text (`$1` of
+// LeChaves): a bare name is the server's in small letters.
+QByteArray palavras(const QString& sql)
+{
+    QSet<QString> vistas;
+    QByteArray lista = "{";
+    for (qsizetype i = 0; i < sql.size();) {
+        if (!sql.at(i).isLetter() && sql.at(i) != QLatin1Char('_')) {
+            ++i;
+            continue;
+        }
+        qsizetype f = i;
+        while (f < sql.size() && (sql.at(f).isLetterOrNumber() || sql.at(f) == QLatin1Char('_')))
+            ++f;
+        const QString palavra = sql.mid(i, f - i).toLower();
+        i = f;
+        if (vistas.contains(palavra))
+            continue;
+        vistas.insert(palavra);
+        if (lista.size() > 1)
+            lista += ',';
+        lista += '"' + palavra.toUtf8() + '"';
+    }
+    return lista + '}';
+}
+
+// Where in `t` (a condition as the server writes it) `alvo` is first met
+// outside parentheses and quotes (names in double quotes, texts in
+// single); -1 if nowhere.
+qsizetype foraDeParenteses(QStringView t, QStringView alvo, qsizetype de = 0)
+{
+    int nivel = 0;
+    QChar aspa;
+    for (qsizetype i = de; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!aspa.isNull()) {
+            if (c == aspa)
+                aspa = QChar();
+        } else if (nivel == 0 && t.mid(i).startsWith(alvo)) {
+            return i;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspa = c;
+        } else if (c == QLatin1Char('(')) {
+            ++nivel;
+        } else if (c == QLatin1Char(')')) {
+            --nivel;
+        }
+    }
+    return -1;
+}
+
+// `t` without the parentheses round the whole of it.
+QStringView semParenteses(QStringView t)
+{
+    t = t.trimmed();
+    while (t.size() >= 2 && t.front() == QLatin1Char('(') && foraDeParenteses(t.mid(1), u")") == t.size() - 2)
+        t = t.mid(1, t.size() - 2).trimmed();
+    return t;
+}
+
+// `t` without its casts (`(x)::text`), their types put in `tipos`.
+QStringView semConversoes(QStringView t, QStringList* tipos = nullptr)
+{
+    t = semParenteses(t);
+    for (qsizetype i; (i = foraDeParenteses(t, u"::")) > 0;) {
+        if (tipos)
+            *tipos << t.mid(i + 2).trimmed().toString();
+        t = semParenteses(t.left(i));
+    }
+    return t;
+}
+
+// Whether `t` is a value, one for the whole run: a parameter ($1), a text
+// or a number.
+bool eValor(QStringView t)
+{
+    t = semConversoes(t);
+    static const QRegularExpression valor(QStringLiteral(R"(^(\$\d+|'([^']|'')*'|-?\d+(\.\d+)?)$)"));
+    return valor.match(t.toString()).hasMatch();
+}
+
+// The field of the table read as `alias` that `t` is, as the server writes
+// it; empty if `t` is not one. Only casts that tell no two values of the
+// field apart less than the field does (a date is not a time of day).
+QString campo(QStringView t, const QString& alias)
+{
+    QStringList tipos;
+    t = semConversoes(t, &tipos);
+    static const QStringList fieis{QStringLiteral("text"), QStringLiteral("character varying"),
+                                   QStringLiteral("bigint"), QStringLiteral("numeric")};
+    for (const QString& tipo : std::as_const(tipos))
+        if (!fieis.contains(tipo))
+            return {};
+    static const QRegularExpression nome(QStringLiteral(R"(^(?:([a-z_][a-z0-9_$]*|"(?:[^"]|"")+")\.)?([a-z_][a-z0-9_$]*|"(?:[^"]|"")+")$)"));
+    const QRegularExpressionMatch m = nome.match(t.toString());
+    if (!m.hasMatch())
+        return {};
+    const QString dono = m.captured(1);
+    if (!dono.isEmpty() && dono != alias && dono != QLatin1Char('"') + alias + QLatin1Char('"'))
+        return {};
+    return m.captured(2);
+}
+
+// Whether a node of EXPLAIN's JSON reads its table by an equality of every
+// field of one of its unique keys to a value: one row at most, whatever
+// the server expects. Its conditions (of its index, or filtering what it
+// reads) are taken apart at their ANDs; one with a collation of its own
+// may compare otherwise than the key's index, and is not taken.
+bool porChave(const QJsonObject& no, const Chaves& chaves)
+{
+    const auto it = chaves.constFind(no.value(QLatin1String("Relation Name")).toString());
+    if (it == chaves.cend())
+        return false;
+    const QString alias = no.value(QLatin1String("Alias")).toString();
+    QSet<QString> iguais;
+    for (const char* nome : {"Index Cond", "Recheck Cond", "Filter"}) {
+        const QString condicao = no.value(QLatin1String(nome)).toString();
+        QStringView resto = semParenteses(condicao);
+        while (!resto.isEmpty()) {
+            const qsizetype e = foraDeParenteses(resto, u" AND ");
+            const QStringView parte = semParenteses(e < 0 ? resto : resto.left(e));
+            resto = e < 0 ? QStringView() : resto.mid(e + 5);
+            const qsizetype igual = foraDeParenteses(parte, u" = ");
+            if (igual < 0 || foraDeParenteses(parte, u" = ", igual + 1) >= 0 || parte.contains(u" COLLATE "))
+                continue;
+            const QStringView a = parte.left(igual), b = parte.mid(igual + 3);
+            QString f = eValor(b) ? campo(a, alias) : QString();
+            if (f.isEmpty() && eValor(a))
+                f = campo(b, alias);
+            if (!f.isEmpty())
+                iguais.insert(f);
+        }
+    }
+    return std::any_of(it->cbegin(), it->cend(), [&](const QStringList& chave) {
+        return std::all_of(chave.cbegin(), chave.cend(), [&](const QString& c) { return iguais.contains(c); });
+    });
+}
+
 // Whether a plan made for no value (a node of EXPLAIN's JSON, with those
 // under it) reads a table other than by an index giving few rows: a table
 // read whole, however small it is now (one met nearly empty grows), or many
 // of its rows by an index or a bitmap. Judged by its shape before its
-// estimate: an index read in its order right under a Limit
-// (`abaixoDeLimite`), with nothing to filter, reads no more than the Limit
-// takes, a page, however large the limit.
-bool leMuito(const QJsonObject& no, bool abaixoDeLimite = false)
+// estimate: a table read by an index with every field of a unique key
+// equal to a value (porChave) gives one row at most; an index read in its
+// order right under a Limit (`abaixoDeLimite`), with nothing to filter,
+// reads no more than the Limit takes, a page, however large the limit.
+bool leMuito(const QJsonObject& no, const Chaves& chaves, bool abaixoDeLimite = false)
 {
     const QString tipo = no.value(QLatin1String("Node Type")).toString();
     const double linhas = no.value(QLatin1String("Plan Rows")).toDouble();
     if (tipo == QLatin1String("Seq Scan") || tipo == QLatin1String("Sample Scan"))
         return true;
+    if (porChave(no, chaves))
+        return false;
     if (tipo == QLatin1String("Index Scan") || tipo == QLatin1String("Index Only Scan")) {
         const bool pagina = abaixoDeLimite && !no.contains(QLatin1String("Filter"));
         if (!pagina && linhas > PoucasLinhas)
@@ -45,14 +209,15 @@ bool leMuito(const QJsonObject& no, bool abaixoDeLimite = false)
     }
     const bool limite = tipo == QLatin1String("Limit");
     const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
-    return std::any_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return leMuito(v.toObject(), limite); });
+    return std::any_of(filhos.begin(), filhos.end(),
+                       [&](const QJsonValue& v) { return leMuito(v.toObject(), chaves, limite); });
 }
 
 // The same of EXPLAIN (FORMAT JSON)'s text; true for one it cannot read.
-bool planoLeMuito(const QByteArray& json)
+bool planoLeMuito(const QByteArray& json, const Chaves& chaves)
 {
     const QJsonObject plano = QJsonDocument::fromJson(json).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
-    return plano.isEmpty() || leMuito(plano);
+    return plano.isEmpty() || leMuito(plano, chaves);
 }
 }
 
@@ -129,7 +294,9 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
     // values are nulls). Inside a transaction a refused preparation would
     // undo it: it is a step the server undoes alone (a statement prepared
     // stays prepared whatever becomes of the transaction), and so is the
-    // setting, undone with a step that fails.
+    // setting, undone with a step that fails. With them, for a statement
+    // with an equality, the unique keys of the tables it may name
+    // (porChave).
     QByteArray explica = "explain (format json) execute " + nome + '(';
     for (qsizetype i = 0; i < valores; ++i)
         explica += i == 0 ? "null" : ", null";
@@ -138,16 +305,23 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
     const auto manda = [conn](const char* t) {
         return libpq().PQsendQueryParams(conn, t, 0, nullptr, nullptr, nullptr, nullptr, 0);
     };
+    const QByteArray nomes = sql.contains(QLatin1Char('=')) ? palavras(sql) : QByteArray();
+    const char* const nomesValor = nomes.constData();
+    const auto chaves = [&] {
+        return nomes.isEmpty()
+               || libpq().PQsendQueryParams(conn, LeChaves, 1, nullptr, &nomesValor, nullptr, nullptr, 0);
+    };
     if (!libpq().PQenterPipelineMode(conn))
         return {};
     int resposta = dentro ? -1 : 0;
     bool feita = false, falhou = false;
     QByteArray codigo, plano;
+    QHash<QByteArray, QPair<QString, QStringList>> indices;
     const bool enviada = m_canal.enviaPg(conn, [&] {
         return (!dentro || manda("savepoint lumora_prepara"))
                && libpq().PQsendPrepare(conn, nome.constData(), texto.constData(), int(valores), nullptr)
                && manda("set plan_cache_mode = force_generic_plan") && manda(explica.constData())
-               && manda("reset plan_cache_mode") && (!dentro || manda("release savepoint lumora_prepara"))
+               && manda("reset plan_cache_mode") && chaves() && (!dentro || manda("release savepoint lumora_prepara"))
                && libpq().PQpipelineSync(conn);
     }, [&](PGresult* r) {
         const ExecStatusType e = libpq().PQresultStatus(r);
@@ -160,6 +334,12 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
         } else if (resposta == 2 && e == PGRES_TUPLES_OK) {
             for (int l = 0; l < libpq().PQntuples(r); ++l)
                 plano += libpq().PQgetvalue(r, l, 0);
+        } else if (resposta == 4 && !nomes.isEmpty() && e == PGRES_TUPLES_OK) {
+            for (int l = 0; l < libpq().PQntuples(r); ++l) {
+                auto& [tabela, campos] = indices[libpq().PQgetvalue(r, l, 0)];
+                tabela = QString::fromUtf8(libpq().PQgetvalue(r, l, 1));
+                campos << QString::fromUtf8(libpq().PQgetvalue(r, l, 2));
+            }
         }
         ++resposta;
         return false;
@@ -178,7 +358,10 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
         return {};
     // its plan not read back (how it could not be is not known): planned
     // for its values
-    const QByteArray porValores = feita && planoLeMuito(plano) ? texto : QByteArray();
+    Chaves chavesDe;
+    for (const auto& [tabela, campos] : std::as_const(indices))
+        chavesDe[tabela] << campos;
+    const QByteArray porValores = feita && planoLeMuito(plano, chavesDe) ? texto : QByteArray();
     m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova, porValores});
     return {feita ? nome : QByteArray(), porValores};
 }

@@ -8,6 +8,7 @@
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbGuardadas.h"
 #include "platform/db/DbTransaccao.h"
+#include "platform/db/GuardadasFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
@@ -177,6 +178,27 @@ void SessaoFicheiros::confereLeitura()
     if (m_vigiaLeituras)
         confereMudanca();
     m_versaoVista = versao;
+}
+
+bool SessaoFicheiros::haMarca(const QString& sql)
+{
+    // Asked at every posting's start and at a read's after another change:
+    // compiled once and kept with the engine's own statements (compiled
+    // again by the engine when the files' tables change).
+    sqlite3* bd = motorDe(m_p.db.handle());
+    if (!bd)
+        return DbSessao::haMarca(sql);
+    GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+    sqlite3_stmt* st = guardadas.compila(bd, sql);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        const Erro e = ChamadasSqlite::erroMotor(bd, rc);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    const bool marcada = sqlite3_column_int64(st, 0) > 0;
+    guardadas.guardaMotor(sql, st);
+    return marcada;
 }
 
 void SessaoFicheiros::nomeiaPosto() noexcept { FilaEscrita::nomeiaPresenca(m_p.db.dir()); }

@@ -22,6 +22,7 @@ public:
     Erro falha(const QSqlError& e) override;
     void fimEspera() noexcept override;
     void confereLeitura() override;
+    bool haMarca(const QString& sql) override;
     bool leituraAberta() override;
     void nomeiaPosto() noexcept override;
     QStringList outrasSessoes() override;

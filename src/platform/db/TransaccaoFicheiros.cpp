@@ -1,11 +1,15 @@
 #include "platform/db/TransaccaoFicheiros.h"
 
 #include "platform/Db.h"
+#include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbSessao.h"
+#include "platform/db/GuardadasFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
+#include <sqlite3.h>
 
 TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p) : DbTransaccao(p) {}
 
@@ -25,15 +29,35 @@ void TransaccaoFicheiros::comeca()
     // The write lock of the main file alone, taken now: a statement that
     // writes the main file and changes nothing in it (with the file's space
     // kept as it is, there is nothing to give back).
+    // Compiled once, kept with the engine's own statements.
     QSqlQuery q(m_p.db.handle());
-    if (!q.exec(QStringLiteral("PRAGMA main.incremental_vacuum(1)"))) {
-        const Erro e = erroFromSql(q.lastError());
-        q.finish();
-        q.exec(QStringLiteral("ROLLBACK"));
-        m_vez.reset();
-        throw e;
+    const QString tranca = QStringLiteral("PRAGMA main.incremental_vacuum(1)");
+    std::optional<Erro> erro;
+    if (sqlite3* bd = ChamadasSqlite::motorDe(m_p.db.handle())) {
+        GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+        try {
+            sqlite3_stmt* st = guardadas.compila(bd, tranca);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            if (rc == SQLITE_DONE) {
+                guardadas.guardaMotor(tranca, st);
+            } else {
+                erro = ChamadasSqlite::erroMotor(bd, rc);
+                sqlite3_finalize(st);
+            }
+        } catch (const Erro& e) {
+            erro = e;
+        }
+    } else if (!q.exec(tranca)) {
+        erro = erroFromSql(q.lastError());
     }
     q.finish();
+    if (erro) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_vez.reset();
+        throw *erro;
+    }
     // the turn taken on a copy the shop has left: refused before anything is stored
     try {
         m_p.sessao->confereMudanca();
