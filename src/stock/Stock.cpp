@@ -456,7 +456,15 @@ public:
         larga();
         if (!algo)
             return;
+        // sent a few hundred at a time, which the same memory then holds
         QList<Db::Comando> instrucoes;
+        const auto mais = [&](Db::Comando c) {
+            instrucoes.append(std::move(c));
+            if (instrucoes.size() >= 256) {
+                d.enviaVarias(instrucoes);
+                instrucoes.clear();
+            }
+        };
         const qsizetype maximo = maximoPorInstrucao();
         for (const Contador& c : contadores)
             for (qsizetype de = 0; de < c.quants.size(); de += maximo) {
@@ -466,7 +474,7 @@ public:
                 valores.reserve(parte.size() + 4);
                 ligaSomas(parte, r, true, valores);
                 const int n = int(parte.size());
-                instrucoes.append({texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }),
+                mais({texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }),
                                    valores << c.produto});
             }
         for (const Par& p : pares)
@@ -496,10 +504,10 @@ public:
                 };
                 const int chave = (int(umaVez) * 100 + ns) * 100 + ne;
                 QVariantList valores;
-                valores.reserve(2 * (2 * ns + 3 * ne + 3 * CamposAcumulado) + 2);
+                valores.reserve(2 + 2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
                 if (ns + ne == 0) {
                     // a code that moves nothing: the row added empty unless there
-                    instrucoes.append({texto(m_textoNova, int(p.primeiro),
+                    mais({texto(m_textoNova, int(p.primeiro),
                                              [&] { return sqlNovaMovida(p.primeiro, 0, 0); }),
                                        {p.produto, p.armazem, p.produto, p.armazem}});
                 } else if (de == 0) {
@@ -507,16 +515,17 @@ public:
                     valores << p.produto << p.armazem;
                     liga(false, valores);
                     liga(true, valores);
-                    instrucoes.append({texto(m_textoNova, chave * 4 + int(p.primeiro),
+                    mais({texto(m_textoNova, chave * 4 + int(p.primeiro),
                                              [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez); }),
                                        valores});
                 } else {
                     liga(true, valores);
-                    instrucoes.append({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
+                    mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
                                        valores << p.produto << p.armazem});
                 }
             }
-        d.enviaVarias(instrucoes);
+        if (!instrucoes.isEmpty())
+            d.enviaVarias(instrucoes);
     }
     void larga() noexcept override
     {
