@@ -59,8 +59,13 @@ double limiteExacto(int casas) { return casas == 8 ? 2097152.0 : 4294967296.0; }
 // and the sum bound the double nearest it), and no partial sum reaches
 // limiteExacto() while the figure the first addition starts from stays
 // under `folga`. From three amounts (two are rounded twice either way).
+// When the first is such a double too (`todos`), a figure starting from 0
+// grown by them all holds their sum rounded once (`total`, the double
+// nearest it).
 struct RestoExacto {
     double soma = 0, folga = 0;
+    bool todos = false;
+    double total = 0;
 };
 std::optional<RestoExacto> restoExacto(const QList<double>& a, int casas)
 {
@@ -68,29 +73,39 @@ std::optional<RestoExacto> restoExacto(const QList<double>& a, int casas)
         return std::nullopt;
     const double escala = casas == 8 ? 1e8 : 1e4;
     double magnitude = 0;
-    qint64 soma = 0;
+    qint64 soma = 0, primeira = 0;
+    bool todos = false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const double x = a.at(i);
         magnitude += std::abs(x);
         if (!(magnitude < limiteExacto(casas)))
             return std::nullopt;
-        if (i == 0)
-            continue;
         const qint64 k = std::llround(x * escala);
-        if (double(k) / escala != x)
+        const bool exacto = double(k) / escala == x;
+        if (i == 0) {
+            todos = exacto;
+            primeira = k;
+            continue;
+        }
+        if (!exacto)
             return std::nullopt;
         soma += k;
     }
-    return RestoExacto{double(soma) / escala, limiteExacto(casas) - magnitude};
+    return RestoExacto{double(soma) / escala, limiteExacto(casas) - magnitude, todos,
+                       double(soma + primeira) / escala};
 }
 
 // A field grown by `vezes` amounts, each addition rounded to `casas` places,
 // from the first's `primeira` (its "?" the first amount). Added once
 // (restoExacto() allows it), the first addition is rounded as one line's and
 // the rest added at once; for a figure the engine holds (`guardado`, not
-// empty) only while it stays under the bound, else one at a time.
-QString textoSomas(const QString& guardado, const QString& primeira, int vezes, int casas, bool deUmaVez)
+// empty) only while it stays under the bound, else one at a time. A figure
+// from 0 of amounts all such doubles (`todos`) is their total rounded.
+QString textoSomas(const QString& guardado, const QString& primeira, int vezes, int casas, bool deUmaVez,
+                   bool todos = false)
 {
+    if (deUmaVez && todos && guardado.isEmpty())
+        return Sql::arredonda(QStringLiteral("?"), casas);
     const QString cadaUma = somas(primeira, vezes - 1, casas);
     if (!deUmaVez)
         return cadaUma;
@@ -102,6 +117,10 @@ QString textoSomas(const QString& guardado, const QString& primeira, int vezes, 
 // The values textoSomas() binds, added to `v`.
 void ligaSomas(const QList<double>& a, const std::optional<RestoExacto>& r, bool guardado, QVariantList& v)
 {
+    if (r && !guardado && r->todos) {
+        v << r->total;
+        return;
+    }
     if (r) {
         if (guardado)
             v << r->folga;
@@ -174,7 +193,7 @@ QString sqlNova(const QString& campos, const QString& valores)
 // sqlNovaMovida() adds it), or moved by them when it is there (as sqlMove()
 // moves it), in one statement: bound the pair, the added row's amounts,
 // then the move's.
-QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez)
+QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez, unsigned todos)
 {
     QString campos, valores;
     for (int i = 0; i < CamposAcumulado; ++i) {
@@ -188,7 +207,7 @@ QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas
                    + textoSomas(QString(),
                                 lado == primeiro ? Sql::arredonda(QStringLiteral("?"), casas)
                                                  : Sql::arredonda(QStringLiteral("cast(0 as double precision) + ?"), casas),
-                                vezes, casas, umaVez & (1u << i));
+                                vezes, casas, umaVez & (1u << i), todos & (1u << i));
     }
     return QStringLiteral("insert into proacu (produto, armazem%1) values (?, ?%2)").arg(campos, valores)
            + Sql::senaoMuda({QStringLiteral("produto"), QStringLiteral("armazem")},
@@ -493,16 +512,19 @@ public:
                     a[4] << m.vt.toDouble();
                 }
                 std::array<std::optional<RestoExacto>, CamposAcumulado> r;
-                unsigned umaVez = 0;
+                unsigned umaVez = 0, todos = 0;
                 for (int i = 0; i < CamposAcumulado; ++i)
-                    if ((r[i] = restoExacto(a[i], CasasCampo[i])))
+                    if ((r[i] = restoExacto(a[i], CasasCampo[i]))) {
                         umaVez |= 1u << i;
+                        if (r[i]->todos)
+                            todos |= 1u << i;
+                    }
                 const auto liga = [&](bool guardado, QVariantList& v) {
                     for (int i = 0; i < CamposAcumulado; ++i)
                         if (!a[i].isEmpty())
                             ligaSomas(a[i], r[i], guardado, v);
                 };
-                const int chave = (int(umaVez) * 100 + ns) * 100 + ne;
+                const int chave = ((int(umaVez) * 32 + int(todos)) * 100 + ns) * 100 + ne;
                 QVariantList valores;
                 valores.reserve(2 + 2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
                 if (ns + ne == 0) {
@@ -516,7 +538,7 @@ public:
                     liga(false, valores);
                     liga(true, valores);
                     mais({texto(m_textoNova, chave * 4 + int(p.primeiro),
-                                             [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez); }),
+                                             [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos); }),
                                        valores});
                 } else {
                     liga(true, valores);
