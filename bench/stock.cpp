@@ -428,12 +428,14 @@ void corre()
         const auto numfact = [](int i) { return QString::number(i / 10).rightJustified(10, QLatin1Char('0')); };
         // The floor: the row added with its supplier read from the product in
         // the same statement, as the routine adds it, through the engine's
-        // own calls.
-        PisoMotor::Preparada acrescenta(
-            h, QStringLiteral("insert into %1 (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, numfact, "
-                              "destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), ?, "
-                              "?, ?, %2, ?, ?, ?)")
-                   .arg(hist, Sql::arredonda(QStringLiteral("?"), 4)));
+        // own calls; on the server the whole transaction in libpq's pipeline,
+        // as the routine sends its rows inside a posting.
+        const QString acrescenta =
+            QStringLiteral("insert into %1 (produto, fornecedor, quant, tipoproduto, data, pmc, tipofact, numfact, "
+                           "destnum) values (?, coalesce((select fornec_ext from produto where Codigo = ?), ''), ?, "
+                           "?, ?, %2, ?, ?, ?)")
+                .arg(hist, Sql::arredonda(QStringLiteral("?"), 4));
+        PisoMotor::Preparadas chao(h);
         const QString desde = QStringLiteral("select * from %1 where %2 > ?").arg(hist, Sql::idLinha());
         const auto ultima = [&] {
             return db().scalar(QStringLiteral("select coalesce(max(%1), 0) from %2").arg(Sql::idLinha(), hist)).toLongLong();
@@ -453,13 +455,13 @@ void corre()
             };
             const auto piso = [&] {
                 tf.push_back(ms([&] {
-                    PisoMotor::corre(h, QStringLiteral("begin"));
+                    chao.corre(QStringLiteral("begin"));
                     for (int i = 0; i < N; ++i) {
                         const QString p = codigo(QStringLiteral("R0_"), i % Produtos);
-                        acrescenta.corre({p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
-                                          Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"), numfact(i), 0});
+                        chao.corre(acrescenta, {p, p, 1 + i % 3, QStringLiteral("P"), QStringLiteral("2024-03-01"),
+                                                Currency::fromRaw(25000 + i).toDb(), QStringLiteral("FAC"), numfact(i), 0});
                     }
-                    PisoMotor::corre(h, QStringLiteral("commit"));
+                    chao.corre(QStringLiteral("commit"));
                 }));
             };
             std::vector<QByteArray> lados[2];

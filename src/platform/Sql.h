@@ -158,6 +158,15 @@ inline QString somasEmOrdem(const QString& tabela, const QStringList& chaves, co
     return Motor::actual().somasEmOrdem(tabela, chaves, somas, ordem, select);
 }
 
+// What ends an insert of one row whose keys `chaves` (a unique index's
+// fields) may name a row already there: that row changed by `muda` (its
+// fields named by the table's name, the row the insert offered by
+// "excluded"), no row added. Both engines write it alike.
+inline QString senaoMuda(const QStringList& chaves, const QString& muda)
+{
+    return QStringLiteral(" on conflict (%1) do update set %2").arg(chaves.join(QStringLiteral(", ")), muda);
+}
+
 // Whether a list of the rows of one table, each with sums of the rows of
 // another table joined to it by key, is made faster by adding up the other
 // table's rows by their key first and joining the sums (the server, which

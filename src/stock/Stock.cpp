@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace {
 QString quantidade(const char* expr) { return Sql::arredonda(QLatin1String(expr), 8); }
@@ -45,21 +47,126 @@ QString somas(const QString& campo, int vezes, int casas)
     return expr;
 }
 
+// Up to these figures the doubles' own error stays far below half a unit of
+// the last place kept (quantities to eight places, money to four): amounts
+// of those places added at once and rounded once then store the very figure
+// they store added and rounded one at a time.
+double limiteExacto(int casas) { return casas == 8 ? 2097152.0 : 4294967296.0; }
+
+// A field's amounts after its first, summed, where rounding once after
+// adding them stores what rounding after each addition stores: each is the
+// double nearest a figure of `casas` places (so the figures' sum is exact,
+// and the sum bound the double nearest it), and no partial sum reaches
+// limiteExacto() while the figure the first addition starts from stays
+// under `folga`. From three amounts (two are rounded twice either way).
+// When the first is such a double too (`todos`), a figure starting from 0
+// grown by them all holds their sum rounded once (`total`, the double
+// nearest it).
+struct RestoExacto {
+    double soma = 0, folga = 0;
+    bool todos = false;
+    double total = 0;
+};
+std::optional<RestoExacto> restoExacto(const QList<double>& a, int casas)
+{
+    if (a.size() < 3)
+        return std::nullopt;
+    const double escala = casas == 8 ? 1e8 : 1e4;
+    double magnitude = 0;
+    qint64 soma = 0, primeira = 0;
+    bool todos = false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const double x = a.at(i);
+        magnitude += std::abs(x);
+        if (!(magnitude < limiteExacto(casas)))
+            return std::nullopt;
+        const qint64 k = std::llround(x * escala);
+        const bool exacto = double(k) / escala == x;
+        if (i == 0) {
+            todos = exacto;
+            primeira = k;
+            continue;
+        }
+        if (!exacto)
+            return std::nullopt;
+        soma += k;
+    }
+    return RestoExacto{double(soma) / escala, limiteExacto(casas) - magnitude, todos,
+                       double(soma + primeira) / escala};
+}
+
+// A field grown by `vezes` amounts, each addition rounded to `casas` places,
+// from the first's `primeira` (its "?" the first amount). Added once
+// (restoExacto() allows it), the first addition is rounded as one line's and
+// the rest added at once; for a figure the engine holds (`guardado`, not
+// empty) only while it stays under the bound, else one at a time. A figure
+// from 0 of amounts all such doubles (`todos`) is their total rounded.
+QString textoSomas(const QString& guardado, const QString& primeira, int vezes, int casas, bool deUmaVez,
+                   bool todos = false)
+{
+    if (deUmaVez && todos && guardado.isEmpty())
+        return Sql::arredonda(QStringLiteral("?"), casas);
+    const QString cadaUma = somas(primeira, vezes - 1, casas);
+    if (!deUmaVez)
+        return cadaUma;
+    const QString umaVez = Sql::arredonda(primeira + QStringLiteral(" + ?"), casas);
+    if (guardado.isEmpty())
+        return umaVez;
+    return QStringLiteral("case when abs(%1) < ? then %2 else %3 end").arg(guardado, umaVez, cadaUma);
+}
+// The values textoSomas() binds, added to `v`.
+void ligaSomas(const QList<double>& a, const std::optional<RestoExacto>& r, bool guardado, QVariantList& v)
+{
+    if (r && !guardado && r->todos) {
+        v << r->total;
+        return;
+    }
+    if (r) {
+        if (guardado)
+            v << r->folga;
+        v << a.first() << r->soma;
+        if (!guardado)
+            return;
+    }
+    for (double x : a)
+        v << x;
+}
+
+// The fields of an accumulator row, in the order their amounts are bound.
+constexpr int CamposAcumulado = 5;
+const char* const NomeCampo[CamposAcumulado] = {"qsa", "vsa", "qea", "vea", "vetab"};
+constexpr int CasasCampo[CamposAcumulado] = {8, 4, 8, 4, 4};
+
+// A stored field moved by `vezes` amounts (see textoSomas; bit i of
+// `umaVez` for field i).
+QString moveCampo(const QString& tabela, int i, int vezes, unsigned umaVez)
+{
+    const QString campo = tabela + QLatin1String(NomeCampo[i]);
+    return QLatin1String(NomeCampo[i]) + QStringLiteral(" = ")
+           + textoSomas(campo, Sql::arredonda(campo + QStringLiteral(" + ?"), CasasCampo[i]), vezes, CasasCampo[i],
+                        umaVez & (1u << i));
+}
+
+// The row of a pair moved by `saidas` outgoing and `entradas` incoming
+// lines at once (`tabela`: how the fields are named), field after field
+// (qsa, vsa, qea, vea, vetab, those of a side moved).
+QString camposMovidos(const QString& tabela, int saidas, int entradas, unsigned umaVez)
+{
+    QStringList campos;
+    for (int i = 0; i < CamposAcumulado; ++i)
+        if (const int vezes = i < 2 ? saidas : entradas; vezes > 0)
+            campos << moveCampo(tabela, i, vezes, umaVez);
+    return campos.join(QStringLiteral(", "));
+}
+
 // The row of a pair moved by `saidas` outgoing and `entradas` incoming
 // lines at once: each field's amounts bound in the order of the lines, field
 // after field (qsa, vsa, qea, vea, vetab, those of a side moved), then the
 // pair.
-QString sqlMove(int saidas, int entradas)
+QString sqlMove(int saidas, int entradas, unsigned umaVez = 0)
 {
-    QStringList campos;
-    if (saidas > 0)
-        campos << QStringLiteral("qsa = ") + somas(QStringLiteral("qsa"), saidas, 8)
-               << QStringLiteral("vsa = ") + somas(QStringLiteral("vsa"), saidas, 4);
-    if (entradas > 0)
-        campos << QStringLiteral("qea = ") + somas(QStringLiteral("qea"), entradas, 8)
-               << QStringLiteral("vea = ") + somas(QStringLiteral("vea"), entradas, 4)
-               << QStringLiteral("vetab = ") + somas(QStringLiteral("vetab"), entradas, 4);
-    return QStringLiteral("update proacu set %1 where produto = ? and armazem = ?").arg(campos.join(QStringLiteral(", ")));
+    return QStringLiteral("update proacu set %1 where produto = ? and armazem = ?")
+        .arg(camposMovidos(QString(), saidas, entradas, umaVez));
 }
 
 QString sqlSaidas(int vezes = 1) { return sqlMove(vezes, 0); }
@@ -82,6 +189,31 @@ QString sqlNova(const QString& campos, const QString& valores)
 // them, the other side from the row's 0 as a move adds to it. Bound as
 // sqlMove() binds its amounts, between the pair and the pair again; with
 // no line moving either side, the row added empty.
+// The row of a pair added with what its lines would have left in it (as
+// sqlNovaMovida() adds it), or moved by them when it is there (as sqlMove()
+// moves it), in one statement: bound the pair, the added row's amounts,
+// then the move's.
+QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez, unsigned todos)
+{
+    QString campos, valores;
+    for (int i = 0; i < CamposAcumulado; ++i) {
+        const EfeitoStock::Lado lado = i < 2 ? EfeitoStock::Lado::Saidas : EfeitoStock::Lado::Entradas;
+        const int vezes = i < 2 ? saidas : entradas;
+        if (vezes == 0)
+            continue;
+        const int casas = CasasCampo[i];
+        campos += QStringLiteral(", ") + QLatin1String(NomeCampo[i]);
+        valores += QStringLiteral(", ")
+                   + textoSomas(QString(),
+                                lado == primeiro ? Sql::arredonda(QStringLiteral("?"), casas)
+                                                 : Sql::arredonda(QStringLiteral("cast(0 as double precision) + ?"), casas),
+                                vezes, casas, umaVez & (1u << i), todos & (1u << i));
+    }
+    return QStringLiteral("insert into proacu (produto, armazem%1) values (?, ?%2)").arg(campos, valores)
+           + Sql::senaoMuda({QStringLiteral("produto"), QStringLiteral("armazem")},
+                            camposMovidos(QStringLiteral("proacu."), saidas, entradas, umaVez));
+}
+
 QString sqlNovaMovida(EfeitoStock::Lado primeiro, int saidas, int entradas)
 {
     const auto campo = [&](EfeitoStock::Lado lado, int vezes, int casas) {
@@ -185,10 +317,11 @@ Movimento movimentoDe(double quant, Currency valor, Currency valorTabela, const 
 
 // The counter grown by `vezes` quantities at once, each addition rounded as
 // one line's addition is rounded, in the order bound.
-QString sqlContadores(int vezes)
+QString sqlContadores(int vezes, bool umaVez = false)
 {
+    const QString contador = QStringLiteral("coalesce(Contador, 0)");
     return QStringLiteral("update produto set Contador = %1 where Codigo = ?")
-        .arg(somas(QStringLiteral("coalesce(Contador, 0)"), vezes, 8));
+        .arg(textoSomas(contador, Sql::arredonda(contador + QStringLiteral(" + ?"), 8), vezes, 8, umaVez));
 }
 
 // A statement takes the additions of this many lines at most: one of more
@@ -279,9 +412,10 @@ namespace {
 // connection is used for anything else, each row once for all its lines,
 // with the stored result of each line's statements in turn: a product's
 // counter grown by its lines' quantities in one statement, a pair's row
-// moved by one statement for its lines and added with those amounts unless
-// it was there, each field's additions rounded as one line rounds its own,
-// in the order of the lines, up to maximoPorInstrucao() lines of a side a
+// added with its lines' amounts or, when there, moved by them in one
+// statement, each field's additions rounded as one line rounds its own (or
+// added at once where that stores the same figure, restoExacto()), in the
+// order of the lines, up to maximoPorInstrucao() lines of a side a
 // statement. A pair's row added so holds what its first line's addition and
 // the later lines' moves would have left in it: the first line's own
 // amounts as that line adds them, the other side's from the row's 0.
@@ -341,44 +475,79 @@ public:
         larga();
         if (!algo)
             return;
+        // sent a few hundred at a time, which the same memory then holds
         QList<Db::Comando> instrucoes;
+        const auto mais = [&](Db::Comando c) {
+            instrucoes.append(std::move(c));
+            if (instrucoes.size() >= 256) {
+                d.enviaVarias(instrucoes);
+                instrucoes.clear();
+            }
+        };
         const qsizetype maximo = maximoPorInstrucao();
         for (const Contador& c : contadores)
             for (qsizetype de = 0; de < c.quants.size(); de += maximo) {
                 const QList<double> parte = c.quants.mid(de, maximo);
-                QVariantList valores(parte.cbegin(), parte.cend());
-                instrucoes.append({texto(m_textoContadores, int(parte.size()), [&] { return sqlContadores(int(parte.size())); }),
+                const std::optional<RestoExacto> r = restoExacto(parte, 8);
+                QVariantList valores;
+                valores.reserve(parte.size() + 4);
+                ligaSomas(parte, r, true, valores);
+                const int n = int(parte.size());
+                mais({texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }),
                                    valores << c.produto});
             }
         for (const Par& p : pares)
             for (qsizetype de = 0; de == 0 || de < p.saidas.size() || de < p.entradas.size(); de += maximo) {
                 const QList<Movimento> s = p.saidas.mid(de, maximo), e = p.entradas.mid(de, maximo);
                 const int ns = int(s.size()), ne = int(e.size());
+                // each field's amounts, in the order of the lines
+                std::array<QList<double>, CamposAcumulado> a;
+                for (const Movimento& m : s) {
+                    a[0] << m.q;
+                    a[1] << m.v.toDouble();
+                }
+                for (const Movimento& m : e) {
+                    a[2] << m.q;
+                    a[3] << m.v.toDouble();
+                    a[4] << m.vt.toDouble();
+                }
+                std::array<std::optional<RestoExacto>, CamposAcumulado> r;
+                unsigned umaVez = 0, todos = 0;
+                for (int i = 0; i < CamposAcumulado; ++i)
+                    if ((r[i] = restoExacto(a[i], CasasCampo[i]))) {
+                        umaVez |= 1u << i;
+                        if (r[i]->todos)
+                            todos |= 1u << i;
+                    }
+                const auto liga = [&](bool guardado, QVariantList& v) {
+                    for (int i = 0; i < CamposAcumulado; ++i)
+                        if (!a[i].isEmpty())
+                            ligaSomas(a[i], r[i], guardado, v);
+                };
+                const int chave = ((int(umaVez) * 32 + int(todos)) * 100 + ns) * 100 + ne;
                 QVariantList valores;
-                for (const Movimento& m : s)
-                    valores << m.q;
-                for (const Movimento& m : s)
-                    valores << m.v.toDb();
-                for (const Movimento& m : e)
-                    valores << m.q;
-                for (const Movimento& m : e)
-                    valores << m.v.toDb();
-                for (const Movimento& m : e)
-                    valores << m.vt.toDb();
-                const bool move = ns + ne > 0;
-                if (move)
-                    instrucoes.append({texto(m_textoMove, ns * 100 + ne, [&] { return sqlMove(ns, ne); }),
-                                       valores + QVariantList{p.produto, p.armazem}});
-                // the row added, unless there, only for the first of its statements
-                if (de == 0) {
-                    const int primeiro = int(p.primeiro);
-                    instrucoes.append({texto(m_textoNova, primeiro * 10000 + ns * 100 + ne,
-                                             [&] { return sqlNovaMovida(p.primeiro, ns, ne); }),
-                                       QVariantList{p.produto, p.armazem} + valores + QVariantList{p.produto, p.armazem},
-                                       move});
+                valores.reserve(2 + 2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
+                if (ns + ne == 0) {
+                    // a code that moves nothing: the row added empty unless there
+                    mais({texto(m_textoNova, int(p.primeiro),
+                                             [&] { return sqlNovaMovida(p.primeiro, 0, 0); }),
+                                       {p.produto, p.armazem, p.produto, p.armazem}});
+                } else if (de == 0) {
+                    // the row added, or moved when there, by the first of its statements
+                    valores << p.produto << p.armazem;
+                    liga(false, valores);
+                    liga(true, valores);
+                    mais({texto(m_textoNova, chave * 4 + int(p.primeiro),
+                                             [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos); }),
+                                       valores});
+                } else {
+                    liga(true, valores);
+                    mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
+                                       valores << p.produto << p.armazem});
                 }
             }
-        d.enviaVarias(instrucoes);
+        if (!instrucoes.isEmpty())
+            d.enviaVarias(instrucoes);
     }
     void larga() noexcept override
     {
@@ -425,20 +594,29 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     // Inside a posting no savepoint of its own: a failure here undoes the
     // whole posting anyway.
     Transaction tx(Transaction::Dentro::Parte, d);
-    QList<Db::Comando> instrucoes;
     const bool comContador = conta(inverso, semContador);
-    if (comContador)
-        instrucoes.append({doMotor([] { return sqlContador(); }), {quant, produto}});
     const Movimento m = movimentoDe(quant, valor, valorTabela, afecta, inverso);
-    instrucoes << acumulado(produto, armazem, m);
+    const auto instrucoes = [&] {
+        QList<Db::Comando> i;
+        if (comContador)
+            i.append({doMotor([] { return sqlContador(); }), {quant, produto}});
+        return i << acumulado(produto, armazem, m);
+    };
     // Inside a posting the line is kept back, to be written with the
-    // others: a row moved by many lines is written once for them.
+    // others: a row moved by many lines is written once for them. What is
+    // asked of its statements before it is kept back needs their texts
+    // alone, made once an engine and kind of line.
+    static std::array<QList<Db::Comando>, 12> textos;
+    QList<Db::Comando>& soTextos = textos[(d.servidor() ? 6 : 0) + (comContador ? 3 : 0) + int(m.lado)];
+    if (soTextos.isEmpty())
+        for (const Db::Comando& i : instrucoes())
+            soTextos.append({i.sql, {}, i.senaoMudou});
     LinhasRetidas& r = d.retidas<LinhasRetidas>();
     const LinhasRetidas::Codigos c(produto, armazem);
     if (!r.cabe(c, comContador))
         d.enviaRetidas();
-    if (!d.retem(instrucoes, r)) {
-        d.enviaVarias(instrucoes);
+    if (!d.retem(soTextos, r)) {
+        d.enviaVarias(instrucoes());
     } else {
         r.junta(c, comContador, quant, m);
         if (r.cheia())

@@ -375,6 +375,22 @@ TEST(EfeitoStockDe, TheFirstCharacterIsTheSideTheSecondTheSign)
     }
 }
 
+// `linhas` posted one after another in a transaction, each followed by a
+// read (`lendo`: which finds it written) or with nothing between; what they
+// leave, then undone.
+QStringList postaUmaAUma(const QList<LancamentoStock>& linhas, bool lendo)
+{
+    Transaction tx;
+    for (const LancamentoStock& l : linhas) {
+        ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
+        if (lendo)
+            db().scalar(QStringLiteral("select 1"));
+    }
+    const QStringList feito = estadoPorOrdem();
+    tx.rollback();
+    return feito;
+}
+
 // A posting's lines one after another, with nothing between them, leave what
 // the same lines leave each followed by a read (which finds each written):
 // they are kept back and written merged, a row once for all its lines, a
@@ -398,19 +414,8 @@ TEST_F(Posting, LinesWithNothingBetweenLeaveWhatTheyLeaveEachReadBack)
            << linha(1, "0", "001", "X'1", "E+") << linha(5, "1", "001", "X'1", "S+")
            << linha(0.7, "0.35", "004", "R", "E-") << linha(0, "0", "005", "R", "S+", "S")
            << linha(0.000000006, "0.00005", "005", "R", "E+") << linha(0, "0", "005", "R", "S+", "S");
-    const auto posta = [&](bool lendo) {
-        Transaction tx;
-        for (const LancamentoStock& l : linhas) {
-            ActualizaStock(l.quant, l.valor, l.valorTabela, l.armazem, l.produto, l.afecta, l.inverso, l.semContador);
-            if (lendo)
-                db().scalar(QStringLiteral("select 1"));
-        }
-        const QStringList feito = estadoPorOrdem();
-        tx.rollback();
-        return feito;
-    };
-    const QStringList cadaUma = posta(true);
-    EXPECT_EQ(posta(false), cadaUma);
+    const QStringList cadaUma = postaUmaAUma(linhas, true);
+    EXPECT_EQ(postaUmaAUma(linhas, false), cadaUma);
     EXPECT_EQ(estadoPorOrdem().size(), 5);  // nothing left of either
     // and committed, as read back
     {
@@ -420,6 +425,47 @@ TEST_F(Posting, LinesWithNothingBetweenLeaveWhatTheyLeaveEachReadBack)
         tx.commit();
     }
     EXPECT_EQ(estadoPorOrdem(), cadaUma);
+}
+
+// Many lines of a pair with nothing between leave, to the last bit, what
+// they leave each read back, whatever the row and counter held: a figure
+// kept to its places, one unrounded, one at half of its last place (either
+// sign), one just under or beyond what sums of such amounts keep exact, on
+// a row there and on one added; amounts of more places than kept among them
+// or not.
+TEST_F(Posting, ManyLinesOfAPairLeaveToTheLastBitWhatTheyLeaveEachReadBack)
+{
+    const struct {
+        const char* produto;
+        double q;  // the counter, qea and qsa
+        double v;  // vea, vsa and vetab
+    } guardados[] = {{"A", 12.5, 3.25},
+                     {"B", 1.0 / 3, 2.0 / 3},
+                     {"C", 0.123456785, 0.00005},
+                     {"D", -0.000000005, -1.00015},
+                     {"E", 2097151.9, 4294967295.99},
+                     {"F", 3000000.25, 5000000000.5},
+                     {"G", -1e9 / 3, -1e12 / 7}};
+    QList<LancamentoStock> linhas;
+    for (const auto& g : guardados) {
+        novoProduto(QString::fromLatin1(g.produto), g.q);
+        const QVariant q = g.q, v = g.v;
+        db().exec(QStringLiteral("insert into proacu (produto, armazem, qea, qsa, vea, vsa, vetab) values (?, '001', ?, "
+                                 "?, ?, ?, ?)"),
+                  {QString::fromLatin1(g.produto), q, q, v, v, v});
+        // moved on both sides, and a row added (002)
+        for (const char* armazem : {"001", "002"})
+            for (int i = 0; i < 7; ++i) {
+                const double quant[] = {0.1, 0.2, 1, 0.00000001, 2.5, 0.3, 1234.56789012};
+                const char* valor[] = {"0.10", "0.0001", "1.25", "0.33", "9999.9999", "0.05", "7"};
+                linhas << linha(quant[i], valor[i], armazem, g.produto, i % 3 ? "E+" : "S-")
+                       << linha(quant[6 - i], valor[6 - i], armazem, g.produto, i % 2 ? "S+" : "E-");
+            }
+        // amounts of more places than kept
+        for (int i = 0; i < 4; ++i)
+            linhas << linha(0.1 / 3, "0.10", "003", g.produto, "E+");
+    }
+    EXPECT_EQ(postaUmaAUma(linhas, false), postaUmaAUma(linhas, true));
 }
 
 // Lines posted inside a savepoint that is undone are gone, those before it

@@ -14,6 +14,26 @@
 using namespace ChamadasSqlite;
 using namespace TextoInstrucao;
 
+namespace {
+// Whether the engine's own statement binds the value `b` (as bindable()
+// made it) as the driver does: a number, a text or nothing. A date, a time,
+// bytes and any other kind keep the driver's own conversions.
+bool ligaComoODriver(const QVariant& b)
+{
+    if (!b.isValid())
+        return true;
+    switch (b.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString: return true;
+    default: return false;
+    }
+}
+}
+
 EnvioFicheiros::EnvioFicheiros(PartesDb& p) : DbEnvio(p) {}
 
 EnvioFicheiros& EnvioFicheiros::de(const PartesDb& p) { return static_cast<EnvioFicheiros&>(*p.envio); }
@@ -76,17 +96,7 @@ QList<int> EnvioFicheiros::lote(const QString& sql, const QList<QVariantList>& c
                 ligados[c][i] = bindable(*b);
                 b = &ligados.at(c).at(i);
             }
-            if (!simples || !b->isValid())
-                continue;
-            switch (b->typeId()) {
-            case QMetaType::Int:
-            case QMetaType::Bool:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Double:
-            case QMetaType::QString: break;
-            default: simples = false;
-            }
+            simples = simples && ligaComoODriver(*b);
         }
     }
     sqlite3* bd = motorDe(m_p.db.handle());
@@ -195,10 +205,52 @@ QList<int> EnvioFicheiros::varias(const QList<Db::Comando>& instrucoes)
                                    : Transaction::Alcance::Temporarias);
     QList<int> mudadas;
     mudadas.reserve(instrucoes.size());
-    for (const Db::Comando& i : instrucoes)
-        mudadas << (i.senaoMudou && !mudadas.isEmpty() && mudadas.constLast() > 0 ? 0 : execCount(i.sql, i.valores));
+    sqlite3* bd = motorDe(m_p.db.handle());
+    for (const Db::Comando& i : instrucoes) {
+        if (i.senaoMudou && !mudadas.isEmpty() && mudadas.constLast() > 0)
+            mudadas << 0;
+        else if (const std::optional<int> n = bd ? umaMotor(bd, i) : std::nullopt)
+            mudadas << *n;
+        else
+            mudadas << execCount(i.sql, i.valores);
+    }
     if (propria)
         propria->commit();
+    return mudadas;
+}
+
+std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
+{
+    if (generoDe(i.sql).genero != Genero::Guardavel)
+        return std::nullopt;
+    QVariantList ligados = i.valores;
+    for (QVariant& v : ligados) {
+        if (!ligavelComoEsta(v))
+            v = bindable(v);
+        if (!ligaComoODriver(v))
+            return std::nullopt;
+    }
+    Instrucao st(tomaMotor(bd, i.sql));
+    // a read's rows are the driver's to give
+    if (sqlite3_stmt_readonly(st.get())) {
+        GuardadasFicheiros::de(m_p).guardaMotor(i.sql, st.release());
+        return std::nullopt;
+    }
+    int rc = SQLITE_OK;
+    for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
+        rc = ligaValor(st.get(), int(c + 1), ligados.at(c));
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            rc = sqlite3_reset(st.get());
+    }
+    if (rc != SQLITE_OK) {
+        const Erro e = erroMotor(bd, rc);
+        st.reset();
+        falhou(e);
+    }
+    const int mudadas = sqlite3_changes(bd);
+    GuardadasFicheiros::de(m_p).guardaMotor(i.sql, st.release());
     return mudadas;
 }
 

@@ -5,6 +5,8 @@
 // each alone, in a transaction of their own outside a posting.
 #include "platform/db/DbEnvio.h"
 
+#include <optional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,4 +30,8 @@ private:
     // execLote() through the engine's own statements, of values bindable()
     // made ready.
     QList<int> loteMotor(sqlite3* bd, const QString& sql, const QList<QVariantList>& ligados);
+    // One of execVarias()'s statements, a write of values the engine's own
+    // statement binds as the driver does, run through it: the rows it
+    // changed. None for any other (run through the driver's statement).
+    std::optional<int> umaMotor(sqlite3* bd, const Db::Comando& i);
 };
