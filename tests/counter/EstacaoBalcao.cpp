@@ -1,8 +1,9 @@
 // A counter station in a process of its own, for the test of several stations
 // posting sales on one working folder:
-//   lumora_estacao_balcao <pasta> <vendas> <estação>
+//   lumora_estacao_balcao <pasta> <vendas> <estação> [avisa]
 // prints "pronta" once its files are open, waits for a line on its standard
 // input, posts its sales of two lines each, then prints "feito <guardadas> <recusadas> 0".
+// With "avisa" it also prints "guardada" once its first sale is stored.
 #include "counter/GravaDocumento.h"
 #include "platform/Db.h"
 
@@ -38,9 +39,16 @@ int main(int argc, char** argv)
         char linha[16];
         if (!std::fgets(linha, sizeof linha, stdin))
             return 1;
+        bool avisa = a.size() > 4 && a.at(4) == QLatin1String("avisa");
         int guardadas = 0, recusadas = 0;
-        for (int i = 0; i < a.at(2).toInt(); ++i)
+        for (int i = 0; i < a.at(2).toInt(); ++i) {
             (GravaDocumento(v, QStringLiteral("E") + a.at(3)) ? guardadas : recusadas)++;
+            if (avisa && guardadas > 0) {
+                std::printf("guardada\n");
+                std::fflush(stdout);
+                avisa = false;
+            }
+        }
         std::printf("feito %d %d 0\n", guardadas, recusadas);
         Db::closeMain();
         return 0;

@@ -37,12 +37,16 @@ protected:
     // Counter stations 1..n, each posting `vendas` sales of two lines
     // (every sale a number of its own, one of P1 and one of P2).
     // Started, not yet set going (Estacoes::juntas).
-    std::vector<std::unique_ptr<QProcess>> iniciaBalcoes(int n, int vendas, int primeira = 1)
+    // With `avisa` each says "guardada" once its first sale is stored.
+    std::vector<std::unique_ptr<QProcess>> iniciaBalcoes(int n, int vendas, int primeira = 1, bool avisa = false)
     {
         std::vector<std::unique_ptr<QProcess>> ps;
-        for (int e = primeira; e < primeira + n; ++e)
-            ps.push_back(Estacoes::iniciaPrograma(QStringLiteral(LUMORA_ESTACAO_BALCAO), tmp.dir(),
-                                                  {QString::number(vendas), QString::number(e)}));
+        for (int e = primeira; e < primeira + n; ++e) {
+            QStringList args{QString::number(vendas), QString::number(e)};
+            if (avisa)
+                args << QStringLiteral("avisa");
+            ps.push_back(Estacoes::iniciaPrograma(QStringLiteral(LUMORA_ESTACAO_BALCAO), tmp.dir(), args));
+        }
         return ps;
     }
     std::vector<std::unique_ptr<QProcess>> balcoes(int n, int vendas, int primeira = 1)
@@ -139,22 +143,26 @@ TEST_P(EstacoesBalcaoMortas, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalf
     QRandomGenerator aleatorio(20261213 + GetParam());
     constexpr int Rondas = 5, PorRonda = 4, Adiante = 2;
     std::deque<std::vector<std::unique_ptr<QProcess>>> proximas;
-    proximas.push_back(iniciaBalcoes(PorRonda, 1000000, 1));
+    proximas.push_back(iniciaBalcoes(PorRonda, 1000000, 1, true));
     for (int ronda = 0; ronda < Rondas; ++ronda) {
         std::vector<std::unique_ptr<QProcess>> ps = std::move(proximas.front());
         proximas.pop_front();
         Estacoes::juntas(ps);
         for (int r = ronda + 1 + int(proximas.size()); r < Rondas && proximas.size() < Adiante; ++r)
-            proximas.push_back(iniciaBalcoes(PorRonda, 1000000, PorRonda * r + 1));
-        // On the files within a quarter of a second of the round's start,
-        // time for many sales; on the server within half a second, where a
-        // loaded server stores a sale or two of each counter in that time
-        // (7 in all in a run with a quarter of a second, at a load of 49 on
-        // eight processors).
+            proximas.push_back(iniciaBalcoes(PorRonda, 1000000, PorRonda * r + 1, true));
+        // The kills start once every counter of the round has stored a sale:
+        // a loaded machine may take longer than the moments below to get a
+        // station's first sale through (its session's first statements
+        // above all), and counters killed before that would test nothing.
+        for (auto& p : ps)
+            EXPECT_EQ(Estacoes::linha(*p), "guardada") << p->readAllStandardError().toStdString();
+        // Within a quarter of a second on the files, time for many sales; on
+        // the server within half a second, a sale or two of each counter on a
+        // loaded machine.
         const int ate = BaseTeste::servidor() ? 500 : 230;
         QList<int> momentos;
         for (int i = 0; i < PorRonda; ++i)
-            momentos << 20 + aleatorio.bounded(ate);
+            momentos << aleatorio.bounded(ate);
         std::sort(momentos.begin(), momentos.end());
         QElapsedTimer r;
         r.start();
@@ -171,7 +179,7 @@ TEST_P(EstacoesBalcaoMortas, CountersKilledAtRandomPointsOfTheirSalesLeaveNoHalf
     Estacoes::esperaSessoesDasMortas();
     const int vendas = vendasInteiras();
     std::printf("%d sales stored\n", vendas);
-    EXPECT_GE(vendas, 2) << "the counters got to post too few sales before they were killed";
+    EXPECT_GE(vendas, Rondas * PorRonda) << "every counter stored a sale before it was killed";
     // and the next station posts on after them
     auto ultima = balcoes(1, 3, 999);
     const Estacoes::Feito f = Estacoes::termina(*ultima.front());

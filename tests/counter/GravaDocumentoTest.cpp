@@ -257,8 +257,9 @@ TEST_F(GravaTest, EverySaleIsCommittedWhenItIsPosted)
     for (int venda = 0; venda < 8; ++venda) {
         ASSERT_TRUE(GravaDocumento(v, "ZZ")) << venda;
         // a transaction still open would give its own id
-        if (BaseTeste::servidor())
+        if (BaseTeste::servidor()) {
             EXPECT_TRUE(db().scalar("select txid_current_if_assigned()").isNull()) << venda;
+        }
         EXPECT_EQ(num("select count(*) from movcli"), venda + 1);
     }
 }
