@@ -237,16 +237,20 @@ QDate DataGuardadaUtf8(QByteArrayView utf8)
     return DataGuardada(QString::fromUtf8(utf8));
 }
 
-QString ProximoNumero(const QString& tipo, const QString& tabela)
+QString LeituraNumero(const QString& tabela)
 {
     // The type's highest number read from the end of its index on type and
     // number: max() over a field compared without regard to letter case
     // (as the server's are) is not read from the index, and the server then
     // counts every row of a type its figures still take for rare.
-    const QVariant a = db().scalar(
-        QStringLiteral("select numero as a from %1 where tipo = ? and numero is not null order by numero desc limit 1")
-            .arg(Sql::nomeVerificado(tabela)),
-        {tipo});
+    return QStringLiteral("select numero as a from %1 where tipo = ? and numero is not null order by numero desc limit 1")
+        .arg(Sql::nomeVerificado(tabela));
+}
+
+namespace {
+// The number after the highest stored, `a` (invalid or null for none).
+QString proximoDe(const QVariant& a)
+{
     if (a.isNull() || !a.isValid())
         return QStringLiteral("1");
     const QString s = a.toString().trimmed();
@@ -263,11 +267,23 @@ QString ProximoNumero(const QString& tipo, const QString& tabela)
         return QStringLiteral("1");
     return QString::number(v + 1);
 }
+}
+
+QString ProximoNumero(const QString& tipo, const QString& tabela)
+{
+    return proximoDe(db().scalar(LeituraNumero(tabela), {tipo}));
+}
 
 QString NumeroDocumento(const QString& tipo, const QString& tabela)
 {
     db().exigeTransacao(QStringLiteral("Número de documento (%1) pedido").arg(tipo));
     return PreencheZeros(ProximoNumero(tipo, tabela), 10);
+}
+
+QString NumeroDocumentoLido(const QString& tipo, const QVariant& maior)
+{
+    db().exigeTransacao(QStringLiteral("Número de documento (%1) pedido").arg(tipo));
+    return PreencheZeros(proximoDe(maior), 10);
 }
 
 QStringList SeparaPalavras(const QString& texto, int* n)

@@ -56,6 +56,13 @@ QString ProximoNumero(const QString& tipo, const QString& tabela);
 // number before the document is stored; outside one it throws Erro 3034.
 QString NumeroDocumento(const QString& tipo, const QString& tabela);
 
+// The read NumeroDocumento makes in `tabela` (its one bound value the type),
+// for a posting that sends it with its other first reads; and the number
+// from what it gave (its first value; invalid when it gave no row), taken
+// as NumeroDocumento takes it.
+QString LeituraNumero(const QString& tabela);
+QString NumeroDocumentoLido(const QString& tipo, const QVariant& maior);
+
 // Splits at every single blank: words in positions 1..n, position 0 empty.
 // A text without blanks gives n = 0.
 QStringList SeparaPalavras(const QString& texto, int* n);

@@ -21,39 +21,100 @@ qsizetype lugares(qsizetype n)
     return p;
 }
 
-// The statement of `n` codes: a list of the codes, each with its place and
-// the limit of its range, joined to `composicao` through the index on
-// `produtobase`, so that each code reads its own few rows (no statement of
-// codes joined by "or", which the engines read the whole table for).
-QString leitura(qsizetype n)
+// The list of `n` codes, each with its place, the limit of its range and
+// (`dado`) the code as the caller gave it: the common table `pedidos`.
+QString pedidos(qsizetype n, bool comDado)
 {
     QStringList linhas;
     for (qsizetype i = 0; i < n; ++i)
-        linhas << QStringLiteral("(%1, ?, ?)").arg(i);
-    return QStringLiteral("with pedidos(entrada, codigo, limite) as (values %1) "
-                          "select p.entrada, c.produtoref, c.quantref from pedidos p %2 order by p.entrada, c.%3")
-        .arg(linhas.join(QStringLiteral(", ")),
-             Sql::juntaPeloIndice(Sql::nome(QStringLiteral("composicao")), QStringLiteral("c"),
-                                  Sql::trimmedIgual(QStringLiteral("c.produtobase"), QStringLiteral("p.codigo"),
-                                                    QStringLiteral("p.limite"))),
-             Sql::idLinha());
+        linhas << (comDado ? QStringLiteral("(%1, ?, ?, ?)") : QStringLiteral("(%1, ?, ?)")).arg(i);
+    return QStringLiteral("pedidos(entrada, codigo, limite%1) as (values %2)")
+        .arg(comDado ? QStringLiteral(", dado") : QString(), linhas.join(QStringLiteral(", ")));
 }
 
-// The rows of `codigos` (trimmed, distinct, PorLeitura at most) into `out`.
-void le(const QStringList& codigos, QHash<QString, QList<Componente>>& out)
+// `pedidos` (alias p) joined to `composicao` (alias c) through the index on
+// `produtobase`, so that each code reads its own few rows (no statement of
+// codes joined by "or", which the engines read the whole table for).
+QString juntaComposicao()
+{
+    return Sql::juntaPeloIndice(Sql::nome(QStringLiteral("composicao")), QStringLiteral("c"),
+                                Sql::trimmedIgual(QStringLiteral("c.produtobase"), QStringLiteral("p.codigo"),
+                                                  QStringLiteral("p.limite")));
+}
+
+// The statement of `n` codes.
+QString leitura(qsizetype n)
+{
+    return QStringLiteral("with %1 select p.entrada, c.produtoref, c.quantref from pedidos p %2 order by p.entrada, c.%3")
+        .arg(pedidos(n, false), juntaComposicao(), Sql::idLinha());
+}
+
+// The places a statement of `codigos` (trimmed, distinct, PorLeitura at
+// most) has, made up to a power of two, and their values; `dados`, when
+// given, each code as the caller gave it as well.
+qsizetype valoresDe(const QStringList& codigos, const QStringList* dados, QVariantList& valores)
 {
     const qsizetype n = lugares(codigos.size());
-    QVariantList valores;
-    valores.reserve(2 * n);
+    valores.reserve((dados ? 3 : 2) * n);
     for (qsizetype i = 0; i < n; ++i) {
         if (i < codigos.size())
             valores << codigos.at(i) << Sql::limiteTrimmed(codigos.at(i));
         else
             valores << QVariant() << QVariant();  // a missing code finds nothing
+        if (dados)
+            valores << (i < dados->size() ? QVariant(dados->at(i)) : QVariant());
     }
+    return n;
+}
+
+// The rows of `codigos` (trimmed, distinct, PorLeitura at most) into `out`.
+void le(const QStringList& codigos, QHash<QString, QList<Componente>>& out)
+{
+    QVariantList valores;
+    const qsizetype n = valoresDe(codigos, nullptr, valores);
     QSqlQuery q = db().exec(leitura(n), valores);
     while (db().next(q))
         out[codigos.at(q.value(0).toInt())].append({q.value(1).toString(), q.value(2).toDouble()});
+}
+
+// `produtos` trimmed, each once, into `out` with no rows yet, and handed to
+// `le` PorLeitura at a time (trimmed, and as given).
+void emLeituras(const QStringList& produtos, QHash<QString, QList<Componente>>& out,
+                const std::function<void(const QStringList& codigos, const QStringList& dados)>& le)
+{
+    QStringList codigos, dados;
+    for (const QString& p : produtos) {
+        const QString codigo = p.trimmed();
+        if (out.contains(codigo))
+            continue;
+        out.insert(codigo, {});
+        codigos << codigo;
+        dados << p;
+        if (codigos.size() == PorLeitura) {
+            le(codigos, dados);
+            codigos.clear();
+            dados.clear();
+        }
+    }
+    if (!codigos.isEmpty())
+        le(codigos, dados);
+}
+
+// The statement of `n` codes with their products and their components'
+// (see ComponentesEProdutos): the components' rows first, in order, then
+// the products' (their first four columns empty).
+QString leituraComProdutos(qsizetype n, const QStringList& campos, const QString& juntos)
+{
+    return QStringLiteral("with %1, componentes(entrada, produtoref, quantref, ordem) as "
+                          "(select p.entrada, c.produtoref, c.quantref, c.%2 from pedidos p %3), "
+                          "codigos(codigo) as (select dado from pedidos union all select produtoref from componentes) "
+                          "select entrada, produtoref, quantref, ordem%4 from componentes union all "
+                          "select null, null, null, null, %5 from codigos k %6 %7 order by 1, 4")
+        .arg(pedidos(n, true), Sql::idLinha(), juntaComposicao(),
+             QStringLiteral(", null").repeated(campos.size()), campos.join(QStringLiteral(", ")),
+             Sql::juntaPeloIndice(Sql::nome(QStringLiteral("produto")), QStringLiteral("p"),
+                                  QStringLiteral("p.Codigo = k.codigo")),
+             juntos);
 }
 }
 
@@ -66,19 +127,25 @@ QList<Componente> ComponentesVenda(const QString& produto)
 QHash<QString, QList<Componente>> ComponentesVendas(const QStringList& produtos)
 {
     QHash<QString, QList<Componente>> out;
-    QStringList codigos;
-    for (const QString& p : produtos) {
-        const QString codigo = p.trimmed();
-        if (out.contains(codigo))
-            continue;
-        out.insert(codigo, {});
-        codigos << codigo;
-        if (codigos.size() == PorLeitura) {
-            le(codigos, out);
-            codigos.clear();
+    emLeituras(produtos, out, [&](const QStringList& codigos, const QStringList&) { le(codigos, out); });
+    return out;
+}
+
+QHash<QString, QList<Componente>> ComponentesEProdutos(const QStringList& produtos, const QStringList& campos,
+                                                      const QString& juntos,
+                                                      const std::function<void(const QSqlQuery&, int)>& produto)
+{
+    QHash<QString, QList<Componente>> out;
+    emLeituras(produtos, out, [&](const QStringList& codigos, const QStringList& dados) {
+        QVariantList valores;
+        const qsizetype n = valoresDe(codigos, &dados, valores);
+        QSqlQuery q = db().exec(leituraComProdutos(n, campos, juntos), valores);
+        while (db().next(q)) {
+            if (q.value(0).isNull())
+                produto(q, 4);
+            else
+                out[codigos.at(q.value(0).toInt())].append({q.value(1).toString(), q.value(2).toDouble()});
         }
-    }
-    if (!codigos.isEmpty())
-        le(codigos, out);
+    });
     return out;
 }

@@ -38,51 +38,37 @@ public:
         bool alerta = false;
     };
     // The products of `codigos` not read yet, in one statement (each is a
-    // round trip on the server), with the rates of their VAT codes: the
-    // sale's lines, then the components of its composite ones, all before
-    // its first write (on the server a read waits for the writes sent ahead
-    // of it). A code found under another spelling (letter case) is left to
-    // produto(), read on its own.
-    // `iva`, when given: a VAT code whose rate is read with them.
-    void carrega(const QStringList& codigos, const QString& iva = QString())
+    // round trip on the server), with the rates of their VAT codes. A code
+    // found under another spelling (letter case) is left to produto(), read
+    // on its own.
+    void carrega(const QStringList& codigos)
     {
         QVariantList binds;
         for (const QString& c : codigos)
             if (!m_produtos.contains(c) && !binds.contains(c))
                 binds << c;
-        const bool comIva = !iva.isNull() && !m_taxas.contains(iva);
-        if (binds.isEmpty() && !comIva)
+        if (binds.isEmpty())
             return;
-        QString sql = QStringLiteral("select p.Codigo, %1, t.CODIGO, t.taxa from produto p "
-                                     "left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB where p.Codigo in (%2)")
-                          .arg(Campos, binds.isEmpty() ? QStringLiteral("null")
-                                                       : QStringList(binds.size(), QStringLiteral("?"))
-                                                             .join(QStringLiteral(", ")));
-        if (comIva) {
-            sql += QStringLiteral(" union all select null, null, null, null, null, t.CODIGO, t.taxa "
-                                  "from tabela_iva t where t.CODIGO = ?");
-            binds << iva;
-        }
-        QSqlQuery q = db().exec(sql, binds);
-        bool ivaLida = false;
-        while (db().next(q)) {
-            // the rate of `iva` (the first row, as taxaIva() takes it)
-            if (q.value(0).isNull()) {
-                if (!std::exchange(ivaLida, true))
-                    m_taxas.insert(iva, Currency::fromDb(q.value(6)));
-                continue;
-            }
-            const QString codigo = q.value(0).toString();
-            if (!m_produtos.contains(codigo))
-                m_produtos.insert(codigo, le(q, 1));
-            // the rate of the code as the product spells it, as taxaIva() reads it
-            const QString dele = q.value(2).toString();
-            if (!q.value(5).isNull() && !m_taxas.contains(dele))
-                m_taxas.insert(dele, Currency::fromDb(q.value(6)));
-        }
-        // not in the table: none, as taxaIva() tells it
-        if (comIva && !ivaLida)
-            m_taxas.insert(iva, std::nullopt);
+        QSqlQuery q = db().exec(QStringLiteral("select %1 from produto p %2 where p.Codigo in (%3)")
+                                    .arg(CamposComIva.join(QStringLiteral(", ")), JuntaIva,
+                                         QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                binds);
+        while (db().next(q))
+            guarda(q, 0);
+    }
+    // The sale's products with their components and the components'
+    // products, all in one read before its first write (on the server a
+    // read waits for the writes sent ahead of it).
+    void carregaComComponentes(const QStringList& codigos)
+    {
+        m_componentes = ComponentesEProdutos(codigos, CamposComIva, JuntaIva,
+                                             [this](const QSqlQuery& q, int i) { guarda(q, i); });
+    }
+    // The rate of `codigo` read with the posting's start (`linha`, empty
+    // when the code is not in the table).
+    void defineTaxa(const QString& codigo, const QVariantList& linha)
+    {
+        m_taxas.insert(codigo, linha.isEmpty() ? std::nullopt : std::optional<Currency>(Currency::fromDb(linha.at(0))));
     }
     const Produto& produto(const QString& codigo)
     {
@@ -97,17 +83,6 @@ public:
             q.finish();
         }
         return *m_produtos.insert(codigo, p);
-    }
-    // The components of the sale's products, all in one read, then the
-    // products among them not read yet.
-    void carregaComponentes(const QStringList& codigos)
-    {
-        m_componentes = ComponentesVendas(codigos);
-        QStringList deles;
-        for (const QList<Componente>& cs : std::as_const(m_componentes))
-            for (const Componente& c : cs)
-                deles << c.codigo;
-        carrega(deles);
     }
     QList<Componente> componentes(const QString& codigo)
     {
@@ -127,6 +102,23 @@ public:
 
 private:
     static inline const QString Campos = QStringLiteral("p.FORNEC_EXT, p.IVA_VEND_TAB, p.prec_medio, p.Alerta");
+    // A product's code, its fields and its VAT code's rate (guarda()).
+    static inline const QStringList CamposComIva = {
+        QStringLiteral("p.Codigo"), QStringLiteral("p.FORNEC_EXT"), QStringLiteral("p.IVA_VEND_TAB"),
+        QStringLiteral("p.prec_medio"), QStringLiteral("p.Alerta"), QStringLiteral("t.CODIGO"), QStringLiteral("t.taxa")};
+    static inline const QString JuntaIva = QStringLiteral("left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB");
+    // The product of the row `q` stands on (CamposComIva from column `i`),
+    // and its VAT code's rate, unless read already.
+    void guarda(const QSqlQuery& q, int i)
+    {
+        const QString codigo = q.value(i).toString();
+        if (!m_produtos.contains(codigo))
+            m_produtos.insert(codigo, le(q, i + 1));
+        // the rate of the code as the product spells it, as taxaIva() reads it
+        const QString dele = q.value(i + 2).toString();
+        if (!q.value(i + 5).isNull() && !m_taxas.contains(dele))
+            m_taxas.insert(dele, Currency::fromDb(q.value(i + 6)));
+    }
     // The product of the row `q` stands on, its fields from column `i`.
     static Produto le(const QSqlQuery& q, int i)
     {
@@ -231,25 +223,31 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
     QStringList avisos;
     bool jaLancado = false;
     const bool bom = tenta([&] {
-        const QStringList config = Configura::textos({QStringLiteral("balcarma"), QStringLiteral("balciva"),
-                                                      QStringLiteral("envarma"), QStringLiteral("moldarma")});
+        // The counter's settings, its VAT code's rate and the type's
+        // highest number, read as the posting begins (on the server in its
+        // BEGIN's message).
+        const QStringList nomes = {QStringLiteral("balcarma"), QStringLiteral("balciva"), QStringLiteral("envarma"),
+                                   QStringLiteral("moldarma")};
+        Transaction t({{Configura::leituraTextos(nomes), {}},
+                       {QStringLiteral("select taxa from tabela_iva where CODIGO = (%1 limit 1)")
+                            .arg(Configura::leituraTextos({nomes.at(1)})),
+                        {}},
+                       {LeituraNumero(QStringLiteral("movcli")), {v.TipoMov}}});
+        const QStringList config = Configura::textosLidos(t.lido(0), nomes.size());
         const QString& armazem = config.at(0);
         const QString& ivaBalcao = config.at(1);
         Leituras leituras;
+        leituras.defineTaxa(ivaBalcao, t.lido(1));
         const QString data = FormataDataBD(v.DataBalcao);
         DocumentoDestino destino{v.TipoMov, QString(), data, config.at(2), config.at(3), &avisos};
-
-        Transaction t;
-        doc.numero = NumeroDocumento(v.TipoMov, QStringLiteral("movcli"));
+        doc.numero = NumeroDocumentoLido(v.TipoMov, t.lido(2).value(0));
         destino.numero = doc.numero;
         Currency custoDocumento;
         QStringList codigos;
         for (const LinhaVenda& l : v.ListView1)
             codigos << l.Codigo;
-        // the counter's VAT rate with the products
-        leituras.carrega(codigos, ivaBalcao);
         const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
-        leituras.carregaComponentes(codigos);
+        leituras.carregaComComponentes(codigos);
         try {
             for (const LinhaVenda& l : v.ListView1)
                 gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas,

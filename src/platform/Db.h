@@ -363,6 +363,13 @@ public:
     enum class Dentro { Savepoint, Parte };
     explicit Transaction(Db& d = Db::main(), Alcance a = Alcance::Ficheiros);
     explicit Transaction(Dentro dentro, Db& d = Db::main());
+    // A guard on the shop's files whose first statements are the reads
+    // `leituras` (each a select and its bound values), run as it begins: on
+    // the server, for an outermost guard, in its BEGIN's message, with no
+    // round trip of their own. lido(i): the first row the i-th gave (its
+    // values; empty when it gave none). Throws Erro, nothing left begun.
+    explicit Transaction(const QList<Db::Comando>& leituras, Db& d = Db::main());
+    const QVariantList& lido(qsizetype i) const { return m_lidas.at(i); }
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -373,4 +380,5 @@ private:
     Db& m_db;
     bool m_open = true;
     bool m_parte = false;
+    QList<QVariantList> m_lidas;
 };

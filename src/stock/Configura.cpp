@@ -43,22 +43,36 @@ QString texto(const QString& nome)
     return v.isNull() ? QString(QLatin1String("")) : v.toString();
 }
 
-QStringList textos(const QStringList& nomes)
+QString leituraTextos(const QStringList& nomes)
 {
     QStringList campos;
     for (const QString& n : nomes)
         campos << Sql::nome(declarado(QStringLiteral("configura"), n));
+    return QStringLiteral("select %1 from configura").arg(campos.join(QStringLiteral(", ")));
+}
+
+QStringList textosLidos(const QVariantList& linha, qsizetype n)
+{
     QStringList out;
-    QSqlQuery q = db().exec(QStringLiteral("select %1 from configura").arg(campos.join(QStringLiteral(", "))));
-    const bool linha = db().next(q);
-    for (qsizetype i = 0; i < nomes.size(); ++i) {
-        const QVariant v = linha ? q.value(int(i)) : QVariant();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QVariant v = i < linha.size() ? linha.at(i) : QVariant();
         out << (v.isNull() ? QString(QLatin1String("")) : Sql::textoLido(v.toString()));
     }
-    // to the end, so the statement is kept for the next posting
-    while (linha && db().next(q)) {
-    }
     return out;
+}
+
+QStringList textos(const QStringList& nomes)
+{
+    QSqlQuery q = db().exec(leituraTextos(nomes));
+    QVariantList linha;
+    if (db().next(q)) {
+        for (qsizetype i = 0; i < nomes.size(); ++i)
+            linha << q.value(int(i));
+        // to the end, so the statement is kept for the next posting
+        while (db().next(q)) {
+        }
+    }
+    return textosLidos(linha, nomes.size());
 }
 
 Currency moeda(const QString& nome) { return Currency::fromDb(campo(nome)); }

@@ -22,6 +22,11 @@ QString texto(const QString& nome);
 // Several text fields, in the order asked, read in one statement: what
 // texto() gives for each.
 QStringList textos(const QStringList& nomes);
+// The read textos() makes, for a posting that sends it with its other first
+// reads; and what textos() gives of the row it gave (`linha`, empty for
+// none) for its `n` fields.
+QString leituraTextos(const QStringList& nomes);
+QStringList textosLidos(const QVariantList& linha, qsizetype n);
 // A number field read as money; 0 when empty.
 Currency moeda(const QString& nome);
 // A number field; 0 when empty.

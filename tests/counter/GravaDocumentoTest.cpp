@@ -9,6 +9,7 @@
 #include "support/FalhaPasso.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <numeric>
@@ -164,6 +165,7 @@ TEST_F(GravaTest, TheComponentsOfASalesProductsAreEachCodesOwnRows)
         {"longer codes starting with the code", {"K6", "K6-", "K6 "}, {{"K6", "P1x6"}, {"K6-", ""}}},
         {"a code of a symbol, stored with a blank before it", {"+K7"}, {{"+K7", "C1x7 C2x7"}}},
         {"no composite at all", {"P1", "P2"}, {{"P1", ""}, {"P2", ""}}},
+        {"products sold and components both", {"K", "P1", "C1", "X"}, {{"K", "C1x2 C2x0.5 P2x4"}, {"C1", ""}, {"X", ""}}},
         {"more codes than one statement reads", muitos, {{"P39", ""}, {"K5", "C2x2"}, {"K", "C1x2 C2x0.5 P2x4"}}},
     };
     for (const auto& c : casos) {
@@ -178,6 +180,39 @@ TEST_F(GravaTest, TheComponentsOfASalesProductsAreEachCodesOwnRows)
             EXPECT_EQ(texto(lidos.value(codigo)), componentes) << c.caso << " " << codigo;
             EXPECT_EQ(texto(ComponentesVenda(QStringLiteral(" %1 ").arg(codigo))), componentes) << c.caso << " " << codigo;
         }
+        // the same read with the products of the codes as given and of
+        // the components found, in one statement: the products each code
+        // finds alone
+        QSet<QString> produtos;
+        QList<QVariantList> linhas;
+        const QHash<QString, QList<Componente>> comProdutos = ComponentesEProdutos(
+            c.codigos, {"p.Codigo", "p.NOME", "t.taxa"}, "left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB",
+            [&](const QSqlQuery& q, int i) {
+                linhas.append({q.value(i), q.value(i + 1), q.value(i + 2)});
+                produtos << q.value(i).toString();
+            });
+        for (const QVariantList& l : linhas) {
+            EXPECT_EQ(l.at(1).toString(), db().scalar("select NOME from produto where Codigo = ?", {l.at(0)}).toString())
+                << c.caso;
+            EXPECT_EQ(l.at(2).toDouble(), num("select t.taxa from produto p join tabela_iva t on t.CODIGO = "
+                                              "p.IVA_VEND_TAB where p.Codigo = ?",
+                                              {l.at(0)}))
+                << c.caso << " " << l.at(0).toString().toStdString();
+        }
+        EXPECT_EQ(comProdutos.keys().size(), lidos.size()) << c.caso;
+        for (auto i = lidos.cbegin(); i != lidos.cend(); ++i)
+            EXPECT_EQ(texto(comProdutos.value(i.key())), texto(*i)) << c.caso << " " << i.key().toStdString();
+        QSet<QString> esperados;
+        QStringList procurados = c.codigos;
+        for (const QList<Componente>& cs : lidos)
+            for (const Componente& componente : cs)
+                procurados << componente.codigo;
+        for (const QString& codigo : procurados) {
+            const QVariant achado = db().scalar("select Codigo from produto where Codigo = ?", {codigo});
+            if (achado.isValid())
+                esperados << achado.toString();
+        }
+        EXPECT_EQ(produtos, esperados) << c.caso;
     }
 }
 
@@ -198,8 +233,15 @@ TEST_F(GravaTest, TheComponentsReadKeepsItsPlanOnTheServer)
         const QHash<QString, QList<Componente>> lidos = ComponentesVendas(codigos);
         for (const QString& codigo : codigos)
             EXPECT_EQ(lidos.value(codigo).size(), 1) << codigo.toStdString();
+        // and with the products, as a sale reads them
+        int produtos = 0;
+        const QHash<QString, QList<Componente>> comProdutos =
+            ComponentesEProdutos(codigos, {"p.Codigo"}, QString(), [&](const QSqlQuery&, int) { ++produtos; });
+        EXPECT_EQ(comProdutos, lidos);
+        EXPECT_EQ(produtos, 10) << venda;
     }
-    EXPECT_GE(db().scalar("select max(generic_plans) from pg_prepared_statements where statement like "
+    // each of the two statements
+    EXPECT_GE(db().scalar("select min(generic_plans) from pg_prepared_statements where statement like "
                           "'%composicao%'")
                   .toInt(),
               3);

@@ -4,6 +4,9 @@
 #include "support/Fixtures.h"
 #include "TestesDb.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 using TestesDb::count;
 using TestesDb::addUser;
 
@@ -101,6 +104,65 @@ TEST(Transaction, InjectedFailureLeavesNothing)
     }
     t.db().setFailureHook({});
     EXPECT_EQ(count("utilizadores"), 0);
+}
+
+// A posting opened with its first reads (on the server sent with its
+// BEGIN): each read's first row as the same statement gives it run on its
+// own, texts with quotes and accents and numbers alike; the posting goes on
+// as any other. A read that fails, refused by the engine or by the test
+// hook, leaves no transaction begun, and the next posting goes through.
+TEST(Transaction, FirstReadsGiveTheirRowsAndOneThatFailsLeavesNothingBegun)
+{
+    TempDb t;
+    db().exec("insert into utilizadores (Codigo, Login) values ('01', 'ana'), ('02', 'd''Ávila ?')");
+    const QList<Db::Comando> leituras = {
+        {"select Codigo, Login from utilizadores where Login = ?", {"d'Ávila ?"}},
+        {"select Codigo from utilizadores where Codigo = ?", {"zz"}},
+        {"select count(*), 1.5, null, Login from utilizadores where Codigo >= ? group by Login order by Login", {"01"}},
+    };
+    QList<QVariantList> esperadas;
+    for (const Db::Comando& c : leituras) {
+        QSqlQuery q = db().exec(c.sql, c.valores);
+        QVariantList linha;
+        if (db().next(q))
+            for (int i = 0; i < q.record().count(); ++i)
+                linha << q.value(i);
+        while (db().next(q)) {
+        }
+        esperadas << linha;
+    }
+    {
+        Transaction tx(leituras);
+        EXPECT_EQ(t.db().transactionDepth(), 1);
+        for (qsizetype i = 0; i < leituras.size(); ++i) {
+            ASSERT_EQ(tx.lido(i).size(), esperadas.at(i).size()) << i;
+            for (qsizetype c = 0; c < esperadas.at(i).size(); ++c) {
+                EXPECT_EQ(tx.lido(i).at(c), esperadas.at(i).at(c)) << i << " " << c;
+                EXPECT_EQ(tx.lido(i).at(c).isNull(), esperadas.at(i).at(c).isNull()) << i << " " << c;
+            }
+        }
+        addUser("03");
+        tx.commit();
+    }
+    EXPECT_EQ(count("utilizadores"), 3);
+
+    for (const bool peloGancho : {false, true}) {
+        if (peloGancho)
+            t.db().setFailureHook([](const QString& sql) { return sql.contains("falha_aqui"); });
+        const QList<Db::Comando> falhadas = {
+            {"select Login from utilizadores where Codigo = ?", {"01"}},
+            {peloGancho ? "select 1 as falha_aqui" : "select * from nao_existe", {}},
+        };
+        EXPECT_THROW({ Transaction tx(falhadas); }, Erro) << peloGancho;
+        t.db().setFailureHook({});
+        EXPECT_EQ(t.db().transactionDepth(), 0) << peloGancho;
+        {
+            Transaction tx;
+            addUser(peloGancho ? "05" : "04");
+            tx.commit();
+        }
+        EXPECT_EQ(count("utilizadores"), peloGancho ? 5 : 4);
+    }
 }
 
 TEST(Transaction, SecondStationWaitsForTheWriteLock)

@@ -6,6 +6,7 @@
 #include "platform/db/Partes.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <utility>
 
 DbTransaccao::DbTransaccao(PartesDb& p) : m_p(p) {}
@@ -28,6 +29,46 @@ void DbTransaccao::begin(bool soTemporarias)
     const FimEspera fim{*m_p.sessao};
     comeca();
     ++m_depth;
+}
+
+QList<QVariantList> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
+{
+    const bool fora = m_depth == 0;
+    m_leiturasInicio = fora ? leituras : QList<Leitura>();
+    m_lidasInicio.clear();
+    try {
+        begin();
+    } catch (...) {
+        m_leiturasInicio.clear();
+        throw;
+    }
+    m_leiturasInicio.clear();
+    if (fora)
+        m_soTemporarias = false;
+    QList<QVariantList> lidas = std::exchange(m_lidasInicio, {});
+    if (lidas.size() == leituras.size())
+        return lidas;
+    // not sent with the BEGIN: each read now
+    lidas.clear();
+    try {
+        for (const Leitura& l : leituras) {
+            QSqlQuery q = m_p.db.exec(l.first, l.second);
+            QVariantList linha;
+            if (m_p.db.next(q)) {
+                for (int i = 0; i < q.record().count(); ++i)
+                    linha << q.value(i);
+                // to the end, so that no read stays open
+                while (m_p.db.next(q)) {
+                }
+            }
+            lidas << linha;
+        }
+    } catch (...) {
+        rollback();
+        correDepois();
+        throw;
+    }
+    return lidas;
 }
 
 void DbTransaccao::commit()
@@ -143,6 +184,14 @@ Transaction::Transaction(Db& d, Alcance a) : m_db(d)
     t.begin(a != Alcance::Ficheiros);
     if (fora)
         t.defineSoTemporarias(a != Alcance::Ficheiros);
+}
+
+Transaction::Transaction(const QList<Db::Comando>& leituras, Db& d) : m_db(d)
+{
+    QList<DbTransaccao::Leitura> ls;
+    for (const Db::Comando& c : leituras)
+        ls.append({c.sql, c.valores});
+    m_lidas = m_db.m_p->transaccao->beginComLeituras(ls);
 }
 
 Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)

@@ -9,9 +9,12 @@
 // a round trip, the COMMIT whose answer was lost asked after).
 #include "platform/Erro.h"
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -42,6 +45,14 @@ public:
     // shop's files, or `soTemporarias` on the work tables alone), an inner
     // one a savepoint; each commits or rolls back its own level.
     void begin(bool soTemporarias = false);
+    // An outermost guard on the shop's files begun with its first reads
+    // (Transaction's `leituras`, each a statement and its values): the
+    // first row each gave. The engine sends them with its BEGIN where it can
+    // (comeca() finds them in m_leiturasInicio and leaves their rows in
+    // m_lidasInicio); otherwise they are run once it has begun. A read that
+    // fails undoes what was begun and throws.
+    using Leitura = std::pair<QString, QVariantList>;
+    QList<QVariantList> beginComLeituras(const QList<Leitura>& leituras);
     void commit();
     void rollback();
     // A guard that is part of the open transaction (Transaction::Dentro::Parte).
@@ -96,6 +107,10 @@ protected:
     // around it); 1, the whole transaction, when the files' engine undid it
     // or a part of the transaction failed inside a level.
     int m_nivelPerdida = 0;
+    // The reads to go with the outermost BEGIN being sent, and the first
+    // row of each once the engine has read them with it.
+    QList<Leitura> m_leiturasInicio;
+    QList<QVariantList> m_lidasInicio;
 
 private:
     std::vector<std::function<void()>> m_depois;

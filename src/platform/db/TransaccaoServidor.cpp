@@ -7,10 +7,13 @@
 #include "platform/VidaLoja.h"
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasServidor.h"
+#include "platform/db/LeitorServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
+#include "platform/db/ValoresPg.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <chrono>
@@ -118,20 +121,31 @@ bool TransaccaoServidor::comecaNumaIda()
     // away, as tomaVez() and tomaVezServidor() ask them, and the
     // transaction's id (its COMMIT, asked after should its answer be lost,
     // then goes with the posting's last statements), in one message: the
-    // transaction the BEGIN opens goes on after it.
-    const QString texto =
+    // transaction the BEGIN opens goes on after it. The posting's first
+    // reads (beginComLeituras) follow, their values written in.
+    QString texto =
         QStringLiteral("BEGIN; set local lock_timeout = %1; select case when pg_try_advisory_xact_lock_shared(%2) "
                        "then pg_try_advisory_xact_lock(%3) else false end; %4; select txid_current()")
             .arg(FilaEscrita::espera())
             .arg(PostoServidor::ChaveHold)
             .arg(PostoServidor::ChaveEscrita)
             .arg(vidaLoja().existeMarcaSql(true));
+    constexpr int Proprias = 5;
+    for (const Leitura& l : std::as_const(m_leiturasInicio))
+        texto += QStringLiteral("; ") + ValoresPg::comValores(l.first, l.second);
+    const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
+    QList<QVariantList> lidas;
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
     qint64 id = 0;
     const bool enviada = m_canal.enviaPg(conn, texto, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
-        if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
+        if (respostas >= Proprias) {
+            if (estado == PGRES_TUPLES_OK)
+                lidas << LeitorServidor::primeiraLinhaPg(r, politica);
+            else
+                falhou = true;
+        } else if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
             const QByteArrayView valor(libpq().PQgetvalue(r, 0, 0));
             if (respostas == 2)
                 vez = valor == "t";
@@ -151,8 +165,9 @@ bool TransaccaoServidor::comecaNumaIda()
         sessao().perdeLigacao();
         return false;
     }
-    if (!falhou && respostas == 5 && vez && !marcada && id != 0) {
+    if (!falhou && respostas == Proprias + m_leiturasInicio.size() && vez && !marcada && id != 0) {
         m_idTransacao = id;
+        m_lidasInicio = std::move(lidas);
         return true;
     }
     // the turn taken by another station, the shop moved away or a refusal:
