@@ -47,7 +47,7 @@ protected:
         fecha();
         prog->rec.clear();
         sub = abreDoMenu(m, "movcarthist");
-        ASSERT_TRUE(sub);
+        ASSERT_TRUE(sub) << "notices told: " << prog->rec.textos().join(QStringLiteral(" | ")).toStdString();
         w = qobject_cast<WMovCartao1*>(sub->widget());
         ASSERT_TRUE(w);
     }
@@ -78,7 +78,7 @@ QStringList grelha(const frmVHist& h)
 TEST_F(WMovCartao1Test, OpensWithThisMonthAndTheStoredAmountAndKeepsTheAmountTypedWhenClosed)
 {
     deduzir(25);
-    abre();
+    ASSERT_NO_FATAL_FAILURE(abre());
     EXPECT_EQ(w->windowTitle(), "Movimentos de Cartão");
     EXPECT_EQ(w->DataIni->Conteudo(), "01-03-2026");
     EXPECT_EQ(w->DataFim->Conteudo(), "12-03-2026");
@@ -104,7 +104,7 @@ TEST_F(WMovCartao1Test, OpensWithThisMonthAndTheStoredAmountAndKeepsTheAmountTyp
     EXPECT_EVENTUALLY(m->mdi()->subWindowList().isEmpty());
     sub = nullptr;
     EXPECT_DOUBLE_EQ(deduzirGuardado(), 17.35);
-    abre();
+    ASSERT_NO_FATAL_FAILURE(abre());
     EXPECT_EQ(w->evalValor->valor(), Currency::fromDouble(17.35));
 
     // closed by its frame: stored too
@@ -126,7 +126,7 @@ TEST_F(WMovCartao1Test, ACardFileWithoutItsConfigRowIsReportedAndNoWindowOpens)
 
 TEST_F(WMovCartao1Test, LeavingTheStartDateProposesTheLastDayOfItsMonth)
 {
-    abre();
+    ASSERT_NO_FATAL_FAILURE(abre());
     const QList<std::pair<QString, QString>> casos = {
         {"07-02-2028", "29-02-2028"}, {"20-11-2025", "30-11-2025"}, {"03-12-2026", "31-12-2026"},
         {"30-04-2027", "30-04-2027"}, {"", ""}};
@@ -152,7 +152,7 @@ TEST_F(WMovCartao1Test, ProcessingFromTheWindowStoresThePeriodWithTheAmountShown
 {
     cliente("00000001", "ANA", "111");
     linha("FR", "2026-02-03", "1", 40, 1);
-    abre();
+    ASSERT_NO_FATAL_FAILURE(abre());
     digita(w->DataIni, "01-02-2026");
     tecla(Qt::Key_Return);
     EXPECT_EQ(w->DataFim->Conteudo(), "28-02-2026");
@@ -175,7 +175,7 @@ TEST_F(WMovCartao1Test, ProcessingFromTheWindowStoresThePeriodWithTheAmountShown
 TEST_F(WMovCartao1Test, TheHistoryOpensModallyMaximisedOverTheWindow)
 {
     periodo("1", "2026-03-01", "2026-03-31", 1, "B");
-    abre();
+    ASSERT_NO_FATAL_FAILURE(abre());
     QPointer<frmVHist> visto;
     bool maximizada = false;
     quando<frmVHist>([&](frmVHist* h) {
@@ -197,7 +197,7 @@ TEST_F(WMovCartao1Test, TheHistoryFiltersAndDeletesAMonthOfOneYear)
     periodo("3", "2025-03-01", "2025-03-31", 3, "C");
     periodo("4", "2026-04-01", "2026-04-30", 4, "D");
     periodo("5", "2025-03-01", "2025-03-31", 5, "A");
-    abre();
+    ASSERT_NO_FATAL_FAILURE(abre());
     frmVHist h(w);
     h.show();
     EXPECT_EQ(grelha(h).size(), 5);
