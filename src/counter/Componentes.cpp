@@ -67,6 +67,13 @@ qsizetype valoresDe(const QStringList& codigos, const QStringList* dados, QVaria
     return n;
 }
 
+// A component's row (its code's place, the component, its quantity: the
+// first three columns) added to its code's list in `out`.
+void acrescenta(const QSqlQuery& q, const QStringList& codigos, QHash<QString, QList<Componente>>& out)
+{
+    out[codigos.at(q.value(0).toInt())].append({q.value(1).toString(), q.value(2).toDouble()});
+}
+
 // The rows of `codigos` (trimmed, distinct, PorLeitura at most) into `out`.
 void le(const QStringList& codigos, QHash<QString, QList<Componente>>& out)
 {
@@ -74,7 +81,7 @@ void le(const QStringList& codigos, QHash<QString, QList<Componente>>& out)
     const qsizetype n = valoresDe(codigos, nullptr, valores);
     QSqlQuery q = db().exec(leitura(n), valores);
     while (db().next(q))
-        out[codigos.at(q.value(0).toInt())].append({q.value(1).toString(), q.value(2).toDouble()});
+        acrescenta(q, codigos, out);
 }
 
 // `produtos` trimmed, each once, into `out` with no rows yet, and handed to
@@ -144,7 +151,7 @@ QHash<QString, QList<Componente>> ComponentesEProdutos(const QStringList& produt
             if (q.value(0).isNull())
                 produto(q, 4);
             else
-                out[codigos.at(q.value(0).toInt())].append({q.value(1).toString(), q.value(2).toDouble()});
+                acrescenta(q, codigos, out);
         }
     });
     return out;
