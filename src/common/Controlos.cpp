@@ -1,6 +1,7 @@
 #include "common/Controlos.h"
 
-#include <QElapsedTimer>
+#include "platform/Relogio.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -83,9 +84,10 @@ void mostraLinha(QTableView* grelha, int linha)
 
 bool Espacamento::vez()
 {
-    if (m_ultima.isValid() && m_ultima.elapsed() < 100)
+    const qint64 agora = Relogio::milissegundos();
+    if (m_ultima >= 0 && agora - m_ultima < 100)
         return false;
-    m_ultima.start();
+    m_ultima = agora;
     return true;
 }
 

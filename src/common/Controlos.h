@@ -1,6 +1,5 @@
 #pragma once
 // Small pieces the windows are built from, the same in every window.
-#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -41,12 +40,13 @@ std::function<void(int feitas, int total)> progressoEspacado(QProgressBar* barra
 // The pace of that progress, for a job that shows it otherwise (in several
 // labels at a time): whether a line's progress is painted, the first at once,
 // then at most one every 100 ms.
+// (By the program's steady clock, Relogio::milissegundos.)
 class Espacamento {
 public:
     bool vez();
     // The job ended: the next one's first line is painted at once.
-    void reinicia() { m_ultima.invalidate(); }
+    void reinicia() { m_ultima = -1; }
 
 private:
-    QElapsedTimer m_ultima;
+    qint64 m_ultima = -1;  // when a line was last painted; -1 none yet
 };

@@ -34,9 +34,10 @@ QString JanelaProgresso::texto() const { return m_texto->text(); }
 void JanelaProgresso::mostra(qint64 feito, qint64 total)
 {
     // the first step, the last, and between them every 100 ms
-    if (m_ultima.isValid() && feito != 0 && feito < total && m_ultima.elapsed() < 100)
+    if (feito == 0 || feito >= total)
+        m_ritmo.reinicia();
+    if (!m_ritmo.vez())
         return;
-    m_ultima.start();
     m_texto->setText(QStringLiteral("%1 / %2").arg(feito).arg(total));
     m_texto->repaint();
 }

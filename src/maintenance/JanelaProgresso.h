@@ -3,9 +3,9 @@
 // painted directly as the job reports, at most every 100 ms: the job runs
 // inside its transaction without the event loop, so nothing else of the
 // program runs meanwhile. Shown while the object lives.
+#include "common/Controlos.h"
 #include "maintenance/AcertosCustos.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -24,7 +24,7 @@ private:
     void mostra(qint64 feito, qint64 total);
 
     QLabel* m_texto;
-    QElapsedTimer m_ultima;
+    Espacamento m_ritmo;
 };
 
 // Runs a maintenance job (CorreTrabalho) with the hourglass and a progress

@@ -13,4 +13,9 @@ QString hojeBD();
 QString horaMinuto();
 // Holds the clock at `momento`; an invalid moment gives the system's clock back.
 void define(const QDateTime& momento);
+// A steady count of milliseconds, for the intervals the program paints by;
+// held at `ms` by a test that moves it on itself (a negative `ms` gives the
+// steady clock back).
+qint64 milissegundos();
+void defineMilissegundos(qint64 ms);
 }

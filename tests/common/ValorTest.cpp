@@ -5,6 +5,7 @@
 #include "common/Navegacao.h"
 #include "common/SelOpta.h"
 #include "common/Valor.h"
+#include "platform/Relogio.h"
 #include "support/Fixtures.h"
 #include "support/Modais.h"
 
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -655,25 +654,29 @@ TEST(Inteiro, AccessKeyOfAButtonAppliesTheLimitsFirst)
 // end (an empty text) shown at once, and the next job's first text too.
 TEST(Controlos, ProgressIsShownFirstThenSpacedAndItsEndAtOnce)
 {
+    // the clock it paces by, moved on by the test alone
+    Relogio::defineMilissegundos(5000);
     QLabel rotulo;
     rotulo.show();
     const auto progresso = progressoEspacado(&rotulo);
     progresso("linha 1");
     EXPECT_EQ(rotulo.text(), "linha 1");
-    QElapsedTimer relogio;
-    relogio.start();
-    for (int i = 2; i <= 1000; ++i)
+    for (int i = 2; i <= 1000; ++i) {
+        Relogio::defineMilissegundos(5000 + i / 11);
         progresso(QStringLiteral("linha %1").arg(i));
-    if (relogio.elapsed() < 100) {  // a machine this slow shows one more, rightly
-        EXPECT_EQ(rotulo.text(), "linha 1");
     }
-    QThread::msleep(110);
+    EXPECT_EQ(rotulo.text(), "linha 1");  // 90 ms on
+    Relogio::defineMilissegundos(5099);
+    progresso("linha 1001");
+    EXPECT_EQ(rotulo.text(), "linha 1");
+    Relogio::defineMilissegundos(5100);
     progresso("linha 1001");
     EXPECT_EQ(rotulo.text(), "linha 1001");
     progresso(QString());
     EXPECT_EQ(rotulo.text(), "");
     progresso("outra 1");
     EXPECT_EQ(rotulo.text(), "outra 1");
+    Relogio::defineMilissegundos(-1);
 }
 
 // The same in a bar, whose end is the last step of its total: shown at once
@@ -683,16 +686,14 @@ TEST(Controlos, BarProgressShowsItsLastStepAtOnce)
     QProgressBar barra;
     barra.show();
     const auto progresso = progressoEspacado(&barra);
-    QElapsedTimer relogio;
-    relogio.start();
+    Relogio::defineMilissegundos(5000);
     for (int i = 1; i < 1000; ++i)
         progresso(i, 1000);
-    if (relogio.elapsed() < 100) {
-        EXPECT_EQ(barra.value(), 1);
-    }
+    EXPECT_EQ(barra.value(), 1);
     progresso(1000, 1000);
     EXPECT_EQ(barra.value(), 1000);
     progresso(1, 5);
     EXPECT_EQ(barra.maximum(), 5);
     EXPECT_EQ(barra.value(), 1);
+    Relogio::defineMilissegundos(-1);
 }

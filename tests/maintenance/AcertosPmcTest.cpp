@@ -5,6 +5,7 @@
 #include "maintenance/JanelaProgresso.h"
 #include "maintenance/Manutencao.h"
 #include "maintenance/WVePmcComp.h"
+#include "platform/Relogio.h"
 #include "support/Escriturario.h"
 #include "support/Fixtures.h"
 #include "support/Programa.h"
@@ -98,17 +99,23 @@ TEST_F(AcertosPmcTest, TheHiddenConfigurationButtonOpensTheJobsWindow)
 
 TEST(JanelaProgresso, PaintsTheFirstAndLastStepAndAtMostEvery100ms)
 {
+    // the clock the window paints by, moved on by the test alone
+    Relogio::defineMilissegundos(1000);
     JanelaProgresso j("x");
     const AcertosCustos::Progresso p = j.progresso();
     p(0, 500);
     EXPECT_EQ(j.texto(), "0 / 500");
+    Relogio::defineMilissegundos(1099);
     p(1, 500);
     EXPECT_EQ(j.texto(), "0 / 500");
-    QTest::qWait(120);  // the clock the window paints by: past its 100 ms
+    Relogio::defineMilissegundos(1100);
     p(2, 500);
+    EXPECT_EQ(j.texto(), "2 / 500");
+    p(3, 500);
     EXPECT_EQ(j.texto(), "2 / 500");
     p(500, 500);
     EXPECT_EQ(j.texto(), "500 / 500");
+    Relogio::defineMilissegundos(-1);
 }
 
 TEST_F(AcertosPmcTest, TheCompositeCheckFromItsMenuItem)

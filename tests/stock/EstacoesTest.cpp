@@ -127,8 +127,9 @@ TEST_F(Estacoes_, AStationHoldingTheTurnABitIsWaitedForWithTheHourglass)
 {
     QElapsedTimer desde;
     desde.start();
-    auto outra = Estacoes::segura(tmp.dir(), 3000);
-    lancamentoComAmpulheta(3000, desde);
+    // held until the posting shows it waits, then let go
+    auto outra = Estacoes::segura(tmp.dir());
+    lancamentoComAmpulheta(0, desde, [&] { Estacoes::solta(*outra); });
     EXPECT_TRUE(outra->waitForFinished(10000));
 }
 
@@ -169,22 +170,23 @@ TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
     // another, each for three postings of 80 ms: each posting's number, taken
     // in its turn, follows that order round after round. A station that has
     // just committed asks again at once, behind the others, not before them.
-    // (The holder starts once the others have their files open: a slow start
-    // must not eat its hold.)
+    // (The holder keeps the turn until all four are in line, each set going
+    // once the one before it waits.)
     std::vector<std::unique_ptr<QProcess>> estacoes;
     for (int e = 0; e < 4; ++e) {
-        estacoes.push_back(Estacoes::inicia(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("3"),
-                                                        QString::number(Linhas), QString::number(Produtos),
-                                                        QString::number(e), QStringLiteral("30000"),
-                                                        QStringLiteral("0"), QStringLiteral("80")}));
+        estacoes.push_back(Estacoes::iniciaDizFila(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("3"),
+                                                               QString::number(Linhas), QString::number(Produtos),
+                                                               QString::number(e), QStringLiteral("30000"),
+                                                               QStringLiteral("0"), QStringLiteral("80")}));
         EXPECT_EQ(Estacoes::linha(*estacoes.back()), "pronta");
     }
-    auto outra = Estacoes::segura(tmp.dir(), 3000);
-    for (auto& p : estacoes) {
-        p->write("vai\n");
-        p->waitForBytesWritten(5000);
-        QThread::msleep(400);  // in line before the next asks
+    auto outra = Estacoes::segura(tmp.dir());
+    for (int e = 0; e < 4; ++e) {
+        estacoes[e]->write("vai\n");
+        estacoes[e]->waitForBytesWritten(5000);
+        ASSERT_NO_FATAL_FAILURE(Estacoes::esperaNaFila(*estacoes[e], e + 1)) << "station " << e;
     }
+    Estacoes::solta(*outra);
     for (auto& p : estacoes)
         EXPECT_EQ(Estacoes::termina(*p).guardados, 3);
     EXPECT_TRUE(outra->waitForFinished(10000));
@@ -197,11 +199,22 @@ TEST_F(Estacoes_, StationsWaitingForTheTurnGetItInTheOrderTheyAskedForIt)
 
 TEST_F(Estacoes_, AStationThatEndsWaitingOrHoldingTheTurnStallsNoOne)
 {
-    auto dono = Estacoes::segura(tmp.dir(), 20000);
-    auto espera = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
-    QThread::msleep(400);
-    auto ultima = std::move(Estacoes::lanca(tmp.dir(), 1, 1, Linhas, Produtos).front());
-    QThread::msleep(400);
+    auto dono = Estacoes::segura(tmp.dir());
+    // two stations in line behind it, one after the other
+    const auto naFila = [&](int emFila) {
+        auto p = Estacoes::iniciaDizFila(tmp.dir(), {QStringLiteral("lanca"), QStringLiteral("1"),
+                                                     QString::number(Linhas), QString::number(Produtos),
+                                                     QString::number(emFila)});
+        EXPECT_EQ(Estacoes::linha(*p), "pronta");
+        p->write("vai\n");
+        p->waitForBytesWritten(5000);
+        Estacoes::esperaNaFila(*p, emFila);
+        return p;
+    };
+    auto espera = naFila(1);
+    ASSERT_FALSE(HasFatalFailure());
+    auto ultima = naFila(2);
+    ASSERT_FALSE(HasFatalFailure());
     // the one before it in line ends while it waits, then the one writing
     Estacoes::mata(*espera);
     espera->waitForFinished(10000);

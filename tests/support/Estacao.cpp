@@ -12,9 +12,9 @@
 //     history of the first line. Prints one line:
 //       feito <guardados> <recusados> <soma das quantidades> <espera µs>...
 //     the time each posting waited for its turn and write lock.
-//   lumora_estacao <pasta> segura <ms> [espera ms]
-//     Takes the write turn, prints "segura", holds it `ms`, lets it go with
-//     nothing stored.
+//   lumora_estacao <pasta> segura <ms>|solta [espera ms]
+//     Takes the write turn, prints "segura", holds it `ms` (with "solta",
+//     until a line comes on its input), lets it go with nothing stored.
 //   lumora_estacao <pasta> escreve <ms> <sql> [espera ms]
 //     Takes the write turn, runs `sql`, prints "segura", holds the turn `ms`
 //     and commits: a posting that another station meets half done.
@@ -40,6 +40,9 @@
 // ended ("morta <sinal>" or "fim <código>") before it reads its next line.
 // A hundred stations killed one after another then cost one load of the
 // program, not a hundred.
+// With LUMORA_ESTACAO_DIZ_FILA set, a posting station prints "na fila" each
+// time its turn is not free at once and it waits in line for it: on the files
+// its ticket is taken by then; on the server its wait is about to be asked.
 #include "common/Codigos.h"
 #include "platform/Db.h"
 #include "platform/loja/Manutencao.h"
@@ -76,6 +79,13 @@ int lanca(const QStringList& a)
     char linha[16];
     if (!std::fgets(linha, sizeof linha, stdin))
         return 1;
+    if (qEnvironmentVariableIsSet("LUMORA_ESTACAO_DIZ_FILA"))
+        FilaEscrita::defineAviso([](bool aEsperar) {
+            if (aEsperar) {
+                std::printf("na fila\n");
+                std::fflush(stdout);
+            }
+        });
     const qint64 durante = a.size() > 5 && a.at(5).toLongLong() > 0 ? a.at(5).toLongLong() : -1;
     const unsigned long pausa = a.value(6).toULong();
     QElapsedTimer relogio;
@@ -122,7 +132,12 @@ int segura(const QStringList& a)
     Transaction tx;
     std::printf("segura\n");
     std::fflush(stdout);
-    QThread::msleep(a.value(0).toULong());
+    if (a.value(0) == QLatin1String("solta")) {
+        char linha[16];
+        std::fgets(linha, sizeof linha, stdin);
+    } else {
+        QThread::msleep(a.value(0).toULong());
+    }
     tx.rollback();
     return 0;
 }

@@ -89,12 +89,43 @@ inline void solta(QProcess& p)
     p.waitForBytesWritten(5000);
 }
 
-// A station that has taken the write turn and holds it `ms`, storing nothing.
-inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms)
+// A station that has taken the write turn and holds it `ms`, storing nothing;
+// with no `ms`, until told to let go (`solta`).
+inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms = -1)
 {
-    auto p = inicia(pasta, {QStringLiteral("segura"), QString::number(ms)});
+    auto p = inicia(pasta, {QStringLiteral("segura"), ms < 0 ? QStringLiteral("solta") : QString::number(ms)});
     EXPECT_EQ(linha(*p), "segura") << p->readAllStandardError().toStdString();
     return p;
+}
+
+// A posting station that says when it waits in line for the turn ("na fila").
+inline std::unique_ptr<QProcess> iniciaDizFila(const QString& pasta, const QStringList& args)
+{
+    return iniciaPrograma(QStringLiteral(LUMORA_ESTACAO), pasta, args, "LUMORA_ESTACAO_DIZ_FILA");
+}
+
+// Waits until the station of iniciaDizFila is in line for the turn, the
+// `emFila`-th waiting: on the files its ticket is taken when it says so; on
+// the server its wait is asked just after, and counted there among the
+// sessions of the shop waiting for a lock (at most 60 s).
+inline void esperaNaFila(QProcess& p, int emFila)
+{
+    ASSERT_EQ(linha(p), "na fila") << p.readAllStandardError().toStdString();
+    if (!db().servidor())
+        return;
+    QElapsedTimer t;
+    t.start();
+    int esperam = 0;
+    for (;;) {
+        esperam = db().scalar(QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                                             "where a.datname = current_database() and l.locktype = 'advisory' "
+                                             "and not l.granted"))
+                      .toInt();
+        if (esperam >= emFila || t.elapsed() > 60000)
+            break;
+        QThread::msleep(5);
+    }
+    ASSERT_GE(esperam, emFila) << "stations waiting for the turn on the server after 60 s";
 }
 
 // What a posting station did (its "feito" line).
@@ -205,7 +236,8 @@ inline Feito termina(QProcess& p, int limiteMs = 120000)
     EXPECT_TRUE(p.waitForFinished(limiteMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     Feito f;
-    const QList<QByteArray> partes = p.readAllStandardOutput().trimmed().split(' ');
+    // its last line (a station that said when it waited in line said so before)
+    const QList<QByteArray> partes = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
     if (partes.size() < 4 || partes.at(0) != "feito") {
         ADD_FAILURE() << "no result from the station";
         return f;
