@@ -11,6 +11,7 @@
 #include "movements/MovStock.h"
 #include "platform/LinhasGuardadas.h"
 #include "platform/Relogio.h"
+#include "support/Esperas.h"
 #include "support/Estacoes.h"
 #include "support/SessaoCongelada.h"
 
@@ -21,6 +22,10 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
@@ -240,6 +245,21 @@ int socketDoPosto()
     return -1;
 }
 
+// The bytes sent so far on the TCP connection `fd`.
+std::uint64_t bytesEnviados(int fd)
+{
+    tcp_info i{};
+    socklen_t n = sizeof i;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &i, &n) == 0 ? i.tcpi_bytes_sent : 0;
+}
+// Whether more than `antes` bytes have been sent on `fd` and the other end
+// has acknowledged all of them.
+bool entregues(int fd, std::uint64_t antes)
+{
+    int porEntregar = 0;
+    return bytesEnviados(fd) > antes && ::ioctl(fd, SIOCOUTQ, &porEntregar) == 0 && porEntregar == 0;
+}
+
 TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
 {
     // The network gone under the station, the server not saying a word: over
@@ -269,13 +289,19 @@ TEST_F(ServidorFalhas, AConnectionBrokenWithoutAWordIsKnownByItsStateOverSsl)
         db().setFailureHook([&, fd, saiu, feito = false](const QString& sql) mutable {
             if (sql != QLatin1String("COMMIT") || std::exchange(feito, true))
                 return false;
-            if (!saiu)
+            if (!saiu) {
                 ::shutdown(fd, SHUT_RDWR);
-            else
-                cortaDepois = std::thread([fd] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            } else {
+                // cut once the server has the COMMIT (its bytes acknowledged),
+                // while it stores the posting: however slowly the station sends it
+                const std::uint64_t antes = bytesEnviados(fd);
+                cortaDepois = std::thread([fd, antes] {
+                    QDeadlineTimer prazo(Esperas::prazo());
+                    while (!entregues(fd, antes) && !prazo.hasExpired())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     ::shutdown(fd, SHUT_RDWR);
                 });
+            }
             return false;
         });
         Transaction tx;
