@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,20 @@ inline std::unique_ptr<QProcess> segura(const QString& pasta, int ms = -1)
     return p;
 }
 
+// The count `sql` reads on the server, read again until `basta` takes it or
+// `ms` have passed: the last one read.
+inline int contaNoServidor(const QString& sql, const std::function<bool(int)>& basta, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const int n = db().scalar(sql).toInt();
+        if (basta(n) || t.elapsed() > ms)
+            return n;
+        QThread::msleep(5);
+    }
+}
+
 // A posting station that says when it waits in line for the turn ("na fila").
 inline std::unique_ptr<QProcess> iniciaDizFila(const QString& pasta, const QStringList& args)
 {
@@ -113,18 +128,10 @@ inline void esperaNaFila(QProcess& p, int emFila)
     ASSERT_EQ(linha(p), "na fila") << p.readAllStandardError().toStdString();
     if (!db().servidor())
         return;
-    QElapsedTimer t;
-    t.start();
-    int esperam = 0;
-    for (;;) {
-        esperam = db().scalar(QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
-                                             "where a.datname = current_database() and l.locktype = 'advisory' "
-                                             "and not l.granted"))
-                      .toInt();
-        if (esperam >= emFila || t.elapsed() > 60000)
-            break;
-        QThread::msleep(5);
-    }
+    const int esperam = contaNoServidor(QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a "
+                                                       "on a.pid = l.pid where a.datname = current_database() "
+                                                       "and l.locktype = 'advisory' and not l.granted"),
+                                        [emFila](int n) { return n >= emFila; }, 60000);
     ASSERT_GE(esperam, emFila) << "stations waiting for the turn on the server after 60 s";
 }
 
@@ -167,18 +174,10 @@ inline void esperaSessoesDasMortas()
 {
     if (!db().servidor())
         return;
-    QElapsedTimer t;
-    t.start();
-    int ocupadas = 0;
-    for (;;) {
-        ocupadas = db().scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                              "and pid <> pg_backend_pid() and backend_type = 'client backend' "
-                                              "and state <> 'idle'"))
-                       .toInt();
-        if (ocupadas == 0 || t.elapsed() > 30000)
-            break;
-        QThread::msleep(5);
-    }
+    const int ocupadas = contaNoServidor(QStringLiteral("select count(*) from pg_stat_activity "
+                                                        "where datname = current_database() and pid <> pg_backend_pid() "
+                                                        "and backend_type = 'client backend' and state <> 'idle'"),
+                                         [](int n) { return n == 0; }, 30000);
     EXPECT_EQ(ocupadas, 0) << "the sessions of the stations killed still at work after 30 s";
 }
 
