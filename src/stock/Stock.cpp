@@ -504,10 +504,15 @@ public:
 
     void envia(Db& d) override
     {
-        const QList<Par> pares = std::exchange(m_pares, {});
-        const QList<Contador> contadores = std::exchange(m_contadores, {});
-        const std::vector<Quant> quants = std::exchange(m_quants, {});
-        const std::vector<Linha> movimentos = std::exchange(m_movimentos, {});
+        // What is held taken out: nothing held from here on. Once written,
+        // its lists given back empty, for the next lines to fill the same
+        // memory.
+        Listas envio;
+        envio.troca(*this);
+        const QList<Par>& pares = envio.pares;
+        const QList<Contador>& contadores = envio.contadores;
+        const std::vector<Quant>& quants = envio.quants;
+        const std::vector<Linha>& movimentos = envio.movimentos;
         const bool algo = m_retidas > 0;
         larga();
         if (!algo)
@@ -591,6 +596,8 @@ public:
             }
         if (!instrucoes.isEmpty())
             d.enviaVarias(instrucoes);
+        envio.clear();
+        envio.troca(*this);
     }
     void larga() noexcept override
     {
@@ -662,6 +669,27 @@ private:
     QHash<QString, qsizetype> m_porCodigo, m_porDobrado;
     std::vector<Quant> m_quants;
     std::vector<Linha> m_movimentos;
+    // The lists of the lines held, swapped with a holder's.
+    struct Listas {
+        QList<Par> pares;
+        QList<Contador> contadores;
+        std::vector<Quant> quants;
+        std::vector<Linha> movimentos;
+        void troca(LinhasRetidas& r)
+        {
+            std::swap(pares, r.m_pares);
+            std::swap(contadores, r.m_contadores);
+            std::swap(quants, r.m_quants);
+            std::swap(movimentos, r.m_movimentos);
+        }
+        void clear()
+        {
+            pares.clear();
+            contadores.clear();
+            quants.clear();
+            movimentos.clear();
+        }
+    };
     qsizetype m_retidas = 0;
     QHash<int, QString> m_textoContadores, m_textoMove, m_textoNova;
 };
