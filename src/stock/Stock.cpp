@@ -195,8 +195,10 @@ QString sqlNova(const QString& campos, const QString& valores)
 // The row of a pair added with what its lines would have left in it (as
 // sqlNovaMovida() adds it), or moved by them when it is there (as sqlMove()
 // moves it), in one statement: bound the pair, the added row's amounts,
-// then the move's.
-QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez, unsigned todos)
+// then the move's. `soAcrescenta`: the row there left as it is, the
+// statement changing no row (the move's amounts not bound).
+QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez, unsigned todos,
+                            bool soAcrescenta = false)
 {
     QString campos, valores;
     for (int i = 0; i < CamposAcumulado; ++i) {
@@ -212,9 +214,10 @@ QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas
                                                  : Sql::arredonda(QStringLiteral("cast(0 as double precision) + ?"), casas),
                                 vezes, casas, umaVez & (1u << i), todos & (1u << i));
     }
+    const QStringList chaves{QStringLiteral("produto"), QStringLiteral("armazem")};
     return QStringLiteral("insert into proacu (produto, armazem%1) values (?, ?%2)").arg(campos, valores)
-           + Sql::senaoMuda({QStringLiteral("produto"), QStringLiteral("armazem")},
-                            camposMovidos(QStringLiteral("proacu."), saidas, entradas, umaVez));
+           + (soAcrescenta ? Sql::senaoExiste(chaves)
+                           : Sql::senaoMuda(chaves, camposMovidos(QStringLiteral("proacu."), saidas, entradas, umaVez)));
 }
 
 QString sqlNovaMovida(EfeitoStock::Lado primeiro, int saidas, int entradas)
@@ -517,15 +520,22 @@ public:
         larga();
         if (!algo)
             return;
-        // sent a few hundred at a time, which the same memory then holds
+        // sent a few hundred at a time, which the same memory then holds (a
+        // statement run only where the one before changed no row sent with it)
         QList<Db::Comando> instrucoes;
         const auto mais = [&](Db::Comando c) {
-            instrucoes.append(std::move(c));
-            if (instrucoes.size() >= 256) {
+            if (instrucoes.size() >= 256 && !c.senaoMudou) {
                 d.enviaVarias(instrucoes);
                 instrucoes.clear();
             }
+            instrucoes.append(std::move(c));
         };
+        // On the files a statement costs no round trip, and one the statement
+        // before made needless is not run (Db::Comando::senaoMudou): a pair's
+        // row is added by an insert of its amounts alone, and moved by a
+        // statement of its own only where it was there. On the server, where
+        // every statement sent runs, one insert-or-move.
+        const bool movePorSi = !d.servidor();
         const qsizetype maximo = maximoPorInstrucao();
         QList<double> parte;
         for (const Contador& c : contadores)
@@ -584,10 +594,18 @@ public:
                     // the row added, or moved when there, by the first of its statements
                     valores << p.produto << p.armazem;
                     liga(false, valores);
-                    liga(true, valores);
-                    mais({texto(m_textoNova, chave * 4 + int(p.primeiro),
-                                [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos); }),
+                    if (!movePorSi)
+                        liga(true, valores);
+                    mais({texto(m_textoNova, (chave * 4 + int(p.primeiro)) * 2 + int(movePorSi),
+                                [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos, movePorSi); }),
                           valores});
+                    if (movePorSi) {
+                        QVariantList move;
+                        move.reserve(2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
+                        liga(true, move);
+                        mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
+                              move << p.produto << p.armazem, true});
+                    }
                 } else {
                     liga(true, valores);
                     mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),

@@ -545,3 +545,20 @@ TEST_F(Posting, CodesWrittenOtherwiseLeaveWhatTheyLeaveEachReadBack)
     const QStringList cadaUma = postaUmaAUma(linhas, true);
     EXPECT_EQ(postaUmaAUma(linhas, false), cadaUma);
 }
+
+// Many new pairs kept back, more than the statements sent at once, leave
+// what they leave each read back whatever the first of them: each row added
+// once with its amounts, none moved again by its lines where it was just
+// added.
+TEST_F(Posting, ManyNewPairsLeaveWhatTheyLeaveEachReadBack)
+{
+    for (const char* primeira : {"NA", "E+"}) {
+        SCOPED_TRACE(primeira);
+        QList<LancamentoStock> linhas{linha(1, "1", "009", "P", primeira, "", "S")};
+        for (int i = 0; i < 300; ++i)
+            linhas << linha(0.5 + i, "1.25", "001", qPrintable(QStringLiteral("N%1").arg(i)), i % 2 ? "S+" : "E+", "",
+                            "S");
+        const QStringList cadaUma = postaUmaAUma(linhas, true);
+        EXPECT_EQ(postaUmaAUma(linhas, false), cadaUma);
+    }
+}
