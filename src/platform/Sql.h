@@ -167,6 +167,14 @@ inline QString senaoMuda(const QStringList& chaves, const QString& muda)
     return QStringLiteral(" on conflict (%1) do update set %2").arg(chaves.join(QStringLiteral(", ")), muda);
 }
 
+// What ends an insert of one row whose keys `chaves` (a unique index's
+// fields) may name a row already there: that row left as it is, no row
+// added (the statement changed no row). Both engines write it alike.
+inline QString senaoExiste(const QStringList& chaves)
+{
+    return QStringLiteral(" on conflict (%1) do nothing").arg(chaves.join(QStringLiteral(", ")));
+}
+
 // Whether a list of the rows of one table, each with sums of the rows of
 // another table joined to it by key, is made faster by adding up the other
 // table's rows by their key first and joining the sums (the server, which

@@ -6,11 +6,14 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 QString quantidade(const char* expr) { return Sql::arredonda(QLatin1String(expr), 8); }
@@ -192,8 +195,10 @@ QString sqlNova(const QString& campos, const QString& valores)
 // The row of a pair added with what its lines would have left in it (as
 // sqlNovaMovida() adds it), or moved by them when it is there (as sqlMove()
 // moves it), in one statement: bound the pair, the added row's amounts,
-// then the move's.
-QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez, unsigned todos)
+// then the move's. `soAcrescenta`: the row there left as it is, the
+// statement changing no row (the move's amounts not bound).
+QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas, unsigned umaVez, unsigned todos,
+                            bool soAcrescenta = false)
 {
     QString campos, valores;
     for (int i = 0; i < CamposAcumulado; ++i) {
@@ -209,9 +214,10 @@ QString sqlAcrescentaOuMove(EfeitoStock::Lado primeiro, int saidas, int entradas
                                                  : Sql::arredonda(QStringLiteral("cast(0 as double precision) + ?"), casas),
                                 vezes, casas, umaVez & (1u << i), todos & (1u << i));
     }
+    const QStringList chaves{QStringLiteral("produto"), QStringLiteral("armazem")};
     return QStringLiteral("insert into proacu (produto, armazem%1) values (?, ?%2)").arg(campos, valores)
-           + Sql::senaoMuda({QStringLiteral("produto"), QStringLiteral("armazem")},
-                            camposMovidos(QStringLiteral("proacu."), saidas, entradas, umaVez));
+           + (soAcrescenta ? Sql::senaoExiste(chaves)
+                           : Sql::senaoMuda(chaves, camposMovidos(QStringLiteral("proacu."), saidas, entradas, umaVez)));
 }
 
 QString sqlNovaMovida(EfeitoStock::Lado primeiro, int saidas, int entradas)
@@ -421,47 +427,79 @@ namespace {
 // amounts as that line adds them, the other side's from the row's 0.
 class LinhasRetidas final : public Db::Retidas {
 public:
-    // A line's codes, and what the engine could find equal to them.
-    struct Codigos {
-        Codigos(const QString& p, const QString& a) : produto(p), armazem(a), dobrado(dobra(p)),
-            par(dobrado + QChar(0) + dobra(a)) {}
-        const QString &produto, &armazem;
-        QString dobrado, par;
+    // Where a line of these codes goes among those kept: its product (found
+    // by its code as written, else as the engine could find it equal, see
+    // dobra()) and its pair, -1 for a first line of either. `cabe` false:
+    // a code kept is written otherwise and could be found equal, so that the
+    // line cannot be kept beside them.
+    struct Lugar {
+        qsizetype produto = -1, par = -1;
+        bool comoEscrito = false;  // the product found by its code as written
+        bool cabe = true;
+        QString produtoDobrado, armazemDobrado;  // made where needed to add them
     };
-    // Whether a line of these codes can be kept beside those kept so far:
-    // not when a code kept is written otherwise and could be found equal.
-    bool cabe(const Codigos& c, bool comContador) const
+    Lugar procura(const QString& produto, const QString& armazem, bool comContador) const
     {
-        if (comContador) {
-            const auto i = m_indiceContador.constFind(c.dobrado);
-            if (i != m_indiceContador.cend() && m_contadores.at(*i).produto != c.produto)
-                return false;
+        Lugar l;
+        if (const auto i = m_porCodigo.constFind(produto); i != m_porCodigo.cend()) {
+            l.produto = *i;
+            l.comoEscrito = true;
+        } else {
+            l.produtoDobrado = dobra(produto);
+            if (const auto j = m_porDobrado.constFind(l.produtoDobrado); j != m_porDobrado.cend())
+                l.produto = *j;
         }
-        const auto i = m_indicePar.constFind(c.par);
-        return i == m_indicePar.cend()
-               || (m_pares.at(*i).produto == c.produto && m_pares.at(*i).armazem == c.armazem);
-    }
-    // A line kept back.
-    void junta(const Codigos& c, bool comContador, double quant, const Movimento& m)
-    {
-        if (comContador) {
-            auto i = m_indiceContador.constFind(c.dobrado);
-            if (i == m_indiceContador.cend()) {
-                i = m_indiceContador.insert(c.dobrado, m_contadores.size());
-                m_contadores.append({c.produto, {}});
+        if (l.produto >= 0) {
+            const Produto& p = m_produtos.at(l.produto);
+            if (comContador && p.contador >= 0 && m_contadores.at(p.contador).produto != produto) {
+                l.cabe = false;
+                return l;
             }
-            m_contadores[*i].quants << quant;
+            for (const qsizetype k : p.pares)
+                if (m_pares.at(k).produto == produto && m_pares.at(k).armazem == armazem) {
+                    l.par = k;
+                    return l;
+                }
         }
-        auto i = m_indicePar.constFind(c.par);
-        if (i == m_indicePar.cend()) {
-            i = m_indicePar.insert(c.par, m_pares.size());
-            m_pares.append({c.produto, c.armazem, m.lado, {}, {}});
+        // a new pair, unless one kept is written otherwise
+        l.armazemDobrado = dobra(armazem);
+        if (l.produto >= 0)
+            for (const qsizetype k : m_produtos.at(l.produto).pares)
+                if (m_pares.at(k).armazemDobrado == l.armazemDobrado) {
+                    l.cabe = false;
+                    break;
+                }
+        return l;
+    }
+    // A line kept back where procura() placed it.
+    void junta(Lugar l, const QString& produto, const QString& armazem, bool comContador, double quant,
+               const Movimento& m)
+    {
+        if (l.produto < 0) {
+            l.produto = m_produtos.size();
+            m_produtos.append(Produto());
+            m_porDobrado.insert(l.produtoDobrado, l.produto);
         }
-        Par& par = m_pares[*i];
+        if (!l.comoEscrito)
+            m_porCodigo.insert(produto, l.produto);
+        Produto& p = m_produtos[l.produto];
+        if (comContador) {
+            if (p.contador < 0) {
+                p.contador = m_contadores.size();
+                m_contadores.append({produto, {}});
+            }
+            m_contadores[p.contador].quants.acrescenta(m_quants, {quant, -1});
+        }
+        if (l.par < 0) {
+            l.par = m_pares.size();
+            m_pares.append({produto, armazem, l.armazemDobrado, m.lado, {}, {}});
+            p.pares.append(l.par);
+        }
+        Par& par = m_pares[l.par];
         if (m.lado == EfeitoStock::Lado::Saidas)
-            par.saidas << m;
+            par.saidas.acrescenta(m_movimentos, {m, -1});
         else if (m.lado == EfeitoStock::Lado::Entradas)
-            par.entradas << m;
+            par.entradas.acrescenta(m_movimentos, {m, -1});
         ++m_retidas;
     }
     // Enough kept back to be written now: what is held stays a few MB.
@@ -469,44 +507,65 @@ public:
 
     void envia(Db& d) override
     {
-        const QList<Par> pares = std::exchange(m_pares, {});
-        const QList<Contador> contadores = std::exchange(m_contadores, {});
+        // What is held taken out: nothing held from here on. Once written,
+        // its lists given back empty, for the next lines to fill the same
+        // memory.
+        Listas envio;
+        envio.troca(*this);
+        const QList<Par>& pares = envio.pares;
+        const QList<Contador>& contadores = envio.contadores;
+        const std::vector<Quant>& quants = envio.quants;
+        const std::vector<Linha>& movimentos = envio.movimentos;
         const bool algo = m_retidas > 0;
         larga();
         if (!algo)
             return;
-        // sent a few hundred at a time, which the same memory then holds
+        // sent a few hundred at a time, which the same memory then holds (a
+        // statement run only where the one before changed no row sent with it)
         QList<Db::Comando> instrucoes;
         const auto mais = [&](Db::Comando c) {
-            instrucoes.append(std::move(c));
-            if (instrucoes.size() >= 256) {
+            if (instrucoes.size() >= 256 && !c.senaoMudou) {
                 d.enviaVarias(instrucoes);
                 instrucoes.clear();
             }
+            instrucoes.append(std::move(c));
         };
+        // On the files a statement costs no round trip, and one the statement
+        // before made needless is not run (Db::Comando::senaoMudou): a pair's
+        // row is added by an insert of its amounts alone, and moved by a
+        // statement of its own only where it was there. On the server, where
+        // every statement sent runs, one insert-or-move.
+        const bool movePorSi = !d.servidor();
         const qsizetype maximo = maximoPorInstrucao();
+        QList<double> parte;
         for (const Contador& c : contadores)
-            for (qsizetype de = 0; de < c.quants.size(); de += maximo) {
-                const QList<double> parte = c.quants.mid(de, maximo);
+            for (qsizetype k = c.quants.primeira; k >= 0;) {
+                parte.clear();
+                for (; k >= 0 && parte.size() < maximo; k = quants[size_t(k)].proxima)
+                    parte << quants[size_t(k)].q;
                 const std::optional<RestoExacto> r = restoExacto(parte, 8);
                 QVariantList valores;
                 valores.reserve(parte.size() + 4);
                 ligaSomas(parte, r, true, valores);
                 const int n = int(parte.size());
                 mais({texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }),
-                                   valores << c.produto});
+                      valores << c.produto});
             }
+        // each field's amounts, in the order of the lines
+        std::array<QList<double>, CamposAcumulado> a;
         for (const Par& p : pares)
-            for (qsizetype de = 0; de == 0 || de < p.saidas.size() || de < p.entradas.size(); de += maximo) {
-                const QList<Movimento> s = p.saidas.mid(de, maximo), e = p.entradas.mid(de, maximo);
-                const int ns = int(s.size()), ne = int(e.size());
-                // each field's amounts, in the order of the lines
-                std::array<QList<double>, CamposAcumulado> a;
-                for (const Movimento& m : s) {
+            for (qsizetype s = p.saidas.primeira, e = p.entradas.primeira, de = 0; de == 0 || s >= 0 || e >= 0;
+                 de += maximo) {
+                for (QList<double>& x : a)
+                    x.clear();
+                int ns = 0, ne = 0;
+                for (; s >= 0 && ns < maximo; s = movimentos[size_t(s)].proxima, ++ns) {
+                    const Movimento& m = movimentos[size_t(s)].m;
                     a[0] << m.q;
                     a[1] << m.v.toDouble();
                 }
-                for (const Movimento& m : e) {
+                for (; e >= 0 && ne < maximo; e = movimentos[size_t(e)].proxima, ++ne) {
+                    const Movimento& m = movimentos[size_t(e)].m;
                     a[2] << m.q;
                     a[3] << m.v.toDouble();
                     a[4] << m.vt.toDouble();
@@ -529,32 +588,44 @@ public:
                 valores.reserve(2 + 2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
                 if (ns + ne == 0) {
                     // a code that moves nothing: the row added empty unless there
-                    mais({texto(m_textoNova, int(p.primeiro),
-                                             [&] { return sqlNovaMovida(p.primeiro, 0, 0); }),
-                                       {p.produto, p.armazem, p.produto, p.armazem}});
+                    mais({texto(m_textoNova, int(p.primeiro), [&] { return sqlNovaMovida(p.primeiro, 0, 0); }),
+                          {p.produto, p.armazem, p.produto, p.armazem}});
                 } else if (de == 0) {
                     // the row added, or moved when there, by the first of its statements
                     valores << p.produto << p.armazem;
                     liga(false, valores);
-                    liga(true, valores);
-                    mais({texto(m_textoNova, chave * 4 + int(p.primeiro),
-                                             [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos); }),
-                                       valores});
+                    if (!movePorSi)
+                        liga(true, valores);
+                    mais({texto(m_textoNova, (chave * 4 + int(p.primeiro)) * 2 + int(movePorSi),
+                                [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos, movePorSi); }),
+                          valores});
+                    if (movePorSi) {
+                        QVariantList move;
+                        move.reserve(2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
+                        liga(true, move);
+                        mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
+                              move << p.produto << p.armazem, true});
+                    }
                 } else {
                     liga(true, valores);
                     mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
-                                       valores << p.produto << p.armazem});
+                          valores << p.produto << p.armazem});
                 }
             }
         if (!instrucoes.isEmpty())
             d.enviaVarias(instrucoes);
+        envio.clear();
+        envio.troca(*this);
     }
     void larga() noexcept override
     {
         m_pares.clear();
-        m_indicePar.clear();
         m_contadores.clear();
-        m_indiceContador.clear();
+        m_produtos.clear();
+        m_porCodigo.clear();
+        m_porDobrado.clear();
+        m_quants.clear();
+        m_movimentos.clear();
         m_retidas = 0;
     }
 
@@ -568,19 +639,75 @@ private:
             t = faz();
         return t;
     }
+    // A row's lines of one kind in their order: each kept in one list of
+    // all the rows' (`proxima`, the index of the next, -1 after the last).
+    struct Cadeia {
+        qsizetype primeira = -1, ultima = -1;
+        template <typename T>
+        void acrescenta(std::vector<T>& todas, T l)
+        {
+            const qsizetype k = qsizetype(todas.size());
+            todas.push_back(std::move(l));
+            if (ultima >= 0)
+                todas[size_t(ultima)].proxima = k;
+            else
+                primeira = k;
+            ultima = k;
+        }
+    };
+    struct Quant {
+        double q;
+        qsizetype proxima;
+    };
+    struct Linha {
+        Movimento m;
+        qsizetype proxima;
+    };
     struct Par {
-        QString produto, armazem;
+        QString produto, armazem, armazemDobrado;
         EfeitoStock::Lado primeiro;  // the side its first line moves
-        QList<Movimento> saidas, entradas;
+        Cadeia saidas, entradas;
     };
     struct Contador {
         QString produto;
-        QList<double> quants;
+        Cadeia quants;
     };
+    // The codes the engine could find equal to one product's: its counter
+    // (-1: none counted) and its pairs, in m_contadores and m_pares.
+    struct Produto {
+        qsizetype contador = -1;
+        QVarLengthArray<qsizetype, 4> pares;
+    };
+    // In the order of their first lines, as they are written.
     QList<Par> m_pares;
-    QHash<QString, qsizetype> m_indicePar;
     QList<Contador> m_contadores;
-    QHash<QString, qsizetype> m_indiceContador;
+    QList<Produto> m_produtos;
+    // each product by its codes as written, and as the engine could find
+    // them equal
+    QHash<QString, qsizetype> m_porCodigo, m_porDobrado;
+    std::vector<Quant> m_quants;
+    std::vector<Linha> m_movimentos;
+    // The lists of the lines held, swapped with a holder's.
+    struct Listas {
+        QList<Par> pares;
+        QList<Contador> contadores;
+        std::vector<Quant> quants;
+        std::vector<Linha> movimentos;
+        void troca(LinhasRetidas& r)
+        {
+            std::swap(pares, r.m_pares);
+            std::swap(contadores, r.m_contadores);
+            std::swap(quants, r.m_quants);
+            std::swap(movimentos, r.m_movimentos);
+        }
+        void clear()
+        {
+            pares.clear();
+            contadores.clear();
+            quants.clear();
+            movimentos.clear();
+        }
+    };
     qsizetype m_retidas = 0;
     QHash<int, QString> m_textoContadores, m_textoMove, m_textoNova;
 };
@@ -612,13 +739,15 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
         for (const Db::Comando& i : instrucoes())
             soTextos.append({i.sql, {}, i.senaoMudou});
     LinhasRetidas& r = d.retidas<LinhasRetidas>();
-    const LinhasRetidas::Codigos c(produto, armazem);
-    if (!r.cabe(c, comContador))
+    LinhasRetidas::Lugar l = r.procura(produto, armazem, comContador);
+    if (!l.cabe) {
         d.enviaRetidas();
+        l = r.procura(produto, armazem, comContador);
+    }
     if (!d.retem(soTextos, r)) {
         d.enviaVarias(instrucoes());
     } else {
-        r.junta(c, comContador, quant, m);
+        r.junta(std::move(l), produto, armazem, comContador, quant, m);
         if (r.cheia())
             d.enviaRetidas();
     }

@@ -492,3 +492,73 @@ TEST_F(Posting, AnUndoneSavepointTakesOnlyItsOwnLines)
     EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 8);
     EXPECT_EQ(db().transactionDepth(), 0);
 }
+
+// Lines of codes written otherwise that the engine could find equal (letter
+// case, an accent composed or not, a blank at the end, a full-width letter),
+// among others written alike, with nothing between them, leave to the last
+// bit what they leave each read back: a line is kept beside those kept only
+// where no code kept (a product counted, a pair) is written otherwise and
+// could be found equal. Amounts
+// at the bounds of what sums keep exact, just under and beyond, among them.
+TEST_F(Posting, CodesWrittenOtherwiseLeaveWhatTheyLeaveEachReadBack)
+{
+    // the others no product of their own (an engine may find them equal)
+    for (const char* codigo : {"K", "\xC3\x83"})
+        novoProduto(QString::fromUtf8(codigo), 1.25);
+    const struct {
+        const char* produto;
+        const char* armazem;
+        double quant;
+        const char* valor;
+    } casos[] = {
+        {"K", "001", 1, "1.10"},
+        {"K", "001", 2097151.5, "4294967295.9999"},
+        {"k", "001", 0.5, "0.05"},
+        {"K", "01 ", 3, "2"},
+        {"k", "01", 0.25, "0.25"},
+        {"K", "01", 0.75, "0.75"},
+        {"K", "002", 0.00000001, "0.0001"},
+        {"\xC3\xA3", "001", 2, "3"},
+        {"K", "001", 0.3, "0.30"},
+        {"A\xCC\x83", "001", 4, "5"},
+        {"\xC3\x83", "001", 2097152, "4294967296"},
+        {"\xC3\x83", "001", 1.5, "1.50"},
+        {"K ", "002", 1, "1"},
+        {"\xEF\xBC\xAB", "002", 7, "7"},
+        {"K", "002", 1.0 / 3, "0.10"},
+        {"K", "0O2", 1, "1"},
+        {"k", "002", 2, "2"},
+        {"K", "001", -2097151.99999999, "-4294967295.5"},
+        {"K", "001", 0.1, "0.10"},
+        {"K", "004", 1.0 / 3, "0.10"},
+        {"k", "004", 2097151.5, "0.20"},
+        {"K", "004", 1.000000005, "0.10"},
+        {"K1", "003", 0.1, "0.10"},
+        {"K 1", "003", 0.2, "0.20"},
+        {"K1", "003", 0.3, "0.30"},
+    };
+    QList<LancamentoStock> linhas;
+    for (int volta = 0; volta < 3; ++volta)
+        for (const auto& c : casos)
+            // the first round counts none: the pairs alone
+            linhas << linha(c.quant, c.valor, c.armazem, c.produto, volta % 2 ? "S+" : "E+", "", volta == 0 ? "S" : "");
+    const QStringList cadaUma = postaUmaAUma(linhas, true);
+    EXPECT_EQ(postaUmaAUma(linhas, false), cadaUma);
+}
+
+// Many new pairs kept back, more than the statements sent at once, leave
+// what they leave each read back whatever the first of them: each row added
+// once with its amounts, none moved again by its lines where it was just
+// added.
+TEST_F(Posting, ManyNewPairsLeaveWhatTheyLeaveEachReadBack)
+{
+    for (const char* primeira : {"NA", "E+"}) {
+        SCOPED_TRACE(primeira);
+        QList<LancamentoStock> linhas{linha(1, "1", "009", "P", primeira, "", "S")};
+        for (int i = 0; i < 300; ++i)
+            linhas << linha(0.5 + i, "1.25", "001", qPrintable(QStringLiteral("N%1").arg(i)), i % 2 ? "S+" : "E+", "",
+                            "S");
+        const QStringList cadaUma = postaUmaAUma(linhas, true);
+        EXPECT_EQ(postaUmaAUma(linhas, false), cadaUma);
+    }
+}

@@ -78,7 +78,16 @@ public:
     void enviaRetidas();
     void largaRetidas() noexcept;
     bool temRetidas() const { return m_retidas != nullptr; }
-    std::unique_ptr<Db::Retidas>& suporte(std::type_index tipo) { return m_holders[tipo]; }
+    // (the last asked kept at hand: a posting asks the same at every line,
+    // and the map hashes the type's name)
+    std::unique_ptr<Db::Retidas>& suporte(std::type_index tipo)
+    {
+        if (!m_ultimo || m_ultimoTipo != tipo) {
+            m_ultimo = &m_holders[tipo];
+            m_ultimoTipo = tipo;
+        }
+        return *m_ultimo;
+    }
 
     // Statements sent ahead inside a posting (the server's pipeline):
     // whether answers are still to come; and those answers read, the
@@ -101,4 +110,6 @@ private:
     // those the connection owns.
     Db::Retidas* m_retidas = nullptr;
     std::unordered_map<std::type_index, std::unique_ptr<Db::Retidas>> m_holders;
+    std::unique_ptr<Db::Retidas>* m_ultimo = nullptr;
+    std::type_index m_ultimoTipo = typeid(void);
 };

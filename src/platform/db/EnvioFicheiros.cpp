@@ -223,13 +223,22 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
 {
     if (generoDe(i.sql).genero != Genero::Guardavel)
         return std::nullopt;
-    QVariantList ligados = i.valores;
-    for (QVariant& v : ligados) {
-        if (!ligavelComoEsta(v))
-            v = bindable(v);
-        if (!ligaComoODriver(v))
+    // The values as they are bound, copied only where one is made otherwise
+    // (money, a null text); bound where they stand, which outlives the run
+    // (the statement is cleared of them before it is kept).
+    std::optional<QVariantList> feitos;
+    for (qsizetype c = 0; c < i.valores.size(); ++c) {
+        const QVariant* v = &i.valores.at(c);
+        if (!ligavelComoEsta(*v)) {
+            if (!feitos)
+                feitos.emplace(i.valores);
+            (*feitos)[c] = bindable(*v);
+            v = &feitos->at(c);
+        }
+        if (!ligaComoODriver(*v))
             return std::nullopt;
     }
+    const QVariantList& ligados = feitos ? *feitos : i.valores;
     Instrucao st(tomaMotor(bd, i.sql));
     // a read's rows are the driver's to give
     if (sqlite3_stmt_readonly(st.get())) {
@@ -238,7 +247,7 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
     }
     int rc = SQLITE_OK;
     for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
-        rc = ligaValor(st.get(), int(c + 1), ligados.at(c));
+        rc = ligaValor(st.get(), int(c + 1), ligados.at(c), true);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)
