@@ -14,7 +14,6 @@
 #include "stock/Stock.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <optional>
 #include <utility>
 
@@ -49,12 +48,12 @@ public:
                 binds << c;
         if (binds.isEmpty())
             return;
-        QSqlQuery q = db().exec(QStringLiteral("select %1 from produto p %2 where p.Codigo in (%3)")
-                                    .arg(CamposComIva.join(QStringLiteral(", ")), JuntaIva,
-                                         QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                                binds);
-        while (db().next(q))
-            guarda(q, 0);
+        Leitor l(db(), QStringLiteral("select %1 from produto p %2 where p.Codigo in (%3)")
+                           .arg(CamposComIva.join(QStringLiteral(", ")), JuntaIva,
+                                QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                 binds);
+        while (l.next())
+            guarda(l, 0);
     }
     // The sale's products with their components and the components'
     // products, all in one read before its first write (on the server a
@@ -62,7 +61,7 @@ public:
     void carregaComComponentes(const QStringList& codigos)
     {
         m_componentes = ComponentesEProdutos(codigos, CamposComIva, JuntaIva,
-                                             [this](const QSqlQuery& q, int i) { guarda(q, i); });
+                                             [this](const Leitor& l, int i) { guarda(l, i); });
     }
     // The rate of `codigo` read with the posting's start (`linha`, empty
     // when the code is not in the table).
@@ -76,11 +75,12 @@ public:
         if (i != m_produtos.cend())
             return *i;
         Produto p;
-        QSqlQuery q = db().exec(QStringLiteral("select ") + Campos + QStringLiteral(" from produto p where p.Codigo = ?"),
-                                {codigo});
-        if (db().next(q)) {
-            p = le(q, 0);
-            q.finish();
+        Leitor l(db(), QStringLiteral("select ") + Campos + QStringLiteral(" from produto p where p.Codigo = ?"), {codigo});
+        if (l.next()) {
+            p = le(l, 0);
+            // read to its end, so that the statement is kept
+            while (l.next()) {
+            }
         }
         return *m_produtos.insert(codigo, p);
     }
@@ -107,27 +107,27 @@ private:
         QStringLiteral("p.Codigo"), QStringLiteral("p.FORNEC_EXT"), QStringLiteral("p.IVA_VEND_TAB"),
         QStringLiteral("p.prec_medio"), QStringLiteral("p.Alerta"), QStringLiteral("t.CODIGO"), QStringLiteral("t.taxa")};
     static inline const QString JuntaIva = QStringLiteral("left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB");
-    // The product of the row `q` stands on (CamposComIva from column `i`),
+    // The product of the row `l` stands on (CamposComIva from column `i`),
     // and its VAT code's rate, unless read already.
-    void guarda(const QSqlQuery& q, int i)
+    void guarda(const Leitor& l, int i)
     {
-        const QString codigo = q.value(i).toString();
+        const QString codigo = l.texto(i);
         if (!m_produtos.contains(codigo))
-            m_produtos.insert(codigo, le(q, i + 1));
+            m_produtos.insert(codigo, le(l, i + 1));
         // the rate of the code as the product spells it, as taxaIva() reads it
-        const QString dele = q.value(i + 2).toString();
-        if (!q.value(i + 5).isNull() && !m_taxas.contains(dele))
-            m_taxas.insert(dele, Currency::fromDb(q.value(i + 6)));
+        const QString dele = l.texto(i + 2);
+        if (!l.valor(i + 5).isNull() && !m_taxas.contains(dele))
+            m_taxas.insert(dele, Currency::fromDb(l.valor(i + 6)));
     }
-    // The product of the row `q` stands on, its fields from column `i`.
-    static Produto le(const QSqlQuery& q, int i)
+    // The product of the row `l` stands on, its fields from column `i`.
+    static Produto le(const Leitor& l, int i)
     {
         Produto p;
         p.existe = true;
-        p.fornecedor = q.value(i).toString();
-        p.iva = q.value(i + 1).toString();
-        p.precMedio = Currency::fromDb(q.value(i + 2));
-        p.alerta = q.value(i + 3).toBool();
+        p.fornecedor = l.texto(i);
+        p.iva = l.texto(i + 1);
+        p.precMedio = Currency::fromDb(l.valor(i + 2));
+        p.alerta = l.valor(i + 3).toBool();
         return p;
     }
     QHash<QString, Produto> m_produtos;

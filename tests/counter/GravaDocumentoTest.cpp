@@ -187,9 +187,9 @@ TEST_F(GravaTest, TheComponentsOfASalesProductsAreEachCodesOwnRows)
         QList<QVariantList> linhas;
         const QHash<QString, QList<Componente>> comProdutos = ComponentesEProdutos(
             c.codigos, {"p.Codigo", "p.NOME", "t.taxa"}, "left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB",
-            [&](const QSqlQuery& q, int i) {
-                linhas.append({q.value(i), q.value(i + 1), q.value(i + 2)});
-                produtos << q.value(i).toString();
+            [&](const Leitor& l, int i) {
+                linhas.append({l.valor(i), l.valor(i + 1), l.valor(i + 2)});
+                produtos << l.texto(i);
             });
         for (const QVariantList& l : linhas) {
             EXPECT_EQ(l.at(1).toString(), db().scalar("select NOME from produto where Codigo = ?", {l.at(0)}).toString())
@@ -236,7 +236,7 @@ TEST_F(GravaTest, TheComponentsReadKeepsItsPlanOnTheServer)
         // and with the products, as a sale reads them
         int produtos = 0;
         const QHash<QString, QList<Componente>> comProdutos =
-            ComponentesEProdutos(codigos, {"p.Codigo"}, QString(), [&](const QSqlQuery&, int) { ++produtos; });
+            ComponentesEProdutos(codigos, {"p.Codigo"}, QString(), [&](const Leitor&, int) { ++produtos; });
         EXPECT_EQ(comProdutos, lidos);
         EXPECT_EQ(produtos, 10) << venda;
     }
