@@ -22,8 +22,30 @@ namespace {
 const Currency Um = Currency::fromInt(1);
 const Currency Cem = Currency::fromInt(100);
 
-// The moment of writing, as the stored rows keep it.
-QString agora() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+// The moment of writing, as the stored rows keep it ("yyyy-MM-dd
+// hh:mm:ss"): its digits put in place, as the date's are, where the
+// locale's format would be read afresh for each line.
+QString agora()
+{
+    const QDateTime a = Relogio::agora();
+    const QDate d = a.date();
+    if (!a.isValid() || d.year() < 1 || d.year() > 9999)
+        return a.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QTime h = a.time();
+    QString t = FormataDataBD(d);
+    t.resize(19);
+    QChar* c = t.data() + 10;
+    c[0] = QLatin1Char(' ');
+    c[3] = c[6] = QLatin1Char(':');
+    const auto poe = [](QChar* onde, int valor) {
+        onde[0] = QLatin1Char(char('0' + valor / 10));
+        onde[1] = QLatin1Char(char('0' + valor % 10));
+    };
+    poe(c + 1, h.hour());
+    poe(c + 4, h.minute());
+    poe(c + 7, h.second());
+    return t;
+}
 
 // What a sale needs of its products and VAT codes, each read once a sale: a
 // product on several lines, or a component of several composite products,
