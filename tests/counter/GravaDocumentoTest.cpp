@@ -107,6 +107,35 @@ TEST_F(GravaTest, TheRowsOfEachLine)
     EXPECT_EQ(num("select Valor from movcli"), 19.49);
 }
 
+// The moment of writing each row of a sale keeps, for moments of one digit
+// and of two in each part, at either end of a day and of a year: written
+// as the clock's own text of the moment.
+TEST_F(GravaTest, EachRowKeepsTheMomentOfWritingAsTheClockWritesIt)
+{
+    linha("P1", 1, "1", "0", "1.10");
+    linha("K", 1, "10", "0", "0");
+    const QDateTime momentos[] = {
+        {QDate(2024, 12, 20), QTime(11, 30)},     {QDate(2025, 1, 1), QTime(0, 0, 0)},
+        {QDate(2024, 2, 29), QTime(9, 5, 7)},     {QDate(2024, 12, 31), QTime(23, 59, 59)},
+        {QDate(1999, 10, 10), QTime(10, 10, 10)}, {QDate(2100, 3, 1), QTime(1, 2, 3)},
+    };
+    for (const QDateTime& m : momentos) {
+        Relogio::define(m);
+        const auto doc = GravaDocumento(v, "ZZ");
+        ASSERT_TRUE(doc);
+        const QString esperado = m.toString("yyyy-MM-dd hh:mm:ss");
+        QSqlQuery q = db().exec("select datahora from movpro where numero = ? union all "
+                                "select datahora from movcli where Numero = ?",
+                                {doc->numero, doc->numero});
+        int linhas = 0;
+        while (db().next(q)) {
+            EXPECT_EQ(q.value(0).toString(), esperado) << esperado.toStdString();
+            ++linhas;
+        }
+        EXPECT_EQ(linhas, 3) << esperado.toStdString();
+    }
+}
+
 TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
 {
     linha("K", 3, "10", "0", "0");
