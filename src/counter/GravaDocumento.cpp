@@ -157,9 +157,39 @@ private:
     QHash<QString, QList<Componente>> m_componentes;
 };
 
+// The stock a sale's lines take out, moved once the rows of the lines
+// before an envelope's or frame order's posting, or of all the sale, are
+// written: then kept back together, each counter and accumulator row is
+// written once for all its lines, where a line's row written before the
+// next line's statements was written on its own. Nothing the lines'
+// other statements read is moved by them.
+class SaidasStock {
+public:
+    explicit SaidasStock(const QString& armazem) : m_armazem(armazem) {}
+    void junta(double quant, Currency valor, const QString& produto, const QString& afecta)
+    {
+        m_saidas.append({quant, valor, produto, afecta});
+    }
+    void move()
+    {
+        for (const Saida& s : std::exchange(m_saidas, {}))
+            ActualizaStock(s.quant, s.valor, Currency(), m_armazem, s.produto, s.afecta, QString(), QString());
+    }
+
+private:
+    struct Saida {
+        double quant;
+        Currency valor;
+        QString produto, afecta;
+    };
+    const QString& m_armazem;
+    QList<Saida> m_saidas;
+};
+
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
                 const DocumentoDestino& doc, const QString& ivaOmissao, Currency taxaOmissao,
-                Currency& custoDocumento, QList<ProdutoATransferir>& propostas, Leituras& leituras)
+                Currency& custoDocumento, QList<ProdutoATransferir>& propostas, Leituras& leituras,
+                SaidasStock& stock)
 {
     const QString& numero = doc.numero;
     const QString& data = doc.data;
@@ -193,7 +223,7 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
 
     const bool geral = l.OR == QLatin1String("G");
     if (!geral)
-        ActualizaStock(l.Quantidade, liquido, Currency(), armazem, l.Codigo, v.AfectaStk, QString(), QString());
+        stock.junta(l.Quantidade, liquido, l.Codigo, v.AfectaStk);
 
     const QList<Componente> componentes = leituras.componentes(l.Codigo);
     if (componentes.size() > 1) {
@@ -209,18 +239,20 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
         const Currency custo = p.precMedio;
         if (c.codigo.trimmed() != l.Codigo.trimmed()) {
             RegistaHistPmc(c.codigo, p.fornecedor, quant, l.OR, custo, v.TipoMov, numero, data, destino);
-            ActualizaStock(quant, Currency(), Currency(), armazem, c.codigo, QStringLiteral("S+"), QString(),
-                           QString());
+            stock.junta(quant, Currency(), c.codigo, QStringLiteral("S+"));
         }
         if (alerta)
             propostas.append({c.codigo, quant});
     }
     if (componentes.isEmpty() && (geral || l.OR == QLatin1String("P")))
         RegistaHistPmc(l.Codigo, fornecedor, l.Quantidade, l.OR, l.PCusto, v.TipoMov, numero, data, destino);
-    if (l.OR == QLatin1String("E"))
+    if (l.OR == QLatin1String("E")) {
+        stock.move();
         LancaEnvelope(destino, doc);
-    else if (l.OR == QLatin1String("M"))
+    } else if (l.OR == QLatin1String("M")) {
+        stock.move();
         LancaMoldura(destino, doc);
+    }
 }
 
 }
@@ -270,10 +302,12 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
             codigos << l.Codigo;
         const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
         leituras.carregaComComponentes(codigos);
+        SaidasStock stock(armazem);
         try {
             for (const LinhaVenda& l : v.ListView1)
                 gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas,
-                           leituras);
+                           leituras, stock);
+            stock.move();
         } catch (const ServicoJaLancado&) {
             // sold meanwhile: nothing of this sale is kept
             jaLancado = true;
