@@ -61,8 +61,26 @@ int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, bool fica)
     }
     case QMetaType::QString: {
         const QString& t = *static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)),
-                                   fica ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        if (fica)
+            return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_STATIC);
+        // The engine keeps its texts in UTF-8 and would copy a text of
+        // UTF-16 and convert it a character at a time; a short text of
+        // ASCII alone is given to it as its bytes (which it copies at
+        // once), any other converted here. The same bytes either way.
+        constexpr qsizetype Curto = 256;
+        if (t.size() <= Curto) {
+            char b[Curto];
+            const QChar* u = t.constData();
+            char16_t todos = 0;
+            for (qsizetype k = 0; k < t.size(); ++k) {
+                todos |= u[k].unicode();
+                b[k] = char(u[k].unicode());
+            }
+            if (todos < 0x80)
+                return sqlite3_bind_text(st, i, b, int(t.size()), SQLITE_TRANSIENT);
+        }
+        const QByteArray b = t.toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     default: {
         const QString t = v.toString();
