@@ -290,7 +290,7 @@ TEST(Db, StatementsSentTogetherStoreWhatEachAloneStores)
 TEST(Db, ATextIsStoredAsItsCharactersWhicheverWayItIsSent)
 {
     TempDb t;
-    db().exec("create table tt (n integer, v varchar(600))");
+    db().exec("create table tt (n integer, v varchar(4000))");
     QStringList textos = {QString(""),
                           QStringLiteral("a"),
                           QString(255, QLatin1Char('x')),
@@ -303,7 +303,8 @@ TEST(Db, ATextIsStoredAsItsCharactersWhicheverWayItIsSent)
                           QStringLiteral("d'Ávila ção"),
                           QStringLiteral("日本語"),
                           QStringLiteral("emoji \U0001F600 e mais"),
-                          QStringLiteral("€") + QString(256, QLatin1Char('u'))};
+                          QStringLiteral("€") + QString(256, QLatin1Char('u')),
+                          QString(3000, QLatin1Char('k'))};
     if (!BaseTeste::servidor())
         textos << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     const QString insere = QStringLiteral("insert into tt (n, v) values (?, ?)");
@@ -329,4 +330,14 @@ TEST(Db, ATextIsStoredAsItsCharactersWhicheverWayItIsSent)
         EXPECT_EQ(l.inteiro(0), 3) << i;
         l.next();
     }
+    // many texts of one statement, long and short, of ASCII alone or not
+    db().exec("create table tv (a varchar(900), b varchar(900), c varchar(900), d varchar(900), e varchar(900))");
+    const QVariantList varios = {QString(700, QLatin1Char('a')), QStringLiteral("é") + QString(700, QLatin1Char('b')),
+                                 QString(700, QLatin1Char('c')), QString(700, QLatin1Char('d')), QStringLiteral("e")};
+    db().execVarias({{"insert into tv (a, b, c, d, e) values (?, ?, ?, ?, ?)", varios}});
+    QSqlQuery q = db().exec("select a, b, c, d, e from tv");
+    ASSERT_TRUE(db().next(q));
+    for (int c = 0; c < varios.size(); ++c)
+        EXPECT_EQ(q.value(c).toString(), varios.at(c).toString()) << c;
+    EXPECT_FALSE(db().next(q));
 }

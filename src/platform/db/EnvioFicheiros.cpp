@@ -223,13 +223,24 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
 {
     if (generoDe(i.sql).genero != Genero::Guardavel)
         return std::nullopt;
-    QVariantList ligados = i.valores;
-    for (QVariant& v : ligados) {
-        if (!ligavelComoEsta(v))
-            v = bindable(v);
-        if (!ligaComoODriver(v))
+    // The values as they are bound, the list copied only where one of them
+    // is made otherwise (money, a null text).
+    const QVariantList* valores = &i.valores;
+    QVariantList feitos;
+    for (qsizetype c = 0; c < i.valores.size(); ++c) {
+        if (const QVariant& v = i.valores.at(c); !ligavelComoEsta(v)) {
+            if (valores != &feitos) {
+                feitos = i.valores;
+                valores = &feitos;
+            }
+            feitos[c] = bindable(v);
+        }
+        if (!ligaComoODriver(valores->at(c)))
             return std::nullopt;
     }
+    const QVariantList& ligados = *valores;
+    // (its texts held here until the statement is kept, its values cleared)
+    TextosUtf8 textos;
     Instrucao st(tomaMotor(bd, i.sql));
     // a read's rows are the driver's to give
     if (sqlite3_stmt_readonly(st.get())) {
@@ -238,7 +249,7 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
     }
     int rc = SQLITE_OK;
     for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
-        rc = ligaValor(st.get(), int(c + 1), ligados.at(c));
+        rc = textos.liga(st.get(), int(c + 1), ligados.at(c));
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)
