@@ -3,7 +3,8 @@
 #include "platform/Db.h"
 #include "platform/Sql.h"
 
-#include <QSqlQuery>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 // Codes one statement looks up at most. Its list of codes is made up to the
@@ -69,19 +70,38 @@ qsizetype valoresDe(const QStringList& codigos, const QStringList* dados, QVaria
 
 // A component's row (its code's place, the component, its quantity: the
 // first three columns) added to its code's list in `out`.
-void acrescenta(const QSqlQuery& q, const QStringList& codigos, QHash<QString, QList<Componente>>& out)
+void acrescenta(const Leitor& l, const QStringList& codigos, QHash<QString, QList<Componente>>& out)
 {
-    out[codigos.at(q.value(0).toInt())].append({q.value(1).toString(), q.value(2).toDouble()});
+    out[codigos.at(qsizetype(l.inteiro(0)))].append({l.texto(1), l.real(2)});
 }
+
+// A statement's text for `n` codes as the connection's engine writes it,
+// made once an engine, kind and size: a sale reads its components at every
+// posting.
+class Textos {
+public:
+    template <typename F>
+    const QString& de(qsizetype n, F faz)
+    {
+        QString& t = m_textos[db().servidor() ? 1 : 0][n];
+        if (t.isEmpty())
+            t = faz();
+        return t;
+    }
+
+private:
+    QHash<qsizetype, QString> m_textos[2];
+};
 
 // The rows of `codigos` (trimmed, distinct, PorLeitura at most) into `out`.
 void le(const QStringList& codigos, QHash<QString, QList<Componente>>& out)
 {
+    static Textos textos;
     QVariantList valores;
     const qsizetype n = valoresDe(codigos, nullptr, valores);
-    QSqlQuery q = db().exec(leitura(n), valores);
-    while (db().next(q))
-        acrescenta(q, codigos, out);
+    Leitor l(db(), textos.de(n, [n] { return leitura(n); }), valores);
+    while (l.next())
+        acrescenta(l, codigos, out);
 }
 
 // `produtos` trimmed, each once, into `out` with no rows yet, and handed to
@@ -140,18 +160,26 @@ QHash<QString, QList<Componente>> ComponentesVendas(const QStringList& produtos)
 
 QHash<QString, QList<Componente>> ComponentesEProdutos(const QStringList& produtos, const QStringList& campos,
                                                       const QString& juntos,
-                                                      const std::function<void(const QSqlQuery&, int)>& produto)
+                                                      const std::function<void(const Leitor&, int)>& produto)
 {
+    // the texts of each set of fields and join asked for
+    static QList<std::tuple<QStringList, QString, Textos>> textos;
+    auto t = std::find_if(textos.begin(), textos.end(), [&](const auto& e) {
+        return std::get<0>(e) == campos && std::get<1>(e) == juntos;
+    });
+    if (t == textos.end())
+        t = textos.insert(textos.end(), {campos, juntos, Textos()});
+    Textos& deles = std::get<2>(*t);
     QHash<QString, QList<Componente>> out;
     emLeituras(produtos, out, [&](const QStringList& codigos, const QStringList& dados) {
         QVariantList valores;
         const qsizetype n = valoresDe(codigos, &dados, valores);
-        QSqlQuery q = db().exec(leituraComProdutos(n, campos, juntos), valores);
-        while (db().next(q)) {
-            if (q.value(0).isNull())
-                produto(q, 4);
+        Leitor l(db(), deles.de(n, [&] { return leituraComProdutos(n, campos, juntos); }), valores);
+        while (l.next()) {
+            if (l.valor(0).isNull())
+                produto(l, 4);
             else
-                acrescenta(q, codigos, out);
+                acrescenta(l, codigos, out);
         }
     });
     return out;

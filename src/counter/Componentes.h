@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-class QSqlQuery;
+class Leitor;
 
 struct Componente {
     QString codigo;
@@ -34,4 +34,4 @@ QHash<QString, QList<Componente>> ComponentesVendas(const QStringList& produtos)
 // first field. A product's row may come more than once. Throws Erro.
 QHash<QString, QList<Componente>> ComponentesEProdutos(const QStringList& produtos, const QStringList& campos,
                                                       const QString& juntos,
-                                                      const std::function<void(const QSqlQuery&, int)>& produto);
+                                                      const std::function<void(const Leitor&, int)>& produto);

@@ -14,7 +14,6 @@
 #include "stock/Stock.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <optional>
 #include <utility>
 
@@ -23,8 +22,30 @@ namespace {
 const Currency Um = Currency::fromInt(1);
 const Currency Cem = Currency::fromInt(100);
 
-// The moment of writing, as the stored rows keep it.
-QString agora() { return Relogio::agora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+// The moment of writing, as the stored rows keep it ("yyyy-MM-dd
+// hh:mm:ss"): its digits put in place, as the date's are, where the
+// locale's format would be read afresh for each line.
+QString agora()
+{
+    const QDateTime a = Relogio::agora();
+    const QDate d = a.date();
+    if (!a.isValid() || d.year() < 1 || d.year() > 9999)
+        return a.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QTime h = a.time();
+    QString t = FormataDataBD(d);
+    t.resize(19);
+    QChar* c = t.data() + 10;
+    c[0] = QLatin1Char(' ');
+    c[3] = c[6] = QLatin1Char(':');
+    const auto poe = [](QChar* onde, int valor) {
+        onde[0] = QLatin1Char(char('0' + valor / 10));
+        onde[1] = QLatin1Char(char('0' + valor % 10));
+    };
+    poe(c + 1, h.hour());
+    poe(c + 4, h.minute());
+    poe(c + 7, h.second());
+    return t;
+}
 
 // What a sale needs of its products and VAT codes, each read once a sale: a
 // product on several lines, or a component of several composite products,
@@ -49,12 +70,12 @@ public:
                 binds << c;
         if (binds.isEmpty())
             return;
-        QSqlQuery q = db().exec(QStringLiteral("select %1 from produto p %2 where p.Codigo in (%3)")
-                                    .arg(CamposComIva.join(QStringLiteral(", ")), JuntaIva,
-                                         QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                                binds);
-        while (db().next(q))
-            guarda(q, 0);
+        Leitor l(db(), QStringLiteral("select %1 from produto p %2 where p.Codigo in (%3)")
+                           .arg(CamposComIva.join(QStringLiteral(", ")), JuntaIva,
+                                QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                 binds);
+        while (l.next())
+            guarda(l, 0);
     }
     // The sale's products with their components and the components'
     // products, all in one read before its first write (on the server a
@@ -62,7 +83,7 @@ public:
     void carregaComComponentes(const QStringList& codigos)
     {
         m_componentes = ComponentesEProdutos(codigos, CamposComIva, JuntaIva,
-                                             [this](const QSqlQuery& q, int i) { guarda(q, i); });
+                                             [this](const Leitor& l, int i) { guarda(l, i); });
     }
     // The rate of `codigo` read with the posting's start (`linha`, empty
     // when the code is not in the table).
@@ -76,11 +97,12 @@ public:
         if (i != m_produtos.cend())
             return *i;
         Produto p;
-        QSqlQuery q = db().exec(QStringLiteral("select ") + Campos + QStringLiteral(" from produto p where p.Codigo = ?"),
-                                {codigo});
-        if (db().next(q)) {
-            p = le(q, 0);
-            q.finish();
+        Leitor l(db(), QStringLiteral("select ") + Campos + QStringLiteral(" from produto p where p.Codigo = ?"), {codigo});
+        if (l.next()) {
+            p = le(l, 0);
+            // read to its end, so that the statement is kept
+            while (l.next()) {
+            }
         }
         return *m_produtos.insert(codigo, p);
     }
@@ -107,27 +129,27 @@ private:
         QStringLiteral("p.Codigo"), QStringLiteral("p.FORNEC_EXT"), QStringLiteral("p.IVA_VEND_TAB"),
         QStringLiteral("p.prec_medio"), QStringLiteral("p.Alerta"), QStringLiteral("t.CODIGO"), QStringLiteral("t.taxa")};
     static inline const QString JuntaIva = QStringLiteral("left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB");
-    // The product of the row `q` stands on (CamposComIva from column `i`),
+    // The product of the row `l` stands on (CamposComIva from column `i`),
     // and its VAT code's rate, unless read already.
-    void guarda(const QSqlQuery& q, int i)
+    void guarda(const Leitor& l, int i)
     {
-        const QString codigo = q.value(i).toString();
+        const QString codigo = l.texto(i);
         if (!m_produtos.contains(codigo))
-            m_produtos.insert(codigo, le(q, i + 1));
+            m_produtos.insert(codigo, le(l, i + 1));
         // the rate of the code as the product spells it, as taxaIva() reads it
-        const QString dele = q.value(i + 2).toString();
-        if (!q.value(i + 5).isNull() && !m_taxas.contains(dele))
-            m_taxas.insert(dele, Currency::fromDb(q.value(i + 6)));
+        const QString dele = l.texto(i + 2);
+        if (!l.valor(i + 5).isNull() && !m_taxas.contains(dele))
+            m_taxas.insert(dele, Currency::fromDb(l.valor(i + 6)));
     }
-    // The product of the row `q` stands on, its fields from column `i`.
-    static Produto le(const QSqlQuery& q, int i)
+    // The product of the row `l` stands on, its fields from column `i`.
+    static Produto le(const Leitor& l, int i)
     {
         Produto p;
         p.existe = true;
-        p.fornecedor = q.value(i).toString();
-        p.iva = q.value(i + 1).toString();
-        p.precMedio = Currency::fromDb(q.value(i + 2));
-        p.alerta = q.value(i + 3).toBool();
+        p.fornecedor = l.texto(i);
+        p.iva = l.texto(i + 1);
+        p.precMedio = Currency::fromDb(l.valor(i + 2));
+        p.alerta = l.valor(i + 3).toBool();
         return p;
     }
     QHash<QString, Produto> m_produtos;
@@ -135,9 +157,39 @@ private:
     QHash<QString, QList<Componente>> m_componentes;
 };
 
+// The stock a sale's lines take out, moved once the rows of the lines
+// before an envelope's or frame order's posting, or of all the sale, are
+// written: then kept back together, each counter and accumulator row is
+// written once for all its lines, where a line's row written before the
+// next line's statements was written on its own. Nothing the lines'
+// other statements read is moved by them.
+class SaidasStock {
+public:
+    explicit SaidasStock(const QString& armazem) : m_armazem(armazem) {}
+    void junta(double quant, Currency valor, const QString& produto, const QString& afecta)
+    {
+        m_saidas.append({quant, valor, produto, afecta});
+    }
+    void move()
+    {
+        for (const Saida& s : std::exchange(m_saidas, {}))
+            ActualizaStock(s.quant, s.valor, Currency(), m_armazem, s.produto, s.afecta, QString(), QString());
+    }
+
+private:
+    struct Saida {
+        double quant;
+        Currency valor;
+        QString produto, afecta;
+    };
+    const QString& m_armazem;
+    QList<Saida> m_saidas;
+};
+
 void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utilizador, const QString& armazem,
                 const DocumentoDestino& doc, const QString& ivaOmissao, Currency taxaOmissao,
-                Currency& custoDocumento, QList<ProdutoATransferir>& propostas, Leituras& leituras)
+                Currency& custoDocumento, QList<ProdutoATransferir>& propostas, Leituras& leituras,
+                SaidasStock& stock)
 {
     const QString& numero = doc.numero;
     const QString& data = doc.data;
@@ -171,7 +223,7 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
 
     const bool geral = l.OR == QLatin1String("G");
     if (!geral)
-        ActualizaStock(l.Quantidade, liquido, Currency(), armazem, l.Codigo, v.AfectaStk, QString(), QString());
+        stock.junta(l.Quantidade, liquido, l.Codigo, v.AfectaStk);
 
     const QList<Componente> componentes = leituras.componentes(l.Codigo);
     if (componentes.size() > 1) {
@@ -187,19 +239,42 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
         const Currency custo = p.precMedio;
         if (c.codigo.trimmed() != l.Codigo.trimmed()) {
             RegistaHistPmc(c.codigo, p.fornecedor, quant, l.OR, custo, v.TipoMov, numero, data, destino);
-            ActualizaStock(quant, Currency(), Currency(), armazem, c.codigo, QStringLiteral("S+"), QString(),
-                           QString());
+            stock.junta(quant, Currency(), c.codigo, QStringLiteral("S+"));
         }
         if (alerta)
             propostas.append({c.codigo, quant});
     }
     if (componentes.isEmpty() && (geral || l.OR == QLatin1String("P")))
         RegistaHistPmc(l.Codigo, fornecedor, l.Quantidade, l.OR, l.PCusto, v.TipoMov, numero, data, destino);
-    if (l.OR == QLatin1String("E"))
+    if (l.OR == QLatin1String("E")) {
+        stock.move();
         LancaEnvelope(destino, doc);
-    else if (l.OR == QLatin1String("M"))
+    } else if (l.OR == QLatin1String("M")) {
+        stock.move();
         LancaMoldura(destino, doc);
+    }
 }
+
+// The reads a sale's posting begins with, as the connection's engine
+// writes them, made once an engine: the counter's settings (Nomes), its
+// VAT code's rate and the type's highest number.
+struct Inicio {
+    static inline const QStringList Nomes = {QStringLiteral("balcarma"), QStringLiteral("balciva"),
+                                             QStringLiteral("envarma"), QStringLiteral("moldarma")};
+    QString config, taxa, numero;
+    static const Inicio& doMotor()
+    {
+        static Inicio textos[2];
+        Inicio& i = textos[db().servidor() ? 1 : 0];
+        if (i.config.isEmpty()) {
+            i.config = Configura::leituraTextos(Nomes);
+            i.taxa = QStringLiteral("select taxa from tabela_iva where CODIGO = (%1 limit 1)")
+                         .arg(Configura::leituraTextos({Nomes.at(1)}));
+            i.numero = LeituraNumero(QStringLiteral("movcli"));
+        }
+        return i;
+    }
+};
 
 }
 
@@ -226,14 +301,9 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
         // The counter's settings, its VAT code's rate and the type's
         // highest number, read as the posting begins (on the server in its
         // BEGIN's message).
-        const QStringList nomes = {QStringLiteral("balcarma"), QStringLiteral("balciva"), QStringLiteral("envarma"),
-                                   QStringLiteral("moldarma")};
-        Transaction t({{Configura::leituraTextos(nomes), {}},
-                       {QStringLiteral("select taxa from tabela_iva where CODIGO = (%1 limit 1)")
-                            .arg(Configura::leituraTextos({nomes.at(1)})),
-                        {}},
-                       {LeituraNumero(QStringLiteral("movcli")), {v.TipoMov}}});
-        const QStringList config = Configura::textosLidos(t.lido(0), nomes.size());
+        const Inicio& inicio = Inicio::doMotor();
+        Transaction t({{inicio.config, {}}, {inicio.taxa, {}}, {inicio.numero, {v.TipoMov}}});
+        const QStringList config = Configura::textosLidos(t.lido(0), Inicio::Nomes.size());
         const QString& armazem = config.at(0);
         const QString& ivaBalcao = config.at(1);
         Leituras leituras;
@@ -248,10 +318,12 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
             codigos << l.Codigo;
         const Currency taxaBalcao = leituras.taxaIva(ivaBalcao).value_or(Currency());
         leituras.carregaComComponentes(codigos);
+        SaidasStock stock(armazem);
         try {
             for (const LinhaVenda& l : v.ListView1)
                 gravaLinha(v, l, utilizador, armazem, destino, ivaBalcao, taxaBalcao, custoDocumento, doc.propostas,
-                           leituras);
+                           leituras, stock);
+            stock.move();
         } catch (const ServicoJaLancado&) {
             // sold meanwhile: nothing of this sale is kept
             jaLancado = true;

@@ -43,20 +43,31 @@ void registaUma(const QString& sql, const QVariantList& valores)
     db().exec(sql, valores);
     propria.commit();
 }
+
+// The one-row insert, its supplier looked up (or bound), as the
+// connection's engine writes it: made once an engine, where a sale
+// registers a row for each line.
+const QString& insereUma(bool fornecedorDado)
+{
+    static QString textos[2][2];
+    QString& t = textos[db().servidor() ? 1 : 0][fornecedorDado ? 1 : 0];
+    if (t.isEmpty())
+        t = fornecedorDado ? insereHist(QStringLiteral("?")) : insereHist();
+    return t;
+}
 }
 
 void RegistaHistPmc(const QString& produto, double quant, const QString& tipoproduto, Currency pmc,
                     const QString& tipofact, const QString& numfact, const QString& data, qint64 destnum)
 {
-    registaUma(insereHist(), {produto, produto, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
+    registaUma(insereUma(false), {produto, produto, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
 }
 
 void RegistaHistPmc(const QString& produto, const QString& fornecedor, double quant, const QString& tipoproduto,
                     Currency pmc, const QString& tipofact, const QString& numfact, const QString& data,
                     qint64 destnum)
 {
-    registaUma(insereHist(QStringLiteral("?")),
-               {produto, fornecedor, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
+    registaUma(insereUma(true), {produto, fornecedor, quant, tipoproduto, data, pmc.toDb(), tipofact, numfact, destnum});
 }
 
 void EliminaHistPmc(const QString& tipofact, const QString& numfact)

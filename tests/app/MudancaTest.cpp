@@ -993,6 +993,64 @@ TEST_F(MudancaTest, AStationLeftOpenAcrossAMoveRefusesItsNextPostingAndReads)
     EXPECT_EQ(depois.scalar("select count(*) from clientes").toInt(), 1);
 }
 
+// A station that has posted and read since its start looks for the mark
+// again at its next posting once another station has changed the shop: the
+// mark of a move refuses the posting with nothing stored, whatever else
+// changed; a change that leaves no mark (another table, rows, a mark made
+// and taken away again) lets it store as before.
+TEST_F(MudancaTest, AStationThatPostedBeforeAnotherChangedTheShopFindsTheMarkAsItStandsAtItsNextPosting)
+{
+    const QString onde = Mudanca::descricaoPasta(QStringLiteral("/outra/loja"));
+    const struct {
+        const char* caso;
+        std::function<void(Db&)> outra;
+        bool recusada;
+    } casos[] = {
+        {"the mark of a move", [&](Db& d) { Mudanca::marcaMudada(d, onde); }, true},
+        {"the mark, after another table", [&](Db& d) {
+             d.exec("create table main.OutraObra (x integer)");
+             Mudanca::marcaMudada(d, onde);
+         }, true},
+        {"another table", [](Db& d) { d.exec("create table main.OutraObra (x integer)"); }, false},
+        {"rows stored", [](Db& d) { d.exec("insert into clientes (codigo, nome) values ('00000009', 'Zé')"); }, false},
+        {"the mark made and taken away", [&](Db& d) {
+             Mudanca::marcaMudada(d, onde);
+             d.exec("drop table main.LojaMudada");
+         }, false},
+    };
+    for (const auto& c : casos) {
+        novaAccao();
+        TempDb t;
+        const auto posta = [](const char* codigo) {
+            Transaction tx;
+            db().exec("insert into clientes (codigo, nome) values (?, 'Álvaro')", {QString::fromLatin1(codigo)});
+            tx.commit();
+        };
+        posta("00000001");
+        EXPECT_EQ(db().scalar("select count(*) from clientes").toInt(), 1) << c.caso;
+        {
+            Db outra(t.dir(), QStringLiteral("mudanca_outra"));
+            Transaction tx(outra);
+            c.outra(outra);
+            tx.commit();
+        }
+        try {
+            posta("00000002");
+            EXPECT_FALSE(c.recusada) << c.caso << ": not refused";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(c.recusada) << c.caso << ": " << e.descricao().toStdString();
+            EXPECT_EQ(e.numero(), Mudanca::ErroMudada) << c.caso;
+            EXPECT_TRUE(e.descricao().contains(onde + ", onde a loja está agora")) << c.caso;
+        }
+        EXPECT_EQ(db().transactionDepth(), 0) << c.caso;
+        Db::closeMain();
+        Db depois(t.dir(), QStringLiteral("mudanca_depois"));
+        EXPECT_EQ(depois.scalar("select count(*) from clientes where codigo = '00000002'").toInt(),
+                  c.recusada ? 0 : 1)
+            << c.caso;
+    }
+}
+
 // After the way back, given the servidor.ini of the folder the shop first
 // left, both the server and that folder's old files name the new folder as
 // where the shop is: the one step there, with or without the servidor.ini.

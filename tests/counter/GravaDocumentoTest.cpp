@@ -107,6 +107,35 @@ TEST_F(GravaTest, TheRowsOfEachLine)
     EXPECT_EQ(num("select Valor from movcli"), 19.49);
 }
 
+// The moment of writing each row of a sale keeps, for moments of one digit
+// and of two in each part, at either end of a day and of a year: written
+// as the clock's own text of the moment.
+TEST_F(GravaTest, EachRowKeepsTheMomentOfWritingAsTheClockWritesIt)
+{
+    linha("P1", 1, "1", "0", "1.10");
+    linha("K", 1, "10", "0", "0");
+    const QDateTime momentos[] = {
+        {QDate(2024, 12, 20), QTime(11, 30)},     {QDate(2025, 1, 1), QTime(0, 0, 0)},
+        {QDate(2024, 2, 29), QTime(9, 5, 7)},     {QDate(2024, 12, 31), QTime(23, 59, 59)},
+        {QDate(1999, 10, 10), QTime(10, 10, 10)}, {QDate(2100, 3, 1), QTime(1, 2, 3)},
+    };
+    for (const QDateTime& m : momentos) {
+        Relogio::define(m);
+        const auto doc = GravaDocumento(v, "ZZ");
+        ASSERT_TRUE(doc);
+        const QString esperado = m.toString("yyyy-MM-dd hh:mm:ss");
+        QSqlQuery q = db().exec("select datahora from movpro where numero = ? union all "
+                                "select datahora from movcli where Numero = ?",
+                                {doc->numero, doc->numero});
+        int linhas = 0;
+        while (db().next(q)) {
+            EXPECT_EQ(q.value(0).toString(), esperado) << esperado.toStdString();
+            ++linhas;
+        }
+        EXPECT_EQ(linhas, 3) << esperado.toStdString();
+    }
+}
+
 TEST_F(GravaTest, ACompositeProductPostsItsComponentsAndProposesTheAlertedOnes)
 {
     linha("K", 3, "10", "0", "0");
@@ -187,9 +216,9 @@ TEST_F(GravaTest, TheComponentsOfASalesProductsAreEachCodesOwnRows)
         QList<QVariantList> linhas;
         const QHash<QString, QList<Componente>> comProdutos = ComponentesEProdutos(
             c.codigos, {"p.Codigo", "p.NOME", "t.taxa"}, "left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB",
-            [&](const QSqlQuery& q, int i) {
-                linhas.append({q.value(i), q.value(i + 1), q.value(i + 2)});
-                produtos << q.value(i).toString();
+            [&](const Leitor& l, int i) {
+                linhas.append({l.valor(i), l.valor(i + 1), l.valor(i + 2)});
+                produtos << l.texto(i);
             });
         for (const QVariantList& l : linhas) {
             EXPECT_EQ(l.at(1).toString(), db().scalar("select NOME from produto where Codigo = ?", {l.at(0)}).toString())
@@ -236,7 +265,7 @@ TEST_F(GravaTest, TheComponentsReadKeepsItsPlanOnTheServer)
         // and with the products, as a sale reads them
         int produtos = 0;
         const QHash<QString, QList<Componente>> comProdutos =
-            ComponentesEProdutos(codigos, {"p.Codigo"}, QString(), [&](const QSqlQuery&, int) { ++produtos; });
+            ComponentesEProdutos(codigos, {"p.Codigo"}, QString(), [&](const Leitor&, int) { ++produtos; });
         EXPECT_EQ(comProdutos, lidos);
         EXPECT_EQ(produtos, 10) << venda;
     }
@@ -320,6 +349,84 @@ TEST_F(GravaTest, TheHeader)
     ASSERT_TRUE(GravaDocumento(v, "ZZ"));
     EXPECT_TRUE(db().scalar("select Saldo from movcli where Numero = '0000000002'").isNull());
     EXPECT_EQ(num("select count(*) from movpro where numero = '0000000002'"), 0);
+}
+
+// The stock a sale takes out, its lines written together once the rows of
+// its lines are: the same accumulators and counters as the sale's lines
+// each posted as a sale of its own, whatever moves a row more than once,
+// with rows there before or not, and an envelope's line between.
+TEST_F(GravaTest, TheStockOfASaleIsTheSameAsItsLinesPostedEachAlone)
+{
+    db().exec("insert into envelopes (numero, record, produto, quant, punit, facturado) values "
+              "('12', 1, 'P2', 1, 2, 0)");
+    // every field of the accumulators (the server's row number aside) and the counters
+    const auto estado = [] {
+        QStringList linhas;
+        for (const char* sql : {"select produto, armazem, qea, qsa, vea, vsa, vetab from proacu order by produto, armazem",
+                                "select Codigo, Contador from produto order by Codigo"}) {
+            QSqlQuery q = db().exec(sql);
+            while (db().next(q)) {
+                QStringList l;
+                for (int i = 0; i < q.record().count(); ++i)
+                    l << QString::number(q.value(i).toDouble(), 'g', 17) + "/" + q.value(i).toString();
+                linhas << l.join(' ');
+            }
+        }
+        return linhas;
+    };
+    struct Linha {
+        const char* produto;
+        double q;
+        const char* preco;
+        const char* tipo = "P";
+    };
+    const struct {
+        const char* caso;
+        QList<Linha> linhas;
+        const char* antes;  // proacu rows there before, if any
+    } casos[] = {
+        {"a product on three lines", {{"P1", 1, "3.75"}, {"P1", 0.1, "3.3333"}, {"P1", 0.2, "1.115"}}, nullptr},
+        {"a composite and its components sold on lines of their own",
+         {{"K", 3, "10"}, {"C1", 1, "2.5"}, {"C2", 0.3, "1.1"}, {"K", 0.7, "9.99"}}, nullptr},
+        {"a composite on a general line and on a plain one", {{"K", 2, "10", "G"}, {"K", 1, "10"}}, nullptr},
+        {"rows there before", {{"P1", 0.3, "1.0001"}, {"C1", 0.1, "0.3333"}, {"K", 0.5, "7"}, {"P1", 0.7, "1.0001"}},
+         "('P1', 'B01', 0.7, 1.2345), ('C1', 'B01', 1000000.1, 0.0001)"},
+        {"an envelope's line between", {{"C2", 1, "1"}, {"P2", 1, "2", "E"}, {"C2", 2, "1"}, {"K", 1, "3"}}, nullptr},
+    };
+    for (const auto& c : casos) {
+        db().exec("delete from proacu");
+        db().exec("update produto set Contador = 0");
+        db().exec("update envelopes set facturado = 0, facttipo = null, factnum = null");
+        if (c.antes)
+            db().exec(QStringLiteral("insert into proacu (produto, armazem, qsa, vsa) values ") +
+                      QString::fromLatin1(c.antes));
+        const auto venda = [&](qsizetype de, qsizetype ate) {
+            v.ListView1.clear();
+            for (qsizetype i = de; i < ate; ++i) {
+                const Linha& l = c.linhas.at(i);
+                linha(l.produto, l.q, l.preco, "0", "1", l.tipo);
+                if (QLatin1String(l.tipo) == QLatin1String("E")) {
+                    v.ListView1.last().OR = "E";
+                    v.ListView1.last().Num = "12";
+                }
+            }
+            ASSERT_TRUE(GravaDocumento(v, "ZZ")) << c.caso;
+        };
+        QStringList cadaUma;
+        {
+            // each line a sale of its own, undone once looked at
+            Transaction t;
+            for (qsizetype i = 0; i < c.linhas.size(); ++i)
+                venda(i, i + 1);
+            cadaUma = estado();
+        }
+        venda(0, c.linhas.size());
+        EXPECT_EQ(estado(), cadaUma) << c.caso;
+        EXPECT_FALSE(cadaUma.isEmpty()) << c.caso;
+        const bool envelope = std::any_of(c.linhas.cbegin(), c.linhas.cend(),
+                                          [](const Linha& l) { return QLatin1String(l.tipo) == QLatin1String("E"); });
+        EXPECT_EQ(num("select count(*) from envelopes where facturado <> 0"), envelope ? 1 : 0) << c.caso;
+    }
 }
 
 TEST_F(GravaTest, NumbersAreTakenInsideThePostingAndNeverTwice)

@@ -282,3 +282,62 @@ TEST(Db, StatementsSentTogetherStoreWhatEachAloneStores)
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_FALSE(db().leituraAberta());
 }
+
+// A text is stored as the same characters whichever way it is sent (a
+// statement alone, statements sent together, a batch) and found by a read
+// that binds it: short and long, of ASCII alone or not, characters of one,
+// two, three and four bytes in UTF-8, on the files a NUL inside it.
+TEST(Db, ATextIsStoredAsItsCharactersWhicheverWayItIsSent)
+{
+    TempDb t;
+    db().exec("create table tt (n integer, v varchar(4000))");
+    QStringList textos = {QString(""),
+                          QStringLiteral("a"),
+                          QString(255, QLatin1Char('x')),
+                          QString(256, QLatin1Char('y')),
+                          QString(257, QLatin1Char('z')),
+                          QString(255, QLatin1Char('w')) + QStringLiteral("é"),
+                          QStringLiteral("é") + QString(300, QLatin1Char('v')),
+                          QString(QChar(0x7f)),
+                          QString(QChar(0x80)) + QStringLiteral("b"),
+                          QStringLiteral("d'Ávila ção"),
+                          QStringLiteral("日本語"),
+                          QStringLiteral("emoji \U0001F600 e mais"),
+                          QStringLiteral("€") + QString(256, QLatin1Char('u')),
+                          QString(3000, QLatin1Char('k'))};
+    if (!BaseTeste::servidor())
+        textos << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString insere = QStringLiteral("insert into tt (n, v) values (?, ?)");
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        const QString& texto = textos.at(i);
+        const int n = int(i) * 10;
+        {
+            Transaction tx;
+            db().exec(insere, {n, texto});
+            db().execVarias({{insere, {n + 1, texto}}});
+            tx.commit();
+        }
+        db().execLote(insere, {{n + 2}, {texto}});
+        QSqlQuery q = db().exec("select n, v from tt where n >= ? and n < ? order by n", {n, n + 10});
+        int lidas = 0;
+        while (db().next(q)) {
+            EXPECT_EQ(q.value(1).toString(), texto) << i << " sent as " << q.value(0).toInt() - n;
+            ++lidas;
+        }
+        EXPECT_EQ(lidas, 3) << i;
+        Leitor l(db(), "select count(*) from tt where v = ? and n >= ?", {texto, n});
+        ASSERT_TRUE(l.next());
+        EXPECT_EQ(l.inteiro(0), 3) << i;
+        l.next();
+    }
+    // many texts of one statement, long and short, of ASCII alone or not
+    db().exec("create table tv (a varchar(900), b varchar(900), c varchar(900), d varchar(900), e varchar(900))");
+    const QVariantList varios = {QString(700, QLatin1Char('a')), QStringLiteral("é") + QString(700, QLatin1Char('b')),
+                                 QString(700, QLatin1Char('c')), QString(700, QLatin1Char('d')), QStringLiteral("e")};
+    db().execVarias({{"insert into tv (a, b, c, d, e) values (?, ?, ?, ?, ?)", varios}});
+    QSqlQuery q = db().exec("select a, b, c, d, e from tv");
+    ASSERT_TRUE(db().next(q));
+    for (int c = 0; c < varios.size(); ++c)
+        EXPECT_EQ(q.value(c).toString(), varios.at(c).toString()) << c;
+    EXPECT_FALSE(db().next(q));
+}

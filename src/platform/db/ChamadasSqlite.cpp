@@ -12,6 +12,21 @@
 
 namespace ChamadasSqlite {
 
+namespace {
+// Whether `t` is of ASCII alone; its characters are written to `b` (room
+// for all of them) as they are looked at.
+bool copiaAscii(const QString& t, char* b)
+{
+    const QChar* u = t.constData();
+    char16_t todos = 0;
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        todos |= u[k].unicode();
+        b[k] = char(u[k].unicode());
+    }
+    return todos < 0x80;
+}
+}
+
 sqlite3* motorDe(const QSqlDatabase& c)
 {
     const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
@@ -61,14 +76,37 @@ int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, bool fica)
     }
     case QMetaType::QString: {
         const QString& t = *static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)),
-                                   fica ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        if (fica)
+            return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_STATIC);
+        // The engine keeps its texts in UTF-8 and would copy a text of
+        // UTF-16 and convert it a character at a time; a short text of
+        // ASCII alone is given to it as its bytes (which it copies at
+        // once), any other converted here. The same bytes either way.
+        constexpr qsizetype Curto = 256;
+        if (char b[Curto]; t.size() <= Curto && copiaAscii(t, b))
+            return sqlite3_bind_text(st, i, b, int(t.size()), SQLITE_TRANSIENT);
+        const QByteArray b = t.toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     default: {
         const QString t = v.toString();
         return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     }
+}
+
+int TextosUtf8::liga(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull() || v.typeId() != QMetaType::QString)
+        return ligaValor(st, i, v);
+    const QString& t = *static_cast<const QString*>(v.constData());
+    if (char* b = m_curtos + m_usados; t.size() <= qsizetype(sizeof(m_curtos)) - m_usados && copiaAscii(t, b)) {
+        m_usados += t.size();
+        return sqlite3_bind_text(st, i, b, int(t.size()), SQLITE_STATIC);
+    }
+    m_outros.append(t.toUtf8());
+    const QByteArray& b = m_outros.constLast();
+    return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
 }
 
 Erro erroMotor(sqlite3* bd, int rc)

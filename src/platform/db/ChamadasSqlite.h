@@ -5,6 +5,8 @@
 // statement owned while it runs, a failure as the program's error.
 #include "platform/Erro.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QVariant>
 #include <memory>
 
@@ -28,6 +30,21 @@ QVariant bindable(const QVariant& v);
 // text `v` holds until the statement has run and its values are bound
 // again or cleared (`fica`) is bound where it is, not copied.
 int ligaValor(sqlite3_stmt* st, int i, const QVariant& v, bool fica = false);
+
+// The values of one run of a statement bound as ligaValor() binds them, a
+// text given to the engine in UTF-8 where it stands here (a short one of
+// ASCII alone in a buffer of this object's own), not copied by it: this
+// object outlives the run, and the statement's values are cleared before
+// it is kept.
+class TextosUtf8 {
+public:
+    int liga(sqlite3_stmt* st, int i, const QVariant& v);
+
+private:
+    char m_curtos[2048];
+    qsizetype m_usados = 0;
+    QList<QByteArray> m_outros;
+};
 
 // The engine's failure `rc` on `bd` as the driver would tell it.
 Erro erroMotor(sqlite3* bd, int rc);

@@ -6,7 +6,6 @@
 #include "platform/db/Partes.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <utility>
 
 DbTransaccao::DbTransaccao(PartesDb& p) : m_p(p) {}
@@ -51,14 +50,17 @@ QList<QVariantList> DbTransaccao::beginComLeituras(const QList<Leitura>& leitura
     // not sent with the BEGIN: each read now
     lidas.clear();
     try {
+        // each value taken from the engine once, without the driver's row cache
         for (const Leitura& l : leituras) {
-            QSqlQuery q = m_p.db.exec(l.first, l.second);
+            Leitor r(m_p.db, l.first, l.second);
             QVariantList linha;
-            if (m_p.db.next(q)) {
-                for (int i = 0; i < q.record().count(); ++i)
-                    linha << q.value(i);
+            if (r.next()) {
+                const int colunas = r.colunas();
+                linha.reserve(colunas);
+                for (int i = 0; i < colunas; ++i)
+                    linha << r.valor(i);
                 // to the end, so that no read stays open
-                while (m_p.db.next(q)) {
+                while (r.next()) {
                 }
             }
             lidas << linha;

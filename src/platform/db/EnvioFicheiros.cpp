@@ -223,22 +223,24 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
 {
     if (generoDe(i.sql).genero != Genero::Guardavel)
         return std::nullopt;
-    // The values as they are bound, copied only where one is made otherwise
-    // (money, a null text); bound where they stand, which outlives the run
-    // (the statement is cleared of them before it is kept).
-    std::optional<QVariantList> feitos;
+    // The values as they are bound, the list copied only where one of them
+    // is made otherwise (money, a null text).
+    const QVariantList* valores = &i.valores;
+    QVariantList feitos;
     for (qsizetype c = 0; c < i.valores.size(); ++c) {
-        const QVariant* v = &i.valores.at(c);
-        if (!ligavelComoEsta(*v)) {
-            if (!feitos)
-                feitos.emplace(i.valores);
-            (*feitos)[c] = bindable(*v);
-            v = &feitos->at(c);
+        if (const QVariant& v = i.valores.at(c); !ligavelComoEsta(v)) {
+            if (valores != &feitos) {
+                feitos = i.valores;
+                valores = &feitos;
+            }
+            feitos[c] = bindable(v);
         }
-        if (!ligaComoODriver(*v))
+        if (!ligaComoODriver(valores->at(c)))
             return std::nullopt;
     }
-    const QVariantList& ligados = feitos ? *feitos : i.valores;
+    const QVariantList& ligados = *valores;
+    // (its texts held here until the statement is kept, its values cleared)
+    TextosUtf8 textos;
     Instrucao st(tomaMotor(bd, i.sql));
     // a read's rows are the driver's to give
     if (sqlite3_stmt_readonly(st.get())) {
@@ -247,7 +249,7 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
     }
     int rc = SQLITE_OK;
     for (qsizetype c = 0; c < ligados.size() && rc == SQLITE_OK; ++c)
-        rc = ligaValor(st.get(), int(c + 1), ligados.at(c), true);
+        rc = textos.liga(st.get(), int(c + 1), ligados.at(c));
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)

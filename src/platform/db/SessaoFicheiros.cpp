@@ -100,6 +100,7 @@ void SessaoFicheiros::preparaRegistoErros()
 
 void SessaoFicheiros::fecha(bool) noexcept
 {
+    m_semMarca.reset();
     {
         QSqlDatabase c = QSqlDatabase::database(m_nome, false);
         if (c.isOpen())
@@ -180,15 +181,12 @@ void SessaoFicheiros::confereLeitura()
     m_versaoVista = versao;
 }
 
-bool SessaoFicheiros::haMarca(const QString& sql)
+namespace {
+// The first value of the statement `sql` of one row on `bd`, compiled once
+// and kept with the engine's own statements (compiled again by the engine
+// when the files' tables change).
+qint64 umValor(sqlite3* bd, GuardadasFicheiros& guardadas, const QString& sql)
 {
-    // Asked at every posting's start and at a read's after another change:
-    // compiled once and kept with the engine's own statements (compiled
-    // again by the engine when the files' tables change).
-    sqlite3* bd = motorDe(m_p.db.handle());
-    if (!bd)
-        return DbSessao::haMarca(sql);
-    GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
     sqlite3_stmt* st = guardadas.compila(bd, sql);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
@@ -196,8 +194,31 @@ bool SessaoFicheiros::haMarca(const QString& sql)
         sqlite3_finalize(st);
         throw e;
     }
-    const bool marcada = sqlite3_column_int64(st, 0) > 0;
+    const qint64 v = sqlite3_column_int64(st, 0);
     guardadas.guardaMotor(sql, st);
+    return v;
+}
+}
+
+bool SessaoFicheiros::haMarca(const QString& sql)
+{
+    // Asked at every posting's start and at a read's after another change.
+    sqlite3* bd = motorDe(m_p.db.handle());
+    if (!bd)
+        return DbSessao::haMarca(sql);
+    GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+    // The mark is a table of the main file: making it changes the file's
+    // schema version, which the engine reads from the file's header. At the
+    // version the mark was last found missing at, it is missing still, and
+    // the file's tables are not looked through again.
+    const qint64 versao = umValor(bd, guardadas, QStringLiteral("PRAGMA main.schema_version"));
+    if (m_semMarca && m_semMarca->first == versao && m_semMarca->second == sql)
+        return false;
+    const bool marcada = umValor(bd, guardadas, sql) > 0;
+    if (marcada)
+        m_semMarca.reset();
+    else
+        m_semMarca = std::pair(versao, sql);
     return marcada;
 }
 

@@ -6,7 +6,10 @@
 // main file changed.
 #include "platform/db/DbSessao.h"
 
+#include <QString>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 class SessaoFicheiros final : public DbSessao {
 public:
@@ -44,4 +47,7 @@ private:
     bool m_ampulheta = false;
     // The main file's version at the last check of the mark of a move.
     unsigned m_versaoVista = 0;
+    // The main file's schema version when the mark was last found missing,
+    // and the statement that looked (haMarca).
+    std::optional<std::pair<qint64, QString>> m_semMarca;
 };
