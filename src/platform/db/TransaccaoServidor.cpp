@@ -283,8 +283,9 @@ void TransaccaoServidor::comecaDeNovo(const QList<Db::Comando>& depois)
         comecaPassoAPasso();
         m_depth = 1;
     }
+    // answered before whatever comes next (a read, the COMMIT) goes
     if (!depois.isEmpty())
-        m_p.envio->enviaVarias(depois);
+        m_p.envio->execVarias(depois);
 }
 
 void TransaccaoServidor::tomaVezServidor()
