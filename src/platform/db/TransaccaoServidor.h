@@ -1,7 +1,10 @@
 #pragma once
 // The transaction on the server: the outermost takes the writers' turn (an
 // advisory lock every station agrees on, served in order), in the same round
-// trip as its BEGIN when the turn is free; a read's transaction is begun
+// trip as its BEGIN when the turn is free (a part alone reading nothing
+// first, a stock posting of its own, holds its BEGIN back to go in the same
+// message as its writes and COMMIT: begun again a step at a time when the
+// turn or the shop's mark refuses it); a read's transaction is begun
 // without a round trip, its BEGIN and first settings sent with its first
 // statement; and the outermost COMMIT, whose answer lost is asked after on a
 // new connection (was the posting stored or not). A statement the server
