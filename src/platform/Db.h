@@ -359,7 +359,8 @@ public:
     // it cannot undo its writes alone, so it leaves the whole transaction to
     // be undone: every later statement, savepoint and commit of it throws,
     // up to the rollback of the level the part was opened in. Outermost,
-    // both are the same transaction.
+    // both are the same transaction (a part's, reading nothing before its
+    // writes, may have its BEGIN go with them).
     enum class Dentro { Savepoint, Parte };
     explicit Transaction(Db& d = Db::main(), Alcance a = Alcance::Ficheiros);
     explicit Transaction(Dentro dentro, Db& d = Db::main());

@@ -15,7 +15,7 @@
     X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQisBusy) X(PQnfields) X(PQnotifies) X(PQntuples)                     \
     X(PQpipelineStatus) X(PQpipelineSync) X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus)               \
     X(PQsendPrepare) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) X(PQsetSingleRowMode) X(PQsocket)      \
-    X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
+    X(PQsendFlushRequest) X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
 
 namespace LibPq {
 

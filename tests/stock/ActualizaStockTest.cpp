@@ -1,10 +1,12 @@
 #include "stock/Stock.h"
 #include "StockFixture.h"
 #include "platform/Sql.h"
+#include "platform/loja/MudancaComum.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -189,14 +191,24 @@ TEST_F(Posting, AFailureOnTheSecondPostingLeavesNothingOfTheFirst)
 TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
 {
     const QString largo = QStringLiteral("0001");
-    QString sozinho;
-    try {
-        ActualizaStock(1, cur("1"), {}, largo, QStringLiteral("P"), QStringLiteral("E+"), {});
-        FAIL() << "a warehouse code wider than its field was stored";
-    } catch (const Erro& e) {
-        sozinho = e.descricao();
+    // Alone, with statements new to the connection and once they are kept
+    // prepared (on the server its BEGIN then goes with them and the COMMIT):
+    // refused the same, and nothing stored.
+    QStringList sozinho;
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            ActualizaStock(1, cur("1"), {}, largo, QStringLiteral("P"), QStringLiteral("E+"), {});
+            FAIL() << "a warehouse code wider than its field was stored";
+        } catch (const Erro& e) {
+            sozinho << e.descricao();
+        }
+        EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 5);
+        EXPECT_EQ(linhasProacu(), 1);
+        EXPECT_EQ(db().transactionDepth(), 0);
     }
-    ASSERT_FALSE(sozinho.isEmpty());
+    ASSERT_EQ(sozinho.size(), 2);
+    ASSERT_FALSE(sozinho[0].isEmpty());
+    EXPECT_EQ(sozinho[1], sozinho[0]);
     try {
         Transaction tx;
         // many lines of one pair, written merged
@@ -210,7 +222,7 @@ TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
         tx.commit();
         FAIL() << "the refused line was committed";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.descricao(), sozinho);
+        EXPECT_EQ(e.descricao(), sozinho[0]);
     }
     EXPECT_FALSE(acumulado(QStringLiteral("P"), QStringLiteral("001")).has_value());
     EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 5);
@@ -219,6 +231,77 @@ TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
     // the connection goes on as before
     ActualizaStock(2, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
     EXPECT_DOUBLE_EQ(StockProduto(QStringLiteral("P"), QStringLiteral("001")), 2);
+}
+
+// A posting alone (on the server its BEGIN held back, to go with its
+// statements once they are kept prepared) that cannot begin, the writers'
+// turn held by another station or the shop moved away by another connection
+// not yet heard of, stores nothing and is told as a posting begun alone is
+// (checked after it); the turn let go, the next goes through.
+TEST_F(Posting, APostingAloneThatCannotBeginStoresNothingAndIsToldAsAnyPosting)
+{
+    const auto sozinho = [] {
+        ActualizaStock(1, cur("1"), {}, QStringLiteral("001"), QStringLiteral("P"), QStringLiteral("E+"), {});
+    };
+    const auto numTransaccao = [&] {
+        Transaction tx;
+        sozinho();
+        tx.commit();
+    };
+    const auto recusa = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Erro& e) {
+            return std::optional<Erro>(e);
+        }
+        return std::optional<Erro>();
+    };
+    const auto entradas = [] { return acumulado(QStringLiteral("P"), QStringLiteral("001")).value_or(Acumulado()).qea; };
+    // its statements kept prepared
+    sozinho();
+    auto outra = tmp.outraEstacao();
+    const EsperaCurta curta(300);
+    std::optional<Transaction> vez;
+    const struct {
+        const char* nome;
+        std::function<void()> arma, desarma;
+        int numero;
+    } casos[] = {
+        {"the turn held by another station",
+         [&] {
+             vez.emplace(*outra);
+             outra->exec(QStringLiteral("insert into History (utilizador, observa, Accao) values ('07', 'x', 'y')"));
+         },
+         [&] { vez.reset(); }, ErrNo::RegistoBloqueado},
+        {"the shop moved away",
+         [&] {
+             outra->exec(Mudanca::detalhe::CriaMarca);
+             outra->exec(Mudanca::detalhe::InsereMarca, {QStringLiteral("/outra/loja"), QStringLiteral("2024-03-01")});
+         },
+         [&] { outra->exec(QStringLiteral("drop table main.LojaMudada")); }, Mudanca::ErroMudada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const double contador = contadorDe(QStringLiteral("P")), antes = entradas();
+        c.arma();
+        const std::optional<Erro> e = recusa(sozinho);
+        const std::optional<Erro> comoOutro = recusa(numTransaccao);
+        c.desarma();
+        novaAccao();
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(comoOutro);
+        EXPECT_EQ(e->numero(), c.numero);
+        EXPECT_EQ(e->numero(), comoOutro->numero());
+        EXPECT_EQ(e->descricao(), comoOutro->descricao());
+        EXPECT_EQ(e->aviso(), comoOutro->aviso());
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), contador);
+        EXPECT_DOUBLE_EQ(entradas(), antes);
+        if (c.numero == ErrNo::RegistoBloqueado) {
+            EXPECT_NO_THROW(sozinho());
+            EXPECT_DOUBLE_EQ(entradas(), antes + 1);
+        }
+    }
 }
 
 TEST_F(Posting, WithoutACallerTransactionAPostingIsWholeOrNothing)

@@ -9,6 +9,7 @@
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/SessaoServidor.h"
+#include "platform/db/TransaccaoServidor.h"
 #include "platform/db/ValoresPg.h"
 
 #include <QSqlDatabase>
@@ -23,9 +24,12 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
     pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK)
         return false;
+    // (a posting whose BEGIN is held back begins with them)
+    TransaccaoServidor& t = TransaccaoServidor::de(m_p);
+    const bool comInicio = !m_adiando && t.inicioRetido();
     if (!m_adiando
         && (ligacaoPg(QSqlDatabase::database(m_p.sessao->nome(), false).driver()) != conn
-            || libpq().PQtransactionStatus(conn) != PQTRANS_INTRANS))
+            || libpq().PQtransactionStatus(conn) != (comInicio ? PQTRANS_IDLE : PQTRANS_INTRANS)))
         return false;
     for (const Db::Comando& c : instrucoes)
         if (!GuardadasServidor::de(m_p).pronta(c.sql, c.valores.size()))
@@ -36,11 +40,26 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
             return false;
         // any other use of the connection reads their answers first (DbEnvio::desimpede)
         m_adiando = true;
+        m_respostas = 0;
+        m_doInicio = 0;
     }
     SessaoServidor::de(m_p).vigia().arma(conn, m_p.sessao->limitePosto());
     bool enviadas = true;
+    if (comInicio) {
+        m_inicio = {true, false, 0, {}};
+        m_doInicio = t.mandaInicio(conn);
+        m_porLer += m_doInicio;
+        // Their answers sent back at once, ahead of the writes': the id is
+        // there before the COMMIT runs, whatever happens to the answers after.
+        enviadas = m_doInicio > 0 && libpq().PQsendFlushRequest(conn);
+    }
+    // kept to be sent again should the BEGIN at their head be refused
+    if (m_inicio.enviado)
+        m_inicio.depois += instrucoes;
     std::vector<QByteArray> guardados;
     for (const Db::Comando& c : instrucoes) {
+        if (!enviadas)
+            break;
         const CorridaPg corrida = GuardadasServidor::de(m_p).conta(c.sql);
         const std::vector<const char*> valores = parametros(c.valores, guardados);
         enviadas = corrida.envia(conn, valores);
@@ -71,17 +90,35 @@ void AdiadasServidor::le(pg_conn* conn)
             --m_porLer;
             continue;
         }
-        const ExecStatusType estado = libpq().PQresultStatus(r);
-        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
-            && !m_falhaAdiada)
-            m_falhaAdiada = CanalPg::erroInstrucaoPg(r, conn);
+        nota(r, conn);
         libpq().PQclear(r);
     }
+}
+
+void AdiadasServidor::nota(pg_result* r, pg_conn* conn)
+{
+    const ExecStatusType estado = libpq().PQresultStatus(r);
+    const bool certo = estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK;
+    if (m_respostas++ < m_doInicio) {
+        // The BEGIN's refused (the turn taken, the shop moved away): the
+        // posting is not lost, it begins again a step at a time. Its last
+        // statement gives the transaction's id, its last field.
+        if (estado == PGRES_FATAL_ERROR)
+            m_inicio.recusado = true;
+        else if (m_respostas == m_doInicio && estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1
+                 && libpq().PQnfields(r) > 0 && !libpq().PQgetisnull(r, 0, libpq().PQnfields(r) - 1))
+            m_inicio.id = QByteArray(libpq().PQgetvalue(r, 0, libpq().PQnfields(r) - 1)).toLongLong();
+        return;
+    }
+    if (!certo && estado != PGRES_PIPELINE_ABORTED && !m_falhaAdiada)
+        m_falhaAdiada = CanalPg::erroInstrucaoPg(r, conn);
 }
 
 void AdiadasServidor::recolhe()
 {
     std::optional<QSqlError> falha = termina(false);
+    // (a BEGIN refused at their head is no failure: nothing ran, and the
+    // posting goes on once it has begun again, TransaccaoServidor::desimpede)
     if (!falha)
         return;
     // kept over a table made again with other fields: prepared again next time
@@ -106,10 +143,12 @@ std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
                 || libpq().PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
                && libpq().PQpipelineSync(conn);
     }, [&](PGresult* r) {
-        const ExecStatusType estado = libpq().PQresultStatus(r);
-        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK && estado != PGRES_PIPELINE_ABORTED
-            && estado != PGRES_PIPELINE_SYNC && !falha)
-            falha = CanalPg::erroInstrucaoPg(r, conn);
+        if (libpq().PQresultStatus(r) != PGRES_PIPELINE_SYNC)
+            nota(r, conn);
+        // the first failure kept, none left for the next statements sent ahead
+        std::optional<QSqlError> f = std::exchange(m_falhaAdiada, {});
+        if (!falha)
+            falha = std::move(f);
         return false;
     });
     libpq().PQexitPipelineMode(conn);

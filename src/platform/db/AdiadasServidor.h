@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <optional>
+#include <utility>
 
 struct PartesDb;
 struct pg_conn;
@@ -32,9 +33,30 @@ public:
     // Whether answers are still to come.
     bool emCurso() const { return m_adiando; }
 
+    // A posting's BEGIN held back (TransaccaoServidor::retemInicio) goes at
+    // the head of its first statements sent ahead, with the turn and the
+    // mark of a shop moved away asked so that either refuses the statement
+    // (the server then skips all after it, the COMMIT too), and the
+    // transaction's id. What became of it, once the answers are read: not
+    // sent; sent and accepted, with the id (0 when its answer never came);
+    // or refused, with the statements sent after it, none of which ran.
+    struct Inicio {
+        bool enviado = false;
+        bool recusado = false;
+        qint64 id = 0;
+        QList<Db::Comando> depois;
+    };
+    // Whether one went; what became of it, taken once all the answers are
+    // read (nothing sent ahead meanwhile).
+    bool comInicio() const { return m_inicio.enviado; }
+    Inicio tomaInicio() { return std::exchange(m_inicio, {}); }
+
 private:
     // The answers already there read, without waiting.
     void le(pg_conn* conn);
+    // One statement's answer (not a sync's): a failure among the statements
+    // sent ahead noted, the BEGIN's own told apart.
+    void nota(pg_result* r, pg_conn* conn);
 
     PartesDb& m_p;
     CanalPg m_canal;
@@ -44,4 +66,9 @@ private:
     bool m_adiando = false;
     qsizetype m_porLer = 0;
     std::optional<QSqlError> m_falhaAdiada;
+    // The answers read since the pipeline began, the BEGIN's statements at
+    // its head (0: none), and what became of them.
+    qsizetype m_respostas = 0;
+    qsizetype m_doInicio = 0;
+    Inicio m_inicio;
 };

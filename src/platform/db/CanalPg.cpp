@@ -99,8 +99,13 @@ void CanalPg::confereResultadoPg(pg_conn* conn, pg_result* r)
 
 bool CanalPg::simplesPg(pg_conn* conn, const char* texto)
 {
+    return simplesPg(conn, [&] { return libpq().PQsendQuery(conn, texto); });
+}
+
+bool CanalPg::simplesPg(pg_conn* conn, const std::function<int()>& envia)
+{
     bool certa = true;
-    const bool enviada = enviaPg(conn, [&] { return libpq().PQsendQuery(conn, texto); }, [&](PGresult* r) {
+    const bool enviada = enviaPg(conn, envia, [&](PGresult* r) {
         certa = certa && libpq().PQresultStatus(r) == PGRES_COMMAND_OK;
         return false;
     });

@@ -31,8 +31,10 @@ public:
     // statement's failure).
     pg_result* umResultadoPg(pg_conn* conn, const std::function<int()>& envia);
     void confereResultadoPg(pg_conn* conn, pg_result* r);
-    // `texto` sent as it is, on the server's library, every answer a success.
+    // `texto` sent as it is (or what `envia` sends), on the server's
+    // library, every answer a success.
     bool simplesPg(pg_conn* conn, const char* texto);
+    bool simplesPg(pg_conn* conn, const std::function<int()>& envia);
 
     // The driver's words for what the server's library was told: a connection
     // its state says is broken; and a statement refused, with the server's code,

@@ -25,6 +25,7 @@ void DbEnvio::desimpede()
     if (m_retidas)
         enviaRetidas();
     recolheAdiadas();
+    m_p.transaccao->desimpede();
     m_p.leitura->espera();
 }
 

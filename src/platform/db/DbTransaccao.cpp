@@ -30,6 +30,18 @@ void DbTransaccao::begin(bool soTemporarias)
     ++m_depth;
 }
 
+void DbTransaccao::beginRetivel()
+{
+    m_retivel = true;
+    try {
+        begin();
+    } catch (...) {
+        m_retivel = false;
+        throw;
+    }
+    m_retivel = false;
+}
+
 QList<QVariantList> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
 {
     const bool fora = m_depth == 0;
@@ -204,7 +216,10 @@ Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dent
         return;
     }
     const bool fora = d.transactionDepth() == 0;
-    t.begin();
+    if (dentro == Dentro::Parte)
+        t.beginRetivel();
+    else
+        t.begin();
     if (fora)
         t.defineSoTemporarias(false);
 }

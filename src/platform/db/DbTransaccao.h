@@ -45,6 +45,10 @@ public:
     // shop's files, or `soTemporarias` on the work tables alone), an inner
     // one a savepoint; each commits or rolls back its own level.
     void begin(bool soTemporarias = false);
+    // The outermost guard of a part alone (Transaction::Dentro::Parte with
+    // no posting open): its writes read nothing first, so the engine may
+    // hold its BEGIN back to go with them (comeca() finds m_retivel set).
+    void beginRetivel();
     // An outermost guard on the shop's files begun with its first reads
     // (Transaction's `leituras`, each a statement and its values): the
     // first row each gave. The engine sends them with its BEGIN where it can
@@ -86,6 +90,9 @@ public:
     virtual void comOInicio(const QString& sql);
     // Db::setRespostaPerdidaHook: the server's COMMIT alone has an answer to lose.
     virtual void defineRespostaPerdida(std::function<bool()>) {}
+    // Before any other use of the connection (DbEnvio::desimpede): a BEGIN
+    // held back sent, and one sent ahead with the first writes settled.
+    virtual void desimpede() {}
 
 protected:
     // The outermost transaction on the shop's files begun, its turn taken;
@@ -111,6 +118,8 @@ protected:
     // row of each once the engine has read them with it.
     QList<Leitura> m_leiturasInicio;
     QList<QVariantList> m_lidasInicio;
+    // The BEGIN being sent may be held back (beginRetivel).
+    bool m_retivel = false;
 
 private:
     std::vector<std::function<void()>> m_depois;

@@ -28,6 +28,8 @@ public:
     // The posting's COMMIT sent after the statements sent ahead, in the
     // same message (AdiadasServidor::termina).
     std::optional<QSqlError> recolheComCommit() { return m_adiadas.termina(true); }
+    // Those statements, and a posting's BEGIN that went at their head.
+    AdiadasServidor& adiadas() { return m_adiadas; }
 
     // `gancho` false: the test hook was asked already (one batch, one statement).
     // `linhas`: the rows go there as the server sent them, not through the

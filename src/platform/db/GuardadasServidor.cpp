@@ -240,8 +240,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
 {
     // a connection made again holds none of the old one's
     if (conn != m_ligacaoPg) {
-        m_preparadasPg.clear();
-        m_largarPg.clear();
+        esqueceLigacao();
         m_ligacaoPg = conn;
     }
     if (valores == 0 || !preparavel(sql))
@@ -444,7 +443,22 @@ void GuardadasServidor::esqueceLigacao()
 {
     m_preparadasPg.clear();
     m_largarPg.clear();
+    m_propriasPg.clear();
     m_ligacaoPg = nullptr;
+}
+
+bool GuardadasServidor::propria(pg_conn* conn, const char* nome, const std::function<QByteArray()>& texto,
+                                int valores)
+{
+    if (conn != m_ligacaoPg || m_propriasPg.contains(nome))
+        return conn == m_ligacaoPg;
+    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    const QByteArray t = texto();
+    if (!m_canal.simplesPg(conn, [&] { return libpq().PQsendPrepare(conn, nome, t.constData(), valores, nullptr); }))
+        return false;
+    m_propriasPg.insert(nome);
+    return true;
 }
 
 bool GuardadasServidor::pronta(const QString& sql, qsizetype valores) const

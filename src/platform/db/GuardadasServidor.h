@@ -12,7 +12,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,10 +76,18 @@ public:
     // Whether the kept statement `sql` may write a work table (notaObra),
     // found once.
     bool tocaObra(const QString& sql);
+    // A statement of the program's own kept on the connection `conn` under
+    // the name `nome` (its text `texto` of `valores` values, naming no table
+    // of the shop's), beside the others, never made again: prepared the
+    // first time, on a connection outside any transaction; false when it
+    // is not there and cannot be prepared now.
+    bool propria(pg_conn* conn, const char* nome, const std::function<QByteArray()>& texto, int valores);
 
 private:
     PartesDb& m_p;
     CanalPg m_canal;
+    // the names of those of propria() kept on m_ligacaoPg
+    QSet<QByteArray> m_propriasPg;
     // The connection's prepared statements by their text with its
     // placeholders: the server's name for each (empty for a text the
     // server could not prepare, which goes with its values written in) and

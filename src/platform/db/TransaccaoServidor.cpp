@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <chrono>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -56,6 +57,29 @@ void tomaVez(const QSqlDatabase& h, const PostoServidor::Corre& corre,
         throw recusa();
     q.finish();
 }
+
+// A posting the server is not there for is told so, with the server's
+// reason and the advice: not stored, and to be posted again.
+Erro naoGuardado(const Erro& e)
+{
+    if (e.numero() != ErrNo::ErroRedeDisco)
+        return e;
+    Erro n = lancamentoNaoGuardado(e.descricao());
+    n.comPormenor(e.pormenor());
+    return e.jaAvisado() ? n.avisado() : n;
+}
+
+// The name the start of a posting whose BEGIN was held back is kept under.
+constexpr char NomeInicio[] = "lumora_inicio";
+
+// The writers' turn asked for without waiting, as tomaVez() asks it first:
+// true when taken.
+QString vezSemEsperar()
+{
+    return QStringLiteral("case when pg_try_advisory_xact_lock_shared(%1) then pg_try_advisory_xact_lock(%2) else false end")
+        .arg(PostoServidor::ChaveHold)
+        .arg(PostoServidor::ChaveEscrita);
+}
 }
 
 TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p) {}
@@ -73,28 +97,30 @@ void TransaccaoServidor::comeca() { comecaServidor(false); }
 
 void TransaccaoServidor::comecaServidor(bool soTemporarias)
 {
-    if (!soTemporarias && comecaNumaIda())
+    if (!soTemporarias && (retemInicio() || comecaNumaIda()))
         return;
+    if (soTemporarias) {
+        try {
+            m_p.db.exec(QStringLiteral("BEGIN"));
+        } catch (const Erro& e) {
+            throw naoGuardado(e);
+        }
+        return;
+    }
+    comecaPassoAPasso();
+}
+
+void TransaccaoServidor::comecaPassoAPasso()
+{
     // BEGIN finds a connection lost since the last statement and connects
     // again (execServidor); the turn, taken after it, is asked once more when
     // the connection breaks then.
-    // A posting the server is not there for is told so, with the server's
-    // reason and the advice: not stored, and to be posted again.
-    const auto naoGuardado = [](const Erro& e) {
-        if (e.numero() != ErrNo::ErroRedeDisco)
-            return e;
-        Erro n = lancamentoNaoGuardado(e.descricao());
-        n.comPormenor(e.pormenor());
-        return e.jaAvisado() ? n.avisado() : n;
-    };
     for (int vez = 0;; ++vez) {
         try {
             m_p.db.exec(QStringLiteral("BEGIN"));
         } catch (const Erro& e) {
             throw naoGuardado(e);
         }
-        if (soTemporarias)
-            return;
         try {
             tomaVezServidor();
             return;
@@ -123,13 +149,9 @@ bool TransaccaoServidor::comecaNumaIda()
     // then goes with the posting's last statements), in one message: the
     // transaction the BEGIN opens goes on after it. The posting's first
     // reads (beginComLeituras) follow, their values written in.
-    QString texto =
-        QStringLiteral("BEGIN; set local lock_timeout = %1; select case when pg_try_advisory_xact_lock_shared(%2) "
-                       "then pg_try_advisory_xact_lock(%3) else false end; %4; select txid_current()")
-            .arg(FilaEscrita::espera())
-            .arg(PostoServidor::ChaveHold)
-            .arg(PostoServidor::ChaveEscrita)
-            .arg(vidaLoja().existeMarcaSql(true));
+    QString texto = QStringLiteral("BEGIN; set local lock_timeout = %1; select %2; %3; select txid_current()")
+                        .arg(FilaEscrita::espera())
+                        .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true));
     constexpr int Proprias = 5;
     for (const Leitura& l : std::as_const(m_leiturasInicio))
         texto += QStringLiteral("; ") + ValoresPg::comValores(l.first, l.second);
@@ -179,6 +201,93 @@ bool TransaccaoServidor::comecaNumaIda()
     return false;
 }
 
+bool TransaccaoServidor::retemInicio()
+{
+    if (!m_retivel || !m_leiturasInicio.isEmpty() || m_perdida || sessao().semLigacao() || m_p.envio->temGancho()
+        || m_p.sessao->falhaAccao())
+        return false;
+    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    // Whatever the server sent the idle connection (its session ended, a
+    // notice of a move) is met by the BEGIN sent alone, which tells each
+    // case and connects again where it may: the BEGIN held back is sent only
+    // on a connection that has nothing to read.
+    pollfd f{libpq().PQsocket(conn), POLLIN, 0};
+    if (::poll(&f, 1, 0) != 0)
+        return false;
+    // The turn not taken and the shop moved away each make the statement
+    // fail (a text that is no number cast to one), so that the server skips
+    // all that follows; the wait for a lock is a value, the statement is
+    // the same whatever it is.
+    const auto texto = [] {
+        return QStringLiteral("select set_config('lock_timeout', $1, true), "
+                              "cast(case when %1 then '1' else 'vez de escrever ocupada' end as integer), "
+                              "cast(case when (%2) = 0 then '0' else 'loja mudada' end as integer), txid_current()")
+            .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true))
+            .toUtf8();
+    };
+    if (!GuardadasServidor::de(m_p).propria(conn, NomeInicio, texto, 1))
+        return false;
+    m_inicioRetido = true;
+    return true;
+}
+
+qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn)
+{
+    m_inicioRetido = false;
+    const QByteArray espera = QByteArray::number(FilaEscrita::espera());
+    const char* valores[] = {espera.constData()};
+    const bool enviados =
+        libpq().PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && libpq().PQsendQueryPrepared(conn, NomeInicio, 1, valores, nullptr, nullptr, 0);
+    return enviados ? 2 : 0;
+}
+
+void TransaccaoServidor::desimpede()
+{
+    if (m_inicioRetido) {
+        comecaAgora();
+        return;
+    }
+    if (!EnvioServidor::de(m_p).adiadas().comInicio() || m_p.envio->adiando())
+        return;
+    AdiadasServidor::Inicio inicio = EnvioServidor::de(m_p).adiadas().tomaInicio();
+    if (inicio.recusado)
+        comecaDeNovo(inicio.depois);
+    else
+        m_idTransacao = inicio.id;
+}
+
+void TransaccaoServidor::comecaAgora()
+{
+    m_inicioRetido = false;
+    const FimEspera fim{*m_p.sessao};
+    // begun as outside the transaction (a connection found gone is made again)
+    m_depth = 0;
+    if (!comecaNumaIda())
+        comecaPassoAPasso();
+    m_depth = 1;
+}
+
+void TransaccaoServidor::comecaDeNovo(const QList<Db::Comando>& depois)
+{
+    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    if (conn && libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        QSqlQuery q(m_p.db.handle());
+        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+    }
+    {
+        const FimEspera fim{*m_p.sessao};
+        m_depth = 0;
+        comecaPassoAPasso();
+        m_depth = 1;
+    }
+    // answered before whatever comes next (a read, the COMMIT) goes
+    if (!depois.isEmpty())
+        m_p.envio->execVarias(depois);
+}
+
 void TransaccaoServidor::tomaVezServidor()
 {
     try {
@@ -206,10 +315,18 @@ void TransaccaoServidor::commitServidor()
 {
     // writes kept back go with the rest of the posting
     m_p.envio->enviaRetidas();
+    // a BEGIN still held back: nothing was written, nothing to commit
+    if (m_inicioRetido && !m_perdida) {
+        m_inicioRetido = false;
+        m_depth = 0;
+        return;
+    }
     // The statements sent ahead, whose answers are still to come, end with
     // the COMMIT in the same message when the transaction's id is known
-    // already (given with its BEGIN) and nothing failed: one round trip.
-    if (m_p.envio->adiando() && !m_leitura && !m_perdida && m_idTransacao != 0 && m_inicioPorEnviar.isEmpty()) {
+    // already (given with its BEGIN, or asked at their head with the BEGIN
+    // itself) and nothing failed: one round trip.
+    if (m_p.envio->adiando() && !m_leitura && !m_perdida
+        && (m_idTransacao != 0 || EnvioServidor::de(m_p).adiadas().comInicio()) && m_inicioPorEnviar.isEmpty()) {
         m_p.envio->gancho(QStringLiteral("COMMIT"));
         commitComAdiadas();
         return;
@@ -221,6 +338,8 @@ void TransaccaoServidor::commitServidor()
     // statements are not run.
     if (m_perdida && !m_leitura)
         throw *m_perdida;
+    // a BEGIN sent ahead: its id, or begun again when refused
+    desimpede();
     // The transaction's id, taken before the COMMIT: should its answer be
     // lost, the server is asked after it. Only a transaction that wrote has
     // one: asking for it would give one to a read as well, and with it a
@@ -248,8 +367,19 @@ void TransaccaoServidor::commitComAdiadas()
     // (the connection as the statements sent ahead have it: asked of the
     // driver, it would read their answers first)
     pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
-    const qint64 id = std::exchange(m_idTransacao, 0);
+    qint64 id = std::exchange(m_idTransacao, 0);
     const std::optional<QSqlError> falha = EnvioServidor::de(m_p).recolheComCommit();
+    // The BEGIN at their head: the id it gave (none when its answer never
+    // came); refused, nothing ran, and the posting is begun again a step
+    // at a time and its statements sent again.
+    const AdiadasServidor::Inicio inicio = EnvioServidor::de(m_p).adiadas().tomaInicio();
+    if (inicio.enviado)
+        id = inicio.recusado ? Recusada : inicio.id != 0 ? inicio.id : SemId;
+    if (inicio.recusado && !falha) {
+        comecaDeNovo(inicio.depois);
+        commitServidor();
+        return;
+    }
     // One of the statements before the COMMIT refused: the COMMIT was
     // skipped, the transaction is left refusing, undone by its guard as
     // after any failed step.
@@ -299,6 +429,9 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
     // of its COMMIT, the shop's data are as they were.
     if (id == 0)
         return;
+    // One whose BEGIN was refused stored nothing; one whose id never came
+    // back cannot be asked after.
+    QString estado = id == Recusada ? QStringLiteral("aborted") : QString();
     // The COMMIT went out and no answer came back: the server may have
     // stored the posting before the connection broke, or not. A posting
     // told "not stored" that was stored is posted again by the clerk (the
@@ -309,24 +442,26 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
     // session may sit inside a transaction (a process frozen, resumed or
     // ended meanwhile). The new connection only asks: the posting's action
     // does nothing more on it.
-    QString estado;
-    FilaEscrita::avisa(true);
-    try {
-        sessao().religaServidor();
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(Db::limiteParado() + 5000);
-        for (;;) {
-            estado = m_p.db.scalar(QStringLiteral("select txid_status(?)"), {id}).toString();
-            if (estado != QLatin1String("in progress") || std::chrono::steady_clock::now() > limite)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (id > 0) {
+        FilaEscrita::avisa(true);
+        try {
+            sessao().religaServidor();
+            const auto limite =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(Db::limiteParado() + 5000);
+            for (;;) {
+                estado = m_p.db.scalar(QStringLiteral("select txid_status(?)"), {id}).toString();
+                if (estado != QLatin1String("in progress") || std::chrono::steady_clock::now() > limite)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        } catch (const Erro&) {
+            // the server not there to ask: what the clerk is told is the
+            // posting's outcome, not the question's failure
+            estado.clear();
+            m_p.sessao->esqueceFalhaAccao();
         }
-    } catch (const Erro&) {
-        // the server not there to ask: what the clerk is told is the
-        // posting's outcome, not the question's failure
-        estado.clear();
-        m_p.sessao->esqueceFalhaAccao();
+        FilaEscrita::avisa(false);
     }
-    FilaEscrita::avisa(false);
     if (estado == QLatin1String("committed"))
         return;
     if (estado == QLatin1String("aborted"))
@@ -340,6 +475,10 @@ void TransaccaoServidor::desfaz(QSqlQuery& q)
 {
     m_leitura = false;
     m_idTransacao = 0;
+    EnvioServidor::de(m_p).adiadas().tomaInicio();
+    // a BEGIN held back: nothing was begun
+    if (std::exchange(m_inicioRetido, false))
+        return;
     // a read's BEGIN not sent yet: nothing to undo
     if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
         m_p.sessao->corre(q, QStringLiteral("ROLLBACK"));

@@ -1,12 +1,16 @@
 #pragma once
 // The transaction on the server: the outermost takes the writers' turn (an
 // advisory lock every station agrees on, served in order), in the same round
-// trip as its BEGIN when the turn is free; a read's transaction is begun
+// trip as its BEGIN when the turn is free (a part alone reading nothing
+// first, a stock posting of its own, holds its BEGIN back to go in the same
+// message as its writes and COMMIT: begun again a step at a time when the
+// turn or the shop's mark refuses it); a read's transaction is begun
 // without a round trip, its BEGIN and first settings sent with its first
 // statement; and the outermost COMMIT, whose answer lost is asked after on a
 // new connection (was the posting stored or not). A statement the server
 // refused leaves its transaction refusing every other up to the savepoint
 // around it; a lost connection takes the whole transaction.
+#include "platform/Db.h"
 #include "platform/db/CanalPg.h"
 #include "platform/db/DbTransaccao.h"
 
@@ -50,14 +54,27 @@ public:
     // when the server stored it, throws when it refused it or the answer was
     // lost and it did not store it (or could not be asked).
     void confirmaServidor(qint64 id);
+    // A posting's BEGIN held back to go at the head of its first statements
+    // sent ahead (AdiadasServidor::adia): whether there is one; and sent
+    // there, in libpq's pipeline: BEGIN, then one statement kept prepared
+    // that sets the lock's wait, takes the turn, looks for the mark of a
+    // shop moved away and gives the transaction's id (its last field),
+    // refused when the turn is not free or the mark is there. How many
+    // statements went (0: the connection refused them).
+    bool inicioRetido() const { return m_inicioRetido; }
+    qsizetype mandaInicio(pg_conn* conn);
+    void desimpede() override;
 
 private:
     // The COMMIT sent after the statements sent ahead, in their message.
     void commitComAdiadas();
     // What the server's answer to the COMMIT of `id` (`guardado`, or
     // `falha`; `desistiu`, given up by the station past its limit) means
-    // for the posting: returns when it was stored, throws otherwise.
+    // for the posting: returns when it was stored, throws otherwise. Beside
+    // an id (0 for a transaction that wrote nothing), SemId: it wrote and
+    // its id never came back; Recusada: its BEGIN was refused, nothing ran.
     void respostaDoCommit(qint64 id, bool guardado, QSqlError falha, bool desistiu);
+    static constexpr qint64 SemId = -1, Recusada = -2;
 
 private:
     SessaoServidor& sessao() const;
@@ -69,6 +86,17 @@ private:
     // turn is free and the shop still there; false, with nothing begun,
     // otherwise.
     bool comecaNumaIda();
+    // The start a step at a time: BEGIN, the turn waited for, the mark.
+    void comecaPassoAPasso();
+    // A part alone reading nothing first (m_retivel) on a connection with
+    // nothing to tell: its BEGIN held back, to go with its first
+    // statements sent ahead or, before any other statement, alone.
+    bool retemInicio();
+    // The BEGIN held back sent now, alone, as the guard's start sends it.
+    void comecaAgora();
+    // The BEGIN sent ahead refused: what it began undone, begun again a step
+    // at a time, and `depois`, sent after it, sent again.
+    void comecaDeNovo(const QList<Db::Comando>& depois);
     // The outermost COMMIT on the server.
     void commitServidor();
 
@@ -78,6 +106,7 @@ private:
     bool m_leitura = false;
     QStringList m_inicioPorEnviar;
     qint64 m_idTransacao = 0;
+    bool m_inicioRetido = false;
     // For tests: asked once the server has answered a posting's COMMIT
     // (Db::setRespostaPerdidaHook).
     std::function<bool()> m_perdeResposta;
