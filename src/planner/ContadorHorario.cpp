@@ -72,20 +72,32 @@ void ColecaoContador<T>::retira(size_t i)
 template class ColecaoContador<cContadorHorario>;
 template class ColecaoContador<cMovContador>;
 
+const QString& cContadorHorario::ChaveOrd() const
+{
+    if (!m_chaveFeita) {
+        m_chaveOrd = m_data + m_inicio + m_fim;
+        m_chaveFeita = true;
+    }
+    return m_chaveOrd;
+}
+
 void cContadorHorario::setInicio(const QString& v)
 {
+    ChaveOrd();
     m_inicio = v;
     m_numInicio = numeroHora(v);
 }
 
 void cContadorHorario::setFim(const QString& v)
 {
+    ChaveOrd();
     m_fim = v;
     m_numFim = numeroHora(v);
 }
 
 void cContadorHorario::setData(const QString& v)
 {
+    ChaveOrd();
     m_data = v;
     if (m_lista)
         m_lista->indiceSujo();
@@ -96,11 +108,12 @@ cContadorHorario& cContadorHorarioCOL::Add(const QString& Data, const QString& I
                                            const QString& sKey)
 {
     auto h = std::make_unique<cContadorHorario>();
-    h->setInicio(Inicio);
-    h->setFim(Fim);
+    h->m_inicio = Inicio;
+    h->m_numInicio = numeroHora(Inicio);
+    h->m_fim = Fim;
+    h->m_numFim = numeroHora(Fim);
     h->m_contador = Valor16(Contador);
     h->m_data = Data;
-    h->m_chaveOrd = Data + Inicio + Fim;
     h->m_inicioPeriodo = InicioPeriodo;
     h->m_contadorRepeticoes = Valor16(ContadorRepeticoes);
     h->m_lista = this;
@@ -168,6 +181,27 @@ int cContadorHorarioCOL::procura(const QString& data, const Hora& hora, int inic
     return -1;
 }
 
+int cContadorHorarioCOL::PassosAteHorario(const QString& data, int minuto, int passo) const
+{
+    constexpr int MinutosDia = 24 * 60;
+    const std::vector<int>* ps = posicoes(data);
+    if (!ps)
+        return 0;
+    for (int p : *ps)
+        if (m_itens[size_t(p)]->m_numInicio < 0 || m_itens[size_t(p)]->m_numFim < 0)
+            return -1;
+    for (int k = 1, m = minuto + passo; m < MinutosDia; ++k, m += passo) {
+        // the number of the moment's "hh:mm", compared as procura compares it
+        const int n = m / 60 * 100 + m % 60;
+        for (int p : *ps) {
+            const cContadorHorario& h = *m_itens[size_t(p)];
+            if (h.m_numInicio <= n && h.m_numFim >= n)
+                return k;
+        }
+    }
+    return 0;
+}
+
 int cContadorHorarioCOL::FindData(const QString& data) const
 {
     const std::vector<int>* ps = posicoes(data);
@@ -179,7 +213,7 @@ void cContadorHorarioCOL::ShellSort()
     // Only the order counts: equal keys may come out either way. The keys go
     // along with their slots.
     const auto antes = [this](size_t a, size_t b) {
-        return m_itens[a]->m_chaveOrd.compare(m_itens[b]->m_chaveOrd, Qt::CaseInsensitive) < 0;
+        return m_itens[a]->ChaveOrd().compare(m_itens[b]->ChaveOrd(), Qt::CaseInsensitive) < 0;
     };
     std::vector<size_t> ordem(m_itens.size());
     for (size_t i = 0; i < ordem.size(); ++i)
