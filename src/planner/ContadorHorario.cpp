@@ -120,9 +120,12 @@ cContadorHorario& cContadorHorarioCOL::Add(const QString& Data, const QString& I
     cContadorHorario& novo = acrescenta(std::move(h), sKey);
     if (m_indiceValido) {
         // a new date moves the index's entries
-        if (!m_porData.contains(Data))
+        auto it = m_porData.find(Data);
+        if (it == m_porData.end()) {
             m_ultimaValida = false;
-        m_porData[Data].push_back(Count() - 1);
+            it = m_porData.insert(Data, {});
+        }
+        it->push_back(Count() - 1);
     }
     return novo;
 }

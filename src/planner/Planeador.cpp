@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr int MinutosDia = 24 * 60;
@@ -73,13 +74,22 @@ int minutosValidos(const QString& hora)
     return m;
 }
 
-// "hh:mm" of a minute of the day.
-QString hhmm(int m)
+// "hh:mm" of a minute of the day, each text made once: every slot made and
+// every step of a search takes one.
+const QString& hhmm(int m)
 {
-    const int h = m / 60, mm = m % 60;
-    const QChar c[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + mm / 10),
-                        QChar(u'0' + mm % 10)};
-    return QString(c, 5);
+    static const std::vector<QString> textos = [] {
+        std::vector<QString> t;
+        t.reserve(MinutosDia);
+        for (int i = 0; i < MinutosDia; ++i) {
+            const int h = i / 60, mm = i % 60;
+            const QChar c[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + mm / 10),
+                                QChar(u'0' + mm % 10)};
+            t.emplace_back(c, 5);
+        }
+        return t;
+    }();
+    return textos[size_t(m)];
 }
 
 // The moment moved by `n` minutes, into the next dates past midnight.
