@@ -190,19 +190,25 @@ int cContadorHorarioCOL::PassosAteHorario(const QString& data, int minuto, int p
     const std::vector<int>* ps = posicoes(data);
     if (!ps)
         return 0;
-    for (int p : *ps)
-        if (m_itens[size_t(p)]->m_numInicio < 0 || m_itens[size_t(p)]->m_numFim < 0)
+    int menor = 0;
+    for (int p : *ps) {
+        const cContadorHorario& h = *m_itens[size_t(p)];
+        if (h.m_numInicio < 0 || h.m_numFim < 0)
             return -1;
-    for (int k = 1, m = minuto + passo; m < MinutosDia; ++k, m += passo) {
-        // the number of the moment's "hh:mm", compared as procura compares it
-        const int n = m / 60 * 100 + m % 60;
-        for (int p : *ps) {
-            const cContadorHorario& h = *m_itens[size_t(p)];
-            if (h.m_numInicio <= n && h.m_numFim >= n)
-                return k;
-        }
+        // The minutes whose "hh:mm" numbers lie within the slot's (those of
+        // a moment grow with it): from the first not below its start to the
+        // last not above its end; a number's minutes above 59 pass to the
+        // next hour.
+        const int hi = h.m_numInicio / 100, mi = h.m_numInicio % 100;
+        const int hf = h.m_numFim / 100, mf = h.m_numFim % 100;
+        const int de = mi >= 60 ? (hi + 1) * 60 : hi * 60 + mi;
+        const int ate = std::min(mf >= 60 ? hf * 60 + 59 : hf * 60 + mf, MinutosDia - 1);
+        const int k = std::max(1, (de - minuto + passo - 1) / passo);
+        const int m = minuto + k * passo;
+        if (m >= de && m <= ate && (menor == 0 || k < menor))
+            menor = k;
     }
-    return 0;
+    return menor;
 }
 
 int cContadorHorarioCOL::FindData(const QString& data) const

@@ -254,6 +254,11 @@ TEST(ListaHorarios, StepsUpToTheFirstMomentInASlot)
     l.Add(Terca, QStringLiteral("08:50"), QStringLiteral("09:09"), 0, 0, false);
     l.Add(Terca, QStringLiteral("13:30"), QStringLiteral("13:49"), 0, 0, true);
     l.Add(QStringLiteral("2009-06-10"), QStringLiteral("8:30"), QStringLiteral("08:49"), 0, 0, true);
+    // minutes above 59: numbers no moment has
+    l.Add(QStringLiteral("2009-06-12"), QStringLiteral("11:60"), QStringLiteral("12:05"), 0, 0, true);
+    l.Add(QStringLiteral("2009-06-12"), QStringLiteral("12:60"), QStringLiteral("12:99"), 0, 0, false);
+    l.Add(QStringLiteral("2009-06-13"), QStringLiteral("13:30"), QStringLiteral("13:49"), 0, 0, true);
+    l.Add(QStringLiteral("2009-06-13"), QStringLiteral("08:30"), QStringLiteral("08:49"), 0, 0, true);
     const struct {
         const char* nome;
         const char* data;
@@ -268,6 +273,9 @@ TEST(ListaHorarios, StepsUpToTheFirstMomentInASlot)
         {"the last minute", "2009-06-09", 23 * 60 + 59, 1, 0},
         {"a date without slots", "2009-06-11", 8 * 60, 20, 0},
         {"a time of another form", "2009-06-10", 8 * 60, 20, -1},
+        {"a start of minutes above 59", "2009-06-12", 11 * 60 + 50, 5, 2},
+        {"a slot no moment lies in", "2009-06-12", 12 * 60 + 10, 1, 0},
+        {"a slot added after one met later", "2009-06-13", 8 * 60, 20, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
