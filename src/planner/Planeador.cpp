@@ -479,6 +479,10 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
     // the rows' values as they are bound, a list a column: date, time, kind
     // and quantity
     QList<QVariantList> linhas(4);
+    // a row holds a unit at least, but the last (up to a thousand kept
+    // ahead: past that they grow as they come)
+    for (QVariantList& c : linhas)
+        c.reserve(std::clamp(quantidade + 1, 1, 1024));
     const auto acrescenta = [&](int n) {
         const int unidades = Valor16(n);
         linhas[0] << d;
