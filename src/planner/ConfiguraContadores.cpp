@@ -3,8 +3,10 @@
 #include "planner/ContadorHorario.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
+#include "platform/Motor.h"
 #include "platform/Sql.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -77,19 +79,25 @@ ConfiguraContadores ConfiguraContadores::le(Db& db)
     // The hours' fields, then the numbers', named in the statement and read
     // by their places as the engine gives them (a record's value by name is
     // a search of its fields, and the driver's record of them is made at
-    // every run).
-    QStringList campos;
-    for (int g = 0; g < 2; ++g)
-        for (int l = 0; l < 2; ++l)
-            for (int turno = 1; turno <= 2; ++turno)
-                for (int dia = 1; dia <= 7; ++dia)
-                    campos << Sql::nome(campoHora(g, l, turno, dia));
-    for (const auto& n : Numeros)
-        campos << Sql::nome(QLatin1String(n.nome));
+    // every run). The statement's text made once an engine, as the engine
+    // writes names: every placement reads the row afresh.
+    static QHash<const Motor*, QString> textos;
+    QString& sql = textos[&Motor::actual()];
+    if (sql.isEmpty()) {
+        QStringList campos;
+        for (int g = 0; g < 2; ++g)
+            for (int l = 0; l < 2; ++l)
+                for (int turno = 1; turno <= 2; ++turno)
+                    for (int dia = 1; dia <= 7; ++dia)
+                        campos << Sql::nome(campoHora(g, l, turno, dia));
+        for (const auto& n : Numeros)
+            campos << Sql::nome(QLatin1String(n.nome));
+        sql = QStringLiteral("select %1 from %2.%3 order by %4 limit 1")
+                  .arg(campos.join(QStringLiteral(", ")), DbFiles::schemaName(DbFile::Contadores),
+                       Sql::nome(QStringLiteral("ConfiguraContadores")), Sql::idLinha());
+    }
     ConfiguraContadores c;
-    Leitor q(db, QStringLiteral("select %1 from %2.%3 order by %4 limit 1")
-                     .arg(campos.join(QStringLiteral(", ")), DbFiles::schemaName(DbFile::Contadores),
-                          Sql::nome(QStringLiteral("ConfiguraContadores")), Sql::idLinha()));
+    Leitor q(db, sql);
     if (!q.next())
         return c;
     c.existe = true;

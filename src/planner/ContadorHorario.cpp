@@ -72,20 +72,32 @@ void ColecaoContador<T>::retira(size_t i)
 template class ColecaoContador<cContadorHorario>;
 template class ColecaoContador<cMovContador>;
 
+const QString& cContadorHorario::ChaveOrd() const
+{
+    if (!m_chaveFeita) {
+        m_chaveOrd = m_data + m_inicio + m_fim;
+        m_chaveFeita = true;
+    }
+    return m_chaveOrd;
+}
+
 void cContadorHorario::setInicio(const QString& v)
 {
+    ChaveOrd();
     m_inicio = v;
     m_numInicio = numeroHora(v);
 }
 
 void cContadorHorario::setFim(const QString& v)
 {
+    ChaveOrd();
     m_fim = v;
     m_numFim = numeroHora(v);
 }
 
 void cContadorHorario::setData(const QString& v)
 {
+    ChaveOrd();
     m_data = v;
     if (m_lista)
         m_lista->indiceSujo();
@@ -96,20 +108,24 @@ cContadorHorario& cContadorHorarioCOL::Add(const QString& Data, const QString& I
                                            const QString& sKey)
 {
     auto h = std::make_unique<cContadorHorario>();
-    h->setInicio(Inicio);
-    h->setFim(Fim);
+    h->m_inicio = Inicio;
+    h->m_numInicio = numeroHora(Inicio);
+    h->m_fim = Fim;
+    h->m_numFim = numeroHora(Fim);
     h->m_contador = Valor16(Contador);
     h->m_data = Data;
-    h->m_chaveOrd = Data + Inicio + Fim;
     h->m_inicioPeriodo = InicioPeriodo;
     h->m_contadorRepeticoes = Valor16(ContadorRepeticoes);
     h->m_lista = this;
     cContadorHorario& novo = acrescenta(std::move(h), sKey);
     if (m_indiceValido) {
         // a new date moves the index's entries
-        if (!m_porData.contains(Data))
+        auto it = m_porData.find(Data);
+        if (it == m_porData.end()) {
             m_ultimaValida = false;
-        m_porData[Data].push_back(Count() - 1);
+            it = m_porData.insert(Data, {});
+        }
+        it->push_back(Count() - 1);
     }
     return novo;
 }
@@ -168,6 +184,33 @@ int cContadorHorarioCOL::procura(const QString& data, const Hora& hora, int inic
     return -1;
 }
 
+int cContadorHorarioCOL::PassosAteHorario(const QString& data, int minuto, int passo) const
+{
+    constexpr int MinutosDia = 24 * 60;
+    const std::vector<int>* ps = posicoes(data);
+    if (!ps)
+        return 0;
+    int menor = 0;
+    for (int p : *ps) {
+        const cContadorHorario& h = *m_itens[size_t(p)];
+        if (h.m_numInicio < 0 || h.m_numFim < 0)
+            return -1;
+        // The minutes whose "hh:mm" numbers lie within the slot's (those of
+        // a moment grow with it): from the first not below its start to the
+        // last not above its end; a number's minutes above 59 pass to the
+        // next hour.
+        const int hi = h.m_numInicio / 100, mi = h.m_numInicio % 100;
+        const int hf = h.m_numFim / 100, mf = h.m_numFim % 100;
+        const int de = mi >= 60 ? (hi + 1) * 60 : hi * 60 + mi;
+        const int ate = std::min(mf >= 60 ? hf * 60 + 59 : hf * 60 + mf, MinutosDia - 1);
+        const int k = std::max(1, (de - minuto + passo - 1) / passo);
+        const int m = minuto + k * passo;
+        if (m >= de && m <= ate && (menor == 0 || k < menor))
+            menor = k;
+    }
+    return menor;
+}
+
 int cContadorHorarioCOL::FindData(const QString& data) const
 {
     const std::vector<int>* ps = posicoes(data);
@@ -179,7 +222,7 @@ void cContadorHorarioCOL::ShellSort()
     // Only the order counts: equal keys may come out either way. The keys go
     // along with their slots.
     const auto antes = [this](size_t a, size_t b) {
-        return m_itens[a]->m_chaveOrd.compare(m_itens[b]->m_chaveOrd, Qt::CaseInsensitive) < 0;
+        return m_itens[a]->ChaveOrd().compare(m_itens[b]->ChaveOrd(), Qt::CaseInsensitive) < 0;
     };
     std::vector<size_t> ordem(m_itens.size());
     for (size_t i = 0; i < ordem.size(); ++i)

@@ -68,8 +68,12 @@ public:
     void setContadorRepeticoes(int v) { m_contadorRepeticoes = Valor16(v); }
     bool InicioPeriodo() const { return m_inicioPeriodo; }
     void setInicioPeriodo(bool v) { m_inicioPeriodo = v; }
-    const QString& ChaveOrd() const { return m_chaveOrd; }
-    void setChaveOrd(const QString& v) { m_chaveOrd = v; }
+    const QString& ChaveOrd() const;
+    void setChaveOrd(const QString& v)
+    {
+        m_chaveOrd = v;
+        m_chaveFeita = true;
+    }
     const QString& Data() const { return m_data; }
     void setData(const QString& v);
     int Contador() const { return m_contador; }
@@ -82,7 +86,11 @@ public:
 private:
     friend class cContadorHorarioCOL;
     cContadorHorarioCOL* m_lista = nullptr;
-    QString m_inicio, m_fim, m_data, m_chaveOrd;
+    QString m_inicio, m_fim, m_data;
+    // Data, Inicio and Fim as Add gave them, joined when first asked for
+    // (most slots are never sorted): made before any of them changes.
+    mutable QString m_chaveOrd;
+    mutable bool m_chaveFeita = false;
     // Inicio and Fim as numbers ordered as their texts, when they are of the
     // form "hh:mm" (-1 otherwise): the list's search compares them so.
     int m_numInicio = -1, m_numFim = -1;
@@ -101,6 +109,11 @@ public:
     int FindDataHora(const QString& data, const QString& hora, int inicio = 1) const;
     // The same of a time in single bytes (Latin-1), as a read row holds it.
     int FindDataHora(const QString& data, QLatin1StringView hora, int inicio = 1) const;
+    // Steps of `passo` minutes (above 0) from the minute `minuto` of the date
+    // (0 to 1439): how many reach the first moment, written "hh:mm", that
+    // FindDataHora finds in a slot of the date before midnight; 0 when none
+    // does; -1 when a slot of the date has a time of another form.
+    int PassosAteHorario(const QString& data, int minuto, int passo) const;
     // Position of the first slot of the date, -1 when the list has none.
     int FindData(const QString& data) const;
     cContadorHorario& Add(const QString& Data, const QString& Inicio, const QString& Fim, int Contador,

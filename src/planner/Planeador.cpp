@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr int MinutosDia = 24 * 60;
@@ -73,13 +74,22 @@ int minutosValidos(const QString& hora)
     return m;
 }
 
-// "hh:mm" of a minute of the day.
-QString hhmm(int m)
+// "hh:mm" of a minute of the day, each text made once: every slot made and
+// every step of a search takes one.
+const QString& hhmm(int m)
 {
-    const int h = m / 60, mm = m % 60;
-    const QChar c[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + mm / 10),
-                        QChar(u'0' + mm % 10)};
-    return QString(c, 5);
+    static const std::vector<QString> textos = [] {
+        std::vector<QString> t;
+        t.reserve(MinutosDia);
+        for (int i = 0; i < MinutosDia; ++i) {
+            const int h = i / 60, mm = i % 60;
+            const QChar c[5] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), QChar(u':'), QChar(u'0' + mm / 10),
+                                QChar(u'0' + mm % 10)};
+            t.emplace_back(c, 5);
+        }
+        return t;
+    }();
+    return textos[size_t(m)];
 }
 
 // The moment moved by `n` minutes, into the next dates past midnight.
@@ -335,7 +345,18 @@ int Planeador::proximo(Leitura& l, int tempo, QString& data, QString& hora, Tipo
         const int pos = lista.FindDataHora(data, hora, 1);
         if (pos > 0)
             return pos;
-        avanca(data, hora, tempo);
+        // On an open date with slots, the steps that stay on it and meet no
+        // slot are taken at once: up to the first that meets one, or past
+        // midnight. (A closed date is left at its next step, below.)
+        long long passos = 1;
+        if (const int m = minutos(hora); m + tempo < MinutosDia && lista.FindData(data) >= 0 && !fechado(l, data, t)) {
+            const int k = lista.PassosAteHorario(data, m, tempo);
+            if (k > 0)
+                passos = k;
+            else if (k == 0)
+                passos = (MinutosDia - m + tempo - 1) / tempo;
+        }
+        avanca(data, hora, passos * tempo);
         for (;;) {
             if (leData(data) > limite)
                 return -1;
@@ -455,7 +476,20 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
     const QDate limite = dia.addDays(DiasProcura);
     long long resta = quantidade;
     QString d = data, h = hora;
-    cMovContadorCOL movimentos;
+    // the rows' values as they are bound, a list a column: date, time, kind
+    // and quantity
+    QList<QVariantList> linhas(4);
+    // a row holds a unit at least, but the last (up to a thousand kept
+    // ahead: past that they grow as they come)
+    for (QVariantList& c : linhas)
+        c.reserve(std::clamp(quantidade + 1, 1, 1024));
+    const auto acrescenta = [&](int n) {
+        const int unidades = Valor16(n);
+        linhas[0] << d;
+        linhas[1] << h;
+        linhas[2] << tipo;
+        linhas[3] << unidades;
+    };
     cContadorHorario* ultimo = nullptr;
     for (;;) {
         const int pos = proximo(l, tempo, d, h, t, limite);
@@ -469,7 +503,7 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
             avanca(d, h, tempo);
             continue;
         }
-        movimentos.Add(d, h, tipo, livre);
+        acrescenta(livre);
         resta -= livre;
         sobe(*ultimo, t, livre);
         // the slot is full now: a search from the same moment would find it
@@ -508,15 +542,15 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
             avanca(r.dataPronta, r.horaPronta, sobra);
         }
     }
-    movimentos.Add(d, h, tipo, int(resta));
+    acrescenta(int(resta));
 
     if (semConfirmacao) {
-        grava(movimentos);
+        grava(linhas);
         r.desfecho = Enquadramento::Desfecho::Gravado;
         return r;
     }
     if (m_confirma && m_confirma->ShowForm(r.dataPronta, r.horaPronta, r.blnHoraIniGrelha, r.strInfo)) {
-        grava(movimentos);
+        grava(linhas);
         r.desfecho = Enquadramento::Desfecho::Gravado;
         r.resultado = true;
     } else {
@@ -525,21 +559,12 @@ Enquadramento Planeador::EnquadraQuantidade(const QString& data, const QString& 
     return r;
 }
 
-void Planeador::grava(const cMovContadorCOL& movimentos)
+void Planeador::grava(const QList<QVariantList>& linhas)
 {
     // one statement for all the rows, in their order (many rows a statement)
-    QList<QVariantList> colunas(4);
-    for (QVariantList& c : colunas)
-        c.reserve(movimentos.Count());
-    for (const cMovContador& m : movimentos) {
-        colunas[0] << m.DataEnquadrada();
-        colunas[1] << m.HoraEnquadrada();
-        colunas[2] << m.Tipo();
-        colunas[3] << m.Quantidade();
-    }
     Transaction tx(m_db);
     m_db.execLote(QStringLiteral("insert into %1 (DataEnquadrada, HoraEnquadrada, Tipo, Quantidade) values (?, ?, ?, ?)")
                       .arg(tabela("MovContador")),
-                  colunas);
+                  linhas);
     tx.commit();
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 class Db;
@@ -97,7 +98,8 @@ private:
     QString cria(Leitura& l, const QString& data, TipoContador t);
     bool fechado(Leitura& l, const QString& data, TipoContador t);
     int proximo(Leitura& l, int tempo, QString& data, QString& hora, TipoContador t, const QDate& limite);
-    void grava(const cMovContadorCOL& movimentos);
+    // Stores the rows, one list of values a column.
+    void grava(const QList<QVariantList>& linhas);
 
     Db& m_db;
     ConfirmaContador* m_confirma;

@@ -287,6 +287,8 @@ TEST_F(PlaneadorTest, TheSearchForASlot)
     const Caso casos[] = {
         {"2009-06-09", "10:00", 20, "2009-06-09 10:00", "09:50-10:09"},
         {"2009-06-09", "12:15", 20, "2009-06-09 13:35", "13:30-13:49"},
+        {"2009-06-09", "12:15", 35, "2009-06-09 14:00", "13:50-14:09"}, // steps not on the slots' starts
+        {"2009-06-09", "18:10", 35, "2009-06-10 08:30", "08:30-08:49"}, // past midnight, steps not on the hour
         {"2009-06-12", "18:30", 20, "2009-06-13 09:00", "09:00-09:19"},
         {"2009-06-13", "", 20, "2009-06-13 09:00", "09:00-09:19"},   // an empty time is midnight
         {"2009-06-14", "10:00", 20, "2009-06-15 08:30", "08:30-08:49"}, // Sunday passed over
@@ -305,6 +307,27 @@ TEST_F(PlaneadorTest, TheSearchForASlot)
         const cContadorHorario& s = p.Lista(TipoContador::Filmes).Item(pos);
         EXPECT_EQ(s.Inicio() + '-' + s.Fim(), c.horario);
         EXPECT_EQ(s.Data(), d);
+    }
+}
+
+TEST_F(PlaneadorTest, AClosedDateWithSlotsIsLeftAtTheFirstStepThatMeetsNone)
+{
+    // Wednesday a holiday whose slots are in the list (as a placement from it makes them)
+    feriado(QStringLiteral("10"), QStringLiteral("06"), QStringLiteral("2009"));
+    ASSERT_EQ(p.CriaHorariosDia(QStringLiteral("2009-06-10"), TipoContador::Filmes), "08:30");
+    const struct {
+        const char* hora;
+        const char* chega;
+    } casos[] = {
+        {"10:00", "2009-06-10 10:00"},
+        {"12:15", "2009-06-11 08:30"},
+        {"13:15", "2009-06-11 08:35"}, // the next step would meet a slot of the date; Thursday has its slots now
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.hora);
+        QString d = QStringLiteral("2009-06-10"), h = QString::fromLatin1(c.hora);
+        ASSERT_GT(p.ProximoHorario(20, d, h, TipoContador::Filmes), 0);
+        EXPECT_EQ(d + ' ' + h, c.chega);
     }
 }
 

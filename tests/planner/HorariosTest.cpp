@@ -3,6 +3,8 @@
 #include "PlaneadorFixture.h"
 #include "planner/ConfiguracaoHorarios.h"
 
+#include <functional>
+
 namespace {
 const QString TercaHorarios = QStringLiteral(
     "08:30-08:49* 08:50-09:09 09:10-09:29 09:30-09:49 09:50-10:09 10:10-10:29 10:30-10:49 10:50-11:09 "
@@ -207,6 +209,85 @@ TEST(ListaHorarios, ShellSortOrdersByKeyWithoutCase)
         ordem << h.Contador();
     EXPECT_EQ(ordem, (QList<int>{3, 2, 4, 5, 1}));
     EXPECT_EQ(l.FindDataHora(Terca, QStringLiteral("13:40")), 2);
+}
+
+TEST(ListaHorarios, SortKeyIsTheOneAddMadeWhateverChangesAfter)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(cContadorHorario&)> muda;
+        const char* chave;
+    };
+    const Caso casos[] = {
+        {"nothing changed", [](cContadorHorario&) {}, "2009-06-1013:3013:49"},
+        {"date changed", [](cContadorHorario& h) { h.setData(QStringLiteral("2009-06-08")); }, "2009-06-1013:3013:49"},
+        {"start changed", [](cContadorHorario& h) { h.setInicio(QStringLiteral("07:00")); }, "2009-06-1013:3013:49"},
+        {"end changed", [](cContadorHorario& h) { h.setFim(QStringLiteral("07:10")); }, "2009-06-1013:3013:49"},
+        {"key set", [](cContadorHorario& h) { h.setChaveOrd(QStringLiteral("2009-06-08")); }, "2009-06-08"},
+        {"key set, then the start",
+         [](cContadorHorario& h) {
+             h.setChaveOrd(QStringLiteral("2009-06-08"));
+             h.setInicio(QStringLiteral("07:00"));
+         },
+         "2009-06-08"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        cContadorHorarioCOL l;
+        l.Add(Terca, QStringLiteral("08:30"), QStringLiteral("08:49"), 1, 0, true);
+        c.muda(l.Add(QStringLiteral("2009-06-10"), QStringLiteral("13:30"), QStringLiteral("13:49"), 2, 0, true));
+        l.Add(QStringLiteral("2009-06-09"), QStringLiteral("10:30"), QStringLiteral("10:49"), 3, 0, false);
+        EXPECT_EQ(l.Item(2).ChaveOrd(), QString::fromLatin1(c.chave));
+        // sorted by the keys: the changed slot goes where its key puts it
+        l.ShellSort();
+        QList<int> ordem;
+        for (const cContadorHorario& h : l)
+            ordem << h.Contador();
+        EXPECT_EQ(ordem, QString::fromLatin1(c.chave) < Terca ? (QList<int>{2, 1, 3}) : (QList<int>{1, 3, 2}));
+    }
+}
+
+TEST(ListaHorarios, StepsUpToTheFirstMomentInASlot)
+{
+    cContadorHorarioCOL l;
+    l.Add(Terca, QStringLiteral("08:30"), QStringLiteral("08:49"), 0, 0, true);
+    l.Add(Terca, QStringLiteral("08:50"), QStringLiteral("09:09"), 0, 0, false);
+    l.Add(Terca, QStringLiteral("13:30"), QStringLiteral("13:49"), 0, 0, true);
+    l.Add(QStringLiteral("2009-06-10"), QStringLiteral("8:30"), QStringLiteral("08:49"), 0, 0, true);
+    // minutes above 59: numbers no moment has
+    l.Add(QStringLiteral("2009-06-12"), QStringLiteral("11:60"), QStringLiteral("12:05"), 0, 0, true);
+    l.Add(QStringLiteral("2009-06-12"), QStringLiteral("12:60"), QStringLiteral("12:99"), 0, 0, false);
+    l.Add(QStringLiteral("2009-06-13"), QStringLiteral("13:30"), QStringLiteral("13:49"), 0, 0, true);
+    l.Add(QStringLiteral("2009-06-13"), QStringLiteral("08:30"), QStringLiteral("08:49"), 0, 0, true);
+    const struct {
+        const char* nome;
+        const char* data;
+        int minuto, passo, passos;
+    } casos[] = {
+        {"the next slot", "2009-06-09", 8 * 60 + 30, 20, 1},
+        {"over the gap", "2009-06-09", 9 * 60, 20, 14},
+        {"a slot's start met", "2009-06-09", 13 * 60 + 9, 21, 1},
+        {"a slot's end met", "2009-06-09", 13 * 60 + 28, 21, 1},
+        {"a step over a slot", "2009-06-09", 13 * 60 + 29, 21, 0},
+        {"none before midnight", "2009-06-09", 13 * 60 + 40, 20, 0},
+        {"the last minute", "2009-06-09", 23 * 60 + 59, 1, 0},
+        {"a date without slots", "2009-06-11", 8 * 60, 20, 0},
+        {"a time of another form", "2009-06-10", 8 * 60, 20, -1},
+        {"a start of minutes above 59", "2009-06-12", 11 * 60 + 50, 5, 2},
+        {"a slot no moment lies in", "2009-06-12", 12 * 60 + 10, 1, 0},
+        {"a slot added after one met later", "2009-06-13", 8 * 60, 20, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int k = l.PassosAteHorario(QString::fromLatin1(c.data), c.minuto, c.passo);
+        EXPECT_EQ(k, c.passos);
+        // the moment reached is the first a step at a time finds
+        for (int i = 1; c.passos >= 0 && c.minuto + i * c.passo < 24 * 60 && (c.passos == 0 || i <= c.passos); ++i) {
+            const int m = c.minuto + i * c.passo;
+            const QString hora = QTime(m / 60, m % 60).toString(QStringLiteral("hh:mm"));
+            EXPECT_EQ(l.FindDataHora(QString::fromLatin1(c.data), hora) > 0, i == c.passos) << hora.toStdString();
+        }
+    }
 }
 
 TEST(ListaHorarios, KeysPositionsAndSixteenBitCounters)

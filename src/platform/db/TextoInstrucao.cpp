@@ -2,6 +2,7 @@
 
 #include "platform/VidaLoja.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <utility>
@@ -248,7 +249,8 @@ bool escreveLinhas(const QString& sql) { return comecaPor(sql, {"insert", "updat
 
 }
 
-QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
+namespace {
+QString juntaLinhas(const QString& sql, qsizetype colunas, int linhas)
 {
     static const QRegularExpression forma(
         QStringLiteral(R"(^(\s*insert\s+into\s+[^;']+?\s+values\s*)(\([^()'";]*\))\s*$)"),
@@ -260,4 +262,18 @@ QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
     for (int i = 0; i < linhas; ++i)
         grupos << m.captured(2);
     return m.captured(1) + grupos.join(QStringLiteral(", "));
+}
+}
+
+QString insercaoMultipla(const QString& sql, qsizetype colunas, int linhas)
+{
+    // A batch asks for the same few texts at every run, each of thousands
+    // of characters at 500 rows: made once (a thread's own).
+    thread_local QHash<QString, QString> feitas;
+    const QString chave = QString::number(linhas) + u'/' + QString::number(colunas) + u'/' + sql;
+    if (const auto it = feitas.constFind(chave); it != feitas.cend())
+        return *it;
+    if (feitas.size() >= 64)
+        feitas.clear();
+    return feitas.insert(chave, juntaLinhas(sql, colunas, linhas)).value();
 }
