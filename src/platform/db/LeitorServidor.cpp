@@ -621,16 +621,21 @@ QVariant LeitorServidor::valorPg(int g, int politica, bool nulo, QByteArrayView 
 BlocoLinhas::Tipo LeitorServidor::tipoNoBloco(int c, qint64& inteiro, QByteArrayView& texto) const
 {
     using Tipo = BlocoLinhas::Tipo;
+    // A long list's every cell comes here: the library's table taken once,
+    // and a value asked whether it is missing only when it is empty (the
+    // library gives a missing one as an empty text).
+    const LibPq::Funcoes& pq = libpq();
+    const QByteArrayView t(pq.PQgetvalue(m_res, m_linha, c), pq.PQgetlength(m_res, m_linha, c));
     // a missing value keeps the driver's type of its column: made as a value
-    if (nuloPg(c))
+    if (t.isEmpty() && pq.PQgetisnull(m_res, m_linha, c))
         return Tipo::Outro;
     const int g = genero(c);
     if (g == GTexto) {
-        texto = textoPg(c);
+        texto = t;
         return Tipo::Texto;
     }
     if (g == GInt || g == GLongo)
-        if (const std::optional<qint64> v = numeroPg<qint64>(textoPg(c))) {
+        if (const std::optional<qint64> v = numeroPg<qint64>(t)) {
             inteiro = *v;
             return g == GInt ? Tipo::Int : *v < 0 ? Tipo::Inteiro : Tipo::Natural;
         }
