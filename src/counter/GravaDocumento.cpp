@@ -8,6 +8,7 @@
 #include "counter/Destinos.h"
 #include "platform/Db.h"
 #include "platform/Relogio.h"
+#include "platform/TextoMotor.h"
 #include "stock/Configura.h"
 #include "stock/Custos.h"
 #include "stock/HistPmc.h"
@@ -255,26 +256,9 @@ void gravaLinha(const EstadoVenda& v, const LinhaVenda& l, const QString& utiliz
     }
 }
 
-// The reads a sale's posting begins with, as the connection's engine
-// writes them, made once an engine: the counter's settings (Nomes), its
-// VAT code's rate and the type's highest number.
-struct Inicio {
-    static inline const QStringList Nomes = {QStringLiteral("balcarma"), QStringLiteral("balciva"),
-                                             QStringLiteral("envarma"), QStringLiteral("moldarma")};
-    QString config, taxa, numero;
-    static const Inicio& doMotor()
-    {
-        static Inicio textos[2];
-        Inicio& i = textos[db().servidor() ? 1 : 0];
-        if (i.config.isEmpty()) {
-            i.config = Configura::leituraTextos(Nomes);
-            i.taxa = QStringLiteral("select taxa from tabela_iva where CODIGO = (%1 limit 1)")
-                         .arg(Configura::leituraTextos({Nomes.at(1)}));
-            i.numero = LeituraNumero(QStringLiteral("movcli"));
-        }
-        return i;
-    }
-};
+// The counter's settings a sale's posting begins with.
+const QStringList NomesInicio = {QStringLiteral("balcarma"), QStringLiteral("balciva"), QStringLiteral("envarma"),
+                                 QStringLiteral("moldarma")};
 
 }
 
@@ -301,9 +285,15 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
         // The counter's settings, its VAT code's rate and the type's
         // highest number, read as the posting begins (on the server in its
         // BEGIN's message).
-        const Inicio& inicio = Inicio::doMotor();
-        Transaction t({{inicio.config, {}}, {inicio.taxa, {}}, {inicio.numero, {v.TipoMov}}});
-        const QStringList config = Configura::textosLidos(t.lido(0), Inicio::Nomes.size());
+        // (their texts made once an engine)
+        Transaction t({{TextoDoMotor([] { return Configura::leituraTextos(NomesInicio); }), {}},
+                       {TextoDoMotor([] {
+                            return QStringLiteral("select taxa from tabela_iva where CODIGO = (%1 limit 1)")
+                                .arg(Configura::leituraTextos({NomesInicio.at(1)}));
+                        }),
+                        {}},
+                       {TextoDoMotor([] { return LeituraNumero(QStringLiteral("movcli")); }), {v.TipoMov}}});
+        const QStringList config = Configura::textosLidos(t.lido(0), NomesInicio.size());
         const QString& armazem = config.at(0);
         const QString& ivaBalcao = config.at(1);
         Leituras leituras;

@@ -2,6 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/Sql.h"
+#include "platform/TextoMotor.h"
 
 #include <algorithm>
 #include <optional>
@@ -49,11 +50,8 @@ void registaUma(const QString& sql, const QVariantList& valores)
 // registers a row for each line.
 const QString& insereUma(bool fornecedorDado)
 {
-    static QString textos[2][2];
-    QString& t = textos[db().servidor() ? 1 : 0][fornecedorDado ? 1 : 0];
-    if (t.isEmpty())
-        t = fornecedorDado ? insereHist(QStringLiteral("?")) : insereHist();
-    return t;
+    return fornecedorDado ? TextoDoMotor([] { return insereHist(QStringLiteral("?")); })
+                          : TextoDoMotor([] { return insereHist(); });
 }
 }
 

@@ -1,6 +1,7 @@
 #include "stock/Stock.h"
 
 #include "platform/Db.h"
+#include "platform/TextoMotor.h"
 #include "platform/Sql.h"
 
 #include <QHash>
@@ -18,19 +19,6 @@
 namespace {
 QString quantidade(const char* expr) { return Sql::arredonda(QLatin1String(expr), 8); }
 QString dinheiro(const char* expr) { return Sql::arredonda(QLatin1String(expr), 4); }
-
-// A statement's text as the connection's engine writes it, made once an
-// engine (each call site its own lambda, hence its own text): a posting of
-// one line runs several.
-template <typename F>
-const QString& doMotor(F faz)
-{
-    static std::array<QString, 2> textos;
-    QString& t = textos[db().servidor() ? 1 : 0];
-    if (t.isEmpty())
-        t = faz();
-    return t;
-}
 
 // The accumulator row of one pair, moved in place; when the pair has no row
 // yet the row is added with the amounts. Runs under the posting's transaction,
@@ -245,8 +233,8 @@ QString sqlNovaMovida(EfeitoStock::Lado primeiro, int saidas, int entradas)
 
 QList<Db::Comando> saidas(const QString& produto, const QString& armazem, double q, Currency v)
 {
-    return {{doMotor([] { return sqlSaidas(); }), {q, v.toDb(), produto, armazem}},
-            {doMotor([] {
+    return {{TextoDoMotor([] { return sqlSaidas(); }), {q, v.toDb(), produto, armazem}},
+            {TextoDoMotor([] {
                  return sqlNova(QStringLiteral(", qsa, vsa"),
                                 QStringLiteral(", %1, %2").arg(quantidade("?"), dinheiro("?")));
              }),
@@ -256,8 +244,8 @@ QList<Db::Comando> saidas(const QString& produto, const QString& armazem, double
 
 QList<Db::Comando> entradas(const QString& produto, const QString& armazem, double q, Currency v, Currency vt)
 {
-    return {{doMotor([] { return sqlEntradas(); }), {q, v.toDb(), vt.toDb(), produto, armazem}},
-            {doMotor([] {
+    return {{TextoDoMotor([] { return sqlEntradas(); }), {q, v.toDb(), vt.toDb(), produto, armazem}},
+            {TextoDoMotor([] {
                  return sqlNova(QStringLiteral(", qea, vea, vetab"),
                                 QStringLiteral(", %1, %2, %3").arg(quantidade("?"), dinheiro("?"), dinheiro("?")));
              }),
@@ -268,7 +256,7 @@ QList<Db::Comando> entradas(const QString& produto, const QString& armazem, doub
 // Any other effect code moves nothing, but the pair still gets its row.
 QList<Db::Comando> garanteLinha(const QString& produto, const QString& armazem)
 {
-    return {{doMotor([] { return sqlNova({}, {}); }), {produto, armazem, produto, armazem}}};
+    return {{TextoDoMotor([] { return sqlNova({}, {}); }), {produto, armazem, produto, armazem}}};
 }
 }
 
@@ -726,7 +714,7 @@ void ActualizaStock(double quant, Currency valor, Currency valorTabela, const QS
     const auto instrucoes = [&] {
         QList<Db::Comando> i;
         if (comContador)
-            i.append({doMotor([] { return sqlContador(); }), {quant, produto}});
+            i.append({TextoDoMotor([] { return sqlContador(); }), {quant, produto}});
         return i << acumulado(produto, armazem, m);
     };
     // Inside a posting the line is kept back, to be written with the
@@ -851,7 +839,7 @@ double StockProduto(const QString& produto, const QString& armazem)
         return sql;
     };
     const bool todos = armazem.isEmpty();
-    Leitor l(db(), todos ? doMotor([&] { return soma(false); }) : doMotor([&] { return soma(true); }),
+    Leitor l(db(), todos ? TextoDoMotor([&] { return soma(false); }) : TextoDoMotor([&] { return soma(true); }),
              todos ? QVariantList{produto} : QVariantList{produto, armazem});
     if (!l.next())
         return 0.0;
