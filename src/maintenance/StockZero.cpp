@@ -6,6 +6,7 @@
 #include "platform/FuncaoSql.h"
 #include "platform/Relogio.h"
 #include "platform/Sql.h"
+#include "platform/TextoMotor.h"
 #include "stock/Stock.h"
 
 namespace StockZero {
@@ -272,14 +273,15 @@ void AcertaStock(const QString& codigo, const QString& nome, double quant1, doub
     if (acertos.isEmpty())
         return;
     // The lines, "001" first, numbered one after the other from the next "Z+"
-    // number (read once: the second line's is the first's plus one, as a
+    // number (read once, as the posting begins: on the server in its
+    // BEGIN's message; the second line's is the first's plus one, as a
     // second read would find it), stored by one statement; then their stock.
-    Transaction tx;
     const QString tipo = QStringLiteral("Z+");
+    Transaction tx({{TextoDoMotor([] { return LeituraNumero(QStringLiteral("movpro")); }), {tipo}}});
     QVariantList valores;
     QString numero;
     for (const auto& [armazem, quant] : acertos) {
-        numero = numero.isEmpty() ? NumeroDocumento(tipo, QStringLiteral("movpro"))
+        numero = numero.isEmpty() ? NumeroDocumentoLido(tipo, tx.lido(0).value(0))
                                   : PreencheZeros(QString::number(numero.toLongLong() + 1), 10);
         valores << codigo << nome << armazem << Relogio::hojeBD() << tipo << numero << QStringLiteral("E+") << quant;
     }
