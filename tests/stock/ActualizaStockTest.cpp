@@ -234,10 +234,11 @@ TEST_F(Posting, ALineTheEngineRefusesUndoesTheWholePostingWithItsOwnWords)
 }
 
 // A posting alone (on the server its BEGIN held back, to go with its
-// statements once they are kept prepared) that cannot begin, the writers'
-// turn held by another station or the shop moved away by another connection
-// not yet heard of, stores nothing and is told as a posting begun alone is
-// (checked after it); the turn let go, the next goes through.
+// statements once they are kept prepared), or one that reads first, that
+// cannot begin, the writers' turn held by another station or the shop moved
+// away by another connection not yet heard of, stores nothing and is told as
+// a posting begun alone is (checked after it); the turn let go, the next
+// goes through.
 TEST_F(Posting, APostingAloneThatCannotBeginStoresNothingAndIsToldAsAnyPosting)
 {
     const auto sozinho = [] {
@@ -245,6 +246,15 @@ TEST_F(Posting, APostingAloneThatCannotBeginStoresNothingAndIsToldAsAnyPosting)
     };
     const auto numTransaccao = [&] {
         Transaction tx;
+        sozinho();
+        tx.commit();
+    };
+    // one that reads first (on the server its read kept prepared, sent with
+    // its BEGIN), the counter it read given back
+    double lido = -1;
+    const auto lendoPrimeiro = [&] {
+        Transaction tx({{QStringLiteral("select Contador from produto where Codigo = ?"), {QStringLiteral("P")}}});
+        lido = tx.lido(0).value(0).toDouble();
         sozinho();
         tx.commit();
     };
@@ -259,6 +269,7 @@ TEST_F(Posting, APostingAloneThatCannotBeginStoresNothingAndIsToldAsAnyPosting)
     const auto entradas = [] { return acumulado(QStringLiteral("P"), QStringLiteral("001")).value_or(Acumulado()).qea; };
     // its statements kept prepared
     sozinho();
+    lendoPrimeiro();
     auto outra = tmp.outraEstacao();
     const EsperaCurta curta(300);
     std::optional<Transaction> vez;
@@ -286,10 +297,14 @@ TEST_F(Posting, APostingAloneThatCannotBeginStoresNothingAndIsToldAsAnyPosting)
         c.arma();
         const std::optional<Erro> e = recusa(sozinho);
         const std::optional<Erro> comoOutro = recusa(numTransaccao);
+        const std::optional<Erro> lendo = recusa(lendoPrimeiro);
         c.desarma();
         novaAccao();
         ASSERT_TRUE(e);
         ASSERT_TRUE(comoOutro);
+        ASSERT_TRUE(lendo);
+        EXPECT_EQ(lendo->numero(), e->numero());
+        EXPECT_EQ(lendo->descricao(), e->descricao());
         EXPECT_EQ(e->numero(), c.numero);
         EXPECT_EQ(e->numero(), comoOutro->numero());
         EXPECT_EQ(e->descricao(), comoOutro->descricao());
@@ -300,6 +315,9 @@ TEST_F(Posting, APostingAloneThatCannotBeginStoresNothingAndIsToldAsAnyPosting)
         if (c.numero == ErrNo::RegistoBloqueado) {
             EXPECT_NO_THROW(sozinho());
             EXPECT_DOUBLE_EQ(entradas(), antes + 1);
+            EXPECT_NO_THROW(lendoPrimeiro());
+            EXPECT_DOUBLE_EQ(lido, contador + 1);
+            EXPECT_DOUBLE_EQ(entradas(), antes + 2);
         }
     }
 }

@@ -80,6 +80,21 @@ QString vezSemEsperar()
         .arg(PostoServidor::ChaveHold)
         .arg(PostoServidor::ChaveEscrita);
 }
+
+// The start of a posting kept prepared under NomeInicio: the wait for a
+// lock set (its one value), the turn, the mark of a shop moved away and
+// the transaction's id, its last field. The turn not taken and the shop
+// moved away each make the statement fail (a text that is no number cast
+// to one), so that the server skips all that follows; the wait for a lock
+// is a value, the statement is the same whatever it is.
+QByteArray textoInicio()
+{
+    return QStringLiteral("select set_config('lock_timeout', $1, true), "
+                          "cast(case when %1 then '1' else 'vez de escrever ocupada' end as integer), "
+                          "cast(case when (%2) = 0 then '0' else 'loja mudada' end as integer), txid_current()")
+        .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true))
+        .toUtf8();
+}
 }
 
 TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p) {}
@@ -143,6 +158,9 @@ bool TransaccaoServidor::comecaNumaIda()
     pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
         return false;
+    if (!m_leiturasInicio.isEmpty() && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
+        if (const std::optional<bool> comecou = comecaEmFila(conn))
+            return *comecou;
     // BEGIN, the turn asked for without waiting and the mark of a shop moved
     // away, as tomaVez() and tomaVezServidor() ask them, and the
     // transaction's id (its COMMIT, asked after should its answer be lost,
@@ -201,6 +219,88 @@ bool TransaccaoServidor::comecaNumaIda()
     return false;
 }
 
+std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
+{
+    // The start's statement and the reads' kept prepared (prepared now,
+    // outside the transaction, the first time): a read the server would
+    // rather plan for its values goes with its text, one it could not
+    // prepare with its values written in.
+    GuardadasServidor& guardadas = GuardadasServidor::de(m_p);
+    if (!guardadas.propria(conn, NomeInicio, textoInicio, 1))
+        return std::nullopt;
+    std::vector<CorridaPg> corridas;
+    std::vector<std::vector<const char*>> valores;
+    std::vector<QByteArray> textos;
+    for (const Leitura& l : std::as_const(m_leiturasInicio)) {
+        CorridaPg c = guardadas.preparada(conn, l.first, l.second.size());
+        if (c.nome.isEmpty() && c.texto.isEmpty()) {
+            c.texto = ValoresPg::comValores(l.first, l.second).toUtf8();
+            valores.emplace_back();
+        } else {
+            valores.push_back(ValoresPg::parametros(l.second, textos));
+        }
+        corridas.push_back(std::move(c));
+    }
+    if (sessao().semLigacao() || libpq().PQstatus(conn) != CONNECTION_OK) {
+        sessao().perdeLigacao();
+        return false;
+    }
+    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE || !libpq().PQenterPipelineMode(conn))
+        return std::nullopt;
+    // BEGIN, the start, the reads, in libpq's pipeline: one message, one
+    // answer. The start refused (the turn taken, the shop moved away) makes
+    // the server skip the reads.
+    const QByteArray espera = QByteArray::number(FilaEscrita::espera());
+    const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
+    QList<QVariantList> lidas;
+    qsizetype respostas = 0;
+    bool falhou = false;
+    qint64 id = 0;
+    const bool enviada = m_canal.enviaPg(conn, [&] {
+        const char* inicio[] = {espera.constData()};
+        bool enviadas = libpq().PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)
+                        && libpq().PQsendQueryPrepared(conn, NomeInicio, 1, inicio, nullptr, nullptr, 0);
+        for (size_t i = 0; enviadas && i < corridas.size(); ++i)
+            enviadas = corridas[i].envia(conn, valores[i]);
+        return int(enviadas && libpq().PQpipelineSync(conn));
+    }, [&](PGresult* r) {
+        const ExecStatusType estado = libpq().PQresultStatus(r);
+        if (estado == PGRES_PIPELINE_SYNC)
+            return false;
+        if (respostas == 0) {
+            falhou = falhou || estado != PGRES_COMMAND_OK;
+        } else if (estado != PGRES_TUPLES_OK) {
+            falhou = true;
+        } else if (respostas == 1) {
+            const int n = libpq().PQnfields(r);
+            if (libpq().PQntuples(r) == 1 && n > 0 && !libpq().PQgetisnull(r, 0, n - 1))
+                id = QByteArray(libpq().PQgetvalue(r, 0, n - 1)).toLongLong();
+        } else {
+            lidas << LeitorServidor::primeiraLinhaPg(r, politica);
+        }
+        ++respostas;
+        return false;
+    });
+    libpq().PQexitPipelineMode(conn);
+    // cut by the watch (enviaPg said so) or found broken
+    if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
+        sessao().perdeLigacao();
+        return false;
+    }
+    if (enviada && !falhou && respostas == 2 + m_leiturasInicio.size() && id != 0) {
+        m_idTransacao = id;
+        m_lidasInicio = std::move(lidas);
+        return true;
+    }
+    // the turn taken by another station, the shop moved away or a refusal:
+    // undone, and asked again a step at a time
+    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        QSqlQuery q(m_p.db.handle());
+        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+    }
+    return false;
+}
+
 bool TransaccaoServidor::retemInicio()
 {
     if (!m_retivel || !m_leiturasInicio.isEmpty() || m_perdida || sessao().semLigacao() || m_p.envio->temGancho()
@@ -216,18 +316,7 @@ bool TransaccaoServidor::retemInicio()
     pollfd f{libpq().PQsocket(conn), POLLIN, 0};
     if (::poll(&f, 1, 0) != 0)
         return false;
-    // The turn not taken and the shop moved away each make the statement
-    // fail (a text that is no number cast to one), so that the server skips
-    // all that follows; the wait for a lock is a value, the statement is
-    // the same whatever it is.
-    const auto texto = [] {
-        return QStringLiteral("select set_config('lock_timeout', $1, true), "
-                              "cast(case when %1 then '1' else 'vez de escrever ocupada' end as integer), "
-                              "cast(case when (%2) = 0 then '0' else 'loja mudada' end as integer), txid_current()")
-            .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true))
-            .toUtf8();
-    };
-    if (!GuardadasServidor::de(m_p).propria(conn, NomeInicio, texto, 1))
+    if (!GuardadasServidor::de(m_p).propria(conn, NomeInicio, textoInicio, 1))
         return false;
     m_inicioRetido = true;
     return true;

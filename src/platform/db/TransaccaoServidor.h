@@ -15,6 +15,7 @@
 #include "platform/db/DbTransaccao.h"
 
 #include <QStringList>
+#include <optional>
 
 class SessaoServidor;
 
@@ -86,6 +87,10 @@ private:
     // turn is free and the shop still there; false, with nothing begun,
     // otherwise.
     bool comecaNumaIda();
+    // The same with the posting's first reads, their statements and the
+    // start's kept prepared, sent in libpq's pipeline; none (nothing sent)
+    // where the start's statement cannot be kept.
+    std::optional<bool> comecaEmFila(pg_conn* conn);
     // The start a step at a time: BEGIN, the turn waited for, the mark.
     void comecaPassoAPasso();
     // A part alone reading nothing first (m_retivel) on a connection with
