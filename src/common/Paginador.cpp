@@ -1,6 +1,7 @@
 #include "common/Paginador.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/Sql.h"
 
 #include <QRegularExpression>
@@ -83,6 +84,11 @@ namespace {
 
 bool eLinha(const QString& expr) { return expr.trimmed().compare(Sql::idLinha(), Qt::CaseInsensitive) == 0; }
 
+// Whether the row id is a column of its own, which the index of a list's
+// order keeps after its keys (see Schema), rather than the engine's own
+// number of the row, kept in every index but no column of it.
+bool linhaNoIndice() { return !Motor::actual().colunaLinha().isEmpty(); }
+
 }
 
 QVector<ChaveOrdem> Paginador::analisa(const QString& ordem)
@@ -119,6 +125,7 @@ void Paginador::define(const QString& sql, const QVariantList& binds, const QStr
 {
     m_sql = sql;
     m_binds = binds;
+    m_primeiraLimitada = false;
     m_chaves = analisa(ordem);
     // A query of one table's rows: the keys read beside its columns, and the
     // row id keeps equal values apart, in the direction of the last key. A
@@ -281,6 +288,21 @@ BlocoLinhas Paginador::leParte(Parte p, const Linha* desde, bool paraTras, int n
             if (ks.size() == 1) {
                 onde << QStringLiteral("%1 %2 ?").arg(k0, op);
                 binds << (*desde)[ks[0]];
+            } else if (linhaNoIndice() && !m_primeiraLimitada) {
+                // the keys together after the row, where the row id is a
+                // column of the index of the keys: the index starts at the
+                // row and compares each row it reads once, with no filter
+                // beside it, so the server keeps one plan for every page.
+                // (The index starts there whatever other bound on the first
+                // key the query has: one that bounds it itself says so and
+                // reads by the range below, which starts at the nearer.)
+                QStringList cs, qs;
+                for (int i : ks) {
+                    cs << chaveFora(i);
+                    qs << QStringLiteral("?");
+                    binds << (*desde)[i];
+                }
+                onde << QStringLiteral("(%1) %2 (%3)").arg(cs.join(QStringLiteral(", ")), op, qs.join(QStringLiteral(", ")));
             } else {
                 QStringList cs, qs;
                 for (int j = 1; j < ks.size(); ++j) {

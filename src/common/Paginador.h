@@ -34,6 +34,10 @@ public:
     // query that joins or groups rows is ordered by its own output columns,
     // which `ordem` names and makes a whole order.
     void define(const QString& sql, const QVariantList& binds, const QString& ordem);
+    // Said (after define) of a query that bounds the first key of its order itself (rows
+    // from a typed text on): a page after a row not within that bound then
+    // still starts where the nearer of the two says.
+    void primeiraChaveLimitada() { m_primeiraLimitada = true; }
     bool definido() const { return !m_sql.isEmpty(); }
     int chaves() const { return int(m_chaves.size()); }
     const QVector<ChaveOrdem>& chavesOrdem() const { return m_chaves; }
@@ -76,6 +80,7 @@ private:
     QString m_sql;
     QString m_interior;  // the query with its keys in front
     QVariantList m_binds;
+    bool m_primeiraLimitada = false;
     QVector<ChaveOrdem> m_chaves;
     // each key's column among the query's own (-1: read on its own in front)
     QVector<int> m_fonte;

@@ -178,7 +178,8 @@ std::optional<Paginador::Linha> ModeloConsulta::comecada(const QString& texto, c
     // begins with the text comes at or after the text itself, so the search
     // starts there in the order's index instead of reading the rows before.
     const Schema::Campo* declarado = Schema::campo(m_c.tabela, m_c.ordem);
-    if (declarado && declarado->alfabetico && m_c.mostra.compare(m_c.ordem, Qt::CaseInsensitive) == 0) {
+    const bool limitada = declarado && declarado->alfabetico && m_c.mostra.compare(m_c.ordem, Qt::CaseInsensitive) == 0;
+    if (limitada) {
         onde += QStringLiteral(" and %1 >= ?").arg(Sql::ordemAlfabetica(Sql::nome(m_c.ordem)));
         valores << texto;
     }
@@ -186,6 +187,9 @@ std::optional<Paginador::Linha> ModeloConsulta::comecada(const QString& texto, c
     procura.define(QStringLiteral("select %1, %2 from %3 where %4")
                        .arg(Sql::nome(m_c.guarda), Sql::nome(m_c.mostra), Sql::nome(m_c.tabela), onde),
                    valores, ordem());
+    // (the row the search goes on from may lie before the text)
+    if (limitada)
+        procura.primeiraChaveLimitada();
     const QVector<Paginador::Linha> r = procura.le(desde, false, 1);
     if (r.isEmpty())
         return std::nullopt;

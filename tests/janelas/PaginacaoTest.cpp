@@ -4,10 +4,14 @@
 // Read forwards or backwards from the end, in any order a list is given, the
 // rows come each once and in the order of the whole result read at once.
 #include "common/PaginaModel.h"
+#include "common/Paginador.h"
 #include "janelas/ModeloConsulta.h"
 #include "platform/Sql.h"
 #include "support/Fixtures.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -306,4 +310,55 @@ TEST_F(PaginacaoTest, TheFirstPageIsOneStatementAPartNoneRunAgain)
     EXPECT_EQ(m.columnCount(), 2);
     EXPECT_LE(instrucoes.size(), 2);
     EXPECT_EQ(instrucoes.removeDuplicates(), 0) << instrucoes.join('\n').toStdString();
+}
+
+// A search from a typed name on (its query bounds the names itself) goes on
+// from a row that lies before that name: the rows come from the name on,
+// and on the server the index is entered at the name, not at the row, the
+// thousands of names between them never read.
+TEST_F(PaginacaoTest, ASearchFromARowBeforeItsOwnBoundStartsAtTheBound)
+{
+    QVariantList codigos, nomes;
+    for (int i = 0; i < 20000; ++i) {
+        codigos << QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0'));
+        nomes << QStringLiteral("CLIENTE %1").arg((i * 7919) % 20000, 5, 10, QLatin1Char('0'));
+    }
+    db().execLote("insert into clientes (CODIGO, NOME) values (?, ?)", {codigos, nomes});
+    db().exec("analyze");
+    const QString ordem = QStringLiteral("order by ") + Sql::ordemAlfabetica(Sql::nome("NOME"));
+    Paginador todos;
+    todos.define(QStringLiteral("select CODIGO, NOME from clientes"), {}, ordem);
+    const QVector<Paginador::Linha> primeira = todos.le(nullptr, false, 1);
+    ASSERT_EQ(primeira.size(), 1);
+    ASSERT_EQ(primeira[0].last().toString(), "CLIENTE 00000");
+
+    const QString limite = QStringLiteral("CLIENTE 19990");
+    Paginador procura;
+    procura.define(QStringLiteral("select CODIGO, NOME from clientes where %1 >= ?").arg(Sql::ordemAlfabetica("NOME")),
+                   {limite}, ordem);
+    procura.primeiraChaveLimitada();
+    QStringList instrucoes;
+    anota(instrucoes);
+    const QVector<Paginador::Linha> r = procura.le(&primeira[0], false, 5);
+    db().setFailureHook({});
+    QStringList lidos;
+    for (const Paginador::Linha& l : r)
+        lidos << l.last().toString();
+    EXPECT_EQ(lidos, (QStringList{"CLIENTE 19990", "CLIENTE 19991", "CLIENTE 19992", "CLIENTE 19993", "CLIENTE 19994"}));
+    if (!BaseTeste::servidor() || instrucoes.isEmpty())
+        return;
+    // the page's statement run again, with its values (the bound, the row's
+    // name as often as it asks for it, its row id, the page's size), as the
+    // server counts the blocks it reads
+    const QString sql = instrucoes.last();
+    QVariantList valores{limite};
+    for (qsizetype i = sql.count(QLatin1Char('?')); i > 3; --i)
+        valores << primeira[0][0];
+    valores << primeira[0][1] << 5;
+    QSqlQuery q = db().exec("explain (analyze, buffers, format json) " + sql, valores);
+    ASSERT_TRUE(db().next(q));
+    const QJsonObject plano =
+        QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array().at(0).toObject().value("Plan").toObject();
+    const int blocos = plano.value("Shared Hit Blocks").toInt() + plano.value("Shared Read Blocks").toInt();
+    EXPECT_LT(blocos, 20) << sql.toStdString();
 }
