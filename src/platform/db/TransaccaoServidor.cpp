@@ -199,13 +199,18 @@ bool TransaccaoServidor::comecaNumaIda()
         ++respostas;
         return false;
     });
-    falhou = falhou || !enviada;
+    return inicioLido(conn, enviada && !falhou && respostas == Proprias + m_leiturasInicio.size() && vez && !marcada, id,
+                      std::move(lidas));
+}
+
+bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QVariantList>&& lidas)
+{
     // cut by the watch (enviaPg said so) or found broken
     if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
         sessao().perdeLigacao();
         return false;
     }
-    if (!falhou && respostas == Proprias + m_leiturasInicio.size() && vez && !marcada && id != 0) {
+    if (certo && id != 0) {
         m_idTransacao = id;
         m_lidasInicio = std::move(lidas);
         return true;
@@ -282,23 +287,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         return false;
     });
     libpq().PQexitPipelineMode(conn);
-    // cut by the watch (enviaPg said so) or found broken
-    if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
-        sessao().perdeLigacao();
-        return false;
-    }
-    if (enviada && !falhou && respostas == 2 + m_leiturasInicio.size() && id != 0) {
-        m_idTransacao = id;
-        m_lidasInicio = std::move(lidas);
-        return true;
-    }
-    // the turn taken by another station, the shop moved away or a refusal:
-    // undone, and asked again a step at a time
-    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
-        QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
-    }
-    return false;
+    return inicioLido(conn, enviada && !falhou && respostas == 2 + m_leiturasInicio.size(), id, std::move(lidas));
 }
 
 bool TransaccaoServidor::retemInicio()

@@ -91,6 +91,11 @@ private:
     // start's kept prepared, sent in libpq's pipeline; none (nothing sent)
     // where the start's statement cannot be kept.
     std::optional<bool> comecaEmFila(pg_conn* conn);
+    // What a start in one message came to (`certo`: every answer as it
+    // should be, `id` the transaction's, `lidas` the reads' first rows):
+    // true when begun; false with the connection found lost noted, or what
+    // it began undone.
+    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QVariantList>&& lidas);
     // The start a step at a time: BEGIN, the turn waited for, the mark.
     void comecaPassoAPasso();
     // A part alone reading nothing first (m_retivel) on a connection with
