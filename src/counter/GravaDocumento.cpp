@@ -60,9 +60,8 @@ public:
         bool alerta = false;
     };
     // The products of `codigos` not read yet, in one statement (each is a
-    // round trip on the server), with the rates of their VAT codes. A code
-    // found under another spelling (letter case) is left to produto(), read
-    // on its own.
+    // round trip on the server). A code found under another spelling
+    // (letter case) is left to produto(), read on its own.
     void carrega(const QStringList& codigos)
     {
         QVariantList binds;
@@ -71,8 +70,8 @@ public:
                 binds << c;
         if (binds.isEmpty())
             return;
-        Leitor l(db(), QStringLiteral("select %1 from produto p %2 where p.Codigo in (%3)")
-                           .arg(CamposComIva.join(QStringLiteral(", ")), JuntaIva,
+        Leitor l(db(), QStringLiteral("select %1 from produto p where p.Codigo in (%2)")
+                           .arg(CamposComCodigo.join(QStringLiteral(", ")),
                                 QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                  binds);
         while (l.next())
@@ -83,13 +82,17 @@ public:
     // read waits for the writes sent ahead of it).
     void carregaComComponentes(const QStringList& codigos)
     {
-        m_componentes = ComponentesEProdutos(codigos, CamposComIva, JuntaIva,
+        m_componentes = ComponentesEProdutos(codigos, CamposComCodigo, QString(),
                                              [this](const Leitor& l, int i) { guarda(l, i); });
     }
-    // The rate of `codigo` read with the posting's start (`linha`, empty
-    // when the code is not in the table).
-    void defineTaxa(const QString& codigo, const QVariantList& linha)
+    // The rates of the VAT codes as the table spells them (`linhas`, each
+    // a code and its rate), and the rate of `codigo` (`linha`, empty when
+    // the code is not in the table), read with the posting's start: a code
+    // spelled otherwise by a product is read on its own (taxaIva()).
+    void defineTaxas(const QList<QVariantList>& linhas, const QString& codigo, const QVariantList& linha)
     {
+        for (const QVariantList& l : linhas)
+            m_taxas.insert(l.at(0).toString(), Currency::fromDb(l.at(1)));
         m_taxas.insert(codigo, linha.isEmpty() ? std::nullopt : std::optional<Currency>(Currency::fromDb(linha.at(0))));
     }
     const Produto& produto(const QString& codigo)
@@ -125,22 +128,17 @@ public:
 
 private:
     static inline const QString Campos = QStringLiteral("p.FORNEC_EXT, p.IVA_VEND_TAB, p.prec_medio, p.Alerta");
-    // A product's code, its fields and its VAT code's rate (guarda()).
-    static inline const QStringList CamposComIva = {
-        QStringLiteral("p.Codigo"), QStringLiteral("p.FORNEC_EXT"), QStringLiteral("p.IVA_VEND_TAB"),
-        QStringLiteral("p.prec_medio"), QStringLiteral("p.Alerta"), QStringLiteral("t.CODIGO"), QStringLiteral("t.taxa")};
-    static inline const QString JuntaIva = QStringLiteral("left join tabela_iva t on t.CODIGO = p.IVA_VEND_TAB");
-    // The product of the row `l` stands on (CamposComIva from column `i`),
-    // and its VAT code's rate, unless read already.
+    // A product's code and its fields (guarda()).
+    static inline const QStringList CamposComCodigo = {QStringLiteral("p.Codigo"), QStringLiteral("p.FORNEC_EXT"),
+                                                       QStringLiteral("p.IVA_VEND_TAB"), QStringLiteral("p.prec_medio"),
+                                                       QStringLiteral("p.Alerta")};
+    // The product of the row `l` stands on (CamposComCodigo from column
+    // `i`), unless read already.
     void guarda(const Leitor& l, int i)
     {
         const QString codigo = l.texto(i);
         if (!m_produtos.contains(codigo))
             m_produtos.insert(codigo, le(l, i + 1));
-        // the rate of the code as the product spells it, as taxaIva() reads it
-        const QString dele = l.texto(i + 2);
-        if (!l.valor(i + 5).isNull() && !m_taxas.contains(dele))
-            m_taxas.insert(dele, Currency::fromDb(l.valor(i + 6)));
     }
     // The product of the row `l` stands on, its fields from column `i`.
     static Produto le(const Leitor& l, int i)
@@ -282,9 +280,12 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
     QStringList avisos;
     bool jaLancado = false;
     const bool bom = tenta([&] {
-        // The counter's settings, its VAT code's rate and the type's
-        // highest number, read as the posting begins (on the server in its
-        // BEGIN's message).
+        // The counter's settings, its VAT code's rate, the VAT codes' rates
+        // (a handful: read whole, each product's found among them, where a
+        // join of the table to the products would have the server read the
+        // table whole with every sale's products and plan that statement at
+        // every sale) and the type's highest number, read as the posting
+        // begins (on the server in its BEGIN's message).
         // (their texts made once an engine)
         Transaction t({{TextoDoMotor([] { return Configura::leituraTextos(NomesInicio); }), {}},
                        {TextoDoMotor([] {
@@ -292,12 +293,13 @@ std::optional<DocumentoGravado> GravaDocumento(const EstadoVenda& v, const QStri
                                 .arg(Configura::leituraTextos({NomesInicio.at(1)}));
                         }),
                         {}},
-                       {TextoDoMotor([] { return LeituraNumero(QStringLiteral("movcli")); }), {v.TipoMov}}});
+                       {TextoDoMotor([] { return LeituraNumero(QStringLiteral("movcli")); }), {v.TipoMov}},
+                       {QStringLiteral("select CODIGO, taxa from tabela_iva"), {}}});
         const QStringList config = Configura::textosLidos(t.lido(0), NomesInicio.size());
         const QString& armazem = config.at(0);
         const QString& ivaBalcao = config.at(1);
         Leituras leituras;
-        leituras.defineTaxa(ivaBalcao, t.lido(1));
+        leituras.defineTaxas(t.lidas(3), ivaBalcao, t.lido(1));
         const QString data = FormataDataBD(v.DataBalcao);
         DocumentoDestino destino{v.TipoMov, QString(), data, config.at(2), config.at(3), &avisos};
         doc.numero = NumeroDocumentoLido(v.TipoMov, t.lido(2).value(0));

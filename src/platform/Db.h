@@ -368,9 +368,11 @@ public:
     // `leituras` (each a select and its bound values), run as it begins: on
     // the server, for an outermost guard, in its BEGIN's message, with no
     // round trip of their own. lido(i): the first row the i-th gave (its
-    // values; empty when it gave none). Throws Erro, nothing left begun.
+    // values; empty when it gave none); lidas(i): every row it gave. Throws
+    // Erro, nothing left begun.
     explicit Transaction(const QList<Db::Comando>& leituras, Db& d = Db::main());
-    const QVariantList& lido(qsizetype i) const { return m_lidas.at(i); }
+    const QVariantList& lido(qsizetype i) const;
+    const QList<QVariantList>& lidas(qsizetype i) const { return m_lidas.at(i); }
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -381,5 +383,5 @@ private:
     Db& m_db;
     bool m_open = true;
     bool m_parte = false;
-    QList<QVariantList> m_lidas;
+    QList<QList<QVariantList>> m_lidas;
 };

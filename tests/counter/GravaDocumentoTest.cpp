@@ -321,6 +321,36 @@ TEST_F(GravaTest, NoCarryOverFromTheLineBefore)
     EXPECT_EQ(movpro("XX").value("fornecedor").toString(), "");
 }
 
+// A product's VAT code spelled otherwise than the table has it (letter
+// case) takes the rate the table gives that spelling, as a read of
+// the code alone finds it, or the counter's where it finds none; a rate
+// changed since the last sale is the one the next sale takes.
+TEST_F(GravaTest, EachLineTakesTheRateItsVATCodeFindsHoweverItIsSpelled)
+{
+    const QStringList grafias{"RE", "re", "Re", "rE", "NO", "no"};
+    for (int i = 0; i < grafias.size(); ++i) {
+        const QString codigo = QStringLiteral("Q%1").arg(i);
+        db().exec("insert into produto (Codigo, NOME, IVA_VEND_TAB, Contador) values (?, 'Q', ?, 0)", {codigo, grafias[i]});
+        linha(qPrintable(codigo), 1, "1", "0", "1");
+    }
+    ASSERT_TRUE(GravaDocumento(v, "ZZ"));
+    for (int i = 0; i < grafias.size(); ++i) {
+        SCOPED_TRACE(grafias[i].toStdString());
+        const QVariant taxa = db().scalar("select taxa from tabela_iva where CODIGO = ?", {grafias[i]});
+        const QSqlRecord r = movpro(qPrintable(QStringLiteral("Q%1").arg(i)));
+        EXPECT_EQ(r.value("ivac").toString(), taxa.isValid() ? grafias[i] : QStringLiteral("NO"));
+        EXPECT_EQ(r.value("ivat").toDouble(), taxa.isValid() ? taxa.toDouble() : 23);
+    }
+    db().exec("update tabela_iva set taxa = 13 where CODIGO = 'RE'");
+    v.ListView1.clear();
+    linha("Q0", 1, "1", "0", "1");
+    const auto doc = GravaDocumento(v, "ZZ");
+    ASSERT_TRUE(doc);
+    QSqlQuery q = db().exec("select ivat from movpro where produto = 'Q0' and numero = ?", {doc->numero});
+    ASSERT_TRUE(db().next(q));
+    EXPECT_EQ(q.value(0).toDouble(), 13);
+}
+
 TEST_F(GravaTest, TheHeader)
 {
     linha("P1", 1, "10", "0", "1", "P", "  ", "");

@@ -42,7 +42,7 @@ void DbTransaccao::beginRetivel()
     m_retivel = false;
 }
 
-QList<QVariantList> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
+QList<QList<QVariantList>> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
 {
     const bool fora = m_depth == 0;
     m_leiturasInicio = fora ? leituras : QList<Leitura>();
@@ -56,7 +56,7 @@ QList<QVariantList> DbTransaccao::beginComLeituras(const QList<Leitura>& leitura
     m_leiturasInicio.clear();
     if (fora)
         m_soTemporarias = false;
-    QList<QVariantList> lidas = std::exchange(m_lidasInicio, {});
+    QList<QList<QVariantList>> lidas = std::exchange(m_lidasInicio, {});
     if (lidas.size() == leituras.size())
         return lidas;
     // not sent with the BEGIN: each read now
@@ -65,17 +65,15 @@ QList<QVariantList> DbTransaccao::beginComLeituras(const QList<Leitura>& leitura
         // each value taken from the engine once, without the driver's row cache
         for (const Leitura& l : leituras) {
             Leitor r(m_p.db, l.first, l.second);
-            QVariantList linha;
-            if (r.next()) {
+            QList<QVariantList> linhas;
+            while (r.next()) {
+                QVariantList& linha = linhas.emplace_back();
                 const int colunas = r.colunas();
                 linha.reserve(colunas);
                 for (int i = 0; i < colunas; ++i)
                     linha << r.valor(i);
-                // to the end, so that no read stays open
-                while (r.next()) {
-                }
             }
-            lidas << linha;
+            lidas << linhas;
         }
     } catch (...) {
         rollback();
@@ -206,6 +204,13 @@ Transaction::Transaction(const QList<Db::Comando>& leituras, Db& d) : m_db(d)
     for (const Db::Comando& c : leituras)
         ls.append({c.sql, c.valores});
     m_lidas = m_db.m_p->transaccao->beginComLeituras(ls);
+}
+
+const QVariantList& Transaction::lido(qsizetype i) const
+{
+    static const QVariantList nenhuma;
+    const QList<QVariantList>& linhas = m_lidas.at(i);
+    return linhas.isEmpty() ? nenhuma : linhas.first();
 }
 
 Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)

@@ -56,7 +56,7 @@ public:
     // m_lidasInicio); otherwise they are run once it has begun. A read that
     // fails undoes what was begun and throws.
     using Leitura = std::pair<QString, QVariantList>;
-    QList<QVariantList> beginComLeituras(const QList<Leitura>& leituras);
+    QList<QList<QVariantList>> beginComLeituras(const QList<Leitura>& leituras);
     void commit();
     void rollback();
     // A guard that is part of the open transaction (Transaction::Dentro::Parte).
@@ -117,7 +117,7 @@ protected:
     // The reads to go with the outermost BEGIN being sent, and the first
     // row of each once the engine has read them with it.
     QList<Leitura> m_leiturasInicio;
-    QList<QVariantList> m_lidasInicio;
+    QList<QList<QVariantList>> m_lidasInicio;
     // The BEGIN being sent may be held back (beginRetivel).
     bool m_retivel = false;
 

@@ -554,15 +554,18 @@ QByteArrayView LeitorServidor::textoPg(int c) const
     return QByteArrayView(libpq().PQgetvalue(m_res, m_linha, c), libpq().PQgetlength(m_res, m_linha, c));
 }
 
-QVariantList LeitorServidor::primeiraLinhaPg(const pg_result* r, int politica)
+QList<QVariantList> LeitorServidor::linhasPg(const pg_result* r, int politica)
 {
-    QVariantList linha;
-    if (libpq().PQntuples(r) < 1)
-        return linha;
-    for (int c = 0; c < libpq().PQnfields(r); ++c)
-        linha << valorPg(generoPg(libpq().PQftype(r, c)), politica, libpq().PQgetisnull(r, 0, c) != 0,
-                         QByteArrayView(libpq().PQgetvalue(r, 0, c), libpq().PQgetlength(r, 0, c)));
-    return linha;
+    QList<QVariantList> linhas;
+    const int colunas = libpq().PQnfields(r);
+    for (int l = 0; l < libpq().PQntuples(r); ++l) {
+        QVariantList& linha = linhas.emplace_back();
+        linha.reserve(colunas);
+        for (int c = 0; c < colunas; ++c)
+            linha << valorPg(generoPg(libpq().PQftype(r, c)), politica, libpq().PQgetisnull(r, l, c) != 0,
+                             QByteArrayView(libpq().PQgetvalue(r, l, c), libpq().PQgetlength(r, l, c)));
+    }
+    return linhas;
 }
 
 QVariant LeitorServidor::valorPg(int g, int politica, bool nulo, QByteArrayView t)

@@ -69,9 +69,9 @@ public:
     // The value the driver gives for a server's value of kind `genero` read
     // with `politica` (missing, or its text as the server sent it).
     static QVariant valorPg(int genero, int politica, bool nulo, QByteArrayView t);
-    // The first row of the result `r` as the driver would give its values
-    // (read with `politica`); empty when it has none.
-    static QVariantList primeiraLinhaPg(const pg_result* r, int politica);
+    // The rows of the result `r`, each as the driver would give its values
+    // (read with `politica`).
+    static QList<QVariantList> linhasPg(const pg_result* r, int politica);
     // A number as the server writes it, whatever the locale: none unless the
     // whole text is one.
     static std::optional<qint64> inteiroPg(QByteArrayView t);

@@ -174,7 +174,7 @@ bool TransaccaoServidor::comecaNumaIda()
     for (const Leitura& l : std::as_const(m_leiturasInicio))
         texto += QStringLiteral("; ") + ValoresPg::comValores(l.first, l.second);
     const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
-    QList<QVariantList> lidas;
+    QList<QList<QVariantList>> lidas;
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
     qint64 id = 0;
@@ -182,7 +182,7 @@ bool TransaccaoServidor::comecaNumaIda()
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (respostas >= Proprias) {
             if (estado == PGRES_TUPLES_OK)
-                lidas << LeitorServidor::primeiraLinhaPg(r, politica);
+                lidas << LeitorServidor::linhasPg(r, politica);
             else
                 falhou = true;
         } else if (estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1 && libpq().PQnfields(r) == 1) {
@@ -203,7 +203,7 @@ bool TransaccaoServidor::comecaNumaIda()
                       std::move(lidas));
 }
 
-bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QVariantList>&& lidas)
+bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas)
 {
     // cut by the watch (enviaPg said so) or found broken
     if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
@@ -257,7 +257,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
     // the server skip the reads.
     const QByteArray espera = QByteArray::number(FilaEscrita::espera());
     const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
-    QList<QVariantList> lidas;
+    QList<QList<QVariantList>> lidas;
     qsizetype respostas = 0;
     bool falhou = false;
     qint64 id = 0;
@@ -281,7 +281,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
             if (libpq().PQntuples(r) == 1 && n > 0 && !libpq().PQgetisnull(r, 0, n - 1))
                 id = QByteArray(libpq().PQgetvalue(r, 0, n - 1)).toLongLong();
         } else {
-            lidas << LeitorServidor::primeiraLinhaPg(r, politica);
+            lidas << LeitorServidor::linhasPg(r, politica);
         }
         ++respostas;
         return false;

@@ -92,10 +92,10 @@ private:
     // where the start's statement cannot be kept.
     std::optional<bool> comecaEmFila(pg_conn* conn);
     // What a start in one message came to (`certo`: every answer as it
-    // should be, `id` the transaction's, `lidas` the reads' first rows):
+    // should be, `id` the transaction's, `lidas` the reads' rows):
     // true when begun; false with the connection found lost noted, or what
     // it began undone.
-    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QVariantList>&& lidas);
+    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas);
     // The start a step at a time: BEGIN, the turn waited for, the mark.
     void comecaPassoAPasso();
     // A part alone reading nothing first (m_retivel) on a connection with
