@@ -105,9 +105,8 @@ void AdiadasServidor::nota(pg_result* r, pg_conn* conn)
         // statement gives the transaction's id, its last field.
         if (estado == PGRES_FATAL_ERROR)
             m_inicio.recusado = true;
-        else if (m_respostas == m_doInicio && estado == PGRES_TUPLES_OK && libpq().PQntuples(r) == 1
-                 && libpq().PQnfields(r) > 0 && !libpq().PQgetisnull(r, 0, libpq().PQnfields(r) - 1))
-            m_inicio.id = QByteArray(libpq().PQgetvalue(r, 0, libpq().PQnfields(r) - 1)).toLongLong();
+        else if (m_respostas == m_doInicio)
+            m_inicio.id = TransaccaoServidor::idDoInicio(r);
         return;
     }
     if (!certo && estado != PGRES_PIPELINE_ABORTED && !m_falhaAdiada)

@@ -149,14 +149,39 @@ void TransaccaoServidor::comecaPassoAPasso()
     }
 }
 
-bool TransaccaoServidor::comecaNumaIda()
+pg_conn* TransaccaoServidor::ligacaoParaUmaIda() const
 {
     // A test's failing step, a connection found gone or lost: the steps one
     // at a time, which tell each case apart.
     if (m_perdida || sessao().semLigacao() || m_p.envio->temGancho() || m_p.sessao->falhaAccao())
-        return false;
+        return nullptr;
     pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return nullptr;
+    return conn;
+}
+
+void TransaccaoServidor::desfazAberta(pg_conn* conn)
+{
+    if (conn && libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        QSqlQuery q(m_p.db.handle());
+        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+    }
+}
+
+qint64 TransaccaoServidor::idDoInicio(const pg_result* r)
+{
+    const int n = libpq().PQnfields(r);
+    if (libpq().PQresultStatus(r) != PGRES_TUPLES_OK || libpq().PQntuples(r) != 1 || n == 0
+        || libpq().PQgetisnull(r, 0, n - 1))
+        return 0;
+    return QByteArray(libpq().PQgetvalue(r, 0, n - 1)).toLongLong();
+}
+
+bool TransaccaoServidor::comecaNumaIda()
+{
+    pg_conn* conn = ligacaoParaUmaIda();
+    if (!conn)
         return false;
     if (!m_leiturasInicio.isEmpty() && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
         if (const std::optional<bool> comecou = comecaEmFila(conn))
@@ -217,10 +242,7 @@ bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<
     }
     // the turn taken by another station, the shop moved away or a refusal:
     // undone, and asked again a step at a time
-    if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
-        QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
-    }
+    desfazAberta(conn);
     return false;
 }
 
@@ -255,16 +277,13 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
     // BEGIN, the start, the reads, in libpq's pipeline: one message, one
     // answer. The start refused (the turn taken, the shop moved away) makes
     // the server skip the reads.
-    const QByteArray espera = QByteArray::number(FilaEscrita::espera());
     const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
     QList<QList<QVariantList>> lidas;
     qsizetype respostas = 0;
     bool falhou = false;
     qint64 id = 0;
     const bool enviada = m_canal.enviaPg(conn, [&] {
-        const char* inicio[] = {espera.constData()};
-        bool enviadas = libpq().PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)
-                        && libpq().PQsendQueryPrepared(conn, NomeInicio, 1, inicio, nullptr, nullptr, 0);
+        bool enviadas = mandaInicio(conn) > 0;
         for (size_t i = 0; enviadas && i < corridas.size(); ++i)
             enviadas = corridas[i].envia(conn, valores[i]);
         return int(enviadas && libpq().PQpipelineSync(conn));
@@ -277,9 +296,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         } else if (estado != PGRES_TUPLES_OK) {
             falhou = true;
         } else if (respostas == 1) {
-            const int n = libpq().PQnfields(r);
-            if (libpq().PQntuples(r) == 1 && n > 0 && !libpq().PQgetisnull(r, 0, n - 1))
-                id = QByteArray(libpq().PQgetvalue(r, 0, n - 1)).toLongLong();
+            id = idDoInicio(r);
         } else {
             lidas << LeitorServidor::linhasPg(r, politica);
         }
@@ -292,11 +309,10 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
 
 bool TransaccaoServidor::retemInicio()
 {
-    if (!m_retivel || !m_leiturasInicio.isEmpty() || m_perdida || sessao().semLigacao() || m_p.envio->temGancho()
-        || m_p.sessao->falhaAccao())
+    if (!m_retivel || !m_leiturasInicio.isEmpty())
         return false;
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
-    if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
+    pg_conn* conn = ligacaoParaUmaIda();
+    if (!conn)
         return false;
     // Whatever the server sent the idle connection (its session ended, a
     // notice of a move) is met by the BEGIN sent alone, which tells each
@@ -350,11 +366,7 @@ void TransaccaoServidor::comecaAgora()
 
 void TransaccaoServidor::comecaDeNovo(const QList<Db::Comando>& depois)
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
-    if (conn && libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
-        QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
-    }
+    desfazAberta(ligacaoPg(m_p.db.handle().driver()));
     {
         const FimEspera fim{*m_p.sessao};
         m_depth = 0;

@@ -64,6 +64,9 @@ public:
     // statements went (0: the connection refused them).
     bool inicioRetido() const { return m_inicioRetido; }
     qsizetype mandaInicio(pg_conn* conn);
+    // The transaction's id the start's answer `r` gives (its last field);
+    // 0 when it gives none.
+    static qint64 idDoInicio(const pg_result* r);
     void desimpede() override;
 
 private:
@@ -87,6 +90,11 @@ private:
     // turn is free and the shop still there; false, with nothing begun,
     // otherwise.
     bool comecaNumaIda();
+    // The connection a start in one message may go on: none after a test's
+    // failing step or with a connection found gone or lost, or busy.
+    pg_conn* ligacaoParaUmaIda() const;
+    // What the connection `conn` has begun undone, where it has.
+    void desfazAberta(pg_conn* conn);
     // The same with the posting's first reads, their statements and the
     // start's kept prepared, sent in libpq's pipeline; none (nothing sent)
     // where the start's statement cannot be kept.
