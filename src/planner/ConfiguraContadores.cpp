@@ -3,10 +3,9 @@
 #include "planner/ContadorHorario.h"
 #include "platform/Db.h"
 #include "platform/DbFiles.h"
-#include "platform/Motor.h"
 #include "platform/Sql.h"
+#include "platform/TextoMotor.h"
 
-#include <QHash>
 #include <cmath>
 
 namespace {
@@ -81,9 +80,7 @@ ConfiguraContadores ConfiguraContadores::le(Db& db)
     // a search of its fields, and the driver's record of them is made at
     // every run). The statement's text made once an engine, as the engine
     // writes names: every placement reads the row afresh.
-    static QHash<const Motor*, QString> textos;
-    QString& sql = textos[&Motor::actual()];
-    if (sql.isEmpty()) {
+    const QString& sql = TextoDoMotor([&] {
         QStringList campos;
         for (int g = 0; g < 2; ++g)
             for (int l = 0; l < 2; ++l)
@@ -92,10 +89,10 @@ ConfiguraContadores ConfiguraContadores::le(Db& db)
                         campos << Sql::nome(campoHora(g, l, turno, dia));
         for (const auto& n : Numeros)
             campos << Sql::nome(QLatin1String(n.nome));
-        sql = QStringLiteral("select %1 from %2.%3 order by %4 limit 1")
-                  .arg(campos.join(QStringLiteral(", ")), DbFiles::schemaName(DbFile::Contadores),
-                       Sql::nome(QStringLiteral("ConfiguraContadores")), Sql::idLinha());
-    }
+        return QStringLiteral("select %1 from %2.%3 order by %4 limit 1")
+            .arg(campos.join(QStringLiteral(", ")), DbFiles::schemaName(DbFile::Contadores),
+                 Sql::nome(QStringLiteral("ConfiguraContadores")), Sql::idLinha());
+    });
     ConfiguraContadores c;
     Leitor q(db, sql);
     if (!q.next())
