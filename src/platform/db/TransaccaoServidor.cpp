@@ -257,14 +257,16 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         return std::nullopt;
     std::vector<CorridaPg> corridas;
     std::vector<std::vector<const char*>> valores;
-    std::vector<QByteArray> textos;
+    // each read's values' texts its own (parametros() fills the list it is
+    // given anew), held until the message is sent
+    std::vector<std::vector<QByteArray>> textos(size_t(m_leiturasInicio.size()));
     for (const Leitura& l : std::as_const(m_leiturasInicio)) {
         CorridaPg c = guardadas.preparada(conn, l.first, l.second.size());
         if (c.nome.isEmpty() && c.texto.isEmpty()) {
             c.texto = ValoresPg::comValores(l.first, l.second).toUtf8();
             valores.emplace_back();
         } else {
-            valores.push_back(ValoresPg::parametros(l.second, textos));
+            valores.push_back(ValoresPg::parametros(l.second, textos[corridas.size()]));
         }
         corridas.push_back(std::move(c));
     }
