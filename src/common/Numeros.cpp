@@ -1,5 +1,7 @@
 #include "common/Numeros.h"
 
+#include "common/Formatos.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -139,7 +141,8 @@ QString TextoCaixa(double valor, int casas)
     casas = std::clamp(casas, 0, 15);
     const double escala = std::pow(10.0, casas);
     const double arredondado = std::round(valor * escala) / escala;
-    return comSinal(arredondado < 0, semZerosFinais(QString::number(std::fabs(arredondado), 'f', casas)));
+    return NaFormaDoPrograma(comSinal(arredondado < 0, semZerosFinais(QString::number(std::fabs(arredondado), 'f', casas))),
+                             false);
 }
 
 QString TextoSignificativo(double valor, int algarismos)
@@ -160,5 +163,5 @@ QString TextoSignificativo(double valor, int algarismos)
         t = digitos + QString(antes - digitos.size(), QLatin1Char('0'));
     else
         t = digitos.left(antes) + QLatin1Char('.') + digitos.mid(antes);
-    return comSinal(valor < 0, semZerosFinais(t));
+    return NaFormaDoPrograma(comSinal(valor < 0, semZerosFinais(t)), false);
 }

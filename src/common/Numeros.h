@@ -43,10 +43,11 @@ QString causaNumero(Leitura leitura);
 // Inválida!") and, on a line of its own, the cause.
 QString avisoNumero(const QString& mensagem, Leitura leitura);
 
-// A figure written in a box: "." before the decimals, no grouping, never an
-// exponent, rounded (half away from zero) to at most `casas` places, with no
-// trailing zeros (0.00004 at four places is "0", 2.5 "2.5", -3 "-3").
+// A figure written in a box: the program's decimal separator (Formatos.h),
+// no grouping, never an exponent, rounded (half away from zero) to at most
+// `casas` places, with no trailing zeros (0.00004 at four places is "0", 2.5
+// "2,5", -3 "-3").
 QString TextoCaixa(double valor, int casas);
 // A figure in plain decimals with up to `algarismos` significant digits and no
-// trailing zeros: -0.00005 is "-0.00005", never "-5e-05".
+// trailing zeros, in the same form: -0.00005 is "-0,00005", never "-5e-05".
 QString TextoSignificativo(double valor, int algarismos = 15);

@@ -1,5 +1,6 @@
 #include "common/PaginaModel.h"
 
+#include "common/Formatos.h"
 #include "common/TrataErro.h"
 #include "platform/Db.h"
 
@@ -167,6 +168,25 @@ void PaginaModel::setFormato(int coluna, std::function<QString(const QVariant&)>
     m_formatos[coluna] = std::move(formato);
 }
 
+void PaginaModel::setFigura(int coluna, int casas)
+{
+    setFigura(coluna, [casas](const QVariant& v) {
+        if (v.isNull() || !v.isValid())
+            return QString();
+        return casas <= 4 ? FiguraGrelha(Currency::fromDb(v), casas) : FiguraGrelha(v.toDouble(), casas);
+    });
+}
+
+void PaginaModel::setFigura(int coluna, std::function<QString(const QVariant&)> formato)
+{
+    if (coluna < 0)
+        return;
+    setFormato(coluna, std::move(formato));
+    if (coluna >= m_figuras.size())
+        m_figuras.resize(coluna + 1);
+    m_figuras[coluna] = true;
+}
+
 QVariant PaginaModel::valor(int linha, int coluna) const
 {
     if (linha < 0 || linha >= m_total || coluna < 0 || coluna >= m_colunas)
@@ -205,6 +225,10 @@ int PaginaModel::columnCount(const QModelIndex& parent) const
 
 QVariant PaginaModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == Qt::TextAlignmentRole)
+        return index.column() < m_figuras.size() && m_figuras[index.column()]
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     return texto(index.row(), index.column());
@@ -214,6 +238,10 @@ QVariant PaginaModel::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_cabecalhos.size())
         return m_cabecalhos[section];
+    // a figure's caption stands over it
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 && section < m_figuras.size()
+        && m_figuras[section])
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, o, role);
 }
 

@@ -49,6 +49,12 @@ public:
     // How a column's value reads in the grid (and in texto()); none: the
     // value as text, a missing value empty.
     void setFormato(int coluna, std::function<QString(const QVariant&)> formato);
+    // A column of figures: each in the program's form with the column's
+    // `casas` places (FiguraGrelha; money up to four places exactly), at the
+    // cell's right; a missing value empty. `formato`, when given, writes the
+    // figure instead (a figure of its own kind), still at the right.
+    void setFigura(int coluna, int casas);
+    void setFigura(int coluna, std::function<QString(const QVariant&)> formato);
     // The first page's rows; each further page read in the same direction
     // doubles, up to `maxima` rows (never below the first page's size), so a
     // list scrolled far costs a few statements, and each page comes to the
@@ -108,6 +114,7 @@ private:
     QString m_ordem;
     QStringList m_cabecalhos;
     QVector<std::function<QString(const QVariant&)>> m_formatos;
+    QVector<bool> m_figuras;  // the columns at their cells' right
     int m_colunas = 0;
     int m_pagina = 200;
     int m_maxima = PaginaMaxima;

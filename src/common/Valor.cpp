@@ -1,6 +1,7 @@
 #include "common/Valor.h"
 
 #include "common/ControloEntrada.h"
+#include "common/Formatos.h"
 #include "common/Mensagens.h"
 
 #include <QApplication>
@@ -72,15 +73,19 @@ QString TextoEdicao(const QString& formatado, const QString& separador, const QS
 {
     // an empty thousands character is written as a blank between the groups
     const QChar milhares = sepMilhares.size() == 1 ? sepMilhares.at(0) : QLatin1Char(' ');
+    const QChar decimal = separadorDecimal();
     QString out;
     for (const QChar c : formatado) {
         if (separador.size() == 1 && c == separador.at(0))
-            out += QLatin1Char('.');
+            out += decimal;
         else if (sepMilhares.size() <= 1 && c == milhares)
             continue;
         else
             out += c;
     }
+    // a box of no decimals ("15%") shows its bare number
+    if (out.endsWith(decimal))
+        out.chop(1);
     return out;
 }
 
@@ -88,12 +93,13 @@ bool AceitaTeclaValor(const QString& texto, int keyAscii)
 {
     if (keyAscii == 13 || keyAscii == 8 || keyAscii == '.')
         return true;
-    return texto.contains(QLatin1Char('.')) || texto.size() <= 10;
+    return texto.contains(QLatin1Char('.')) || texto.contains(QLatin1Char(',')) || texto.size() <= 10;
 }
 
 QString mensagemValorInvalido() { return QStringLiteral("Valor Inválido !"); }
 
-Valor::Valor(QWidget* parent) : QWidget(parent)
+Valor::Valor(QWidget* parent)
+    : QWidget(parent), m_separador(separadorDecimal()), m_sepMilhares(separadorMilhares())
 {
     setObjectName(QStringLiteral("Valor"));
     Text1 = new QLineEdit(this);
@@ -330,9 +336,10 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
         else if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             ascii = k->text().at(0).unicode();
         // A typed "," and the keypad's decimal key (which types "," on a
-        // Portuguese keyboard) both enter the decimal point: the box takes
-        // no thousands character, so nothing else is meant by them. Any
-        // other character goes in as typed, to be read with the whole text.
+        // Portuguese keyboard) both enter the program's decimal separator:
+        // the box takes no thousands character, so nothing else is meant by
+        // them. Any other character goes in as typed, to be read with the
+        // whole text.
         const bool virgula = ascii == ',' || (ascii == '.' && (k->modifiers() & Qt::KeypadModifier));
         if (virgula)
             ascii = '.';
@@ -357,8 +364,8 @@ bool Valor::eventFilter(QObject* o, QEvent* e)
             QApplication::beep();
             return true; // the box is full
         }
-        if (virgula && k->text() != QLatin1String(".")) {
-            Text1->insert(QStringLiteral("."));
+        if (virgula && k->text() != QString(separadorDecimal())) {
+            Text1->insert(QString(separadorDecimal()));
             leTexto();
             return true;
         }

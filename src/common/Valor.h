@@ -1,9 +1,10 @@
 #pragma once
 // The entry box of decimal numbers (amounts, prices, quantities, percentages,
-// document numbers). While edited it shows the bare number ("." as the
-// decimal point); left, or after Enter, it shows the value formatted with its
-// decimals, decimal character and thousands character (1,234.50 · 1.234,50 ·
-// 15% · 123 456). What the clerk types is read whole (common/Numeros.h): a
+// document numbers). While edited it shows the bare number (the program's
+// decimal separator, common/Formatos.h); left, or after Enter, it shows the
+// value formatted with its decimals, decimal character and thousands
+// character, the program's unless a window names others (1.234,50 · 15% ·
+// 123 456). What the clerk types is read whole (common/Numeros.h): a
 // text that is not a number of the box's kind (a fraction in a box of no
 // decimals, a negative number where none can be) is refused with the box's
 // message when Enter is pressed or the box is left, and nothing of it is
@@ -27,14 +28,15 @@ QString FormataCampo(Currency valor, int alinhamento, int decimais, const QStrin
                      const QString& sepMilhares);
 
 // The text shown while editing, from the formatted one: each `separador`
-// becomes ".", each other `sepMilhares` is dropped (with an empty
-// `sepMilhares`, the blanks that stand for it between the groups).
+// becomes the program's decimal separator, each other `sepMilhares` is
+// dropped (with an empty `sepMilhares`, the blanks that stand for it between
+// the groups), and a separator left at its end goes ("15%" gives "15").
 QString TextoEdicao(const QString& formatado, const QString& separador, const QString& sepMilhares);
 
 // Whether a typed character is taken by the box holding `texto`: any
 // character (a wrong one is refused with the whole text, never dropped to
 // make another number), but nothing other than ".", Backspace and Enter once
-// the text holds no "." and is longer than 10 characters.
+// the text holds no decimal separator and is longer than 10 characters.
 bool AceitaTeclaValor(const QString& texto, int keyAscii);
 
 // The box's message for a text it refuses, when the window gives none of its own.
@@ -70,10 +72,10 @@ public:
     // The text of the last formatting; writing it changes nothing.
     QString Texto() const { return m_texto; }
     void setTexto(const QString&) {}
-    // Decimal character (default "."); setting it formats the box at once.
+    // Decimal character (default the program's); setting it formats the box at once.
     QString Separador() const { return m_separador; }
     void setSeparador(const QString& s);
-    // Thousands character (default ","); shows at the next formatting.
+    // Thousands character (default the program's); shows at the next formatting.
     QString SepMilhares() const { return m_sepMilhares; }
     void setSepMilhares(const QString& s) { m_sepMilhares = s; }
     QColor ForeCor() const;
@@ -134,8 +136,8 @@ private:
     int m_decimais = 2;
     Currency m_valor;
     QString m_texto = QStringLiteral("0");
-    QString m_separador = QStringLiteral(".");
-    QString m_sepMilhares = QStringLiteral(",");
+    QString m_separador;
+    QString m_sepMilhares;
     bool m_emEdicao = false;
     // typed since the last formatting, and the value shown then
     bool m_editado = false;

@@ -1,4 +1,5 @@
 #include "counter/Venda.h"
+#include "common/Formatos.h"
 
 #include "common/Arredondamento.h"
 
@@ -69,5 +70,5 @@ QString TextoValor(Currency c)
     QString t = c.toString(4);
     while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
         t.chop(1);
-    return t;
+    return NaFormaDoPrograma(t, false);
 }

@@ -101,6 +101,6 @@ void adicionaLinhasEnvelope(EstadoVenda& v);
 // per line the gross quantity x price and its discount rounded to 2.
 void CalculaTotais(EstadoVenda& v);
 
-// A number as the registers and lists hand it over: "." for the decimals and
-// only the decimals needed (12.5, 3).
+// A number as the counter's labels and lists show it: the program's decimal
+// separator and only the decimals needed (12,5, 3).
 QString TextoValor(Currency c);

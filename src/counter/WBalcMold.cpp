@@ -44,10 +44,7 @@ WBalcMold::WBalcMold(EstadoVenda& venda, QWidget* parent) : QDialog(parent), m_v
     DMolduras = new PaginaModel(this);
     DMolduras->setCabecalhos({QStringLiteral("Numero"), QStringLiteral("Nome do Cliente"),
                               QStringLiteral("Tipo de Trabalho"), QStringLiteral("TOTAL")});
-    DMolduras->setFormato(3, [](const QVariant& v) {
-        return v.isNull() ? QString()
-                          : FormataValor(Currency::fromDb(v), 2, 1, 3, QStringLiteral(","), QStringLiteral(".")).trimmed();
-    });
+    DMolduras->setFigura(3, 2);
     DBGrid1->setModel(DMolduras);
     ligaListaPaginada(DBGrid1, DMolduras);
     cabecalhosInteiros(DBGrid1);

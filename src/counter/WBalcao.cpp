@@ -1,4 +1,5 @@
 #include "counter/WBalcao.h"
+#include "common/Formatos.h"
 #include "counter/WBalcCli.h"
 #include "counter/WBalcEnv.h"
 #include "counter/WBalcMold.h"
@@ -38,14 +39,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// A quantity or a percentage as the list shows it: no trailing zeros.
-QString textoNumero(Currency c)
-{
-    QString t = c.toString(4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t;
-}
+// A quantity or a percentage as the list shows it: two places, as it is typed.
+QString textoNumero(Currency c) { return FiguraGrelha(c, 2); }
 
 Valor* total(const QString& nome, QWidget* pai)
 {
@@ -236,8 +231,9 @@ void WBalcao::mostra()
     ListView1->clear();
     for (const LinhaVenda& l : v.ListView1) {
         auto* i = new QTreeWidgetItem(ListView1, {l.Codigo, l.Descricao, textoNumero(Currency::fromDouble(l.Quantidade)),
-                                                  l.PVenda.toString(2), l.PCusto.toString(4), textoNumero(l.Desconto),
-                                                  l.Iliquido.toString(2), l.OR, l.Num, l.U1, l.U2});
+                                                  FiguraGrelha(l.PVenda, 2), FiguraGrelha(l.PCusto, 4),
+                                                  textoNumero(l.Desconto), FiguraGrelha(l.Iliquido, 2), l.OR, l.Num,
+                                                  l.U1, l.U2});
         for (int c : {2, 3, 5, 6})
             i->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -1,4 +1,5 @@
 #include "envelopes/WEnvelope.h"
+#include "common/Formatos.h"
 
 #include "common/Alert.h"
 #include "common/Arredondamento.h"
@@ -309,8 +310,8 @@ void WEnvelope::MostraLinhasEnv()
         return;
     ListView1->clear();
     for (const LinhaEnvelope& x : l.linhas) {
-        auto* i = new QTreeWidgetItem(ListView1, {x.produto, x.descricao, QString::number(x.quant, 'f', 1),
-                                                   x.punit.toString(CasasAMostrar(x.punit)), x.obs,
+        auto* i = new QTreeWidgetItem(ListView1, {x.produto, x.descricao, FiguraGrelha(x.quant, 1),
+                                                   FiguraGrelha(x.punit, CasasAMostrar(x.punit)), x.obs,
                                                    QString::number(x.record), QString()});
         i->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         i->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);

@@ -31,7 +31,8 @@ namespace Molduras {
 namespace {
 const QString CampoCodigo = QStringLiteral("Codigo");
 const QString CampoDescricao = QStringLiteral("Descricao");
-const QString QuantZero = QStringLiteral("0.000000");
+// The quantity box empty: no quantity, with its six places.
+QString quantZero() { return FiguraGrelha(0.0, 6, false); }
 
 // The product grid's columns (the sale price is read, not shown).
 enum ColunaProduto { ProCodigo, ProNome, ProPmc, ProPVenda };
@@ -184,10 +185,7 @@ QWidget* JanelaCabecalhos::constroiComposicao()
     m_produtos = new PaginaModel(this);
     m_produtos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"),
                                QStringLiteral("P.Médio Custo"), QStringLiteral("P.Venda")});
-    m_produtos->setFormato(ProPmc, [](const QVariant& v) {
-        return v.isNull() ? QString()
-                          : FormataCampo(Currency::fromDb(v), 1, 2, QStringLiteral("."), QStringLiteral(",")).trimmed();
-    });
+    m_produtos->setFigura(ProPmc, 2);
     DBGrid1->setModel(m_produtos);
     ligaListaPaginada(DBGrid1, m_produtos);
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), amostraMontante()});
@@ -227,13 +225,14 @@ QWidget* JanelaCabecalhos::constroiComposicao()
     if (configuracao()) {
         MPVenda = valor(QStringLiteral("MPVenda"), p);
         MPMC = valor(QStringLiteral("MPMC"), p);
-        QuantRef = new QLineEdit(QuantZero, p);
+        QuantRef = new QLineEdit(quantZero(), p);
         QuantRef->setObjectName(QStringLiteral("QuantRef"));
+        QuantRef->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QuantRef->setMaxLength(15);
         // the quantity reads with six places once it is left
         connect(QuantRef, &QLineEdit::editingFinished, this, [this] {
             if (const NumeroLido q = leQuantidade(QuantRef->text()); q.lido())
-                QuantRef->setText(QString::number(q.numero, 'f', 6));
+                QuantRef->setText(FiguraGrelha(q.numero, 6, false));
         });
         // a click on a product leads on to its price
         connect(DBGrid1, &QTableView::clicked, this, [this] { MPVenda->setFocus(Qt::OtherFocusReason); });

@@ -1,5 +1,7 @@
 #include "frames/WLinhas.h"
 
+#include "common/Formatos.h"
+
 #include "common/Alert.h"
 #include "common/Arredondamento.h"
 #include "common/Controlos.h"
@@ -37,9 +39,8 @@ QLabel* escondida(const QString& nome, const QString& texto, QWidget* pai)
     return l;
 }
 
-// A quantity as the labels show it: no trailing zeros, "." before the decimals.
-// A figure written where it is read back (the pending stock): never an exponent.
-QString texto(Currency c) { return TextoCaixa(c.toDouble(), 4); }
+// A stock as the labels show it: in the program's form, to the centimetre.
+QString texto(Currency c) { return FiguraGrelha(c, 2); }
 
 int linhaActual(QAbstractItemView* v)
 {
@@ -124,10 +125,12 @@ WGrupoLin::WGrupoLin(const QString& grupo, const QString& descricao, qint64 nume
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: red"));
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
-    Existe = new QLabel(QStringLiteral("0"), this);
+    Existe = new QLabel(texto({}), this);
     Existe->setObjectName(QStringLiteral("Existe"));
-    lblPendente = new QLabel(QStringLiteral("0"), this);
+    lblPendente = new QLabel(texto({}), this);
     lblPendente->setObjectName(QStringLiteral("lblPendente"));
+    for (QLabel* l : {Existe, lblPendente})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Obs = new QLineEdit(this);
     Obs->setObjectName(QStringLiteral("Obs"));
     const auto medida = [this](const QString& nome) {
@@ -135,8 +138,6 @@ WGrupoLin::WGrupoLin(const QString& grupo, const QString& descricao, qint64 nume
         v->setObjectName(nome);
         v->setComprimento(5);
         v->setDecimais(2);
-        v->setSeparador(QStringLiteral(","));
-        v->setSepMilhares(QString());
         return v;
     };
     CompArea = medida(QStringLiteral("CompArea"));
@@ -211,11 +212,12 @@ void WGrupoLin::mostraStock(int linha)
     // of 0 for a product whose stock is not known.
     Existe->clear();
     lblPendente->clear();
+    m_pendente = Currency();
     tenta([&] {
         const QString existe = texto(Arredonda(Currency::fromDouble(StockProduto(produto, QString())), 4));
-        const QString pendente = texto(ExistenciaVirtual(produto));
+        m_pendente = ExistenciaVirtual(produto);
         Existe->setText(existe);
-        lblPendente->setText(pendente);
+        lblPendente->setText(texto(m_pendente));
     });
 }
 
@@ -225,8 +227,7 @@ void WGrupoLin::selecionar()
     if (r < 0)
         return;
     const LinhaGrupo linha = m_linhas[r];
-    const Currency virtual_ = LeNumeroEscrito(lblPendente->text()).valor;
-    if (FaltaMaterial(virtual_, CompArea->valor(), LargArea->valor())) {
+    if (FaltaMaterial(m_pendente, CompArea->valor(), LargArea->valor())) {
         MsgBox(QStringLiteral("Atenção que não existe material para efectuar o serviço!"), {}, Icone::Aviso);
         if (Pergunta(QStringLiteral("Não existe material para efectuar o serviço"), QStringLiteral("Continuar?"),
                      QStringLiteral("Continuar"))
@@ -270,6 +271,8 @@ WMoldDiv::WMoldDiv(qint64 numero, QWidget* parent) : QDialog(parent)
     ListView1->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("T.Calc.")});
     LinhaInteira(ListView1);
     cabecalhosInteiros(ListView1);
+    // a configuration's name takes the room the list has
+    colunaOcupaORestante(ListView1, 1);
     QList<Configuracao> todas;
     tenta([&] { todas = configuracoes(); });
     for (const Configuracao& c : todas)

@@ -67,6 +67,8 @@ private:
 
     QList<LinhaGrupo> m_linhas;
     QList<ProdutoMoldura> m_produtos;
+    // the virtual stock of the product shown, whole (the label shows it rounded)
+    Currency m_pendente;
     // the group's products could not be read (told): the window does not show
     bool m_falhou = false;
 };

@@ -26,8 +26,6 @@ Valor* medida(const QString& nome, int comprimento, int decimais, QWidget* pai)
     v->setObjectName(nome);
     v->setComprimento(comprimento);
     v->setDecimais(decimais);
-    v->setSeparador(QStringLiteral(","));
-    v->setSepMilhares(QString());
     return v;
 }
 }

@@ -39,7 +39,8 @@
 namespace Molduras {
 
 namespace {
-enum Coluna { CNumero, CSituacao, CData, CNome, CTelefone, CTipo, CTotal, CEntrega, CFacturado = 15 };
+enum Coluna { CNumero, CSituacao, CData, CNome, CTelefone, CTipo, CTotal, CEntrega, COrcaComp, COrcaLarg, CEncComp,
+              CEncLarg, CFacturado = 15 };
 
 QString dataCurta(const QString& d)
 {
@@ -250,9 +251,9 @@ WMoldSit::WMoldSit(QWidget* parent) : SubJanela(parent)
                               QStringLiteral("facturado")});
     DMolduras->setFormato(CData, dataLonga);
     DMolduras->setFormato(CEntrega, dataLonga);
-    DMolduras->setFormato(CTotal, [](const QVariant& v) {
-        return v.isNull() ? QString() : FormataValor(Currency::fromDb(v), 2, 1, 3, QStringLiteral(","), QStringLiteral(".")).trimmed();
-    });
+    // the total, and the measures of the budget and of the order
+    for (int c : {int(CTotal), int(COrcaComp), int(COrcaLarg), int(CEncComp), int(CEncLarg)})
+        DMolduras->setFigura(c, 2);
     DBGrid1->setModel(DMolduras);
     ligaListaPaginada(DBGrid1, DMolduras);
     cabecalhosInteiros(DBGrid1, amostrasMolduras());

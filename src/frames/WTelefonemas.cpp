@@ -1,4 +1,5 @@
 #include "frames/WTelefonemas.h"
+#include "common/Formatos.h"
 
 #include "common/Alert.h"
 #include "common/Codigos.h"
@@ -45,13 +46,20 @@ QLabel* rotulo(const QString& nome, QWidget* pai)
 // "yyyy-mm-dd" shown "dd-mm-yyyy"; anything else as it is.
 QString dataEcra(const QString& d) { return d.isEmpty() ? d : FormataData(d); }
 
-void enche(QStandardItemModel* m, const QList<QStringList>& linhas)
+// The column of the calls' list that holds the order's total.
+constexpr int ColunaTotal = 5;
+
+// The rows of `m`, the figures of the columns `figuras` at their cells' right.
+void enche(QStandardItemModel* m, const QList<QStringList>& linhas, const QList<int>& figuras = {})
 {
     m->removeRows(0, m->rowCount());
     for (const QStringList& l : linhas) {
         QList<QStandardItem*> itens;
-        for (const QString& t : l)
+        for (const QString& t : l) {
             itens << new QStandardItem(t);
+            if (figuras.contains(itens.size() - 1))
+                itens.back()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
         m->appendRow(itens);
     }
 }
@@ -213,7 +221,7 @@ void frmTelefMoldIns::ShowForm(qint64 numero, const QString& data, const QString
     lblTipoTrabalho->setText(tipoTrabalho);
     lblNome->setText(nome);
     lblTelefone->setText(telefone);
-    lblTotal->setText(FormataValor(total, 2, 1, 3, QStringLiteral(","), QStringLiteral(".")).trimmed() + QStringLiteral(" €"));
+    lblTotal->setText(FiguraGrelha(total, 2) + QStringLiteral(" €"));
     carregaNotas();
     DBGrid1->setFocus(Qt::OtherFocusReason);
     exec();
@@ -349,6 +357,7 @@ frmTelefMold::frmTelefMold(QWidget* parent) : SubJanela(parent)
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Numero"), QStringLiteral("Data"), QStringLiteral("Nome do Cliente"),
                                          QStringLiteral("Telefone"), QStringLiteral("Tipo de Trabalho"),
                                          QStringLiteral("TOTAL"), QStringLiteral("Insistência")});
+    m_modelo->horizontalHeaderItem(ColunaTotal)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBGrid1->setModel(m_modelo);
     ajustaColunas(DBGrid1, {QStringLiteral("0000000"), QStringLiteral("00-00-0000"), QString(30, QLatin1Char('N')),
                             QString(15, QLatin1Char('0')), QString(20, QLatin1Char('N')),
@@ -395,9 +404,9 @@ void frmTelefMold::refresca()
                               p.nomecli,
                               p.telefonecli,
                               p.tipotrabalho,
-                              FormataValor(p.total, 2, 1, 3, QStringLiteral(","), QStringLiteral(".")).trimmed(),
+                              FiguraGrelha(p.total, 2),
                               dataEcra(p.insistencia)};
-    enche(m_modelo, linhas);
+    enche(m_modelo, linhas, {ColunaTotal});
     if (!m_linhas.isEmpty())
         DBGrid1->setCurrentIndex(m_modelo->index(0, 0));
 }

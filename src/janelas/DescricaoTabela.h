@@ -26,6 +26,7 @@ struct ColunaGrelha {
     QString titulo;        // heading
     QString campo;         // field shown
     QString amostra = {};  // its widest value, as larguraColuna() takes it (none: the heading's width)
+    int casas = -1;        // a figure's places (FiguraGrelha, at the cell's right); -1: a text
 };
 
 // How a typed code is made whole when the field is left.

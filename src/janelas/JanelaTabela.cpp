@@ -1,4 +1,5 @@
 #include "janelas/JanelaTabela.h"
+#include "common/Formatos.h"
 
 #include "common/Controlos.h"
 #include "common/Alert.h"
@@ -120,14 +121,25 @@ int ModeloLinhas::columnCount(const QModelIndex& parent) const
 
 QVariant ModeloLinhas::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid())
         return {};
-    const QVariant v = m_dados->valor(index.row(), m_colunas.at(index.column()).campo);
-    return v.isNull() ? QVariant() : QVariant(v.toString());
+    const ColunaGrelha& c = m_colunas.at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return c.casas >= 0 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const QVariant v = m_dados->valor(index.row(), c.campo);
+    if (v.isNull())
+        return {};
+    return c.casas >= 0 ? FiguraGrelha(Currency::fromDb(v), c.casas) : v.toString();
 }
 
 QVariant ModeloLinhas::headerData(int section, Qt::Orientation o, int role) const
 {
+    // a figure's heading stands over it
+    if (role == Qt::TextAlignmentRole && o == Qt::Horizontal && section < m_colunas.size()
+        && m_colunas.at(section).casas >= 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     if (o == Qt::Horizontal)

@@ -216,6 +216,9 @@ int ListaStocks::columnCount(const QModelIndex& parent) const { return parent.is
 
 QVariant ListaStocks::data(const QModelIndex& index, int role) const
 {
+    // the stocks at the right of their cells
+    if (index.isValid() && role == Qt::TextAlignmentRole)
+        return index.column() >= 2 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::UserRole))
         return {};
     LinhaStock l;
@@ -247,6 +250,9 @@ QVariant ListaStocks::headerData(int section, Qt::Orientation o, int role) const
                                         QStringLiteral("Exi 001"), QStringLiteral("Exi. 002")};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < cabecalhos.size())
         return cabecalhos[section];
+    // the stocks' captions over them
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 2)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, o, role);
 }
 

@@ -1,6 +1,7 @@
 #include "maintenance/WVePmcComp.h"
 
 #include "common/Ampulheta.h"
+#include "common/Formatos.h"
 #include "common/Controlos.h"
 #include "common/Larguras.h"
 #include "common/Mensagens.h"
@@ -35,8 +36,8 @@ WVePmcComp::WVePmcComp(QWidget* parent) : SubJanela(parent)
     const QString custo = amostraFormato(QStringLiteral("0000000.0000"), true);
     colunasLista(ListView1, {{QStringLiteral("Codigo"), 1440, amostraProduto()},
                              {QStringLiteral("Descrição"), 3000, amostraNome()},
-                             {QStringLiteral("PMC"), 700, custo},
-                             {QStringLiteral("Soma Comp"), 700, custo}});
+                             {QStringLiteral("PMC"), 700, custo, true},
+                             {QStringLiteral("Soma Comp"), 700, custo, true}});
     // the code of a product whose costs differ stands beside its mark
     ListView1->setColumnWidth(0, ListView1->columnWidth(0) + margemCelula(ListView1)
                                      + style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, ListView1));
@@ -83,7 +84,8 @@ void WVePmcComp::verifica()
     }
     const QIcon marca = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (const LinhaComposto& l : std::as_const(linhas)) {
-        auto* i = new QTreeWidgetItem(ListView1, {l.codigo, l.nome, TextoValor(l.pmc), TextoValor(l.soma)});
+        auto* i = new QTreeWidgetItem(ListView1, {l.codigo, l.nome, FiguraGrelha(l.pmc, 4), FiguraGrelha(l.soma, 4)});
+        alinhaLinha(i);
         if (l.difere())
             i->setIcon(0, marca);
         if (l.semComposicao)

@@ -1,4 +1,5 @@
 #include "movements/JanelaMovimentos.h"
+#include "common/Formatos.h"
 
 #include "common/ControloEntrada.h"
 #include "common/Larguras.h"
@@ -76,7 +77,7 @@ QString formataCelula(FormatoColuna f, const QVariant& v)
     case FormatoColuna::Data:
         return FormataData(v.toString());
     case FormatoColuna::Montante:
-        return FormataCampo(Currency::fromDb(v), 1, 2, QStringLiteral("."), QStringLiteral(",")).trimmed();
+        return FiguraGrelha(Currency::fromDb(v), 2);
     case FormatoColuna::Texto:
         break;
     }
@@ -111,7 +112,9 @@ JanelaMovimentos::JanelaMovimentos(const QString& nome, const QString& titulo, c
         const ColunaMov c = m_def.colunas[i];
         cabecalhos << c.titulo;
         amostras << c.amostra;
-        if (c.formato != FormatoColuna::Texto)
+        if (c.formato == FormatoColuna::Montante)
+            m_grelha->setFigura(i, [](const QVariant& v) { return formataCelula(FormatoColuna::Montante, v); });
+        else if (c.formato != FormatoColuna::Texto)
             m_grelha->setFormato(i, [f = c.formato](const QVariant& v) { return formataCelula(f, v); });
     }
     cabecalhos << QStringLiteral("record");

@@ -1,4 +1,5 @@
 #include "products/Composicao.h"
+#include "common/Formatos.h"
 
 #include "common/Numeros.h"
 #include "common/Mensagens.h"
@@ -70,16 +71,11 @@ QString TextoQuantidade(const QString& texto)
     return v.lido() ? FormataQuant(v.numero) : texto;
 }
 
-QString FormataQuant(double q) { return QString::number(q, 'f', 6); }
+QString FormataQuant(double q) { return FiguraGrelha(q, 6, false); }
 
-QString FormataCustoLinha(double custo) { return QString::number(custo, 'f', 6); }
+QString FormataCustoLinha(double custo) { return FiguraGrelha(custo, 6, false); }
 
-QString FormataPrecoMedio(double valor)
-{
-    QLocale l(QLocale::English);
-    l.setNumberOptions(QLocale::DefaultNumberOptions);
-    return l.toString(valor, 'f', 2);
-}
+QString FormataPrecoMedio(double valor) { return FiguraGrelha(valor, 2); }
 
 Insercao InsereComponente(const QString& base, const QString& componente, const QString& quantidade)
 {

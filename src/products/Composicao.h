@@ -36,7 +36,8 @@ double ValQuantidade(const QString& texto);
 // text as typed when it is not wholly a number (LeNumeroEscrito: "0,4" is 0.4).
 QString TextoQuantidade(const QString& texto);
 
-// Texts of the component list and the candidate grid.
+// Texts of the component list and the candidate grid, of these formats in
+// the program's form (FiguraGrelha).
 QString FormataQuant(double q);            // "0.000000"
 QString FormataCustoLinha(double custo);   // "#####0.000000"
 QString FormataPrecoMedio(double valor);   // "#,###,##0.00"

@@ -1,4 +1,5 @@
 #include "products/ListaFamPro.h"
+#include "common/Formatos.h"
 
 #include "common/Codigos.h"
 #include "platform/Currency.h"
@@ -30,7 +31,7 @@ QString numeroListagem(const QVariant& valor)
         if (s.endsWith(QLatin1Char('.')))
             s.chop(1);
     }
-    return s;
+    return NaFormaDoPrograma(s, false);
 }
 
 QString textoListagem(const QVariant& valor) { return SeNulo(valor, QStringLiteral("0")).toString(); }

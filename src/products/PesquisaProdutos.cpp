@@ -1,4 +1,5 @@
 #include "products/PesquisaProdutos.h"
+#include "common/Formatos.h"
 
 #include "common/PadraoLike.h"
 #include "platform/Db.h"
@@ -71,8 +72,8 @@ QList<LinhaExistencia> Existencias(const QString& codigo, Currency pmc)
     return out;
 }
 
-QString FormataQuantStock(double q) { return QString::number(q, 'f', 14); }
+QString FormataQuantStock(double q) { return FiguraGrelha(q, 14, false); }
 
-QString FormataExistencia(double q) { return QString::number(q, 'f', 6); }
+QString FormataExistencia(double q) { return FiguraGrelha(q, 6, false); }
 
 }

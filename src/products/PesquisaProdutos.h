@@ -43,7 +43,8 @@ struct LinhaExistencia {
 };
 // The stock rows of the product in warehouse order. Throws Erro.
 QList<LinhaExistencia> Existencias(const QString& codigo, Currency pmc);
-// "#####0.00000000000000" (quantities in and out) and "#####0.000000".
+// "#####0.00000000000000" (quantities in and out) and "#####0.000000", in
+// the program's form (FiguraGrelha).
 QString FormataQuantStock(double q);
 QString FormataExistencia(double q);
 

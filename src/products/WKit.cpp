@@ -31,7 +31,6 @@ using Produtos::LarguraKit;
 
 using Produtos::botao;
 using Produtos::grelhaLeitura;
-using Produtos::montanteGrelha;
 
 namespace {
 const QString CampoCodigo = QStringLiteral("Codigo");
@@ -124,11 +123,11 @@ QWidget* WKit::constroiFicha()
 {
     auto* p = new QWidget;
     DBGrid2 = grelhaLeitura(QStringLiteral("DBGrid2"), p);
-    m_modelo = new Produtos::ModeloMontantes(&m_dados,
-                                             {{QStringLiteral("Código"), CampoCodigo, QStringLiteral("NNN")},
-                                              {QStringLiteral("Descrição"), CampoDescricao, amostraNome()},
-                                              {QStringLiteral("Preço"), CampoPreco, amostraMontante()}},
-                                             2, this);
+    m_modelo = new Tabelas::ModeloLinhas(&m_dados,
+                                         {{QStringLiteral("Código"), CampoCodigo, QStringLiteral("NNN")},
+                                          {QStringLiteral("Descrição"), CampoDescricao, amostraNome()},
+                                          {QStringLiteral("Preço"), CampoPreco, amostraMontante(), 2}},
+                                         this);
     DBGrid2->setModel(m_modelo);
     cabecalhosInteiros(DBGrid2, m_modelo->amostras());
     colunaOcupaORestante(DBGrid2, 1);
@@ -192,7 +191,7 @@ QWidget* WKit::constroiComposicao()
     m_produtos = new PaginaModel(this);
     m_produtos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"),
                                QStringLiteral("P.Médio Custo"), QStringLiteral("P.Venda")});
-    m_produtos->setFormato(ProPmc, montanteGrelha);
+    m_produtos->setFigura(ProPmc, 2);
     DBGrid1->setModel(m_produtos);
     ligaListaPaginada(DBGrid1, m_produtos);
     cabecalhosInteiros(DBGrid1, {amostraProduto(), amostraNome(), amostraMontante()});

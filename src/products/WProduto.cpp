@@ -473,7 +473,7 @@ QWidget* WProduto::constroiComposicao()
     m_candidatos = new PaginaModel(this);
     m_candidatos->setCabecalhos({QStringLiteral("Codigo"), QStringLiteral("Nome do Produto"), QString(),
                                  QStringLiteral("P.Médio Custo")});
-    m_candidatos->setFormato(3, [](const QVariant& v) { return FormataPrecoMedio(v.toDouble()); });
+    m_candidatos->setFigura(3, [](const QVariant& v) { return FormataPrecoMedio(v.toDouble()); });
     DBGrid1 = new QTableView(pagina);
     regista(DBGrid1, QStringLiteral("DBGrid1"), false);
     DBGrid1->setModel(m_candidatos);
@@ -503,7 +503,8 @@ QWidget* WProduto::constroiComposicao()
     auto* quant = new QHBoxLayout;
     quant->addWidget(rotulo(QStringLiteral("Quant.:"), pagina));
     QuantRef = caixa(15, pagina);
-    QuantRef->setText(QStringLiteral("0.000000"));
+    QuantRef->setText(FormataQuant(0));
+    QuantRef->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     regista(QuantRef, QStringLiteral("QuantRef"), false);
     quant->addWidget(QuantRef);
     Inserir = botao(QStringLiteral("Inserir"), QStringLiteral("Inserir"), pagina);

@@ -27,7 +27,6 @@
 
 using Produtos::botao;
 using Produtos::grelhaLeitura;
-using Produtos::montanteGrelha;
 
 namespace {
 const QString CampoProduto = QStringLiteral("produto");
@@ -35,7 +34,6 @@ const QString CampoDataIni = QStringLiteral("dataini");
 const QString CampoDataFim = QStringLiteral("datafim");
 const QString CampoPreco = QStringLiteral("preco");
 const QString CampoDesconto = QStringLiteral("desconto");
-constexpr int ColunaPreco = 3;
 
 QGroupBox* moldura(const QString& titulo, const QList<QWidget*>& conteudo, QWidget* pai)
 {
@@ -125,13 +123,13 @@ void WPromocoes::constroi()
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     // the stored texts, the price as an amount
-    m_modelo = new Produtos::ModeloMontantes(&m_dados,
-                                             {{QStringLiteral("Data Ini"), CampoDataIni, QStringLiteral("0000-00-00")},
-                                              {QStringLiteral("Data Fim"), CampoDataFim, QStringLiteral("0000-00-00")},
-                                              {QStringLiteral("Produto"), CampoProduto, amostraProduto()},
-                                              {QStringLiteral("Preco"), CampoPreco, amostraMontante()},
-                                              {QStringLiteral("Desconto"), CampoDesconto, QStringLiteral("000.00")}},
-                                             ColunaPreco, this);
+    m_modelo = new Tabelas::ModeloLinhas(&m_dados,
+                                         {{QStringLiteral("Data Ini"), CampoDataIni, QStringLiteral("0000-00-00")},
+                                          {QStringLiteral("Data Fim"), CampoDataFim, QStringLiteral("0000-00-00")},
+                                          {QStringLiteral("Produto"), CampoProduto, amostraProduto()},
+                                          {QStringLiteral("Preco"), CampoPreco, amostraMontante(), 2},
+                                          {QStringLiteral("Desconto"), CampoDesconto, amostraFormato(QStringLiteral("000.00")), 2}},
+                                         this);
     DBGrid1->setModel(m_modelo);
     DBGrid1->setMinimumSize(520, 220);
     ajustaColunas(DBGrid1, m_modelo->amostras());

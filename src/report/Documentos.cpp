@@ -258,8 +258,7 @@ void ImpDocumento(int destino, const QString& tipo, const QString& numero, int c
                 ImpTexto(destino, y, 2, q.value(0).isNull() ? QString() : q.value(0).toString());
                 if (!quant.isNull())
                     ImpTexto(destino, y, 110,
-                             FormataValor(Currency::fromDouble(quant.toDouble()), 1, 2, 2, QStringLiteral(","),
-                                          QStringLiteral(".")));
+                             FormataValor(Currency::fromDouble(quant.toDouble()), 1, 2, 2));
                 if (!desct.isNull())
                     ImpTexto(destino, y, 113, TextoSimples(Currency::fromDb(desct).toDouble()));
                 if (!punit.isNull())

@@ -1,5 +1,6 @@
 #include "report/FormataValor.h"
 
+#include "common/Formatos.h"
 #include "platform/Sessao.h"
 
 #include <QRegularExpression>
@@ -40,9 +41,14 @@ bool partesValor(PartesValor& v, Currency valor, int decimais, int alinhamento, 
     const uint64_t absoluto = v.negativo ? uint64_t(-(raw + 1)) + 1 : uint64_t(raw);
     const uint64_t inteiro = absoluto / uint64_t(Currency::Scale);
     v.fraccao = int(absoluto % uint64_t(Currency::Scale));
-    for (uint64_t d = inteiro; d > 0; d /= 10)
+    // a zero before the decimals
+    uint64_t d = inteiro;
+    do {
         v.digitos[v.nd++] = char('0' + d % 10);
-    v.corpo = (v.negativo ? 1 : 0) + v.nd + (v.nd > 0 ? (v.nd - 1) / 3 : 0) * nMilhar + nDecimal + v.decimais;
+        d /= 10;
+    } while (d > 0);
+    // the decimal character only before decimals
+    v.corpo = (v.negativo ? 1 : 0) + v.nd + (v.nd - 1) / 3 * nMilhar + (v.decimais > 0 ? nDecimal : 0) + v.decimais;
     v.total = std::max<qsizetype>(v.corpo, largura);
     return true;
 }
@@ -66,8 +72,9 @@ void escreveValor(Ch* p, const PartesValor& v, QStringView milhar, QStringView d
                 poe(c.unicode());
         poe(char16_t(v.digitos[v.nd - 1 - i]));
     }
-    for (const QChar c : decimal)
-        poe(c.unicode());
+    if (v.decimais > 0)
+        for (const QChar c : decimal)
+            poe(c.unicode());
     for (int i = 0; i < v.decimais; ++i) {
         static constexpr int Pesos[4] = {1000, 100, 10, 1};
         poe(char16_t('0' + v.fraccao / Pesos[i] % 10));
@@ -149,7 +156,7 @@ QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroI
     QString r = negativo ? QStringLiteral("-") : QString();
     r += inteiro;
     if (!decimais.isEmpty() || ponto)
-        r += QLatin1Char('.') + decimais;
+        r += separadorDecimal() + decimais;
     if (r.isEmpty() || r == QLatin1String("-"))
         r = QStringLiteral("0");
     return r;
@@ -169,6 +176,9 @@ QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroI
 int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec, bool zeroInteiro, bool ponto,
                        bool agrupa)
 {
+    const QChar milhares = separadorMilhares();
+    if (agrupa && milhares.unicode() > 0xFF)
+        return -1;
     double escala = 1;
     for (int i = 0; i < maxDec; ++i)
         escala *= 10;
@@ -216,11 +226,11 @@ int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec
         *p++ = '-';
     for (qsizetype i = 0; i < nInteiro; ++i) {
         if (agrupa && i > 0 && (nInteiro - i) % 3 == 0)
-            *p++ = ',';
+            *p++ = char(milhares.unicode());
         *p++ = inteiro[i];
     }
     if (comPonto) {
-        *p++ = '.';
+        *p++ = char(separadorDecimal().unicode());
         p = std::copy(decimais, fimDecimais, p);
     }
     return int(p - destino);
@@ -234,22 +244,24 @@ double arredondaCasas(double valor, int casas)
     return std::round(valor * escala) / escala;
 }
 
+// Every form writes a zero before a lone decimal part and no decimal
+// separator without a decimal after it: the program's one form of a figure.
 struct Forma {
     int minDec, maxDec;
-    bool zeroInteiro, ponto, agrupa;
+    bool zeroInteiro = true, ponto = false, agrupa;
 };
 
 Forma forma(FormaNumero f, int decimais)
 {
     switch (f) {
-    case FormaNumero::Simples4: return {0, 4, false, false, false};
-    case FormaNumero::Stock: return {1, 3, true, true, false};
-    case FormaNumero::Quantidade: return {1, 2, true, true, true};
-    case FormaNumero::Agrupado: return {decimais, decimais, true, true, true};
-    case FormaNumero::Ponto4: return {0, 4, false, true, false};
+    case FormaNumero::Simples4: return {0, 4, true, false, false};
+    case FormaNumero::Stock: return {1, 3, true, false, false};
+    case FormaNumero::Quantidade: return {1, 2, true, false, true};
+    case FormaNumero::Agrupado: return {decimais, decimais, true, false, true};
+    case FormaNumero::Ponto4: return {0, 4, true, false, false};
     case FormaNumero::Simples: break;
     }
-    return {0, 10, false, false, false};
+    return {0, 10, true, false, false};
 }
 
 }
@@ -263,7 +275,7 @@ QString TextoNumero(double valor, FormaNumero f, int decimais)
     if (n >= 0)
         return QString::fromLatin1(t, n);
     return textoDecimalGeral(arredondado, m.minDec, m.maxDec, m.zeroInteiro, m.ponto,
-                             m.agrupa ? QStringLiteral(",") : QString());
+                             m.agrupa ? QString(separadorMilhares()) : QString());
 }
 
 int TextoNumeroLatin1(char* destino, double valor, FormaNumero f, int decimais)

@@ -8,8 +8,8 @@
 // `decimais` is brought into 0..4; `alinhamento` 2 right-aligns, anything else
 // left-aligns; `codigoLargura` 1, 2, 3 gives a field of 8, 14, 18 characters
 // (any other code gives an empty text). An empty separator means "," for
-// thousands and "." for decimals. A whole part of 0 is left out (",50"); with
-// 0 decimals the text ends with the decimal character. A text wider than its
+// thousands and "." for decimals. A zero stands before the decimals ("0,50");
+// with 0 decimals no decimal character is written. A text wider than its
 // field is returned whole: digits are never cut.
 QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLargura,
                      const QString& sepMilhar, const QString& sepDecimal);
@@ -27,24 +27,24 @@ int FormataValorLatin1(char* destino, Currency valor, int decimais, int alinhame
 // With the program's separators.
 int FormataValorLatin1(char* destino, Currency valor, int decimais = 2, int alinhamento = 2, int codigoLargura = 2);
 
-// Quantities and figures printed without FormataValor, with "." for the
-// decimals whatever the program's separators.
-// The plain form: no grouping, no trailing zeros, no zero before the point
-// (0.5 gives ".5"), "-" when negative: 40, 3.25, -.5.
+// Quantities and figures printed without FormataValor, in the program's form
+// as the amounts (common/Formatos.h): its separators, a zero before the
+// decimals, no decimal separator without a decimal after it. With the usual
+// separators:
+// The plain form: no grouping, no trailing zeros, "-" when negative: 40,
+// 3,25, -0,5.
 QString TextoSimples(double valor);
-// The plain form of the value rounded to four places (0.12345 gives ".1235").
+// The plain form of the value rounded to four places (0.12345 gives "0,1235").
 QString TextoSimples4(double valor);
-// A stock: rounded to three places, at least one decimal, a zero before the
-// point (7 gives "7.0", -0.375 "-0.375").
+// A stock: rounded to three places, at least one decimal (7 gives "7,0",
+// -0.375 "-0,375").
 QString TextoStock(double valor);
-// A quantity of the system: groups of three with ",", rounded to two places,
-// at least one decimal (98765.4 gives "98,765.4", 0.5 "0.5").
+// A quantity of the system: grouped, rounded to two places, at least one
+// decimal (98765.4 gives "98.765,4", 0.5 "0,5").
 QString TextoQuantidade(double valor);
-// The system's number form with a fixed count of decimals: groups of three
-// with ",", "." for the decimals (1234.5 with 2 gives "1,234.50").
+// Grouped, with a fixed count of decimals (1234.5 with 2 gives "1.234,50").
 QString TextoAgrupado(double valor, int decimais);
-// Rounded to four places, the point always written and no zero before or
-// after it standing alone (12 gives "12.", 0.375 ".375", 0 ".").
+// Rounded to four places, no trailing zeros (12 gives "12", 0.375 "0,375").
 QString TextoPonto4(double valor);
 
 // The texts above as single bytes into `destino` (room for

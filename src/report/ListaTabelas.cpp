@@ -1,4 +1,5 @@
 #include "report/ListaTabelas.h"
+#include "common/Formatos.h"
 
 #include "common/Alert.h"
 #include "common/Mensagens.h"
@@ -258,7 +259,7 @@ QString textoTaxa(const QVariant& taxa)
         return {};
     // the stored number as text, cut to 8 characters, with three decimals
     const QString texto = QString::number(taxa.toDouble(), 'g', 15).left(8);
-    return QString::number(texto.toDouble(), 'f', 3) + QLatin1Char('%');
+    return FiguraGrelha(texto.toDouble(), 3, false) + QLatin1Char('%');
 }
 
 namespace {

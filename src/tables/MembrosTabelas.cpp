@@ -137,7 +137,7 @@ DescricaoTabela descricaoTabelaIva()
     d.grelha = QStringLiteral("DBGrid1");
     d.colunas = {{TextoCodigo, QStringLiteral("CODIGO")},
                  {TextoDescricao, QStringLiteral("DESCRICAO")},
-                 {QStringLiteral("Taxa"), QStringLiteral("taxa")},
+                 {QStringLiteral("Taxa"), QStringLiteral("taxa"), {}, 3},
                  {QStringLiteral("Zona"), QStringLiteral("Zona")},
                  {QStringLiteral("Tipo"), QStringLiteral("tipo_compvend")}};
     d.tabela = QStringLiteral("tabela_iva");

@@ -331,7 +331,6 @@ void WConfigura::constroi()
     DescontoCartao = new Valor(p4);
     DescontoCartao->setObjectName(QStringLiteral("DescontoCartao"));
     DescontoCartao->setDecimais(2);
-    DescontoCartao->setSeparador(QStringLiteral("."));
     DescontoCartao->setComprimento(15);
     DescontoCartao->setMaximumWidth(120);
     f4->addRow(QStringLiteral("Desconto Cartão"), DescontoCartao);

@@ -334,7 +334,7 @@ TEST(Ecra, TheGridsGiveTheirTextsTheRoomTheyHaveAndEachFigureItsColumnsForm)
     const struct {
         const char* codigo;
         QStringList figuras;
-    } composicoes[] = {{"t12", {"0.400000", "0.00", "30.60"}}, {"t10", {"0.40", "0.00", "30.60"}}};
+    } composicoes[] = {{"t12", {"0,400000", "0,00", "30,60"}}, {"t10", {"0,40", "0,00", "30,60"}}};
     for (const auto& c : composicoes) {
         SCOPED_TRACE(c.codigo);
         QMdiSubWindow* s = abreItem(m, c.codigo);
@@ -352,7 +352,7 @@ TEST(Ecra, TheGridsGiveTheirTextsTheRoomTheyHaveAndEachFigureItsColumnsForm)
     // the frame order's figures: the quantity to four places, the prices to two
     ASSERT_EQ(encomenda->ListView1->topLevelItemCount(), 1);
     const QTreeWidgetItem* linha = encomenda->ListView1->topLevelItem(0);
-    EXPECT_EQ((QStringList{linha->text(4), linha->text(5), linha->text(6)}), (QStringList{"10.2000", "30.60", "12.00"}));
+    EXPECT_EQ((QStringList{linha->text(4), linha->text(5), linha->text(6)}), (QStringList{"10,2000", "30,60", "12,00"}));
     for (int c : {4, 5, 6})
         EXPECT_TRUE(linha->textAlignment(c) & Qt::AlignRight) << c;
     EXPECT_TRUE(fechaFilha(m->mdi()->activeSubWindow()));

@@ -38,11 +38,13 @@
 #include "reports/stock/PropostaEncomendas.h"
 #include "shell/Reparacao.h"
 #include "shell/WHistory.h"
+#include "platform/Sessao.h"
 #include "support/Programa.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -186,9 +188,42 @@ protected:
         return sobreposicoes(palavras);
     }
 
+    // The words of the document `imprime` prints to the PDF file that stands
+    // for the printer.
+    QList<PalavraPdf> palavras(const std::function<void()>& imprime)
+    {
+        const QString pdf = usaPdf(QStringLiteral("doc%1.pdf").arg(++m_n));
+        imprime();
+        return palavrasPdf(pdf);
+    }
+
 private:
     int m_n = 0;
 };
+
+// A word made only of a figure's characters, with a digit: "0,40", "-1",
+// "1.234", "15%".
+bool pareceFigura(const QString& t)
+{
+    static const QRegularExpression figura(QStringLiteral("^[-+]?[0-9.,]*[0-9][0-9.,]*%?$"));
+    return figura.match(t).hasMatch();
+}
+bool temSeparador(const QString& t) { return t.contains(QLatin1Char('.')) || t.contains(QLatin1Char(',')); }
+
+// The figures of `palavras` not in the program's form (with the separators
+// `milhar` and `decimal`): a separator of another form, decimals without
+// their zero before them.
+QStringList foraDaForma(const QList<PalavraPdf>& palavras, QChar milhar, QChar decimal)
+{
+    const QRegularExpression forma(QStringLiteral("^-?(\\d{1,3}(%1\\d{3})+|\\d+)(%2\\d+)?%?$")
+                                       .arg(QRegularExpression::escape(QString(milhar)),
+                                            QRegularExpression::escape(QString(decimal))));
+    QStringList out;
+    for (const PalavraPdf& p : palavras)
+        if (pareceFigura(p.texto) && temSeparador(p.texto) && !forma.match(p.texto).hasMatch())
+            out << QStringLiteral("page %1: '%2' not in the program's form").arg(p.pagina).arg(p.texto);
+    return out;
+}
 
 struct Documento {
     const char* nome;
@@ -197,12 +232,10 @@ struct Documento {
     bool soFicheiros = false;  // a document of the files' repair alone
 };
 
-}
 
-TEST_F(Impressos, NoTextOfADocumentIsDrawnOverAnother)
+// Every document and listing the program prints, each with the shop's rows.
+std::vector<Documento> documentos()
 {
-    if (!temPdftotext())
-        GTEST_SKIP() << "pdftotext is not installed";
     using RelParceiros::Parceiro;
     // the listings' own question first (order, and so on), then printer
     const auto naImpressora = [](std::function<void()> f, QList<int> antes = {}) {
@@ -213,7 +246,7 @@ TEST_F(Impressos, NoTextOfADocumentIsDrawnOverAnother)
         };
     };
     const QString dia = QStringLiteral("15-12-2026");
-    const Documento documentos[] = {
+    return {
         // the documents
         {"the sale document", [] { ImpDocumento(Destino::Impressora, "FA", "9999999999", 1); }},
         {"the receipt", [] { ImpRecibo(Destino::Impressora, "RB", "9999999999", 1); }},
@@ -379,11 +412,62 @@ TEST_F(Impressos, NoTextOfADocumentIsDrawnOverAnother)
          },
          true, true},
     };
-    for (const Documento& d : documentos) {
+}
+
+}
+
+TEST_F(Impressos, NoTextOfADocumentIsDrawnOverAnother)
+{
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const Documento& d : documentos()) {
         if (d.soFicheiros && db().servidor())
             continue;
         SCOPED_TRACE(d.nome);
         EXPECT_EQ(sobrepostos(d.imprime, d.textosLongos), QStringList{});
     }
+    EXPECT_EQ(rec.textos(), QStringList{});
+}
+
+// Every figure a document prints is in the program's one form: the shop's
+// separators, a zero before the decimals; printed again with the other pair
+// of separators, each figure follows them.
+TEST_F(Impressos, EveryFigureOfADocumentIsInTheProgramsOneForm)
+{
+    if (!temPdftotext())
+        GTEST_SKIP() << "pdftotext is not installed";
+    Sessao& s = sessao();
+    const QString milhar = s.SepMilhar, decimal = s.SepDecimal;
+    int figuras = 0;
+    for (const Documento& d : documentos()) {
+        if (d.soFicheiros && db().servidor())
+            continue;
+        SCOPED_TRACE(d.nome);
+        s.SepMilhar = QStringLiteral(".");
+        s.SepDecimal = QStringLiteral(",");
+        const QList<PalavraPdf> usuais = palavras(d.imprime);
+        s.SepMilhar = QStringLiteral(",");
+        s.SepDecimal = QStringLiteral(".");
+        const QList<PalavraPdf> outros = palavras(d.imprime);
+        EXPECT_EQ(foraDaForma(usuais, QLatin1Char('.'), QLatin1Char(',')), QStringList{});
+        EXPECT_EQ(foraDaForma(outros, QLatin1Char(','), QLatin1Char('.')), QStringList{});
+        ASSERT_EQ(usuais.size(), outros.size());
+        QStringList naoSeguem;
+        for (qsizetype i = 0; i < usuais.size(); ++i) {
+            const QString& t = usuais[i].texto;
+            if (!pareceFigura(t) || !temSeparador(t))
+                continue;
+            ++figuras;
+            QString trocado = t;
+            for (QChar& c : trocado)
+                c = c == QLatin1Char('.') ? QLatin1Char(',') : c == QLatin1Char(',') ? QLatin1Char('.') : c;
+            if (outros[i].texto != trocado)
+                naoSeguem << QStringLiteral("'%1', then '%2'").arg(t, outros[i].texto);
+        }
+        EXPECT_EQ(naoSeguem, QStringList{});
+    }
+    s.SepMilhar = milhar;
+    s.SepDecimal = decimal;
+    EXPECT_GT(figuras, 100);
     EXPECT_EQ(rec.textos(), QStringList{});
 }

@@ -103,9 +103,9 @@ TEST(LeNumeroEscrito, TheNoticeNamesTheCause)
 TEST(TextoCaixa, IsReadBackAtTheBoxsPlaces)
 {
     const QList<std::tuple<double, int, const char*>> casos = {
-        {0.00004, 4, "0"},      {0.00005, 4, "0.0001"}, {-0.00005, 4, "-0.0001"}, {2.5, 4, "2.5"},
-        {-3, 4, "-3"},          {1e-5, 6, "0.00001"},   {1234567.125, 2, "1234567.13"}, {0, 2, "0"},
-        {-0.0000001, 4, "0"},   {1e14, 0, "100000000000000"}, {0.1 + 0.2, 4, "0.3"},
+        {0.00004, 4, "0"},      {0.00005, 4, "0,0001"}, {-0.00005, 4, "-0,0001"}, {2.5, 4, "2,5"},
+        {-3, 4, "-3"},          {1e-5, 6, "0,00001"},   {1234567.125, 2, "1234567,13"}, {0, 2, "0"},
+        {-0.0000001, 4, "0"},   {1e14, 0, "100000000000000"}, {0.1 + 0.2, 4, "0,3"},
     };
     for (const auto& [v, casas, texto] : casos) {
         SCOPED_TRACE(texto);
@@ -118,10 +118,10 @@ TEST(TextoCaixa, IsReadBackAtTheBoxsPlaces)
 
 TEST(TextoSignificativo, PlainDecimalsUpToItsDigits)
 {
-    EXPECT_EQ(TextoSignificativo(-5e-05), "-0.00005");
-    EXPECT_EQ(TextoSignificativo(1.0 / 3), "0.333333333333333");
-    EXPECT_EQ(TextoSignificativo(2.0 / 3, 4), "0.6667");
-    EXPECT_EQ(TextoSignificativo(1234.5), "1234.5");
+    EXPECT_EQ(TextoSignificativo(-5e-05), "-0,00005");
+    EXPECT_EQ(TextoSignificativo(1.0 / 3), "0,333333333333333");
+    EXPECT_EQ(TextoSignificativo(2.0 / 3, 4), "0,6667");
+    EXPECT_EQ(TextoSignificativo(1234.5), "1234,5");
     EXPECT_EQ(TextoSignificativo(1e20), "100000000000000000000");
     EXPECT_EQ(TextoSignificativo(-0.0), "0");
     EXPECT_EQ(LeNumeroEscrito(TextoSignificativo(-5e-05)).numero, -5e-05);

@@ -6,6 +6,7 @@
 #include "common/SelOpta.h"
 #include "common/Valor.h"
 #include "platform/Relogio.h"
+#include "platform/Sessao.h"
 #include "support/Fixtures.h"
 #include "support/Modais.h"
 
@@ -32,14 +33,33 @@ Currency cur(const char* s)
     return c;
 }
 
-// A window with a line edit before and after the control under test.
+// The shop's separators for the life of a test's window, given back after it.
+struct Separadores {
+    Separadores(const char* milhar, const char* decimal) : m(sessao().SepMilhar), d(sessao().SepDecimal)
+    {
+        sessao().SepMilhar = QString::fromLatin1(milhar);
+        sessao().SepDecimal = QString::fromLatin1(decimal);
+    }
+    ~Separadores()
+    {
+        sessao().SepMilhar = m;
+        sessao().SepDecimal = d;
+    }
+    QString m, d;
+};
+
+// A window with a line edit before and after the control under test. The
+// boxes' workings are tried in a shop whose command line gives "," between
+// thousands and "." before the decimals; the program's usual pair has a test
+// of its own.
 template <class C>
 struct JanelaValor {
+    Separadores separadores;
     QWidget w;
     QLineEdit* antes;
     C* c;
     QLineEdit* depois;
-    JanelaValor()
+    explicit JanelaValor(const char* milhar = ",", const char* decimal = ".") : separadores(milhar, decimal)
     {
         auto* l = new QVBoxLayout(&w);
         antes = new QLineEdit(&w);
@@ -80,15 +100,42 @@ TEST(FormataCampo, SeparatorsDecimalsAndRounding)
     EXPECT_EQ(FormataCampo(Currency::fromRaw(-INT64_MAX), 1, 2, ".", ",").trimmed(), "-922,337,203,685,477.58");
 }
 
+// The edit text writes the program's decimal separator, whatever the box's.
 TEST(TextoEdicao, FromTheFormattedText)
 {
-    EXPECT_EQ(TextoEdicao("1,234.50", ".", ","), "1234.50");
-    EXPECT_EQ(TextoEdicao("1.234,50", ",", "."), "1234.50");
-    EXPECT_EQ(TextoEdicao("15%", "%", ""), "15.");
-    EXPECT_EQ(TextoEdicao("12,50", ",", ","), "12.50"); // the decimal character wins
+    Separadores s(".", ",");
+    EXPECT_EQ(TextoEdicao("1,234.50", ".", ","), "1234,50");
+    EXPECT_EQ(TextoEdicao("1.234,50", ",", "."), "1234,50");
+    EXPECT_EQ(TextoEdicao("15%", "%", ""), "15");
+    EXPECT_EQ(TextoEdicao("12,50", ",", ","), "12,50"); // the decimal character wins
     // the blank that stands for an empty thousands character goes too
     EXPECT_EQ(TextoEdicao("123 456", "", ""), "123456");
-    EXPECT_EQ(TextoEdicao("1 234,50", ",", ""), "1234.50");
+    EXPECT_EQ(TextoEdicao("1 234,50", ",", ""), "1234,50");
+    Separadores outros(",", ".");
+    EXPECT_EQ(TextoEdicao("1.234,50", ",", "."), "1234.50");
+}
+
+// With the program's usual separators a box shows "1.234,50", is edited as
+// "1234,50", and a "," typed, or the keypad's decimal key, writes ",".
+TEST(Valor, TheUsualSeparatorsAreTheBoxsWhileShownAndEdited)
+{
+    JanelaValor<Valor> j(".", ",");
+    Valor* c = j.c;
+    QLineEdit* depois = j.depois;
+    c->setValor(cur("1234.5"));
+    EXPECT_EQ(c->Text1->text(), "1.234,50");
+    c->setFocus();
+    EXPECT_EQ(c->Text1->text(), "1234,50");
+    for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        QTest::keyClicks(c->Text1, "12");
+        QTest::keyClick(c->Text1, Qt::Key_Comma, m);
+        QTest::keyClicks(c->Text1, "5");
+        EXPECT_EQ(c->Text1->text(), "12,5");
+        EXPECT_EQ(c->valor(), cur("12.5"));
+        depois->setFocus();
+        EXPECT_EQ(c->Text1->text(), "12,50");
+        c->setFocus();
+    }
 }
 
 TEST(AceitaTeclaValor, Keys)
@@ -367,7 +414,7 @@ TEST(Valor, PercentAndDocumentNumberBoxes)
     j.c->setValor(cur("15"));
     EXPECT_EQ(j.c->Text1->text(), "15%");
     j.c->setFocus();
-    EXPECT_EQ(j.c->Text1->text(), "15.");
+    EXPECT_EQ(j.c->Text1->text(), "15");
     j.depois->setFocus();
     EXPECT_EQ(j.c->Text1->text(), "15%");
 
@@ -620,7 +667,7 @@ TEST(Controlos, EnterWorksUnderTheKeyFilterToo)
     QTest::keyClicks(valor->Text1, "1234.5");
     QTest::keyClick(valor->Text1, Qt::Key_Return);
     EXPECT_EQ(enters, 1);
-    EXPECT_EQ(valor->Text1->text(), "1,234.50");
+    EXPECT_EQ(valor->Text1->text(), "1.234,50");
     EXPECT_EQ(QApplication::focusWidget(), data->Text1);
     QTest::keyClicks(data->Text1, "32");
     QTest::keyClick(data->Text1, Qt::Key_Return);

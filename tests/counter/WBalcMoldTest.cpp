@@ -57,7 +57,7 @@ TEST_F(WBalcMoldTest, AReadyOrderFoundByNameBecomesAFrameLineAndThePostingMarksI
     naMoldura(w, [&](WBalcMold* d) {
         EXPECT_EQ(d->windowTitle(), "Lançamento de Molduras");
         EXPECT_EQ(d->DMolduras->rowCount(), 2);
-        EXPECT_EQ(d->DMolduras->texto(0, 3), "80.00");
+        EXPECT_EQ(d->DMolduras->texto(0, 3), "80,00");
         EXPECT_TRUE(temFoco(d->Numero));
         // "Nome", from anywhere in the name: both SOUSA, by name
         tecla(Qt::Key_Return);
@@ -139,13 +139,13 @@ TEST_F(WBalcMoldTest, AFourPlaceTotalIsListedShownAndSoldAtTheSameTwoPlaces)
     ASSERT_TRUE(w);
     naMoldura(w, [&](WBalcMold* d) {
         EXPECT_EQ(d->DMolduras->texto(0, 0), "11");
-        EXPECT_EQ(d->DMolduras->texto(0, 3), "12.35");
+        EXPECT_EQ(d->DMolduras->texto(0, 3), "12,35");
         digita(d->Numero, "11");
         clica(d->Continuar);
     });
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "12.35");
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(6), "12.35");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "12,35");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(6), "12,35");
     EXPECT_EQ(w->TotalDoc->valor(), cur("12.35"));
 }
 

@@ -45,7 +45,7 @@ TEST_F(WBalcProdTest, ALookedUpProductShowsItsDataAndIsHandedOver)
         acesso(Qt::Key_L);
     });
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(2), "-2");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(2), "-2,00");
     EXPECT_EQ(w->TotalDoc->valor(), cur("-20"));
 }
 
@@ -62,14 +62,14 @@ TEST_F(WBalcProdTest, TheQuantityIsReadWholeAsTypedOrRefused)
         QString aviso;
     };
     const Caso casos[] = {
-        {"0,4", "0.4", {}},
-        {"0.4", "0.4", {}},
+        {"0,4", "0,40", {}},
+        {"0.4", "0,40", {}},
         {"0,4x", nullptr, "Quantidade Inválida !"},
         {"1e3", nullptr, "Quantidade Inválida !"},
-        {"-1", "-1", {}},
+        {"-1", "-1,00", {}},
         {"1.234,5", nullptr, milhares},
         {"", nullptr, "Não pode fazer lançamentos com quantidades a Zero"},
-        {"7", "7", {}},
+        {"7", "7,00", {}},
     };
     WBalcao* w = abreBalcao();
     ASSERT_TRUE(w);
@@ -170,7 +170,7 @@ TEST_F(WBalcProdTest, ACardCustomerIsIdentifiedAndGetsTheCardDiscount)
     EXPECT_FALSE(w->P_C->isEnabled());
     EXPECT_TRUE(w->estado().ComCartao);
     EXPECT_TRUE(temFoco(w->cmdMenu)) << (foco() ? foco()->objectName().toStdString() : "none");
-    EXPECT_EQ(w->lblPercCartao->text(), "3");
+    EXPECT_EQ(w->lblPercCartao->text(), "3,00");
 
     naLinhaProduto(w, [&](WBalcProd* d) {
         escreve("77");

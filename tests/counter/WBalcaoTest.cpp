@@ -132,7 +132,7 @@ TEST_F(WBalcaoTest, ProductLinesAreShownTotalledAndDeleted)
         v.ProdutoD = "Rolo";
         v.Quantidade = 2;
         v.PVenda = cur("4.255");
-        v.Desconto = cur("12.5");
+        v.Desconto = cur("12.50");
         v.Util1 = "AB";
     };
     WBalcao* w = abreBalcao();
@@ -152,10 +152,10 @@ TEST_F(WBalcaoTest, ProductLinesAreShownTotalledAndDeleted)
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
     QTreeWidgetItem* i = w->ListView1->topLevelItem(0);
     EXPECT_EQ(i->text(0), "000000000000077");
-    EXPECT_EQ(i->text(2), "2");
-    EXPECT_EQ(i->text(3), "4.26");
-    EXPECT_EQ(i->text(5), "12.5");
-    EXPECT_EQ(i->text(6), "8.52");
+    EXPECT_EQ(i->text(2), "2,00");
+    EXPECT_EQ(i->text(3), "4,26");
+    EXPECT_EQ(i->text(5), "12,50");
+    EXPECT_EQ(i->text(6), "8,52");
     EXPECT_EQ(i->text(7), "P");
     EXPECT_EQ(i->text(9), "AB");
     EXPECT_TRUE(w->ListView1->isColumnHidden(4));

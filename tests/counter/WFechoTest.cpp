@@ -225,8 +225,8 @@ TEST_F(WFechoTest, APriceOfFourPlacesSoldTwiceShowsAndPrintsLinesThatAddUpToTheT
     vende(w, "79", "2");
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
     QTreeWidgetItem* i = w->ListView1->topLevelItem(0);
-    EXPECT_EQ(i->text(3), "9.23");
-    EXPECT_EQ(i->text(6), "18.46");
+    EXPECT_EQ(i->text(3), "9,23");
+    EXPECT_EQ(i->text(6), "18,46");
     EXPECT_EQ(w->TotIliq->valor(), cur("18.46"));
     EXPECT_EQ(w->TotalDoc->valor(), cur("18.46"));
 

@@ -192,8 +192,8 @@ TEST_F(WRecibosTest, TheDocumentListShowsTheRunningBalance)
         clica(r->Cancelar);
     });
     EXPECT_EQ(linhas, QList<QStringList>({{"10-01-2019", "FT", "0000000001", "1.234,50", "", "1.234,50"},
-                                          {"01-02-2019", "RB", "0000000002", "", "1.234,50", ",00"},
-                                          {"01-03-2019", "XX", "0000000003", "", "", ",00"}}));
+                                          {"01-02-2019", "RB", "0000000002", "", "1.234,50", "0,00"},
+                                          {"01-03-2019", "XX", "0000000003", "", "", "0,00"}}));
 }
 
 TEST_F(WRecibosTest, ANewCustomerSavedAtTheCounterBecomesTheSalesCustomer)

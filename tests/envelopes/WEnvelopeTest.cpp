@@ -213,17 +213,17 @@ TEST_F(WEnvelopeTest, APriceOfThreePlacesIsShownAndPrintedWithTheLineItMakes)
     ASSERT_TRUE(w);
     ASSERT_EVENTUALLY(pickers == 1 && temFoco(w->Quantidade));
     EXPECT_EQ(w->PProduto->text(), "000000000000030");
-    EXPECT_EQ(w->PUnit->Texto().trimmed(), "0.123");
+    EXPECT_EQ(w->PUnit->Texto().trimmed(), "0,123");
     digita(w->Quantidade, "36");
     Alert::respostasDeTeste({0});
     clica(w->Lancar);
     EXPECT_DOUBLE_EQ(real("select punit from envelopes where numero = '500001'"), 0.123);
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
-    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "0.123");
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3), "0,123");
     EXPECT_EQ(w->Total->valor(), Currency::fromRaw(44280));
-    EXPECT_EQ(w->Total->Texto().trimmed(), "4.43");
+    EXPECT_EQ(w->Total->Texto().trimmed(), "4,43");
     // the entry emptied: a price of two places again
-    EXPECT_EQ(w->PUnit->Texto().trimmed(), "0.00");
+    EXPECT_EQ(w->PUnit->Texto().trimmed(), "0,00");
 
     // the ticket: 36 x ,123 = 4,43 and a total of 4,43
     volta();
@@ -239,7 +239,7 @@ TEST_F(WEnvelopeTest, APriceOfThreePlacesIsShownAndPrintedWithTheLineItMakes)
                     textos << i.op.texto.trimmed();
         return textos;
     };
-    EXPECT_EQ(naLinhaDe("AMPLIACAO"), QStringList({"36", ",123", "4,43"}));
+    EXPECT_EQ(naLinhaDe("AMPLIACAO"), QStringList({"36", "0,123", "4,43"}));
     EXPECT_EQ(naLinhaDe("TOTAL.....:"), QStringList{"4,43"});
 }
 

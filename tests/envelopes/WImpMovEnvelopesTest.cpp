@@ -122,7 +122,7 @@ TEST_F(WImpMovEnvelopesTest, EveryProductWithTheKitsPrintsThreeListingsWithTheir
     EXPECT_EQ(em(1, 30), (QStringList{"Data de Emissão :15-03-2027@5", "Página:@150", "1@170"}));
     EXPECT_EQ(em(1, 40), (QStringList{"Codigo@0", "Descrição@35", "Quant@125", "V. Tabela@146", "V. Custo@180"}));
     EXPECT_EQ(em(1, 50), (QStringList{P4 + "@0", "D004@35", "5,00@110", "4,50@140", "1,90@170"}));
-    EXPECT_EQ(em(1, 54), (QStringList{P5 + "@0", "D005@35", "5,00@110", "2,00@140", ",75@170"}));
+    EXPECT_EQ(em(1, 54), (QStringList{P5 + "@0", "D005@35", "5,00@110", "2,00@140", "0,75@170"}));
     EXPECT_EQ(em(1, 60), (QStringList{"TOTAIS...............@35", "10,00@110", "6,50@140", "2,65@170"}));
 
     EXPECT_EQ(em(2, 10), QStringList{"Listagem de Produtos em envelopes (composição dos Kits)@5"});
@@ -169,9 +169,9 @@ TEST_F(WImpMovEnvelopesTest, FiltersAndTheEmptyResult)
     EXPECT_EQ(w->ProIni->text(), P5);
     imprime();
     ASSERT_EQ(estadoImpressao().TotalPaginas, 3);
-    EXPECT_EQ(em(1, 50), (QStringList{P5 + "@0", "D005@35", "5,00@110", "2,00@140", ",75@170"}));
+    EXPECT_EQ(em(1, 50), (QStringList{P5 + "@0", "D005@35", "5,00@110", "2,00@140", "0,75@170"}));
     EXPECT_EQ(em(1, 56).value(0), "TOTAIS...............@35");
-    EXPECT_EQ(em(3, 52), (QStringList{"TOTAIS...............@35", ",00@110", ",00@140", ",00@170"}));
+    EXPECT_EQ(em(3, 52), (QStringList{"TOTAIS...............@35", "0,00@110", "0,00@140", "0,00@170"}));
     if (WEcran* e = WEcran::aberta())
         e->close();
 
@@ -221,7 +221,7 @@ TEST_F(WImpMovEnvelopesTest, APageBreakCarriesTheTotalsAndTheKitsListingsFollowO
     // the components and the kits on the next page numbers
     EXPECT_EQ(em(3, 10), QStringList{"Listagem de Produtos em envelopes (composição dos Kits)@5"});
     EXPECT_EQ(em(3, 30).value(2), "3@170");
-    EXPECT_EQ(em(3, 50), (QStringList{"000000000000099@0", "PILHA@35", "1,00@110", ",60@170"}));
+    EXPECT_EQ(em(3, 50), (QStringList{"000000000000099@0", "PILHA@35", "1,00@110", "0,60@170"}));
     EXPECT_EQ(em(4, 10), QStringList{"Produtos em envelopes (Kits)@5"});
     EXPECT_EQ(em(4, 30).value(2), "4@170");
     EXPECT_EQ(em(4, 50), (QStringList{"012@0", "D012@35", "1,00@110", "2,00@170"}));

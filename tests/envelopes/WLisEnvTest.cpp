@@ -176,7 +176,7 @@ TEST_F(WLisEnvTest, ListingOfTheDaysComponentsWithBothStocks)
     EXPECT_EQ(lido(g, 1, 50, 35), QString(45, 'A'));
     EXPECT_EQ(textoEm(g, 1, 50, 35)->op.letra.tamanho, 8);
     EXPECT_EQ(textoEm(g, 1, 50, 0)->op.letra.tamanho, 10);
-    EXPECT_EQ(textoEm(g, 1, 50, 130)->op.texto, "1.5");
+    EXPECT_EQ(textoEm(g, 1, 50, 130)->op.texto, "1,5");
     EXPECT_EQ(textoEm(g, 1, 50, 150)->op.texto, " 3");
     EXPECT_EQ(textoEm(g, 1, 50, 180)->op.texto, "-1");
     EXPECT_EQ(textoEm(g, 1, 54, 150)->op.texto, " 0");

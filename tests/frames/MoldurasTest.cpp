@@ -229,7 +229,7 @@ TEST_F(MoldurasTest, AnOrderTakesTheNextNumberWhenItsOwnWasStoredMeanwhileAndALi
     const qint64 r = db().execInsert(QStringLiteral("insert into moldlin (numero, produto) values (2, 'P')"));
     EXPECT_EQ(linhasEcra(2).size(), 1);
     EXPECT_EQ(linhasEcra(2).at(0).at(3), QString::number(r));
-    EXPECT_EQ(linhasEcra(2).at(0).at(4), "0.0000");
+    EXPECT_EQ(linhasEcra(2).at(0).at(4), "0,0000");
     EXPECT_TRUE(EliminaLinhaMold(r, 2));
     EXPECT_FALSE(EliminaLinhaMold(r, 2));
     EXPECT_EQ(historicoEscrito(), (QStringList{"Mold.2/Registo", "Mold.2/Eli.Linha"}));

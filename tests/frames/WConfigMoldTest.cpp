@@ -223,7 +223,7 @@ TEST_F(WConfigMoldTest, AlterarKeepsTheCodeAndEliminarLeavesTheProductsForALater
     clica(w->Aceitar);
     paginaComposicao();
     ASSERT_EQ(lista().size(), 1);
-    EXPECT_TRUE(lista().at(0).startsWith("000000000000001|VIDRO|2.000000|"));
+    EXPECT_TRUE(lista().at(0).startsWith("000000000000001|VIDRO|2,000000|"));
 }
 
 TEST_F(WConfigMoldTest, InserirStoresTheQuantityAndThePricesAndRefusesWhatCannotBeStored)
@@ -290,8 +290,8 @@ TEST_F(WConfigMoldTest, InserirStoresTheQuantityAndThePricesAndRefusesWhatCannot
     clica(w->Inserir);
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
     // each figure in its column's form
-    EXPECT_EQ(lista(), (QStringList{"000000000000002|VIDRO|0.400000|0.50|2.00",
-                                    "000000000000001|D'OURO|1.500000|1.25|4.00"}));
+    EXPECT_EQ(lista(), (QStringList{"000000000000002|VIDRO|0,400000|0,50|2,00",
+                                    "000000000000001|D'OURO|1,500000|1,25|4,00"}));
 
     // Retirar takes the selected product away
     clicaLinha(w->ListView2, 0);

@@ -76,10 +76,10 @@ TEST_F(WLinhasTest, AProductWithoutStockWaitsAndTheOrderGoesToA)
     EXPECT_EQ(w.Label1->text(), "MADEIRAS");
     naJanela([&](WGrupoLin* d) {
         // by product: P0 first
-        EXPECT_EQ(d->Existe->text(), "0");
+        EXPECT_EQ(d->Existe->text(), "0,00");
         clicaLinha(d->DBGrid1, 1);
-        EXPECT_EQ(d->Existe->text(), "3");
-        EXPECT_EQ(d->lblPendente->text(), "3");
+        EXPECT_EQ(d->Existe->text(), "3,00");
+        EXPECT_EQ(d->lblPendente->text(), "3,00");
         clicaLinha(d->DBGrid1, 0);
         d->Obs->setText("canto");
         clica(d->Selecionar);
@@ -101,7 +101,7 @@ TEST_F(WLinhasTest, AShortVirtualStockAsksAndACancelWritesNothing)
     WGrupoLin w("001", "MADEIRAS", 12);
     naJanela([&](WGrupoLin* d) {
         clicaLinha(d->DBGrid1, 1);
-        EXPECT_EQ(d->lblPendente->text(), "0");
+        EXPECT_EQ(d->lblPendente->text(), "0,00");
         digita(d->CompArea, "1");
         digita(d->LargArea, "1");
         Alert::respostasDeTeste({0});

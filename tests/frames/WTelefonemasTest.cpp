@@ -48,7 +48,7 @@ TEST_F(WTelefonemasTest, TheTotalReadsWithCommaThousandsAndTheFreeTextClearsTheD
 {
     frmTelefMoldIns d;
     quando(d, [&] {
-        EXPECT_EQ(d.lblTotal->text(), "98,765.40 €");
+        EXPECT_EQ(d.lblTotal->text(), "98.765,40 €");
         EXPECT_FALSE(d.Mes1->temDia());
         d.txtTexto->setFocus();
         QCoreApplication::processEvents();
@@ -69,7 +69,7 @@ TEST_F(WTelefonemasTest, TheTotalReadsWithCommaThousandsAndTheFreeTextClearsTheD
     d.ShowForm(1, "2026-03-01", "", "ANA", "", Currency::fromDouble(98765.4));
     frmTelefMoldIns zero;
     quando(zero, [&] {
-        EXPECT_EQ(zero.lblTotal->text(), ".00 €");
+        EXPECT_EQ(zero.lblTotal->text(), "0,00 €");
         zero.reject();
     });
     zero.ShowForm(1, "2026-03-01", "", "ANA", "", Currency());

@@ -128,7 +128,7 @@ TEST_F(AcertosPmcTest, TheCompositeCheckFromItsMenuItem)
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_EQ(w->SSTab1->tabText(0), "Produtos--Composição (PMC)");
     clica(w->Command2);
-    EXPECT_EQ(linhas(w->ListView1), (QStringList{"R Resma 7.27 7.27", "T Tela 7.2701 7.27 !", "U Unha 1 0 !"}));
+    EXPECT_EQ(linhas(w->ListView1), (QStringList{"R Resma 7,2700 7,2700", "T Tela 7,2701 7,2700 !", "U Unha 1,0000 0,0000 !"}));
     EXPECT_EQ(linhas(w->ListView2), QStringList{"U"});
     EXPECT_EQ(prog->rec.textos(), QStringList{"Não encontro o produto de composicaoFALTA"});
     // no composite left: both lists emptied

@@ -47,8 +47,8 @@ TEST_F(StockZeroTest, TheListGivesBothStocksByNameAndTheFilter)
     acumulado("C", "001", 0.3, 0.3);
     acumulado("C", "002", 1, 0);
     produto("D", "Disco");
-    EXPECT_EQ(lista(true), (QStringList{"A Bico -1.5 0"}));
-    EXPECT_EQ(lista(false), (QStringList{"B Agulha 2 0.75", "A Bico -1.5 0", "C Caixa 0 1", "D Disco 0 0"}));
+    EXPECT_EQ(lista(true), (QStringList{"A Bico -1,5 0"}));
+    EXPECT_EQ(lista(false), (QStringList{"B Agulha 2 0,75", "A Bico -1,5 0", "C Caixa 0 1", "D Disco 0 0"}));
     for (const LinhaStock& l : CarregaStocks(false)) {
         EXPECT_EQ(l.exi1, StockProduto(l.codigo, "001")) << l.codigo.toStdString();
         EXPECT_EQ(l.exi2, StockProduto(l.codigo, "002")) << l.codigo.toStdString();
@@ -87,14 +87,14 @@ TEST_F(StockZeroTest, TheListsFiguresAndOrderOnTheHardCases)
             acumulado(p.codigo, armazem, qea, qsa);
     }
     const QStringList todos = {
-        "P02 Agua -2.25 6",         "P01 \u00C1gueda 0 0",  "P05 Alvaro 123456.7889 -7", "P04 \u00C1lvaro 0 0",
-        "P07 Ana -2.5 0",           "P06 ana -2 0",         "P03 Aveiro 0 -0.33333333",  "P08 Bico 0 5",
-        "P09 Bico -1 0",            "P14 Quadro 0 0",       "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0",
+        "P02 Agua -2,25 6",         "P01 \u00C1gueda 0 0",  "P05 Alvaro 123456,7889 -7", "P04 \u00C1lvaro 0 0",
+        "P07 Ana -2,5 0",           "P06 ana -2 0",         "P03 Aveiro 0 -0,33333333",  "P08 Bico 0 5",
+        "P09 Bico -1 0",            "P14 Quadro 0 0",       "P12 Xadrez -1000000000000,5 0", "P13 Yoga -0,6 0",
         "P11 Zeta 0 0"};
     EXPECT_EQ(lista(false), todos);
-    EXPECT_EQ(lista(true), (QStringList{"P02 Agua -2.25 6", "P05 Alvaro 123456.7889 -7", "P07 Ana -2.5 0",
-                                        "P06 ana -2 0", "P03 Aveiro 0 -0.33333333", "P09 Bico -1 0",
-                                        "P12 Xadrez -1000000000000.5 0", "P13 Yoga -0.6 0"}));
+    EXPECT_EQ(lista(true), (QStringList{"P02 Agua -2,25 6", "P05 Alvaro 123456,7889 -7", "P07 Ana -2,5 0",
+                                        "P06 ana -2 0", "P03 Aveiro 0 -0,33333333", "P09 Bico -1 0",
+                                        "P12 Xadrez -1000000000000,5 0", "P13 Yoga -0,6 0"}));
 }
 
 // A shared name ordered by code as codes compare everywhere, without regard
@@ -219,9 +219,9 @@ TEST(LeQuantidade, ReadsTheWholeTextOrNothing)
 TEST(TextoStock, IsReadBackAsTheSameFigure)
 {
     const QList<std::pair<double, const char*>> casos = {
-        {-0.00005, "-0.00005"}, {0.00005, "0.00005"}, {1e-12, "0.000000000001"}, {-3, "-3"}, {2.5, "2.5"},
-        {0, "0"},               {123456789012.5, "123456789012.5"},             {1e14, "100000000000000"},
-        {0.1 + 0.2, "0.3"},     {-1234.5678, "-1234.5678"},
+        {-0.00005, "-0,00005"}, {0.00005, "0,00005"}, {1e-12, "0,000000000001"}, {-3, "-3"}, {2.5, "2,5"},
+        {0, "0"},               {123456789012.5, "123456789012,5"},             {1e14, "100000000000000"},
+        {0.1 + 0.2, "0,3"},     {-1234.5678, "-1234,5678"},
     };
     for (const auto& [v, texto] : casos) {
         EXPECT_EQ(TextoStock(v), texto) << v;

@@ -156,17 +156,17 @@ TEST_F(WUtilSTKTest, TheListTheProposalsAndThePostingsOfAClerk)
     db().exec("insert into movpro (produto, tipo, numero) values ('X', 'Z+', '0000000419'), ('X', 'FR', '0000009000')");
 
     clica(w->Command1);
-    EXPECT_EQ(linhas(w->ListView1), (QStringList{"B Agulha 2 -0.75", "A Bico -1.5 0"}));
+    EXPECT_EQ(linhas(w->ListView1), (QStringList{"B Agulha 2 -0,75", "A Bico -1,5 0"}));
     EXPECT_EQ(w->Bar1->value(), 0);
     // under "Só com exist. <0" only a stock below 0 gets its proposal
     clicaLinha(w->ListView1, 1);
-    EXPECT_EQ(caixas(w), (QStringList{"-1.5", "1.5", "0", ""}));
+    EXPECT_EQ(caixas(w), (QStringList{"-1,5", "1,5", "0", ""}));
     clicaLinha(w->ListView1, 0);
-    EXPECT_EQ(caixas(w), (QStringList{"2", "", "-0.75", "0.75"}));
+    EXPECT_EQ(caixas(w), (QStringList{"2", "", "-0,75", "0,75"}));
     // the option at the time of the click counts, not the one of the loading
     escolhe(w->Todos);
     clicaLinha(w->ListView1, 0);
-    EXPECT_EQ(caixas(w), (QStringList{"2", "-2", "-0.75", "0.75"}));
+    EXPECT_EQ(caixas(w), (QStringList{"2", "-2", "-0,75", "0,75"}));
     EXPECT_EQ(linhas(w->ListView1).size(), 2);
 
     // "001" left empty: only "002" is posted; the next row follows as if clicked
@@ -184,9 +184,9 @@ TEST_F(WUtilSTKTest, TheListTheProposalsAndThePostingsOfAClerk)
     EXPECT_EQ(zetas(), (QStringList{"B Agulha 002 2024-03-05 0000000420 E+ 0.75"}));
     EXPECT_EQ(StockProduto("B", "002"), 0.0);
     EXPECT_EQ(StockProduto("B", "001"), 2.0);
-    EXPECT_EQ(linhas(w->ListView1), (QStringList{"A Bico -1.5 0"}));
+    EXPECT_EQ(linhas(w->ListView1), (QStringList{"A Bico -1,5 0"}));
     EXPECT_EQ(selecionada(w->ListView1), "A");
-    EXPECT_EQ(caixas(w), (QStringList{"-1.5", "1.5", "0", "0"}));
+    EXPECT_EQ(caixas(w), (QStringList{"-1,5", "1,5", "0", "0"}));
 
     // a quantity typed over the proposal, and a warehouse without its row
     w->Acerto2->setFocus();
@@ -262,7 +262,7 @@ TEST_F(WUtilSTKTest, ALongListWalkedWithTheKeys)
                                                           "Z0900 Zona 0900 -1 0"}));
     tecla(Qt::Key_Home);
     EXPECT_EQ(selecionada(w->ListView1), "B");
-    EXPECT_EQ(caixas(w), (QStringList{"2", "", "-0.75", "0.75"}));
+    EXPECT_EQ(caixas(w), (QStringList{"2", "", "-0,75", "0,75"}));
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
 }
 
@@ -302,8 +302,8 @@ TEST_F(WUtilSTKTest, AQuantityThatIsNotANumberPostsNothing)
         EXPECT_TRUE(Alert::pedidos().isEmpty()) << t;
         EXPECT_EQ(foco(), w->Acerto2) << t;
         EXPECT_EQ(fotografia({"movpro", "proacu"}), antes) << t;
-        EXPECT_EQ(linhas(w->ListView1), (QStringList{"B Agulha 2 -0.75", "A Bico -1.5 0"})) << t;
-        EXPECT_EQ(caixas(w), (QStringList{"-1.5", "1.5", "0", t})) << t;
+        EXPECT_EQ(linhas(w->ListView1), (QStringList{"B Agulha 2 -0,75", "A Bico -1,5 0"})) << t;
+        EXPECT_EQ(caixas(w), (QStringList{"-1,5", "1,5", "0", t})) << t;
     }
     // a comma for the decimal point, blanks around
     substitui(w->Acerto2, " 0,25 ");
@@ -322,9 +322,9 @@ TEST_F(WUtilSTKTest, ATinyStockIsProposedAndPostedAsItStands)
     acumulado("D", "001", 0, 0.00005);
     ASSERT_TRUE(abre());
     clica(w->Command1);
-    EXPECT_EQ(linhas(w->ListView1), (QStringList{"D Dente -0.00005 0"}));
+    EXPECT_EQ(linhas(w->ListView1), (QStringList{"D Dente -0,00005 0"}));
     clicaLinha(w->ListView1, 0);
-    EXPECT_EQ(caixas(w), (QStringList{"-0.00005", "0.00005", "0", ""}));
+    EXPECT_EQ(caixas(w), (QStringList{"-0,00005", "0,00005", "0", ""}));
     acerta();
     EXPECT_TRUE(prog->rec.msgs.isEmpty()) << prog->rec.textos().join('|').toStdString();
     EXPECT_EQ(zetas(), (QStringList{"D Dente 001 2024-03-05 0000000001 E+ 5e-05"}));
@@ -388,14 +388,14 @@ TEST_F(WUtilSTKTest, AfterTheConnectionWasLostTheListIsLoadedAgainOrTheWindowClo
     ASSERT_TRUE(abre());
     clica(w->Command1);
     clicaLinha(w->ListView1, 1);
-    EXPECT_EQ(caixas(w), (QStringList{"-1.5", "1.5", "0", ""}));
+    EXPECT_EQ(caixas(w), (QStringList{"-1,5", "1,5", "0", ""}));
     corta();
     // Bico's stock in "001" brought to 0 by another station
     ela.exec("update proacu set qsa = 2 where produto = 'A' and armazem = '001'");
     acerta();
     EXPECT_TRUE(zetas().isEmpty());
     EXPECT_EQ(prog->rec.textos(), QStringList{perdida});
-    EXPECT_EVENTUALLY(linhas(w->ListView1) == QStringList{"B Agulha 2 -0.75"});
+    EXPECT_EVENTUALLY(linhas(w->ListView1) == QStringList{"B Agulha 2 -0,75"});
     EXPECT_EQ(estacaoLanca(), ErrNo::RegistoBloqueado);
     clicaLinha(w->ListView1, 0);
     acerta();
@@ -449,14 +449,14 @@ TEST(WUtilSTKFalhas, APostingFailingAtAnyStatementKeepsTheRowAndItsBoxes)
         [] { return std::make_unique<CenaAcerto>(); }, [](CenaAcerto& c) { c.faz(); },
         [](CenaAcerto& c, MsgRecorder& rec) {
             EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
-            EXPECT_EQ(linhas(c.w->ListView1), (QStringList{"A Bico -1.5 0", "C Caixa 5 1"}));
+            EXPECT_EQ(linhas(c.w->ListView1), (QStringList{"A Bico -1,5 0", "C Caixa 5 1"}));
         },
         [](CenaAcerto& c, const Passo& p) {
             EXPECT_EQ(p.depois, p.antes);
             EXPECT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('|').toStdString();
-            EXPECT_EQ(linhas(c.w->ListView1), (QStringList{"B Agulha 2 -0.75", "A Bico -1.5 0", "C Caixa 5 1"}));
+            EXPECT_EQ(linhas(c.w->ListView1), (QStringList{"B Agulha 2 -0,75", "A Bico -1,5 0", "C Caixa 5 1"}));
             EXPECT_EQ(selecionada(c.w->ListView1), "B");
-            EXPECT_EQ(caixas(c.w.get()), (QStringList{"2", "-2", "-0.75", "0.75"}));
+            EXPECT_EQ(caixas(c.w.get()), (QStringList{"2", "-2", "-0,75", "0,75"}));
         },
         40);
 }

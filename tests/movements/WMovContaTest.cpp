@@ -245,7 +245,7 @@ TEST_F(WMovContaTest, ImprimirPrintsTheGridsCurrentSupplierDocumentTwice)
     clica(w->Command2);
     EXPECT_EQ(g.documentos, 6);
     EXPECT_EQ(em(0, 0), "<none>");
-    EXPECT_EQ(em(80, 110), QString(11, ' ') + ",00");
+    EXPECT_EQ(em(80, 110), QString(10, ' ') + "0,00");
     EXPECT_EQ(em(90, 20), "( zero euros )");
     EXPECT_EQ(em(135, 0), "Processado por Computador");
     EXPECT_TRUE(msgs().isEmpty()) << msgs().join("|").toStdString();

@@ -179,7 +179,7 @@ TEST_F(WMovProTest, EachValueTypedOnTheWalkLandsInItsOwnFieldAndIsStoredSo)
         enter();
     }
     ASSERT_TRUE(temFoco(w->PV1Novo));
-    EXPECT_EQ(w->PV1Novo->Texto().trimmed(), "9.23");
+    EXPECT_EQ(w->PV1Novo->Texto().trimmed(), "9,23");
     enter();
     ASSERT_TRUE(temFoco(w->chkActPrecos));
     enter();

@@ -264,8 +264,8 @@ TEST_F(WClientesTest, ValidityDateCardAndPaymentTermsAreStoredAndShownAgain)
     EXPECT_EQ(w->controlo<EDatas>("Validade")->Conteudo(), "");
     QTest::mouseClick(w->navegador->Primeiro, Qt::LeftButton);
     EXPECT_EQ(w->controlo<EDatas>("Validade")->Conteudo(), "31-12-2024");
-    EXPECT_EQ(w->controlo<Valor>("Desconto")->Texto(), "2.500");
-    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "7.25");
+    EXPECT_EQ(w->controlo<Valor>("Desconto")->Texto(), "2,500");
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "7,25");
     EXPECT_TRUE(rec.msgs.isEmpty()) << rec.textos().join('|').toStdString();
 }
 
@@ -324,11 +324,11 @@ TEST_F(WClientesTest, ACustomerCreatedAtTheCounterShowsNoCardValuesOfTheRecordBe
             {{"MORADA", "RUA"}, {"DEFERENCIA", "Exmº. Senhor"}, {"TipoCli", "A"}, {"Desconto", 0},
              {"Cond_Pagam", 0}, {"Arredondamento", "0"}, {"OBS1", "Criado no balcão"}});
     abre();
-    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "5.00");
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "5,00");
     QTest::mouseClick(w->navegador->Seguinte, Qt::LeftButton);
     EXPECT_EQ(caixa("Nome")->text(), "DO BALCAO");
     EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->valor(), Currency());
-    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "0.00");
+    EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "0,00");
     for (const char* n : {"txtCartao", "Telefone_2", "Telemovel", "Obs2"})
         EXPECT_EQ(caixa(n)->text(), "") << n;
     EXPECT_EQ(w->controlo<EDatas>("Validade")->Conteudo(), "");
@@ -837,7 +837,7 @@ TEST_F(WClientesTest, ANewCustomerNeverTakesTheCardPercentageOfTheRecordShownBef
     cliente("00000001", "COM CARTAO", {{"perccartao", 5.0}, {"Cartao", "C1"}});
     for (const bool peloCodigo : {false, true}) {
         abre();
-        EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "5.00");
+        EXPECT_EQ(w->controlo<Valor>("evalPercCartao")->Texto(), "5,00");
         if (peloCodigo) {
             Alert::respostasDeTeste({1});
             procura("9");

@@ -38,13 +38,13 @@ TEST_F(ComposicaoTest, EachLineIsRoundedBeforeTheSum)
     produto(A, QStringLiteral("PAPEL"), 3.3333);
     produto(B, QStringLiteral("TINTA"), 3.3333);
     ASSERT_EQ(InsereComponente(K, A, QStringLiteral("0.5")), Insercao::Inserida);
-    ASSERT_EQ(InsereComponente(K, B, QStringLiteral("0.500000")), Insercao::Inserida);
+    ASSERT_EQ(InsereComponente(K, B, QStringLiteral("0,500000")), Insercao::Inserida);
     const Composicao c = LeComposicao(K);
     ASSERT_EQ(c.linhas.size(), 2);
     EXPECT_EQ(c.linhas[0].nome, QStringLiteral("PAPEL"));
-    EXPECT_EQ(FormataQuant(c.linhas[0].quantref), QStringLiteral("0.500000"));
-    EXPECT_EQ(FormataCustoLinha(c.linhas[0].custo), QStringLiteral("1.666650"));
-    EXPECT_EQ(FormataCustoLinha(c.linhas[1].custo), QStringLiteral("1.666650"));
+    EXPECT_EQ(FormataQuant(c.linhas[0].quantref), QStringLiteral("0,500000"));
+    EXPECT_EQ(FormataCustoLinha(c.linhas[0].custo), QStringLiteral("1,666650"));
+    EXPECT_EQ(FormataCustoLinha(c.linhas[1].custo), QStringLiteral("1,666650"));
     // 1.6666 + 1.6666, not 3.3333
     EXPECT_EQ(c.PMC_Comp.raw(), 33332);
 
@@ -139,13 +139,13 @@ TEST_F(ComposicaoTest, UntickingTheBoxIsRefusedOnlyWithComponents)
 
 TEST_F(ComposicaoTest, QuantityBoxTextWhenLeft)
 {
-    EXPECT_EQ(TextoQuantidade(QStringLiteral("0.5")), QStringLiteral("0.500000"));
-    EXPECT_EQ(TextoQuantidade(QStringLiteral("-1")), QStringLiteral("-1.000000"));
+    EXPECT_EQ(TextoQuantidade(QStringLiteral("0.5")), QStringLiteral("0,500000"));
+    EXPECT_EQ(TextoQuantidade(QStringLiteral("-1")), QStringLiteral("-1,000000"));
     EXPECT_EQ(TextoQuantidade(QStringLiteral("0.5x")), QStringLiteral("0.5x"));
-    EXPECT_EQ(TextoQuantidade(QStringLiteral("0,4")), QStringLiteral("0.400000"));
+    EXPECT_EQ(TextoQuantidade(QStringLiteral("0,4")), QStringLiteral("0,400000"));
     EXPECT_EQ(TextoQuantidade(QStringLiteral("1e3")), QStringLiteral("1e3"));
-    EXPECT_EQ(FormataPrecoMedio(1234567.891), QStringLiteral("1,234,567.89"));
-    EXPECT_EQ(FormataPrecoMedio(0), QStringLiteral("0.00"));
+    EXPECT_EQ(FormataPrecoMedio(1234567.891), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(FormataPrecoMedio(0), QStringLiteral("0,00"));
 }
 
 TEST_F(ComposicaoTest, CandidateListsMatchTypedTextLiterally)

@@ -44,7 +44,7 @@ TEST(NumeroListagem, PlainNumbersWithoutFixedDecimals)
         QVariant v;
         const char* texto;
     } casos[] = {
-        {15.5, "15.5"}, {3.0, "3"}, {40, "40"}, {0.125, "0.125"}, {QVariant(), "0"}, {-2.5, "-2.5"},
+        {15.5, "15,5"}, {3.0, "3"}, {40, "40"}, {0.125, "0,125"}, {QVariant(), "0"}, {-2.5, "-2,5"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Produtos::numeroListagem(c.v), QLatin1String(c.texto)) << c.texto;
@@ -70,9 +70,9 @@ TEST_F(ListaFamProTest, EveryFamilyWithItsParametersInEitherOrder)
     EXPECT_EQ(textosEm(p, 15), QStringList{"Listagem de Famílias de Produtos@7"});
     EXPECT_EQ(textosEm(p, 28), (QStringList{"Código@7", "Descrição@35", "% C.@100", "Nº Met.@120", "EncMin@140",
                                             "MaxSM@160", "Cont.@180"}));
-    EXPECT_EQ(textosEm(p, 35), (QStringList{"001@7", "MOLDURAS DE MADEIRA MACIÇ@35", "5@100", "0.25@120", "0@140",
+    EXPECT_EQ(textosEm(p, 35), (QStringList{"001@7", "MOLDURAS DE MADEIRA MACIÇ@35", "5@100", "0,25@120", "0@140",
                                             "12@160", "P@180"}));
-    EXPECT_EQ(textosEm(p, 39), (QStringList{"002@7", "ALBUNS@35", "15.5@100", "3@120", "10@140", "40@160", "F@180"}));
+    EXPECT_EQ(textosEm(p, 39), (QStringList{"002@7", "ALBUNS@35", "15,5@100", "3@120", "10@140", "40@160", "F@180"}));
     EXPECT_EQ(textosEm(p, 43), (QStringList{"003@7", "PAPEL@35", "0@100", "0@120", "0@140", "0@160", "0@180"}));
     WEcran::aberta()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

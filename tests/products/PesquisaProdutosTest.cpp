@@ -70,12 +70,12 @@ TEST_F(PesquisaProdutosTest, StockPerWarehouseWithItsValueAtTheAverageCost)
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].armazem, QStringLiteral("002"));
     EXPECT_EQ(l[0].designacao, QStringLiteral("LOJA"));
-    EXPECT_EQ(FormataQuantStock(l[0].qea), QStringLiteral("7.50000000000000"));
-    EXPECT_EQ(FormataQuantStock(l[0].qsa), QStringLiteral("2.25000000000000"));
-    EXPECT_EQ(FormataExistencia(l[0].existencia), QStringLiteral("5.250000"));
-    EXPECT_EQ(FormataExistencia(l[0].valor), QStringLiteral("21.000000"));
+    EXPECT_EQ(FormataQuantStock(l[0].qea), QStringLiteral("7,50000000000000"));
+    EXPECT_EQ(FormataQuantStock(l[0].qsa), QStringLiteral("2,25000000000000"));
+    EXPECT_EQ(FormataExistencia(l[0].existencia), QStringLiteral("5,250000"));
+    EXPECT_EQ(FormataExistencia(l[0].valor), QStringLiteral("21,000000"));
     EXPECT_EQ(l[1].designacao, QStringLiteral(" "));
-    EXPECT_EQ(FormataExistencia(l[1].existencia), QStringLiteral("6.000000"));
+    EXPECT_EQ(FormataExistencia(l[1].existencia), QStringLiteral("6,000000"));
     EXPECT_TRUE(Existencias(QStringLiteral("000000000000003"), Currency::fromInt(4)).isEmpty());
 }
 

@@ -279,7 +279,7 @@ TEST_F(WKitTest, ALineIsAFrozenCopyWithTheCorrectedCostListedInItsColumnsForm)
     EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 0.95);
     EXPECT_FALSE(q.next());
     EXPECT_EQ(linhaLista(0),
-              (QStringList{"000000000000007", "ROLO R", "4.00", "0.95", "3.75"}));
+              (QStringList{"000000000000007", "ROLO R", "4,00", "0,95", "3,75"}));
 
     // the same product again
     clica(w->Inserir);
@@ -297,15 +297,17 @@ TEST_F(WKitTest, ALineIsAFrozenCopyWithTheCorrectedCostListedInItsColumnsForm)
     abre();
     composicao();
     EXPECT_EQ(linhaLista(0).at(1), "ROLO R");
-    EXPECT_EQ(linhaLista(0).at(4), "3.75");
+    EXPECT_EQ(linhaLista(0).at(4), "3,75");
 }
 
 // Every figure of a line in its column's form, the quantity's and the
-// amounts' alike (the grids' number form, whatever the printed documents'
-// separators), with a zero before the point, at the column's right.
+// amounts' alike, with the program's separators (the shop's, as on its
+// printed documents) and a zero before the decimals, at the column's right.
 TEST_F(WKitTest, EveryFigureIsListedInItsColumnsForm)
 {
-    for (const auto& [milhar, decimal] : {std::pair{",", "."}, {".", ","}}) {
+    for (const auto& [milhar, decimal, figuras] :
+         {std::tuple{",", ".", QStringList{"2.50", "0.00", "1,234.50"}},
+          std::tuple{".", ",", QStringList{"2,50", "0,00", "1.234,50"}}}) {
         SCOPED_TRACE(decimal);
         sessao().SepMilhar = QString::fromLatin1(milhar);
         sessao().SepDecimal = QString::fromLatin1(decimal);
@@ -315,7 +317,7 @@ TEST_F(WKitTest, EveryFigureIsListedInItsColumnsForm)
         linha("001", "000000000000004", 2.5, 1234.5, 0);
         abre();
         composicao();
-        EXPECT_EQ(linhaLista(0).mid(2), (QStringList{"2.50", "0.00", "1,234.50"}));
+        EXPECT_EQ(linhaLista(0).mid(2), figuras);
         for (int c : {2, 3, 4})
             EXPECT_TRUE(w->ListView2->topLevelItem(0)->textAlignment(c) & Qt::AlignRight) << c;
         fecha();

@@ -185,9 +185,9 @@ TEST_F(WProdutoTest, OpensFromItsMenuItemMaximisedOnTheFirstProduct)
     EXPECT_EQ(w->DBIvaVend->count(), 2);
     EXPECT_EQ(w->DBIvaVend->currentText(), "VENDA NORMAL");
     EXPECT_EQ(w->PV1->valor(), Currency::fromRaw(123456));
-    EXPECT_EQ(w->PV1->Texto().trimmed(), "12.35");
-    EXPECT_EQ(w->PTab->Texto().trimmed(), "10.000");
-    EXPECT_EQ(w->evalCOEFCompras2->Texto().trimmed(), "2.500");
+    EXPECT_EQ(w->PV1->Texto().trimmed(), "12,35");
+    EXPECT_EQ(w->PTab->Texto().trimmed(), "10,000");
+    EXPECT_EQ(w->evalCOEFCompras2->Texto().trimmed(), "2,500");
     EXPECT_EQ(w->StkMax->valor(), Currency::fromInt(40));
     EXPECT_EQ(w->PV2->valor(), Currency());  // empty shows 0
     EXPECT_TRUE(w->Repeticoes->isChecked());
@@ -800,7 +800,7 @@ TEST_F(WProdutoAbasTest, AThresholdStoredBelowTheBoxsPlacesIsShownAndReadAtThem)
     produto("000000000000007", "FOLHA", "UltTransf", "1.23456");
     abre();
     for (const auto& [c, mostrado, guardado] : {std::tuple{"000000000000006", "0", 0.0},
-                                                 {"000000000000007", "1.2346", 1.2346}}) {
+                                                 {"000000000000007", "1,2346", 1.2346}}) {
         SCOPED_TRACE(c);
         prog->rec.clear();
         codigo(QString::fromLatin1(c).right(1));
@@ -923,19 +923,19 @@ TEST_F(WProdutoAbasTest, TheCompositionTabAddsRemovesAndStoresTheComposedCost)
     // the candidates: the products that are not composite, by name
     ASSERT_EQ(w->candidatos()->rowCount(), 2);
     EXPECT_EQ(w->candidatos()->texto(0, 1), "PAPEL");
-    EXPECT_EQ(w->candidatos()->data(w->candidatos()->index(0, 3)).toString(), "3.33");
-    EXPECT_EQ(w->QuantRef->text(), "0.000000");
+    EXPECT_EQ(w->candidatos()->data(w->candidatos()->index(0, 3)).toString(), "3,33");
+    EXPECT_EQ(w->QuantRef->text(), "0,000000");
 
     for (int linha : {0, 1}) {
         clicaLinha(w->DBGrid1, linha);
         substitui(w->QuantRef, "0.5");
         tecla(Qt::Key_Return);
         EXPECT_EQ(foco(), w->Inserir);
-        EXPECT_EQ(w->QuantRef->text(), "0.500000");
+        EXPECT_EQ(w->QuantRef->text(), "0,500000");
         clica(w->Inserir);
     }
-    EXPECT_EQ(itens(w->ListView2), (QStringList{"000000000000001|PAPEL|0.500000|1.666650",
-                                                "000000000000002|TINTA|0.500000|1.666650"}));
+    EXPECT_EQ(itens(w->ListView2), (QStringList{"000000000000001|PAPEL|0,500000|1,666650",
+                                                "000000000000002|TINTA|0,500000|1,666650"}));
     EXPECT_EQ(w->PMC_Comp->valor(), Currency::fromRaw(33332));
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
 
@@ -956,7 +956,7 @@ TEST_F(WProdutoAbasTest, TheCompositionTabAddsRemovesAndStoresTheComposedCost)
     EXPECT_EQ(w->ListView2->topLevelItemCount(), 2);
     w->ListView2->setCurrentItem(w->ListView2->topLevelItem(0));
     clica(w->Retirar);
-    EXPECT_EQ(itens(w->ListView2), QStringList{"000000000000002|TINTA|0.500000|1.666650"});
+    EXPECT_EQ(itens(w->ListView2), QStringList{"000000000000002|TINTA|0,500000|1,666650"});
     EXPECT_EQ(db().scalar("select produtoref from composicao").toString(), "000000000000002");
 
     // "P. Q.Parte" lists the composite products too; a typed "_" stands for itself
@@ -989,14 +989,14 @@ TEST_F(WProdutoAbasTest, TheCompositionQuantityIsReadWholeWithACommaOrAPoint)
         double guardado;
     };
     const Caso casos[] = {
-        {"0,4", "0.400000", nullptr, 0.4},
+        {"0,4", "0,400000", nullptr, 0.4},
         {"abc", "abc", "Quantidade Inválida!", 0},
-        {"0.4", "0.400000", nullptr, 0.4},
-        {"1", "1.000000", nullptr, 1},
-        {"1.5", "1.500000", "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1", 0},
+        {"0.4", "0,400000", nullptr, 0.4},
+        {"1", "1,000000", nullptr, 1},
+        {"1.5", "1,500000", "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1", 0},
         {"0,4x", "0,4x", "Quantidade Inválida!", 0},
         {"1e3", "1e3", "Quantidade Inválida!", 0},
-        {"-0,5", "-0.500000", "Quantidade Inválida!\nO número não pode ser negativo.", 0},
+        {"-0,5", "-0,500000", "Quantidade Inválida!\nO número não pode ser negativo.", 0},
         {"1.234,5", "1.234,5",
          "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
          "decimais.",
@@ -1023,7 +1023,8 @@ TEST_F(WProdutoAbasTest, TheCompositionQuantityIsReadWholeWithACommaOrAPoint)
             EXPECT_EQ(itens(w->ListView2),
                       QStringList{QStringLiteral("000000000000001|PAPEL|%1|%2")
                                       .arg(c.guardado, 0, 'f', 6)
-                                      .arg(2 * c.guardado, 0, 'f', 6)});
+                                      .arg(2 * c.guardado, 0, 'f', 6)
+                                      .replace('.', ',')});
         }
     }
     // refused: the box keeps the text, for the clerk to correct
@@ -1060,8 +1061,8 @@ TEST_F(WProdutoAbasTest, TheStockTabShowsEachWarehouseValuedAtTheAverageCost)
     abre();
     aba(3);
     EXPECT_EQ(itens(w->ListView3),
-              (QStringList{"002|LOJA|7.50000000000000|2.25000000000000|5.250000|21.000000",
-                           "777| |10.00000000000000|4.00000000000000|6.000000|24.000000"}));
+              (QStringList{"002|LOJA|7,50000000000000|2,25000000000000|5,250000|21,000000",
+                           "777| |10,00000000000000|4,00000000000000|6,000000|24,000000"}));
 }
 
 TEST_F(WProdutoAbasTest, EliminarDeletesACompositeWithItsCompositionAndShowsTheLowestCode)

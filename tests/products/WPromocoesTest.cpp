@@ -196,7 +196,7 @@ TEST_F(WPromocoesTest, AfterASaveTheEarliestPromotionIsCurrent)
     EXPECT_EQ(w->ProIni->text(), "000000000000001");
     EXPECT_EQ(w->DProIni->text(), "ALBUM");
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(w->DBGrid1->model()->index(1, 3).data().toString(), "3.00");
+    EXPECT_EQ(w->DBGrid1->model()->index(1, 3).data().toString(), "3,00");
 
     // a change of the current one
     clica(w->Alterar);

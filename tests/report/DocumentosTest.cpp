@@ -67,8 +67,8 @@ TEST_F(Documentos, ALinePrintsItsColumnsWithTheRightSeparators)
     GravadorImpressao g;
     ImpDocumento(Destino::Impressora, "VD", "0000000001", 1);
     EXPECT_EQ(em(g, 1, 60, 2), "Produto 1");
-    EXPECT_EQ(em(g, 1, 60, 110), QString(11, ' ') + "3.0");
-    EXPECT_EQ(em(g, 1, 60, 113), "12.5");
+    EXPECT_EQ(em(g, 1, 60, 110), QString(11, ' ') + "3,0");
+    EXPECT_EQ(em(g, 1, 60, 113), "12,5");
     EXPECT_EQ(em(g, 1, 60, 140), QString(10, ' ') + "4,25");
     EXPECT_EQ(em(g, 1, 60, 170), QString(9, ' ') + "12,75");
     EXPECT_EQ(em(g, 1, 64, 113), "0");
@@ -200,7 +200,7 @@ TEST_F(Documentos, TheReceiptStatesTheAmountInFiguresAndWords)
     EXPECT_EQ(em(g, 1, 40, 0), "<none>");
     EXPECT_EQ(em(g, 1, 40, 120), "<none>");
     EXPECT_EQ(em(g, 1, 18, 120), "<none>");
-    EXPECT_EQ(em(g, 1, 80, 110), QString(11, ' ') + ",00");
+    EXPECT_EQ(em(g, 1, 80, 110), QString(10, ' ') + "0,00");
     EXPECT_EQ(em(g, 1, 135, 0), "Processado por Computador");
 }
 

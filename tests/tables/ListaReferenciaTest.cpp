@@ -191,10 +191,10 @@ TEST_F(ListaReferenciaTest, VatListingColumnsAndItsOrderByType)
     EXPECT_EQ(textosEm(p, 22).value(3), "1@190");
     EXPECT_EQ(textosEm(p, 28), (QStringList{"Código@7", "Descrição@24", "Taxa@88", "Zona@104", "Tipo@175"}));
     EXPECT_EQ(textosEm(p, 35),
-              (QStringList{"01@7", "NORMAL@24", "23.000%@80", "E - Com. Europeia@104", "V - Vendas@175"}));
+              (QStringList{"01@7", "NORMAL@24", "23,000%@80", "E - Com. Europeia@104", "V - Vendas@175"}));
     // an empty description prints nothing
-    EXPECT_EQ(textosEm(p, 39), (QStringList{"02@7", "6.000%@80", "A - Açores@104", "C - Compras@175"}));
-    EXPECT_EQ(textosEm(p, 43).value(2), "100.000%@80");
+    EXPECT_EQ(textosEm(p, 39), (QStringList{"02@7", "6,000%@80", "A - Açores@104", "C - Compras@175"}));
+    EXPECT_EQ(textosEm(p, 43).value(2), "100,000%@80");
     fechaPreview();
 
     Alert::respostasDeTeste({2, 1});
@@ -211,12 +211,12 @@ TEST(TextoTaxa, ThreeDecimalsAndPercentRightAlignedInEight)
     const struct {
         QVariant taxa;
         const char* texto;
-    } casos[] = {{23, "23.000%"}, {6.5, "6.500%"}, {0, "0.000%"}, {12.3456, "12.346%"}, {QVariant(), ""}};
+    } casos[] = {{23, "23,000%"}, {6.5, "6,500%"}, {0, "0,000%"}, {12.3456, "12,346%"}, {QVariant(), ""}};
     for (const auto& c : casos)
         EXPECT_EQ(Tabelas::textoTaxa(c.taxa), c.texto) << c.taxa.toString().toStdString();
     Tabelas::ColunaListagem taxa = Tabelas::listagemTabIva().colunas.at(2);
-    EXPECT_EQ(Tabelas::ajustaColuna(taxa, 23), " 23.000%");
-    EXPECT_EQ(Tabelas::ajustaColuna(taxa, 1000), "1000.000");
+    EXPECT_EQ(Tabelas::ajustaColuna(taxa, 23), " 23,000%");
+    EXPECT_EQ(Tabelas::ajustaColuna(taxa, 1000), "1000,000");
 }
 
 TEST_F(ListaReferenciaTest, SituationListingPrintsTheFlagsAsWords)

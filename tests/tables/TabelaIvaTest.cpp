@@ -107,7 +107,7 @@ TEST_F(WTabelaIvaTest, CasesOfTheTable)
              EXPECT_EQ(nomeFoco(), "VTaxa");
              escreve("6");
              tecla(Qt::Key_Return);
-             EXPECT_EQ(taxa()->Texto(), "6.000");
+             EXPECT_EQ(taxa()->Texto(), "6,000");
              EXPECT_EQ(nomeFoco(), "Aceitar");
              tecla(Qt::Key_Return);
              EXPECT_EQ(w->estado(), Estado::Consulta);
@@ -115,8 +115,8 @@ TEST_F(WTabelaIvaTest, CasesOfTheTable)
              ASSERT_TRUE(q.next());
              EXPECT_EQ(q.value(0).toDouble(), 6.0);
              EXPECT_EQ(guardado(), QStringList{"01|REDUZIDA|6|M|C"});
-             EXPECT_EQ(taxa()->Texto(), "6.000");
-             EXPECT_EQ(w->grelha->model()->index(0, 2).data().toString(), "6");
+             EXPECT_EQ(taxa()->Texto(), "6,000");
+             EXPECT_EQ(w->grelha->model()->index(0, 2).data().toString(), "6,000");
              EXPECT_EQ(w->grelha->model()->index(0, 3).data().toString(), "M");
              EXPECT_EQ(w->grelha->model()->index(0, 4).data().toString(), "C");
          }},
@@ -126,7 +126,7 @@ TEST_F(WTabelaIvaTest, CasesOfTheTable)
              abreIva();
              EXPECT_EQ(mostra("SOZona"), "Açores");
              EXPECT_EQ(mostra("SOTipo"), "Compras");
-             EXPECT_EQ(taxa()->Texto(), "23.000");
+             EXPECT_EQ(taxa()->Texto(), "23,000");
              clica(w->Alterar);
              EXPECT_EQ(nomeFoco(), "Descricao");
              substitui("NORMAL CONT.");
@@ -139,7 +139,7 @@ TEST_F(WTabelaIvaTest, CasesOfTheTable)
              clica(w->Novo);
              EXPECT_EQ(mostra("SOZona"), "Açores");
              EXPECT_EQ(mostra("SOTipo"), "Vendas");
-             EXPECT_EQ(taxa()->Texto(), "0.000");
+             EXPECT_EQ(taxa()->Texto(), "0,000");
              EXPECT_TRUE(taxa()->isEnabled());
          }},
         {"deleting the only row shows 0.000 and keeps the choosers",
@@ -156,7 +156,7 @@ TEST_F(WTabelaIvaTest, CasesOfTheTable)
              EXPECT_TRUE(guardado().isEmpty());
              EXPECT_EQ(w->Codigo->text(), "");
              EXPECT_EQ(w->Descricao->text(), "");
-             EXPECT_EQ(taxa()->Texto(), "0.000");
+             EXPECT_EQ(taxa()->Texto(), "0,000");
              EXPECT_EQ(mostra("SOZona"), "Madeira");
              EXPECT_EQ(mostra("SOTipo"), "Compras");
              EXPECT_EQ(foco(), w->grelha);
@@ -172,7 +172,7 @@ TEST_F(WTabelaIvaTest, CasesOfTheTable)
              EXPECT_EQ(w->Descricao->text(), "");
              EXPECT_EQ(mostra("SOZona"), "Comunidade Europeia");
              EXPECT_EQ(mostra("SOTipo"), "Vendas");
-             EXPECT_EQ(taxa()->Texto(), "23.000");
+             EXPECT_EQ(taxa()->Texto(), "23,000");
          }},
     };
     for (const Caso& c : casos) {
@@ -246,7 +246,7 @@ TEST_F(WTabelaIvaTest, AlterarWritesBackWhatTheChoosersShowAndCancelarDoesNotMov
     clica(w->Cancelar);
     EXPECT_EQ(w->Codigo->text(), "02");
     EXPECT_EQ(w->grelha->currentIndex().row(), 1);
-    EXPECT_EQ(taxa()->Texto(), "13.000");
+    EXPECT_EQ(taxa()->Texto(), "13,000");
     EXPECT_FALSE(taxa()->isEnabled());
 
     clica(w->Alterar);
@@ -258,7 +258,7 @@ TEST_F(WTabelaIvaTest, AlterarWritesBackWhatTheChoosersShowAndCancelarDoesNotMov
     clica(w->Gravar);
     EXPECT_EQ(guardado(), (QStringList{"01|A|6|M|C", "02|B|12.5|M|V", "03|C|23|T|V"}));
     EXPECT_EQ(w->Codigo->text(), "01");  // the first row after a save
-    EXPECT_EQ(taxa()->Texto(), "6.000");
+    EXPECT_EQ(taxa()->Texto(), "6,000");
     EXPECT_TRUE(rec.msgs.isEmpty());
 }
 
@@ -271,7 +271,7 @@ TEST_F(WTabelaIvaTest, ANullFieldLeavesItsInputAsItWas)
     EXPECT_EQ(w->Codigo->text(), "02");
     EXPECT_EQ(mostra("SOZona"), "Madeira");
     EXPECT_EQ(mostra("SOTipo"), "Compras");
-    EXPECT_EQ(taxa()->Texto(), "6.000");
+    EXPECT_EQ(taxa()->Texto(), "6,000");
 }
 
 // A minus typed before the rate: a negative VAT rate would take tax off every

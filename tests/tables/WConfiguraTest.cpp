@@ -197,7 +197,7 @@ TEST_F(WConfiguraTest, OpensFromTheMenuItemWithEveryBoxLoaded)
     EXPECT_EQ(w->IvaD->text(), "Normal");
     EXPECT_EQ(w->Ivat->Texto(), "23");
     EXPECT_EQ(w->evalNumDias->Texto(), "3");
-    EXPECT_EQ(w->DescontoCartao->Texto(), "2.50");
+    EXPECT_EQ(w->DescontoCartao->Texto(), "2,50");
     EXPECT_EQ(w->txtL[0]->text(), "Rua Direita 1");
     EXPECT_EQ(w->txtLocalMold->text(), LocMoldOmissao());
     // the supplier frame and the maintenance buttons are never shown
@@ -543,8 +543,8 @@ TEST_F(WConfiguraTest, NumbersAreStoredAsTheirBoxesShowThem)
         // shown as 0%: not a negative number to the clerk, nor to the save
         {[](WConfigura* x) { return x->AgravaOrca; }, "AgravaOrca", "-0", "0%", 0.0},
         {[](WConfigura* x) { return x->evalNumDias; }, "NumDiasNaoAtende", "3", "3", 3.0},
-        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "1.255", "1.26", 1.26},
-        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "0.0049", "0.00", 0.0},
+        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "1.255", "1,26", 1.26},
+        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "0.0049", "0,00", 0.0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.campo + std::string(" ") + c.tecleado);

@@ -128,7 +128,6 @@ void imprimeCaixa(const SelecaoCaixa& s)
         const QString tipoPedido = s.tipo.trimmed();
         QLatin1StringView marca;  // of the last line printed
         RelParceiros::DataDasLinhas datas, datasRecibos;
-        const QString ponto = QStringLiteral(".");
         // the document a line belongs to: its type and number, as the rows hold them
         std::string tipo, numero;
         const auto mesmoDocumento = [&] {
@@ -172,7 +171,7 @@ void imprimeCaixa(const SelecaoCaixa& s)
                 f.text(34, linhas, cNomep, 30);
                 f.text(91, linhas, cNumero);
                 f.text(113, marca);
-                f.amount(115, Currency::fromDouble(quant), 2, 2, 1, QString(), ponto);
+                f.amount(115, Currency::fromDouble(quant), 2, 2, 1);
                 if (debito || credito)
                     f.amount(130, punit);
                 if (debito) {

@@ -5,8 +5,6 @@
 #include "common/Larguras.h"
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
-#include "common/Valor.h"
-#include "platform/Sessao.h"
 #include "reports/cash/MovCartao.h"
 #include "common/GrelhaPaginada.h"
 
@@ -18,13 +16,6 @@
 
 namespace {
 enum Coluna { Data, Cartao, Nome, ValorTransa, ValorCol, ValorMeta, Saldo };
-
-QString montante(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    return FormataCampo(Currency::fromDb(v), 2, 2, sessao().SepDecimal, sessao().SepMilhar).trimmed();
-}
 }
 
 frmVHist::frmVHist(QWidget* parent) : QDialog(parent)
@@ -39,7 +30,7 @@ frmVHist::frmVHist(QWidget* parent) : QDialog(parent)
                              QStringLiteral("Valor Transa"), QStringLiteral("Valor"), QStringLiteral("Valor Meta"),
                              QStringLiteral("Saldo")});
     for (int c : {ValorTransa, ValorCol, ValorMeta, Saldo})
-        m_modelo->setFormato(c, montante);
+        m_modelo->setFigura(c, 2);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

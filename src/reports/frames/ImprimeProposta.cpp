@@ -119,7 +119,7 @@ void imprimeProposta(const ListagemProposta& l)
             for (int k = 0; k < 5; ++k) {
                 const Currency v = Currency::fromDbDouble(linhas.number(campo[k]));
                 if (l.colunas[k] && v != Currency())
-                    f.amount(Colunas[k].xFigura, v, 2, 2, 1, QString(), QString());
+                    f.amount(Colunas[k].xFigura, v, 2, 2, 1);
             }
             f.advance();
             ImpLinha(destino, f.y() - 1, 5, f.y() - 1, 190, 1);

@@ -1,5 +1,6 @@
 #include "reports/frames/ModeloProposta.h"
 
+#include "common/Formatos.h"
 #include "common/TrataErro.h"
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
@@ -9,23 +10,6 @@ namespace RelMolduras {
 
 namespace {
 const int CampoEncomendaMinima = 9;
-
-// Thousands grouped, two decimals, the program's separators.
-QString padrao(Currency c)
-{
-    const QString t = c.toString(2);
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    const QString semSinal = negativo ? t.mid(1) : t;
-    const qsizetype ponto = semSinal.indexOf(QLatin1Char('.'));
-    const QString inteira = semSinal.left(ponto);
-    QString agrupada;
-    for (qsizetype i = 0; i < inteira.size(); ++i) {
-        if (i > 0 && (inteira.size() - i) % 3 == 0)
-            agrupada += sessao().SepMilhar;
-        agrupada += inteira[i];
-    }
-    return (negativo ? QStringLiteral("-") : QString()) + agrupada + sessao().SepDecimal + semSinal.mid(ponto + 1);
-}
 }
 
 ModeloProposta::ModeloProposta(QObject* parent) : PaginaModel(parent)
@@ -87,15 +71,13 @@ QVariant ModeloProposta::data(const QModelIndex& index, int role) const
         return int(Qt::AlignRight | Qt::AlignVCenter);
     FigurasProposta f = figuras(index.row());
     const Currency v = figura(f, c);
+    // the cell's editor starts from the figure as a box writes it
     if (role == Qt::EditRole)
-        return textoNumero(v);
+        return TextoCaixa(v.toDouble(), 4);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    // "Stk.Min." and "Quant" as standard amounts; the others as they stand
-    if (c == StkMin || c == Quant)
-        return padrao(v);
-    QString t = textoNumero(v);
-    return t.replace(QLatin1Char('.'), sessao().SepDecimal);
+    // every figure of the grid with two places, as the program writes them
+    return FiguraGrelha(v, 2);
 }
 
 Qt::ItemFlags ModeloProposta::flags(const QModelIndex& index) const

@@ -4,8 +4,6 @@
 #include "common/Larguras.h"
 #include "common/PaginaModel.h"
 #include "common/TrataErro.h"
-#include "platform/Currency.h"
-#include "report/FormataValor.h"
 #include "reports/partners/ImprimeLiquidacao.h"
 #include "reports/partners/LiquidacaoFornecedores.h"
 #include "common/GrelhaPaginada.h"
@@ -19,11 +17,6 @@ namespace RelParceiros {
 
 namespace {
 enum Coluna { Fornecedor, Nome, Produto, Descricao, Quant, ValorCusto };
-
-std::function<QString(const QVariant&)> numero(int decimais)
-{
-    return [decimais](const QVariant& v) { return v.isNull() ? QString() : TextoAgrupado(v.toDouble(), decimais); };
-}
 }
 
 WPagForDis::WPagForDis(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -35,8 +28,8 @@ WPagForDis::WPagForDis(QWidget* parent) : QWidget(parent, Qt::Window)
     m_modelo = new PaginaModel(this);
     m_modelo->setCabecalhos({QStringLiteral("Fornecedor"), QStringLiteral("Nome"), QStringLiteral("Produto"),
                              QStringLiteral("Descrição"), QStringLiteral("Quant"), QStringLiteral("Valor Custo")});
-    m_modelo->setFormato(Quant, numero(4));
-    m_modelo->setFormato(ValorCusto, numero(2));
+    m_modelo->setFigura(Quant, 4);
+    m_modelo->setFigura(ValorCusto, 2);
 
     DBGrid1 = grelhaLeitura(QStringLiteral("DBGrid1"), this);
     DBGrid1->setModel(m_modelo);

@@ -39,13 +39,8 @@ protected:
     }
 };
 
-// A quantity of the map: whole, four decimals, "," and "." whatever the
-// program's separators, in 18 characters.
-void quantidade(const ListingFrame& f, double q)
-{
-    static const QString virgula = QStringLiteral(","), ponto = QStringLiteral(".");
-    f.amount(100, Arredonda(Currency::fromDouble(q), 0), 4, 2, 3, virgula, ponto);
-}
+// A quantity of the map: whole, four decimals, in 18 characters.
+void quantidade(const ListingFrame& f, double q) { f.amount(100, Arredonda(Currency::fromDouble(q), 0), 4, 2, 3); }
 }
 
 void imprimeInventario(const SelecaoInventario& s, const OpcoesInventario& o)

@@ -119,8 +119,6 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             f.advance(6);
             return true;
         };
-        // the quantity's separators, whatever the program's
-        const QString virgula = QStringLiteral(","), ponto = QStringLiteral(".");
         // the mark of the effect, made again only when the effect changes
         struct {
             bool lido = false;
@@ -166,7 +164,7 @@ void imprimeVendasDiversas(const SelecaoVendas& s, const QString& textoIni, cons
             f.text(34, linhas, cNomep, 30);
             f.text(91, linhas, cNumero);
             f.text(113, QLatin1StringView(efeito.texto));
-            f.amount(115, Currency::fromDouble(quant), 1, 2, 1, virgula, ponto);
+            f.amount(115, Currency::fromDouble(quant), 1, 2, 1);
             if (debito || credito)
                 f.amount(130, preco);
             if (debito) {

@@ -90,16 +90,16 @@ TEST_F(CaixaTest, MarksDiscountsAndSubtotals)
     imprime();
     ASSERT_EQ(g.documentos, 1);
     EXPECT_EQ(em(g, 1, 50), (QStringList{"01-12@0", "00000001@11", "FT@27", "ROLO@34", "1@91", "DE@113",
-                                         "2.00@115", "5,00@130", "10,00@154"}));
-    EXPECT_EQ(em(g, 1, 54), (QStringList{"DESCONTO..............:@34", "-,75@154"}));
+                                         "2,00@115", "5,00@130", "10,00@154"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{"DESCONTO..............:@34", "-0,75@154"}));
     EXPECT_TRUE(item(g, 1, 54, 34)->op.letra.negrito);
     EXPECT_EQ(item(g, 1, 54, 34)->op.letra.tamanho, 12);
     EXPECT_EQ(em(g, 1, 59), (QStringList{"******* Sub Total do Documento Anterior........:@11", "9,25@154"}));
-    EXPECT_EQ(em(g, 1, 65).mid(5), (QStringList{"SI@113", "1.00@115", "3,00@130", "3,00@154", "3,00@178"}));
+    EXPECT_EQ(em(g, 1, 65).mid(5), (QStringList{"SI@113", "1,00@115", "3,00@130", "3,00@154", "3,00@178"}));
     EXPECT_EQ(em(g, 1, 69), (QStringList{"******* Sub Total do Documento Anterior........:@11", "3,00@154",
                                          "3,00@178"}));
     // a type of another effect: its quantity, no price, the label alone below it
-    EXPECT_EQ(em(g, 1, 75).mid(5), (QStringList{"NAF@113", "4.00@115"}));
+    EXPECT_EQ(em(g, 1, 75).mid(5), (QStringList{"NAF@113", "4,00@115"}));
     EXPECT_EQ(em(g, 1, 79), QStringList{"******* Sub Total do Documento Anterior........:@11"});
     EXPECT_EQ(em(g, 1, 89), (QStringList{"Total.......@70", "12,25@154", "3,00@178"}));
 }
@@ -113,8 +113,8 @@ TEST_F(CaixaTest, SkippedTypesAndTheLastSubtotal)
     imprime();
     EXPECT_EQ(em(g, 1, 54), (QStringList{"******* Sub Total do Documento Anterior........:@11", "4,00@178"}));
     // the skipped documents print nothing, the last one ending the period its zero subtotal
-    EXPECT_EQ(em(g, 1, 60), (QStringList{"******* Sub Total do Documento Anterior........:@11", ",00@178"}));
-    EXPECT_EQ(em(g, 1, 70), (QStringList{"Total.......@70", ",00@154", "4,00@178"}));
+    EXPECT_EQ(em(g, 1, 60), (QStringList{"******* Sub Total do Documento Anterior........:@11", "0,00@178"}));
+    EXPECT_EQ(em(g, 1, 70), (QStringList{"Total.......@70", "0,00@154", "4,00@178"}));
 }
 
 TEST_F(CaixaTest, TypesAndReceipts)
@@ -129,13 +129,13 @@ TEST_F(CaixaTest, TypesAndReceipts)
     s.todosTipos = false;
     imprime(s);
     EXPECT_EQ(em(g, 1, 50).value(0), QString(130, '-') + "@0");
-    EXPECT_EQ(em(g, 1, 54), (QStringList{"Total.......@70", ",00@154", ",00@178"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{"Total.......@70", "0,00@154", "0,00@178"}));
     s.tipo = "RB ";
     imprime(s);
     EXPECT_EQ(em(g, 1, 50).value(2), "RB@27");
     EXPECT_EQ(em(g, 1, 60), (QStringList{"01-12@0", "00000001@11", "RB@27", "0000000001@91", "CR@113", "10,00@178"}));
     EXPECT_EQ(em(g, 1, 64).value(0), "31-12@0");
-    EXPECT_EQ(em(g, 1, 72), (QStringList{"Total.......@70", ",00@154", "32,00@178"}));
+    EXPECT_EQ(em(g, 1, 72), (QStringList{"Total.......@70", "0,00@154", "32,00@178"}));
 }
 
 TEST_F(CaixaTest, ThePassword)
@@ -178,7 +178,7 @@ TEST_F(CaixaTest, ThePageBreaksBeforeARowAt260)
     imprime();
     ASSERT_EQ(g.paginas, 2);
     EXPECT_EQ(em(g, 1, 250).value(4), "0000000021@91");
-    EXPECT_EQ(em(g, 1, 263), (QStringList{QString(100, '-') + "@0", "Transporte .@70", "21,00@154", ",00@178"}));
+    EXPECT_EQ(em(g, 1, 263), (QStringList{QString(100, '-') + "@0", "Transporte .@70", "21,00@154", "0,00@178"}));
     EXPECT_EQ(em(g, 2, 50).value(4), "0000000022@91");
     EXPECT_EQ(item(g, 2, 0, 90)->op.letra.tamanho, 8);
     EXPECT_EQ(item(g, 1, 0, 90)->op.letra.tamanho, 10);

@@ -98,7 +98,7 @@ TEST_F(DescontosTest, UsersNegativeValuesAndLongNames)
     EXPECT_EQ(em(g, 1, 50), (QStringList{"01-12@0", "00000001@11", "VD-0000000001@29", "NOME DE VINTE E CINC@56",
                                          "XY@103", "10,00@148", "2,00@168"}));
     EXPECT_EQ(em(g, 1, 54).value(4), "XY/ZW@103");
-    EXPECT_EQ(em(g, 1, 54).value(6), "-,50@168");
+    EXPECT_EQ(em(g, 1, 54).value(6), "-0,50@168");
     EXPECT_EQ(em(g, 1, 62), (QStringList{"Total.......@127", "1,50@168"}));
 }
 

@@ -153,7 +153,7 @@ TEST_F(ListasCartaoTest, TheHistoryListsOnePeriodExactlyByBalanceAndBreaksAfter4
     sessao().TipoPapel = 3;
     Alert::respostasDeTeste({1});
     ListasCartao::imprimeHistorico("01-05-2025", "30-05-2025");
-    EXPECT_EQ(corpo(g), QStringList{"1 50 | 40:Total Geral.... 165:,00"});
+    EXPECT_EQ(corpo(g), QStringList{"1 50 | 40:Total Geral.... 165:0,00"});
     EXPECT_EQ(sessao().TipoPapel, 1);
     EXPECT_TRUE(rec.msgs.isEmpty());
 
@@ -217,7 +217,7 @@ TEST_F(ListasCartaoTest, TheDiaryCountsEveryLineOfEachCardHolder)
     // lines of nobody alone: the header and a total of 0 / ",00"
     Alert::respostasDeTeste({1});
     ListasCartao::imprimeDiario("01-06-2025", "30-06-2025", false, "00000004");
-    EXPECT_EQ(corpo(g), QStringList{"1 50 | 40:Total Geral.... 145:0 165:,00"});
+    EXPECT_EQ(corpo(g), QStringList{"1 50 | 40:Total Geral.... 145:0 165:0,00"});
 }
 
 TEST_F(ListasCartaoTest, AReadFailureMidWalkIsReportedOnceAndLeavesNoDocument)

@@ -112,11 +112,11 @@ TEST_F(ImprimePropostaTest, TheChosenColumnsSetWhatPrintsAndItsSizes)
     const Caso casos[] = {
         {{false, false, false, false, false}, {"N/COD@5", "PRODUTO@40"}, inteiro, 11, 10, 0, {}},
         {{false, false, false, false, true}, {"N/COD@5", "PRODUTO@40", "Encomenda@170"}, inteiro, 11, 10, 11,
-         {"1,234.50@172"}},
+         {"1.234,50@172"}},
         {{true, false, false, false, false}, {"N/COD@5", "PRODUTO@40", "Stock Min.@70"}, "NOME COM MAIS DE VIN", 8,
-         8, 10, {"2.00@71"}},
+         8, 10, {"2,00@71"}},
         {{false, true, true, true, false}, {"N/COD@5", "PRODUTO@40", "Quant.@100", "Enc.Ant.@120", "Exist.@145"},
-         "NOME COM MAIS DE VIN", 8, 8, 10, {"3.00@95", "4.00@118", "5.00@139"}},
+         "NOME COM MAIS DE VIN", 8, 8, 10, {"3,00@95", "4,00@118", "5,00@139"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.cabecalho.join(' ').toStdString());
@@ -130,7 +130,7 @@ TEST_F(ImprimePropostaTest, TheChosenColumnsSetWhatPrintsAndItsSizes)
         EXPECT_TRUE(k.nome.startsWith(nome) && nome.size() >= 15) << nome.toStdString();
         const int fim = k.linha.isEmpty() ? 190 : k.linha.first().section('@', 1).toInt();
         EXPECT_LT(40 + larguraTextoMm(item(1, 43, 40)->op.letra, nome), fim);
-        EXPECT_EQ(em(1, 43), QStringList({cod(1) + "@5", nome + "@40"}) + k.linha);
+        EXPECT_EQ(em(1, 43), QStringList({cod(1) + "@5", nome.trimmed() + "@40"}) + k.linha);
         EXPECT_EQ(item(1, 43, 40)->op.letra, (Letra{"Arial", k.letraNome, true}));
         EXPECT_EQ(item(1, 43, 5)->op.letra, (Letra{"Arial", k.letraCodigo, true}));
         if (!k.linha.isEmpty()) {
@@ -151,9 +151,9 @@ TEST_F(ImprimePropostaTest, ZeroFiguresBlankAndThePositiveOnlyFilter)
     proposto(5, "001", {1, 1, 1, 1, 0.5});
     proposto(6, "001", {1, 1, 1, 1, 9}, "FORA", 0);  // not in the last run
     imprime();
-    EXPECT_EQ(em(1, 43), (QStringList{cod(1) + "@5", "MOLDURA@40", "3.00@139", "5.00@172"}));
+    EXPECT_EQ(em(1, 43), (QStringList{cod(1) + "@5", "MOLDURA@40", "3,00@139", "5,00@172"}));
     EXPECT_EQ(em(1, 49).value(0), cod(5) + "@5");
-    EXPECT_EQ(em(1, 49).value(6), ".50@172");
+    EXPECT_EQ(em(1, 49).value(6), "0,50@172");
     EXPECT_TRUE(em(1, 55).isEmpty());
 
     l.soPositivos = false;
@@ -163,7 +163,7 @@ TEST_F(ImprimePropostaTest, ZeroFiguresBlankAndThePositiveOnlyFilter)
         codigos << em(1, y).value(0);
     EXPECT_EQ(codigos,
               (QStringList{cod(1) + "@5", cod(2) + "@5", cod(3) + "@5", cod(4) + "@5", cod(5) + "@5", "", ""}));
-    EXPECT_EQ(em(1, 55).value(6), "-2.00@172");
+    EXPECT_EQ(em(1, 55).value(6), "-2,00@172");
     EXPECT_EQ(em(1, 61).size(), 6);  // NULL order: its column blank
 }
 

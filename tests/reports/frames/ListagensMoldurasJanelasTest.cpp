@@ -25,10 +25,10 @@ using namespace Escriturario;
 using namespace EncomendasFixture;
 using namespace RelMolduras;
 
-TEST(FormatoStock, FourDecimalsThePointAlwaysNoLoneZeros)
+TEST(FormatoStock, FourDecimalsAZeroBeforeThemAndNoSeparatorAlone)
 {
     const std::pair<double, const char*> casos[] = {
-        {12, "12."}, {0.375, ".375"}, {0, "."}, {-3, "-3."}, {1234.56789, "1234.5679"}, {-1.25, "-1.25"}};
+        {12, "12"}, {0.375, "0,375"}, {0, "0"}, {-3, "-3"}, {1234.56789, "1234,5679"}, {-1.25, "-1,25"}};
     for (const auto& [v, t] : casos)
         EXPECT_EQ(TextoPonto4(v), t) << v;
 }
@@ -112,12 +112,12 @@ TEST_F(WLisBagTest, OrdersCountedOnceUnderEachMouldingOfTheFamilies)
     EXPECT_EQ(texto(g, 1, 0, 90)->op.letra.tamanho, 8);
     EXPECT_EQ(texto(g, 1, 35, 0)->op.letra.tamanho, 10);
     // order 1 once, then 6 dated on the day; 2 to 5 left out
-    EXPECT_EQ(textosEm(g, 1, 54), (QStringList{cod(1) + "@0", "BAGUETE OURO@40", "-1.25@180"}));
+    EXPECT_EQ(textosEm(g, 1, 54), (QStringList{cod(1) + "@0", "BAGUETE OURO@40", "-1,25@180"}));
     EXPECT_EQ(textosEm(g, 1, 59), (QStringList{"1@40", "ANA@70", "210000000@140"}));
     EXPECT_EQ(textosEm(g, 1, 63), (QStringList{"6@40", "RUI@70", "219@140"}));
     EXPECT_EQ(texto(g, 1, 63, 70)->op.letra, (Letra{"courier new", 10, false}));
     // order 1 again under the other family's moulding; product 3 has no counting order
-    EXPECT_EQ(textosEm(g, 1, 71), (QStringList{cod(2) + "@0", "MADEIRA@40", ".@180"}));
+    EXPECT_EQ(textosEm(g, 1, 71), (QStringList{cod(2) + "@0", "MADEIRA@40", "0@180"}));
     EXPECT_EQ(textosEm(g, 1, 76), (QStringList{"1@40", "ANA@70", "210000000@140"}));
     EXPECT_TRUE(textosEm(g, 1, 80).isEmpty());
     EXPECT_TRUE(textosEm(g, 1, 84).isEmpty());
@@ -137,7 +137,7 @@ TEST_F(WLisBagTest, OrdersCountedOnceUnderEachMouldingOfTheFamilies)
     marca(w->StockZero);
     w->Command1->setFocus();
     imprime(1);
-    EXPECT_EQ(textosEm(g, 1, 54), (QStringList{cod(5) + "@0", "MOLDURA@40", "3.@180"}));
+    EXPECT_EQ(textosEm(g, 1, 54), (QStringList{cod(5) + "@0", "MOLDURA@40", "3@180"}));
     EXPECT_EQ(textosEm(g, 1, 59).value(0), "9@40");
     EXPECT_TRUE(textosEm(g, 1, 67).isEmpty());
 }

@@ -79,7 +79,7 @@ TEST_F(ModeloPropostaTest, RowsColumnsAndWhatCanBeEdited)
     EXPECT_EQ(m.index(0, ModeloProposta::StkMin).data().toString(), "1.234,50");
     EXPECT_EQ(m.index(0, ModeloProposta::Quant).data().toString(), "3,00");
     EXPECT_EQ(m.index(0, ModeloProposta::Exist).data().toString(), "-0,25");
-    EXPECT_EQ(m.index(0, ModeloProposta::StkMin).data(Qt::EditRole).toString(), "1234.5");
+    EXPECT_EQ(m.index(0, ModeloProposta::StkMin).data(Qt::EditRole).toString(), "1234,5");
 
     for (int col = 0; col < 3; ++col)
         EXPECT_FALSE(m.flags(m.index(0, col)) & Qt::ItemIsEditable) << col;
@@ -114,7 +114,7 @@ TEST_F(ModeloPropostaTest, AFigureTypedRecalculatesWithItsOwnFamilysMetresAndIsW
     EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 12);
     EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 16);  // 13.5 -> 14 -> 16
     EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 8);   // 7.5 below the minimum order
-    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "16");
+    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "16,00");
     EXPECT_FALSE(m.porGravar(0));
 
     // a family without metres: the need is the minimum whatever the quantity
@@ -164,7 +164,7 @@ TEST_F(ModeloPropostaTest, ChangesKeepToTheirProductWhenTheListIsReadAgain)
     ASSERT_EQ(m.rowCount(), 1);
     EXPECT_EQ(m.codigo(0), cod(2));
     EXPECT_FALSE(m.porGravar(0));
-    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "32");
+    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "32,00");
     EXPECT_TRUE(escreve(0, ModeloProposta::Encomenda, "7"));
     while (m.leAntes() > 0) {
     }
@@ -174,9 +174,9 @@ TEST_F(ModeloPropostaTest, ChangesKeepToTheirProductWhenTheListIsReadAgain)
     EXPECT_TRUE(m.porGravar(0));
     EXPECT_FALSE(m.porGravar(1));
     EXPECT_TRUE(m.porGravar(2));
-    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "15");
-    EXPECT_EQ(m.index(1, ModeloProposta::Encomenda).data().toString(), "32");
-    EXPECT_EQ(m.index(2, ModeloProposta::Encomenda).data().toString(), "7");
+    EXPECT_EQ(m.index(0, ModeloProposta::Encomenda).data().toString(), "15,00");
+    EXPECT_EQ(m.index(1, ModeloProposta::Encomenda).data().toString(), "32,00");
+    EXPECT_EQ(m.index(2, ModeloProposta::Encomenda).data().toString(), "7,00");
     m.gravaTudo();
     EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 15);
     EXPECT_EQ(campo(2, "EncEncomenda").toDouble(), 7);
@@ -223,8 +223,8 @@ TEST(ModeloPropostaFalha, AFailedWriteIsReportedOnceAndTheRowShowsWhatIsStored)
         [](CenaGrelha& k, const Passo& p) {
             EXPECT_EQ(p.depois, p.antes);
             EXPECT_EQ(p.rec.msgs.size(), 1);
-            EXPECT_EQ(k.m.index(0, ModeloProposta::EncAnt).data().toString(), "0");
-            EXPECT_EQ(k.m.index(0, ModeloProposta::Encomenda).data().toString(), "32");
+            EXPECT_EQ(k.m.index(0, ModeloProposta::EncAnt).data().toString(), "0,00");
+            EXPECT_EQ(k.m.index(0, ModeloProposta::Encomenda).data().toString(), "32,00");
             EXPECT_FALSE(k.m.porGravar(0));
         },
         10);

@@ -348,7 +348,7 @@ TEST_F(GrelhaPropostaTest, WithoutTheCalculationATypedOrderIsKeptAndPrinted)
     marca(w->chkExiste);
     w->Command1->setFocus();
     imprime(1);
-    EXPECT_EQ(textosEm(g, 1, 43), (QStringList{cod(1) + "@5", "MOLDURA@40", "15.00@172"}));
+    EXPECT_EQ(textosEm(g, 1, 43), (QStringList{cod(1) + "@5", "MOLDURA@40", "15,00@172"}));
     EXPECT_EQ(textosEm(g, 1, 35), (QStringList{"N/COD@5", "PRODUTO@40", "Encomenda@170"}));
     EXPECT_EQ(textosEm(g, 1, 20), (QStringList{"BAGUETES, VIDROS, MOLDURAS LARGAS@5"}));
 
@@ -392,8 +392,8 @@ TEST_F(GrelhaPropostaTest, AFailedRowWriteIsReportedOnceAndTheRowShowsItsStoredV
         tecla(Qt::Key_Down);
         db().setFailureHook({});
         EXPECT_EQ(prog->rec.msgs.size(), 1);
-        EXPECT_EQ(g->DBGrid1->model()->index(0, 5).data().toString(), "0");
-        EXPECT_EQ(g->DBGrid1->model()->index(0, 7).data().toString(), "24");
+        EXPECT_EQ(g->DBGrid1->model()->index(0, 5).data().toString(), "0,00");
+        EXPECT_EQ(g->DBGrid1->model()->index(0, 7).data().toString(), "24,00");
     });
     EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 0);

@@ -242,7 +242,7 @@ TEST_F(WExtractosTest, PagesRepeatTheHeaderAndEachStatementStartsAPage)
     EXPECT_EQ(valores(g, 3, 65), (QStringList{"1,00", "<nada>", "51,00"}));
     EXPECT_EQ(lido(g, 3, 101, 80), "60");
     EXPECT_EQ(lido(g, 3, 107, 0), QString(190, QLatin1Char('-')));
-    EXPECT_EQ(valores(g, 3, 112), (QStringList{"60,00", ",00", "60,00"}));
+    EXPECT_EQ(valores(g, 3, 112), (QStringList{"60,00", "0,00", "60,00"}));
 }
 
 // More partners than one statement reads together: each entry of the list
@@ -383,17 +383,17 @@ TEST_F(WBalancetesTest, CarriesTheTotalsOverToTheNextPage)
     EXPECT_EQ(lido(g, 1, 80, 10), "CLIENTE 00000001");
     EXPECT_EQ(textoEm(g, 1, 80, 10)->op.letra.nome, "Arial");
     EXPECT_EQ(textoEm(g, 1, 80, 65)->op.letra.tamanho, 6);
-    EXPECT_EQ(cinco(g, 1, 256), (QStringList{"2,50", ",00", "2,50", ",00", "2,50"}));
+    EXPECT_EQ(cinco(g, 1, 256), (QStringList{"2,50", "0,00", "2,50", "0,00", "2,50"}));
     EXPECT_EQ(lido(g, 1, 256, 0), "00000045");
     EXPECT_EQ(lido(g, 1, 260, 30), "a Transportar ..");
-    EXPECT_EQ(cinco(g, 1, 260), (QStringList{"112,50", ",00", "112,50", ",00", "112,50"}));
+    EXPECT_EQ(cinco(g, 1, 260), (QStringList{"112,50", "0,00", "112,50", "0,00", "112,50"}));
     EXPECT_EQ(lido(g, 2, 76, 30), "Transporte...");
-    EXPECT_EQ(cinco(g, 2, 76), (QStringList{"112,50", ",00", "112,50", ",00", "112,50"}));
+    EXPECT_EQ(cinco(g, 2, 76), (QStringList{"112,50", "0,00", "112,50", "0,00", "112,50"}));
     EXPECT_EQ(lido(g, 2, 80, 0), "00000046");
     EXPECT_EQ(lido(g, 2, 84, 0), "00000047");
     EXPECT_EQ(lido(g, 2, 88, 0), "<nada>");
     EXPECT_EQ(lido(g, 2, 260, 30), "TOTAIS ..");
-    EXPECT_EQ(cinco(g, 2, 260), (QStringList{"117,50", ",00", "117,50", ",00", "117,50"}));
+    EXPECT_EQ(cinco(g, 2, 260), (QStringList{"117,50", "0,00", "117,50", "0,00", "117,50"}));
 }
 
 TEST_F(WBalancetesTest, LinesOfThePartnersWithMovementsAndTheSelection)
@@ -413,9 +413,9 @@ TEST_F(WBalancetesTest, LinesOfThePartnersWithMovementsAndTheSelection)
     ASSERT_EQ(g.terminados, 1);
     // after the end: a line of zeros; "VB" only or nothing: no line
     EXPECT_EQ(lido(g, 1, 80, 0), "00000001");
-    EXPECT_EQ(cinco(g, 1, 80), (QStringList{",00", ",00", ",00", ",00", ",00"}));
+    EXPECT_EQ(cinco(g, 1, 80), (QStringList{"0,00", "0,00", "0,00", "0,00", "0,00"}));
     EXPECT_EQ(lido(g, 1, 84, 0), "00000004");
-    EXPECT_EQ(cinco(g, 1, 84), (QStringList{"3,00", ",00", "3,00", "1,00", "2,00"}));
+    EXPECT_EQ(cinco(g, 1, 84), (QStringList{"3,00", "0,00", "3,00", "1,00", "2,00"}));
     EXPECT_EQ(lido(g, 1, 88, 0), "<nada>");
     // the customers' totals in the size the last line left
     ASSERT_TRUE(textoEm(g, 1, 250, 30));
@@ -434,7 +434,7 @@ TEST_F(WBalancetesTest, LinesOfThePartnersWithMovementsAndTheSelection)
     w->DataFim->setConteudo("31-07-2009");
     imprimeEnter();
     ASSERT_EQ(g.terminados, 2);
-    EXPECT_EQ(cinco(g, 1, 80), (QStringList{"5,00", ",00", "5,00", ",00", "5,00"}));
+    EXPECT_EQ(cinco(g, 1, 80), (QStringList{"5,00", "0,00", "5,00", "0,00", "5,00"}));
     EXPECT_EQ(lido(g, 1, 84, 0), "<nada>");
 
     // a customer code that is not there
@@ -457,7 +457,7 @@ TEST_F(WBalancetesTest, LinesOfThePartnersWithMovementsAndTheSelection)
     EXPECT_EQ(Alert::pedidos().last().Titulo, "Balancete de Fornecedores");
     ASSERT_EQ(g.terminados, 3);
     EXPECT_EQ(lido(g, 1, 25, 57), "Balancete de Movimentos de Fornecedores");
-    EXPECT_EQ(cinco(g, 1, 80), (QStringList{"7,00", ",00", "7,00", ",00", "7,00"}));
+    EXPECT_EQ(cinco(g, 1, 80), (QStringList{"7,00", "0,00", "7,00", "0,00", "7,00"}));
 }
 
 TEST_F(WBalancetesTest, EmptySelectionTotalsAndAFailedRead)
@@ -472,7 +472,7 @@ TEST_F(WBalancetesTest, EmptySelectionTotalsAndAFailedRead)
         EXPECT_EQ(g.paginas, 1) << item;
         EXPECT_EQ(lido(g, 1, 80, 0), "<nada>") << item;
         // A4: at LimitePagina - 10
-        EXPECT_EQ(cinco(g, 1, 250), (QStringList{",00", ",00", ",00", ",00", ",00"})) << item;
+        EXPECT_EQ(cinco(g, 1, 250), (QStringList{"0,00", "0,00", "0,00", "0,00", "0,00"})) << item;
         ASSERT_TRUE(textoEm(g, 1, 250, 30)) << item;
         EXPECT_EQ(textoEm(g, 1, 250, 30)->op.letra.tamanho, tamanho) << item;
     }

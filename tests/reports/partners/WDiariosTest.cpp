@@ -154,13 +154,13 @@ TEST_F(WDiariosTest, CustomerLinesRoundEachAmountSupplierLinesSumAsStored)
         documento(t, "00000002", "2009-06-02", "FT", "1", 0.005);
         documento(t, "00000002", "2009-06-03", "FT", "2", 0.005);
     }
-    for (const auto& [item, iva, total] : {std::tuple{"d0102", ",02", "2,00"}, {"d0204", ",01", "2,00"}}) {
+    for (const auto& [item, iva, total] : {std::tuple{"d0102", "0,02", "2,00"}, {"d0204", "0,01", "2,00"}}) {
         abre(item);
         GravadorImpressao g;
         imprime();
         ASSERT_EQ(g.documentos, 1) << item;
-        EXPECT_EQ(lido(g, 1, 50, 140), ",01") << item;
-        EXPECT_EQ(lido(g, 1, 54, 140), ",01") << item;
+        EXPECT_EQ(lido(g, 1, 50, 140), "0,01") << item;
+        EXPECT_EQ(lido(g, 1, 54, 140), "0,01") << item;
         EXPECT_EQ(lido(g, 1, 58, 0), QString(180, '-')) << item;
         EXPECT_EQ(lido(g, 1, 63, 20), "TOTAIS.......") << item;
         EXPECT_EQ(lido(g, 1, 63, 140), iva) << item;
@@ -218,7 +218,7 @@ TEST_F(WDiariosTest, VBDocumentsArePassedOverByCustomersListedBySuppliers)
     EXPECT_EQ(g.paginas, 1);
     EXPECT_TRUE(linhasDiario(g, 1).isEmpty());
     EXPECT_EQ(lido(g, 1, 50, 0), QString(180, '-'));
-    EXPECT_EQ(lido(g, 1, 55, 170), ",00");
+    EXPECT_EQ(lido(g, 1, 55, 170), "0,00");
     abre("d0204");
     EXPECT_EQ(w->windowTitle(), "Diário de Movimentos de Fornecedores");
     EXPECT_EQ(w->PCodigo->objectName(), "PFornecedor");

@@ -55,7 +55,7 @@ TEST_F(ImpTransaFTest, EachCostIsRoundedBeforeTheTotal)
     EXPECT_EQ(Alert::pedidos().size(), 1);
     EXPECT_EQ(linhasPagamentos(g, 1), (QList<int>{50, 54, 58, 69}));  // three suppliers and the total
     for (int y : {50, 54, 58})
-        EXPECT_EQ(lido(g, 1, y, 110), ",13");
+        EXPECT_EQ(lido(g, 1, y, 110), "0,13");
     // the empty code first, without code or name
     EXPECT_EQ(lido(g, 1, 50, 0), "<nada>");
     EXPECT_EQ(lido(g, 1, 50, 39), "<nada>");
@@ -64,7 +64,7 @@ TEST_F(ImpTransaFTest, EachCostIsRoundedBeforeTheTotal)
     EXPECT_EQ(RelatorioTeste::textoEm(g, 1, 54, 39)->op.letra.tamanho, 8);
     EXPECT_EQ(RelatorioTeste::textoEm(g, 1, 54, 0)->op.letra.tamanho, 10);
     EXPECT_EQ(lido(g, 1, 69, 70), "TOTAL .......");
-    EXPECT_EQ(lido(g, 1, 69, 110), ",39");
+    EXPECT_EQ(lido(g, 1, 69, 110), "0,39");
     // the sale values are printed nowhere
     EXPECT_FALSE(g.procura("99"));
     EXPECT_EQ(lido(g, 1, 10, 18), "--------->  Listagem de Pagamentos as Fornecedores  <--------");

@@ -95,8 +95,8 @@ TEST_F(WPagForDisTest, GridOfTheRowsStillOnFileAndTheirListing)
     for (int c = 0; c < mo->columnCount(); ++c)
         cab << mo->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(cab, (QStringList{"Fornecedor", "Nome", "Produto", "Descrição", "Quant", "Valor Custo"}));
-    EXPECT_EQ(mo->linha(0), (QStringList{"00000031", "TRINTA E UM", "000000000000001", "PAPEL", "2,345.5000",
-                                         "2,345.50"}));
+    EXPECT_EQ(mo->linha(0), (QStringList{"00000031", "TRINTA E UM", "000000000000001", "PAPEL", "2.345,5000",
+                                         "2.345,50"}));
     EXPECT_EQ(mo->linha(1).first(), "00000032");
 
     // read when it opens: a later settlement shows at the next opening
@@ -110,7 +110,7 @@ TEST_F(WPagForDisTest, GridOfTheRowsStillOnFileAndTheirListing)
     EXPECT_EQ(lido(g, 1, 50, 0), "00000031");
     EXPECT_EQ(lido(g, 1, 50, 18), "000000000000001");
     EXPECT_EQ(lido(g, 1, 50, 55), "PAPEL");
-    EXPECT_EQ(lido(g, 1, 50, 140), "2,345.50");
+    EXPECT_EQ(lido(g, 1, 50, 140), "2.345,50");
     EXPECT_EQ(lido(g, 1, 50, 170), "2.345,50");
     EXPECT_EQ(textoEm(g, 1, 50, 0)->op.letra.tamanho, 8);
     // the listing reads afresh: the row added since is printed

@@ -109,7 +109,7 @@ TEST_F(BalancoTest, FiguresOfAMonthInQuantitiesAndValues)
                                          "Acum.Sai@147", "Existe@178"}));
     EXPECT_EQ(em(g, 1, 80), (QStringList{"A@0", "PRODUTO A@20", "6,00@65", "7,00@90", "26,00@120", "7,00@145",
                                          "19,00@170"}));
-    EXPECT_EQ(em(g, 1, 84), (QStringList{"K@0", "COMPOSTO K@20", ",00@65", "2,00@90", ",00@120", "2,00@145",
+    EXPECT_EQ(em(g, 1, 84), (QStringList{"K@0", "COMPOSTO K@20", "0,00@65", "2,00@90", "0,00@120", "2,00@145",
                                          "-2,00@170"}));
     EXPECT_EQ(em(g, 1, 250), (QStringList{"TOTAIS ..@30", "6,00@65", "9,00@90", "26,00@120", "9,00@145", "17,00@170"}));
     EXPECT_EQ(g.paginas, 1);
@@ -131,7 +131,7 @@ TEST_F(BalancoTest, FiguresOfAMonthInQuantitiesAndValues)
         EXPECT_EQ(em(g, 1, 40), QStringList{c.cabecalho});
         EXPECT_EQ(valores(em(g, 1, 80)), c.a);
         // K has no prices: nothing of it in the totals
-        EXPECT_EQ(valores(em(g, 1, 84)), (QStringList{",00@65", ",00@90", ",00@120", ",00@145", ",00@170"}));
+        EXPECT_EQ(valores(em(g, 1, 84)), (QStringList{"0,00@65", "0,00@90", "0,00@120", "0,00@145", "0,00@170"}));
         EXPECT_EQ(em(g, 1, 250).mid(1), c.a);
     }
 }
@@ -143,12 +143,12 @@ TEST_F(BalancoTest, EffectCodesAndPeriodBounds)
         const char* afecta;
         QStringList figuras;
     } casos[] = {
-        {"E-", {"-2,00@65", ",00@90", "-2,00@120", ",00@145", "-2,00@170"}},
-        {"S-", {",00@65", "-2,00@90", ",00@120", "-2,00@145", "2,00@170"}},
-        {"NA", {",00@65", ",00@90", ",00@120", ",00@145", ",00@170"}},
-        {"X+", {",00@65", ",00@90", ",00@120", ",00@145", ",00@170"}},
-        {"E?", {",00@65", ",00@90", ",00@120", ",00@145", ",00@170"}},
-        {"e+", {",00@65", ",00@90", ",00@120", ",00@145", ",00@170"}},
+        {"E-", {"-2,00@65", "0,00@90", "-2,00@120", "0,00@145", "-2,00@170"}},
+        {"S-", {"0,00@65", "-2,00@90", "0,00@120", "-2,00@145", "2,00@170"}},
+        {"NA", {"0,00@65", "0,00@90", "0,00@120", "0,00@145", "0,00@170"}},
+        {"X+", {"0,00@65", "0,00@90", "0,00@120", "0,00@145", "0,00@170"}},
+        {"E?", {"0,00@65", "0,00@90", "0,00@120", "0,00@145", "0,00@170"}},
+        {"e+", {"0,00@65", "0,00@90", "0,00@120", "0,00@145", "0,00@170"}},
     };
     GravadorImpressao g;
     for (const auto& c : casos) {
@@ -167,10 +167,10 @@ TEST_F(BalancoTest, EffectCodesAndPeriodBounds)
     linha("B", "E+", 16, {});
     linha("B", "E+", {}, "2025-06-10");
     imprime(periodo());
-    EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{"3,00@65", ",00@90", "7,00@120", ",00@145", "7,00@170"}));
+    EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{"3,00@65", "0,00@90", "7,00@120", "0,00@145", "7,00@170"}));
     // a start after the end: no period figures
     imprime(periodo("2025-07-01", "2025-06-30"));
-    EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{",00@65", ",00@90", "7,00@120", ",00@145", "7,00@170"}));
+    EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{"0,00@65", "0,00@90", "7,00@120", "0,00@145", "7,00@170"}));
 }
 
 TEST_F(BalancoTest, CarriedLinesAndTotalsOnEachPaper)
@@ -202,13 +202,13 @@ TEST_F(BalancoTest, CarriedLinesAndTotalsOnEachPaper)
         EXPECT_EQ(em(g, 1, ultima).value(0), QStringLiteral("P%1@0").arg(c.porPagina, 3, 10, QLatin1Char('0')));
         const QString n = QStringLiteral("%1,00").arg(c.porPagina);
         EXPECT_EQ(em(g, 1, c.limite - 10),
-                  (QStringList{"a Transportar ..@30", n + "@65", ",00@90", n + "@120", ",00@145", n + "@170"}));
+                  (QStringList{"a Transportar ..@30", n + "@65", "0,00@90", n + "@120", "0,00@145", n + "@170"}));
         EXPECT_EQ(em(g, 2, 60).value(1), "Página: 2@160");
-        EXPECT_EQ(em(g, 2, 76), (QStringList{"Transporte...@30", n + "@65", ",00@90", n + "@120", ",00@145", n + "@170"}));
+        EXPECT_EQ(em(g, 2, 76), (QStringList{"Transporte...@30", n + "@65", "0,00@90", n + "@120", "0,00@145", n + "@170"}));
         EXPECT_EQ(em(g, 2, 80).value(0), QStringLiteral("P%1@0").arg(c.porPagina + 1, 3, 10, QLatin1Char('0')));
         const QString t = QStringLiteral("%1,00").arg(c.porPagina + 1);
         EXPECT_EQ(em(g, 2, c.limite - 10),
-                  (QStringList{"TOTAIS ..@30", t + "@65", ",00@90", t + "@120", ",00@145", t + "@170"}));
+                  (QStringList{"TOTAIS ..@30", t + "@65", "0,00@90", t + "@120", "0,00@145", t + "@170"}));
         for (const GravadorImpressao::Item& i : g.itens)
             EXPECT_LE(i.op.y, c.limite - 10) << i.op.texto.toStdString();
     }
@@ -242,8 +242,8 @@ TEST_F(BalancoTest, SelectionsByWarehouseProductAndOrder)
     s.todosArmazens = false;
     s.armazem = "002";
     imprime(s);
-    EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{"5,00@65", ",00@90", "5,00@120", ",00@145", "5,00@170"}));
-    EXPECT_EQ(valores(em(g, 1, 84)), (QStringList{",00@65", ",00@90", ",00@120", ",00@145", ",00@170"}));
+    EXPECT_EQ(valores(em(g, 1, 80)), (QStringList{"5,00@65", "0,00@90", "5,00@120", "0,00@145", "5,00@170"}));
+    EXPECT_EQ(valores(em(g, 1, 84)), (QStringList{"0,00@65", "0,00@90", "0,00@120", "0,00@145", "0,00@170"}));
     // one product, its code exactly
     s = periodo();
     s.todosProdutos = false;

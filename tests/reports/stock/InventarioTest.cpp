@@ -120,9 +120,9 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     ASSERT_EQ(g.documentos, 1);
     EXPECT_EQ(em(g, 1, 10), QStringList{"--------->  Mapa de Inventário  <--------@48"});
     EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120", "@150", "@180"}));
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "13.0000@100", "15,00@140", "50,00@170"}));
-    EXPECT_EQ(em(g, 1, 54), (QStringList{"Molduras em Stock@39", "2.0000@100", "25,00@140", "65,00@170"}));
-    EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3.0000@100", "5,00@140", "12,50@170"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "13,0000@100", "15,00@140", "50,00@170"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{"Molduras em Stock@39", "2,0000@100", "25,00@140", "65,00@170"}));
+    EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3,0000@100", "5,00@140", "12,50@170"}));
     EXPECT_EQ(em(g, 1, 64), (QStringList{"TOTAIS.......@80", "45,00@140", "127,50@170"}));
 
     // VPTabela unticked: the bare stock, no table column
@@ -130,7 +130,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     w->Normal->setChecked(true);
     w->Command2->setFocus();
     imprime();
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "10.0000@100", "15,00@140"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "10,0000@100", "15,00@140"}));
     EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120", "V. P.M.C@150"}));
 
     // no values: no captions, values nor totals; the quantities stay
@@ -139,9 +139,9 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     w->Command2->setFocus();
     imprime();
     EXPECT_EQ(em(g, 1, 40), (QStringList{"Codigo@5", "Descrição@44", "Exist.@120"}));
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "10.0000@100"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoInventario(1) + "@0", "ROLO@39", "10,0000@100"}));
     // without the frames line the envelopes line stands 8 mm below the product
-    EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3.0000@100"}));
+    EXPECT_EQ(em(g, 1, 58), (QStringList{"Envelopes em Stock@39", "3,0000@100"}));
     EXPECT_TRUE(em(g, 1, 64).isEmpty());
 
     // one warehouse's stock
@@ -152,7 +152,7 @@ TEST_F(InventarioTest, TheMapsFiguresWithFramesEnvelopesAndTotals)
     w->Command2->setFocus();
     EXPECT_EQ(w->ArmazemD->text(), "ARMAZEM");
     imprime();
-    EXPECT_EQ(em(g, 1, 50).value(2), "4.0000@100");
+    EXPECT_EQ(em(g, 1, 50).value(2), "4,0000@100");
 
     // half a page: neither the products nor the lines after them pass its depth
     {
@@ -212,7 +212,7 @@ TEST_F(InventarioTest, MissingFromTheShop)
         const char* textoLoja;
     };
     const Caso casos[] = {
-        {3, 0, "3", "0"}, {4, -1.5, "4", "-1.5"}, {0.75, 0, ".75", "0"},
+        {3, 0, "3", "0"}, {4, -1.5, "4", "-1,5"}, {0.75, 0, "0,75", "0"},
         {2, 0.5, nullptr, nullptr}, {0, -2, nullptr, nullptr}, {-1, -1, nullptr, nullptr},
     };
     int n = 0;

@@ -95,13 +95,13 @@ TEST_F(VendasDiversasTest, ColumnsSubtotalsAndTotalsOfADay)
                                          "Quant@120", "P.Unit@143", "V.Débitos@160", "V. Créditos@183"}));
     // no adjustment line and no subtotal for its document
     EXPECT_EQ(em(g, 1, 50), (QStringList{"04-11@0", "00000001@11", "DV@27", "PRODUTO 1@34", "0000000001@91",
-                                         "CR@113", "1.0@115", "5,00@130", "5,00@178"}));
+                                         "CR@113", "1,0@115", "5,00@130", "5,00@178"}));
     EXPECT_EQ(em(g, 1, 54), (QStringList{Sub, "5,00@178"}));
-    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "3.0@115", "5,00@130", "15,00@154"}));
-    EXPECT_EQ(em(g, 1, 64).mid(2), (QStringList{"VD@27", "PRODUTO 2@34", "0000000008@91", "DE@113", "1.0@115",
+    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "3,0@115", "5,00@130", "15,00@154"}));
+    EXPECT_EQ(em(g, 1, 64).mid(2), (QStringList{"VD@27", "PRODUTO 2@34", "0000000008@91", "DE@113", "1,0@115",
                                                 "12,00@130", "12,00@154"}));
     // the discounted line takes 5 mm
-    EXPECT_EQ(em(g, 1, 69).mid(6), (QStringList{"2.0@115", "1,25@130", "2,50@154"}));
+    EXPECT_EQ(em(g, 1, 69).mid(6), (QStringList{"2,0@115", "1,25@130", "2,50@154"}));
     EXPECT_EQ(em(g, 1, 73), (QStringList{Sub, "29,50@154"}));
     EXPECT_EQ(em(g, 1, 79), QStringList{QString(130, '-') + "@0"});
     EXPECT_EQ(em(g, 1, 83), (QStringList{"Total.......@70", "29,50@154", "5,00@178"}));
@@ -121,10 +121,10 @@ TEST_F(VendasDiversasTest, CostPricesBothColumnsAndTypesOfNoColumn)
     linha("2025-11-04", "ZZ", "0000000003", 3, 1234.5, 9.0, 3.0);
     GravadorImpressao g;
     imprime(dia(false));
-    EXPECT_EQ(em(g, 1, 50).mid(5), (QStringList{"SI@113", "2.0@115", "3,00@130", "6,00@154", "6,00@178"}));
+    EXPECT_EQ(em(g, 1, 50).mid(5), (QStringList{"SI@113", "2,0@115", "3,00@130", "6,00@154", "6,00@178"}));
     EXPECT_EQ(em(g, 1, 54), (QStringList{Sub, "6,00@154", "6,00@178"}));
-    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "1.0@115", ",00@130", ",00@154"}));
-    EXPECT_EQ(em(g, 1, 70).mid(5), (QStringList{"NAF@113", "1,234.5@115"}));
+    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "1,0@115", "0,00@130", "0,00@154"}));
+    EXPECT_EQ(em(g, 1, 70).mid(5), (QStringList{"NAF@113", "1.234,5@115"}));
     EXPECT_EQ(em(g, 1, 74), QStringList{Sub});
     EXPECT_EQ(em(g, 1, 84), (QStringList{"Total.......@70", "6,00@154", "6,00@178"}));
 }
@@ -139,12 +139,12 @@ TEST_F(VendasDiversasTest, ALineOfATypeNotInTheTablePrintsNothing)
     linha("2025-11-04", "VD", "0000000003", 3, 1, 5.0);
     GravadorImpressao g;
     imprime(dia());
-    EXPECT_EQ(em(g, 1, 50).mid(5), (QStringList{"DE@113", "1.0@115", "5,00@130", "5,00@154"}));
+    EXPECT_EQ(em(g, 1, 50).mid(5), (QStringList{"DE@113", "1,0@115", "5,00@130", "5,00@154"}));
     EXPECT_EQ(em(g, 1, 54), (QStringList{Sub, "5,00@154"}));
     EXPECT_EQ(em(g, 1, 60).value(4), "0000000003@91");
-    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "1.0@115", "5,00@130", "5,00@154"}));
+    EXPECT_EQ(em(g, 1, 60).mid(5), (QStringList{"DE@113", "1,0@115", "5,00@130", "5,00@154"}));
     EXPECT_EQ(em(g, 1, 64), (QStringList{Sub, "5,00@154"}));
-    EXPECT_EQ(em(g, 1, 74), (QStringList{"Total.......@70", "10,00@154", ",00@178"}));
+    EXPECT_EQ(em(g, 1, 74), (QStringList{"Total.......@70", "10,00@154", "0,00@178"}));
 }
 
 TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
@@ -172,12 +172,12 @@ TEST_F(VendasDiversasTest, FiltersKeepTheDocumentWhole)
     letras.tipo = "dv";
     const Caso casos[] = {
         {"1st and 4th lines of the sale", p1,
-         {{"CR@113", "1.0@115", "5,00@130", "5,00@178"}, {Sub, "5,00@178"},
-          {"DE@113", "3.0@115", "5,00@130", "15,00@154"}, {"DE@113", "1.0@115", "2,00@130", "2,00@154"},
+         {{"CR@113", "1,0@115", "5,00@130", "5,00@178"}, {Sub, "5,00@178"},
+          {"DE@113", "3,0@115", "5,00@130", "15,00@154"}, {"DE@113", "1,0@115", "2,00@130", "2,00@154"},
           {Sub, "17,00@154"}}},
-        {"the sale's middle line", p2, {{"DE@113", "1.0@115", "12,00@130", "12,00@154"}, {Sub, "12,00@154"}}},
-        {"another customer", cli, {{"DE@113", "1.0@115", "1,00@130", "1,00@154"}, {Sub, "1,00@154"}}},
-        {"one type", tipo, {{"CR@113", "1.0@115", "5,00@130", "5,00@178"}, {Sub, "5,00@178"}}},
+        {"the sale's middle line", p2, {{"DE@113", "1,0@115", "12,00@130", "12,00@154"}, {Sub, "12,00@154"}}},
+        {"another customer", cli, {{"DE@113", "1,0@115", "1,00@130", "1,00@154"}, {Sub, "1,00@154"}}},
+        {"one type", tipo, {{"CR@113", "1,0@115", "5,00@130", "5,00@178"}, {Sub, "5,00@178"}}},
         {"a blank customer: lines without one", semCliente, {}},
         {"a type typed in other letters: the codes compare exactly", letras, {}},
     };
@@ -210,7 +210,7 @@ TEST_F(VendasDiversasTest, AFullPageCarriesTheRunningTotals)
     imprime(dia());
     ASSERT_EQ(g.paginas, 2);
     EXPECT_EQ(em(g, 1, 266).value(3), "PRODUTO 55@34");
-    EXPECT_EQ(em(g, 1, 273), (QStringList{QString(100, '-') + "@0", "Transporte .@70", "55,00@154", ",00@178"}));
+    EXPECT_EQ(em(g, 1, 273), (QStringList{QString(100, '-') + "@0", "Transporte .@70", "55,00@154", "0,00@178"}));
     EXPECT_EQ(g.procura("Transporte .")->op.letra.tamanho, 12);
     EXPECT_EQ(em(g, 2, 50).value(3), "PRODUTO 56@34");
     EXPECT_EQ(em(g, 2, 30).value(1), "Página:@150");
@@ -238,7 +238,7 @@ TEST_F(VendasDiversasTest, EmptyPeriods)
     imprime(dia());
     EXPECT_EQ(g.documentos, 1);
     EXPECT_EQ(em(g, 1, 50), QStringList{QString(130, '-') + "@0"});
-    EXPECT_EQ(em(g, 1, 54), (QStringList{"Total.......@70", ",00@154", ",00@178"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{"Total.......@70", "0,00@154", "0,00@178"}));
     SelecaoVendas depois = dia();
     depois.dataIni = depois.dataFim = "2025-11-07";
     imprime(depois);
@@ -302,7 +302,7 @@ TEST_F(WLisDivStkTest, TheClerksWayFromTheMenu)
     w->PCliente->setFocus();
     imprimePorTecla();
     ASSERT_EQ(g.documentos, 1);
-    EXPECT_EQ(textosEm(g, 1, 50).mid(5), (QStringList{"DE@113", "1.0@115", "12,00@130", "12,00@154"}));
+    EXPECT_EQ(textosEm(g, 1, 50).mid(5), (QStringList{"DE@113", "1,0@115", "12,00@130", "12,00@154"}));
     EXPECT_EQ(textosEm(g, 1, 55), (QStringList{Sub, "12,00@154"}));
     // Cancelar closes it
     tecla(Qt::Key_5, Qt::AltModifier);

@@ -120,8 +120,8 @@ TEST_F(WDiaStkTest, TheDefaultsListTheRangesQuantitiesAndTheirSum)
                                    "Armazem@175"}));
     EXPECT_EQ(em(50), (QStringList{"03-09-2025@0", "CO@20", "0000000007@27", X + "@47",
                                    "ROLO DE FILME COM NOME MUITO C@80", "20@160", "002@175"}));
-    EXPECT_EQ(em(54).value(5), "1.5@160");
-    EXPECT_EQ(em(58).value(5), "-.5@160");
+    EXPECT_EQ(em(54).value(5), "1,5@160");
+    EXPECT_EQ(em(58).value(5), "-0,5@160");
     EXPECT_TRUE(em(62).isEmpty());
     EXPECT_EQ(em(66), (QStringList{"TOTAL.........:@80", "21@160"}));
     EXPECT_EQ(sessao().TipoPapel, 1);
@@ -142,7 +142,7 @@ TEST_F(WDiaStkTest, TheDefaultsListTheRangesQuantitiesAndTheirSum)
     // a line with nothing in its amounts and texts prints them as 0 and empty
     db().exec("insert into movpro (data, tipo, numero, produto) values ('2025-09-04', 'AJ', '0000000001', ?)", {X});
     imprime();
-    EXPECT_EQ(em(58), (QStringList{"04-09-2025@0", "AJ@20", "0000000001@27", X + "@47", "@80", ",00@145", "@175"}));
+    EXPECT_EQ(em(58), (QStringList{"04-09-2025@0", "AJ@20", "0000000001@27", X + "@47", "@80", "0,00@145", "@175"}));
     EXPECT_EQ(em(70), (QStringList{"TOTAL.........:@80", "32,00@145"}));
     escolhe(w->VERQuant);
     imprime();

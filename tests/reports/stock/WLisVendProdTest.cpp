@@ -140,9 +140,9 @@ TEST_F(WLisVendProdTest, TheListingPrintsADayOfSalesTwentyOneLinesAPageWithWhole
     EXPECT_EQ(em(g, 1, 20), QStringList{"De : 03-09-2025@65"});
     EXPECT_EQ(em(g, 1, 40),
               (QStringList{"Codigo@5", "Descrição@44", "Quant@125", "Ex.ARMAZEM@150", "Ex.LOJA@180"}));
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoVendido(1) + "@5", "VENDIDO 1@44", "1.5@125", "4.0@150", "6.0@180"}));
-    EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "1.5@125", "-2.0@150", "0.0@180"}));
-    EXPECT_EQ(em(g, 1, 58).value(3), "8.0@150");
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoVendido(1) + "@5", "VENDIDO 1@44", "1,5@125", "4,0@150", "6,0@180"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "1,5@125", "-2,0@150", "0,0@180"}));
+    EXPECT_EQ(em(g, 1, 58).value(3), "8,0@150");
     EXPECT_EQ(em(g, 1, 130).value(0), codigoVendido(21) + "@5");
     EXPECT_EQ(em(g, 2, 50).value(0), codigoVendido(22) + "@5");
     EXPECT_EQ(em(g, 2, 54).value(0), codigoVendido(23) + "@5");
@@ -276,8 +276,8 @@ TEST_F(WLisVendProdTest, TheClerkRefillsTheShopOnceADateAndTheListingShowsTheMov
     // the listing reads the stocks as it prints
     GravadorImpressao g;
     imprimePorTecla();
-    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoVendido(1) + "@5", "VENDIDO 1@44", "6@125", "0.0@150", "6.0@180"}));
-    EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "3@125", "0.0@150", "0.0@180"}));
+    EXPECT_EQ(em(g, 1, 50), (QStringList{codigoVendido(1) + "@5", "VENDIDO 1@44", "6@125", "0,0@150", "6,0@180"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{codigoVendido(2) + "@5", "VENDIDO 2@44", "3@125", "0,0@150", "0,0@180"}));
 
     // the same date again, from the other warehouses too
     prog->rec.clear();
