@@ -57,12 +57,11 @@ bool ImpTalaoEnv(const QString& numero)
     int y = 45;
     Currency total;
     for (const LinhaTalao& l : linhas) {
-        // a description wider than its column goes on in the lines below it
-        LetraDocumento(8, false);
+        // a description wider than its column goes on in the lines below
+        // it, in the ticket's own face
         const QStringList descricao = LinhasNaColuna(l.descpro, 0, 60);
         for (int i = 0; i < descricao.size(); ++i)
             ImpTexto(d, y + 4 * i, 0, descricao[i]);
-        LetraDocumento(10, false);
         ImpTexto(d, y, 60, TextoSimples(l.quant));
         // the price with every place its line value counts
         ImpTexto(d, y, 70, FormataValor(l.punit, CasasAMostrar(l.punit)));

@@ -50,15 +50,15 @@ TEST_F(TalaoTest, TheHeaderAndTheLinesStandWhereTheTicketPutsThem)
     EXPECT_EQ(em(g, 35, 0), "Descrição                   Quant        P.Unit           Total|10");
     EXPECT_EQ(em(g, 40, 0), QString(70, '-') + "|10");
     // a one-character remark is not printed; a longer one moves the next line down
-    EXPECT_EQ(em(g, 45, 0), "REVELACAO 10X15|8");
+    EXPECT_EQ(em(g, 45, 0), "REVELACAO 10X15|10");
     EXPECT_EQ(em(g, 45, 60), "3|10");
-    EXPECT_EQ(em(g, 45, 70), ",85|10");
+    EXPECT_EQ(em(g, 45, 70), "0,85|10");
     EXPECT_EQ(em(g, 45, 105), "2,55|10");
-    EXPECT_EQ(em(g, 49, 0), "PILHA|8");
-    EXPECT_EQ(em(g, 49, 60), "1.5|10");
+    EXPECT_EQ(em(g, 49, 0), "PILHA|10");
+    EXPECT_EQ(em(g, 49, 60), "1,5|10");
     EXPECT_EQ(em(g, 49, 105), "6,15|10");
     EXPECT_EQ(em(g, 53, 0), "URGENTE|10");
-    EXPECT_EQ(em(g, 57, 0), "ALBUM|8");
+    EXPECT_EQ(em(g, 57, 0), "ALBUM|10");
     EXPECT_EQ(em(g, 63, 0), QString(70, '-') + "|10");
     // 10.70 at 15%: 1.605, a whole 2
     EXPECT_EQ(em(g, 67, 60), "DESCONTO..:|12");
@@ -82,7 +82,7 @@ TEST_F(TalaoTest, TheDiscountHasNoCents)
         {{{1, 35}}, 10, "4,00", "31,00"},
         {{{1, 25}}, 10, "3,00", "22,00"},
         {{{1, 400000}}, 10, "40.000,00", "360.000,00"},
-        {{{2, 1.25}, {1, 10}}, 0, ",00", "12,50"},
+        {{{2, 1.25}, {1, 10}}, 0, "0,00", "12,50"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.total.toStdString());
@@ -104,11 +104,11 @@ TEST_F(TalaoTest, TheUnitPriceShowsEveryPlaceTheLineValueCounts)
         QString preco, valor;
     };
     const Caso casos[] = {
-        {36, 0.123, ",123", "4,43"},     // not ,12 beside 4,43
+        {36, 0.123, "0,123", "4,43"},    // not 0,12 beside 4,43
         {2, 9.225, "9,225", "18,45"},
         {3, 1.2345, "1,2345", "3,70"},
         {1.5, 4.1, "4,10", "6,15"},
-        {3, 0.85, ",85", "2,55"},
+        {3, 0.85, "0,85", "2,55"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.preco.toStdString());
@@ -152,16 +152,17 @@ TEST_F(TalaoTest, ALongDescriptionGoesOnInTheLinesBelowIt)
     QStringList partes;
     for (int y = 45; y < 60; y += 4) {
         const QString t = em(g, y, 0);
-        if (!t.endsWith("|8"))
+        if (!t.endsWith("|10"))
             break;
-        partes << t.chopped(2);
+        partes << t.chopped(3);
     }
     ASSERT_GE(partes.size(), 2) << partes.join('/').toStdString();
     EXPECT_EQ(partes.takeLast(), "ALBUM");
     EXPECT_EQ(partes.join(' '), longa);
-    // every line of it in its column: at size 8, 1.69 mm a letter, before 60 mm
+    // every line of it in its column, in the ticket's face: at size 10, 2.12 mm
+    // a letter, before 60 mm
     for (const QString& p : partes)
-        EXPECT_LT(p.size() * 25.4 * 0.6 * 8 / 72, 60) << p.toStdString();
+        EXPECT_LT(p.size() * 25.4 * 0.6 * 10 / 72, 60) << p.toStdString();
     EXPECT_EQ(em(g, 45, 60), "2|10");
     EXPECT_EQ(em(g, 45 + 4 * partes.size(), 60), "1|10");
 }
