@@ -87,6 +87,7 @@ QList<Janela> janelas()
         {"d0303", "", "", {}, false},
         {"d0305", "", "", {}, false},
         {"d0306", "", "", {}, false},
+        {"d0307", "", "", {}, false},
         {"d08", "", "", {}, false},
         {"mnuImpdescot", "", "", {}, false},
         {"d04", "", "", {}, false},

@@ -22,7 +22,7 @@ void registaJanelasRelStock()
     Janelas::regista(QStringLiteral("d0306"), Modo::NaoModal, [] { return new RelStock::WMapaEnc; });
     Janelas::regista(QStringLiteral("d0305"), Modo::NaoModal, [] { return new RelStock::WLisDivStk; });
     Janelas::regista(QStringLiteral("d05"), Modo::NaoModal, [] { return new RelStock::WLisVendProd; });
-    Janelas::registaRotina(QStringLiteral("d0307"), [] { RelStock::WLisVendMes::abre(); });
+    Janelas::regista(QStringLiteral("d0307"), Modo::NaoModal, [] { return new RelStock::WLisVendMes; });
     Janelas::regista(QStringLiteral("d0308"), Modo::NaoModal, [] { return new RelStock::WLisZero; });
     // shown modally over the frame menu, which stays
     Janelas::regista(QStringLiteral("WProdEnc"), Modo::Modal, [] { return new RelStock::WProdEnc; });

@@ -6,45 +6,18 @@
 #include "common/Navegacao.h"
 #include "reports/stock/ImprimeVendasPeriodo.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace RelStock {
 
-namespace {
-QPointer<WLisVendMes>& aberta()
-{
-    static QPointer<WLisVendMes> janela;
-    return janela;
-}
-}
-
-WLisVendMes* WLisVendMes::abre()
-{
-    QPointer<WLisVendMes>& j = aberta();
-    if (!j) {
-        // a window of its own, owned by the main window so that it goes with it
-        j = new WLisVendMes(QApplication::activeWindow());
-        j->setWindowFlags(Qt::Window);
-        j->setMoldura(Moldura::Fixa);
-        j->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    j->show();
-    j->raise();
-    j->activateWindow();
-    return j;
-}
-
 WLisVendMes::WLisVendMes(QWidget* parent) : JanelaRelatorio(parent)
 {
     setObjectName(QStringLiteral("WLisVendMes"));
     setWindowTitle(QStringLiteral("Listagem de Vendas / Mês"));
-    setLugar(Lugar::Livre);
     setMoldura(Moldura::Fixa);
     auto* v = new QVBoxLayout(this);
     v->addLayout(periodo(DataIni, DataFim));

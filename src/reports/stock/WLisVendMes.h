@@ -1,6 +1,6 @@
 #pragma once
 // The sales journal by period (WLisVendMes, "Listagem de Vendas / Mês"): a
-// window of its own beside the main window, one at a time; the period, one
+// child of the main window as the other listings' windows; the period, one
 // line per article or the total alone, services or products. The run is
 // imprimeVendasMes().
 #include "reports/partners/JanelaRelatorio.h"
@@ -15,8 +15,7 @@ namespace RelStock {
 class WLisVendMes : public RelParceiros::JanelaRelatorio {
     Q_OBJECT
 public:
-    // Shows the one window (built at its first call), brought to the front.
-    static WLisVendMes* abre();
+    explicit WLisVendMes(QWidget* parent = nullptr);
 
     EDatas* DataIni;
     EDatas* DataFim;
@@ -30,7 +29,6 @@ public:
     SelecaoVendasMes selecao() const;
 
 protected:
-    explicit WLisVendMes(QWidget* parent);
     void mostrada() override;
 };
 

@@ -155,7 +155,7 @@ TEST_F(VendasPeriodoTest, JournalPagesAndEmptyCases)
     EXPECT_EQ(g.terminados, 2);
     EXPECT_EQ(g.paginas, 1);
     EXPECT_EQ(em(g, 1, 50), QStringList{});
-    EXPECT_EQ(em(g, 1, 54), (QStringList{"TOTAL FINAL...@100", ",00@160"}));
+    EXPECT_EQ(em(g, 1, 54), (QStringList{"TOTAL FINAL...@100", "0,00@160"}));
 
     // no service ever sold to a customer: nothing at all
     imprime(mes(true));
@@ -221,7 +221,7 @@ protected:
     }
 };
 
-const QStringList Totais = {"TOTAIS :@0", "14,75@29", "3,25@49", "10,00@79", "1,30@99", "10,00@129", ",40@149"};
+const QStringList Totais = {"TOTAIS :@0", "14,75@29", "3,25@49", "10,00@79", "1,30@99", "10,00@129", "0,40@149"};
 
 TEST_F(MapaIvaTest, DocumentsUnderTheirRatesAndTheTotals)
 {
@@ -240,7 +240,7 @@ TEST_F(MapaIvaTest, DocumentsUnderTheirRatesAndTheTotals)
          outubroM(),
          "",
          {{"VD@0", "0000000011@8", "14,75@40", "3,25@60"},
-          {"VD@0", "0000000012@8", "10,00@90", "1,30@110", "10,00@140", ",40@160"},
+          {"VD@0", "0000000012@8", "10,00@90", "1,30@110", "10,00@140", "0,40@160"},
           {},
           Totais}},
         {"the totals alone", outubroM(false), "", {{}, Totais, {}}},
@@ -249,11 +249,11 @@ TEST_F(MapaIvaTest, DocumentsUnderTheirRatesAndTheTotals)
          doisTipos,
          "insert into movpro (data, tipo, numero, produto, ivac, quant, punit) values "
          "('2025-10-03', 'FT', '0000000011', '000000000000001', '04', 1, 1.22)",
-         {{"FT@0", "0000000011@8", "1,00@40", ",22@60"},
+         {{"FT@0", "0000000011@8", "1,00@40", "0,22@60"},
           {"VD@0", "0000000011@8", "14,75@40", "3,25@60"},
-          {"VD@0", "0000000012@8", "10,00@90", "1,30@110", "10,00@140", ",40@160"},
+          {"VD@0", "0000000012@8", "10,00@90", "1,30@110", "10,00@140", "0,40@160"},
           {},
-          {"TOTAIS :@0", "15,75@29", "3,47@49", "10,00@79", "1,30@99", "10,00@129", ",40@149"}}},
+          {"TOTAIS :@0", "15,75@29", "3,47@49", "10,00@79", "1,30@99", "10,00@129", "0,40@149"}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -300,7 +300,7 @@ TEST_F(MapaIvaTest, AFullPageCarriesTheTotalsSoFar)
     EXPECT_EQ(em(g, 1, 262).value(1), "0000000054@8");
     EXPECT_EQ(em(g, 1, 270), (QStringList{"Transporte@0", "54,00@29", "11,88@49"}));
     EXPECT_EQ(g.procura("Transporte")->op.letra.tamanho, 8);
-    EXPECT_EQ(em(g, 2, 50), (QStringList{"VD@0", "0000000055@8", "1,00@40", ",22@60"}));
+    EXPECT_EQ(em(g, 2, 50), (QStringList{"VD@0", "0000000055@8", "1,00@40", "0,22@60"}));
     EXPECT_EQ(em(g, 2, 30).value(2), "2@170");
     EXPECT_EQ(g.procura("Documento")->op.letra.tamanho, 8);
     EXPECT_EQ(em(g, 2, 58), (QStringList{"TOTAIS :@0", "55,00@29", "12,10@49"}));
@@ -354,30 +354,21 @@ TEST_F(MapaIvaTest, AFailingStatementLeavesNoDocument)
 
 class JanelasVendasPeriodoTest : public JanelaStockTest {};
 
-TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
+// The journal's window is a child of the main window, as the other
+// listings' are: one at a time, its access keys before the menu bar's.
+TEST_F(JanelasVendasPeriodoTest, TheJournalInAChildWindow)
 {
     outubro();
-    auto abre = [&] {
-        m->item("d0307")->trigger();
-        WLisVendMes* achada = nullptr;
-        EXPECT_EQ(Esperas::espera(
-                      [&achada] {
-                          for (QWidget* j : QApplication::topLevelWidgets())
-                              if (auto* w = qobject_cast<WLisVendMes*>(j); w && w->isVisible())
-                                  achada = w;
-                          return achada != nullptr;
-                      },
-                      "the sales journal's window"),
-                  "");
-        Esperas::assenta();  // the steps its showing left for after it
-        return achada;
-    };
-    QPointer<WLisVendMes> w = abre();
+    QMdiSubWindow* sub = abreDoMenu(m, "d0307");
+    ASSERT_TRUE(sub);
+    QPointer<WLisVendMes> w = qobject_cast<WLisVendMes*>(sub->widget());
     ASSERT_TRUE(w);
-    EXPECT_TRUE(w->isWindow());
+    EXPECT_FALSE(w->isWindow());
+    EXPECT_EQ(sub->mdiArea(), m->mdi());
     EXPECT_EQ(w->windowTitle(), "Listagem de Vendas / Mês");
-    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(abre(), w.data());  // one at a time
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(abreDoMenu(m, "d0307"), sub);  // one at a time
+    EXPECT_EQ(m->mdi()->subWindowList().size(), 1);
     EXPECT_TRUE(w->Discriminado->isChecked());
     EXPECT_TRUE(w->SProdutos->isChecked());
     ASSERT_EVENTUALLY(temFoco(w->DataIni));
@@ -403,8 +394,10 @@ TEST_F(JanelasVendasPeriodoTest, TheJournalInAWindowOfItsOwn)
     imprimePorTecla(2);
     EXPECT_EQ(textosEm(g, 1, 50), QStringList{});
     EXPECT_EQ(textosEm(g, 1, 54), (QStringList{"TOTAL FINAL...@100", "22,50@160"}));
+    // Alt+C is the window's "&Cancelar", not a menu of the main window's bar
     tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_EVENTUALLY(!w);
+    ASSERT_EVENTUALLY(m->mdi()->subWindowList().isEmpty());
 }
 
 TEST_F(JanelasVendasPeriodoTest, TheMapFromItsMenuItem)
