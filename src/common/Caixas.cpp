@@ -61,6 +61,37 @@ private:
     QScrollArea* m_rolagem = nullptr;
 };
 
+// The text as the box shows it: a path (a word with a "/" or "\\") breaks at
+// its separators where a line is too short for it, never inside a folder's
+// name (nor at a hyphen in it).
+QString quebraNosSeparadores(const QString& texto)
+{
+    QString t;
+    t.reserve(texto.size() + 32);
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        qsizetype fim = inicio;
+        while (fim < texto.size() && !texto[fim].isSpace())
+            ++fim;
+        const QStringView palavra = QStringView(texto).sliced(inicio, fim - inicio);
+        const bool caminho = palavra.contains(QLatin1Char('/')) || palavra.contains(QLatin1Char('\\'));
+        for (qsizetype i = 0; i < palavra.size(); ++i) {
+            const QChar c = palavra[i];
+            t += c;
+            if (!caminho || i + 1 == palavra.size())
+                continue;
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+                t += QChar(0x200B);  // a break allowed, nothing shown
+            else if (c == QLatin1Char('-'))
+                t += QChar(0x2060);  // no break after the hyphen
+        }
+        while (fim < texto.size() && texto[fim].isSpace())
+            t += texto[fim++];
+        inicio = fim;
+    }
+    return t;
+}
+
 void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -69,7 +100,7 @@ void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
     }
     CaixaAviso box(QApplication::activeWindow());
     box.setWindowTitle(caption);
-    box.setText(texto);
+    box.setText(quebraNosSeparadores(texto));
     switch (icone) {
     case Icone::Erro: box.setIcon(QMessageBox::Critical); break;
     case Icone::Aviso: box.setIcon(QMessageBox::Warning); break;

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <climits>
 
 namespace {
@@ -215,6 +216,38 @@ TEST_F(AvisosTest, TheRepairsNoticeShowsWholeAndScrollsOnlyPastTheScreen)
         MsgBox(r.mensagem());
         EXPECT_EQ(d.rola, tabelas > 100);
     }
+}
+
+// The notice of a document kept in a file where no printer is: the long path
+// of the file breaks between its folders, never inside a folder's name.
+TEST_F(AvisosTest, ANoticesPathBreaksAtItsSeparators)
+{
+    const QString caminho = QDir(pasta).filePath("impressao.pdf");
+    QStringList linhas;
+    quando<QMessageBox>([&linhas](QMessageBox* m) {
+        const QLabel* rotulo = m->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (rotulo) {
+            // the lines as the label lays its text out at its width
+            QTextLayout l(rotulo->text(), rotulo->font());
+            QTextOption o;
+            o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            l.setTextOption(o);
+            l.beginLayout();
+            for (QTextLine t = l.createLine(); t.isValid(); t = l.createLine()) {
+                t.setLineWidth(rotulo->contentsRect().width());
+                linhas << rotulo->text().mid(t.textStart(), t.textLength()).remove(QChar(0x200B)).remove(QChar(0x2060));
+            }
+            l.endLayout();
+        }
+        m->accept();
+    });
+    MsgBox(QStringLiteral("Não existe impressora instalada. O documento foi gravado no ficheiro %1 !")
+               .arg(QDir::toNativeSeparators(caminho)));
+    ASSERT_GT(linhas.size(), 2) << linhas.join('|').toStdString();
+    // each line ends at a blank or a folder's end, and the path reads whole
+    for (qsizetype i = 0; i + 1 < linhas.size(); ++i)
+        EXPECT_TRUE(linhas[i].endsWith(' ') || linhas[i].endsWith('/')) << linhas[i].toStdString();
+    EXPECT_TRUE(linhas.join(QString()).contains(caminho));
 }
 
 // The refusals of a folder on the server: the shop's files not moved, and
