@@ -56,7 +56,8 @@ QString NaFormaDoPrograma(const QString& neutro, bool agrupa)
         r += decimais;
     }
     // no sign on a figure that is zero in every place shown
-    if (negativo && std::any_of(r.cbegin(), r.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
+    const auto algarismo = [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); };
+    if (negativo && std::any_of(r.cbegin(), r.cend(), algarismo))
         r.prepend(QLatin1Char('-'));
     return r;
 }

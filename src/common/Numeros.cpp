@@ -141,8 +141,8 @@ QString TextoCaixa(double valor, int casas)
     casas = std::clamp(casas, 0, 15);
     const double escala = std::pow(10.0, casas);
     const double arredondado = std::round(valor * escala) / escala;
-    return NaFormaDoPrograma(comSinal(arredondado < 0, semZerosFinais(QString::number(std::fabs(arredondado), 'f', casas))),
-                             false);
+    const QString t = semZerosFinais(QString::number(std::fabs(arredondado), 'f', casas));
+    return NaFormaDoPrograma(comSinal(arredondado < 0, t), false);
 }
 
 QString TextoSignificativo(double valor, int algarismos)

@@ -128,7 +128,8 @@ void WPromocoes::constroi()
                                           {QStringLiteral("Data Fim"), CampoDataFim, QStringLiteral("0000-00-00")},
                                           {QStringLiteral("Produto"), CampoProduto, amostraProduto()},
                                           {QStringLiteral("Preco"), CampoPreco, amostraMontante(), 2},
-                                          {QStringLiteral("Desconto"), CampoDesconto, amostraFormato(QStringLiteral("000.00")), 2}},
+                                          {QStringLiteral("Desconto"), CampoDesconto,
+                                           amostraFormato(QStringLiteral("000.00")), 2}},
                                          this);
     DBGrid1->setModel(m_modelo);
     DBGrid1->setMinimumSize(520, 220);

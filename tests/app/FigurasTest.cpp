@@ -4,6 +4,7 @@
 // column's places, and at the right of their box or cell. The windows are
 // walked with the usual separators and again with the other pair, and each
 // figure follows them: none is written in a form of its own.
+#include "support/Figuras.h"
 #include "support/Fixtures.h"
 #include "LojaCheia.h"
 #include "ProgramaInteiro.h"
@@ -25,7 +26,6 @@
 #include "frames/WMolduras.h"
 #include "maintenance/WUtilSTK.h"
 #include "maintenance/WVePmcComp.h"
-#include "platform/Sessao.h"
 #include "reports/frames/WLisEncBag.h"
 #include "reports/frames/WLisEncBagPreview.h"
 #include "reports/stock/WMapaEnc.h"
@@ -38,7 +38,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -59,15 +58,6 @@ QString nome(const QObject* o)
 {
     return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
-
-// A text made only of a figure's characters, with a digit: "0,40", "-1",
-// "1.234", "15%".
-bool pareceFigura(const QString& t)
-{
-    static const QRegularExpression figura(QStringLiteral("^[-+]?[0-9.,]*[0-9][0-9.,]*%?$"));
-    return figura.match(t.trimmed()).hasMatch();
-}
-bool temSeparador(const QString& t) { return t.contains(QLatin1Char('.')) || t.contains(QLatin1Char(',')); }
 
 // The decimal places a figure shows, in the program's form.
 int casas(const QString& t)
@@ -137,9 +127,6 @@ void olhaPaginas(QWidget* janela, const QString& item, Vistos& v)
 // left of its box or cell, a grid's column of figures with unlike places.
 QStringList foraDaForma(const Vistos& vistos)
 {
-    const QString d = QRegularExpression::escape(QString(separadorDecimal()));
-    const QString m = QRegularExpression::escape(QString(separadorMilhares()));
-    const QRegularExpression forma(QStringLiteral("^-?(\\d{1,3}(%1\\d{3})+|\\d+)(%2\\d+)?%?$").arg(m, d));
     QStringList out;
     QMap<QString, QMap<int, QString>> porColuna;  // a column's places, with a figure that shows them
     for (auto i = vistos.cbegin(); i != vistos.cend(); ++i) {
@@ -149,7 +136,7 @@ QStringList foraDaForma(const Vistos& vistos)
                 porColuna[v.coluna].insert(0, v.texto);
             continue;
         }
-        if (!forma.match(v.texto).hasMatch())
+        if (!naForma(v.texto, separadorMilhares(), separadorDecimal()))
             out << QStringLiteral("%1 '%2' not in the program's form").arg(i.key(), v.texto);
         else if (!v.direita)
             out << QStringLiteral("%1 '%2' at the left").arg(i.key(), v.texto);
@@ -172,24 +159,11 @@ QStringList naoSeguem(const Vistos& antes, const Vistos& depois)
     for (auto i = antes.cbegin(); i != antes.cend(); ++i) {
         if (!temSeparador(i.value().texto) || !depois.contains(i.key()))
             continue;
-        QString trocado = i.value().texto;
-        for (QChar& c : trocado)
-            c = c == QLatin1Char('.') ? QLatin1Char(',') : c == QLatin1Char(',') ? QLatin1Char('.') : c;
-        if (depois.value(i.key()).texto != trocado)
+        if (depois.value(i.key()).texto != trocaSeparadores(i.value().texto))
             out << QStringLiteral("%1 '%2', then '%3' with the other separators")
                        .arg(i.key(), i.value().texto, depois.value(i.key()).texto);
     }
     return out;
-}
-
-// The window of its own, named `nome`, that a routine shows beside the main
-// window, once it is up.
-QWidget* propriaDe(const char* nome)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
 }
 
 // Every window of the menu, those opened from the counter and the workshop,
@@ -311,20 +285,19 @@ TEST(Figuras, EveryWindowOfTheMenuShowsItsFiguresInTheProgramsOneForm)
     AWMain* m = entra(p, registaJanelasTodas);
     ASSERT_TRUE(m);
     preenche();
-    Sessao& s = sessao();
-    const QString milhar = s.SepMilhar, decimal = s.SepDecimal;
-    s.SepMilhar = QStringLiteral(".");
-    s.SepDecimal = QStringLiteral(",");
-    const Vistos usuais = percorre(m);
-    EXPECT_EQ(foraDaForma(usuais), QStringList{});
-    // the other pair, which a shop may give on its command line
-    s.SepMilhar = QStringLiteral(",");
-    s.SepDecimal = QStringLiteral(".");
-    const Vistos outros = percorre(m);
-    EXPECT_EQ(foraDaForma(outros), QStringList{});
+    Vistos usuais, outros;
+    {
+        Separadores s(".", ",");
+        usuais = percorre(m);
+        EXPECT_EQ(foraDaForma(usuais), QStringList{});
+    }
+    {
+        // the other pair, which a shop may give on its command line
+        Separadores s(",", ".");
+        outros = percorre(m);
+        EXPECT_EQ(foraDaForma(outros), QStringList{});
+    }
     EXPECT_EQ(naoSeguem(usuais, outros), QStringList{});
-    s.SepMilhar = milhar;
-    s.SepDecimal = decimal;
     // the walk saw the figures of the grids and the boxes
     EXPECT_GT(usuais.size(), 100);
 }

@@ -38,7 +38,7 @@
 #include "reports/stock/PropostaEncomendas.h"
 #include "shell/Reparacao.h"
 #include "shell/WHistory.h"
-#include "platform/Sessao.h"
+#include "support/Figuras.h"
 #include "support/Programa.h"
 
 #include <QSqlQuery>
@@ -201,26 +201,14 @@ private:
     int m_n = 0;
 };
 
-// A word made only of a figure's characters, with a digit: "0,40", "-1",
-// "1.234", "15%".
-bool pareceFigura(const QString& t)
-{
-    static const QRegularExpression figura(QStringLiteral("^[-+]?[0-9.,]*[0-9][0-9.,]*%?$"));
-    return figura.match(t).hasMatch();
-}
-bool temSeparador(const QString& t) { return t.contains(QLatin1Char('.')) || t.contains(QLatin1Char(',')); }
-
 // The figures of `palavras` not in the program's form (with the separators
 // `milhar` and `decimal`): a separator of another form, decimals without
 // their zero before them.
 QStringList foraDaForma(const QList<PalavraPdf>& palavras, QChar milhar, QChar decimal)
 {
-    const QRegularExpression forma(QStringLiteral("^-?(\\d{1,3}(%1\\d{3})+|\\d+)(%2\\d+)?%?$")
-                                       .arg(QRegularExpression::escape(QString(milhar)),
-                                            QRegularExpression::escape(QString(decimal))));
     QStringList out;
     for (const PalavraPdf& p : palavras)
-        if (pareceFigura(p.texto) && temSeparador(p.texto) && !forma.match(p.texto).hasMatch())
+        if (pareceFigura(p.texto) && temSeparador(p.texto) && !naForma(p.texto, milhar, decimal))
             out << QStringLiteral("page %1: '%2' not in the program's form").arg(p.pagina).arg(p.texto);
     return out;
 }
@@ -436,19 +424,20 @@ TEST_F(Impressos, EveryFigureOfADocumentIsInTheProgramsOneForm)
 {
     if (!temPdftotext())
         GTEST_SKIP() << "pdftotext is not installed";
-    Sessao& s = sessao();
-    const QString milhar = s.SepMilhar, decimal = s.SepDecimal;
     int figuras = 0;
     for (const Documento& d : documentos()) {
         if (d.soFicheiros && db().servidor())
             continue;
         SCOPED_TRACE(d.nome);
-        s.SepMilhar = QStringLiteral(".");
-        s.SepDecimal = QStringLiteral(",");
-        const QList<PalavraPdf> usuais = palavras(d.imprime);
-        s.SepMilhar = QStringLiteral(",");
-        s.SepDecimal = QStringLiteral(".");
-        const QList<PalavraPdf> outros = palavras(d.imprime);
+        QList<PalavraPdf> usuais, outros;
+        {
+            Separadores s(".", ",");
+            usuais = palavras(d.imprime);
+        }
+        {
+            Separadores s(",", ".");
+            outros = palavras(d.imprime);
+        }
         EXPECT_EQ(foraDaForma(usuais, QLatin1Char('.'), QLatin1Char(',')), QStringList{});
         EXPECT_EQ(foraDaForma(outros, QLatin1Char(','), QLatin1Char('.')), QStringList{});
         ASSERT_EQ(usuais.size(), outros.size());
@@ -458,16 +447,11 @@ TEST_F(Impressos, EveryFigureOfADocumentIsInTheProgramsOneForm)
             if (!pareceFigura(t) || !temSeparador(t))
                 continue;
             ++figuras;
-            QString trocado = t;
-            for (QChar& c : trocado)
-                c = c == QLatin1Char('.') ? QLatin1Char(',') : c == QLatin1Char(',') ? QLatin1Char('.') : c;
-            if (outros[i].texto != trocado)
+            if (outros[i].texto != trocaSeparadores(t))
                 naoSeguem << QStringLiteral("'%1', then '%2'").arg(t, outros[i].texto);
         }
         EXPECT_EQ(naoSeguem, QStringList{});
     }
-    s.SepMilhar = milhar;
-    s.SepDecimal = decimal;
     EXPECT_GT(figuras, 100);
     EXPECT_EQ(rec.textos(), QStringList{});
 }

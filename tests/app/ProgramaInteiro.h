@@ -6,6 +6,7 @@
 #include "support/Programa.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -51,6 +52,16 @@ inline const Item Itens[] = {
     {"d0701", "WLisEnv"},
     {"L01", ""}, {"L02", ""}, {"L03", ""}, {"L04", ""}, {"L05", ""}, {"L06", ""}, {"L07", ""}, {"L08", ""},
 };
+
+// The window of its own, named `nome`, that a routine shows beside the main
+// window, once it is up.
+inline QWidget* propriaDe(const char* nome)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && w->isVisible())
+            return w;
+    return nullptr;
+}
 
 // Chooses the menu item `codigo`; the child window then active.
 inline QMdiSubWindow* abreItem(AWMain* m, const char* codigo)

@@ -70,16 +70,6 @@ QStringList naJanelaModal(const std::function<void()>& abre)
     return cortados;
 }
 
-// The window of its own, named `nome`, that a routine shows beside the main
-// window, once it is up.
-QWidget* propriaDe(const char* nome)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // The texts of the window `w` once `botao` has filled its list `lista`.
 void depoisDe(QWidget* w, QAbstractButton* botao, const QAbstractItemView* lista)
 {

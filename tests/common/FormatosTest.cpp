@@ -1,25 +1,8 @@
 #include "common/Formatos.h"
 #include "common/Numeros.h"
-#include "platform/Sessao.h"
+#include "support/Figuras.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-// The shop's separators for one test, given back after it.
-struct Separadores {
-    Separadores(const char* milhar, const char* decimal) : m(sessao().SepMilhar), d(sessao().SepDecimal)
-    {
-        sessao().SepMilhar = QString::fromLatin1(milhar);
-        sessao().SepDecimal = QString::fromLatin1(decimal);
-    }
-    ~Separadores()
-    {
-        sessao().SepMilhar = m;
-        sessao().SepDecimal = d;
-    }
-    QString m, d;
-};
-}
 
 TEST(Formatos, TheWidestTextOfAFormatHasADigitInEachPlaceAndTheProgramsSeparators)
 {

@@ -6,7 +6,7 @@
 #include "common/SelOpta.h"
 #include "common/Valor.h"
 #include "platform/Relogio.h"
-#include "platform/Sessao.h"
+#include "support/Figuras.h"
 #include "support/Fixtures.h"
 #include "support/Modais.h"
 
@@ -32,21 +32,6 @@ Currency cur(const char* s)
     EXPECT_TRUE(Currency::parse(QString::fromLatin1(s), &c)) << s;
     return c;
 }
-
-// The shop's separators for the life of a test's window, given back after it.
-struct Separadores {
-    Separadores(const char* milhar, const char* decimal) : m(sessao().SepMilhar), d(sessao().SepDecimal)
-    {
-        sessao().SepMilhar = QString::fromLatin1(milhar);
-        sessao().SepDecimal = QString::fromLatin1(decimal);
-    }
-    ~Separadores()
-    {
-        sessao().SepMilhar = m;
-        sessao().SepDecimal = d;
-    }
-    QString m, d;
-};
 
 // A window with a line edit before and after the control under test. The
 // boxes' workings are tried in a shop whose command line gives "," between
