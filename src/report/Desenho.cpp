@@ -186,12 +186,9 @@ QFont fonteRelatorio(const Letra& l, double tamanhoPontos)
     const QString nome = l.nome.trimmed();
     QFont f(faceImpressao(nome));
     const QString n = nome.toLower();
-    if (n.contains(QLatin1String("courier")) || n.contains(QLatin1String("mono")))
-        f.setStyleHint(QFont::TypeWriter);
-    else if (n.contains(QLatin1String("times")) || n.contains(QLatin1String("serif")))
-        f.setStyleHint(QFont::Serif);
-    else
-        f.setStyleHint(QFont::SansSerif);
+    // where the face is missing, what fontconfig gives for the name keeps to its kind
+    constexpr QFont::StyleHint Tipo[NumFaces] = {QFont::SansSerif, QFont::TypeWriter, QFont::Serif};
+    f.setStyleHint(Tipo[faceDoNome(n)]);
     f.setPointSizeF(tamanhoPontos > 0 ? tamanhoPontos : 1);
     f.setBold(l.negrito);
     f.setUnderline(l.sublinhado);
