@@ -98,6 +98,19 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${rotulos})
 endfunction()
 
+# lumora_test_letras_alheias(<name> <gtest filter>)
+#   The tests of test_<name> the filter names, run once more as the one ctest
+#   LetrasAlheias.<name> under a fontconfig that gives the names the documents
+#   ask for ("courier new", "arial", "times new roman") to other faces
+#   (tests/support/letras-alheias.conf): what they print does not depend on
+#   what else the machine has.
+function(lumora_test_letras_alheias name filtro)
+  add_test(NAME LetrasAlheias.${name} COMMAND test_${name} --gtest_filter=${filtro})
+  set_tests_properties(LetrasAlheias.${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/letras-alheias.conf"
+    TIMEOUT 300)
+endfunction()
+
 # Everything `target` links, directly or through what it links.
 function(_lumora_links target out)
   set(seen "")

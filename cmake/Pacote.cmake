@@ -26,9 +26,11 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the program links (Qt's widgets, printing, SQL, SQLite) come
 # from dpkg-shlibdeps; the database drivers are Qt plugins, loaded by name,
 # and the server's client library is opened at the first connection to a
-# server (src/platform/LibPq.h).
+# server (src/platform/LibPq.h). The documents print with the faces of
+# fonts-liberation (src/report/Desenho.h), so that a page is the same on every
+# station.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libpq5")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libpq5, fonts-liberation")
 # Qt's own dialogs in Portuguese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -6,7 +6,9 @@ set -euo pipefail
 # (and the benchmarks' floors through the engine's own calls).
 # lld: a faster linker, used when present.
 # dpkg-dev: dpkg-shlibdeps, which gives the workstation's package (cpack -G DEB) its dependencies.
+# fonts-liberation: the faces the program prints with (Liberation Sans, Mono, Serif).
 pkgs=(cmake ninja-build g++ lld ccache qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgtest-dev poppler-utils fonts-dejavu-core
+  fonts-liberation
   qt6-translations-l10n cups-client postgresql libqt6sql6-psql libpq-dev
   sqlite3 dpkg-dev)
 missing=()

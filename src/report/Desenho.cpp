@@ -2,7 +2,10 @@
 
 #include "report/FicheiroImp.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
@@ -100,17 +103,92 @@ void estreitaComoOriginal(QFont& f, const QString& nome)
 }
 }
 
+namespace {
+enum Face { Sans, Mono, Serif, NumFaces };
+constexpr const char* FamiliaFace[NumFaces] = {"Liberation Sans", "Liberation Mono", "Liberation Serif"};
+// Where fonts-liberation installs them.
+constexpr const char* PastaFaces = "/usr/share/fonts/truetype/liberation";
+
+// `n` in lower case, blanks around it removed.
+Face faceDoNome(const QString& n)
+{
+    if (n.contains(QLatin1String("courier")) || n.contains(QLatin1String("mono")))
+        return Mono;
+    if (n.contains(QLatin1String("times")) || (n.contains(QLatin1String("serif")) && !n.contains(QLatin1String("sans"))))
+        return Serif;
+    return Sans;
+}
+
+// Which of the program's faces the station has, found once. A face is asked
+// for by its own name, which Qt finds among the faces fontconfig lists, never
+// through fontconfig's substitutions; one fontconfig does not list (its
+// folders or rules left it out) is loaded from the package's files.
+struct FacesPrograma {
+    bool tem[NumFaces] = {};
+};
+
+const FacesPrograma& facesPrograma()
+{
+    static const FacesPrograma faces = [] {
+        FacesPrograma f;
+        // the families as listed, not as fontconfig would substitute a name
+        // (QFontDatabase::hasFamily)
+        const QStringList listadas = QFontDatabase::families();
+        const QDir pasta(QString::fromLatin1(PastaFaces));
+        for (int i = 0; i < NumFaces; ++i) {
+            const QString familia = QString::fromLatin1(FamiliaFace[i]);
+            f.tem[i] = listadas.contains(familia);
+            if (f.tem[i])
+                continue;
+            for (const char* estilo : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+                const QString ficheiro = pasta.filePath(QString(familia).remove(QLatin1Char(' ')) + QLatin1Char('-')
+                                                        + QLatin1String(estilo) + QLatin1String(".ttf"));
+                if (QFile::exists(ficheiro) && QFontDatabase::addApplicationFont(ficheiro) >= 0)
+                    f.tem[i] = true;
+            }
+        }
+        return f;
+    }();
+    return faces;
+}
+
+bool g_facesEmFaltaTeste = false;
+// Changed with the faces taken for missing: the fonts made before are made again.
+int g_geracaoFaces = 0;
+}
+
+QString faceImpressao(const QString& nome)
+{
+    const QString n = nome.trimmed();
+    const Face f = faceDoNome(n.toLower());
+    if (!g_facesEmFaltaTeste && facesPrograma().tem[f])
+        return QString::fromLatin1(FamiliaFace[f]);
+    return n;
+}
+
+QStringList facesEmFalta()
+{
+    QStringList faltam;
+    for (int i = 0; i < NumFaces; ++i)
+        if (g_facesEmFaltaTeste || !facesPrograma().tem[i])
+            faltam << QString::fromLatin1(FamiliaFace[i]);
+    return faltam;
+}
+
+void facesEmFaltaParaTeste(bool emFalta)
+{
+    g_facesEmFaltaTeste = emFalta;
+    ++g_geracaoFaces;
+}
+
 QFont fonteRelatorio(const Letra& l, double tamanhoPontos)
 {
     const QString nome = l.nome.trimmed();
-    QFont f(nome);
+    QFont f(faceImpressao(nome));
     const QString n = nome.toLower();
-    if (n.contains(QLatin1String("courier")) || n.contains(QLatin1String("mono")))
-        f.setStyleHint(QFont::TypeWriter);
-    else if (n.contains(QLatin1String("times")) || n.contains(QLatin1String("serif")))
-        f.setStyleHint(QFont::Serif);
-    else
-        f.setStyleHint(QFont::SansSerif);
+    // where the face is missing, what fontconfig gives for the name keeps to its kind
+    constexpr QFont::StyleHint Tipo[NumFaces] = {QFont::SansSerif, QFont::TypeWriter, QFont::Serif};
+    f.setStyleHint(Tipo[faceDoNome(n)]);
     f.setPointSizeF(tamanhoPontos > 0 ? tamanhoPontos : 1);
     f.setBold(l.negrito);
     f.setUnderline(l.sublinhado);
@@ -163,6 +241,11 @@ struct LetraPronta {
 const LetraPronta& letraPara(const Letra& l, double tamanho, QPaintDevice* d)
 {
     static QHash<ChaveLetra, LetraPronta> cache;
+    static int geracao = 0;
+    if (geracao != g_geracaoFaces) {
+        cache.clear();
+        geracao = g_geracaoFaces;
+    }
     const ChaveLetra k{l, tamanho, d->logicalDpiY()};
     auto it = cache.find(k);
     if (it == cache.end()) {
@@ -286,6 +369,11 @@ struct MedidaLetra {
 const MedidaLetra& medidaPara(const Letra& l)
 {
     static QHash<ChaveLetra, MedidaLetra> cache;
+    static int geracao = 0;
+    if (geracao != g_geracaoFaces) {
+        cache.clear();
+        geracao = g_geracaoFaces;
+    }
     const ChaveLetra k{l, l.tamanho, 0};
     auto it = cache.find(k);
     if (it == cache.end()) {

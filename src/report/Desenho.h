@@ -5,6 +5,7 @@
 // the page printed.
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QPainter;
@@ -54,8 +55,30 @@ EscalaDesenho escalaImpressora(const QPaintDevice& dispositivo);
 // The scale of the preview page on a screen device at zoom `divisor`.
 EscalaDesenho escalaEcran(const QPaintDevice& dispositivo, double divisor);
 
-// The font of the report font state (blanks around the name removed); fixed
-// pitch for the typewriter faces, so that columns line up.
+// The faces the program prints with. The documents ask for "arial",
+// "courier new" and "times new roman"; they are drawn with Liberation Sans,
+// Liberation Mono and Liberation Serif (Debian's fonts-liberation), whose
+// letters are as wide as those faces', so that a page is laid out the same on
+// every station whatever other faces it has and whatever its fontconfig would
+// put in place of those names. A face fontconfig does not list is loaded from
+// the package's files the first time the faces are needed.
+//
+// The face a font name of a document is drawn with: a typewriter name
+// ("courier new", any "courier" or "mono") the program's fixed-pitch face, a
+// "times" or serif one its serif face, any other its sans-serif face. Where
+// that face is missing, the name itself, and the font is narrowed to the
+// width the documents were laid out with (fonteRelatorio).
+QString faceImpressao(const QString& nome);
+// The program's faces the station lacks, by name; none when it has them all.
+QStringList facesEmFalta();
+// The package that installs them.
+inline constexpr const char* PacoteFaces = "fonts-liberation";
+// For tests: the program's faces taken for missing (true), or as they are.
+void facesEmFaltaParaTeste(bool emFalta);
+
+// The font of the report font state (blanks around the name removed), in the
+// program's face for its name; fixed pitch for the typewriter faces, so that
+// columns line up.
 QFont fonteRelatorio(const Letra& l, double tamanhoPontos);
 
 void desenhaOperacao(QPainter& p, const OperacaoImp& op, const EscalaDesenho& e);

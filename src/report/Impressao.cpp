@@ -1,5 +1,6 @@
 #include "report/Impressao.h"
 
+#include "common/Mensagens.h"
 #include "common/TrataErro.h"
 #include "platform/Erro.h"
 #include "platform/Sessao.h"
@@ -744,6 +745,26 @@ void AbreFicheiroImp()
 
 void FechaFicheiroImp() { motor().ficheiro.fecha(); }
 
+namespace {
+// Before the first document a station prints without the program's faces:
+// which are missing and how to install them. Once a process (again only
+// when what is missing changes).
+void avisaFacesEmFalta()
+{
+    static QStringList avisadas;
+    const QStringList faltam = facesEmFalta();
+    if (faltam == avisadas)
+        return;
+    avisadas = faltam;
+    if (!faltam.isEmpty())
+        MsgBox(QStringLiteral("Faltam nesta estação os tipos de letra com que o programa imprime: %1. Os documentos "
+                              "são impressos com os que o sistema tiver em seu lugar e podem não sair iguais aos das "
+                              "outras estações. Para os instalar: sudo apt-get install %2")
+                   .arg(faltam.join(QStringLiteral(", ")), QLatin1String(PacoteFaces)),
+               {}, Icone::Aviso);
+}
+}
+
 void InicioImpressao(int destino, bool horizontal)
 {
     Motor& m = motor();
@@ -780,6 +801,7 @@ void InicioImpressao(int destino, bool horizontal)
     }
     if (destino != Destino::Ecran && destino != Destino::Impressora)
         return;
+    avisaFacesEmFalta();
     try {
         m.saida(destino)->inicia(destino, horizontal);
         if (destino == Destino::Impressora)

@@ -1,6 +1,7 @@
 // Every printed document and listing of the program with the longest texts
 // its fields hold: in the PDF that stands for the printer, no text is drawn
-// over another (the word boxes pdftotext finds never overlap).
+// over another (the word boxes pdftotext finds never overlap), and every text
+// is drawn in the program's faces (as pdffonts names them).
 #include "report/ReportFixture.h"
 #include "report/TextosPdf.h"
 
@@ -168,8 +169,8 @@ protected:
     }
 
     // The overlaps in the document `imprime` prints to the PDF file that
-    // stands for the printer; and whether it printed at all, and printed
-    // one of the long texts.
+    // stands for the printer; and whether it printed at all, printed one of
+    // the long texts, and in the program's faces alone.
     QStringList sobrepostos(const std::function<void()>& imprime, bool textosLongos)
     {
         const QString pdf = usaPdf(QStringLiteral("doc%1.pdf").arg(++m_n));
@@ -185,7 +186,11 @@ protected:
                 vistas << p.texto;
             return {QStringLiteral("no long text printed: ") + vistas.join(QLatin1Char(' '))};
         }
-        return sobreposicoes(palavras);
+        QStringList erradas = sobreposicoes(palavras);
+        for (const QString& face : facesPdf(pdf))
+            if (!face.startsWith(QLatin1String("Liberation")))
+                erradas << QStringLiteral("drawn in %1").arg(face);
+        return erradas;
     }
 
     // The words of the document `imprime` prints to the PDF file that stands

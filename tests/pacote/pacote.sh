@@ -35,7 +35,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 nomes=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql \
-         libpq5 libsqlite3-0 libstdc++6 libc6; do
+         libpq5 libsqlite3-0 libstdc++6 libc6 fonts-liberation; do
   grep -qxF "$p" <<<"$nomes" || falha "Depends lacks $p"
 done
 dpkg-deb -e "$deb" "$scratch/control"

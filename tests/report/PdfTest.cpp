@@ -363,25 +363,30 @@ TEST_F(Pdf, WithoutAPrinterTheNoticeSaysWhereTheDocumentWent)
     QFile::remove(pdf);
 }
 
-// A listing laid out for Arial keeps its columns apart where the desktop
-// draws another face in its place: the stock trial balance's 15-digit product
-// code, at 6 points from x 0, ends before the name at x 20 mm, on the printer
-// and on the screen.
+// A listing laid out for Arial keeps its columns apart in the program's face
+// and where the station lacks it and the desktop draws another face in its
+// place: the stock trial balance's 15-digit product code, at 6 points from
+// x 0, ends before the name at x 20 mm, on the printer and on the screen.
 TEST(LetraRelatorio, AFaceStandingInForArialIsNoWiderThanIt)
 {
     Letra arial;
     arial.nome = QStringLiteral("Arial");
     arial.tamanho = 6;
-    for (const bool negrito : {false, true}) {
-        arial.negrito = negrito;
-        for (const int dpi : {96, 600}) {
-            QImage pagina(10, 10, QImage::Format_RGB32);
-            pagina.setDotsPerMeterX(qRound(dpi / 0.0254));
-            pagina.setDotsPerMeterY(qRound(dpi / 0.0254));
-            const QFontMetricsF fm(fonteRelatorio(arial, 6), &pagina);
-            const double mm = fm.horizontalAdvance(QStringLiteral("000000000000000")) / pagina.logicalDpiX() * 25.4;
-            EXPECT_LT(mm, 19.5) << dpi << " dpi, bold " << negrito;
-            EXPECT_GT(mm, 15) << dpi << " dpi, bold " << negrito;  // narrowed to Arial's width, not beyond
+    for (const bool emFalta : {false, true}) {
+        facesEmFaltaParaTeste(emFalta);
+        for (const bool negrito : {false, true}) {
+            arial.negrito = negrito;
+            for (const int dpi : {96, 600}) {
+                QImage pagina(10, 10, QImage::Format_RGB32);
+                pagina.setDotsPerMeterX(qRound(dpi / 0.0254));
+                pagina.setDotsPerMeterY(qRound(dpi / 0.0254));
+                const QFontMetricsF fm(fonteRelatorio(arial, 6), &pagina);
+                const double mm = fm.horizontalAdvance(QStringLiteral("000000000000000")) / pagina.logicalDpiX() * 25.4;
+                EXPECT_LT(mm, 19.5) << dpi << " dpi, bold " << negrito << ", faces missing " << emFalta;
+                // narrowed to Arial's width, not beyond
+                EXPECT_GT(mm, 15) << dpi << " dpi, bold " << negrito << ", faces missing " << emFalta;
+            }
         }
     }
+    facesEmFaltaParaTeste(false);
 }

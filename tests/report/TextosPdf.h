@@ -69,3 +69,31 @@ inline QStringList sobreposicoes(const QList<PalavraPdf>& palavras)
         }
     return out;
 }
+
+// The faces a PDF's texts are drawn with, as pdffonts names them (without the
+// six letters of a subset before them: "LiberationMono-Bold"); empty when
+// pdffonts is not installed.
+inline QStringList facesPdf(const QString& pdf)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    p.start(exe, {pdf});
+    p.waitForFinished(60000);
+    QStringList faces;
+    bool corpo = false;  // past the line of dashes under the headings
+    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (linha.startsWith(QLatin1String("---"))) {
+            corpo = true;
+            continue;
+        }
+        QString nome = linha.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (!corpo || nome.isEmpty())
+            continue;
+        static const QRegularExpression subconjunto(QStringLiteral("^[A-Z]{6}\\+"));
+        faces << nome.remove(subconjunto);
+    }
+    faces.removeDuplicates();
+    return faces;
+}

@@ -130,6 +130,7 @@ TEST_F(ImprimePropostaTest, TheChosenColumnsSetWhatPrintsAndItsSizes)
         EXPECT_TRUE(k.nome.startsWith(nome) && nome.size() >= 15) << nome.toStdString();
         const int fim = k.linha.isEmpty() ? 190 : k.linha.first().section('@', 1).toInt();
         EXPECT_LT(40 + larguraTextoMm(item(1, 43, 40)->op.letra, nome), fim);
+        // (a name cut just past a blank keeps it; the texts are read without their blanks at the end)
         EXPECT_EQ(em(1, 43), QStringList({cod(1) + "@5", nome.trimmed() + "@40"}) + k.linha);
         EXPECT_EQ(item(1, 43, 40)->op.letra, (Letra{"Arial", k.letraNome, true}));
         EXPECT_EQ(item(1, 43, 5)->op.letra, (Letra{"Arial", k.letraCodigo, true}));
