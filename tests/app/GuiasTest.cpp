@@ -196,7 +196,7 @@ TEST(Guias, TheAdviceAndTheServerGuidesListNameTheSameReasons)
             razoes << r.replace(QStringLiteral("\"loja\""), QStringLiteral("\"x\""));
     ASSERT_GE(razoes.size(), 10) << razoes.join(" | ").toStdString();
     for (const QString& r : razoes)
-        EXPECT_FALSE(Servidor::conselho(r).isEmpty()) << r.toStdString();
+        EXPECT_FALSE(Servidor().conselho(r).isEmpty()) << r.toStdString();
     for (const char* r : {"connection refused", "could not translate host name", "timeout expired",
                           "no pg_hba.conf entry for host", "password authentication failed", "no password supplied",
                           "database \"x\" does not exist", "role \"x\" does not exist"})
