@@ -73,6 +73,13 @@ bool Aplicacao::mostraLogin()
         arranque(argumentos, &feito);
         if (!feito.isEmpty())
             m_aviso = feito;
+    } catch (const ErroUso& e) {
+        // The words of the command line: said where it was typed too, and
+        // logged nowhere (no working folder was reached).
+        std::fprintf(stderr, "lumora: %s\n", e.aviso().toLocal8Bit().constData());
+        MsgBox(e.aviso());
+        QCoreApplication::exit(1);
+        return false;
     } catch (const ErroArranque& e) {
         // the notice names the folder that is not there
         TrataErro(e.numero(), e.descricao(), e.caminho());

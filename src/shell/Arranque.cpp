@@ -67,6 +67,13 @@ QString repoeCopiaPedida(const QString& caminho)
 }
 }
 
+QString usoPrograma()
+{
+    return QStringLiteral("Uso: lumora [%1 | %2] <unidade> <pasta> <posto> [<separador dos milhares> <separador "
+                          "decimal>]")
+        .arg(QLatin1String(LojaPerdida::OpcaoLojaNova), QLatin1String(LojaPerdida::OpcaoRepoeCopia));
+}
+
 void arranque(const QStringList& argumentos, QString* aviso)
 {
     QStringList palavras = argumentos;
@@ -75,8 +82,22 @@ void arranque(const QStringList& argumentos, QString* aviso)
     const bool repoe = opcao == QLatin1String(LojaPerdida::OpcaoRepoeCopia);
     if (lojaNova || repoe)
         palavras.removeFirst();
+    const QString linha = palavras.join(QLatin1Char(' '));
+    // An option is read as the first word alone: anywhere else, or unknown,
+    // it would be taken for a drive, a folder or a station, or not read at
+    // all, and the start would go on as if it were not there.
+    for (const QString& palavra : linha.split(QLatin1Char(' '))) {
+        if (!palavra.startsWith(QLatin1String("--")))
+            continue;
+        const bool conhecida = palavra == QLatin1String(LojaPerdida::OpcaoLojaNova)
+                               || palavra == QLatin1String(LojaPerdida::OpcaoRepoeCopia);
+        throw ErroUso((conhecida ? QStringLiteral("A opção %1 só se lê como primeira palavra, antes da unidade.")
+                                 : QStringLiteral("O programa não conhece a opção %1."))
+                          .arg(palavra)
+                      + QLatin1Char('\n') + usoPrograma());
+    }
     int n = 0;
-    const QStringList w = SeparaPalavras(palavras.join(QLatin1Char(' ')), &n);
+    const QStringList w = SeparaPalavras(linha, &n);
     if (n < 3)
         throw Erro(ErrNo::IndiceForaDoIntervalo, descricaoErro(ErrNo::IndiceForaDoIntervalo));
 
