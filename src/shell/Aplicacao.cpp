@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/FilaEscrita.h"
 #include "platform/loja/LojaPerdida.h"
+#include "platform/loja/Mudanca.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
@@ -105,6 +106,12 @@ bool Aplicacao::mostraLogin()
         // The notice offers the repair; repaired, the start begins again.
         if (ReparaNoArranque(e))
             return mostraLogin();
+        QCoreApplication::exit(1);
+        return false;
+    } catch (const Mudanca::ErroPastaComLoja& e) {
+        // Refused for the shop's files it holds: the database on the server
+        // is no shop of theirs, and its log is not their log.
+        TrataErroDosFicheiros(e);
         QCoreApplication::exit(1);
         return false;
     } catch (const Erro& e) {

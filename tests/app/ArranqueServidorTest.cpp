@@ -400,14 +400,14 @@ TEST(ArranqueServidor, TheLoginAfterALogOutIsRefusedAsTheStartIs)
 
 namespace {
 // What the shop on the server holds, to tell that a start made nothing
-// there: its relations, and the rows of each of the shop's tables (the
-// error log aside, where a refused start writes its notice).
+// there: its relations, and the rows of each of the shop's tables, its error
+// log's too (a folder refused logs in its own files).
 QStringList noServidor(const Servidor& s)
 {
     Db d(s, QStringLiteral("arranque_conteudo"));
     QStringList out{QString::number(feitosNoServidor(s))};
     for (const Schema::Tabela& t : Schema::tabelas()) {
-        if (t.temporaria || t.ficheiro == DbFile::Erros)
+        if (t.temporaria)
             continue;
         const QString tabela = DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + t.nome.toLower();
         if (d.scalar(QStringLiteral("select to_regclass(?) is not null"), {tabela}).toBool())
@@ -451,8 +451,9 @@ QList<PastaComLoja> pastasComLoja()
     };
 }
 
-// The refusal of a folder holding a shop beside the server's database.
-void recusada(Programa& p, const QStringList& partes, bool comLoja)
+// The refusal of the folder `pasta` holding a shop beside the server's
+// database: told, and logged in the folder's own files.
+void recusada(Programa& p, const QString& pasta, const QStringList& partes, bool comLoja)
 {
     EXPECT_FALSE(p.app->login() && p.app->login()->isVisible());
     EXPECT_FALSE(Db::hasMain());
@@ -462,6 +463,11 @@ void recusada(Programa& p, const QStringList& partes, bool comLoja)
     esperadas << (comLoja ? QStringLiteral("indica, tem ") : QStringLiteral("indica, está vazia"));
     for (const QString& parte : esperadas)
         EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\nin: " << texto.toStdString();
+    const QStringList registo = linhasRegistoErros(pasta);
+    ASSERT_FALSE(registo.isEmpty());
+    EXPECT_TRUE(registo.last().startsWith(QStringLiteral("%1 ").arg(Mudanca::ErroMudada))) << registo.last().toStdString();
+    EXPECT_TRUE(registo.last().contains(QDir::toNativeSeparators(QDir(pasta).filePath("wkora7.db"))))
+        << registo.last().toStdString();
 }
 }
 
@@ -505,7 +511,7 @@ TEST(ArranqueServidor, AFolderHoldingAShopWorksOnNoShopOnTheServerWhicheverStati
             } else {
                 recomeca(p, nome);
                 EXPECT_FALSE(p.app->mostraLogin());
-                recusada(p, c.partes, false);
+                recusada(p, pasta, c.partes, false);
                 EXPECT_EQ(feitosNoServidor(servidor), 0);
                 // a station whose folder holds no shop's files makes the first one
                 ASSERT_NO_FATAL_FAILURE(abreOutra());
@@ -513,7 +519,7 @@ TEST(ArranqueServidor, AFolderHoldingAShopWorksOnNoShopOnTheServerWhicheverStati
             const QStringList feitos = noServidor(servidor);
             recomeca(p, nome);
             EXPECT_FALSE(p.app->mostraLogin());
-            recusada(p, c.partes, true);
+            recusada(p, pasta, c.partes, true);
             EXPECT_EQ(noServidor(servidor), feitos);
         }
     }
@@ -551,7 +557,7 @@ TEST(ArranqueServidor, AtTheLogOutAFolderThatCameToHoldAShopIsRefusedAsTheStartI
         p.rec.clear();
         p.app->principal()->item("saida")->trigger();  // "Sair ( &5 )": log-out
         ASSERT_EVENTUALLY(p.rec.msgs.size() == 1);
-        recusada(p, c.partes, true);
+        recusada(p, pasta, c.partes, true);
         EXPECT_EQ(noServidor(servidor), feitos);
     }
 }
