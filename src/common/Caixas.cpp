@@ -4,6 +4,8 @@
 #include "common/WAlert.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -55,6 +57,21 @@ protected:
         m_rolagem->show();
         QEvent pedido(QEvent::LayoutRequest);
         event(&pedido);
+        // The box keeps to a width of its own on a wide screen (800 pixels on
+        // 1280): the frame narrowed to it, or its text would be cut at the
+        // box's right edge.
+        if (const int excesso = m_rolagem->width() + aoLado - width(); excesso > 0) {
+            m_rolagem->setFixedWidth(m_rolagem->width() - excesso);
+            event(&pedido);
+        }
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QMessageBox::keyPressEvent(e);
+        // the text copied as it was written, without the places it may break at
+        if (e == QKeySequence::Copy)
+            if (QClipboard* c = QGuiApplication::clipboard())
+                c->setText(semQuebras(c->text()));
     }
 
 private:
@@ -69,7 +86,7 @@ void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
     }
     CaixaAviso box(QApplication::activeWindow());
     box.setWindowTitle(caption);
-    box.setText(texto);
+    box.setText(textoQuebravel(texto));
     switch (icone) {
     case Icone::Erro: box.setIcon(QMessageBox::Critical); break;
     case Icone::Aviso: box.setIcon(QMessageBox::Warning); break;

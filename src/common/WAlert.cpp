@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 
 namespace {
 // The original layout's twips in pixels of `w`'s font, which is wider on a
@@ -135,6 +136,52 @@ QRect areaDoEcra(const QWidget* w)
     return disponivel.adjusted(0, 0, -16, -(titulo + 16));
 }
 
+namespace {
+// The most letters between two places a line may break at: narrower than any box.
+constexpr int LetrasSemQuebra = 24;
+constexpr char16_t EspacoSemLargura = u'\u200b';
+
+// `pedaco`, a run between two places a line may break at, with places of its own.
+void quebraPedaco(QStringView pedaco, QString& out)
+{
+    if (pedaco.size() <= LetrasSemQuebra) {
+        out += pedaco;
+        return;
+    }
+    static const QString separadores = QStringLiteral("_.\\,;:=");
+    int seguidas = 0;
+    for (qsizetype i = 0; i < pedaco.size(); ++i) {
+        const QChar c = pedaco[i];
+        out += c;
+        ++seguidas;
+        const bool fim = i + 1 == pedaco.size() || pedaco[i + 1].isSpace();
+        if (fim || c.isSpace())
+            continue;
+        if (separadores.contains(c) || seguidas >= LetrasSemQuebra) {
+            out += QChar(EspacoSemLargura);
+            seguidas = 0;
+        }
+    }
+}
+}
+
+QString textoQuebravel(const QString& texto)
+{
+    QString out;
+    out.reserve(texto.size() + texto.size() / LetrasSemQuebra);
+    QTextBoundaryFinder quebras(QTextBoundaryFinder::Line, texto);
+    qsizetype inicio = 0;
+    for (qsizetype fim = quebras.toNextBoundary(); fim != -1 && fim <= texto.size(); fim = quebras.toNextBoundary()) {
+        quebraPedaco(QStringView(texto).mid(inicio, fim - inicio), out);
+        inicio = fim;
+    }
+    if (inicio < texto.size())
+        quebraPedaco(QStringView(texto).mid(inicio), out);
+    return out;
+}
+
+QString semQuebras(QString texto) { return texto.remove(QChar(EspacoSemLargura)); }
+
 void WAlert::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape)
@@ -158,7 +205,7 @@ void WAlert::reject()
 int mostraWAlert(const Alert& a)
 {
     WAlert w(QApplication::activeWindow());
-    w.Label1->setText(a.Messa);
+    w.Label1->setText(textoQuebravel(a.Messa));
     w.Command1->setVisible(!a.Opcao1.trimmed().isEmpty());
     w.Command2->setVisible(!a.Opcao2.trimmed().isEmpty());
     w.Command1->setText(a.Opcao1);

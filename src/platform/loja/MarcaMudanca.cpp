@@ -150,7 +150,8 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
                                                      "ficheiros, tire da pasta o ficheiro servidor.ini.")
                                           .arg(nativo(QDir(pasta).absolutePath()))));
     // Its main file gone, damaged or not the shop's: the start on the files
-    // says what is missing and offers the way back.
+    // says what is missing and offers the way back. The notice names a few
+    // of the files, the log every one.
     QString principalEstado;
     switch (estado) {
     case LojaPerdida::Estado::Falta: principalEstado = QStringLiteral("falta"); break;
@@ -174,7 +175,7 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
                               "ao lado desses ficheiros.\nPara trazer de volta a loja desses ficheiros, tire da pasta o "
                               "ficheiro servidor.ini e inicie o programa: o arranque nos ficheiros diz o que falta e "
                               "como a repor. Se os ficheiros não são de uma loja a manter, mude-os para outra pasta.")
-                   .arg(nativo(QDir(pasta).absolutePath()), nomes.join(QStringLiteral(", ")),
+                   .arg(nativo(QDir(pasta).absolutePath()), FicheirosPasta::enumera(nomes),
                         DbFiles::fileName(DbFile::Principal), principalEstado, servidor.descricao(),
                         comLoja ? QStringLiteral("tem uma loja") : QStringLiteral("está vazia"),
                         comLoja ? QStringLiteral("abre essa loja") : QStringLiteral("começa lá uma loja nova")));
