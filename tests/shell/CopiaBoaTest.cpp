@@ -23,6 +23,27 @@
 #include <functional>
 
 namespace {
+// How a test damages a database file: its head overwritten (no longer a
+// database), pages zeroed in its middle, or the file gone.
+enum class Estrago { Cabeca, Meio, Falta };
+void estraga(const QString& ficheiro, Estrago dano)
+{
+    switch (dano) {
+    case Estrago::Cabeca: {
+        QFile f(ficheiro);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(100, '\0'));
+        break;
+    }
+    case Estrago::Meio:
+        ASSERT_GT(zeraPaginasDoMeio(ficheiro, "movpro", 2), 0);
+        break;
+    case Estrago::Falta:
+        QFile::remove(ficheiro);
+        break;
+    }
+}
+
 struct CopiaBoaTest : ::testing::Test {
     std::unique_ptr<Programa> prog;
     void SetUp() override
@@ -92,35 +113,21 @@ struct CopiaBoaTest : ::testing::Test {
 
 TEST_F(CopiaBoaTest, EachChoiceAtTheStartPutsBackTheGoodBackupAloneAndNamesIt)
 {
-    enum class Dano { Cabeca, Meio, Falta };
     const struct {
         const char* nome;
-        Dano dano;
-    } danos[] = {{"the main file damaged at its head", Dano::Cabeca},
-                 {"the main file damaged in its middle", Dano::Meio},
-                 {"the main file gone", Dano::Falta}};
+        Estrago dano;
+    } danos[] = {{"the main file damaged at its head", Estrago::Cabeca},
+                 {"the main file damaged in its middle", Estrago::Meio},
+                 {"the main file gone", Estrago::Falta}};
     const int escolhas[] = {1, 2, 0};  // Repor Cópia, Reparar, Cancelar
     for (const auto& d : danos) {
         for (const int escolha : escolhas) {
-            if (d.dano == Dano::Falta && escolha == 2)
+            if (d.dano == Estrago::Falta && escolha == 2)
                 continue;  // nothing to repair
             SCOPED_TRACE(std::string(d.nome) + ", choice " + std::to_string(escolha));
             ASSERT_NO_FATAL_FAILURE(loja());
             const QByteArray copia = bytes(prog->file("wkoar7.bak"));
-            switch (d.dano) {
-            case Dano::Cabeca: {
-                QFile f(prog->file("wkora7.db"));
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                f.write(QByteArray(100, '\0'));
-                break;
-            }
-            case Dano::Meio:
-                zeraPaginasDoMeio(prog->file("wkora7.db"), "movpro", 2);
-                break;
-            case Dano::Falta:
-                QFile::remove(prog->file("wkora7.db"));
-                break;
-            }
+            ASSERT_NO_FATAL_FAILURE(estraga(prog->file("wkora7.db"), d.dano));
             const QByteArray estragado = bytes(prog->file("wkora7.db"));
             const QMap<QString, QByteArray> antes = ficheiros();
             Alert::respostasDeTeste({escolha});
@@ -129,13 +136,13 @@ TEST_F(CopiaBoaTest, EachChoiceAtTheStartPutsBackTheGoodBackupAloneAndNamesIt)
             ASSERT_FALSE(Alert::pedidos().isEmpty());
             const Alert::Pedido pedido = Alert::pedidos()[0];
             EXPECT_EQ(pedido.Opcao1, "&Repor Cópia");
-            EXPECT_EQ(pedido.Opcao2, d.dano == Dano::Falta ? QString() : QString("Re&parar"));
+            EXPECT_EQ(pedido.Opcao2, d.dano == Estrago::Falta ? QString() : QString("Re&parar"));
             // the good backup offered, by its name and when it was made
             EXPECT_TRUE(pedido.Messa.contains("- a cópia de segurança mais recente, wkoar7.bak de 16-12-2026 09:52 "
                                               "(Repor Cópia põe-na no lugar de wkora7.db"))
                 << pedido.Messa.toStdString();
             EXPECT_FALSE(pedido.Messa.contains("wkoar7-2026-12-16-0953.bak de")) << pedido.Messa.toStdString();
-            if (d.dano != Dano::Meio) {
+            if (d.dano != Estrago::Meio) {
                 // the folder's files listed, each as what it is
                 EXPECT_TRUE(pedido.Messa.contains("wkoar7.bak (cópia de segurança), wkoar7-2026-12-16-0953.bak (original "
                                                   "danificado), wkora7-danificado-2026-12-16-0954.db (original "
@@ -154,7 +161,7 @@ TEST_F(CopiaBoaTest, EachChoiceAtTheStartPutsBackTheGoodBackupAloneAndNamesIt)
             for (const char* n : {"wkoar7.bak", "wkoar7-2026-12-16-0953.bak", "wkora7-danificado-2026-12-16-0954.db"})
                 EXPECT_EQ(depois.value(n), antes.value(n)) << n;
             // the damaged main file kept as what it is, never as a backup
-            if (d.dano != Dano::Falta) {
+            if (d.dano != Estrago::Falta) {
                 EXPECT_EQ(depois.value("wkora7-danificado-2026-12-16-1000.db"), estragado);
             } else {
                 EXPECT_FALSE(depois.contains("wkora7-danificado-2026-12-16-1000.db"));
@@ -186,11 +193,7 @@ TEST_F(CopiaBoaTest, TheClerksAccessKeysAtTheStartTakeTheGoodBackupOrLeaveTheFol
         SCOPED_TRACE(tecla == Qt::Key_R ? "Alt+R" : "Alt+C");
         ASSERT_NO_FATAL_FAILURE(loja());
         const QByteArray copia = bytes(prog->file("wkoar7.bak"));
-        {
-            QFile f(prog->file("wkora7.db"));
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.write(QByteArray(100, '\0'));
-        }
+        ASSERT_NO_FATAL_FAILURE(estraga(prog->file("wkora7.db"), Estrago::Cabeca));
         const QMap<QString, QByteArray> antes = ficheiros();
         QString visto;
         bool focado = false;
@@ -277,41 +280,40 @@ struct CopiaDoCaso {
 // "Cancelar" leaves the folder as it was, and the next start offers the same.
 TEST_F(CopiaBoaTest, TheStartOffersTheNewestSoundBackupAndNamesTheNewerDamagedOnes)
 {
-    enum class Dano { Cabeca, Meio, Falta };
     const QDate dia(2026, 12, 16);
     const struct Caso {
         const char* nome;
         QList<CopiaDoCaso> copias;
-        Dano dano;
+        Estrago dano;
         const char* oferecida;  // nullptr: none
         QStringList danificadas;
     } casos[] = {
         {"a dated backup newer than wkoar7.bak, damaged at its head",
          {{"wkoar7.bak", Estado::Boa, {9, 52}}, {"wkoar7-copia-2026-12-16-0955.bak", Estado::Cabeca, {9, 55}}},
-         Dano::Meio, "wkoar7.bak de 16-12-2026 09:52",
+         Estrago::Meio, "wkoar7.bak de 16-12-2026 09:52",
          {"wkoar7-copia-2026-12-16-0955.bak de 16-12-2026 09:55 (não é uma base de dados)"}},
         {"wkoar7.bak newer than a sound dated backup, damaged in its middle",
          {{"wkoar7-copia-2026-12-15-1800.bak", Estado::Boa, {8, 0}}, {"wkoar7.bak", Estado::Meio, {9, 52}}},
-         Dano::Cabeca, "wkoar7-copia-2026-12-15-1800.bak de 15-12-2026 08:00",
+         Estrago::Cabeca, "wkoar7-copia-2026-12-15-1800.bak de 15-12-2026 08:00",
          {"wkoar7.bak de 16-12-2026 09:52 (está danificada)"}},
         {"the two newest not sound, two older sound",
          {{"wkoar7-copia-2026-12-15-1800.bak", Estado::Boa, {8, 0}},
           {"wkoar7.bak", Estado::Boa, {9, 52}},
           {"wkoar7-copia-2026-12-16-0957.bak", Estado::Meio, {9, 57}},
           {"wkoar7-copia-2026-12-16-0958.bak", Estado::SemTabelas, {9, 58}}},
-         Dano::Falta, "wkoar7.bak de 16-12-2026 09:52",
+         Estrago::Falta, "wkoar7.bak de 16-12-2026 09:52",
          {"wkoar7-copia-2026-12-16-0958.bak de 16-12-2026 09:58 (não tem as tabelas da loja)",
           "wkoar7-copia-2026-12-16-0957.bak de 16-12-2026 09:57 (está danificada)"}},
         {"the newest sound, an older damaged",
          {{"wkoar7-copia-2026-12-15-1800.bak", Estado::Cabeca, {8, 0}}, {"wkoar7.bak", Estado::Boa, {9, 52}}},
-         Dano::Cabeca, "wkoar7.bak de 16-12-2026 09:52", {}},
+         Estrago::Cabeca, "wkoar7.bak de 16-12-2026 09:52", {}},
         {"every backup damaged, the main file damaged",
          {{"wkoar7-copia-2026-12-15-1800.bak", Estado::Meio, {8, 0}}, {"wkoar7.bak", Estado::Cabeca, {9, 52}}},
-         Dano::Cabeca, nullptr,
+         Estrago::Cabeca, nullptr,
          {"wkoar7.bak de 16-12-2026 09:52 (não é uma base de dados)",
           "wkoar7-copia-2026-12-15-1800.bak de 15-12-2026 08:00 (está danificada)"}},
         {"every backup damaged, the main file gone",
-         {{"wkoar7.bak", Estado::SemTabelas, {9, 52}}}, Dano::Falta, nullptr,
+         {{"wkoar7.bak", Estado::SemTabelas, {9, 52}}}, Estrago::Falta, nullptr,
          {"wkoar7.bak de 16-12-2026 09:52 (não tem as tabelas da loja)"}},
     };
     // One shop, its files kept, put back before each start.
@@ -323,32 +325,23 @@ TEST_F(CopiaBoaTest, TheStartOffersTheNewestSoundBackupAndNamesTheNewerDamagedOn
         if (n.startsWith("wkoar7"))
             loja.remove(n);
     const auto conteudo = [&](Estado e) -> QByteArray {
+        if (e == Estado::Boa)
+            return boa;
         const QString f = prog->file("estado.tmp");
         QFile::remove(f);
-        switch (e) {
-        case Estado::Boa: return boa;
-        case Estado::Cabeca: return QByteArray(100, '\0') + boa.mid(100);
-        case Estado::Meio: {
+        if (e == Estado::SemTabelas) {
+            const Ligacao l(f, QString());
+            l.executa("create table notas (texto text)");
+        } else {
             QFile o(f);
-            o.open(QIODevice::WriteOnly);
+            EXPECT_TRUE(o.open(QIODevice::WriteOnly));
             o.write(boa);
             o.close();
-            zeraPaginasDoMeio(f, "movpro", 2);
-            const QByteArray b = bytes(f);
-            QFile::remove(f);
-            return b;
+            estraga(f, e == Estado::Cabeca ? Estrago::Cabeca : Estrago::Meio);
         }
-        case Estado::SemTabelas: {
-            {
-                const Ligacao l(f, QString());
-                l.executa("create table notas (texto text)");
-            }
-            const QByteArray b = bytes(f);
-            QFile::remove(f);
-            return b;
-        }
-        }
-        return {};
+        const QByteArray b = bytes(f);
+        QFile::remove(f);
+        return b;
     };
     // each start on a folder of its own, as a start after the sessions before were cut short
     const auto prepara = [&](const Caso& c) {
@@ -368,24 +361,11 @@ TEST_F(CopiaBoaTest, TheStartOffersTheNewestSoundBackupAndNamesTheNewerDamagedOn
             f.close();
             data(f.fileName(), QDateTime(k.hora.hour() < 9 ? dia.addDays(-1) : dia, k.hora));
         }
-        switch (c.dano) {
-        case Dano::Cabeca: {
-            QFile f(prog->file("wkora7.db"));
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.write(QByteArray(100, '\0'));
-            break;
-        }
-        case Dano::Meio:
-            ASSERT_GT(zeraPaginasDoMeio(prog->file("wkora7.db"), "movpro", 2), 0);
-            break;
-        case Dano::Falta:
-            QFile::remove(prog->file("wkora7.db"));
-            break;
-        }
+        ASSERT_NO_FATAL_FAILURE(estraga(prog->file("wkora7.db"), c.dano));
         Alert::limpaTeste();
     };
     for (const Caso& c : casos) {
-        const bool reparavel = c.dano != Dano::Falta;
+        const bool reparavel = c.dano != Estrago::Falta;
         QList<int> escolhas{0};
         if (c.oferecida)
             escolhas << 1;
@@ -454,7 +434,7 @@ TEST_F(CopiaBoaTest, TheStartOffersTheNewestSoundBackupAndNamesTheNewerDamagedOn
                 ASSERT_FALSE(prog->rec.msgs.isEmpty());
                 EXPECT_EQ(prog->rec.msgs.last().texto,
                           QString("Cópia de segurança %1 reposta no lugar de wkora7.db. ").arg(c.oferecida)
-                              + (c.dano == Dano::Falta ? QString("Não havia ficheiro wkora7.db a guardar.")
+                              + (c.dano == Estrago::Falta ? QString("Não havia ficheiro wkora7.db a guardar.")
                                                        : "O ficheiro que lá estava ficou guardado como " + guardado
                                                              + " (original danificado)."));
                 ASSERT_TRUE(prog->login("", "qualquercoisa"));
@@ -483,11 +463,8 @@ TEST_F(CopiaBoaTest, TheWordTakesTheNewestSoundBackupAndNamesTheDamagedOnes)
 {
     ASSERT_NO_FATAL_FAILURE(loja());
     const QByteArray copia = bytes(prog->file("wkoar7.bak"));
-    {
-        QFile f(prog->file("wkoar7-copia-2026-12-16-0955.bak"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(100, '\0') + copia.mid(100));
-    }
+    ASSERT_TRUE(QFile::copy(prog->file("wkoar7.bak"), prog->file("wkoar7-copia-2026-12-16-0955.bak")));
+    ASSERT_NO_FATAL_FAILURE(estraga(prog->file("wkoar7-copia-2026-12-16-0955.bak"), Estrago::Cabeca));
     data(prog->file("wkoar7-copia-2026-12-16-0955.bak"), QDateTime(QDate(2026, 12, 16), QTime(9, 55)));
     const QByteArray principal = bytes(prog->file("wkora7.db"));
     prog->app = std::make_unique<Aplicacao>(QStringList{"--repoe-copia", "j", "loja", "SE"});
