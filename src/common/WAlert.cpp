@@ -171,12 +171,11 @@ QString textoQuebravel(const QString& texto)
     out.reserve(texto.size() + texto.size() / LetrasSemQuebra);
     QTextBoundaryFinder quebras(QTextBoundaryFinder::Line, texto);
     qsizetype inicio = 0;
-    for (qsizetype fim = quebras.toNextBoundary(); fim != -1 && fim <= texto.size(); fim = quebras.toNextBoundary()) {
+    // the last place is the text's end
+    for (qsizetype fim = quebras.toNextBoundary(); fim != -1; fim = quebras.toNextBoundary()) {
         quebraPedaco(QStringView(texto).mid(inicio, fim - inicio), out);
         inicio = fim;
     }
-    if (inicio < texto.size())
-        quebraPedaco(QStringView(texto).mid(inicio), out);
     return out;
 }
 

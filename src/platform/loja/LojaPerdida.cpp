@@ -108,8 +108,8 @@ Exame examina(const QString& pasta)
         e.historia << f.descricao();
         e.daLoja = e.daLoja || ficheiros.guardaLoja(f);
     }
-    // The way back, for a main file that is not the shop's alone: checking
-    // the backups reads them whole.
+    // The way back, looked for only when the main file is not the shop's:
+    // checking a backup reads it whole.
     if (e.estado != Estado::Presente) {
         const CopiaBoa c = copiaBoa(pasta);
         e.copia = c.copia;
