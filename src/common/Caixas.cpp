@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,7 +19,16 @@ namespace {
 // screen allows, the box no taller than the screen.
 class CaixaAviso : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    explicit CaixaAviso(QWidget* parent) : QMessageBox(parent)
+    {
+        // What is copied of its text (which may be selected) is the text as
+        // it was written, without the places a line may break at.
+        if (QClipboard* c = QGuiApplication::clipboard())
+            connect(c, &QClipboard::dataChanged, this, [c] {
+                if (const QString t = c->text(); t != semQuebras(t))
+                    c->setText(semQuebras(t));
+            });
+    }
 
 protected:
     void showEvent(QShowEvent* e) override
@@ -64,14 +72,6 @@ protected:
             m_rolagem->setFixedWidth(m_rolagem->width() - excesso);
             event(&pedido);
         }
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        QMessageBox::keyPressEvent(e);
-        // the text copied as it was written, without the places it may break at
-        if (e == QKeySequence::Copy)
-            if (QClipboard* c = QGuiApplication::clipboard())
-                c->setText(semQuebras(c->text()));
     }
 
 private:

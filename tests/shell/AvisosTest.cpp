@@ -21,6 +21,7 @@
 #include "support/Escriturario.h"
 #include "support/Programa.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -403,4 +404,23 @@ TEST_F(AvisosTest, TheServerFoldersRefusalsShowWhole)
     confereMsgBox(&d);
     MsgBox(textoErro(e.numero(), e.descricao()) + '\n' + e.pormenor());
     EXPECT_FALSE(d.rola);
+}
+
+// What is copied of a notice's text, selected in the box, is the text as
+// it was written: a path copied from it reads as the path, without the
+// places a line may break at.
+TEST_F(AvisosTest, ANoticeCopiedGivesItsTextAsWritten)
+{
+    const QString texto = "A pasta " + pasta + " não tem a base de dados loja_da_avenida_da_republica_numero_mil.";
+    QString mostrado;
+    quando<QMessageBox>([&](QMessageBox* m) {
+        auto* rotulo = m->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        mostrado = rotulo->text();
+        rotulo->setSelection(0, int(mostrado.size()));
+        QTest::keySequence(rotulo, QKeySequence::Copy);
+        m->accept();
+    });
+    MsgBox(texto);
+    EXPECT_NE(mostrado, texto);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), texto);
 }
