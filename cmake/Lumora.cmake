@@ -41,20 +41,33 @@ endfunction()
 # lumora_test(<name> LOGIC SOURCES ... LIBS ...)
 #   The same for tests of logic alone: a QCoreApplication, and the build stops
 #   when the program links the widgets.
-# lumora_test(<name> ECRA <width>x<height> SOURCES ... LIBS ...)
+# lumora_test(<name> ECRA <width>x<height> [<width>x<height> ...] SOURCES ... LIBS ...)
 #   Windows laid out on an offscreen screen of that size (the offscreen
-#   platform's own is 800x800).
+#   platform's own is 800x800); with more sizes, the program's tests run once
+#   on each screen, those on the second and later ones named with the size
+#   after them ("AvisosTest.X/1280x1024").
 function(lumora_test name)
-  cmake_parse_arguments(ARG "LOGIC" "ECRA" "SOURCES;LIBS" ${ARGN})
-  set(plataforma offscreen)
+  cmake_parse_arguments(ARG "LOGIC" "" "ECRA;SOURCES;LIBS" ${ARGN})
+  set(plataformas offscreen)
+  set(sufixos "-")
   if(ARG_ECRA)
-    string(REPLACE "x" ";" medidas "${ARG_ECRA}")
-    list(GET medidas 0 largura)
-    list(GET medidas 1 altura)
-    set(ecra ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_ecra.json)
-    file(WRITE ${ecra} "{\"screens\": [{\"name\": \"ecra\", \"x\": 0, \"y\": 0, \"width\": ${largura}, "
-                       "\"height\": ${altura}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
-    set(plataforma "offscreen:configfile=${ecra}")
+    set(plataformas "")
+    set(sufixos "")
+    foreach(tamanho IN LISTS ARG_ECRA)
+      string(REPLACE "x" ";" medidas "${tamanho}")
+      list(GET medidas 0 largura)
+      list(GET medidas 1 altura)
+      if(plataformas)
+        set(ecra ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_ecra_${tamanho}.json)
+        list(APPEND sufixos "/${tamanho}")
+      else()
+        set(ecra ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_ecra.json)
+        list(APPEND sufixos "-")
+      endif()
+      file(WRITE ${ecra} "{\"screens\": [{\"name\": \"ecra\", \"x\": 0, \"y\": 0, \"width\": ${largura}, "
+                         "\"height\": ${altura}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+      list(APPEND plataformas "offscreen:configfile=${ecra}")
+    endforeach()
   endif()
   add_executable(test_${name} ${ARG_SOURCES})
   if(ARG_LOGIC)
@@ -75,10 +88,16 @@ function(lumora_test name)
   # The tests are listed when ctest starts; a loaded machine can take more
   # than the five seconds ctest gives a listing by default just to load a
   # test program's libraries, and a listing cut short fails the whole run.
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${plataforma}" TIMEOUT 120)
+  foreach(plataforma sufixo IN ZIP_LISTS plataformas sufixos)
+    if(sufixo STREQUAL "-")
+      set(sufixo "")
+    endif()
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      TEST_SUFFIX "${sufixo}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${plataforma}" TIMEOUT 120)
+  endforeach()
   # The tests the last run on the files noted as never asking which engine the
   # suite runs for (LUMORA_TESTES_SEM_MOTOR, see tests/support/Fixtures.cpp)
   # get the label sem_motor: they run the same on the server, so test.sh

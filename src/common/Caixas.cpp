@@ -4,6 +4,7 @@
 #include "common/WAlert.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,7 +19,16 @@ namespace {
 // screen allows, the box no taller than the screen.
 class CaixaAviso : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    explicit CaixaAviso(QWidget* parent) : QMessageBox(parent)
+    {
+        // What is copied of its text (which may be selected) is the text as
+        // it was written, without the places a line may break at.
+        if (QClipboard* c = QGuiApplication::clipboard())
+            connect(c, &QClipboard::dataChanged, this, [c] {
+                if (const QString t = c->text(); t != semQuebras(t))
+                    c->setText(semQuebras(t));
+            });
+    }
 
 protected:
     void showEvent(QShowEvent* e) override
@@ -55,42 +65,18 @@ protected:
         m_rolagem->show();
         QEvent pedido(QEvent::LayoutRequest);
         event(&pedido);
+        // The box keeps to a width of its own on a wide screen (800 pixels on
+        // 1280): the frame narrowed to it, or its text would be cut at the
+        // box's right edge.
+        if (const int excesso = m_rolagem->width() + aoLado - width(); excesso > 0) {
+            m_rolagem->setFixedWidth(m_rolagem->width() - excesso);
+            event(&pedido);
+        }
     }
 
 private:
     QScrollArea* m_rolagem = nullptr;
 };
-
-// The text as the box shows it: a path (a word with a "/" or "\\") breaks at
-// its separators where a line is too short for it, never inside a folder's
-// name (nor at a hyphen in it).
-QString quebraNosSeparadores(const QString& texto)
-{
-    QString t;
-    t.reserve(texto.size() + 32);
-    qsizetype inicio = 0;
-    while (inicio < texto.size()) {
-        qsizetype fim = inicio;
-        while (fim < texto.size() && !texto[fim].isSpace())
-            ++fim;
-        const QStringView palavra = QStringView(texto).sliced(inicio, fim - inicio);
-        const bool caminho = palavra.contains(QLatin1Char('/')) || palavra.contains(QLatin1Char('\\'));
-        for (qsizetype i = 0; i < palavra.size(); ++i) {
-            const QChar c = palavra[i];
-            t += c;
-            if (!caminho || i + 1 == palavra.size())
-                continue;
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-                t += QChar(0x200B);  // a break allowed, nothing shown
-            else if (c == QLatin1Char('-'))
-                t += QChar(0x2060);  // no break after the hyphen
-        }
-        while (fim < texto.size() && texto[fim].isSpace())
-            t += texto[fim++];
-        inicio = fim;
-    }
-    return t;
-}
 
 void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
 {
@@ -100,7 +86,7 @@ void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
     }
     CaixaAviso box(QApplication::activeWindow());
     box.setWindowTitle(caption);
-    box.setText(quebraNosSeparadores(texto));
+    box.setText(textoQuebravel(texto));
     switch (icone) {
     case Icone::Erro: box.setIcon(QMessageBox::Critical); break;
     case Icone::Aviso: box.setIcon(QMessageBox::Warning); break;

@@ -95,7 +95,17 @@ QString juntaNoRegisto(const QString& antes, const QString& depois)
 namespace {
 quint64 g_avisadas = 0;
 
-void reporta(int numero, QString texto, const QString& descricao, const QString& aviso, const QString& pormenor)
+void registaEm(RegistoErros::Destino destino, int numero, const QString& descricao)
+{
+    QString falha;
+    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, descricao,
+                              sessao().UtilizadorMov, &falha, destino))
+        std::fprintf(stderr, "lumora: erro %d (%s) não registado no ErrorLog: %s\n", numero,
+                     descricao.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
+}
+
+void reporta(int numero, QString texto, const QString& descricao, const QString& aviso, const QString& pormenor,
+             RegistoErros::Destino destino = RegistoErros::Destino::Pasta)
 {
     // the log keeps what the clerk is told, after what the program knows of it
     QString registo = descricao;
@@ -107,7 +117,7 @@ void reporta(int numero, QString texto, const QString& descricao, const QString&
     }
     if (numero <= 0)
         return;
-    RegistaErro(numero, registo);
+    registaEm(destino, numero, registo);
     falhaAvisada();
     MsgBox(texto);
 }
@@ -136,19 +146,19 @@ void TrataErro(const Erro& e)
     reporta(e.numero(), textoErro(e), e.descricao(), e.aviso(), e.pormenor());
 }
 
+void TrataErroDosFicheiros(const Erro& e)
+{
+    if (e.jaAvisado())
+        return;
+    reporta(e.numero(), textoErro(e), e.descricao(), e.aviso(), e.pormenor(), RegistoErros::Destino::Ficheiros);
+}
+
 void RegistaErro(int numero, const QString& descricao, const QString& aviso)
 {
     RegistaErro(numero, aviso.isEmpty() || aviso == descricao ? descricao : juntaNoRegisto(descricao, numaLinha(aviso)));
 }
 
-void RegistaErro(int numero, const QString& descricao)
-{
-    QString falha;
-    if (!RegistoErros::grava(Db::hasMain() ? Db::main().dir() : QDir::currentPath(), numero, descricao,
-                              sessao().UtilizadorMov, &falha))
-        std::fprintf(stderr, "lumora: erro %d (%s) não registado no ErrorLog: %s\n", numero,
-                     descricao.toLocal8Bit().constData(), falha.toLocal8Bit().constData());
-}
+void RegistaErro(int numero, const QString& descricao) { registaEm(RegistoErros::Destino::Pasta, numero, descricao); }
 
 bool tenta(const std::function<void()>& passo, int* numero)
 {

@@ -25,6 +25,10 @@ QString numaLinha(const QString& texto);
 // after a stop already there).
 QString juntaNoRegisto(const QString& antes, const QString& depois);
 void TrataErro(const Erro& e);
+// The same for a folder refused for the shop's files it holds (Mudanca::
+// ErroPastaComLoja): its row in the log of those files, DBErros.db, whatever
+// server the folder's servidor.ini names.
+void TrataErroDosFicheiros(const Erro& e);
 // The same, with `pormenor` (what was not found) on a line of its own below
 // the text, and after the description in the log.
 void TrataErro(int numero, const QString& descricao, const QString& pormenor);

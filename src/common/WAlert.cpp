@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 
 namespace {
 // The original layout's twips in pixels of `w`'s font, which is wider on a
@@ -135,6 +136,84 @@ QRect areaDoEcra(const QWidget* w)
     return disponivel.adjusted(0, 0, -16, -(titulo + 16));
 }
 
+namespace {
+// The most letters between two places a line may break at: narrower than any box.
+constexpr int LetrasSemQuebra = 24;
+constexpr char16_t EspacoSemLargura = u'\u200b';
+
+// `pedaco`, a run between two places a line may break at, with places of its own.
+void quebraPedaco(QStringView pedaco, QString& out)
+{
+    if (pedaco.size() <= LetrasSemQuebra) {
+        out += pedaco;
+        return;
+    }
+    static const QString separadores = QStringLiteral("_.\\,;:=");
+    int seguidas = 0;
+    for (qsizetype i = 0; i < pedaco.size(); ++i) {
+        const QChar c = pedaco[i];
+        out += c;
+        ++seguidas;
+        const bool fim = i + 1 == pedaco.size() || pedaco[i + 1].isSpace();
+        if (fim || c.isSpace())
+            continue;
+        if (separadores.contains(c) || seguidas >= LetrasSemQuebra) {
+            out += QChar(EspacoSemLargura);
+            seguidas = 0;
+        }
+    }
+}
+
+constexpr char16_t JuntaPalavra = u'\u2060';
+
+// A path (a word with a "/" or "\\") breaks at its separators where a line
+// is too short for it, never inside a folder's name (nor at a hyphen in it).
+QString caminhosQuebraveis(const QString& texto)
+{
+    QString t;
+    t.reserve(texto.size() + 32);
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        qsizetype fim = inicio;
+        while (fim < texto.size() && !texto[fim].isSpace())
+            ++fim;
+        const QStringView palavra = QStringView(texto).sliced(inicio, fim - inicio);
+        const bool caminho = palavra.contains(QLatin1Char('/')) || palavra.contains(QLatin1Char('\\'));
+        for (qsizetype i = 0; i < palavra.size(); ++i) {
+            const QChar c = palavra[i];
+            t += c;
+            if (!caminho || i + 1 == palavra.size())
+                continue;
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+                t += QChar(EspacoSemLargura);  // a break allowed, nothing shown
+            else if (c == QLatin1Char('-'))
+                t += QChar(JuntaPalavra);  // no break after the hyphen
+        }
+        while (fim < texto.size() && texto[fim].isSpace())
+            t += texto[fim++];
+        inicio = fim;
+    }
+    return t;
+}
+}
+
+QString textoQuebravel(const QString& original)
+{
+    const QString texto = caminhosQuebraveis(original);
+    QString out;
+    out.reserve(texto.size() + texto.size() / LetrasSemQuebra);
+    QTextBoundaryFinder quebras(QTextBoundaryFinder::Line, texto);
+    qsizetype inicio = 0;
+    // the last place is the text's end
+    for (qsizetype fim = quebras.toNextBoundary(); fim != -1; fim = quebras.toNextBoundary()) {
+        quebraPedaco(QStringView(texto).mid(inicio, fim - inicio), out);
+        inicio = fim;
+    }
+    return out;
+}
+
+QString semQuebras(QString texto) { return texto.remove(QChar(EspacoSemLargura)).remove(QChar(JuntaPalavra)); }
+
 void WAlert::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape)
@@ -158,7 +237,7 @@ void WAlert::reject()
 int mostraWAlert(const Alert& a)
 {
     WAlert w(QApplication::activeWindow());
-    w.Label1->setText(a.Messa);
+    w.Label1->setText(textoQuebravel(a.Messa));
     w.Command1->setVisible(!a.Opcao1.trimmed().isEmpty());
     w.Command2->setVisible(!a.Opcao2.trimmed().isEmpty());
     w.Command1->setText(a.Opcao1);

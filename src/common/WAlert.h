@@ -34,5 +34,16 @@ protected:
 // adds around it left out: what a notice grows to before its text scrolls.
 QRect areaDoEcra(const QWidget* w);
 
+// The text of a box as it is laid out: a line breaks at blanks and where a
+// word may be broken (after "/" or "-"; in a path after its separators alone,
+// never at a hyphen inside a folder's name); a longer run of a word with no such
+// place (a folder's or a database's name, a path of long names) is given
+// places after its other separators ("_", ".", "\\", ",", ";", ":", "="), and
+// failing them every few letters, as zero-width spaces, so that no word is
+// wider than the box and cut at its edge.
+QString textoQuebravel(const QString& texto);
+// The text as it was given, those places taken out again (what is copied).
+QString semQuebras(QString texto);
+
 // Shows the box for `a` and gives the answer: 1, 2, or 0 for cancel.
 int mostraWAlert(const Alert& a);

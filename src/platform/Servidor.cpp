@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <pwd.h>
+#include <unistd.h>
 
 std::optional<Servidor> Servidor::daPasta(const QString& dir)
 {
@@ -133,41 +135,72 @@ namespace {
 // The server's reasons (the client library's and the server's own words, in
 // English as a server set up as the server guide says writes them), each with
 // what to look at: the same list, in the same order, as the server guide's
-// "When the server cannot be reached" (docs/servidor.md).
+// "When the server cannot be reached" (docs/servidor.md). Each advice names
+// what the start used: {host}, {porta}, {base}, {utilizador} and {senhas}
+// (the password file) stand for them.
 struct Conselho {
     const char* razao;  // a pattern, matched without regard to case
     const char* texto;
 };
 const Conselho Conselhos[] = {
     {"connection refused|no such file or directory",
-     "O servidor não está a funcionar (no servidor: sudo systemctl start postgresql; pg_lsclusters "
-     "mostra-o \"online\") ou não aceita ligações pela rede (listen_addresses)."},
+     "O servidor {host} não está a funcionar na porta {porta} (no servidor: sudo systemctl start postgresql; "
+     "pg_lsclusters mostra-o \"online\") ou não aceita ligações pela rede (listen_addresses)."},
     {"could not translate host name",
-     "O nome do servidor (host no servidor.ini) não é conhecido nesta rede: corrija-o ou escreva o "
+     "O nome do servidor {host} (host no servidor.ini) não é conhecido nesta rede: corrija-o ou escreva o "
      "endereço do servidor (por exemplo 192.168.1.10)."},
     {"no route to host|timeout expired|timed out|network is unreachable",
-     "A máquina do servidor está desligada, a rede ou uma firewall impede a ligação à porta do "
-     "servidor, ou o host do servidor.ini está errado."},
+     "A máquina do servidor {host} está desligada, a rede ou uma firewall impede a ligação à porta {porta}, ou o "
+     "host do servidor.ini está errado."},
     {"no pg_hba\\.conf entry",
-     "O servidor não deixa entrar este posto: o seu endereço está fora da rede indicada em "
-     "pg_hba.conf, ou a base ou o utilizador do servidor.ini diferem dos dessa linha."},
+     "O servidor {host} não deixa entrar este posto: o seu endereço está fora da rede indicada em pg_hba.conf, ou "
+     "a base ({base}) ou o utilizador ({utilizador}) do servidor.ini diferem dos dessa linha."},
     {"password authentication failed|no password supplied",
-     "A password do utilizador falta no ficheiro ~/.pgpass, está errada, ou o ficheiro pode ser lido "
-     "por outros (chmod 600 ~/.pgpass)."},
+     "A password do utilizador {utilizador} falta no ficheiro {senhas} (a linha {host}:{porta}:{base}:{utilizador}: "
+     "seguida da password), está errada, ou o ficheiro pode ser lido por outros (chmod 600 {senhas})."},
     {"database \".*\" does not exist",
-     "A base de dados do servidor.ini (base) não existe no servidor: corrija o nome ou crie-a "
-     "(sudo -u postgres createdb --owner=loja loja)."},
+     "A base de dados {base} do servidor.ini (base) não existe no servidor {host}: corrija o nome ou crie-a "
+     "(sudo -u postgres createdb --owner={utilizador} {base})."},
     {"role \".*\" does not exist",
-     "O utilizador do servidor.ini (utilizador) não existe no servidor: corrija o nome ou crie-o "
-     "(sudo -u postgres createuser --pwprompt loja)."},
+     "O utilizador {utilizador} do servidor.ini (utilizador) não existe no servidor {host}: corrija o nome ou "
+     "crie-o (sudo -u postgres createuser --pwprompt {utilizador})."},
     {"controlador do servidor \\(QPSQL\\)",
      "Instale o controlador do servidor: sudo apt-get install libqt6sql6-psql."},
     {"biblioteca do servidor \\(",
      "Instale a biblioteca do servidor: sudo apt-get install libpq5."},
 };
+
+// The client library's setting `variavel` from the environment, when set.
+QString doAmbiente(const char* variavel) { return qEnvironmentVariable(variavel).trimmed(); }
 }
 
-QString Servidor::conselho(const QString& razao)
+QString Servidor::hostUsado() const
+{
+    if (!host.isEmpty())
+        return host;
+    const QString ambiente = doAmbiente("PGHOST");
+    return ambiente.isEmpty() ? QStringLiteral("localhost") : ambiente;
+}
+
+QString Servidor::utilizadorUsado() const
+{
+    if (!utilizador.isEmpty())
+        return utilizador;
+    if (const QString ambiente = doAmbiente("PGUSER"); !ambiente.isEmpty())
+        return ambiente;
+    // the client library's own default: the user of the system
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return doAmbiente("USER");
+}
+
+QString Servidor::ficheiroSenhas()
+{
+    const QString ambiente = doAmbiente("PGPASSFILE");
+    return ambiente.isEmpty() ? QDir(QDir::homePath()).filePath(QStringLiteral(".pgpass")) : ambiente;
+}
+
+QString Servidor::conselho(const QString& razao) const
 {
     // The client library may try again in another way (without SSL after
     // the server refused it over SSL) and report every refusal in turn: the
@@ -182,7 +215,14 @@ QString Servidor::conselho(const QString& razao)
             onde = m.capturedStart();
         }
     }
-    return primeiro ? QString::fromUtf8(primeiro->texto) : QString();
+    if (!primeiro)
+        return {};
+    return QString::fromUtf8(primeiro->texto)
+        .replace(QLatin1String("{host}"), hostUsado())
+        .replace(QLatin1String("{porta}"), QString::number(porta))
+        .replace(QLatin1String("{base}"), base)
+        .replace(QLatin1String("{utilizador}"), utilizadorUsado())
+        .replace(QLatin1String("{senhas}"), QDir::toNativeSeparators(ficheiroSenhas()));
 }
 
 ErroLigacao::ErroLigacao(const Servidor& s, const QString& razao)
@@ -194,7 +234,7 @@ ErroLigacao::ErroLigacao(const Servidor& s, const QString& razao)
     QString uma = m_razao;
     uma.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
     QString t = QStringLiteral("Não foi possível ligar ao %1.\nO servidor respondeu: %2").arg(m_onde, uma);
-    const QString c = Servidor::conselho(m_razao);
+    const QString c = s.conselho(m_razao);
     if (!c.isEmpty())
         t += QLatin1Char('\n') + c;
     comPormenor(t);

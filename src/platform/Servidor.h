@@ -2,7 +2,7 @@
 // The server database a working folder names in its servidor.ini (section
 // [Servidor]: host, porta, base, utilizador). The password is never in the
 // folder: the client library reads it from ~/.pgpass or the file PGPASSFILE
-// names. A folder without servidor.ini works on its own database files.
+// names (ficheiroSenhas). A folder without servidor.ini works on its own database files.
 #include "platform/Erro.h"
 
 #include <QString>
@@ -67,12 +67,21 @@ struct Servidor {
     };
     static void defineReserva(Reserva* r);
 
-    // What to look at for a connection the server refused for `razao` (its
-    // own words), one line of the server guide's list "When the server cannot
-    // be reached" (docs/servidor.md); empty when no line fits. Where the
-    // reason holds several refusals (the client library tried again without
-    // SSL), the line of the first one.
-    static QString conselho(const QString& razao);
+    // What to look at for a connection to this server refused for `razao`
+    // (the server's own words), one line of the server guide's list "When the
+    // server cannot be reached" (docs/servidor.md), naming the host, port,
+    // database, user and password file the connection was asked with; empty
+    // when no line fits. Where the reason holds several refusals (the client
+    // library tried again without SSL), the line of the first one.
+    QString conselho(const QString& razao) const;
+
+    // What the client library connects with where servidor.ini leaves a
+    // name out: the host (PGHOST, else the local server, "localhost"), the
+    // user (PGUSER, else the system's user), and the password file it reads
+    // (PGPASSFILE, else ~/.pgpass).
+    QString hostUsado() const;
+    QString utilizadorUsado() const;
+    static QString ficheiroSenhas();
 };
 
 // A connection the server did not give (3043): where it was asked for, the

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/FilaEscrita.h"
 #include "platform/loja/LojaPerdida.h"
+#include "platform/loja/Mudanca.h"
 #include "platform/Servidor.h"
 #include "platform/Sessao.h"
 #include "platform/VigiaInstrucao.h"
@@ -73,6 +74,13 @@ bool Aplicacao::mostraLogin()
         arranque(argumentos, &feito);
         if (!feito.isEmpty())
             m_aviso = feito;
+    } catch (const ErroUso& e) {
+        // The words of the command line: said where it was typed too, and
+        // logged nowhere (no working folder was reached).
+        std::fprintf(stderr, "lumora: %s\n", e.aviso().toLocal8Bit().constData());
+        MsgBox(e.aviso());
+        QCoreApplication::exit(1);
+        return false;
     } catch (const ErroArranque& e) {
         // the notice names the folder that is not there
         TrataErro(e.numero(), e.descricao(), e.caminho());
@@ -98,6 +106,12 @@ bool Aplicacao::mostraLogin()
         // The notice offers the repair; repaired, the start begins again.
         if (ReparaNoArranque(e))
             return mostraLogin();
+        QCoreApplication::exit(1);
+        return false;
+    } catch (const Mudanca::ErroPastaComLoja& e) {
+        // Refused for the shop's files it holds: the database on the server
+        // is no shop of theirs, and its log is not their log.
+        TrataErroDosFicheiros(e);
         QCoreApplication::exit(1);
         return false;
     } catch (const Erro& e) {

@@ -5,7 +5,6 @@
 #include "platform/Db.h"
 #include "platform/DriveMap.h"
 #include "platform/Erro.h"
-#include "platform/loja/FicheirosPasta.h"
 #include "platform/loja/LojaPerdida.h"
 #include "platform/loja/Manutencao.h"
 #include "platform/loja/Mudanca.h"
@@ -14,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <optional>
 
 namespace {
 // A start's word (--loja-nova, --repoe-copia) that serves only a folder of
@@ -46,25 +44,35 @@ QString comecaLojaNova(const QString& caminho, const LojaPerdida::Exame& exame)
         .arg(QDir::toNativeSeparators(QDir(caminho).filePath(antiga)));
 }
 
-// The newest good backup of the main file put in its place on purpose (the
-// way a repair that lost rows names): the notice of what was done.
+// The newest good backup of the main file that the check finds sound put in
+// its place on purpose (the way a repair that lost rows names): the notice
+// of what was done.
 QString repoeCopiaPedida(const QString& caminho)
 {
     const QString opcao = QLatin1String(LojaPerdida::OpcaoRepoeCopia);
     soNosFicheiros(caminho, opcao);
-    const QString principal = DbFiles::fileName(DbFile::Principal);
-    const std::optional<FicheirosPasta::Ficheiro> copia = FicheirosPasta(caminho).copiaRecente(DbFile::Principal);
-    if (!copia)
+    const LojaPerdida::CopiaBoa copia = LojaPerdida::copiaBoa(caminho);
+    if (copia.copia.isEmpty()) {
+        QString texto = QStringLiteral("Não há na pasta %1 nenhuma cópia de segurança de %2%3: %4 não tem o que repor.")
+                            .arg(QDir::toNativeSeparators(caminho), DbFiles::fileName(DbFile::Principal),
+                                 copia.danificadas.isEmpty() ? QString() : QStringLiteral(" em bom estado"), opcao);
+        if (!copia.danificadas.isEmpty())
+            texto += QLatin1Char('\n') + LojaPerdida::textoDanificadas(copia.danificadas);
         throw Erro(ErrNo::FicheiroNaoEncontrado, caminho + QStringLiteral(": ") + opcao + QStringLiteral(" sem cópia de segurança"),
-                   QStringLiteral("Não há na pasta %1 nenhuma cópia de segurança de %2: %3 não tem o que repor.")
-                       .arg(QDir::toNativeSeparators(caminho), principal, opcao));
-    const QString guardado = LojaPerdida::repoeCopia(caminho, copia->nome, LojaPerdida::Original::Substituido);
-    QString texto = QStringLiteral("Cópia de segurança %1 reposta no lugar de %2.")
-                        .arg(LojaPerdida::nomeComData(copia->nome, copia->data), principal);
-    if (!guardado.isEmpty())
-        texto += QStringLiteral(" O ficheiro que lá estava ficou guardado como %1.").arg(guardado);
-    return texto;
+                   texto);
+    }
+    LojaPerdida::Reposicao feita =
+        LojaPerdida::repoeCopia(caminho, copia.copia, copia.data, LojaPerdida::Original::Substituido);
+    feita.danificadas = copia.danificadas;
+    return feita.texto();
 }
+}
+
+QString usoPrograma()
+{
+    return QStringLiteral("Uso: lumora [%1 | %2] <unidade> <pasta> <posto> [<separador dos milhares> <separador "
+                          "decimal>]")
+        .arg(QLatin1String(LojaPerdida::OpcaoLojaNova), QLatin1String(LojaPerdida::OpcaoRepoeCopia));
 }
 
 void arranque(const QStringList& argumentos, QString* aviso)
@@ -75,8 +83,22 @@ void arranque(const QStringList& argumentos, QString* aviso)
     const bool repoe = opcao == QLatin1String(LojaPerdida::OpcaoRepoeCopia);
     if (lojaNova || repoe)
         palavras.removeFirst();
+    const QString linha = palavras.join(QLatin1Char(' '));
+    // An option is read as the first word alone: anywhere else, or unknown,
+    // it would be taken for a drive, a folder or a station, or not read at
+    // all, and the start would go on as if it were not there.
+    for (const QString& palavra : linha.split(QLatin1Char(' '))) {
+        if (!palavra.startsWith(QLatin1String("--")))
+            continue;
+        const bool conhecida = palavra == QLatin1String(LojaPerdida::OpcaoLojaNova)
+                               || palavra == QLatin1String(LojaPerdida::OpcaoRepoeCopia);
+        throw ErroUso((conhecida ? QStringLiteral("A opção %1 só se lê como primeira palavra, antes da unidade.")
+                                 : QStringLiteral("O programa não conhece a opção %1."))
+                          .arg(palavra)
+                      + QLatin1Char('\n') + usoPrograma());
+    }
     int n = 0;
-    const QStringList w = SeparaPalavras(palavras.join(QLatin1Char(' ')), &n);
+    const QStringList w = SeparaPalavras(linha, &n);
     if (n < 3)
         throw Erro(ErrNo::IndiceForaDoIntervalo, descricaoErro(ErrNo::IndiceForaDoIntervalo));
 

@@ -27,8 +27,21 @@
 // OpcaoRepoeCopia) puts the newest good backup of the main file in its place
 // first, the file that was there kept as it was; refused in a folder without
 // one, or that works on the server. Either done, `aviso` gets what the clerk
-// is told of it.
+// is told of it. Any other word beginning with "--", or either of these in
+// another place, is refused before anything is looked at (ErroUso).
 void arranque(const QStringList& argumentos, QString* aviso = nullptr);
+
+// The program's usage line, as a refused word is told it.
+QString usoPrograma();
+
+// A command line with a word the start does not read where it stands: an
+// option the program does not know, or one of its options after the first
+// word. The notice says which and gives the usage line.
+class ErroUso : public Erro {
+public:
+    explicit ErroUso(const QString& aviso)
+        : Erro(ErrNo::IndiceForaDoIntervalo, descricaoErro(ErrNo::IndiceForaDoIntervalo), aviso) {}
+};
 
 // A start that did not find its drive or working folder: `caminho` names the
 // folder it looked for ("k: (/srv/drives/k)" for a drive; the word typed when

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
-#include <optional>
 
 namespace {
 const QString& tituloReparacao()
@@ -157,9 +156,9 @@ Reparacao reparaFicheiros(const QString& pasta, const QList<DbFile>& ficheiros)
     // repair kept of a sound file, or an earlier one).
     for (const Reparacao::Ficheiro& x : std::as_const(feito.ficheiros))
         if (x.f == DbFile::Principal && x.r.comPerdas())
-            if (const auto copia = FicheirosPasta(pasta).copiaRecente(DbFile::Principal)) {
-                feito.copiaBoa = copia->nome;
-                feito.dataCopiaBoa = copia->data;
+            if (const LojaPerdida::CopiaBoa copia = LojaPerdida::copiaBoa(pasta); !copia.copia.isEmpty()) {
+                feito.copiaBoa = copia.copia;
+                feito.dataCopiaBoa = copia.data;
             }
     regista();
     // The documents the salvage of the main file left incomplete. The files
@@ -307,24 +306,51 @@ void ReparaBaseDados()
 }
 
 namespace {
-// Puts the backup `copia` in the place of the main file at the start, the
-// file that was there kept as what it is; the error log says so. True once
+// Puts the backup `c` in the place of the main file at the start, the file
+// that was there kept as what it is; the error log says so, and the
+// technician is told what was put back and where the file went. True once
 // done, for the start to begin again.
-bool repoeNoArranque(int numero, const QString& pasta, const QString& copia, const QDateTime& data)
+bool repoeNoArranque(int numero, const QString& pasta, const LojaPerdida::CopiaBoa& c)
 {
-    QString guardado;
+    LojaPerdida::Reposicao feita;
     try {
-        guardado = LojaPerdida::repoeCopia(pasta, copia, LojaPerdida::Original::Danificado);
+        feita = LojaPerdida::repoeCopia(pasta, c.copia, c.data, LojaPerdida::Original::Danificado);
     } catch (const Erro& falha) {
         TrataErro(falha);
         return false;
     }
     QString texto = QStringLiteral("%1 reposto da cópia de segurança %2")
-                        .arg(DbFiles::fileName(DbFile::Principal), LojaPerdida::nomeComData(copia, data));
-    if (!guardado.isEmpty())
-        texto += QStringLiteral("; o original ficou como %1").arg(guardado);
+                        .arg(DbFiles::fileName(DbFile::Principal), LojaPerdida::nomeComData(c.copia, c.data));
+    if (!feita.guardado.isEmpty())
+        texto += QStringLiteral("; o original ficou como %1").arg(feita.guardado);
     RegistaErro(numero, texto);
+    MsgBox(feita.texto());
     return true;
+}
+
+// The start's question: `texto`, and the choices of the way back that
+// `copia` and `reparavel` give; the repair repairs `ficheiros`. True once one
+// was done and the start may begin again.
+bool ofereceVolta(int numero, const QString& pasta, const QString& texto, const LojaPerdida::CopiaBoa& copia,
+                  bool reparavel, const QList<DbFile>& ficheiros)
+{
+    const QString repor = QStringLiteral("&Repor Cópia");
+    const QString reparar = QStringLiteral("Re&parar");
+    QStringList opcoes;
+    if (!copia.copia.isEmpty())
+        opcoes << repor;
+    if (reparavel)
+        opcoes << reparar;
+    if (opcoes.isEmpty()) {
+        MsgBox(texto);
+        return false;
+    }
+    const int escolha = Pergunta(QStringLiteral("Base de Dados"), texto, opcoes.value(0), opcoes.value(1));
+    if (escolha < 1 || escolha > opcoes.size())
+        return false;
+    if (opcoes[escolha - 1] == repor)
+        return repoeNoArranque(numero, pasta, copia);
+    return reparaAntesDoLogin(pasta, ficheiros);
 }
 }
 
@@ -335,51 +361,25 @@ bool ReparaNoArranque(const ErroDanificado& e)
         nomes << QDir::toNativeSeparators(QDir(e.pasta()).filePath(DbFiles::fileName(f)));
     QString texto = textoErro(e.numero(), e.descricao()) + QLatin1Char('\n') + nomes.join(QLatin1Char('\n'));
     // A damaged main file beside a good backup of it: the backup offered too.
-    std::optional<FicheirosPasta::Ficheiro> copia;
+    LojaPerdida::CopiaBoa copia;
     if (e.ficheiros().contains(DbFile::Principal))
-        copia = FicheirosPasta(e.pasta()).copiaRecente(DbFile::Principal);
-    if (!copia) {
+        copia = LojaPerdida::copiaBoa(e.pasta());
+    if (copia.copia.isEmpty() && copia.danificadas.isEmpty()) {
         texto += QStringLiteral("\n\n") + perguntaReparacao();
         RegistaErro(e.numero(), e.descricao(), texto);
         if (!Confirma({tituloReparacao(), texto, QStringLiteral("Confirma")}))
             return false;
         return reparaAntesDoLogin(e.pasta(), e.ficheiros());
     }
-    texto += QStringLiteral("\n\nPode trazê-la de volta com:\n"
-                            "- a cópia de segurança mais recente, %1 (Repor Cópia põe-na no lugar de %2; não tem o que "
-                            "se lançou depois dela);\n"
-                            "- a reparação do ficheiro, que recupera os registos que dele ainda se lêem (Reparar).")
-                 .arg(LojaPerdida::nomeComData(copia->nome, copia->data), DbFiles::fileName(DbFile::Principal));
+    texto += QStringLiteral("\n\n") + LojaPerdida::meios(copia, true, true).join(QLatin1Char('\n'));
     RegistaErro(e.numero(), e.descricao(), texto);
-    switch (Pergunta(QStringLiteral("Base de Dados"), texto, QStringLiteral("&Repor Cópia"), QStringLiteral("Re&parar"))) {
-    case 1:
-        return repoeNoArranque(e.numero(), e.pasta(), copia->nome, copia->data);
-    case 2:
-        return reparaAntesDoLogin(e.pasta(), e.ficheiros());
-    default:
-        return false;
-    }
+    return ofereceVolta(e.numero(), e.pasta(), texto, copia, true, e.ficheiros());
 }
 
 bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e)
 {
     RegistaErro(e.numero(), e.descricao(), e.aviso());
     const LojaPerdida::Exame& exame = e.exame();
-    const QString repor = QStringLiteral("&Repor Cópia");
-    const QString reparar = QStringLiteral("Re&parar");
-    QStringList opcoes;
-    if (!exame.copia.isEmpty())
-        opcoes << repor;
-    if (exame.reparavel())
-        opcoes << reparar;
-    if (opcoes.isEmpty()) {
-        MsgBox(e.aviso());
-        return false;
-    }
-    const int escolha = Pergunta(QStringLiteral("Base de Dados"), e.aviso(), opcoes.value(0), opcoes.value(1));
-    if (escolha < 1 || escolha > opcoes.size())
-        return false;
-    if (opcoes[escolha - 1] == repor)
-        return repoeNoArranque(e.numero(), e.pasta(), exame.copia, exame.dataCopia);
-    return reparaAntesDoLogin(e.pasta(), {DbFile::Principal});
+    return ofereceVolta(e.numero(), e.pasta(), e.aviso(), {exame.copia, exame.dataCopia, exame.copiasDanificadas},
+                        exame.reparavel(), {DbFile::Principal});
 }

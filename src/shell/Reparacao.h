@@ -31,8 +31,8 @@ struct Reparacao {
     };
     QList<Ficheiro> ficheiros;
     QList<DocumentoIncompleto> incompletos;
-    // When the main file lost rows: the newest good backup of it, which may
-    // still hold them, and when it was made.
+    // When the main file lost rows: the newest good backup of it that the
+    // check finds sound, which may still hold them, and when it was made.
     QString copiaBoa;
     QDateTime dataCopiaBoa;
     // The notice at its end: "Reparação Terminada com Sucesso ." when nothing
@@ -65,12 +65,15 @@ void ReparaBaseDados();
 // The start that found damaged files: reports the damage (error log and the
 // notice), asking with it whether to repair them, or, for a damaged main file
 // beside a good backup of it, whether to put that backup in its place
-// instead ("Repor Cópia", the damaged file kept as what it is). True when
-// one was done and the start may begin again.
+// instead ("Repor Cópia", the newest backup the check finds sound, the
+// damaged file kept as what it is; newer backups found damaged are named as
+// such). Put back, the technician is told what and where the file that was
+// there went. True when one was done and the start may begin again.
 bool ReparaNoArranque(const ErroDanificado& e);
 
 // The start that found the main file lost while the folder holds the rest of
 // the shop: reports it (error log and the notice) and offers what can bring
-// it back, the newest backup and the repair of what is left of the file.
-// True when one of them was done and the start may begin again.
+// it back, the newest backup the check finds sound and the repair of what is
+// left of the file, as ReparaNoArranque does. True when one of them was done
+// and the start may begin again.
 bool RecuperaNoArranque(const LojaPerdida::ErroPerdida& e);

@@ -111,40 +111,63 @@ void recomeca(Programa& p, const QString& pasta)
 
 }
 
+// Each under a servidor.ini naming a database and a user of its own: the
+// advice names them, the host and port, and the password file the start
+// read (PGPASSFILE), as the client library was asked with them.
 TEST(ArranqueServidor, AServerThatDoesNotLetTheStationInIsNamedWithItsReasonAndTheAdvice)
 {
+    using Nomes = std::function<QStringList(const Servidor& s, const QString& senhas)>;
     struct Caso {
         const char* nome;
         bool soServidor;  // needs the throwaway cluster
         std::function<Servidor()> servidor;
         const char* senhas;  // the password file's line, "" for none, nullptr to leave it
         const char* razao;
-        const char* conselho;
+        Nomes conselho;  // what the advice says, in parts
     };
     const auto tcp = [](const QString& host, int porta) {
         Servidor s;
         s.host = host;
         s.porta = porta;
-        s.base = QStringLiteral("loja");
-        s.utilizador = QStringLiteral("loja");
+        s.base = QStringLiteral("loja_do_porto");
+        s.utilizador = QStringLiteral("balcao_porto");
         return s;
     };
     const auto cluster = [](const char* base, const char* utilizador) {
         return servidorDoTeste(QString::fromLatin1(base), QString::fromLatin1(utilizador));
     };
+    const Nomes senha = [](const Servidor& s, const QString& senhas) {
+        return QStringList{"A password do utilizador " + s.utilizador + " falta no ficheiro " + senhas + " (a linha "
+                               + s.hostUsado() + ":" + QString::number(s.porta) + ":" + s.base + ":" + s.utilizador + ":",
+                           "chmod 600 " + senhas + ")"};
+    };
     const QList<Caso> casos = {
         {"closed port", false, [&] { return tcp(QStringLiteral("127.0.0.1"), portaFechada()); }, nullptr,
-         "Connection refused", "O servidor não está a funcionar"},
+         "Connection refused",
+         [](const Servidor& s, const QString&) {
+             return QStringList{"O servidor 127.0.0.1 não está a funcionar na porta " + QString::number(s.porta)};
+         }},
         {"unknown host", false, [&] { return tcp(QStringLiteral("lumora-nenhum.invalid"), 5432); }, nullptr,
-         "could not translate host name", "O nome do servidor (host no servidor.ini) não é conhecido"},
+         "could not translate host name",
+         [](const Servidor&, const QString&) {
+             return QStringList{"O nome do servidor lumora-nenhum.invalid (host no servidor.ini) não é conhecido"};
+         }},
         {"wrong password", true, [&] { return cluster("postgres", "lumora_senha"); }, "*:*:*:lumora_senha:errada",
-         "password authentication failed", "A password do utilizador falta no ficheiro ~/.pgpass"},
-        {"no password", true, [&] { return cluster("postgres", "lumora_senha"); }, "",
-         "no password supplied", "A password do utilizador falta no ficheiro ~/.pgpass"},
+         "password authentication failed", senha},
+        {"no password", true, [&] { return cluster("postgres", "lumora_senha"); }, "", "no password supplied", senha},
         {"no such database", true, [&] { return cluster("lumora_nenhuma", "lumora"); }, nullptr,
-         "database \"lumora_nenhuma\" does not exist", "A base de dados do servidor.ini (base) não existe"},
+         "database \"lumora_nenhuma\" does not exist",
+         [](const Servidor& s, const QString&) {
+             return QStringList{"A base de dados lumora_nenhuma do servidor.ini (base) não existe no servidor "
+                                    + s.hostUsado(),
+                                "(sudo -u postgres createdb --owner=lumora lumora_nenhuma)"};
+         }},
         {"no such role", true, [&] { return cluster("postgres", "lumora_ninguem"); }, nullptr,
-         "role \"lumora_ninguem\" does not exist", "O utilizador do servidor.ini (utilizador) não existe"},
+         "role \"lumora_ninguem\" does not exist",
+         [](const Servidor&, const QString&) {
+             return QStringList{"O utilizador lumora_ninguem do servidor.ini (utilizador) não existe",
+                                "(sudo -u postgres createuser --pwprompt lumora_ninguem)"};
+         }},
     };
     if (BaseTeste::servidor())
         criaRoleComPassword();
@@ -159,14 +182,15 @@ TEST(ArranqueServidor, AServerThatDoesNotLetTheStationInIsNamedWithItsReasonAndT
         ASSERT_TRUE(senhas.open());
         senhas.write(c.senhas ? c.senhas : "");
         senhas.close();
-        const Ambiente pgpass("PGPASSFILE", c.senhas && *c.senhas ? senhas.fileName().toLocal8Bit()
-                                                                    : QByteArray("/nenhum/pgpass"));
+        const QString ficheiroSenhas = c.senhas && *c.senhas ? senhas.fileName() : QStringLiteral("/nenhum/pgpass");
+        const Ambiente pgpass("PGPASSFILE", ficheiroSenhas.toLocal8Bit());
         EXPECT_FALSE(p.app->mostraLogin());
         EXPECT_FALSE(p.app->login());
         ASSERT_EQ(p.rec.msgs.size(), 1) << p.rec.textos().join('\n').toStdString();
         const QString texto = p.rec.msgs.first().texto;
-        for (const QString& parte : {QStringLiteral("Erro de Rede ou de Disco"), s.descricao(),
-                                     QString::fromUtf8(c.razao), QString::fromUtf8(c.conselho)})
+        for (const QString& parte : QStringList{QStringLiteral("Erro de Rede ou de Disco"), s.descricao(),
+                                                QString::fromUtf8(c.razao)}
+                                        + c.conselho(s, ficheiroSenhas))
             EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\nin: " << texto.toStdString();
     }
 }
@@ -376,14 +400,14 @@ TEST(ArranqueServidor, TheLoginAfterALogOutIsRefusedAsTheStartIs)
 
 namespace {
 // What the shop on the server holds, to tell that a start made nothing
-// there: its relations, and the rows of each of the shop's tables (the
-// error log aside, where a refused start writes its notice).
+// there: its relations, and the rows of each of the shop's tables, its error
+// log's too (a folder refused logs in its own files).
 QStringList noServidor(const Servidor& s)
 {
     Db d(s, QStringLiteral("arranque_conteudo"));
     QStringList out{QString::number(feitosNoServidor(s))};
     for (const Schema::Tabela& t : Schema::tabelas()) {
-        if (t.temporaria || t.ficheiro == DbFile::Erros)
+        if (t.temporaria)
             continue;
         const QString tabela = DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + t.nome.toLower();
         if (d.scalar(QStringLiteral("select to_regclass(?) is not null"), {tabela}).toBool())
@@ -427,8 +451,9 @@ QList<PastaComLoja> pastasComLoja()
     };
 }
 
-// The refusal of a folder holding a shop beside the server's database.
-void recusada(Programa& p, const QStringList& partes, bool comLoja)
+// The refusal of the folder `pasta` holding a shop beside the server's
+// database: told, and logged in the folder's own files.
+void recusada(Programa& p, const QString& pasta, const QStringList& partes, bool comLoja)
 {
     EXPECT_FALSE(p.app->login() && p.app->login()->isVisible());
     EXPECT_FALSE(Db::hasMain());
@@ -438,6 +463,11 @@ void recusada(Programa& p, const QStringList& partes, bool comLoja)
     esperadas << (comLoja ? QStringLiteral("indica, tem ") : QStringLiteral("indica, está vazia"));
     for (const QString& parte : esperadas)
         EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\nin: " << texto.toStdString();
+    const QStringList registo = linhasRegistoErros(pasta);
+    ASSERT_FALSE(registo.isEmpty());
+    EXPECT_TRUE(registo.last().startsWith(QStringLiteral("%1 ").arg(Mudanca::ErroMudada))) << registo.last().toStdString();
+    EXPECT_TRUE(registo.last().contains(QDir::toNativeSeparators(QDir(pasta).filePath("wkora7.db"))))
+        << registo.last().toStdString();
 }
 }
 
@@ -481,7 +511,7 @@ TEST(ArranqueServidor, AFolderHoldingAShopWorksOnNoShopOnTheServerWhicheverStati
             } else {
                 recomeca(p, nome);
                 EXPECT_FALSE(p.app->mostraLogin());
-                recusada(p, c.partes, false);
+                recusada(p, pasta, c.partes, false);
                 EXPECT_EQ(feitosNoServidor(servidor), 0);
                 // a station whose folder holds no shop's files makes the first one
                 ASSERT_NO_FATAL_FAILURE(abreOutra());
@@ -489,7 +519,7 @@ TEST(ArranqueServidor, AFolderHoldingAShopWorksOnNoShopOnTheServerWhicheverStati
             const QStringList feitos = noServidor(servidor);
             recomeca(p, nome);
             EXPECT_FALSE(p.app->mostraLogin());
-            recusada(p, c.partes, true);
+            recusada(p, pasta, c.partes, true);
             EXPECT_EQ(noServidor(servidor), feitos);
         }
     }
@@ -527,7 +557,7 @@ TEST(ArranqueServidor, AtTheLogOutAFolderThatCameToHoldAShopIsRefusedAsTheStartI
         p.rec.clear();
         p.app->principal()->item("saida")->trigger();  // "Sair ( &5 )": log-out
         ASSERT_EVENTUALLY(p.rec.msgs.size() == 1);
-        recusada(p, c.partes, true);
+        recusada(p, pasta, c.partes, true);
         EXPECT_EQ(noServidor(servidor), feitos);
     }
 }
@@ -557,9 +587,9 @@ TEST(ArranqueServidor, TheAdviceFollowsTheFirstRefusalTheServerGave)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.razao.toStdString());
-        const QString conselho = Servidor::conselho(c.primeira);
+        const QString conselho = s.conselho(c.primeira);
         ASSERT_FALSE(conselho.isEmpty());
-        EXPECT_EQ(Servidor::conselho(c.razao), conselho);
+        EXPECT_EQ(s.conselho(c.razao), conselho);
         EXPECT_TRUE(ErroLigacao(s, c.razao).pormenor().endsWith('\n' + conselho));
     }
 }
@@ -613,7 +643,7 @@ TEST(ArranqueServidor, WithoutTheClientLibraryAShopOnItsFilesStartsAndOneOnTheSe
     for (const QString& porque : {QStringLiteral("file too short"),
                                   QStringLiteral("cannot open shared object file: No such file or directory")}) {
         const QString r = QStringLiteral("o programa não tem a biblioteca do servidor (libpq.so.5: %1)").arg(porque);
-        EXPECT_EQ(Servidor::conselho(r), instale) << r.toStdString();
+        EXPECT_EQ(s.conselho(r), instale) << r.toStdString();
         EXPECT_TRUE(ErroLigacao(s, r).pormenor().endsWith('\n' + instale));
     }
 }

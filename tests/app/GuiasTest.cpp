@@ -162,6 +162,23 @@ TEST(Guias, TheStartWordsTheGuidesGiveTheDesktopsCommandReachTheProgram)
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
                   (QStringList{palavra, QStringLiteral("c"), QStringLiteral("loja"), QStringLiteral("SE")}));
     }
+    // a word it does not read where it stands, or does not know, is refused
+    // with its usage line, the program never started
+    for (const QStringList& palavras : {QStringList{"loja", "SE", "--repoe-copia"}, QStringList{"loja", "--loja-nova"},
+                                        QStringList{"--repoe", "loja", "SE"}, QStringList{"loja", "SE", "P2"}}) {
+        SCOPED_TRACE(palavras.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMORA_PROGRAMA"), programa);
+        env.insert(QStringLiteral("LUMORA_DRIVE_C"), dir.filePath(QStringLiteral("c")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LUMORA_FONTE "/scripts/lumora-loja"), palavras);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                        .endsWith(QStringLiteral("\nUso: lumora-loja [--loja-nova | --repoe-copia] [pasta] [posto]\n")));
+    }
 }
 
 // The first login the README gives opens the main window of a new shop.
@@ -196,7 +213,7 @@ TEST(Guias, TheAdviceAndTheServerGuidesListNameTheSameReasons)
             razoes << r.replace(QStringLiteral("\"loja\""), QStringLiteral("\"x\""));
     ASSERT_GE(razoes.size(), 10) << razoes.join(" | ").toStdString();
     for (const QString& r : razoes)
-        EXPECT_FALSE(Servidor::conselho(r).isEmpty()) << r.toStdString();
+        EXPECT_FALSE(Servidor().conselho(r).isEmpty()) << r.toStdString();
     for (const char* r : {"connection refused", "could not translate host name", "timeout expired",
                           "no pg_hba.conf entry for host", "password authentication failed", "no password supplied",
                           "database \"x\" does not exist", "role \"x\" does not exist"})

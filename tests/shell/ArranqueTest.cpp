@@ -146,6 +146,39 @@ TEST_F(ArranqueTest, AFailedStartLogsOnlyInTheWorkingFolder)
     qunsetenv("LUMORA_DRIVE_Y");
 }
 
+// A start's word the program does not know, or one of its words where it is
+// not read (after the drive, the folder or the station), is refused with the
+// usage line before anything is looked at: no folder is opened or made, no
+// backup put back, no old shop set aside.
+TEST_F(ArranqueTest, AWordTheStartDoesNotReadWhereItStandsIsRefusedWithTheUsage)
+{
+    const QString uso = "Uso: lumora [--loja-nova | --repoe-copia] <unidade> <pasta> <posto> [<separador dos milhares> "
+                        "<separador decimal>]";
+    const struct {
+        QStringList args;
+        const char* primeira;
+    } casos[] = {
+        {{"k", "loja", "SE", "--repoe-copia"}, "A opção --repoe-copia só se lê como primeira palavra, antes da unidade."},
+        {{"k", "loja", "SE", ",", ".", "--loja-nova"}, "A opção --loja-nova só se lê como primeira palavra, antes da unidade."},
+        {{"--loja-nova", "--repoe-copia", "k", "loja", "SE"},
+         "A opção --repoe-copia só se lê como primeira palavra, antes da unidade."},
+        {{"--repoe", "k", "loja", "SE"}, "O programa não conhece a opção --repoe."},
+        {{"k", "loja", "--posto", "SE"}, "O programa não conhece a opção --posto."},
+        {{"--ajuda"}, "O programa não conhece a opção --ajuda."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        MsgRecorder rec;
+        Aplicacao app(c.args);
+        EXPECT_FALSE(app.mostraLogin());
+        EXPECT_EQ(rec.textos(), QStringList{QString(c.primeira) + "\n" + uso});
+        EXPECT_FALSE(Db::hasMain());
+        EXPECT_EQ(QDir(drive.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), QStringList{"loja"});
+        EXPECT_EQ(QDir(QDir(drive.path()).filePath("loja")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
+    }
+}
+
 TEST_F(ArranqueTest, AWorkingFolderThatCannotBeWrittenEndsTheStart)
 {
     if (::geteuid() == 0)

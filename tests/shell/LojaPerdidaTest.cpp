@@ -138,9 +138,9 @@ TEST_F(LojaPerdidaTest, ALostMainFileBesideTheShopsHistoryMakesNoNewShopAndOffer
             "loja nova por cima dela.",
             "Pode trazê-la de volta com:",
             QString("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia põe-na no lugar "
-                    "de wkora7.db)") + (reparavel ? ";" : "")};
+                    "de wkora7.db; não tem o que se lançou depois dela)") + (reparavel ? ";" : ".")};
         if (reparavel)
-            esperado << "- a reparação do ficheiro, que recupera os registos que dele ainda se lêem (Reparar)";
+            esperado << "- a reparação do ficheiro, que recupera os registos que dele ainda se lêem (Reparar).";
         esperado << "Para começar uma loja nova, arranque o programa com --loja-nova: os ficheiros antigos passam "
                     "primeiro para uma pasta datada.";
         EXPECT_EQ(pedido.Messa, esperado.join('\n'));
@@ -345,7 +345,8 @@ TEST_F(LojaPerdidaTest, TheRepairOfAMainFileMissingEmptyOrWithoutTheShopsTablesM
             EXPECT_EQ(numero, ErrNo::NaoEncontroFicheiro);
             EXPECT_TRUE(aviso.startsWith(QString(p.texto).arg(prog->file("wkora7.db")) + "\nA pasta ainda guarda a história"))
                 << aviso.toStdString();
-            EXPECT_TRUE(aviso.contains("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05\n"))
+            EXPECT_TRUE(aviso.contains("- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (não tem o "
+                                       "que se lançou depois dela).\n"))
                 << aviso.toStdString();
         }
         QMap<QString, QByteArray> depois = ficheiros();
@@ -380,7 +381,7 @@ TEST_F(LojaPerdidaTest, TheRepairOfferedForAMainFileThatIsNoDatabaseKeepsWhatRea
     // the notice before names the backup offered beside the repair, with its date and time
     const QString pergunta = Alert::pedidos()[0].Messa;
     EXPECT_TRUE(pergunta.contains("\n- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia "
-                                  "põe-na no lugar de wkora7.db);\n"))
+                                  "põe-na no lugar de wkora7.db; não tem o que se lançou depois dela);\n"))
         << pergunta.toStdString();
     EXPECT_TRUE(pergunta.endsWith("\nPara começar uma loja nova, arranque o programa com --loja-nova: os ficheiros "
                                   "antigos passam primeiro para uma pasta datada."))
@@ -484,6 +485,6 @@ TEST_F(LojaPerdidaTest, ALongHistoryLeavesTheBackupOfferedAndTheNewShopsWordInTh
     ASSERT_EQ(linhas.size(), 5) << linhas.join('\n').toStdString();
     EXPECT_TRUE(linhas[1].contains(" e mais 10 ficheiros): ")) << linhas[1].toStdString();
     EXPECT_EQ(linhas[3], "- a cópia de segurança mais recente, wkoar7.bak de 10-12-2026 18:05 (Repor Cópia põe-na no "
-                         "lugar de wkora7.db)");
+                         "lugar de wkora7.db; não tem o que se lançou depois dela).");
     EXPECT_TRUE(linhas[4].startsWith("Para começar uma loja nova, arranque o programa com --loja-nova")) << linhas[4].toStdString();
 }

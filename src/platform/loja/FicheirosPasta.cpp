@@ -195,14 +195,6 @@ QList<FicheirosPasta::Ficheiro> FicheirosPasta::copias(DbFile d) const
     return out;
 }
 
-std::optional<FicheirosPasta::Ficheiro> FicheirosPasta::copiaRecente(DbFile d) const
-{
-    const QList<Ficheiro> c = copias(d);
-    if (c.isEmpty())
-        return std::nullopt;
-    return c.first();
-}
-
 QList<FicheirosPasta::Ficheiro> FicheirosPasta::historia() const
 {
     QList<Ficheiro> out;
@@ -276,6 +268,15 @@ QString FicheirosPasta::Ficheiro::descricao() const
     default:
         return nome;
     }
+}
+
+QString FicheirosPasta::enumera(const QStringList& nomes)
+{
+    // one more is named rather than counted
+    if (nomes.size() <= Enumerados + 1)
+        return nomes.join(QStringLiteral(", "));
+    return nomes.mid(0, Enumerados).join(QStringLiteral(", "))
+           + QStringLiteral(" e mais %1 ficheiros").arg(nomes.size() - Enumerados);
 }
 
 quint32 FicheirosPasta::paginasAntes(const QString& diario)

@@ -75,10 +75,10 @@ public:
     std::optional<Ficheiro> ficheiro(const QString& nome) const;
     QList<Ficheiro> doTipo(Tipo t) const;
 
-    // The good backups of the file `f` with something in them, the newest first.
+    // The good backups of the file `f` with something in them, the newest
+    // first: by their names, made of a sound file; which of them still is,
+    // only the check of the file tells (LojaPerdida::copiaBoa).
     QList<Ficheiro> copias(DbFile f) const;
-    // The newest of them: the one "Repor Cópia" offers.
-    std::optional<Ficheiro> copiaRecente(DbFile f) const;
 
     // The files of the shop besides the main file that hold something: its
     // side files and error log, the journals, the entries waiting for the
@@ -97,6 +97,12 @@ public:
     // brought back into the folder would be mixed with, and what a new shop
     // begun there sets aside first.
     QList<Ficheiro> daLoja() const;
+
+    // Files named in a notice: up to a few, then how many more ("wcontadores.db,
+    // Whistpmc.db e mais 62 ficheiros"), so that what follows the list, the
+    // step to take, stays in view however many files the folder holds.
+    static QString enumera(const QStringList& nomes);
+    static constexpr int Enumerados = 8;
 
     // What the name `nome` is, by the name alone.
     static Ficheiro classifica(const QString& nome);

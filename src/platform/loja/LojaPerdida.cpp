@@ -108,14 +108,90 @@ Exame examina(const QString& pasta)
         e.historia << f.descricao();
         e.daLoja = e.daLoja || ficheiros.guardaLoja(f);
     }
-    if (const std::optional<FicheirosPasta::Ficheiro> c = ficheiros.copiaRecente(DbFile::Principal)) {
-        e.copia = c->nome;
-        e.dataCopia = c->data;
+    // The way back, looked for only when the main file is not the shop's:
+    // checking a backup reads it whole.
+    if (e.estado != Estado::Presente) {
+        const CopiaBoa c = copiaBoa(pasta);
+        e.copia = c.copia;
+        e.dataCopia = c.data;
+        e.copiasDanificadas = c.danificadas;
     }
     return e;
 }
 
 Estado estado(const QString& pasta) { return estadoPrincipal(QDir(pasta).filePath(principal())); }
+
+QString defeitoCopia(const QString& ficheiro)
+{
+    try {
+        const Estado e = estadoPrincipal(ficheiro);
+        switch (e) {
+        case Estado::Falta: return QStringLiteral("não existe");
+        case Estado::Vazio: return QStringLiteral("está vazia (0 bytes)");
+        case Estado::NaoBaseDados: return QStringLiteral("não é uma base de dados");
+        case Estado::Presente:
+        case Estado::SemTabelas: break;
+        }
+        // what the engine found is in its own words: the technician is told the state
+        if (!Manutencao::verifica(ficheiro, Manutencao::Exame::Completo).isEmpty())
+            return QStringLiteral("está danificada");
+        if (e == Estado::SemTabelas)
+            return QStringLiteral("não tem as tabelas da loja");
+    } catch (const Erro&) {
+        return QStringLiteral("não se consegue ler");
+    }
+    return {};
+}
+
+CopiaBoa copiaBoa(const QString& pasta)
+{
+    CopiaBoa c;
+    const QDir dir(pasta);
+    for (const FicheirosPasta::Ficheiro& f : FicheirosPasta(pasta).copias(DbFile::Principal)) {
+        const QString defeito = defeitoCopia(dir.filePath(f.nome));
+        if (defeito.isEmpty()) {
+            c.copia = f.nome;
+            c.data = f.data;
+            break;
+        }
+        c.danificadas << CopiaDanificada{f.nome, f.data, defeito};
+    }
+    return c;
+}
+
+QString textoDanificadas(const QList<CopiaDanificada>& danificadas)
+{
+    QStringList nomes;
+    for (const CopiaDanificada& d : danificadas)
+        nomes << QStringLiteral("%1 (%2)").arg(nomeComData(d.nome, d.data), d.defeito);
+    if (nomes.size() == 1)
+        return QStringLiteral("A cópia de segurança %1 não está em bom estado: não se pode repor.").arg(nomes.first());
+    return QStringLiteral("As cópias de segurança %1 não estão em bom estado: não se podem repor.")
+        .arg(FicheirosPasta::enumera(nomes));
+}
+
+QStringList meios(const CopiaBoa& c, bool reparavel, bool opcoes)
+{
+    QStringList linhas;
+    if (!c.danificadas.isEmpty())
+        linhas << textoDanificadas(c.danificadas);
+    QStringList vias;
+    if (!c.copia.isEmpty())
+        vias << QStringLiteral("- a cópia de segurança mais recente%1, %2 (%3não tem o que se lançou depois dela);")
+                    .arg(c.danificadas.isEmpty() ? QString() : QStringLiteral(" em bom estado"), nomeComData(c.copia, c.data),
+                         opcoes ? QStringLiteral("Repor Cópia põe-na no lugar de %1; ").arg(principal()) : QString());
+    if (reparavel)
+        vias << QStringLiteral("- a reparação do ficheiro, que recupera os registos que dele ainda se lêem%1;")
+                    .arg(opcoes ? QStringLiteral(" (Reparar)") : QString());
+    if (vias.isEmpty()) {
+        linhas << QStringLiteral("Não há na pasta nenhuma cópia de segurança de %1%2: reponha-a de outra cópia da loja.")
+                      .arg(principal(), c.danificadas.isEmpty() ? QString() : QStringLiteral(" em bom estado"));
+        return linhas;
+    }
+    vias.last().back() = QLatin1Char('.');
+    linhas << QStringLiteral("Pode trazê-la de volta com:") << vias;
+    return linhas;
+}
 
 QString aviso(const QString& pasta, const Exame& e, bool opcoes)
 {
@@ -139,29 +215,10 @@ QString aviso(const QString& pasta, const Exame& e, bool opcoes)
     }
     // The files named up to a few, so that what follows them, the way back
     // and the new shop's word, stays in view however many backups there are.
-    if (!e.historia.isEmpty()) {
-        constexpr int Nomeados = 8;
-        QString nomes = e.historia.mid(0, Nomeados).join(QStringLiteral(", "));
-        if (e.historia.size() > Nomeados)
-            nomes += QStringLiteral(" e mais %1 ficheiros").arg(e.historia.size() - Nomeados);
+    if (!e.historia.isEmpty())
         linhas << QStringLiteral("A pasta ainda guarda a história da loja (%1): não se começa uma loja nova por cima dela.")
-                      .arg(nomes);
-    }
-    QStringList meios;
-    if (!e.copia.isEmpty())
-        meios << QStringLiteral("- a cópia de segurança mais recente, %1%2;")
-                     .arg(nomeComData(e.copia, e.dataCopia),
-                          opcoes ? QStringLiteral(" (Repor Cópia põe-na no lugar de %1)").arg(principal()) : QString());
-    if (e.reparavel())
-        meios << QStringLiteral("- a reparação do ficheiro, que recupera os registos que dele ainda se lêem%1;")
-                     .arg(opcoes ? QStringLiteral(" (Reparar)") : QString());
-    if (meios.isEmpty()) {
-        linhas << QStringLiteral("Não há na pasta nenhuma cópia de segurança de %1: reponha-a de outra cópia da loja.")
-                      .arg(principal());
-    } else {
-        meios.last().chop(1);
-        linhas << QStringLiteral("Pode trazê-la de volta com:") << meios;
-    }
+                      .arg(FicheirosPasta::enumera(e.historia));
+    linhas << meios({e.copia, e.dataCopia, e.copiasDanificadas}, e.reparavel(), opcoes);
     linhas << QStringLiteral("Para começar uma loja nova, arranque o programa com %1: os ficheiros antigos "
                              "passam primeiro para uma pasta datada.")
                   .arg(QLatin1String(OpcaoLojaNova));
@@ -210,7 +267,22 @@ QString nomeComData(const QString& copia, const QDateTime& data)
     return QStringLiteral("%1 de %2").arg(copia, data.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
 }
 
-QString repoeCopia(const QString& pasta, const QString& nomeCopia, Original original)
+QString Reposicao::texto() const
+{
+    QString t = QStringLiteral("Cópia de segurança %1 reposta no lugar de %2.").arg(nomeComData(copia, data), principal());
+    if (!guardado.isEmpty())
+        t += QStringLiteral(" O ficheiro que lá estava ficou guardado como %1%2.")
+                 .arg(guardado, original == Original::Danificado ? QStringLiteral(" (original danificado)") : QString());
+    else if (faltava)
+        t += QStringLiteral(" Não havia ficheiro %1 a guardar.").arg(principal());
+    else
+        t += QStringLiteral(" O ficheiro %1 que lá estava tinha 0 bytes: não havia nada a guardar.").arg(principal());
+    if (!danificadas.isEmpty())
+        t += QLatin1Char(' ') + textoDanificadas(danificadas);
+    return t;
+}
+
+Reposicao repoeCopia(const QString& pasta, const QString& nomeCopia, const QDateTime& data, Original original)
 {
     const QDir dir(pasta);
     const QString copia = dir.filePath(nomeCopia);
@@ -234,32 +306,28 @@ QString repoeCopia(const QString& pasta, const QString& nomeCopia, Original orig
     }
     // What is put back is read whole first: a backup that is not sound, or
     // not the shop's, never takes the main file's place.
-    QStringList achados;
-    try {
-        achados = Manutencao::verifica(dir.filePath(nova), Manutencao::Exame::Completo);
-        if (achados.isEmpty() && estadoPrincipal(dir.filePath(nova)) != Estado::Presente)
-            achados << QStringLiteral("não tem as tabelas da loja");
-    } catch (const Erro& e) {
-        achados << e.descricao();
-    }
-    if (!achados.isEmpty()) {
+    if (const QString defeito = defeitoCopia(dir.filePath(nova)); !defeito.isEmpty()) {
         QFile::remove(dir.filePath(nova));
         QFile::remove(dir.filePath(diario(nova)));
-        throw Erro(ErrNo::ProblemaBaseDados, nativo(copia) + QStringLiteral(": ") + achados.first(),
+        throw Erro(ErrNo::ProblemaBaseDados, nativo(copia) + QStringLiteral(": ") + defeito,
                    QStringLiteral("A cópia de segurança %1 não está em bom estado (%2): não foi reposta. A pasta "
                                   "ficou como estava.")
-                       .arg(nomeCopia, achados.first()));
+                       .arg(nomeComData(nomeCopia, data), defeito));
     }
+    Reposicao feita;
+    feita.copia = nomeCopia;
+    feita.data = data;
+    feita.original = original;
     // What the main file still holds may yet be read: it stays, under a name
     // of its own that says what it is.
-    QString guardado;
     const QFileInfo antigo(dir.filePath(principal()));
+    feita.faltava = !antigo.exists();
     if (temAlgo(antigo)) {
-        guardado = original == Original::Danificado ? FicheirosPasta::nomeDanificado(pasta, DbFile::Principal)
-                                                    : FicheirosPasta::nomeSubstituido(pasta);
-        move(dir, principal(), guardado);
+        feita.guardado = original == Original::Danificado ? FicheirosPasta::nomeDanificado(pasta, DbFile::Principal)
+                                                          : FicheirosPasta::nomeSubstituido(pasta);
+        move(dir, principal(), feita.guardado);
         if (QFileInfo::exists(dir.filePath(diario(principal()))))
-            move(dir, diario(principal()), diario(guardado));
+            move(dir, diario(principal()), diario(feita.guardado));
     } else {
         QFile::remove(dir.filePath(principal()));
     }
@@ -267,7 +335,7 @@ QString repoeCopia(const QString& pasta, const QString& nomeCopia, Original orig
     if (QFileInfo::exists(dir.filePath(diario(principal()))))
         move(dir, diario(principal()), diario(FicheirosPasta::nomeDanificado(pasta, DbFile::Principal)));
     move(dir, nova, principal());
-    return guardado;
+    return feita;
 }
 
 }

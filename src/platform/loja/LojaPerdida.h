@@ -10,10 +10,29 @@
 #include "platform/Erro.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace LojaPerdida {
+
+// A backup of the main file that the check of a sound file (defeitoCopia)
+// refuses: its name, when it was made, and what is wrong with it.
+struct CopiaDanificada {
+    QString nome;
+    QDateTime data;
+    QString defeito;
+};
+
+// The way back a folder holds: the newest good backup of the main file (one
+// made of a sound file, never a damaged original) that the check finds sound
+// and holding the shop's tables, with when it was made (empty when there is
+// none), and the newer ones the check refused, the newest first.
+struct CopiaBoa {
+    QString copia;
+    QDateTime data;
+    QList<CopiaDanificada> danificadas;
+};
 
 // What the folder's main file is.
 enum class Estado {
@@ -34,11 +53,12 @@ struct Exame {
     // with: a side file, a backup, a journal of a file that held pages. The
     // error log alone, or the journals a first start cut short leaves, do not.
     bool daLoja = false;
-    // The newest good backup of the main file in the folder (one made of a
-    // sound file, never a damaged original), and when it was made; empty
-    // when there is none.
+    // The way back (copiaBoa), looked for only when the main file is not
+    // the shop's: the backup and when it was made, empty when there is none;
+    // the newer backups found damaged.
     QString copia;
     QDateTime dataCopia;
+    QList<CopiaDanificada> copiasDanificadas;
 
     // The main file is not the shop's while the folder holds its history.
     bool perdida() const { return estado != Estado::Presente && daLoja; }
@@ -50,17 +70,39 @@ struct Exame {
 // When the main file is not the shop's, what a first start cut short left
 // is undone first (the engine rolls back the transactions of files that
 // were empty when they began), so that a folder that never held a shop is
-// found as a new one. Throws Erro when the main file cannot be looked at (another program
-// keeping it locked: 3260).
+// found as a new one, and the way back is looked for. Throws Erro when the
+// main file cannot be looked at (another program keeping it locked: 3260).
 Exame examina(const QString& pasta);
 
 // What the main file of the folder `pasta` is, as examina() finds it but
 // without undoing anything. Throws Erro as examina().
 Estado estado(const QString& pasta);
 
+// What is wrong with the backup `ficheiro` of the main file, by the check a
+// backup passes before it is put back: the engine reads it whole and sound
+// and finds the shop's tables in it. Empty when it passes; otherwise in the
+// program's words ("não é uma base de dados", "está danificada", "não tem as
+// tabelas da loja"), never the engine's.
+QString defeitoCopia(const QString& ficheiro);
+
+// The backups of the main file in `pasta` checked the newest first, up to
+// the first one that passes the check. Throws Erro as the check does.
+CopiaBoa copiaBoa(const QString& pasta);
+
+// The backups found damaged, each with its date and what is wrong with it,
+// in one sentence ("A cópia de segurança ... não está em bom estado: não se
+// pode repor.").
+QString textoDanificadas(const QList<CopiaDanificada>& danificadas);
+
+// The offer of a way back, line by line: the newer backups found damaged,
+// then "Pode trazê-la de volta com:" and the backup (with what it does not
+// hold) and the repair when `reparavel`; with `opcoes`, the captions of the
+// start's choices ("Repor Cópia", "Reparar") beside them. Without either,
+// the line saying there is no good backup in the folder.
+QStringList meios(const CopiaBoa& c, bool reparavel, bool opcoes);
+
 // The notice: which file is missing or what it is, that the folder holds
-// the shop's history, and what can bring it back; with `opcoes`, the
-// captions of the start's choices ("Repor Cópia", "Reparar") beside them.
+// the shop's history, and what can bring it back (meios).
 QString aviso(const QString& pasta, const Exame& e, bool opcoes);
 
 // The lost main file found: 3024, the notice as its text to show.
@@ -94,13 +136,30 @@ enum class Original {
     Substituido,  // sound, set aside (wkora7-substituido-...db)
 };
 
+// What a backup put back did.
+struct Reposicao {
+    QString copia;
+    QDateTime data;
+    // the name the main file was kept under; empty when it had nothing in it
+    QString guardado;
+    Original original = Original::Danificado;
+    // there was no main file at all
+    bool faltava = false;
+    // the newer backups passed over as damaged
+    QList<CopiaDanificada> danificadas;
+
+    // What the technician is told: the backup put in place with its date
+    // and time, and where the file that was there was kept.
+    QString texto() const;
+};
+
 // Puts the backup `copia` of the main file (a good one, FicheirosPasta::
-// copias) in the place of the main file, once the engine's check finds it
-// sound and holding the shop's tables (refused otherwise, 3428, nothing
-// changed): a main file with bytes in it is kept first under a name of its
-// own as `original` says, with its journal; the backup itself stays. The
-// name the main file was kept under; empty when there was none. Throws Erro.
-QString repoeCopia(const QString& pasta, const QString& copia, Original original);
+// copias), made at `data`, in the place of the main file, once the check
+// (defeitoCopia) passes it (refused otherwise, 3428, in the program's words,
+// nothing changed): a main file with bytes in it is kept first under a name
+// of its own as `original` says, with its journal; the backup itself stays.
+// Throws Erro.
+Reposicao repoeCopia(const QString& pasta, const QString& copia, const QDateTime& data, Original original);
 
 // The backup "Repor Cópia" offers, with its date and time: "wkoar7.bak de
 // 10-12-2026 18:05".

@@ -119,10 +119,10 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
         // server's database emptied since is restored there, any other
         // place is reached as the mark says.
         if (m->destino != servidor.descricao())
-            throw recusa(*m, false);
+            throw ErroPastaComLoja(recusa(*m, false));
         if (comLoja)
             return;
-        throw Erro(ErroMudada,
+        throw ErroPastaComLoja(
                    QStringLiteral("%1: a loja foi mudada em %2 para o %3, que está vazio").arg(ficheiro, m->data, m->destino),
                    QStringLiteral("Os dados desta loja foram mudados em %1 para o %2, mas essa base de dados não tem as "
                                   "tabelas de uma loja. Os ficheiros desta pasta são a cópia do dia da mudança e não abrem "
@@ -135,7 +135,7 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
     // this one, and the two never work side by side.
     const QString noServidor = comLoja ? QStringLiteral("tem outra loja") : QStringLiteral("está vazia");
     if (legivel)
-        throw Erro(ErroMudada,
+        throw ErroPastaComLoja(
                    QStringLiteral("%1: a loja ainda está nos ficheiros da pasta e o %2 %3")
                        .arg(ficheiro, servidor.descricao(), comLoja ? QStringLiteral("tem outra loja") : QStringLiteral("está vazio")),
                    QStringLiteral("A loja ainda está nos ficheiros desta pasta (%1), e a base de dados do %2, que o "
@@ -150,7 +150,8 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
                                                      "ficheiros, tire da pasta o ficheiro servidor.ini.")
                                           .arg(nativo(QDir(pasta).absolutePath()))));
     // Its main file gone, damaged or not the shop's: the start on the files
-    // says what is missing and offers the way back.
+    // says what is missing and offers the way back. The notice names a few
+    // of the files, the log every one.
     QString principalEstado;
     switch (estado) {
     case LojaPerdida::Estado::Falta: principalEstado = QStringLiteral("falta"); break;
@@ -165,7 +166,7 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
             nomes << f.descricao();
     if (estado != LojaPerdida::Estado::Falta && estado != LojaPerdida::Estado::Vazio)
         nomes.prepend(DbFiles::fileName(DbFile::Principal));
-    throw Erro(ErroMudada,
+    throw ErroPastaComLoja(
                QStringLiteral("%1: %2; a pasta guarda %3 e o %4 %5")
                    .arg(ficheiro, principalEstado, nomes.join(QStringLiteral(", ")), servidor.descricao(),
                         comLoja ? QStringLiteral("tem uma loja") : QStringLiteral("está vazio")),
@@ -174,7 +175,7 @@ void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool c
                               "ao lado desses ficheiros.\nPara trazer de volta a loja desses ficheiros, tire da pasta o "
                               "ficheiro servidor.ini e inicie o programa: o arranque nos ficheiros diz o que falta e "
                               "como a repor. Se os ficheiros não são de uma loja a manter, mude-os para outra pasta.")
-                   .arg(nativo(QDir(pasta).absolutePath()), nomes.join(QStringLiteral(", ")),
+                   .arg(nativo(QDir(pasta).absolutePath()), FicheirosPasta::enumera(nomes),
                         DbFiles::fileName(DbFile::Principal), principalEstado, servidor.descricao(),
                         comLoja ? QStringLiteral("tem uma loja") : QStringLiteral("está vazia"),
                         comLoja ? QStringLiteral("abre essa loja") : QStringLiteral("começa lá uma loja nova")));

@@ -95,6 +95,15 @@ void confereNaoMudada(Db& db);
 // it is to be restored. A folder with no shop's files passes, and an empty
 // database becomes a new shop. Throws Erro.
 void conferePastaServidor(const QString& pasta, const Servidor& servidor, bool comLoja);
+// The refusal conferePastaServidor throws: of the folder for the shop's files
+// it holds. It goes into those files' own log (RegistoErros::Destino::
+// Ficheiros), never into the log of the database on the server, which is no
+// shop of theirs.
+class ErroPastaComLoja : public Erro {
+public:
+    explicit ErroPastaComLoja(const Erro& e) : Erro(e) {}
+    ErroPastaComLoja(const QString& descricao, const QString& aviso) : Erro(ErroMudada, descricao, aviso) {}
+};
 // The refusal of a shop's data moved elsewhere (ErroMudada), at the start
 // as in the middle of the day: where the shop is now and the one step that
 // leads there.

@@ -76,15 +76,18 @@ bool pastaDeTrabalho(const QDir& pasta)
 using Escrita = std::function<bool(QSqlDatabase& c, const QString& tabela, QString* falha)>;
 
 // Runs `escreve` on a connection of its own to the log of the working
-// folder `dir` (the server's table, or the file's, made when missing).
-bool noRegisto(const QString& dir, const Escrita& escreve, QString* falha)
+// folder `dir` (the server's table, or the file's, made when missing), or,
+// with Destino::Ficheiros, to the file's.
+bool noRegisto(const QString& dir, const Escrita& escreve, QString* falha,
+               RegistoErros::Destino destino = RegistoErros::Destino::Pasta)
 {
     // a name of its own for each use: a report may come from another thread
     static std::atomic<int> serie{0};
     const QString nome = QStringLiteral("lumora_errorlog_%1").arg(++serie);
     bool ok = false;
     try {
-        if (const std::optional<Servidor> servidor = Servidor::daPasta(dir)) {
+        if (const std::optional<Servidor> servidor =
+                destino == RegistoErros::Destino::Pasta ? Servidor::daPasta(dir) : std::nullopt) {
             QString usada;
             // ended (closed, or kept by the tests) once the report is done with it
             const auto fecha = qScopeGuard([&usada] {
@@ -275,7 +278,7 @@ void RegistoErros::defineFalha(std::function<bool(const QString&)> falha)
 }
 
 bool RegistoErros::grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador,
-                         QString* falha)
+                         QString* falha, Destino destino)
 {
     const QDir pasta(dir);
     if (!pastaDeTrabalho(pasta)) {
@@ -295,7 +298,7 @@ bool RegistoErros::grava(const QString& dir, int numero, const QString& descrica
             const bool ok = insere(q, tabela, e, f);
             q.finish();
             return ok;
-        }, &recusa))
+        }, &recusa, destino))
         return true;
     // What the log refuses waits in the folder for the next start.
     QString semFicheiro;

@@ -10,10 +10,22 @@
 #include <functional>
 
 namespace RegistoErros {
+// Which log of a folder an entry goes to.
+enum class Destino {
+    // the folder's: the server's its servidor.ini names, or its DBErros.db
+    Pasta,
+    // its own files' DBErros.db, whatever servidor.ini names: a folder
+    // refused on a server for the shop's files it holds (Mudanca::
+    // conferePastaServidor) logs there, never in the log of a database that
+    // is no shop of its own
+    Ficheiros,
+};
+
 // Appends one row in the folder `dir`, or, when the log refuses it, keeps it
 // in the folder's pending file; false with the reasons in `falha` when
 // neither took it.
-bool grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador, QString* falha);
+bool grava(const QString& dir, int numero, const QString& descricao, const QString& utilizador, QString* falha,
+           Destino destino = Destino::Pasta);
 
 // The pending file of the working folder `dir`.
 QString ficheiroPendente(const QString& dir);

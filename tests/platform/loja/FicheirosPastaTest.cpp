@@ -154,11 +154,9 @@ TEST_F(FicheirosPastaTest, OnlyACopyOfASoundFileIsABackupTheNewestFirst)
     escreve("Whistpmc.bak", "boa", QDateTime(QDate(2026, 12, 16), QTime(11, 0)));
     const FicheirosPasta p(dir.path());
     EXPECT_EQ(nomes(p.copias(DbFile::Principal)), (QStringList{"wkoar7.bak", "wkoar7-copia-2026-12-15-1800.bak"}));
-    ASSERT_TRUE(p.copiaRecente(DbFile::Principal));
-    EXPECT_EQ(p.copiaRecente(DbFile::Principal)->nome, "wkoar7.bak");
-    EXPECT_EQ(p.copiaRecente(DbFile::Principal)->data, QDateTime(QDate(2026, 12, 16), QTime(9, 52)));
+    EXPECT_EQ(p.copias(DbFile::Principal).value(0).data, QDateTime(QDate(2026, 12, 16), QTime(9, 52)));
     EXPECT_EQ(nomes(p.copias(DbFile::HistPmc)), QStringList{"Whistpmc.bak"});
-    EXPECT_FALSE(p.copiaRecente(DbFile::Cartao));
+    EXPECT_TRUE(p.copias(DbFile::Cartao).isEmpty());
     // named as what they are wherever the folder's files are listed
     EXPECT_EQ(p.ficheiro("wkoar7.bak")->descricao(), "wkoar7.bak (cópia de segurança)");
     EXPECT_EQ(p.ficheiro("wkoar7-2026-12-16-0953.bak")->descricao(), "wkoar7-2026-12-16-0953.bak (original danificado)");
