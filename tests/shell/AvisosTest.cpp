@@ -363,7 +363,10 @@ TEST_F(AvisosTest, TheRepairsNoticeShowsWholeAndScrollsOnlyPastTheScreen)
 // of the file breaks between its folders, never inside a folder's name.
 TEST_F(AvisosTest, ANoticesPathBreaksAtItsSeparators)
 {
-    const QString caminho = QDir(pasta).filePath("impressao.pdf");
+    // (folders of ordinary names: the fixture's own folder has a name longer
+    // than a line, which has to break inside it)
+    const QString caminho = QDir(drive.path()).filePath(
+        "documentos-da-loja/impressoes-do-balcao/segunda-via-das-facturas-do-mes/impressao.pdf");
     QStringList linhas;
     quando<QMessageBox>([&linhas](QMessageBox* m) {
         const QLabel* rotulo = m->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
