@@ -260,7 +260,7 @@ TEST_F(CaixasTest, ANoticeInOneChildWindowLeavesTheFocusInItsBox)
         // offscreen, the window system gives the main window its activation back
         QApplication::setActiveWindow(m);
         ASSERT_TRUE(janelaAssente(m));
-        EXPECT_EQ(vistos, QStringList{"Quantidade Inválida!"});
+        EXPECT_EQ(vistos, QStringList{"Quantidade Inválida!\nO número não pode ter letras."});
         EXPECT_EQ(m->mdi()->activeSubWindow(), sp);
         EXPECT_TRUE(temFoco(w->UltTransf));
         // the clerk's next keys go into that box

@@ -64,8 +64,8 @@ TEST_F(WBalcProdTest, TheQuantityIsReadWholeAsTypedOrRefused)
     const Caso casos[] = {
         {"0,4", "0.4", {}},
         {"0.4", "0.4", {}},
-        {"0,4x", nullptr, "Quantidade Inválida !"},
-        {"1e3", nullptr, "Quantidade Inválida !"},
+        {"0,4x", nullptr, "Quantidade Inválida !\nO número não pode ter letras."},
+        {"1e3", nullptr, "Quantidade Inválida !\nO número não pode ter expoente: escreva 1000 e não 1e3."},
         {"-1", "-1", {}},
         {"1.234,5", nullptr, milhares},
         {"", nullptr, "Não pode fazer lançamentos com quantidades a Zero"},
