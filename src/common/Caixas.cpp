@@ -1,4 +1,5 @@
 #include "common/Caixas.h"
+#include "common/SubJanela.h"
 
 #include "common/Mensagens.h"
 #include "common/WAlert.h"
@@ -68,6 +69,7 @@ void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
         return;
     }
     CaixaAviso box(QApplication::activeWindow());
+    box.setProperty(Janelas::PropAviso, true);
     box.setWindowTitle(caption);
     box.setText(texto);
     switch (icone) {
