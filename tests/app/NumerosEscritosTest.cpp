@@ -136,7 +136,11 @@ protected:
                 // the value the box takes, as it is left (the window's own
                 // steps may change it once the focus is elsewhere)
                 std::optional<Currency> tomado;
-                const auto toma = [&tomado, v] { tomado = v->valor(); };
+                QString mostrado;
+                const auto toma = [&tomado, &mostrado, v] {
+                    tomado = v->valor();
+                    mostrado = v->Texto();
+                };
                 const QMetaObject::Connection c1 = QObject::connect(v, &Valor::saiu, toma);
                 const QMetaObject::Connection c2 = QObject::connect(v, &Valor::enter, toma);
                 AvisosNoEcra avisos(prog->rec);
@@ -167,6 +171,11 @@ protected:
                 auto* inteiro = qobject_cast<Inteiro*>(v->parentWidget());
                 const Currency esperado = LeNumeroEscrito(QString::fromLatin1(t.valor)).valor;
                 EXPECT_EQ(tomado, inteiro ? LimitaInteiro(esperado, inteiro->Minimo(), inteiro->Maximo()) : esperado);
+                // the box shows what it took (an empty box its 0), and that reads back as the same value
+                const NumeroLido lido =
+                    LeNumeroEscrito(TextoEdicao(mostrado, v->Separador(), v->SepMilhares()), v->regra());
+                EXPECT_TRUE(lido.lido()) << mostrado.toStdString();
+                EXPECT_EQ(lido.valor, tomado) << mostrado.toStdString();
             }
         }
     }
