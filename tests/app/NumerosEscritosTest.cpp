@@ -85,27 +85,6 @@ protected:
         Alert::limpaTeste();
         prog.reset();
     }
-    // The window of the item: a child window, or one of its own.
-    QPointer<QWidget> abre(const Item& i, Janelas::Modo modo)
-    {
-        QPointer<QWidget> w;
-        if (modo == Janelas::Modo::NaoModal) {
-            QMdiSubWindow* s = abreItem(m, i.codigo);
-            return s ? s->widget() : nullptr;
-        }
-        m->item(QString::fromLatin1(i.codigo))->trigger();
-        const auto achada = [&] {
-            for (QMdiSubWindow* f : m->mdi()->subWindowList())
-                if (f->widget() && f->widget()->objectName() == QLatin1String(i.janela))
-                    w = f->widget();
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->objectName() == QLatin1String(i.janela) && t->isVisible())
-                    w = t;
-            return !w.isNull();
-        };
-        EXPECT_EVENTUALLY(achada());
-        return w;
-    }
     // The window's own activation back after a notice (offscreen nothing
     // gives it back by itself).
     void activa(QWidget* w)
@@ -187,16 +166,13 @@ TEST_F(NumerosEscritos, EveryNumberBoxOfTheMenusWindows)
 {
     int caixas = 0;
     QStringList vistas;
-    for (const Item& i : Itens) {
-        const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(i.codigo));
-        if (!*i.janela || !e || e->modo == Janelas::Modo::Modal)
-            continue;
-        SCOPED_TRACE(i.codigo);
-        QPointer<QWidget> w = abre(i, e->modo);
-        if (!w)
-            continue;
+    const auto fechando = [](const std::function<void()>& f) {
+        FechaJanelas fecha;
+        f();
+    };
+    emCadaJanelaDoMenu(m, fechando, [&](const Item& i, const QPointer<QWidget>& w) {
         QSet<Valor*> feitas;
-        const auto pagina = [&] {
+        emCadaPagina(w, fechando, [&] {
             for (Valor* v : w->findChildren<Valor*>()) {
                 if (feitas.contains(v) || !aberta(v, w))
                     continue;
@@ -208,41 +184,8 @@ TEST_F(NumerosEscritos, EveryNumberBoxOfTheMenusWindows)
                 if (!w)
                     return;
             }
-        };
-        const auto paginas = [&] {
-            pagina();
-            for (QTabWidget* t : w->findChildren<QTabWidget*>())
-                for (int k = 0; k < t->count() && w; ++k) {
-                    if (!t->isTabEnabled(k))
-                        continue;
-                    FechaJanelas fecha;
-                    t->setCurrentIndex(k);
-                    QCoreApplication::processEvents();
-                    pagina();
-                }
-        };
-        paginas();
-        // a record's boxes open for a new one, from the record's own page
-        for (QTabWidget* t : w ? w->findChildren<QTabWidget*>() : QList<QTabWidget*>{}) {
-            FechaJanelas fecha;
-            t->setCurrentIndex(0);
-            QCoreApplication::processEvents();
-        }
-        if (auto* novo = w ? w->findChild<QPushButton*>(QStringLiteral("Novo")) : nullptr; novo && novo->isEnabled()) {
-            {
-                FechaJanelas fecha;
-                clica(novo);
-            }
-            paginas();
-        }
-        if (!w)
-            continue;
-        FechaJanelas fecha;
-        auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        QPointer<QWidget> janela = s ? static_cast<QWidget*>(s) : w.data();
-        janela->close();
-        ASSERT_EVENTUALLY(!janela || !janela->isVisible());
-    }
+        });
+    });
     // the tables' rates, a family's figures, the configuration, the partners',
     // products', kits', promotions' and planner's figures, the movements...
     EXPECT_GE(caixas, 59) << vistas.join(' ').toStdString();
