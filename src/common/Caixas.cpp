@@ -1,7 +1,7 @@
 #include "common/Caixas.h"
-#include "common/SubJanela.h"
 
 #include "common/Mensagens.h"
+#include "common/SubJanela.h"
 #include "common/WAlert.h"
 
 #include <QApplication>

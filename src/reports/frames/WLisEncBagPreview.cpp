@@ -84,8 +84,6 @@ protected:
         }
         if (!sai || aceita(e))
             return QStyledItemDelegate::eventFilter(o, ev);
-        if (m_avisando == e)
-            return true;
         const QPointer<QLineEdit> guarda(e);
         m_avisando = e;
         MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida !"), leitura(e).leitura));
