@@ -1,6 +1,7 @@
 #include "common/Caixas.h"
 
 #include "common/Mensagens.h"
+#include "common/SubJanela.h"
 #include "common/WAlert.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ void mostraMsgBox(const QString& texto, const QString& caption, Icone icone)
         return;
     }
     CaixaAviso box(QApplication::activeWindow());
+    box.setProperty(Janelas::PropAviso, true);
     box.setWindowTitle(caption);
     box.setText(textoQuebravel(texto));
     switch (icone) {

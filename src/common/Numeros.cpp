@@ -21,6 +21,28 @@ QString semZerosFinais(QString t)
     return t;
 }
 
+// What a text that is no number holds, for its cause: a number with an
+// exponent ("1e3", "-2,5E-2"), a letter, or another character.
+Leitura naoNumero(const QString& t)
+{
+    const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e > 0) {
+        const QString mantissa = t.left(e);
+        QString expoente = t.mid(e + 1);
+        if (expoente.startsWith(QLatin1Char('-')) || expoente.startsWith(QLatin1Char('+')))
+            expoente.remove(0, 1);
+        qsizetype i = mantissa.startsWith(QLatin1Char('-')) || mantissa.startsWith(QLatin1Char('+')) ? 1 : 0;
+        bool digitos = false, outro = false;
+        for (; i < mantissa.size(); ++i) {
+            digitos = digitos || algarismo(mantissa[i]);
+            outro = outro || !(algarismo(mantissa[i]) || mantissa[i] == QLatin1Char('.') || mantissa[i] == QLatin1Char(','));
+        }
+        if (digitos && !outro && !expoente.isEmpty() && std::all_of(expoente.begin(), expoente.end(), algarismo))
+            return Leitura::Expoente;
+    }
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); }) ? Leitura::Letras : Leitura::Invalida;
+}
+
 QString comSinal(bool negativo, const QString& t)
 {
     const bool zero = std::all_of(t.begin(), t.end(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
@@ -52,7 +74,7 @@ NumeroLido LeNumeroEscrito(const QString& texto, RegraNumero regra)
         } else if (c.isSpace()) {
             branco = true;
         } else {
-            r.leitura = Leitura::Invalida;
+            r.leitura = naoNumero(t);
             return r;
         }
     }
@@ -66,6 +88,13 @@ NumeroLido LeNumeroEscrito(const QString& texto, RegraNumero regra)
     }
     while (inteiro.size() > 1 && inteiro.startsWith(QLatin1Char('0')))
         inteiro.remove(0, 1);
+    // "1.000" in a box of whole numbers or of money is a thousand written
+    // with its separator, never one (nor "2.500" two and a half)
+    const bool poucasCasas = regra.inteiro || regra.casas < 3;
+    if (poucasCasas && separadores == 1 && decimais.size() == 3 && !inteiro.isEmpty() && inteiro != QLatin1String("0")) {
+        r.leitura = Leitura::Agrupada;
+        return r;
+    }
     // the range of money: 922,337,203,685,477.5807
     constexpr uint64_t Max = uint64_t(INT64_MAX);
     uint64_t parteInteira = 0;
@@ -104,6 +133,10 @@ NumeroLido LeNumeroEscrito(const QString& texto, RegraNumero regra)
         r.leitura = Leitura::Negativa;
         return r;
     }
+    if (regra.naoZero && bruto == 0) {
+        r.leitura = Leitura::Zero;
+        return r;
+    }
     r.leitura = Leitura::Numero;
     r.valor = Currency::fromRaw(negativo ? -int64_t(bruto) : int64_t(bruto));
     const QString normal = (negativo ? QStringLiteral("-") : QString()) + (inteiro.isEmpty() ? QStringLiteral("0") : inteiro)
@@ -115,15 +148,23 @@ NumeroLido LeNumeroEscrito(const QString& texto, RegraNumero regra)
 QString causaNumero(Leitura leitura)
 {
     switch (leitura) {
+    case Leitura::Vazia: return QStringLiteral("A caixa não pode ficar vazia.");
+    case Leitura::Letras: return QStringLiteral("O número não pode ter letras.");
+    case Leitura::Expoente: return QStringLiteral("O número não pode ter expoente: escreva 1000 e não 1e3.");
+    case Leitura::Invalida:
+        return QStringLiteral("O número só pode ter algarismos, o sinal \"-\" à frente e \",\" ou \".\" antes das "
+                              "casas decimais.");
     case Leitura::Milhares:
         return QStringLiteral("Escreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
                               "decimais.");
+    case Leitura::Agrupada:
+        return QStringLiteral("Um \",\" ou \".\" seguido de três algarismos lê-se como separador de milhares, que a "
+                              "caixa não aceita: escreva 1000 para mil.");
     case Leitura::Fraccao: return QStringLiteral("O número tem que ser inteiro, sem casas decimais.");
     case Leitura::Negativa: return QStringLiteral("O número não pode ser negativo.");
+    case Leitura::Zero: return QStringLiteral("O número não pode ser 0.");
     case Leitura::Grande: return QStringLiteral("O número é demasiado grande.");
-    case Leitura::Numero:
-    case Leitura::Vazia:
-    case Leitura::Invalida: break;
+    case Leitura::Numero: break;
     }
     return {};
 }

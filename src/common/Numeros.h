@@ -12,10 +12,14 @@
 enum class Leitura {
     Numero,    // blanks around it, an optional sign, digits with at most one decimal point ("," or ".")
     Vazia,     // nothing, or only blanks
-    Invalida,  // anything else: "abc", "0,4x", "1e3", "1-2", "-"
+    Letras,    // a letter in it: "abc", "12abc", "0,4x"
+    Expoente,  // a number with an exponent: "1e3", "2,5E-2"
+    Invalida,  // anything else that is no number: "1-2", "--3", "-", "1%"
     Milhares,  // digits with more than one separator, or a blank between them: "1.234,5", "1 234"
+    Agrupada,  // one separator and three digits after it, in a box of fewer places: "1.000", "2,500"
     Fraccao,   // decimals in a box that takes whole numbers: "0,4", "12.5"
     Negativa,  // below zero in a box that takes no negative number
+    Zero,      // 0 in a box that takes no 0
     Grande,    // beyond the range of money (about 922 million million)
 };
 
@@ -23,6 +27,12 @@ enum class Leitura {
 struct RegraNumero {
     bool inteiro = false;      // whole numbers only: a fraction is refused, never cut
     bool naoNegativo = false;  // nothing below zero
+    bool naoZero = false;      // no 0
+    // The places the box holds. With fewer than three (money, whole numbers)
+    // a separator followed by exactly three digits after a whole part is a
+    // grouping of thousands ("1.000", "2,500"), refused: read as decimals it
+    // would store a thousandth of what the clerk meant.
+    int casas = 4;
 };
 
 struct NumeroLido {
@@ -36,8 +46,8 @@ struct NumeroLido {
 // another number of what was typed ("1e3" is no number, never 13).
 NumeroLido LeNumeroEscrito(const QString& texto, RegraNumero regra = {});
 
-// The cause of a refusal, for the clerk, with what to type instead; empty
-// when the box's own message says it all (an empty or a wrong text).
+// The cause of a refusal, for the clerk, with what to type instead (empty
+// only for a number, which is no refusal).
 QString causaNumero(Leitura leitura);
 // The notice of a refused text: the box's own message ("Quantidade
 // Inválida!") and, on a line of its own, the cause.

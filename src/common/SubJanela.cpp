@@ -2,6 +2,7 @@
 
 #include "common/Janelas.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <utility>
 
 namespace Janelas {
 
@@ -43,6 +46,14 @@ bool activa(const QWidget* janela)
     return janela->isActiveWindow();
 }
 
+bool avisoNaFrente()
+{
+    for (const QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->property(PropAviso).toBool())
+            return true;
+    return false;
+}
+
 void fechaJanela(QWidget* janela)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
@@ -56,9 +67,13 @@ void fechaJanela(QWidget* janela)
 void Janelas::aCadaActivacao(QWidget* janela, std::function<void()> accao)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
+        auto deixadaPorAviso = std::make_shared<bool>(false);
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, janela,
-                         [janela, accao](Qt::WindowStates antes, Qt::WindowStates agora) {
-                             if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)) {
+                         [janela, accao, deixadaPorAviso](Qt::WindowStates antes, Qt::WindowStates agora) {
+                             if ((antes & Qt::WindowActive) && !(agora & Qt::WindowActive))
+                                 *deixadaPorAviso = avisoNaFrente();
+                             if (!(antes & Qt::WindowActive) && (agora & Qt::WindowActive)
+                                 && !std::exchange(*deixadaPorAviso, false)) {
                                  QPointer<QWidget> eu(janela);
                                  // not when another window has come forward since:
                                  // its steps would take the focus from it
@@ -134,10 +149,14 @@ bool SubJanela::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange)
         ajustaMoldura();
-    // The main window activated again (a notice or a question closed) sends
-    // every child its activation: only the active child takes it, so that
-    // the steps of another one never take the focus away from the clerk.
-    if (e->type() == QEvent::WindowActivate && m_activacao != Activacao::Nenhuma && Janelas::activa(this)) {
+    // The main window activated again (a question closed, another window
+    // left) sends every child its activation: only the active child takes
+    // it, so that the steps of another one never take the focus away from
+    // the clerk; and not when it was left for a notice (avisoNaFrente).
+    if (e->type() == QEvent::WindowDeactivate)
+        m_deixadaPorAviso = Janelas::avisoNaFrente();
+    if (e->type() == QEvent::WindowActivate && m_activacao != Activacao::Nenhuma && Janelas::activa(this)
+        && !std::exchange(m_deixadaPorAviso, false)) {
         QPointer<SubJanela> eu(this);
         QTimer::singleShot(0, this, [eu] {
             if (eu && Janelas::activa(eu))

@@ -73,6 +73,7 @@ private:
     QList<QObject*> m_superficies;
     bool m_colocada = false;
     bool m_aActivar = false;
+    bool m_deixadaPorAviso = false;
     bool m_aAjustar = false;
 };
 
@@ -95,5 +96,12 @@ void fechaJanela(QWidget* janela);
 // Whether the window is the one the clerk works in: its frame the active one
 // of the work area, or, outside it, the active window.
 bool activa(const QWidget* janela);
+// The program's notice box (MsgBox) is marked so; whether one has just come
+// in front of the windows. A window left for a notice and active again once
+// it is read has not been left by the clerk: its activation steps do not run
+// (they would take the focus from the box the notice is about, which, left,
+// would check its text again and tell it a second time).
+inline constexpr const char* PropAviso = "lumora_aviso";
+bool avisoNaFrente();
 
 }

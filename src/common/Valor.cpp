@@ -170,7 +170,10 @@ bool Valor::Locked() const { return Text1->isReadOnly(); }
 
 void Valor::setLocked(bool l) { Text1->setReadOnly(l); }
 
-RegraNumero Valor::regra() const { return {m_decimais <= 0, m_naoNegativo}; }
+RegraNumero Valor::regra() const
+{
+    return {.inteiro = m_decimais <= 0, .naoNegativo = m_naoNegativo, .casas = m_decimais};
+}
 
 NumeroLido Valor::leitura() const
 {

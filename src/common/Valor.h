@@ -101,7 +101,8 @@ public:
     bool NaoNegativo() const { return m_naoNegativo; }
     void setNaoNegativo(bool n) { m_naoNegativo = n; }
     // The rule the box reads its text by: whole numbers in a box of no
-    // decimals, nothing below zero where it says so.
+    // decimals, its places (a thousand written "1.000" refused in a box of
+    // fewer than three), nothing below zero where it says so.
     RegraNumero regra() const;
     // The text typed since the box was last formatted, read whole: true when
     // it is a number the box takes (or nothing was typed), its value then

@@ -237,10 +237,11 @@ void frmContador::confirma(int i)
 {
     // read whole, as typed: a count of films or slides is a whole number (a
     // fraction is refused, never cut to another), "7abc" or "1e3" is no
-    // quantity, never its leading digits; a negative count takes units back
-    const NumeroLido lida = LeNumeroEscrito(txtQuantidade[i]->text(), {.inteiro = true});
+    // quantity, never its leading digits; a negative count takes units back,
+    // none is nothing to place
+    const NumeroLido lida = LeNumeroEscrito(txtQuantidade[i]->text(), {.inteiro = true, .naoZero = true});
     const Currency valor = lida.valor;
-    if (!lida.lido() || valor == Currency()) {
+    if (!lida.lido()) {
         MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida!"), lida.leitura), {}, Icone::Erro);
         txtQuantidade[i]->setFocus();
         txtQuantidade[i]->selectAll();

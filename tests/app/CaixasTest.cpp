@@ -144,31 +144,11 @@ protected:
 TEST_F(CaixasTest, CancelInEachLookupLeavesTheBoxesAsTheyWere)
 {
     int pesquisas = 0;
-    for (const Item& i : Itens) {
-        const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(i.codigo));
-        if (!*i.janela || !e || e->modo == Janelas::Modo::Modal)
-            continue;
-        SCOPED_TRACE(i.codigo);
-        // a child window, or the window of its own a routine opens
-        QPointer<QWidget> w;
-        if (e->modo == Janelas::Modo::NaoModal) {
-            QMdiSubWindow* s = abreItem(m, i.codigo);
-            w = s ? s->widget() : nullptr;
-        } else {
-            m->item(QString::fromLatin1(i.codigo))->trigger();
-            const auto aberta = [&] {
-                for (QMdiSubWindow* f : m->mdi()->subWindowList())
-                    if (f->widget() && f->widget()->objectName() == QLatin1String(i.janela))
-                        w = f->widget();
-                for (QWidget* t : QApplication::topLevelWidgets())
-                    if (t->objectName() == QLatin1String(i.janela) && t->isVisible())
-                        w = t;
-                return !w.isNull();
-            };
-            ASSERT_EVENTUALLY(aberta());
-        }
-        if (!w)
-            continue;
+    const auto cancelando = [](const std::function<void()>& f) {
+        Cancelador cancela;
+        f();
+    };
+    emCadaJanelaDoMenu(m, cancelando, [&](const Item&, const QPointer<QWidget>& w) {
         const auto pagina = [&] {
             for (QPushButton* b : w->findChildren<QPushButton*>()) {
                 if (!botaoDePesquisa(b))
@@ -188,38 +168,9 @@ TEST_F(CaixasTest, CancelInEachLookupLeavesTheBoxesAsTheyWere)
                 EXPECT_EQ(mudadas(antes, textos(w)), QStringList{});
             }
         };
-        // on each page of the window
-        const auto experimenta = [&] {
-            pagina();
-            for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
-                for (int k = 0; k < t->count(); ++k) {
-                    if (!t->isTabEnabled(k))
-                        continue;
-                    {
-                        Cancelador cancela;
-                        t->setCurrentIndex(k);
-                        QCoreApplication::processEvents();
-                    }
-                    pagina();
-                }
-            }
-        };
-        experimenta();
-        // a master file's lookups work on a new record
-        if (auto* novo = w->findChild<QPushButton*>(QStringLiteral("Novo")); novo && novo->isEnabled()) {
-            {
-                Cancelador cancela;
-                novo->click();
-                QCoreApplication::processEvents();
-            }
-            experimenta();
-        }
-        Cancelador cancela;
-        auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        QPointer<QWidget> fecha = s ? static_cast<QWidget*>(s) : w.data();
-        fecha->close();
-        ASSERT_EVENTUALLY(!fecha || !fecha->isVisible());
-    }
+        // on each page of the window; a master file's lookups on a new record too
+        emCadaPagina(w, cancelando, pagina);
+    });
     // the product's supplier, the promotions' product, the configuration's
     // warehouses, customer and types, the movements' codes, the listings' ranges...
     EXPECT_GE(pesquisas, 90);
@@ -260,7 +211,7 @@ TEST_F(CaixasTest, ANoticeInOneChildWindowLeavesTheFocusInItsBox)
         // offscreen, the window system gives the main window its activation back
         QApplication::setActiveWindow(m);
         ASSERT_TRUE(janelaAssente(m));
-        EXPECT_EQ(vistos, QStringList{"Quantidade Inválida!"});
+        EXPECT_EQ(vistos, QStringList{"Quantidade Inválida!\nO número não pode ter letras."});
         EXPECT_EQ(m->mdi()->activeSubWindow(), sp);
         EXPECT_TRUE(temFoco(w->UltTransf));
         // the clerk's next keys go into that box

@@ -2,6 +2,7 @@
 // The whole program started for a window test: every window registered, the
 // maintenance account logged in, the windows opened from their menu items.
 #include "app/Registo.h"
+#include "common/Janelas.h"
 #include "shell/AWMain.h"
 #include "support/Programa.h"
 
@@ -9,7 +10,11 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 // What each item opens: the window's name, or "" for a routine (a listing).
 struct Item {
@@ -71,3 +76,89 @@ inline QMdiSubWindow* abreItem(AWMain* m, const char* codigo)
     return m->mdi()->activeSubWindow();
 }
 
+// Chooses the item `i`, which opens a child window (`modo` NaoModal) or runs
+// a routine that opens a window of its own: that window, once it is up.
+inline QPointer<QWidget> abreJanelaDoItem(AWMain* m, const Item& i, Janelas::Modo modo)
+{
+    if (modo == Janelas::Modo::NaoModal) {
+        QMdiSubWindow* s = abreItem(m, i.codigo);
+        return s ? s->widget() : nullptr;
+    }
+    QPointer<QWidget> w;
+    m->item(QString::fromLatin1(i.codigo))->trigger();
+    const auto aberta = [&] {
+        for (QMdiSubWindow* f : m->mdi()->subWindowList())
+            if (f->widget() && f->widget()->objectName() == QLatin1String(i.janela))
+                w = f->widget();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String(i.janela) && t->isVisible())
+                w = t;
+        return !w.isNull();
+    };
+    EXPECT_EVENTUALLY(aberta());
+    return w;
+}
+
+// `pagina` on the window `w` as it shows, then on each page of its tabs in
+// turn; then, where it has "Novo" and it is enabled from the record's first
+// page, on a new record, page by page again. Each change of page and the
+// click on "Novo" run inside `fechando`, which sees to what they may open.
+inline void emCadaPagina(const QPointer<QWidget>& w, const std::function<void(const std::function<void()>&)>& fechando,
+                         const std::function<void()>& pagina)
+{
+    const auto paginas = [&] {
+        pagina();
+        for (QTabWidget* t : w ? w->findChildren<QTabWidget*>() : QList<QTabWidget*>{})
+            for (int k = 0; k < t->count() && w; ++k) {
+                if (!t->isTabEnabled(k))
+                    continue;
+                fechando([&] {
+                    t->setCurrentIndex(k);
+                    QCoreApplication::processEvents();
+                });
+                pagina();
+            }
+    };
+    paginas();
+    if (!w)
+        return;
+    fechando([&] {
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            t->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    });
+    auto* novo = w ? w->findChild<QPushButton*>(QStringLiteral("Novo")) : nullptr;
+    if (!novo || !novo->isEnabled())
+        return;
+    fechando([&] {
+        novo->click();
+        QCoreApplication::processEvents();
+    });
+    paginas();
+}
+
+// Each window of the menu but the modal ones, opened from its item: `f` runs
+// on it, then it is closed as the clerk closes it, inside `fechando` (which
+// sees to what its closing may ask).
+inline void emCadaJanelaDoMenu(AWMain* m, const std::function<void(const std::function<void()>&)>& fechando,
+                               const std::function<void(const Item&, const QPointer<QWidget>&)>& f)
+{
+    for (const Item& i : Itens) {
+        const Janelas::Entrada* e = Janelas::procura(QString::fromLatin1(i.codigo));
+        if (!*i.janela || !e || e->modo == Janelas::Modo::Modal)
+            continue;
+        SCOPED_TRACE(i.codigo);
+        const QPointer<QWidget> w = abreJanelaDoItem(m, i, e->modo);
+        if (!w)
+            continue;
+        f(i, w);
+        if (!w)
+            continue;
+        auto* s = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        const QPointer<QWidget> janela = s ? static_cast<QWidget*>(s) : w.data();
+        fechando([&] {
+            janela->close();
+            EXPECT_EVENTUALLY(!janela || !janela->isVisible());
+        });
+    }
+}

@@ -33,11 +33,12 @@ TEST(LeNumeroEscrito, TheWholeTextOrItsCause)
         {"1.23455", Leitura::Numero, "1.2346"}, {"1.23445", Leitura::Numero, "1.2344"},
         {"1.234451", Leitura::Numero, "1.2345"},
         {"", Leitura::Vazia, nullptr},        {"   ", Leitura::Vazia, nullptr},
-        {"abc", Leitura::Invalida, nullptr},  {"0,4x", Leitura::Invalida, nullptr}, {"0.4x", Leitura::Invalida, nullptr},
-        {"1e3", Leitura::Invalida, nullptr},  {"1E3", Leitura::Invalida, nullptr},  {"7abc", Leitura::Invalida, nullptr},
+        {"abc", Leitura::Letras, nullptr},    {"0,4x", Leitura::Letras, nullptr},   {"0.4x", Leitura::Letras, nullptr},
+        {"7abc", Leitura::Letras, nullptr},   {"inf", Leitura::Letras, nullptr},    {"nan", Leitura::Letras, nullptr},
+        {"e3", Leitura::Letras, nullptr},     {"1e", Leitura::Letras, nullptr},     {"1e3.5", Leitura::Letras, nullptr},
+        {"1e3", Leitura::Expoente, nullptr},  {"1E3", Leitura::Expoente, nullptr},  {"-2,5e-3", Leitura::Expoente, nullptr},
         {"12-3", Leitura::Invalida, nullptr}, {"--3", Leitura::Invalida, nullptr},  {"-", Leitura::Invalida, nullptr},
-        {".", Leitura::Invalida, nullptr},    {"inf", Leitura::Invalida, nullptr},  {"nan", Leitura::Invalida, nullptr},
-        {"\u0661", Leitura::Invalida, nullptr}, {"1%", Leitura::Invalida, nullptr},
+        {".", Leitura::Invalida, nullptr},    {"\u0661", Leitura::Invalida, nullptr}, {"1%", Leitura::Invalida, nullptr},
         {"1.234,5", Leitura::Milhares, nullptr}, {"1,234.5", Leitura::Milhares, nullptr},
         {"1.2.3", Leitura::Milhares, nullptr},  {"1 234", Leitura::Milhares, nullptr},
         {"1,2.3", Leitura::Milhares, nullptr},
@@ -74,28 +75,85 @@ TEST(LeNumeroEscrito, TheBoxesRules)
     EXPECT_EQ(LeNumeroEscrito("12.5", inteiro).leitura, Leitura::Fraccao);
     EXPECT_EQ(LeNumeroEscrito("1.00001", inteiro).leitura, Leitura::Fraccao);
     EXPECT_EQ(LeNumeroEscrito("12.", inteiro).valor, Currency::fromInt(12));
-    EXPECT_EQ(LeNumeroEscrito("12,000", inteiro).valor, Currency::fromInt(12));
+    EXPECT_EQ(LeNumeroEscrito("12,00", inteiro).valor, Currency::fromInt(12));
     EXPECT_EQ(LeNumeroEscrito("-7", inteiro).valor, Currency::fromInt(-7));
     EXPECT_EQ(LeNumeroEscrito("-1", naoNegativo).leitura, Leitura::Negativa);
     EXPECT_EQ(LeNumeroEscrito("-0,001", naoNegativo).leitura, Leitura::Negativa);
     EXPECT_TRUE(LeNumeroEscrito("-0", naoNegativo).lido());
     EXPECT_TRUE(LeNumeroEscrito("0", naoNegativo).lido());
+    const RegraNumero naoZero{.inteiro = true, .naoZero = true};
+    EXPECT_EQ(LeNumeroEscrito("0", naoZero).leitura, Leitura::Zero);
+    EXPECT_EQ(LeNumeroEscrito("-0", naoZero).leitura, Leitura::Zero);
+    EXPECT_EQ(LeNumeroEscrito("-5", naoZero).valor, Currency::fromInt(-5));
     // a wrong text is told as such before any rule
-    EXPECT_EQ(LeNumeroEscrito("-1x", naoNegativo).leitura, Leitura::Invalida);
+    EXPECT_EQ(LeNumeroEscrito("-1x", naoNegativo).leitura, Leitura::Letras);
     EXPECT_EQ(LeNumeroEscrito("1.234,5", inteiro).leitura, Leitura::Milhares);
 }
 
-// The notice: the box's message, then the cause and what to type instead.
+// A thousand typed with its separator ("1.000", "1,000") is never read as
+// one in a box of whole numbers or of money, nor "2.500" as two and a half:
+// three digits after the one separator are refused where the box holds
+// fewer than three places. With three places or more they are decimals.
+TEST(LeNumeroEscrito, AGroupedThousandIsNeverOne)
+{
+    const RegraNumero inteiro{.inteiro = true}, dinheiro2{.casas = 2}, semCasas{.casas = 0}, tres{.casas = 3};
+    struct Caso {
+        const char* texto;
+        RegraNumero regra;
+        Leitura leitura;
+        const char* valor;
+    };
+    const Caso casos[] = {
+        {"1.000", inteiro, Leitura::Agrupada, nullptr},    {"1,000", inteiro, Leitura::Agrupada, nullptr},
+        {"1.000", semCasas, Leitura::Agrupada, nullptr},   {"-12.345", inteiro, Leitura::Agrupada, nullptr},
+        {"2.500", dinheiro2, Leitura::Agrupada, nullptr},  {"2,500", dinheiro2, Leitura::Agrupada, nullptr},
+        {"1234,567", dinheiro2, Leitura::Agrupada, nullptr}, {"+1.000", dinheiro2, Leitura::Agrupada, nullptr},
+        // no whole part to group: a fraction, or decimals of money
+        {"0.125", dinheiro2, Leitura::Numero, "0.125"},    {",125", dinheiro2, Leitura::Numero, "0.125"},
+        {"00,500", dinheiro2, Leitura::Numero, "0.5"},     {"0.125", inteiro, Leitura::Fraccao, nullptr},
+        // other counts of digits after the separator
+        {"2.5", dinheiro2, Leitura::Numero, "2.5"},        {"2,50", dinheiro2, Leitura::Numero, "2.5"},
+        {"2.5000", dinheiro2, Leitura::Numero, "2.5"},     {"1000", inteiro, Leitura::Numero, "1000"},
+        {"12,00", inteiro, Leitura::Numero, "12"},         {"1.234", inteiro, Leitura::Agrupada, nullptr},
+        // a box of three places or more: decimals
+        {"2.500", tres, Leitura::Numero, "2.5"},           {"1,000", {}, Leitura::Numero, "1"},
+        // two separators stay a thousands' separator with decimals
+        {"1.000,5", dinheiro2, Leitura::Milhares, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const NumeroLido l = LeNumeroEscrito(QString::fromLatin1(c.texto), c.regra);
+        EXPECT_EQ(l.leitura, c.leitura);
+        if (c.valor)
+            EXPECT_EQ(l.valor, dinheiro(c.valor));
+    }
+}
+
+// The notice: the box's message, then the cause and what to type instead;
+// every refusal has one.
 TEST(LeNumeroEscrito, TheNoticeNamesTheCause)
 {
     const QString m = QStringLiteral("Quantidade Inválida!");
-    EXPECT_EQ(avisoNumero(m, Leitura::Invalida), m);
-    EXPECT_EQ(avisoNumero(m, Leitura::Vazia), m);
     EXPECT_EQ(avisoNumero(m, Leitura::Milhares),
               m + "\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.");
     EXPECT_EQ(avisoNumero(m, Leitura::Fraccao), m + "\nO número tem que ser inteiro, sem casas decimais.");
     EXPECT_EQ(avisoNumero(m, Leitura::Negativa), m + "\nO número não pode ser negativo.");
     EXPECT_EQ(avisoNumero(m, Leitura::Grande), m + "\nO número é demasiado grande.");
+    EXPECT_EQ(avisoNumero(m, Leitura::Letras), m + "\nO número não pode ter letras.");
+    EXPECT_EQ(avisoNumero(m, Leitura::Expoente), m + "\nO número não pode ter expoente: escreva 1000 e não 1e3.");
+    EXPECT_EQ(avisoNumero(m, Leitura::Vazia), m + "\nA caixa não pode ficar vazia.");
+    EXPECT_EQ(avisoNumero(m, Leitura::Zero), m + "\nO número não pode ser 0.");
+    QStringList causas;
+    for (const Leitura l : {Leitura::Vazia, Leitura::Letras, Leitura::Expoente, Leitura::Invalida, Leitura::Milhares,
+                            Leitura::Agrupada, Leitura::Fraccao, Leitura::Negativa, Leitura::Zero, Leitura::Grande}) {
+        const QString aviso = avisoNumero(m, l);
+        EXPECT_TRUE(aviso.startsWith(m + '\n')) << aviso.toStdString();
+        causas << causaNumero(l);
+    }
+    // each its own
+    causas.removeDuplicates();
+    EXPECT_EQ(causas.size(), 10);
+    EXPECT_EQ(avisoNumero(m, Leitura::Numero), m);
 }
 
 // What the program writes in a box, the box reads back: at the box's places,

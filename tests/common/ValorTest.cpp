@@ -156,12 +156,12 @@ TEST(Valor, EnteringShowsTheBareNumberAndLeavingFormats)
     EXPECT_EQ(j.c->valor(), cur("1234.5"));
 
     j.c->setFocus();
-    QTest::keyClicks(j.c->Text1, "1234.567");
-    EXPECT_EQ(j.c->valor(), cur("1234.567"));
+    QTest::keyClicks(j.c->Text1, "1234.5678");
+    EXPECT_EQ(j.c->valor(), cur("1234.5678"));
     j.depois->setFocus();
     EXPECT_EQ(j.c->Text1->text(), "1,234.57");
     EXPECT_EQ(j.c->Texto(), "1,234.57");
-    EXPECT_EQ(j.c->valor(), cur("1234.567"));
+    EXPECT_EQ(j.c->valor(), cur("1234.5678"));
 }
 
 TEST(Valor, LengthAndRefusedKeys)
@@ -203,7 +203,13 @@ TEST(Valor, TheWholeTextIsReadOrRefusedWithTheBoxsMessage)
         const char* valor;  // taken, or, with a notice, none
         const char* aviso;
     };
-    const char* const invalido = "Valor Inválido !";
+    const char* const letras = "Valor Inválido !\nO número não pode ter letras.";
+    const char* const expoente = "Valor Inválido !\nO número não pode ter expoente: escreva 1000 e não 1e3.";
+    const char* const invalido =
+        "Valor Inválido !\nO número só pode ter algarismos, o sinal \"-\" à frente e \",\" ou \".\" antes das casas "
+        "decimais.";
+    const char* const agrupada = "Valor Inválido !\nUm \",\" ou \".\" seguido de três algarismos lê-se como separador "
+                                 "de milhares, que a caixa não aceita: escreva 1000 para mil.";
     const char* const milhares =
         "Valor Inválido !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.";
     const char* const fraccao = "Valor Inválido !\nO número tem que ser inteiro, sem casas decimais.";
@@ -211,8 +217,12 @@ TEST(Valor, TheWholeTextIsReadOrRefusedWithTheBoxsMessage)
     const Caso casos[] = {
         {"0,4", 2, false, "0.4", nullptr},   {"0.4", 2, false, "0.4", nullptr},  {"7", 2, false, "7", nullptr},
         {"", 2, false, "0", nullptr},        {"-", 2, false, "0", nullptr},      {"-1", 2, false, "-1", nullptr},
-        {"0,4x", 2, false, nullptr, invalido}, {"1e3", 2, false, nullptr, invalido}, {"1-2", 2, false, nullptr, invalido},
-        {"abc", 2, false, nullptr, invalido}, {"1.234,5", 2, false, nullptr, milhares},
+        {"0,4x", 2, false, nullptr, letras}, {"1e3", 2, false, nullptr, expoente}, {"1-2", 2, false, nullptr, invalido},
+        {"abc", 2, false, nullptr, letras},  {"1.234,5", 2, false, nullptr, milhares},
+        // a thousand with its separator, in a box of money or of whole numbers
+        {"2,500", 2, false, nullptr, agrupada}, {"1.000", 0, false, nullptr, agrupada},
+        {"1,000", 0, false, nullptr, agrupada}, {"2.500", 3, false, "2.5", nullptr},
+        {"0,125", 2, false, "0.125", nullptr},
         {"1.2.3", 2, false, nullptr, milhares}, {"0,4", 0, false, nullptr, fraccao}, {"12.", 0, false, "12", nullptr},
         {"-1", 2, true, nullptr, negativo},  {"0", 2, true, "0", nullptr},
     };
@@ -272,7 +282,7 @@ TEST(Valor, AClickThatLeavesARefusedTextPressesNothing)
     QTest::keyClicks(j.c->Text1, "1e3");
     QTest::mouseClick(gravar, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(rec.textos(), QStringList{"Valor Inválido !"});
+    EXPECT_EQ(rec.textos(), QStringList{avisoNumero("Valor Inválido !", Leitura::Expoente)});
     EXPECT_TRUE(lidos.isEmpty());
     EXPECT_EQ(j.foco(), j.c->Text1);
     EXPECT_EQ(j.c->valor(), cur("3"));
@@ -457,13 +467,13 @@ TEST(Valor, EditingAfterEnterGoesOnFromTheBareNumber)
     QTest::keyClick(j.c->Text1, Qt::Key_Return);
     EXPECT_EQ(j.c->Text1->text(), "1.234,50");
     QTest::keyClick(j.c->Text1, Qt::Key_End);
-    QTest::keyClicks(j.c->Text1, "9");
-    EXPECT_EQ(j.c->Text1->text(), "1234.509");
-    EXPECT_EQ(j.c->valor(), cur("1234.509"));
+    QTest::keyClicks(j.c->Text1, "99");
+    EXPECT_EQ(j.c->Text1->text(), "1234.5099");
+    EXPECT_EQ(j.c->valor(), cur("1234.5099"));
     // a click in the box while it is edited keeps its decimal point
     QTest::mouseClick(j.c->Text1, Qt::LeftButton);
-    EXPECT_EQ(j.c->Text1->text(), "1234.509");
-    EXPECT_EQ(j.c->Text1->selectedText(), "1234.509");
+    EXPECT_EQ(j.c->Text1->text(), "1234.5099");
+    EXPECT_EQ(j.c->Text1->selectedText(), "1234.5099");
 }
 
 TEST(Valor, WalksWithNavegaCampos)

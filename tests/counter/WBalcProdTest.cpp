@@ -56,6 +56,8 @@ TEST_F(WBalcProdTest, TheQuantityIsReadWholeAsTypedOrRefused)
 {
     const QString milhares = "Quantidade Inválida !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só "
                              "antes das casas decimais.";
+    const QString agrupada = "Quantidade Inválida !\nUm \",\" ou \".\" seguido de três algarismos lê-se como "
+                             "separador de milhares, que a caixa não aceita: escreva 1000 para mil.";
     struct Caso {
         const char* texto;
         const char* linha;  // the quantity the sale's line shows, or none
@@ -64,10 +66,13 @@ TEST_F(WBalcProdTest, TheQuantityIsReadWholeAsTypedOrRefused)
     const Caso casos[] = {
         {"0,4", "0,40", {}},
         {"0.4", "0,40", {}},
-        {"0,4x", nullptr, "Quantidade Inválida !"},
-        {"1e3", nullptr, "Quantidade Inválida !"},
+        {"0,4x", nullptr, "Quantidade Inválida !\nO número não pode ter letras."},
+        {"1e3", nullptr, "Quantidade Inválida !\nO número não pode ter expoente: escreva 1000 e não 1e3."},
         {"-1", "-1,00", {}},
         {"1.234,5", nullptr, milhares},
+        // a thousand with its separator, in a box of two places: never one
+        {"1.000", nullptr, agrupada},
+        {"2,500", nullptr, agrupada},
         {"", nullptr, "Não pode fazer lançamentos com quantidades a Zero"},
         {"7", "7,00", {}},
     };

@@ -157,8 +157,11 @@ TEST_F(WFechoTest, TheAmountTenderedIsReadWholeOrRefusedWhereItIsTyped)
         QString aviso;
     };
     const Caso casos[] = {
-        {"0,4", "0.4", {}},   {"0.4", "0.4", {}},   {"0,4x", nullptr, "Valor Inválido !"},
-        {"1e3", nullptr, "Valor Inválido !"},        {"-1", "-1", curto},
+        {"0,4", "0.4", {}},   {"0.4", "0.4", {}},   {"0,4x", nullptr, "Valor Inválido !\nO número não pode ter letras."},
+        {"1e3", nullptr, "Valor Inválido !\nO número não pode ter expoente: escreva 1000 e não 1e3."},
+        {"2.500", nullptr,
+         "Valor Inválido !\nUm \",\" ou \".\" seguido de três algarismos lê-se como separador de milhares, que a "
+         "caixa não aceita: escreva 1000 para mil."},        {"-1", "-1", curto},
         {"1.234,5", nullptr, milhares},             {"", "0", curto},     {"7", "7", {}},
     };
     WBalcao* w = abreBalcao();

@@ -245,12 +245,13 @@ TEST_F(WConfigMoldTest, InserirStoresTheQuantityAndThePricesAndRefusesWhatCannot
         const char* guardado;  // empty: refused with the notice
         const char* aviso;
     } casos[] = {
-        {"abc", "", "Quantidade Inválida!"},
+        {"abc", "", "Quantidade Inválida!\nO número não pode ter letras."},
+        {"", "", "Quantidade Inválida!\nA caixa não pode ficar vazia."},
         {"0", "0", nullptr},
         // a configuration takes none of a product below zero
         {"-1", "", "Quantidade Inválida!\nO número não pode ser negativo."},
-        {"0,4x", "", "Quantidade Inválida!"},
-        {"1e3", "", "Quantidade Inválida!"},
+        {"0,4x", "", "Quantidade Inválida!\nO número não pode ter letras."},
+        {"1e3", "", "Quantidade Inválida!\nO número não pode ter expoente: escreva 1000 e não 1e3."},
         {"1.234,5", "",
          "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
          "decimais."},

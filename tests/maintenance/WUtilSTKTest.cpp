@@ -286,9 +286,9 @@ TEST_F(WUtilSTKTest, AQuantityThatIsNotANumberPostsNothing)
     const QStringList antes = fotografia({"movpro", "proacu"});
     const QString milhares = "Quantidade Inválida !\nEscreva o número sem separador de milhares, com \",\" ou \".\" só "
                              "antes das casas decimais.";
-    for (const auto& [t, aviso] : {std::pair{"abc", QString("Quantidade Inválida !")},
-                                   {"2,5x", "Quantidade Inválida !"},
-                                   {"1e3", "Quantidade Inválida !"},
+    for (const auto& [t, aviso] : {std::pair{"abc", QString("Quantidade Inválida !\nO número não pode ter letras.")},
+                                   {"2,5x", "Quantidade Inválida !\nO número não pode ter letras."},
+                                   {"1e3", "Quantidade Inválida !\nO número não pode ter expoente: escreva 1000 e não 1e3."},
                                    {"1.2.3", milhares},
                                    {"1.234,5", milhares}}) {
         clicaLinha(w->ListView1, 1);

@@ -147,15 +147,22 @@ TEST_F(WContadorTest, QuantitiesAreReadWholeAsTypedAndChecked)
     const QString inteira = invalida + "\nO número tem que ser inteiro, sem casas decimais.";
     const QString milhares =
         invalida + "\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.";
+    const QString letras = invalida + "\nO número não pode ter letras.";
+    const QString expoente = invalida + "\nO número não pode ter expoente: escreva 1000 e não 1e3.";
+    const QString outro = invalida + "\nO número só pode ter algarismos, o sinal \"-\" à frente e \",\" ou \".\" antes "
+                                     "das casas decimais.";
+    const QString agrupada = invalida + "\nUm \",\" ou \".\" seguido de três algarismos lê-se como separador de "
+                                        "milhares, que a caixa não aceita: escreva 1000 para mil.";
     struct Caso {
         QString texto;
         QString aviso;  // or what is stored
         int entra;
     };
     const QList<Caso> casos{
-        {"0,4", inteira, 0},  {"0.4", inteira, 0},       {"0,4x", invalida, 0},      {"1e3", invalida, 0},
-        {"-1", {}, -1},       {"1.234,5", milhares, 0},  {"", invalida, 0},          {"7", {}, 7},
-        {"abc", invalida, 0}, {"-0", invalida, 0},       {" 7abc", invalida, 0},     {"1-2", invalida, 0},
+        {"0,4", inteira, 0},  {"0.4", inteira, 0},       {"0,4x", letras, 0},        {"1e3", expoente, 0},
+        {"-1", {}, -1},       {"1.234,5", milhares, 0},  {"", invalida + "\nA caixa não pode ficar vazia.", 0},
+        {"7", {}, 7},         {"abc", letras, 0},        {"-0", invalida + "\nO número não pode ser 0.", 0},
+        {" 7abc", letras, 0}, {"1-2", outro, 0},         {"1.000", agrupada, 0},     {"1,000", agrupada, 0},
         {"2.5", inteira, 0},  {"1000.01", inteira, 0},   {"1001", "O máximo de cada vez é 1000!", 0},
         {"1000", {}, 1000},   {"12,0", {}, 12},          {" 7 ", {}, 7},
     };

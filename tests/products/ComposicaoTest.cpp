@@ -59,7 +59,9 @@ TEST_F(ComposicaoTest, QuantityAboveOneBelowZeroOrNotANumberIsRefusedOneAndZeroP
 {
     produto(K, QStringLiteral("KIT"), 0, true);
     const char* const percentual = "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1";
-    const char* const invalida = "Quantidade Inválida!";
+    const char* const letras = "Quantidade Inválida!\nO número não pode ter letras.";
+    const char* const expoente = "Quantidade Inválida!\nO número não pode ter expoente: escreva 1000 e não 1e3.";
+    const char* const vazia = "Quantidade Inválida!\nA caixa não pode ficar vazia.";
     const char* const negativa = "Quantidade Inválida!\nO número não pode ser negativo.";
     const char* const milhares =
         "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas decimais.";
@@ -81,14 +83,16 @@ TEST_F(ComposicaoTest, QuantityAboveOneBelowZeroOrNotANumberIsRefusedOneAndZeroP
         {"000000000000006", " 0,4 ", Insercao::Inserida, 0.4, nullptr},
         {"000000000000007", ".25", Insercao::Inserida, 0.25, nullptr},
         // never the leading digits of a text that is not wholly a number
-        {"000000000000008", "abc", Insercao::Invalida, 0, invalida},
-        {"000000000000009", "2abc", Insercao::Invalida, 0, invalida},
-        {"000000000000010", " 0.25xyz", Insercao::Invalida, 0, invalida},
+        {"000000000000008", "abc", Insercao::Invalida, 0, letras},
+        {"000000000000009", "2abc", Insercao::Invalida, 0, letras},
+        {"000000000000010", " 0.25xyz", Insercao::Invalida, 0, letras},
         {"000000000000011", "0.4.1", Insercao::Invalida, 0, milhares},
         {"000000000000012", "0,4,1", Insercao::Invalida, 0, milhares},
-        {"000000000000016", "1e3", Insercao::Invalida, 0, invalida},
-        {"000000000000013", "", Insercao::Invalida, 0, invalida},
-        {"000000000000014", "1e-1", Insercao::Invalida, 0, invalida},
+        {"000000000000016", "1e3", Insercao::Invalida, 0, expoente},
+        {"000000000000013", "", Insercao::Invalida, 0, vazia},
+        {"000000000000014", "1e-1", Insercao::Invalida, 0, expoente},
+        // a quantity of six places: three digits after the point are decimals
+        {"000000000000017", "0,125", Insercao::Inserida, 0.125, nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.quant);

@@ -605,8 +605,9 @@ TEST_F(WFam_ProdutoTest, StoredParametersAreTheNumbersShown)
         const char* tecleado;
         const char* mostrado;
     } casos[] = {
-        {w->evalPercCompras, "12.345", "12,35"},
-        {w->evalMetros, "0.125", "0,13"},
+        // (three places after the point would be a thousand's separator there)
+        {w->evalPercCompras, "12.3451", "12,35"},
+        {w->evalMetros, "0.1251", "0,13"},
         // boxes of whole numbers: a fraction is refused there, never rounded
         {w->evalEncMin, "3", "3"},
         {w->evalMaxStkMin, "7", "7"},

@@ -658,12 +658,11 @@ TEST_F(WProdutoTest, TheTransferThresholdIsReadWholeOrTheSaveStops)
         QVariant guardado;  // what is stored, or the value kept when refused
         const char* aviso;  // when refused
     };
-    const char* const invalida = "Quantidade Inválida!";
     const Caso casos[] = {
         {"1,5", 1.5, nullptr},
         {"2.25", 2.25, nullptr},
-        {"2x", 2.25, invalida},
-        {"1e3", 2.25, invalida},
+        {"2x", 2.25, "Quantidade Inválida!\nO número não pode ter letras."},
+        {"1e3", 2.25, "Quantidade Inválida!\nO número não pode ter expoente: escreva 1000 e não 1e3."},
         {"1,5,0", 2.25,
          "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "
          "decimais."},
@@ -990,12 +989,12 @@ TEST_F(WProdutoAbasTest, TheCompositionQuantityIsReadWholeWithACommaOrAPoint)
     };
     const Caso casos[] = {
         {"0,4", "0,400000", nullptr, 0.4},
-        {"abc", "abc", "Quantidade Inválida!", 0},
+        {"abc", "abc", "Quantidade Inválida!\nO número não pode ter letras.", 0},
         {"0.4", "0,400000", nullptr, 0.4},
         {"1", "1,000000", nullptr, 1},
         {"1.5", "1,500000", "A Quantidade tem que ser Percentual.\nTem que ser Inferior a 1", 0},
-        {"0,4x", "0,4x", "Quantidade Inválida!", 0},
-        {"1e3", "1e3", "Quantidade Inválida!", 0},
+        {"0,4x", "0,4x", "Quantidade Inválida!\nO número não pode ter letras.", 0},
+        {"1e3", "1e3", "Quantidade Inválida!\nO número não pode ter expoente: escreva 1000 e não 1e3.", 0},
         {"-0,5", "-0,500000", "Quantidade Inválida!\nO número não pode ser negativo.", 0},
         {"1.234,5", "1.234,5",
          "Quantidade Inválida!\nEscreva o número sem separador de milhares, com \",\" ou \".\" só antes das casas "

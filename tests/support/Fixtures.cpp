@@ -1079,7 +1079,9 @@ DefinicoesSemEscrita::DefinicoesSemEscrita() : m_antes(qgetenv("LUMORA_SETTINGS_
 
 DefinicoesSemEscrita::~DefinicoesSemEscrita() { qputenv("LUMORA_SETTINGS_DIR", m_antes); }
 
-MsgRecorder::MsgRecorder()
+MsgRecorder::MsgRecorder() { retoma(); }
+
+void MsgRecorder::retoma()
 {
     setMsgSink([this](const QString& t, const QString& c, Icone i) { msgs.append({t, c, i}); });
 }

@@ -180,6 +180,8 @@ public:
     };
     MsgRecorder();
     ~MsgRecorder();
+    // Records the notices again after another took them (AvisosNoEcra).
+    void retoma();
     QList<Msg> msgs;
     QStringList textos() const;
     void clear() { msgs.clear(); }

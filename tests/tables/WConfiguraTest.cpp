@@ -543,7 +543,8 @@ TEST_F(WConfiguraTest, NumbersAreStoredAsTheirBoxesShowThem)
         // shown as 0%: not a negative number to the clerk, nor to the save
         {[](WConfigura* x) { return x->AgravaOrca; }, "AgravaOrca", "-0", "0%", 0.0},
         {[](WConfigura* x) { return x->evalNumDias; }, "NumDiasNaoAtende", "3", "3", 3.0},
-        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "1.255", "1,26", 1.26},
+        // (three places after the point would be a thousand's separator in a box of two)
+        {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "1.2550", "1,26", 1.26},
         {[](WConfigura* x) { return x->DescontoCartao; }, "DescontoCartao", "0.0049", "0,00", 0.0},
     };
     for (const Caso& c : casos) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -25,10 +26,13 @@
 namespace RelMolduras {
 
 namespace {
-// The figures' cells take what is typed and read it whole: a text that is no
-// figure of its column is refused with its notice when the cell is left by
-// a key, the cell kept open for the clerk to put it right; left otherwise,
-// the cell keeps its figure.
+// The figures' cells take what is typed and read it whole. A text that is
+// no figure of its column is refused, with one notice, when the clerk leaves
+// the cell by a key (Enter, Tab, the arrows up and down, a page) or a click,
+// and the cell stays open for him to put it right; Esc, or the window
+// closed, leaves the cell with its figure. The notice taking the focus
+// neither saves nor closes the cell: the view would read the text a second
+// time and delete the editor the refusal gives the focus back to.
 class DelegadoFiguras : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -38,12 +42,16 @@ public:
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             e->setProperty(PropColuna, i.column());
+            // a button's access key leaves the cell first, as a click does
+            saiAntesDosBotoes(e);
         }
         return w;
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* e = qobject_cast<QLineEdit*>(editor); e && !confere(e))
+        // a refused text was told when the cell was left; otherwise the cell
+        // goes with its window and keeps its figure
+        if (auto* e = qobject_cast<QLineEdit*>(editor); e && !aceita(e))
             return;
         QStyledItemDelegate::setModelData(editor, model, index);
     }
@@ -56,31 +64,53 @@ protected:
             return QStyledItemDelegate::eventFilter(o, ev);
         bool sai = false;
         if (ev->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(ev)->key();
-            sai = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab;
+            switch (static_cast<QKeyEvent*>(ev)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: sai = true; break;
+            default: break;
+            }
         } else if (ev->type() == QEvent::FocusOut) {
-            sai = saidaDoCampo(static_cast<QFocusEvent*>(ev));
+            // another window taking the focus for a while (this notice among
+            // them) leaves the cell open, as a box keeps its text
+            if (!saidaDoCampo(static_cast<QFocusEvent*>(ev)) || m_avisando == e)
+                return true;
+            sai = true;
         }
-        if (sai && !confere(e)) {
-            if (ev->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason)
-                retemClique();
-            e->setFocus(Qt::OtherFocusReason);
-            e->selectAll();
-            return true;
+        if (!sai || aceita(e))
+            return QStyledItemDelegate::eventFilter(o, ev);
+        const QPointer<QLineEdit> guarda(e);
+        m_avisando = e;
+        MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida !"), leitura(e).leitura));
+        m_avisando = nullptr;
+        // the click that left the cell goes no further once the notice is read
+        if (ev->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason)
+            retemClique();
+        if (guarda) {
+            guarda->setFocus(Qt::OtherFocusReason);
+            guarda->selectAll();
         }
-        return QStyledItemDelegate::eventFilter(o, ev);
+        return true;
     }
 
 private:
     static constexpr const char* PropColuna = "lumora_coluna";
-    static bool confere(QLineEdit* e)
+    static NumeroLido leitura(const QLineEdit* e)
     {
-        const NumeroLido l = ModeloProposta::leFigura(e->text(), e->property(PropColuna).toInt());
-        if (l.lido() || l.leitura == Leitura::Vazia)
-            return true;
-        MsgBox(avisoNumero(QStringLiteral("Quantidade Inválida !"), l.leitura));
-        return false;
+        return ModeloProposta::leFigura(e->text(), e->property(PropColuna).toInt());
     }
+    static bool aceita(const QLineEdit* e)
+    {
+        const NumeroLido l = leitura(e);
+        return l.lido() || l.leitura == Leitura::Vazia;
+    }
+    // the cell whose notice is up
+    QPointer<QLineEdit> m_avisando;
 };
 
 QToolButton* seta(QWidget* pai, const QString& nome, Qt::ArrowType a, bool extremo)

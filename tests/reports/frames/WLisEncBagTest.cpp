@@ -5,8 +5,10 @@
 #include "common/Valor.h"
 #include "janelas/WPesqTabelas.h"
 #include "reports/frames/WLisEncBag.h"
+#include "reports/frames/ModeloProposta.h"
 #include "reports/frames/WLisEncBagPreview.h"
 #include "reports/TextosGravados.h"
+#include "support/AvisosNoEcra.h"
 #include "support/FalhaPasso.h"
 #include "EncomendasFixture.h"
 #include "JanelasMoldurasTeste.h"
@@ -398,4 +400,117 @@ TEST_F(GrelhaPropostaTest, AFailedRowWriteIsReportedOnceAndTheRowShowsItsStoredV
     EXPECT_EQ(prog->rec.msgs.size(), 1);
     EXPECT_EQ(campo(1, "EncEncAnterior").toDouble(), 0);
     EXPECT_EQ(campo(1, "EncEncomenda").toDouble(), 24);
+}
+
+// Any text typed into any figure of the grid, the cell left by Enter, Tab,
+// the arrow down or a click on another cell: at most one notice, the box's
+// message and its cause, the cell then still open with the text for the
+// clerk to put right (Esc brings back its figure) and nothing of it stored;
+// a text the cell takes is its figure at once. The notices are the
+// program's own boxes, taking the focus as on the clerk's screen.
+TEST_F(GrelhaPropostaTest, AnyTextTypedInAFigureGivesAtMostOneNoticeWithItsCause)
+{
+    using M = RelMolduras::ModeloProposta;
+    loja3();
+    preenche();
+    enum Saida { Enter, Tab, Baixo, Clique };
+    struct Texto {
+        QString texto;
+        Leitura leitura;     // refused with this cause, or Numero
+        const char* figura;  // taken: the cell's figure
+    };
+    const QList<Texto> textos{
+        {"1e3", Leitura::Expoente, nullptr},   {"-3", Leitura::Negativa, nullptr},  {"12abc", Leitura::Letras, nullptr},
+        {"", Leitura::Numero, "0"},            {"1.000", Leitura::Numero, "1"},     {"1,000", Leitura::Numero, "1"},
+        {"2.500", Leitura::Numero, "2.5"},     {"0,4", Leitura::Numero, "0.4"},
+        {QString(300, QLatin1Char('9')), Leitura::Grande, nullptr},
+        {QString(300, QLatin1Char('x')), Leitura::Letras, nullptr},
+    };
+    naGrelha([&](WLisEncBagPreview* g) {
+        QTableView* grelha = g->DBGrid1;
+        const auto figura = [grelha](int linha, int coluna) {
+            return LeNumeroEscrito(grelha->model()->index(linha, coluna).data(Qt::EditRole).toString()).valor;
+        };
+        // the box the clerk types in: the cell's open editor
+        const auto celulaAberta = [grelha]() -> QLineEdit* {
+            auto* e = qobject_cast<QLineEdit*>(foco());
+            return e && grelha->isAncestorOf(e) ? e : nullptr;
+        };
+        for (const Saida saida : {Enter, Tab, Baixo, Clique}) {
+            for (int coluna = M::StkMin; coluna <= M::Encomenda; ++coluna) {
+                for (const Texto& t : textos) {
+                    SCOPED_TRACE(QStringLiteral("column %1, \"%2\", left by %3")
+                                     .arg(coluna)
+                                     .arg(t.texto.left(12))
+                                     .arg(saida)
+                                     .toStdString());
+                    grelha->setCurrentIndex(grelha->model()->index(0, coluna));
+                    grelha->setFocus(Qt::OtherFocusReason);
+                    const Currency antes = figura(0, coluna);
+                    const QStringList guardado = fotografia({"produto"});
+                    tecla(Qt::Key_F2);
+                    ASSERT_TRUE(celulaAberta());
+                    substitui(t.texto);
+                    // a stock may be below zero
+                    const Leitura esperada =
+                        coluna == M::Exist && t.leitura == Leitura::Negativa ? Leitura::Numero : t.leitura;
+                    AvisosNoEcra avisos(prog->rec);
+                    switch (saida) {
+                    case Enter: tecla(Qt::Key_Return); break;
+                    case Tab: tecla(Qt::Key_Tab); break;
+                    case Baixo: tecla(Qt::Key_Down); break;
+                    case Clique: {
+                        const QRect r = grelha->visualRect(grelha->model()->index(1, coluna));
+                        QTest::mouseClick(grelha->viewport(), Qt::LeftButton, {}, r.center());
+                        QCoreApplication::processEvents();
+                        break;
+                    }
+                    }
+                    if (esperada == Leitura::Numero) {
+                        EXPECT_EQ(avisos.vistos, QStringList{});
+                        // the cell closed (Tab opens the next one)
+                        EXPECT_TRUE(!celulaAberta() || grelha->currentIndex() != grelha->model()->index(0, coluna));
+                        if (celulaAberta())
+                            tecla(Qt::Key_Escape);
+                        const char* lido = coluna == M::Exist && t.texto == "-3" ? "-3" : t.figura;
+                        EXPECT_EQ(figura(0, coluna), LeNumeroEscrito(QString::fromLatin1(lido)).valor);
+                        continue;
+                    }
+                    ASSERT_EVENTUALLY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == g);
+                    QApplication::setActiveWindow(g);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(avisos.vistos, QStringList{avisoNumero("Quantidade Inválida !", esperada)});
+                    // the cell is still open with what was typed, the focus in it
+                    QLineEdit* e = celulaAberta();
+                    ASSERT_TRUE(e);
+                    EXPECT_EQ(e->text(), t.texto);
+                    EXPECT_EQ(grelha->currentIndex(), grelha->model()->index(0, coluna));
+                    tecla(Qt::Key_Escape);
+                    EXPECT_FALSE(celulaAberta());
+                    EXPECT_EQ(figura(0, coluna), antes);
+                    EXPECT_EQ(fotografia({"produto"}), guardado);
+                }
+            }
+        }
+        // "&Fechar" by its access key leaves a refused cell first: its
+        // notice, and the window stays open until the cell is put right
+        grelha->setCurrentIndex(grelha->model()->index(1, M::EncAnt));
+        grelha->setFocus(Qt::OtherFocusReason);
+        tecla(Qt::Key_F2);
+        substitui("1e3");
+        {
+            AvisosNoEcra avisos(prog->rec);
+            tecla(Qt::Key_F, Qt::AltModifier);
+            ASSERT_EVENTUALLY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == g);
+            QApplication::setActiveWindow(g);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(avisos.vistos, QStringList{avisoNumero("Quantidade Inválida !", Leitura::Expoente)});
+        }
+        EXPECT_TRUE(g->isVisible());
+        ASSERT_TRUE(celulaAberta());
+        substitui("7");
+        acesso(Qt::Key_F);
+        EXPECT_FALSE(g->isVisible());
+    });
+    EXPECT_EQ(campo(2, "EncEncAnterior").toDouble(), 7);
 }
