@@ -30,8 +30,6 @@ int g_serial = 0;
 std::atomic<int> g_limiteParado{10000};
 }
 
-Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
-
 Db::Db(const QString& dir, const QString& connectionName)
     : m_dir(QDir(dir).absolutePath()), m_p(std::make_unique<PartesDb>(*this))
 {
@@ -39,7 +37,7 @@ Db::Db(const QString& dir, const QString& connectionName)
         throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
     const std::optional<Servidor> servidor = Servidor::daPasta(m_dir);
     m_servidor = servidor.has_value();
-    Motor::usaServidor(m_servidor);
+    m_motor = &Motor::de(m_servidor);
     if (m_servidor) {
         m_p->doServidor(connectionName).abre(*servidor, true);
         // the error log's entries that waited in the folder while the log
@@ -86,9 +84,9 @@ Db::Db(const QString& dir, const QString& connectionName)
     m_p->sessao->defineVigiaMudanca();
 }
 
-Db::Db(const Servidor& s, const QString& connectionName) : m_p(std::make_unique<PartesDb>(*this)), m_servidor(true)
+Db::Db(const Servidor& s, const QString& connectionName)
+    : m_motor(&Motor::deServidor()), m_p(std::make_unique<PartesDb>(*this)), m_servidor(true)
 {
-    Motor::usaServidor(true);
     m_p->doServidor(connectionName).abre(s, false);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/EnvioFicheiros.h"
 
+#include "platform/Motor.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
@@ -49,7 +50,7 @@ QSqlQuery EnvioFicheiros::executa(const QString& sql, const QVariantList& binds)
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec()) {
-        const Erro e = erroFromSql(q.lastError());
+        const Erro e = m_p.db.motor().erro(q.lastError());
         q.finish();
         falhou(e);
     }
@@ -108,7 +109,7 @@ QList<int> EnvioFicheiros::lote(const QString& sql, const QList<QVariantList>& c
         for (qsizetype c = 0; c < ligados.size(); ++c)
             q.bindValue(int(c), ligados.at(c).at(i));
         if (!q.exec()) {
-            const Erro e = erroFromSql(q.lastError());
+            const Erro e = m_p.db.motor().erro(q.lastError());
             q.finish();
             falhou(e);
         }

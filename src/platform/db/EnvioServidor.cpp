@@ -438,5 +438,5 @@ QSqlQuery EnvioServidor::escreveSozinha(const QString& sql, const QVariantList& 
 
 qint64 EnvioServidor::execInsert(const QString& sql, const QVariantList& binds)
 {
-    return scalar(sql + QStringLiteral(" returning ") + Motor::actual().idLinha(), binds).toLongLong();
+    return scalar(sql + QStringLiteral(" returning ") + m_p.db.motor().idLinha(), binds).toLongLong();
 }

@@ -1,6 +1,7 @@
 #include "platform/db/GuardadasFicheiros.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/Partes.h"
 #include "platform/db/TextoInstrucao.h"
@@ -47,7 +48,7 @@ QSqlQuery GuardadasFicheiros::prepara(const QString& sql)
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         esqueceTodas();
-        throw erroFromSql(q.lastError());
+        throw m_p.db.motor().erro(q.lastError());
     }
     return q;
 }

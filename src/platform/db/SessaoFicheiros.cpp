@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/DiarioMestre.h"
 #include "platform/FilaEscrita.h"
+#include "platform/Motor.h"
 #include "platform/VidaLoja.h"
 #include "platform/TextoSqlite.h"
 #include "platform/db/ChamadasSqlite.h"
@@ -35,7 +36,7 @@ void SessaoFicheiros::abre()
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
         c.setDatabaseName(m_p.db.path(DbFile::Principal));
         if (!c.open()) {
-            const Erro e = erroFromSql(c.lastError());
+            const Erro e = m_p.db.motor().erro(c.lastError());
             c = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nome);
             throw e;
@@ -111,7 +112,7 @@ void SessaoFicheiros::fecha(bool) noexcept
 
 bool SessaoFicheiros::corre(QSqlQuery& q, const QString& texto) { return q.exec(texto); }
 
-Erro SessaoFicheiros::falha(const QSqlError& e) { return erroFromSql(e); }
+Erro SessaoFicheiros::falha(const QSqlError& e) { return m_p.db.motor().erro(e); }
 
 void SessaoFicheiros::instalaEspera()
 {

@@ -198,7 +198,7 @@ Erro SessaoServidor::semRespostaAoGuardar(int ms)
 
 Erro SessaoServidor::falhaServidor(const QSqlError& falha)
 {
-    const Erro e = Motor::actual().erroNaLigacao(falha, m_p.db.handle());
+    const Erro e = m_p.db.motor().erroNaLigacao(falha, m_p.db.handle());
     // Given up by the station: whether the server cancelled it or the
     // connection was cut, the statement did nothing, and a posting under
     // way is undone with it (the server undoes it when the session ends).

@@ -1,6 +1,7 @@
 #include "platform/db/TransaccaoFicheiros.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/GuardadasFicheiros.h"
@@ -50,7 +51,7 @@ void TransaccaoFicheiros::comeca()
             erro = e;
         }
     } else if (!q.exec(tranca)) {
-        erro = erroFromSql(q.lastError());
+        erro = m_p.db.motor().erro(q.lastError());
     }
     q.finish();
     if (erro) {

@@ -511,7 +511,7 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
                           QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
                           QStringLiteral("08006"));
     }
-    const Erro e = Motor::actual().erroNaLigacao(falha, m_p.db.handle());
+    const Erro e = m_p.db.motor().erroNaLigacao(falha, m_p.db.handle());
     // The server answered: it refused the commit (or cancelled it, the
     // station asking) and undid the transaction.
     if (e.numero() != ErrNo::ErroRedeDisco)
