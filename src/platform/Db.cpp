@@ -221,20 +221,20 @@ void Db::avisaPossePerdida(std::function<void(bool retomada)> f) { m_p->sessao->
 
 void Db::falhaAvisada() noexcept { m_p->sessao->falhaAvisada(); }
 
-void Db::avisoMostrado() noexcept { DbSessao::avisoMostrado(); }
-
-void Db::avisoFechado() noexcept
-{
-    DbSessao::avisoFechado();
-    if (hasMain())
-        main().m_p->sessao->vigiaEscriturario();
-}
 
 int Db::limite() const { return m_p->sessao->limite(); }
 
 int Db::limitePosto() const { return m_p->sessao->limitePosto(); }
 
-void Db::defineLimite(int ms) noexcept { m_p->sessao->defineLimite(ms); }
+void Db::defineLimite(int ms) noexcept
+{
+    try {
+        esperaLeitor();
+    } catch (const Erro&) {
+        // met again by the statement that follows
+    }
+    m_p->sessao->defineLimite(ms);
+}
 
 int Db::limiteInstrucao() { return std::max(120000, 2 * FilaEscrita::espera()); }
 

@@ -229,15 +229,9 @@ public:
 
     // The clerk was told that the action under way failed (TrataErro): a
     // failure that interrupted it (the connection lost or given up, the shop
-    // moved away) fails its later statements from now on without a word.
+    // moved away) fails its later statements from now on without a word,
+    // until the application ends the action (platform/Accao.h).
     void falhaAvisada() noexcept;
-    // A notice (MsgBox) shown to the clerk, and dismissed: what the clerk
-    // presses to dismiss a notice starts nothing; once one shown after the
-    // failure was told is dismissed, the clerk's next key or click ends the
-    // failed action (see DbSessao::lembraFalha). Counted for the whole
-    // program, as its notices are.
-    static void avisoMostrado() noexcept;
-    static void avisoFechado() noexcept;
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
