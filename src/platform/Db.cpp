@@ -117,11 +117,7 @@ void Db::closeMain() { g_main.reset(); }
 
 QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
 
-QSqlDatabase Db::handle() const
-{
-    esperaLeitor();
-    return QSqlDatabase::database(m_p->sessao->nome(), false);
-}
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_p->sessao->nome(), false); }
 
 void Db::esperaLeitor() const { m_p->envio->desimpede(); }
 
@@ -176,11 +172,10 @@ int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBlo
 
 int Db::transactionDepth() const
 {
-    // statements sent ahead (enviaVarias) or kept back (retem) change no
-    // depth: left to go on
-    if (!m_p->envio->adiando() && !m_p->envio->temRetidas())
-        esperaLeitor();
-    return m_p->transaccao->profundidade();
+    // A listing's read still under way on its own thread: its own
+    // transaction, which ends with the read, is no posting's.
+    const int n = m_p->transaccao->profundidade();
+    return n > 0 && m_p->transaccao->leitura() && m_p->leitura->aparte() ? n - 1 : n;
 }
 
 bool Db::seguraVez() const { return m_p->transaccao->seguraVez(); }
@@ -203,9 +198,22 @@ void Db::setRespostaPerdidaHook(std::function<bool()> hook) { m_p->transaccao->d
 
 // The session (DbSessao).
 
-bool Db::leituraAberta() { return m_p->sessao->leituraAberta(); }
+bool Db::leituraAberta()
+{
+    esperaLeitor();
+    return m_p->sessao->leituraAberta();
+}
 
-void Db::nomeiaPosto() noexcept { m_p->sessao->nomeiaPosto(); }
+void Db::nomeiaPosto() noexcept
+{
+    try {
+        esperaLeitor();
+    } catch (const Erro&) {
+        // the name only informs: a failure of what went first is the posting's
+        return;
+    }
+    m_p->sessao->nomeiaPosto();
+}
 
 QStringList Db::outrasSessoes() { return m_p->sessao->outrasSessoes(); }
 
@@ -220,7 +228,6 @@ bool Db::exclusivo() const { return m_p->sessao->exclusivo(); }
 void Db::avisaPossePerdida(std::function<void(bool retomada)> f) { m_p->sessao->avisaPossePerdida(std::move(f)); }
 
 void Db::falhaAvisada() noexcept { m_p->sessao->falhaAvisada(); }
-
 
 int Db::limite() const { return m_p->sessao->limite(); }
 
@@ -250,5 +257,6 @@ LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 
 QStringList Db::planoServidor(const QString& sql, const QVariantList& binds)
 {
+    esperaLeitor();
     return m_p->guardadas->plano(sql, binds);
 }

@@ -35,6 +35,12 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
         if (!GuardadasServidor::de(m_p).pronta(c.sql, c.valores.size()))
             return false;
     m_p.envio->confereVarias(instrucoes);
+    // each statement's values made first (a text the server cannot take is
+    // refused there, nothing sent): nothing but the sending under the watch
+    std::vector<std::vector<QByteArray>> guardados(size_t(instrucoes.size()));
+    std::vector<std::vector<const char*>> valores(size_t(instrucoes.size()));
+    for (qsizetype i = 0; i < instrucoes.size(); ++i)
+        valores[size_t(i)] = ValoresPg::parametros(instrucoes.at(i).valores, guardados[size_t(i)]);
     if (!m_adiando) {
         if (!libpq().PQenterPipelineMode(conn))
             return false;
@@ -56,16 +62,11 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
     // kept to be sent again should the BEGIN at their head be refused
     if (m_inicio.enviado)
         m_inicio.depois += instrucoes;
-    std::vector<QByteArray> guardados;
-    for (const Db::Comando& c : instrucoes) {
-        if (!enviadas)
-            break;
-        const CorridaPg corrida = GuardadasServidor::de(m_p).conta(c.sql);
-        const std::vector<const char*> valores = parametros(c.valores, guardados);
-        enviadas = corrida.envia(conn, valores);
-        if (!enviadas)
-            break;
-        ++m_porLer;
+    for (qsizetype i = 0; enviadas && i < instrucoes.size(); ++i) {
+        const CorridaPg corrida = GuardadasServidor::de(m_p).conta(instrucoes.at(i).sql);
+        enviadas = corrida.envia(conn, valores[size_t(i)]);
+        if (enviadas)
+            ++m_porLer;
     }
     SessaoServidor::de(m_p).desarmaVigia();
     // the answers that have come read now, so that they never pile up
@@ -100,10 +101,14 @@ void AdiadasServidor::nota(pg_result* r, pg_conn* conn)
     const ExecStatusType estado = libpq().PQresultStatus(r);
     const bool certo = estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK;
     if (m_respostas++ < m_doInicio) {
-        // The BEGIN's refused (the turn taken, the shop moved away): the
-        // posting is not lost, it begins again a step at a time. Its last
-        // statement gives the transaction's id, its last field.
-        if (estado == PGRES_FATAL_ERROR)
+        // The start refused (the turn taken, the shop moved away): the
+        // posting is not lost, it begins again a step at a time. The BEGIN
+        // itself refused is the posting's failure (the statements after it
+        // skipped). The start's last statement gives the transaction's id,
+        // its last field.
+        if (estado == PGRES_FATAL_ERROR && m_respostas == 1 && !m_falhaAdiada)
+            m_falhaAdiada = CanalPg::erroInstrucaoPg(r, conn);
+        else if (estado == PGRES_FATAL_ERROR)
             m_inicio.recusado = true;
         else if (m_respostas == m_doInicio)
             m_inicio.id = TransaccaoServidor::idDoInicio(r);
@@ -128,7 +133,7 @@ void AdiadasServidor::recolhe()
     throw e;
 }
 
-std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
+std::optional<QSqlError> AdiadasServidor::termina(bool comCommit, bool commitRecusado)
 {
     if (!m_adiando)
         return std::nullopt;
@@ -137,9 +142,11 @@ std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
     std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
     // The COMMIT after the others, in the same message: the server skips it
     // when one of them failed, and the transaction stays open, refusing.
+    const QByteArray commit =
+        commitRecusado ? CanalPg::recusadaPeloGancho(QStringLiteral("COMMIT")) : QByteArray("COMMIT");
     const bool enviada = m_canal.enviaPg(conn, [&] {
         return (!comCommit
-                || libpq().PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+                || libpq().PQsendQueryParams(conn, commit.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                && libpq().PQpipelineSync(conn);
     }, [&](PGresult* r) {
         if (libpq().PQresultStatus(r) != PGRES_PIPELINE_SYNC)
@@ -150,7 +157,8 @@ std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
             falha = std::move(f);
         return false;
     });
-    libpq().PQexitPipelineMode(conn);
     m_porLer = 0;
+    if (std::optional<QSqlError> fora = m_canal.saiDaFila(conn); fora && !falha)
+        falha = std::move(fora);
     return CanalPg::fimDaMensagem(conn, enviada, falha, 0, 0);
 }

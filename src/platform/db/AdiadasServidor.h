@@ -28,8 +28,9 @@ public:
     // The same, not thrown: the first failure, or a broken connection; with
     // `comCommit` the posting's COMMIT sent after them in the same message
     // (skipped by the server when one of them failed: the transaction is
-    // then left open, refusing, for its rollback).
-    std::optional<QSqlError> termina(bool comCommit);
+    // then left open, refusing, for its rollback); `commitRecusado`, the
+    // test hook's answer for it: refused by the server in its place.
+    std::optional<QSqlError> termina(bool comCommit, bool commitRecusado = false);
     // Whether answers are still to come.
     bool emCurso() const { return m_adiando; }
 
@@ -39,7 +40,8 @@ public:
     // (the server then skips all after it, the COMMIT too), and the
     // transaction's id. What became of it, once the answers are read: not
     // sent; sent and accepted, with the id (0 when its answer never came);
-    // or refused, with the statements sent after it, none of which ran.
+    // or its start refused, with the statements sent after it, none of
+    // which ran (the BEGIN itself refused is a failure among them).
     struct Inicio {
         bool enviado = false;
         bool recusado = false;

@@ -2,10 +2,12 @@
 
 #include "platform/Db.h"
 #include "platform/db/DbEnvio.h"
+#include "platform/db/DbLeitura.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <utility>
 
 DbTransaccao::DbTransaccao(PartesDb& p) : m_p(p) {}
@@ -14,6 +16,15 @@ DbTransaccao::~DbTransaccao() = default;
 
 void DbTransaccao::begin(bool soTemporarias)
 {
+    Inicio inicio;
+    comecaNivel(soTemporarias, inicio);
+}
+
+void DbTransaccao::comecaNivel(bool soTemporarias, Inicio& inicio)
+{
+    // what the connection still holds settled first (a listing's read
+    // ended, writes kept back sent): a savepoint or a BEGIN comes after them
+    m_p.envio->desimpede();
     if (m_depth > 0) {
         m_p.db.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
         ++m_depth;
@@ -26,37 +37,27 @@ void DbTransaccao::begin(bool soTemporarias)
         return;
     }
     const FimEspera fim{*m_p.sessao};
-    comeca();
+    comeca(inicio);
     ++m_depth;
 }
 
 void DbTransaccao::beginRetivel()
 {
-    m_retivel = true;
-    try {
-        begin();
-    } catch (...) {
-        m_retivel = false;
-        throw;
-    }
-    m_retivel = false;
+    Inicio inicio;
+    inicio.retivel = true;
+    comecaNivel(false, inicio);
 }
 
 QList<QList<QVariantList>> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
 {
     const bool fora = m_depth == 0;
-    m_leiturasInicio = fora ? leituras : QList<Leitura>();
-    m_lidasInicio.clear();
-    try {
-        begin();
-    } catch (...) {
-        m_leiturasInicio.clear();
-        throw;
-    }
-    m_leiturasInicio.clear();
+    Inicio inicio;
+    if (fora)
+        inicio.leituras = leituras;
+    comecaNivel(false, inicio);
     if (fora)
         m_soTemporarias = false;
-    QList<QList<QVariantList>> lidas = std::exchange(m_lidasInicio, {});
+    QList<QList<QVariantList>> lidas = std::move(inicio.lidas);
     if (lidas.size() == leituras.size())
         return lidas;
     // not sent with the BEGIN: each read now
@@ -87,6 +88,8 @@ void DbTransaccao::commit()
 {
     if (m_depth <= 0)
         return;
+    // a listing's read on its own thread ended first
+    m_p.leitura->espera();
     if (m_depth == 1) {
         confirma();
         return;
@@ -110,6 +113,9 @@ void DbTransaccao::rollback()
         } catch (const Erro&) {
         }
     }
+    // a listing's read on its own thread ended first (nothing else is sent:
+    // a BEGIN held back was never begun)
+    m_p.leitura->espera();
     --m_depth;
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(m_p.db.handle());
@@ -128,15 +134,13 @@ void DbTransaccao::rollback()
 
 void DbTransaccao::comecaParte()
 {
-    if (m_perdida)
-        throw *m_perdida;
+    confere();
     ++m_depth;
 }
 
 void DbTransaccao::terminaParte()
 {
-    if (m_perdida)
-        throw *m_perdida;
+    confere();
     --m_depth;
 }
 
@@ -144,19 +148,34 @@ void DbTransaccao::desfazParte()
 {
     --m_depth;
     // Its writes stay in the level around it, undone only with that level.
-    if (!m_perdida) {
-        m_perdida = Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou"));
-        m_nivelPerdida = m_depth;
-    } else {
-        m_nivelPerdida = std::min(m_nivelPerdida, m_depth);
-    }
+    recusadaDesde(Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou")), m_depth);
 }
 
-void DbTransaccao::perde(const Erro& e)
+void DbTransaccao::terminada() noexcept
+{
+    m_depth = 0;
+    m_perdida.reset();
+}
+
+void DbTransaccao::abertaParaLeitura() noexcept
+{
+    m_depth = 1;
+    m_soTemporarias = true;
+}
+
+void DbTransaccao::desfeitaPeloMotor(const Erro& falha)
+{
+    m_perdida = falha;
+    m_nivelPerdida = 1;
+}
+
+void DbTransaccao::recusadaDesde(const Erro& falha, int nivel)
 {
     if (!m_perdida) {
-        m_perdida = e;
-        m_nivelPerdida = m_depth;
+        m_perdida = falha;
+        m_nivelPerdida = nivel;
+    } else {
+        m_nivelPerdida = std::min(m_nivelPerdida, nivel);
     }
 }
 
@@ -189,6 +208,8 @@ void DbTransaccao::correDepois() noexcept
 
 Transaction::Transaction(Db& d, Alcance a) : m_db(d)
 {
+    // a listing's read on its own thread ended first: its transaction with it
+    m_db.m_p->leitura->espera();
     const bool fora = d.transactionDepth() == 0;
     DbTransaccao& t = *m_db.m_p->transaccao;
     if (a == Alcance::Leitura && fora && t.comecaLeitura())
@@ -200,6 +221,7 @@ Transaction::Transaction(Db& d, Alcance a) : m_db(d)
 
 Transaction::Transaction(const QList<Db::Comando>& leituras, Db& d) : m_db(d)
 {
+    m_db.m_p->leitura->espera();
     QList<DbTransaccao::Leitura> ls;
     for (const Db::Comando& c : leituras)
         ls.append({c.sql, c.valores});
@@ -213,8 +235,10 @@ const QVariantList& Transaction::lido(qsizetype i) const
     return linhas.isEmpty() ? nenhuma : linhas.first();
 }
 
-Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)
+Transaction::Transaction(Dentro dentro, Db& d) : m_db(d)
 {
+    m_db.m_p->leitura->espera();
+    m_parte = dentro == Dentro::Parte && d.transactionDepth() > 0;
     DbTransaccao& t = *m_db.m_p->transaccao;
     if (m_parte) {
         t.comecaParte();

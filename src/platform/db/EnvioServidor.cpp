@@ -279,22 +279,40 @@ QList<int> EnvioServidor::correVarias(qsizetype n, const QList<const Db::Comando
         return false;
     };
     bool enviada = false;
-    if (preparadas && sos && comandos.size() == n && libpq().PQenterPipelineMode(conn)) {
-        enviada = m_canal.enviaPg(conn, [&] {
-            for (qsizetype k = 0; k < n; ++k) {
-                std::vector<QByteArray> guardados;
-                const std::vector<const char*> valores = parametros(comandos.at(k)->valores, guardados);
-                const int posta = corridas.at(k).nome.isEmpty()
-                                      ? libpq().PQsendQueryParams(conn, texto(k).toUtf8().constData(), 0, nullptr,
-                                                                  nullptr, nullptr, nullptr, 0)
-                                      : corridas.at(k).envia(conn, valores);
-                if (!posta)
-                    return 0;
-            }
-            return libpq().PQpipelineSync(conn);
-        }, cada);
-        libpq().PQexitPipelineMode(conn);
-    } else {
+    std::optional<QSqlError> fora;
+    if (preparadas && sos && comandos.size() == n) {
+        // each statement's values or text made first (a text the server
+        // cannot take is refused there): nothing but the sending in the
+        // pipeline, under the watch
+        std::vector<std::vector<QByteArray>> guardados(static_cast<size_t>(n));
+        std::vector<std::vector<const char*>> valores(static_cast<size_t>(n));
+        std::vector<QByteArray> textos(static_cast<size_t>(n));
+        for (qsizetype k = 0; k < n; ++k) {
+            if (corridas.at(k).nome.isEmpty())
+                textos[size_t(k)] = texto(k).toUtf8();
+            else
+                valores[size_t(k)] = parametros(comandos.at(k)->valores, guardados[size_t(k)]);
+        }
+        if (libpq().PQenterPipelineMode(conn)) {
+            enviada = m_canal.enviaPg(conn, [&] {
+                for (qsizetype k = 0; k < n; ++k) {
+                    const int posta = corridas.at(k).nome.isEmpty()
+                                          ? libpq().PQsendQueryParams(conn, textos[size_t(k)].constData(), 0, nullptr,
+                                                                      nullptr, nullptr, nullptr, 0)
+                                          : corridas.at(k).envia(conn, valores[size_t(k)]);
+                    if (!posta)
+                        return 0;
+                }
+                return libpq().PQpipelineSync(conn);
+            }, cada);
+            fora = m_canal.saiDaFila(conn);
+        } else {
+            preparadas = false;
+        }
+    }
+    if (fora) {
+        falha = fora;
+    } else if (!(preparadas && sos && comandos.size() == n)) {
         QStringList todos;
         todos.reserve(n);
         for (qsizetype k = 0; k < n; ++k)
@@ -346,6 +364,7 @@ pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantLis
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.
         PGresult* r = nullptr;
+        std::optional<QSqlError> fora;
         if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && transaccao().idTransacao() == 0
             && escreveLinhas(sql) && libpq().PQenterPipelineMode(conn)) {
             m_canal.enviaPg(conn, [&] {
@@ -363,9 +382,15 @@ pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantLis
                     transaccao().defineIdTransacao(QByteArray(libpq().PQgetvalue(p, 0, 0)).toLongLong());
                 return false;
             });
-            libpq().PQexitPipelineMode(conn);
+            fora = m_canal.saiDaFila(conn);
         } else {
             r = m_canal.umResultadoPg(conn, envia);
+        }
+        if (fora) {
+            libpq().PQclear(r);
+            const Erro e = sessao().falhaServidor(*fora);
+            m_p.transaccao->verifica(e);
+            throw e;
         }
         const char* codigo = r && libpq().PQresultStatus(r) == PGRES_FATAL_ERROR
                                  ? libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE)

@@ -27,7 +27,7 @@ public:
     void recolheAdiadas() override { m_adiadas.recolhe(); }
     // The posting's COMMIT sent after the statements sent ahead, in the
     // same message (AdiadasServidor::termina).
-    std::optional<QSqlError> recolheComCommit() { return m_adiadas.termina(true); }
+    std::optional<QSqlError> recolheComCommit(bool recusado) { return m_adiadas.termina(true, recusado); }
     // Those statements, and a posting's BEGIN that went at their head.
     AdiadasServidor& adiadas() { return m_adiadas; }
 

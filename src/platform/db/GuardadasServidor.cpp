@@ -343,7 +343,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
         ++resposta;
         return false;
     });
-    libpq().PQexitPipelineMode(conn);
+    m_canal.saiDaFilaOuFalha(conn);
     // Refused for the statement's own sake (a value whose type its place
     // does not tell, a name not there yet): remembered, it goes with its
     // values written in from now on. Another refusal (a lock waited for too

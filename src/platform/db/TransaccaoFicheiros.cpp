@@ -16,7 +16,7 @@ TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p) : DbTransaccao(p) {}
 
 TransaccaoFicheiros::~TransaccaoFicheiros() = default;
 
-void TransaccaoFicheiros::comeca()
+void TransaccaoFicheiros::comeca(Inicio&)
 {
     m_vez = FilaEscrita::toma(m_p.db.dir());
     try {
@@ -73,7 +73,7 @@ void TransaccaoFicheiros::confirma()
 {
     m_p.db.exec(QStringLiteral("COMMIT"));
     m_vez.reset();
-    --m_depth;
+    terminada();
 }
 
 void TransaccaoFicheiros::desfaz(QSqlQuery& q)
@@ -84,7 +84,7 @@ void TransaccaoFicheiros::desfaz(QSqlQuery& q)
 
 void TransaccaoFicheiros::verifica(const Erro& falha)
 {
-    if (m_depth == 0)
+    if (profundidade() == 0)
         return;
     // Some failures make the engine roll the whole transaction back. The
     // statements that followed would then each be stored on their own, and
@@ -93,7 +93,6 @@ void TransaccaoFicheiros::verifica(const Erro& falha)
     QSqlQuery q(m_p.db.handle());
     if (q.exec(QStringLiteral("BEGIN"))) {
         q.exec(QStringLiteral("ROLLBACK"));
-        m_perdida = falha;
-        m_nivelPerdida = 1;
+        desfeitaPeloMotor(falha);
     }
 }

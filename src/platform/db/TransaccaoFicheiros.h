@@ -16,7 +16,7 @@ public:
     void verifica(const Erro& falha) override;
 
 private:
-    void comeca() override;
+    void comeca(Inicio& inicio) override;
     void confirma() override;
     void desfaz(QSqlQuery& q) override;
 

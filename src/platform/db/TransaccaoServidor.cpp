@@ -5,6 +5,7 @@
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
 #include "platform/VidaLoja.h"
+#include "platform/db/DbEnvio.h"
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/LeitorServidor.h"
@@ -108,31 +109,29 @@ TransaccaoServidor& TransaccaoServidor::de(const PartesDb& p)
 
 SessaoServidor& TransaccaoServidor::sessao() const { return SessaoServidor::de(m_p); }
 
-void TransaccaoServidor::comeca() { comecaServidor(false); }
-
-void TransaccaoServidor::comecaServidor(bool soTemporarias)
+void TransaccaoServidor::comeca(Inicio& inicio)
 {
-    if (!soTemporarias && (retemInicio() || comecaNumaIda()))
+    if (retemInicio(inicio) || comecaNumaIda(inicio.leituras, &inicio.lidas))
         return;
-    if (soTemporarias) {
-        try {
-            m_p.db.exec(QStringLiteral("BEGIN"));
-        } catch (const Erro& e) {
-            throw naoGuardado(e);
-        }
-        return;
-    }
     comecaPassoAPasso();
 }
 
-void TransaccaoServidor::comecaPassoAPasso()
+void TransaccaoServidor::comecaPassoAPasso(std::optional<bool> beginRecusado)
 {
     // BEGIN finds a connection lost since the last statement and connects
     // again (execServidor); the turn, taken after it, is asked once more when
     // the connection breaks then.
     for (int vez = 0;; ++vez) {
         try {
-            m_p.db.exec(QStringLiteral("BEGIN"));
+            if (vez == 0 && beginRecusado) {
+                // the test hook asked already, as the BEGIN was held back
+                if (*beginRecusado)
+                    throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: BEGIN"));
+                const DbEnvio::SemGancho sem(*m_p.envio);
+                m_p.db.exec(QStringLiteral("BEGIN"));
+            } else {
+                m_p.db.exec(QStringLiteral("BEGIN"));
+            }
         } catch (const Erro& e) {
             throw naoGuardado(e);
         }
@@ -151,9 +150,10 @@ void TransaccaoServidor::comecaPassoAPasso()
 
 pg_conn* TransaccaoServidor::ligacaoParaUmaIda() const
 {
-    // A test's failing step, a connection found gone or lost: the steps one
-    // at a time, which tell each case apart.
-    if (m_perdida || sessao().semLigacao() || m_p.envio->temGancho() || m_p.sessao->falhaAccao())
+    // A connection found gone or lost: the steps one at a time, which tell
+    // each case apart. (A test's failing step goes the way a shop's does:
+    // the test hook makes the server refuse it in its message.)
+    if (perdida() || sessao().semLigacao() || m_p.sessao->falhaAccao())
         return nullptr;
     pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -178,13 +178,21 @@ qint64 TransaccaoServidor::idDoInicio(const pg_result* r)
     return QByteArray(libpq().PQgetvalue(r, 0, n - 1)).toLongLong();
 }
 
-bool TransaccaoServidor::comecaNumaIda()
+bool TransaccaoServidor::comecaNumaIda(const QList<Leitura>& leituras, QList<QList<QVariantList>>* lidasInicio,
+                                       std::optional<bool> beginRecusado)
 {
     pg_conn* conn = ligacaoParaUmaIda();
     if (!conn)
         return false;
-    if (!m_leiturasInicio.isEmpty() && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
-        if (const std::optional<bool> comecou = comecaEmFila(conn))
+    // The test hook asked of each statement as it goes into the message, in
+    // the order a start a step at a time asks it: one it refuses is refused
+    // by the server there.
+    const bool recusado = beginRecusado ? *beginRecusado : m_p.envio->recusa(QStringLiteral("BEGIN"));
+    QList<bool> recusadas;
+    for (const Leitura& l : leituras)
+        recusadas << m_p.envio->recusa(l.first);
+    if (!leituras.isEmpty() && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
+        if (const std::optional<bool> comecou = comecaEmFila(conn, leituras, lidasInicio, recusado, recusadas))
             return *comecou;
     // BEGIN, the turn asked for without waiting and the mark of a shop moved
     // away, as tomaVez() and tomaVezServidor() ask them, and the
@@ -192,19 +200,30 @@ bool TransaccaoServidor::comecaNumaIda()
     // then goes with the posting's last statements), in one message: the
     // transaction the BEGIN opens goes on after it. The posting's first
     // reads (beginComLeituras) follow, their values written in.
-    QString texto = QStringLiteral("BEGIN; set local lock_timeout = %1; select %2; %3; select txid_current()")
-                        .arg(FilaEscrita::espera())
-                        .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true));
+    QString texto = (recusado ? QString::fromUtf8(CanalPg::recusadaPeloGancho(QStringLiteral("BEGIN")))
+                              : QStringLiteral("BEGIN"))
+                    + QStringLiteral("; set local lock_timeout = %1; select %2; %3; select txid_current()")
+                          .arg(FilaEscrita::espera())
+                          .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true));
     constexpr int Proprias = 5;
-    for (const Leitura& l : std::as_const(m_leiturasInicio))
-        texto += QStringLiteral("; ") + ValoresPg::comValores(l.first, l.second);
+    for (qsizetype i = 0; i < leituras.size(); ++i) {
+        const Leitura& l = leituras.at(i);
+        texto += QStringLiteral("; ")
+                 + (recusadas.at(i) ? QString::fromUtf8(CanalPg::recusadaPeloGancho(l.first))
+                                    : ValoresPg::comValores(l.first, l.second));
+    }
     const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
     QList<QList<QVariantList>> lidas;
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
     qint64 id = 0;
+    // the first refusal of a statement of the posting's own (its BEGIN, a read)
+    std::optional<QSqlError> falha;
     const bool enviada = m_canal.enviaPg(conn, texto, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
+        const bool propria = respostas > 0 && respostas < Proprias;
+        if (estado == PGRES_FATAL_ERROR && !propria && !falha)
+            falha = CanalPg::erroInstrucaoPg(r, conn);
         if (respostas >= Proprias) {
             if (estado == PGRES_TUPLES_OK)
                 lidas << LeitorServidor::linhasPg(r, politica);
@@ -224,11 +243,12 @@ bool TransaccaoServidor::comecaNumaIda()
         ++respostas;
         return false;
     });
-    return inicioLido(conn, enviada && !falhou && respostas == Proprias + m_leiturasInicio.size() && vez && !marcada, id,
-                      std::move(lidas));
+    return inicioLido(conn, enviada && !falhou && respostas == Proprias + leituras.size() && vez && !marcada, id,
+                      std::move(lidas), falha, lidasInicio);
 }
 
-bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas)
+bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas,
+                                    const std::optional<QSqlError>& falha, QList<QList<QVariantList>>* lidasInicio)
 {
     // cut by the watch (enviaPg said so) or found broken
     if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
@@ -237,16 +257,27 @@ bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<
     }
     if (certo && id != 0) {
         m_idTransacao = id;
-        m_lidasInicio = std::move(lidas);
+        if (lidasInicio)
+            *lidasInicio = std::move(lidas);
         return true;
     }
-    // the turn taken by another station, the shop moved away or a refusal:
-    // undone, and asked again a step at a time
+    // what it began undone
     desfazAberta(conn);
+    // The BEGIN or a read refused by the server: the posting's failure, told
+    // in the server's words as that statement's alone would be (a read kept
+    // over a table made again with other fields is prepared again instead).
+    if (falha && falha->nativeErrorCode() != QLatin1String("0A000"))
+        throw naoGuardado(sessao().falhaServidor(*falha));
+    if (falha)
+        GuardadasServidor::de(m_p).esqueceTodasNoServidor();
+    // the turn taken by another station or the shop moved away: asked again
+    // a step at a time
     return false;
 }
 
-std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
+std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<Leitura>& leituras,
+                                                     QList<QList<QVariantList>>* lidasInicio, bool beginRecusado,
+                                                     const QList<bool>& recusadas)
 {
     // The start's statement and the reads' kept prepared (prepared now,
     // outside the transaction, the first time): a read the server would
@@ -259,10 +290,15 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
     std::vector<std::vector<const char*>> valores;
     // each read's values' texts its own (parametros() fills the list it is
     // given anew), held until the message is sent
-    std::vector<std::vector<QByteArray>> textos(size_t(m_leiturasInicio.size()));
-    for (const Leitura& l : std::as_const(m_leiturasInicio)) {
+    std::vector<std::vector<QByteArray>> textos(static_cast<size_t>(leituras.size()));
+    for (qsizetype i = 0; i < leituras.size(); ++i) {
+        const Leitura& l = leituras.at(i);
         CorridaPg c = guardadas.preparada(conn, l.first, l.second.size());
-        if (c.nome.isEmpty() && c.texto.isEmpty()) {
+        if (recusadas.at(i)) {
+            // refused by the server in its place (the test hook)
+            c = {{}, CanalPg::recusadaPeloGancho(l.first)};
+            valores.emplace_back();
+        } else if (c.nome.isEmpty() && c.texto.isEmpty()) {
             c.texto = ValoresPg::comValores(l.first, l.second).toUtf8();
             valores.emplace_back();
         } else {
@@ -284,8 +320,10 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
     qsizetype respostas = 0;
     bool falhou = false;
     qint64 id = 0;
+    // the first refusal of a statement of the posting's own (its BEGIN, a read)
+    std::optional<QSqlError> falha;
     const bool enviada = m_canal.enviaPg(conn, [&] {
-        bool enviadas = mandaInicio(conn) > 0;
+        bool enviadas = mandaInicio(conn, beginRecusado) > 0;
         for (size_t i = 0; enviadas && i < corridas.size(); ++i)
             enviadas = corridas[i].envia(conn, valores[i]);
         return int(enviadas && libpq().PQpipelineSync(conn));
@@ -293,6 +331,8 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado == PGRES_PIPELINE_SYNC)
             return false;
+        if (estado == PGRES_FATAL_ERROR && respostas != 1 && !falha)
+            falha = CanalPg::erroInstrucaoPg(r, conn);
         if (respostas == 0) {
             falhou = falhou || estado != PGRES_COMMAND_OK;
         } else if (estado != PGRES_TUPLES_OK) {
@@ -305,13 +345,14 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         ++respostas;
         return false;
     });
-    libpq().PQexitPipelineMode(conn);
-    return inicioLido(conn, enviada && !falhou && respostas == 2 + m_leiturasInicio.size(), id, std::move(lidas));
+    const bool saiu = !m_canal.saiDaFila(conn);
+    return inicioLido(conn, saiu && enviada && !falhou && respostas == 2 + leituras.size(), id, std::move(lidas), falha,
+                      lidasInicio);
 }
 
-bool TransaccaoServidor::retemInicio()
+bool TransaccaoServidor::retemInicio(const Inicio& inicio)
 {
-    if (!m_retivel || !m_leiturasInicio.isEmpty())
+    if (!inicio.retivel || !inicio.leituras.isEmpty())
         return false;
     pg_conn* conn = ligacaoParaUmaIda();
     if (!conn)
@@ -325,17 +366,26 @@ bool TransaccaoServidor::retemInicio()
         return false;
     if (!GuardadasServidor::de(m_p).propria(conn, NomeInicio, textoInicio, 1))
         return false;
+    // the test hook asked of it now, as of a BEGIN sent at once; refused,
+    // the server refuses it where it goes
     m_inicioRetido = true;
+    m_inicioRecusado = m_p.envio->recusa(QStringLiteral("BEGIN"));
     return true;
 }
 
 qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn)
 {
+    return mandaInicio(conn, std::exchange(m_inicioRecusado, false));
+}
+
+qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn, bool beginRecusado)
+{
     m_inicioRetido = false;
     const QByteArray espera = QByteArray::number(FilaEscrita::espera());
     const char* valores[] = {espera.constData()};
+    const QByteArray begin = beginRecusado ? CanalPg::recusadaPeloGancho(QStringLiteral("BEGIN")) : QByteArray("BEGIN");
     const bool enviados =
-        libpq().PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        libpq().PQsendQueryParams(conn, begin.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
         && libpq().PQsendQueryPrepared(conn, NomeInicio, 1, valores, nullptr, nullptr, 0);
     return enviados ? 2 : 0;
 }
@@ -358,22 +408,31 @@ void TransaccaoServidor::desimpede()
 void TransaccaoServidor::comecaAgora()
 {
     m_inicioRetido = false;
+    const bool recusado = std::exchange(m_inicioRecusado, false);
     const FimEspera fim{*m_p.sessao};
-    // begun as outside the transaction (a connection found gone is made again)
-    m_depth = 0;
-    if (!comecaNumaIda())
-        comecaPassoAPasso();
-    m_depth = 1;
+    try {
+        // begun as outside the transaction (a connection found gone is made again)
+        const AComecar comecando(*this);
+        if (!comecaNumaIda({}, nullptr, recusado))
+            comecaPassoAPasso(recusado);
+    } catch (const Erro& e) {
+        // nothing of it begun: the posting refuses its later statements
+        // up to its rollback
+        perde(e);
+        throw;
+    }
 }
 
 void TransaccaoServidor::comecaDeNovo(const QList<Db::Comando>& depois)
 {
     desfazAberta(ligacaoPg(m_p.db.handle().driver()));
-    {
+    try {
         const FimEspera fim{*m_p.sessao};
-        m_depth = 0;
+        const AComecar comecando(*this);
         comecaPassoAPasso();
-        m_depth = 1;
+    } catch (const Erro& e) {
+        perde(e);
+        throw;
     }
     // answered before whatever comes next (a read, the COMMIT) goes
     if (!depois.isEmpty())
@@ -408,19 +467,20 @@ void TransaccaoServidor::commitServidor()
     // writes kept back go with the rest of the posting
     m_p.envio->enviaRetidas();
     // a BEGIN still held back: nothing was written, nothing to commit
-    if (m_inicioRetido && !m_perdida) {
+    if (m_inicioRetido && !perdida()) {
         m_inicioRetido = false;
-        m_depth = 0;
+        m_inicioRecusado = false;
+        terminada();
         return;
     }
     // The statements sent ahead, whose answers are still to come, end with
     // the COMMIT in the same message when the transaction's id is known
     // already (given with its BEGIN, or asked at their head with the BEGIN
     // itself) and nothing failed: one round trip.
-    if (m_p.envio->adiando() && !m_leitura && !m_perdida
+    if (m_p.envio->adiando() && !m_leitura && !perdida()
         && (m_idTransacao != 0 || EnvioServidor::de(m_p).adiadas().comInicio()) && m_inicioPorEnviar.isEmpty()) {
-        m_p.envio->gancho(QStringLiteral("COMMIT"));
-        commitComAdiadas();
+        // the test hook asked of the COMMIT as it goes: refused by the server there
+        commitComAdiadas(m_p.envio->recusa(QStringLiteral("COMMIT")));
         return;
     }
     // the answers of statements sent ahead first: a failure among them is
@@ -428,8 +488,8 @@ void TransaccaoServidor::commitServidor()
     m_p.envio->recolheAdiadas();
     // A posting one of whose steps failed is not committed, as its later
     // statements are not run.
-    if (m_perdida && !m_leitura)
-        throw *m_perdida;
+    if (!m_leitura)
+        confere();
     // a BEGIN sent ahead: its id, or begun again when refused
     desimpede();
     // The transaction's id, taken before the COMMIT: should its answer be
@@ -446,7 +506,7 @@ void TransaccaoServidor::commitServidor()
         id = m_p.db.scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
     m_p.envio->gancho(QStringLiteral("COMMIT"));
     // whatever comes back, the transaction is over on the server
-    m_depth = 0;
+    terminada();
     m_leitura = false;
     // a read's BEGIN never sent: nothing to end
     if (!std::exchange(m_inicioPorEnviar, {}).isEmpty())
@@ -454,13 +514,13 @@ void TransaccaoServidor::commitServidor()
     confirmaServidor(id);
 }
 
-void TransaccaoServidor::commitComAdiadas()
+void TransaccaoServidor::commitComAdiadas(bool commitRecusado)
 {
     // (the connection as the statements sent ahead have it: asked of the
     // driver, it would read their answers first)
     pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
     qint64 id = std::exchange(m_idTransacao, 0);
-    const std::optional<QSqlError> falha = EnvioServidor::de(m_p).recolheComCommit();
+    const std::optional<QSqlError> falha = EnvioServidor::de(m_p).recolheComCommit(commitRecusado);
     // The BEGIN at their head: the id it gave (none when its answer never
     // came); refused, nothing ran, and the posting is begun again a step
     // at a time and its statements sent again.
@@ -483,7 +543,7 @@ void TransaccaoServidor::commitComAdiadas()
         throw e;
     }
     // whatever came back, the transaction is over on the server
-    m_depth = 0;
+    terminada();
     m_leitura = false;
     respostaDoCommit(id, !falha, falha.value_or(QSqlError()), sessao().desistiu());
 }
@@ -569,6 +629,7 @@ void TransaccaoServidor::desfaz(QSqlQuery& q)
     m_idTransacao = 0;
     EnvioServidor::de(m_p).adiadas().tomaInicio();
     // a BEGIN held back: nothing was begun
+    m_inicioRecusado = false;
     if (std::exchange(m_inicioRetido, false))
         return;
     // a read's BEGIN not sent yet: nothing to undo
@@ -578,17 +639,15 @@ void TransaccaoServidor::desfaz(QSqlQuery& q)
 
 void TransaccaoServidor::verifica(const Erro& falha)
 {
-    if (m_depth == 0)
+    if (profundidade() == 0)
         return;
     // The server refuses every further statement of a transaction that
     // met a failure, up to the rollback of the savepoint around it.
     // A lost connection took the whole transaction with it.
-    if (!m_perdida) {
-        m_perdida = falha;
-        m_nivelPerdida = sessao().semLigacao() ? 1 : m_depth;
-    } else if (sessao().semLigacao()) {
-        m_nivelPerdida = 1;
-    }
+    if (!perdida())
+        recusadaDesde(falha, sessao().semLigacao() ? 1 : profundidade());
+    else if (sessao().semLigacao())
+        recusadaDesde(falha, 1);
 }
 
 bool TransaccaoServidor::comecaLeitura()
@@ -596,8 +655,7 @@ bool TransaccaoServidor::comecaLeitura()
     // asked of the test hook as the BEGIN sent at once would be
     m_p.envio->gancho(QStringLiteral("BEGIN"));
     m_inicioPorEnviar = {QStringLiteral("BEGIN")};
-    m_depth = 1;
-    m_soTemporarias = true;
+    abertaParaLeitura();
     m_leitura = true;
     return true;
 }
@@ -620,14 +678,14 @@ void TransaccaoServidor::enviaInicio()
         return;
     // The BEGIN as outside any transaction: a connection found gone is made
     // again first. Refused, no transaction is left to end.
-    m_depth = 0;
     try {
+        const AComecar comecando(*this);
         EnvioServidor::de(m_p).execServidor(textos.first(), {}, false);
     } catch (...) {
         m_leitura = false;
+        terminada();
         throw;
     }
-    m_depth = 1;
     for (qsizetype i = 1; i < textos.size(); ++i)
         EnvioServidor::de(m_p).execServidor(textos.at(i), {}, false);
 }
@@ -640,6 +698,6 @@ void TransaccaoServidor::reenviaInicio(const QStringList& textos)
 
 void TransaccaoServidor::leituraAcabada()
 {
-    m_depth = 0;
+    terminada();
     m_leitura = false;
 }

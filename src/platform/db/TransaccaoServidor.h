@@ -64,14 +64,19 @@ public:
     // statements went (0: the connection refused them).
     bool inicioRetido() const { return m_inicioRetido; }
     qsizetype mandaInicio(pg_conn* conn);
+    // The same with the test hook's answer for its BEGIN: refused, the
+    // server refuses it in its place.
+    qsizetype mandaInicio(pg_conn* conn, bool beginRecusado);
     // The transaction's id the start's answer `r` gives (its last field);
     // 0 when it gives none.
     static qint64 idDoInicio(const pg_result* r);
     void desimpede() override;
 
 private:
-    // The COMMIT sent after the statements sent ahead, in their message.
-    void commitComAdiadas();
+    // The COMMIT sent after the statements sent ahead, in their message
+    // (`commitRecusado`: refused by the server in its place, the test hook's
+    // answer).
+    void commitComAdiadas(bool commitRecusado);
     // What the server's answer to the COMMIT of `id` (`guardado`, or
     // `falha`; `desistiu`, given up by the station past its limit) means
     // for the posting: returns when it was stored, throws otherwise. Beside
@@ -82,34 +87,41 @@ private:
 
 private:
     SessaoServidor& sessao() const;
-    void comeca() override;
+    void comeca(Inicio& inicio) override;
     void confirma() override;
     void desfaz(QSqlQuery& q) override;
-    void comecaServidor(bool soTemporarias);
     // The start of a posting on the server in one round trip, when the
     // turn is free and the shop still there; false, with nothing begun,
-    // otherwise.
-    bool comecaNumaIda();
-    // The connection a start in one message may go on: none after a test's
-    // failing step or with a connection found gone or lost, or busy.
+    // otherwise. `beginRecusado`: the test hook's answer for its BEGIN, when
+    // asked already (a BEGIN held back). The BEGIN or a read refused by the
+    // server is thrown as the posting's failure, nothing left begun.
+    bool comecaNumaIda(const QList<Leitura>& leituras, QList<QList<QVariantList>>* lidasInicio,
+                       std::optional<bool> beginRecusado = std::nullopt);
+    // The connection a start in one message may go on: none with a
+    // connection found gone or lost, or busy.
     pg_conn* ligacaoParaUmaIda() const;
     // What the connection `conn` has begun undone, where it has.
     void desfazAberta(pg_conn* conn);
     // The same with the posting's first reads, their statements and the
     // start's kept prepared, sent in libpq's pipeline; none (nothing sent)
     // where the start's statement cannot be kept.
-    std::optional<bool> comecaEmFila(pg_conn* conn);
+    std::optional<bool> comecaEmFila(pg_conn* conn, const QList<Leitura>& leituras,
+                                     QList<QList<QVariantList>>* lidasInicio, bool beginRecusado,
+                                     const QList<bool>& recusadas);
     // What a start in one message came to (`certo`: every answer as it
     // should be, `id` the transaction's, `lidas` the reads' rows):
     // true when begun; false with the connection found lost noted, or what
-    // it began undone.
-    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas);
-    // The start a step at a time: BEGIN, the turn waited for, the mark.
-    void comecaPassoAPasso();
-    // A part alone reading nothing first (m_retivel) on a connection with
+    // it began undone; the first refusal of the BEGIN or of a read (`falha`)
+    // thrown, what it began undone.
+    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas,
+                    const std::optional<QSqlError>& falha, QList<QList<QVariantList>>* lidasInicio);
+    // The start a step at a time: BEGIN, the turn waited for, the mark
+    // (`beginRecusado`, as comecaNumaIda).
+    void comecaPassoAPasso(std::optional<bool> beginRecusado = std::nullopt);
+    // A part alone reading nothing first (Inicio::retivel) on a connection with
     // nothing to tell: its BEGIN held back, to go with its first
     // statements sent ahead or, before any other statement, alone.
-    bool retemInicio();
+    bool retemInicio(const Inicio& inicio);
     // The BEGIN held back sent now, alone, as the guard's start sends it.
     void comecaAgora();
     // The BEGIN sent ahead refused: what it began undone, begun again a step
@@ -125,6 +137,8 @@ private:
     QStringList m_inicioPorEnviar;
     qint64 m_idTransacao = 0;
     bool m_inicioRetido = false;
+    // the test hook refused the BEGIN held back: the server refuses it where it goes
+    bool m_inicioRecusado = false;
     // For tests: asked once the server has answered a posting's COMMIT
     // (Db::setRespostaPerdidaHook).
     std::function<bool()> m_perdeResposta;
