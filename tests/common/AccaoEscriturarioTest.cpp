@@ -11,6 +11,7 @@
 #include "support/Modais.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -54,12 +55,29 @@ void leituraAvisada()
     EXPECT_FALSE(tenta([] { db().scalar("select count(*) from clientes"); }));
 }
 
+// Return pressed as the window system delivers a key: its ShortcutOverride
+// to the control with the focus, then the key itself there, from the
+// clerk's keyboard (spontaneous), handed on to the control's parents while
+// none takes it.
+void returnDoTeclado(QWidget* foco)
+{
+    // (notify, which keeps the event as the window system made it)
+    QKeyEvent antes(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::instance()->notify(foco, &antes);
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QSpontaneKeyEvent::setSpontaneous(&tecla);
+    QCoreApplication::instance()->notify(foco, &tecla);
+    QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QSpontaneKeyEvent::setSpontaneous(&solta);
+    QCoreApplication::instance()->notify(foco, &solta);
+}
+
 // A window closed by its frame's close box, as the window system asks it.
 void fechaNaCaixa(QWidget* janela)
 {
     QCloseEvent fecho;
     QSpontaneKeyEvent::setSpontaneous(&fecho);
-    QCoreApplication::sendEvent(janela->windowHandle(), &fecho);
+    QCoreApplication::instance()->notify(janela->windowHandle(), &fecho);
 }
 }
 
@@ -86,7 +104,7 @@ TEST(AccaoEscriturario, TheSameReturnHandedOnToItsWindowIsNoNewAction)
     campo->setFocus();
     ASSERT_EQ(Esperas::espera([&] { return foco() == campo; }, "a caixa com o foco"), "");
 
-    tecla(Qt::Key_Return);
+    returnDoTeclado(campo);
     EXPECT_EQ(noBotao, QList<int>{-Mudanca::ErroMudada});
     EXPECT_EQ(Modais::pendentes(), 0);
 
@@ -94,7 +112,7 @@ TEST(AccaoEscriturario, TheSameReturnHandedOnToItsWindowIsNoNewAction)
     QApplication::setActiveWindow(&janela);
     campo->setFocus();
     ASSERT_EQ(Esperas::espera([&] { return foco() == campo; }, "a caixa com o foco outra vez"), "");
-    tecla(Qt::Key_Return);
+    returnDoTeclado(campo);
     EXPECT_EQ(noBotao, (QList<int>{-Mudanca::ErroMudada, -Mudanca::ErroMudada}));
     EXPECT_EQ(Modais::pendentes(), 0);
 }

@@ -391,6 +391,11 @@ TEST(Transaction, APartAloneEndedBeforeItsFirstStatementLeavesNothingOpen)
         TempDb t;
         auto outra = t.outraEstacao();
         EsperaCurta curta(2000);
+        // a statement kept on the connection, as a station at work has them
+        // (on the server a BEGIN is held back only then)
+        count("utilizadores where Codigo = '00'");
+        addUser("00");
+        db().exec("delete from utilizadores where Codigo = ?", {"00"});
         try {
             Transaction parte(Transaction::Dentro::Parte);
             if (fim == Fim::ComRetidas) {
